@@ -1,0 +1,42 @@
+// Files and places shared by all programs of the suite.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace brel {
+
+// An existing file `name` in `dir`, found without regard to ASCII case; an exact
+// match wins over others. Empty when there is none.
+std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& dir, const std::string& name);
+
+// `path` itself when it exists, else an existing file of the same name in any
+// case in its directory, else `path` unchanged (for writing).
+std::filesystem::path ResolveNoCase(const std::filesystem::path& path);
+
+// Writes a file through a temporary file beside it, renamed over the target only
+// when `fill` returned true and every byte reached the disk. On failure the old
+// file is untouched and `error` (when given) says why.
+bool WriteFileAtomically(const std::filesystem::path& target, const std::function<bool(std::ostream&)>& fill,
+                         std::string* error = nullptr);
+
+// The per-user work directory shared by every program (CALC.DAT, PARAINI.DAT,
+// plot and hand-over files, ...): $BREL_HOME, else ~/.local/share/brel. Created
+// when missing.
+std::filesystem::path StartupDirectory();
+
+// The directory of the running executable.
+std::filesystem::path ExecutableDirectory();
+
+// A read-only support file: the work directory's copy first, then the copies
+// installed beside the executables. Empty when neither exists.
+std::optional<std::filesystem::path> FindSupportFile(const std::string& name);
+
+// Base name of a file: its directory joined with its stem (a dot in a folder
+// name is not an extension).
+std::filesystem::path BaseName(const std::filesystem::path& file);
+
+}  // namespace brel

@@ -1,0 +1,40 @@
+// Numbers as text, independent of the process locale.
+//
+// Every number the suite writes to a file or shows goes through Format or the
+// Fortran-style field writers; every number it reads goes through the parsers.
+// Neither looks at setlocale: a decimal comma locale gives the same text.
+//
+// Rounding: the decimal value of the binary number is rounded to the requested
+// digits, and an exact tie is rounded away from zero (0.125 with two decimals is
+// "0.13"), as the suite's files have always had it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brel {
+
+// printf-style formatting: flags - + space 0 #, width and precision (also *),
+// length modifiers h l ll z, conversions d i u o x X c s f F e E g G %.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Fortran edit descriptors. A value that does not fit its width gives w asterisks.
+// Fw.d: fixed point; the leading zero of a magnitude below 1 is dropped only when
+// the field is too narrow to hold it.
+std::string FortranF(double value, int w, int d);
+// Iw or Iw.m (m < 0 means no minimum digit count). Iw.0 of 0 is all blanks.
+std::string FortranI(long long value, int w, int m = -1);
+// Ew.d: 0.ddddE+xx; an exponent beyond two digits drops the E (0.1234+100).
+std::string FortranE(double value, int w, int d);
+
+// Parses a whole field (blanks around allowed) as a number; false for anything else.
+bool ParseDouble(std::string_view text, double& value);
+bool ParseInt(std::string_view text, long long& value);
+
+// C's atof/atol on a field: blanks, then the longest numeric prefix; 0 when none.
+// `consumed`, when given, receives the index after the number (0 when none).
+double LeadingDouble(std::string_view text, std::size_t* consumed = nullptr);
+long long LeadingInt(std::string_view text, std::size_t* consumed = nullptr);
+
+}  // namespace brel

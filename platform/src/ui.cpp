@@ -1,0 +1,182 @@
+#include "platform/ui.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace brel {
+namespace {
+
+HeadlessUi& Headless() {
+  static HeadlessUi headless;
+  return headless;
+}
+
+std::atomic<MessageService*> g_messages{nullptr};
+std::atomic<ProgressService*> g_progress{nullptr};
+
+class SilentBox : public ProgressBox {
+ public:
+  void SetText(const std::string&, const std::string&) override {}
+  void SetRange(int, int) override {}
+  void SetPosition(int) override {}
+  void SetImage(const RgbaImage&) override {}
+  bool CancelRequested() override { return false; }
+  void ResetCancel() override {}
+};
+
+}  // namespace
+
+MsgAnswer DefaultAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok: case MsgButtons::OkCancel: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
+    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+  }
+  return MsgAnswer::Ok;
+}
+
+const char* AnswerName(MsgAnswer answer) {
+  switch (answer) {
+    case MsgAnswer::Ok: return "Ok";
+    case MsgAnswer::Cancel: return "Cancel";
+    case MsgAnswer::Yes: return "Yes";
+    case MsgAnswer::No: return "No";
+    case MsgAnswer::Retry: return "Retry";
+    case MsgAnswer::Abort: return "Abort";
+    case MsgAnswer::Ignore: return "Ignore";
+  }
+  return "?";
+}
+
+void SetMessageService(MessageService* service) { g_messages.store(service); }
+void SetProgressService(ProgressService* service) { g_progress.store(service); }
+
+MessageService& Messages() {
+  MessageService* s = g_messages.load();
+  return s ? *s : Headless();
+}
+
+ProgressService& Progress() {
+  ProgressService* s = g_progress.load();
+  return s ? *s : Headless();
+}
+
+MsgAnswer ShowMessage(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+  return Messages().Show(text, caption, buttons, icon);
+}
+
+MsgAnswer HeadlessUi::Show(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon) {
+  MsgAnswer answer = DefaultAnswer(buttons);
+  if (buttons == MsgButtons::Ok)
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+  else
+    std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(), AnswerName(answer));
+  return answer;
+}
+
+std::unique_ptr<ProgressBox> HeadlessUi::Open(const std::string&) { return std::make_unique<SilentBox>(); }
+
+class ScriptedUi::Box : public ProgressBox {
+ public:
+  Box(ScriptedUi& ui, std::string kind, int cancelAfter) : ui_(ui), kind_(std::move(kind)), cancelAfter_(cancelAfter) {
+    Log("open");
+  }
+  ~Box() override { Log("close"); }
+  void SetText(const std::string& field, const std::string& text) override { Log(field + "=" + text); }
+  void SetRange(int lower, int upper) override { Log("range=" + std::to_string(lower) + "," + std::to_string(upper)); }
+  void SetPosition(int position) override { Log("pos=" + std::to_string(position)); }
+  void SetImage(const RgbaImage& image) override {
+    Log("image=" + std::to_string(image.width) + "x" + std::to_string(image.height));
+  }
+  bool CancelRequested() override {
+    if (cancelled_) return true;
+    if (cancelAfter_ < 0) return false;
+    if (polls_++ >= cancelAfter_) cancelled_ = true;
+    return cancelled_;
+  }
+  void ResetCancel() override {
+    cancelled_ = false;
+    cancelAfter_ = -1;
+  }
+
+ private:
+  void Log(const std::string& entry) {
+    std::lock_guard lock(ui_.mutex_);
+    ui_.progress_.push_back(kind_ + ":" + entry);
+  }
+  ScriptedUi& ui_;
+  std::string kind_;
+  int cancelAfter_;
+  int polls_ = 0;
+  bool cancelled_ = false;
+};
+
+ScriptedUi::ScriptedUi() {
+  SetMessageService(this);
+  SetProgressService(this);
+}
+
+ScriptedUi::~ScriptedUi() {
+  SetMessageService(nullptr);
+  SetProgressService(nullptr);
+}
+
+void ScriptedUi::Answer(MsgAnswer answer) {
+  std::lock_guard lock(mutex_);
+  answers_.push_back(answer);
+}
+
+void ScriptedUi::CancelAfterPolls(int polls) {
+  std::lock_guard lock(mutex_);
+  cancelAfter_ = polls;
+}
+
+void ScriptedUi::AutoConfirmOk(bool on) {
+  std::lock_guard lock(mutex_);
+  autoOk_ = on;
+}
+
+std::vector<ScriptedUi::Message> ScriptedUi::messages() const {
+  std::lock_guard lock(mutex_);
+  return messages_;
+}
+
+std::vector<std::string> ScriptedUi::progressLog() const {
+  std::lock_guard lock(mutex_);
+  return progress_;
+}
+
+std::vector<std::string> ScriptedUi::Problems() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> all = problems_;
+  if (!answers_.empty()) all.push_back(std::to_string(answers_.size()) + " scripted answer(s) never used");
+  return all;
+}
+
+MsgAnswer ScriptedUi::Show(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+  std::lock_guard lock(mutex_);
+  MsgAnswer answer;
+  if (!answers_.empty()) {
+    answer = answers_.front();
+    answers_.pop_front();
+  } else {
+    answer = DefaultAnswer(buttons);
+    if (!(autoOk_ && buttons == MsgButtons::Ok))
+      problems_.push_back("unexpected question [" + caption + "] " + text);
+  }
+  messages_.push_back({text, caption, buttons, icon, answer});
+  return answer;
+}
+
+std::unique_ptr<ProgressBox> ScriptedUi::Open(const std::string& kind) {
+  int cancelAfter;
+  {
+    std::lock_guard lock(mutex_);
+    cancelAfter = cancelAfter_;
+    cancelAfter_ = -1;
+  }
+  return std::make_unique<Box>(*this, kind, cancelAfter);
+}
+
+}  // namespace brel

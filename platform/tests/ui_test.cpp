@@ -1,0 +1,64 @@
+#include "platform/process.h"
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace brel {
+namespace {
+
+TEST(ScriptedUiTest, AnswersInOrderAndReportsProblems) {
+  ScriptedUi ui;
+  ui.Answer(MsgAnswer::No);
+  EXPECT_EQ(ShowMessage("q?", "cap", MsgButtons::YesNo, MsgIcon::Question), MsgAnswer::No);
+  EXPECT_EQ(ShowMessage("info", "cap"), MsgAnswer::Ok);  // a plain Ok needs no script
+  EXPECT_TRUE(ui.Problems().empty());
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages()[0].text, "q?");
+
+  EXPECT_EQ(ShowMessage("again?", "cap", MsgButtons::YesNo), MsgAnswer::Yes);
+  ui.Answer(MsgAnswer::Cancel);
+  EXPECT_EQ(ui.Problems().size(), 2u);  // one unexpected question, one unused answer
+  ShowMessage("drain", "c", MsgButtons::OkCancel);
+}
+
+TEST(ScriptedUiTest, ScriptedCancelAndProgressLog) {
+  ScriptedUi ui;
+  ui.CancelAfterPolls(2);
+  {
+    auto box = Progress().Open("calc");
+    box->SetText("title", "t");
+    EXPECT_FALSE(box->CancelRequested());
+    EXPECT_FALSE(box->CancelRequested());
+    EXPECT_TRUE(box->CancelRequested());
+    box->ResetCancel();
+    EXPECT_FALSE(box->CancelRequested());
+  }
+  EXPECT_EQ(ui.progressLog(), (std::vector<std::string>{"calc:open", "calc:title=t", "calc:close"}));
+}
+
+TEST(ScriptedUiTest, CallsFromAWorkerThreadAreSeen) {
+  ScriptedUi ui;
+  ui.Answer(MsgAnswer::Yes);
+  MsgAnswer got = MsgAnswer::Ok;
+  std::thread t([&] { got = ShowMessage("stop?", "c", MsgButtons::YesNo); });
+  t.join();
+  EXPECT_EQ(got, MsgAnswer::Yes);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST(HeadlessUiTest, DefaultsWithoutABackend) {
+  EXPECT_EQ(ShowMessage("headless", "c", MsgButtons::YesNo), MsgAnswer::Yes);
+  EXPECT_FALSE(Progress().Open("solver")->CancelRequested());
+}
+
+TEST(ProcessTest, ArgumentsReachTheProgramUnchangedAndWorkingDirectoryIsSet) {
+  auto r = StartProgram({"/bin/sh", "-c", "test \"$1\" = 'a b;c' && test \"$(pwd)\" = /tmp", "sh", "a b;c"}, "/tmp", true);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 0);
+  auto missing = StartProgram({"/nonexistent/program"}, "", true);
+  EXPECT_FALSE(missing.started && missing.exitCode == 0);
+}
+
+}  // namespace
+}  // namespace brel
