@@ -1,6 +1,8 @@
 // Points of model space.
 #pragma once
 
+#include <vector>
+
 #include "main/model/archive.h"
 
 // Coordinates a point holds while it means "no point"; owners set them, the point
@@ -34,4 +36,32 @@ class CPointF {
 
   float x = 0.0f;
   float y = 0.0f;
+};
+
+// A polygon's vertices in order. A finished polygon is closed: its last vertex
+// repeats its first. It has no record of its own; its owners store the vertices.
+class CPointList {
+ public:
+  // A place in the list; kNoPosition after the last (or before the first) vertex.
+  using Position = int;
+  static constexpr Position kNoPosition = -1;
+
+  CPointList() = default;
+  explicit CPointList(const CPointD& first) : vertices_{first} {}
+
+  int GetCount() const { return static_cast<int>(vertices_.size()); }
+  void AddTail(const CPointD& p) { vertices_.push_back(p); }
+  Position GetHeadPosition() const { return vertices_.empty() ? kNoPosition : 0; }
+  Position GetTailPosition() const { return GetCount() - 1; }
+  // Copies of the first and last vertex; (0, 0) for an empty list.
+  CPointD GetHead() const { return GetAt(0); }
+  CPointD GetTail() const { return GetAt(GetCount() - 1); }
+  // The vertex at pos, moving pos to the next (previous) vertex.
+  CPointD GetNext(Position& pos) const;
+  CPointD GetPrev(Position& pos) const;
+  // Vertex i in list order; (0, 0) when i is out of range.
+  CPointD GetAt(int i) const;
+
+ private:
+  std::vector<CPointD> vertices_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 template <class Point>
@@ -30,6 +32,31 @@ TEST(Points, TruncatedRecordRaisesArchiveError) {
   CArchive in = CArchive::ForLoading(std::string(15, '\0'));
   CPointD p;
   EXPECT_THROW(p.Serialize(in, 3), ArchiveError);
+}
+
+TEST(PointList, WalksBothWaysAndAnswersOutOfRangeWithTheOrigin) {
+  CPointList list(CPointD(1, 1));
+  list.AddTail(CPointD(2, 2));
+  list.AddTail(CPointD(3, 3));
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.GetHead(), CPointD(1, 1));
+  EXPECT_EQ(list.GetTail(), CPointD(3, 3));
+
+  std::vector<CPointD> forwards, backwards;
+  for (CPointList::Position pos = list.GetHeadPosition(); pos != CPointList::kNoPosition;)
+    forwards.push_back(list.GetNext(pos));
+  for (CPointList::Position pos = list.GetTailPosition(); pos != CPointList::kNoPosition;)
+    backwards.push_back(list.GetPrev(pos));
+  EXPECT_EQ(forwards, (std::vector<CPointD>{{1, 1}, {2, 2}, {3, 3}}));
+  EXPECT_EQ(backwards, (std::vector<CPointD>{{3, 3}, {2, 2}, {1, 1}}));
+
+  EXPECT_EQ(list.GetAt(3), CPointD());
+  EXPECT_EQ(list.GetAt(-1), CPointD());
+  const CPointList empty;
+  EXPECT_EQ(empty.GetCount(), 0);
+  EXPECT_EQ(empty.GetHeadPosition(), CPointList::kNoPosition);
+  EXPECT_EQ(empty.GetTailPosition(), CPointList::kNoPosition);
+  EXPECT_EQ(empty.GetHead(), CPointD());
 }
 
 }  // namespace
