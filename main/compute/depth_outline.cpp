@@ -1,0 +1,359 @@
+// Land outlines of the terrain blocks and the land they mark.
+//
+// A block is a point on the land side of a terrain line. From the nearest
+// terrain line the outline walks along connected terrain lines keeping the land
+// on its left; at a junction it turns into the line with the largest
+// counter-clockwise angle from the way back. An outline that does not close is
+// walked backwards from its start as well and closed along the area's border,
+// one frame unit outside it, counter-clockwise from where it leaves the area to
+// where it enters.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "main/compute/depth_stages.h"
+#include "main/model/geometry.h"
+#include "main/model/lines.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
+
+namespace brel::depth {
+
+int ProjectToRectEdges(const CPointD& maxCorner, const CPointD& minCorner, const CPointD& point, double* along) {
+  const double x0 = minCorner.x, y0 = minCorner.y, x1 = maxCorner.x, y1 = maxCorner.y;
+  const double edges[4][4] = {{x0, y0, x0, y1}, {x0, y1, x1, y1}, {x1, y1, x1, y0}, {x1, y0, x0, y0}};
+  for (int e = 0; e < 4; ++e) {
+    const double* g = edges[e];
+    double fx = g[0], fy = g[1];
+    ProjectOnSegment(g[0], g[1], g[2], g[3], point.x, point.y, fx, fy, 0);
+    double off = Distance(point.x - fx, point.y - fy);
+    *along = Distance(fx - g[0], fy - g[1]);
+    if (off < 0.0001) return e;
+  }
+  return -1;
+}
+
+namespace {
+
+constexpr int kMaxLinks = 8;
+
+// The terrain lines that end at each point, in line-slot order, at most eight.
+struct PointLinks {
+  explicit PointLinks(const Terrain& terrain) : lists(terrain.points.size()), counts(terrain.points.size(), 0) {
+    for (std::size_t slot = 0; slot < terrain.lines.size(); ++slot) {
+      const TerrainLine& line = terrain.lines[slot];
+      if (!line.IsTerrain()) continue;
+      ++terrainLines;
+      for (int p : {line.start, line.end}) {
+        if (p < 0 || p >= static_cast<int>(counts.size()) || counts[p] >= kMaxLinks) continue;
+        lists[p][counts[p]++] = static_cast<int>(slot);
+      }
+    }
+  }
+  std::vector<std::array<int, kMaxLinks>> lists;
+  std::vector<int> counts;
+  int terrainLines = 0;
+};
+
+enum class WalkEnd { Closed, DeadEnd, Endless };
+
+class OutlineWalker {
+ public:
+  OutlineWalker(const Terrain& terrain, const PointLinks& links) : terrain_(terrain), links_(links) {}
+
+  // Walks from `current`, coming from `previous` along `line`, appending every
+  // point reached. The forward walk keeps the land on its left and stops when
+  // it comes back to `stopAt`; the backward walk keeps it on its right.
+  // Faulty networks (more than eight lines at a point, lines on top of each
+  // other) can send a walk round for ever: a walk longer than twice the number
+  // of terrain lines cannot be an outline and ends as Endless.
+  WalkEnd Walk(bool forward, int previous, int current, int line, int stopAt, std::vector<int>& points) const {
+    const int limit = 2 * links_.terrainLines + 2;
+    for (int steps = 0; steps < limit; ++steps) {
+      int next = NextLine(forward, previous, current, line);
+      if (next < 0) return WalkEnd::DeadEnd;
+      const TerrainLine& l = terrain_.lines[next];
+      previous = current;
+      current = l.start == current ? l.end : l.start;
+      line = next;
+      points.push_back(current);
+      if (forward && current == stopAt) return WalkEnd::Closed;
+    }
+    return WalkEnd::Endless;
+  }
+
+ private:
+  int NextLine(bool forward, int previous, int current, int line) const {
+    const int count = links_.counts[current];
+    const auto& list = links_.lists[current];
+    if (count <= 1) return -1;
+    if (count == 2) return list[0] != line ? list[0] : list[1];
+    const TerrainPoint& apex = terrain_.points[current];
+    const TerrainPoint& back = terrain_.points[previous];
+    double best = forward ? -99999.999 : 99999.999;
+    int chosen = -1;
+    for (int k = 0; k < count; ++k) {
+      if (list[k] == line) continue;
+      const TerrainLine& l = terrain_.lines[list[k]];
+      const TerrainPoint& q = terrain_.points[l.start == current ? l.end : l.start];
+      double phi = AngleBetween(apex.x, apex.y, q.x, q.y, back.x, back.y);
+      if (forward ? phi > best : phi < best) {
+        best = phi;
+        chosen = list[k];
+      }
+    }
+    return chosen;
+  }
+
+  const Terrain& terrain_;
+  const PointLinks& links_;
+};
+
+enum class Trace { Outline, Skip, Endless, EndsInside };
+
+// The outline of one block in the working frame, first point repeated last.
+Trace TraceOutline(const DepthArea& area, const Terrain& terrain, const OutlineWalker& walker, const BlockStart& block,
+                   std::vector<CPointD>& outline) {
+  const TerrainLine& near = terrain.lines[block.line];
+  // The walk starts so that the block's point lies on the left of the first edge.
+  double a1 = std::atan2(near.ey - near.sy, near.ex - near.sx);
+  double a2 = std::atan2(block.y - near.sy, block.x - near.sx);
+  if (a1 < 0) a1 += 2 * kPi;
+  if (a2 < 0) a2 += 2 * kPi;
+  double d = a1 - a2;
+  bool left = d > kPi || (-kPi <= d && d <= 0);
+  std::vector<int> chain = left ? std::vector<int>{near.start, near.end} : std::vector<int>{near.end, near.start};
+
+  WalkEnd end = walker.Walk(true, chain[0], chain[1], block.line, chain[0], chain);
+  if (end == WalkEnd::Endless) return Trace::Endless;
+  bool closed = end == WalkEnd::Closed;
+  if (!closed) {
+    std::vector<int> backward;
+    if (walker.Walk(false, chain[1], chain[0], block.line, -1, backward) == WalkEnd::Endless) return Trace::Endless;
+    chain.insert(chain.begin(), backward.rbegin(), backward.rend());
+  }
+
+  std::vector<CPointD> mapped(chain.size());
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    const TerrainPoint& p = terrain.points[chain[k]];
+    area.frame.ToFrame(p.x, p.y, mapped[k].x, mapped[k].y);
+  }
+  if (closed) {
+    outline = std::move(mapped);
+    return Trace::Outline;
+  }
+
+  const CPointD lowerLeft(area.umin, area.vmin), upperRight(area.umax, area.vmax);
+  int kf = -1, kl = -1;
+  CPointD entry, exit;
+  for (std::size_t k = 1; k < mapped.size(); ++k) {
+    double x1 = mapped[k - 1].x, y1 = mapped[k - 1].y, x2 = mapped[k].x, y2 = mapped[k].y;
+    if (ClipSegmentToRect(x1, y1, x2, y2, lowerLeft, upperRight) == -1) continue;
+    if (kf < 0) {
+      kf = static_cast<int>(k);
+      entry = CPointD(x1, y1);
+    }
+    kl = static_cast<int>(k);
+    exit = CPointD(x2, y2);
+  }
+  if (kf < 0) return Trace::Skip;
+
+  double exitAlong = 0.0, entryAlong = 0.0;
+  int ee = ProjectToRectEdges(upperRight, lowerLeft, exit, &exitAlong);
+  int ei = ProjectToRectEdges(upperRight, lowerLeft, entry, &entryAlong);
+  // A chain that stops inside the area has no border to close along.
+  if (ee < 0 || ei < 0) return Trace::EndsInside;
+  if (ei == ee && entryAlong < exitAlong) ei += 4;
+  if (ei < ee) ei += 4;
+
+  static constexpr double kOutward[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+  const CPointD corners[4] = {{area.umin - 1, area.vmax + 1},
+                              {area.umax + 1, area.vmax + 1},
+                              {area.umax + 1, area.vmin - 1},
+                              {area.umin - 1, area.vmin - 1}};
+  outline.clear();
+  outline.push_back(entry);
+  outline.insert(outline.end(), mapped.begin() + kf, mapped.begin() + kl);
+  outline.push_back(exit);
+  outline.emplace_back(exit.x + kOutward[ee][0], exit.y + kOutward[ee][1]);
+  for (int e = ee; e < ei; ++e) outline.push_back(corners[e % 4]);
+  outline.emplace_back(entry.x + kOutward[ei % 4][0], entry.y + kOutward[ei % 4][1]);
+  outline.push_back(entry);
+  return Trace::Outline;
+}
+
+// Classifies points of one frame row against a closed outline without the
+// summed-angle test where that test's answer is certain: away from every edge
+// (farther than kNear) the test says inside exactly when the winding number is
+// not zero, and the winding number follows from where the edges cross the row.
+// Points near an edge are left to the exact test.
+class RowClassifier {
+ public:
+  enum Answer { kInside, kOutside, kNearEdge };
+  static constexpr double kNear = 1e-3;
+
+  void Build(const std::vector<CPointD>& outline, double v) {
+    crossings_.clear();
+    near_.clear();
+    for (std::size_t k = 0; k + 1 < outline.size(); ++k) {
+      const CPointD& a = outline[k];
+      const CPointD& b = outline[k + 1];
+      if ((a.y <= v && v < b.y) || (b.y <= v && v < a.y))
+        crossings_.push_back({a.x + (v - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1});
+      if (std::min(a.y, b.y) - kNear > v || std::max(a.y, b.y) + kNear < v) continue;
+      double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+      if (std::fabs(b.y - a.y) > kNear) {
+        // The part of the edge within kNear of the row, widened again for rounding.
+        double t0 = std::clamp((v - kNear - a.y) / (b.y - a.y), 0.0, 1.0);
+        double t1 = std::clamp((v + kNear - a.y) / (b.y - a.y), 0.0, 1.0);
+        double u0 = a.x + t0 * (b.x - a.x), u1 = a.x + t1 * (b.x - a.x);
+        lo = std::max(lo, std::min(u0, u1));
+        hi = std::min(hi, std::max(u0, u1));
+      }
+      near_.push_back({lo - 2 * kNear, hi + 2 * kNear});
+    }
+    std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& p, const Crossing& q) { return p.u < q.u; });
+    std::sort(near_.begin(), near_.end(), [](const Span& p, const Span& q) { return p.lo < q.lo; });
+    // Merge overlapping spans so that a query is one binary search.
+    std::vector<Span> merged;
+    for (const Span& s : near_) {
+      if (!merged.empty() && s.lo <= merged.back().hi)
+        merged.back().hi = std::max(merged.back().hi, s.hi);
+      else
+        merged.push_back(s);
+    }
+    near_ = std::move(merged);
+    // Winding numbers of the stretches between crossings, counted from the right.
+    suffix_.assign(crossings_.size() + 1, 0);
+    for (std::size_t k = crossings_.size(); k-- > 0;) suffix_[k] = suffix_[k + 1] + crossings_[k].direction;
+  }
+
+  Answer Classify(double u) const {
+    auto span = std::upper_bound(near_.begin(), near_.end(), u, [](double x, const Span& s) { return x < s.lo; });
+    if (span != near_.begin() && u <= std::prev(span)->hi) return kNearEdge;
+    auto first = std::upper_bound(crossings_.begin(), crossings_.end(), u,
+                                  [](double x, const Crossing& c) { return x < c.u; });
+    return suffix_[first - crossings_.begin()] != 0 ? kInside : kOutside;
+  }
+
+ private:
+  struct Crossing {
+    double u;
+    int direction;
+  };
+  struct Span {
+    double lo, hi;
+  };
+  std::vector<Crossing> crossings_;
+  std::vector<Span> near_;
+  std::vector<int> suffix_;
+};
+
+// Marks land nodes and land cells inside one outline. Returns the number of
+// nodes tested, or -1 when cancelled.
+int MarkLand(const DepthArea& area, const std::vector<CPointD>& outline, DepthMethod method, WorkGrids& grids,
+             CCalcProgressDlg& progress) {
+  const int n = static_cast<int>(outline.size());
+  double minU = outline[0].x, maxU = minU, minV = outline[0].y, maxV = minV;
+  for (const CPointD& p : outline) {
+    minU = std::min(minU, p.x);
+    maxU = std::max(maxU, p.x);
+    minV = std::min(minV, p.y);
+    maxV = std::max(maxV, p.y);
+  }
+  std::vector<double> mirrored(outline.size());
+  for (std::size_t k = 0; k < outline.size(); ++k) mirrored[k] = 30000 - outline[k].y;
+
+  RowClassifier row;
+  // True when (u, v) lies inside the outline or on it; the summed-angle test decides.
+  auto inside = [&](double u, double v) {
+    if (method == DepthMethod::Fast) {
+      RowClassifier::Answer answer = row.Classify(u);
+      if (answer != RowClassifier::kNearEdge) return answer == RowClassifier::kInside;
+    }
+    return PointInPolygon(u, v, outline.data(), mirrored.data(), n - 1, 1) == 0;
+  };
+
+  int tested = 0;
+  for (int j = 0; j < grids.ny; ++j) {
+    if (progress.Advance()) return -1;
+    double v = area.NodeV(j);
+    if (v < minV || v > maxV) continue;
+    if (method == DepthMethod::Fast) row.Build(outline, v);
+    for (int i = 0; i < grids.nx; ++i) {
+      double u = area.NodeU(i);
+      if (u < minU || u > maxU || !(grids.Elev(j, i) > 0.0)) continue;
+      ++tested;
+      if (inside(u, v)) grids.Elev(j, i) = kLand;
+    }
+  }
+  for (int j = 0; j + 1 < grids.ny; ++j) {
+    if (progress.Advance()) return -1;
+    double v = area.vmin + (j + 0.5) * area.pitch;
+    if (v < minV || v > maxV) continue;
+    if (method == DepthMethod::Fast) row.Build(outline, v);
+    for (int i = 0; i + 1 < grids.nx; ++i) {
+      double u = area.umin + (i + 0.5) * area.pitch;
+      if (u < minU || u > maxU || grids.Cell(j, i) != 0) continue;
+      if (inside(u, v)) grids.Cell(j, i) = -1;
+    }
+  }
+  return tested;
+}
+
+}  // namespace
+
+StageEnd TraceLandOutlines(const DepthArea& area, const Terrain& terrain, const std::vector<BlockStart>& blocks,
+                           DepthMethod method, WorkGrids& grids, CCalcProgressDlg& progress, TimingLog& log,
+                           CBlkXY& outlines) {
+  const PointLinks links(terrain);
+  const OutlineWalker walker(terrain, links);
+  const int rowsPerBlock = 2 * grids.ny - 1;
+  std::vector<CPointD> outline;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const int number = static_cast<int>(b);
+    Trace trace = blocks[b].line < 0 ? Trace::Skip : TraceOutline(area, terrain, walker, blocks[b], outline);
+    if (trace == Trace::EndsInside) {
+      ShowMessage(Format("地形ブロック%d（X=%.3f, Y=%.3f）の地形線が計算領域の中で途切れています。"
+                         "地形線をつなぐか計算領域の外まで延ばしてください",
+                         number + 1, blocks[b].x, blocks[b].y),
+                  "計算不可", MsgButtons::Ok, MsgIcon::Error);
+      return StageEnd::Refused;
+    }
+    if (trace == Trace::Endless) {
+      ShowMessage(Format("地形ブロック%d（X=%.3f, Y=%.3f）の陸地をたどれません。"
+                         "一点に集まる地形線の数と重なりを確かめてください",
+                         number + 1, blocks[b].x, blocks[b].y),
+                  "水深計算", MsgButtons::Ok, MsgIcon::Warning);
+    }
+    if (trace != Trace::Outline) {
+      if (progress.AdvanceBy(rowsPerBlock)) return StageEnd::Cancelled;
+      continue;
+    }
+    const int n = static_cast<int>(outline.size());
+    outlines.SetPointCount(number, n);
+    outlines.AllocPoints(number);
+    log.Stage("", Format(",%d", n));
+    int tested = MarkLand(area, outline, method, grids, progress);
+    if (tested < 0) return StageEnd::Cancelled;
+    for (CPointD& p : outline) area.frame.ToModel(p.x, p.y, p.x, p.y);
+    outlines.SetPoints(number, outline.data());
+    log.Stage("", Format(",%d", tested));
+  }
+  return StageEnd::Done;
+}
+
+void SpreadBorderLand(const DepthArea& area, WorkGrids& grids) {
+  const int cellRows = grids.ny - 1, cellColumns = grids.nx - 1;
+  if (!area.edgeColumns) {
+    for (int j = 0; j < cellRows; ++j) {
+      if (grids.Cell(j, 1) == -1) grids.Cell(j, 0) = -1;
+      if (grids.Cell(j, cellColumns - 2) == -1) grids.Cell(j, cellColumns - 1) = -1;
+    }
+  }
+  for (int i = 0; i < cellColumns; ++i)
+    if (grids.Cell(1, i) == -1) grids.Cell(0, i) = -1;
+}
+
+}  // namespace brel::depth
+
