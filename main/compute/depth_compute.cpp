@@ -42,7 +42,7 @@ depth::Terrain TakeTerrain(const CSokuten& points, const CLine& lines) {
     t.state = l.GetState();
     t.lineClass = l.GetLineClass();
     t.mode = l.GetBoundaryMode();
-    t.reflectKind = l.GetReflectKind();
+    t.reflectKind = l.GetReflectionKind();
     t.transmissivity = l.GetTransmissivity();
     t.height = l.GetLineHeight();
     t.start = start;

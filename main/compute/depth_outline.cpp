@@ -337,7 +337,7 @@ StageEnd TraceLandOutlines(const DepthArea& area, const Terrain& terrain, const 
     int tested = MarkLand(area, outline, method, grids, progress);
     if (tested < 0) return StageEnd::Cancelled;
     for (CPointD& p : outline) area.frame.ToModel(p.x, p.y, p.x, p.y);
-    outlines.SetPoints(number, outline.data());
+    outlines.SetPoints(number, outline);
     log.Stage("", Format(",%d", tested));
   }
   return StageEnd::Done;
