@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/compute/depth_compute.h"
+#include "main/model/archive.h"
 #include "main/model/contours.h"
 #include "main/model/digital_map.h"
 #include "main/model/lines.h"
@@ -78,6 +79,15 @@ struct DepthProject {
   }
 
   int Compute(DepthMethod method = DepthMethod::Fast) { return ComputeDepths(Inputs(method)); }
+
+  // Every result as stored: the digital map, the land outlines and the edges.
+  std::string Stored() {
+    CArchive ar = CArchive::ForStoring();
+    map.Serialize(ar, 3);
+    outlines.Serialize(ar, 3);
+    edges.Serialize(ar, 3);
+    return ar.Bytes();
+  }
 
   // The node picture, far row at the top: '.' sea node, 'B' boundary node, '#' land.
   std::string Picture() const {

@@ -1,0 +1,383 @@
+#include "main/compute/depth_compute.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+#include "main/compute/tests/depth_fixture.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace brel {
+namespace {
+
+using testing::DepthProject;
+using testing::kDepthLine;
+using testing::kTerrain;
+
+// 21 x 21 nodes at 10 m, water 10 m deep, with a square island whose ring lies
+// between the nodes.
+void SquareIsland(DepthProject& p) {
+  p.Sea(-10.0);
+  p.Island(72, 72, 128, 128);
+}
+
+// A coast drawn as an open chain across the area, land on the origin's side.
+void OpenCoast(DepthProject& p) {
+  p.Sea(-10.0);
+  p.Chain({{-20, 42}, {60, 48}, {140, 38}, {220, 44}}, kTerrain, 1.0);
+  p.blocks.AddBlock(20, 30);
+}
+
+// The coast with a breakwater (a ring of terrain lines with its block) running
+// out to sea.
+void Breakwater(DepthProject& p) {
+  OpenCoast(p);
+  p.Island(88, 20, 112, 124);
+}
+
+struct Fixture {
+  const char* name;
+  std::function<void(DepthProject&)> build;
+  const char* picture;  // reviewed: far row at the top; '.' sea, 'B' boundary, '#' land
+};
+
+// Reviewed by hand: the island's ring (72..128) holds the nodes 80..120 and the
+// cells whose centres are 75..125, so its land is 5 x 5 nodes with a ring of
+// coast nodes at 70 and 130, each 2 m from a terrain line. The coast runs at
+// y 42..48; the cells with centre y 45 are land where the coast passes above
+// their centre (x 25..75), which makes the nodes at y 50, x 20..80 coast nodes;
+// every node below is land, the border closing included. The breakwater's cells
+// are those with centre x 95 and 105.
+const Fixture kFixtures[] = {
+    {"square island", SquareIsland,
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".......BBBBBBB.......\n"
+     ".......B#####B.......\n"
+     ".......B#####B.......\n"
+     ".......B#####B.......\n"
+     ".......B#####B.......\n"
+     ".......B#####B.......\n"
+     ".......BBBBBBB.......\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"},
+    {"open coast", OpenCoast,
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     "..BBBBBBB............\n"
+     "BBB#####BBBBBBBBBBBBB\n"
+     "#####################\n"
+     "#####################\n"
+     "#####################\n"
+     "#####################\n"},
+    {"breakwater", Breakwater,
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".....................\n"
+     ".........BBB.........\n"
+     ".........B#B.........\n"
+     ".........B#B.........\n"
+     ".........B#B.........\n"
+     ".........B#B.........\n"
+     ".........B#B.........\n"
+     ".........B#B.........\n"
+     "..BBBBBBBB#B.........\n"
+     "BBB#####BB#BBBBBBBBBB\n"
+     "#####################\n"
+     "#####################\n"
+     "#####################\n"
+     "#####################\n"},
+};
+
+TEST(ComputeDepthsTest, LandAndSeaPicturesOfTheFixtures) {
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.name);
+    ScriptedUi ui;
+    DepthProject fast(21, 21, 10.0), plain(21, 21, 10.0);
+    f.build(fast);
+    f.build(plain);
+    ASSERT_EQ(fast.Compute(DepthMethod::Fast), 0);
+    ASSERT_EQ(plain.Compute(DepthMethod::Plain), 0);
+    EXPECT_EQ(fast.Picture(), f.picture);
+    EXPECT_EQ(fast.Stored(), plain.Stored());
+    EXPECT_EQ(fast.record.m_nCalcState, 0);  // the caller sets 1
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+TEST(ComputeDepthsTest, IslandOutlineIsTheRingInModelCoordinates) {
+  ScriptedUi ui;
+  DepthProject p(21, 21, 10.0);
+  SquareIsland(p);
+  ASSERT_EQ(p.Compute(), 0);
+  ASSERT_EQ(p.outlines.GetCount(), 1);
+  std::span<const CPointD> ring = p.outlines.GetPoints(0);
+  ASSERT_EQ(ring.size(), 5u);
+  EXPECT_EQ(ring.front(), ring.back());
+  for (const CPointD& v : ring) {
+    EXPECT_NEAR(std::min(std::fabs(v.x - 72), std::fabs(v.x - 128)), 0.0, 1e-9);
+    EXPECT_NEAR(std::min(std::fabs(v.y - 72), std::fabs(v.y - 128)), 0.0, 1e-9);
+  }
+}
+
+TEST(ComputeDepthsTest, OpenCoastClosesOneUnitOutsideTheBorderOnTheLandSide) {
+  ScriptedUi ui;
+  DepthProject p(21, 21, 10.0);
+  OpenCoast(p);
+  ASSERT_EQ(p.Compute(), 0);
+  std::span<const CPointD> outline = p.outlines.GetPoints(0);
+  ASSERT_FALSE(outline.empty());
+  double lowest = 1e9;
+  for (const CPointD& v : outline) lowest = std::min(lowest, v.y);
+  EXPECT_NEAR(lowest, -1.0, 1e-9);  // the border of the origin's row, moved out by one unit
+  for (const CPointD& v : outline) EXPECT_LE(v.y, 48.0 + 1e-9);  // never on the sea side of the coast
+}
+
+TEST(ComputeDepthsTest, DepthLinesAtMinusFourAndMinusSixGiveFiveMetresMidway) {
+  ScriptedUi ui;
+  DepthProject p(5, 5, 10.0);
+  p.Chain({{-50, -5}, {90, -5}}, kDepthLine, -4.0, false, 0, -4.0);
+  p.Chain({{-50, 45}, {90, 45}}, kDepthLine, -6.0, false, 0, -6.0);
+  ASSERT_EQ(p.Compute(), 0);
+  int node = p.map.GetNodeIndex(2, 2);
+  ASSERT_GE(node, 0);
+  EXPECT_NEAR(p.map.GetNode(node).GetDepth(), 5.0f, 1e-5);
+  EXPECT_FLOAT_EQ(p.map.GetNode(node).GetPoint().x, 20.0f);
+  EXPECT_FLOAT_EQ(p.map.GetNode(node).GetPoint().y, 20.0f);
+  EXPECT_EQ(p.map.GetNodeIndex(0, 0), 0);  // the first node lies at the origin
+}
+
+TEST(ComputeDepthsTest, LandOnTheOpenBoundariesIsRefused) {
+  const std::string lateral = "側方境界に陸域がかかっています。計算領域を再設定してください";
+  const std::string offshore = "沖側造波境界に陸域がかかっています。計算領域を再設定してください";
+  struct Case {
+    const char* name;
+    std::function<void(DepthProject&)> land;
+    int result;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"breakwater across the lateral column mid-way", [](DepthProject& p) { p.Island(-20, 88, 60, 112); }, -1,
+       lateral},
+      {"offshore row sea, land, sea", [](DepthProject& p) { p.Island(80, 180, 120, 230); }, -1, offshore},
+      {"offshore row land, sea, land",
+       [](DepthProject& p) {
+         p.Island(-20, 170, 30, 230);
+         p.Island(170, 170, 220, 230);
+       },
+       0, ""},
+      {"a lateral column running from sea onto land once", OpenCoast, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    DepthProject p(21, 21, 10.0);
+    p.Sea(-10.0);
+    c.land(p);
+    EXPECT_EQ(p.Compute(), c.result);
+    if (c.message.empty()) {
+      EXPECT_TRUE(ui.messages().empty());
+    } else {
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_EQ(ui.messages()[0].text, c.message);
+      EXPECT_EQ(ui.messages()[0].caption, "計算不可");
+      EXPECT_EQ(p.map.GetRowCount(), 0);
+      EXPECT_EQ(p.outlines.GetCount(), 0);
+    }
+  }
+}
+
+TEST(ComputeDepthsTest, NoSeaNodeGivesMinusOneWithoutMessage) {
+  ScriptedUi ui;
+  DepthProject p(5, 5, 10.0);  // no depth lines: no node gets an elevation
+  EXPECT_EQ(p.Compute(), -1);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(p.map.GetNodeCount(), 0);
+}
+
+// Used to read past the work grids: areas of fewer than three nodes along an
+// axis passed the command's check.
+TEST(ComputeDepthsTest, AreasTooSmallForTheBorderRulesAreRefused) {
+  struct Case {
+    int nx, ny, edgeColumns;
+  };
+  for (Case c : {Case{2, 5, 0}, Case{5, 2, 0}, Case{3, 5, 1}, Case{0, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.nx) + "x" + std::to_string(c.ny));
+    ScriptedUi ui;
+    DepthProject p(c.nx, c.ny, 10.0);
+    p.record.m_nEdgeColumnLand = c.edgeColumns;
+    p.record.m_nCalcState = 1;
+    EXPECT_EQ(p.Compute(), -1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "計算領域を設定してください");
+    EXPECT_EQ(ui.messages()[0].caption, "水深計算");
+    EXPECT_EQ(p.record.m_nCalcState, 1);  // refused before anything was touched
+  }
+}
+
+// Used to read out of bounds: the border walk of an open chain that stops
+// inside the area had no border edge to start from.
+TEST(ComputeDepthsTest, AnOpenCoastEndingInsideTheAreaIsRefusedNamingTheBlock) {
+  ScriptedUi ui;
+  DepthProject p(21, 21, 10.0);
+  p.Sea(-10.0);
+  p.Island(150, 150, 170, 170);
+  p.Chain({{-20, 42}, {60, 48}, {100, 45}}, kTerrain, 1.0);
+  p.blocks.AddBlock(20, 30);
+  EXPECT_EQ(p.Compute(), -1);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_NE(ui.messages()[0].text.find("地形ブロック2"), std::string::npos);
+  EXPECT_EQ(ui.messages()[0].caption, "計算不可");
+  EXPECT_EQ(p.outlines.GetCount(), 0);
+  EXPECT_EQ(p.map.GetRowCount(), 0);
+}
+
+// Used to loop for ever: nine terrain lines at one point hide the ninth from
+// the point's list, and a walk that enters by it never finds its way back.
+TEST(ComputeDepthsTest, AWalkThatCannotCloseLeavesTheBlockUntraced) {
+  ScriptedUi ui;
+  DepthProject p(21, 21, 10.0);
+  p.Sea(-10.0);
+  const int centre = p.Point(100, 100, 2.0);
+  for (double a : {0.0, 90.0, 180.0, 270.0}) {
+    const double r = 30.0, d = 3.14159265358979323846 / 180.0;
+    const int first = p.Point(100 + r * std::cos(a * d), 100 + r * std::sin(a * d), 2.0);
+    const int second = p.Point(100 + r * std::cos((a + 20) * d), 100 + r * std::sin((a + 20) * d), 2.0);
+    p.Line(centre, first, kTerrain);
+    p.Line(first, second, kTerrain);
+    p.Line(second, centre, kTerrain);
+  }
+  p.Line(centre, p.Point(128.28, 128.28, 2.0), kTerrain);
+  p.blocks.AddBlock(115, 113);
+  EXPECT_EQ(p.Compute(), 0);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_NE(ui.messages()[0].text.find("地形ブロック1"), std::string::npos);
+  EXPECT_NE(ui.messages()[0].text.find("たどれません"), std::string::npos);
+  EXPECT_EQ(p.outlines.GetPointCount(0), 0);
+}
+
+std::vector<std::string> TimingLines() {
+  std::ifstream in(StartupDirectory() / "timecheck", std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (ReadLine(in, line)) lines.push_back(ToUtf8(Cp932String::FromBytes(line)));
+  return lines;
+}
+
+TEST(ComputeDepthsTest, TimingLogHoldsOneLinePerStage) {
+  ScriptedUi ui;
+  DepthProject p(21, 21, 10.0);
+  SquareIsland(p);
+  ASSERT_EQ(p.Compute(), 0);
+  const std::vector<std::string> patterns = {
+      R"(\[\d+秒\],5)",         // the outline: four corners and the first again
+      R"(\[\d+秒\],25)",        // nodes tested inside its box: 80..120 squared
+      R"(Y: 21,X: 21)",         // work grid
+      R"(\[\d+秒\],1,5000)",    // blocks, line slots
+      R"(calcheck1\[\d+秒\])",  // scan passes
+      R"(cal_end\[\d+秒\])",    // interpolation
+      R"(cal_end\[\d+秒\])",    // boundary checks
+      R"(cal_endend\[\d+秒\])"  // digital map
+  };
+  std::vector<std::string> lines = TimingLines();
+  ASSERT_EQ(lines.size(), patterns.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_TRUE(std::regex_match(lines[k], std::regex(patterns[k]))) << lines[k];
+  std::ifstream raw(StartupDirectory() / "timecheck", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("\x95\x62"), std::string::npos);  // 秒 in CP932
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+TEST(ComputeDepthsTest, CancelEmptiesEverythingAndLeavesStateZero) {
+  // Cancelled in the outlines, the coast search, the scan passes, the
+  // interpolation and the filling of the map.
+  for (int polls : {5, 90, 150, 480, 495}) {
+    SCOPED_TRACE(polls);
+    ScriptedUi ui;
+    DepthProject p(21, 21, 10.0);
+    Breakwater(p);
+    ASSERT_EQ(p.Compute(), 0);
+    p.record.m_nCalcState = 1;
+    bool discarded = false;
+    DepthInputs in = p.Inputs();
+    in.discardOtherResults = [&] { discarded = true; };
+    ui.CancelAfterPolls(polls);
+    ui.Answer(MsgAnswer::Ok);
+    EXPECT_EQ(ComputeDepths(in), -1);
+    EXPECT_TRUE(discarded);
+    EXPECT_EQ(p.record.m_nCalcState, 0);
+    EXPECT_EQ(p.map.GetNodeCount(), 0);
+    EXPECT_EQ(p.map.GetRowCount(), 0);
+    EXPECT_EQ(p.map.GetBoundaryCount(), 0);
+    EXPECT_EQ(p.outlines.GetCount(), 0);
+    EXPECT_EQ(p.edges.GetCount(), 0);
+    EXPECT_EQ(p.triangles.count, 0);
+    EXPECT_FALSE(p.busy.IsSet());
+    EXPECT_EQ(ui.progressLog().back(), "calc:close");
+    EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+TEST(ComputeDepthsTest, ARunningComputationRefusesASecondOne) {
+  ScriptedUi ui;
+  DepthProject p(5, 5, 10.0);
+  p.record.m_nCalcState = 1;
+  BusyScope running(p.busy);
+  EXPECT_EQ(p.Compute(), -1);
+  EXPECT_EQ(p.record.m_nCalcState, 1);
+  EXPECT_TRUE(ui.progressLog().empty());
+}
+
+TEST(ComputeDepthsTest, EdgeColumnsAreLeftOutAndStayLand) {
+  ScriptedUi ui;
+  DepthProject p(7, 5, 10.0);
+  p.record.m_nEdgeColumnLand = 1;
+  p.Sea(-10.0);
+  ASSERT_EQ(p.Compute(), 0);
+  EXPECT_EQ(p.Picture(), "#.....#\n#.....#\n#.....#\n#.....#\n#.....#\n");
+  for (int r = 0; r < 4; ++r) {
+    EXPECT_EQ(p.map.GetCellCode(r, 0), -1);
+    EXPECT_EQ(p.map.GetCellCode(r, 5), -1);
+    EXPECT_EQ(p.map.GetCellCode(r, 2), 0);
+  }
+  EXPECT_EQ(p.map.GetNode(0).GetPoint().x, 10.0f);  // map column 1, the first computed one
+  EXPECT_EQ(TimingLines()[0], "Y:  5,X:  5");
+}
+
+}  // namespace
+}  // namespace brel
