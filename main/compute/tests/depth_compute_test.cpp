@@ -140,6 +140,47 @@ TEST(ComputeDepthsTest, LandAndSeaPicturesOfTheFixtures) {
   }
 }
 
+// The fast and the plain forms store the same bytes whatever the area's
+// rotation, also with edge columns and with lines through grid nodes.
+TEST(ComputeDepthsTest, FastAndPlainFormsAgreeByteForByte) {
+  struct Case {
+    double rotation;
+    int edgeColumns;
+  };
+  for (Case c : {Case{270.0, 0}, Case{33.3, 0}, Case{0.0, 1}, Case{312.25, 1}}) {
+    SCOPED_TRACE(c.rotation);
+    ScriptedUi ui;
+    DepthProject fast(21, 21, 10.0), plain(21, 21, 10.0);
+    for (DepthProject* p : {&fast, &plain}) {
+      p->record.m_dAreaRotation = c.rotation;
+      p->record.m_nEdgeColumnLand = c.edgeColumns;
+      p->area.SetOrigin(1000.0, -500.0);
+      double x, y;
+      // Terrain drawn in the area's own frame, so the fixture keeps its shape.
+      auto at = [&](double u, double v) {
+        const double r = -c.rotation * 3.14159265358979323846 / 180.0;
+        x = 1000.0 + u * std::cos(r) - v * std::sin(r);
+        y = -500.0 + u * std::sin(r) + v * std::cos(r);
+        return std::pair<double, double>{x, y};
+      };
+      p->Chain({at(-50, -5), at(250, -5)}, kDepthLine, -10.0, false, 0, -10.0);
+      p->Chain({at(-50, 205), at(250, 205)}, kDepthLine, -12.0, false, 0, -12.0);
+      p->Chain({at(-20, 42), at(60, 48), at(140, 38), at(220, 44)}, kTerrain, 1.0);
+      p->Chain({at(70, 70), at(130, 70), at(130, 130), at(70, 130)}, kTerrain, 2.0, true);
+      p->Chain({at(30, 150), at(170, 120)}, kDepthLine, -11.0, false, 0, -11.0);
+      auto b1 = at(20, 30);
+      p->blocks.AddBlock(b1.first, b1.second);
+      auto b2 = at(100, 100);
+      p->blocks.AddBlock(b2.first, b2.second);
+    }
+    ASSERT_EQ(fast.Compute(DepthMethod::Fast), 0);
+    ASSERT_EQ(plain.Compute(DepthMethod::Plain), 0);
+    EXPECT_EQ(fast.Stored(), plain.Stored());
+    EXPECT_GT(fast.map.GetNodeCount(), 100);
+    EXPECT_GT(fast.map.GetBoundaryCount(), 20);
+  }
+}
+
 TEST(ComputeDepthsTest, IslandOutlineIsTheRingInModelCoordinates) {
   ScriptedUi ui;
   DepthProject p(21, 21, 10.0);
