@@ -291,6 +291,22 @@ TEST(ComputeDepthsTest, AreasTooSmallForTheBorderRulesAreRefused) {
   }
 }
 
+TEST(ComputeDepthsTest, TheSmallestAreasAcceptedStayWithinTheGrids) {
+  struct Case {
+    int nx, ny, edgeColumns;
+    const char* picture;
+  };
+  for (Case c : {Case{3, 3, 0, "...\n...\n...\n"}, Case{4, 3, 1, "#..#\n#..#\n#..#\n"}}) {
+    SCOPED_TRACE(c.picture);
+    ScriptedUi ui;
+    DepthProject p(c.nx, c.ny, 10.0);
+    p.record.m_nEdgeColumnLand = c.edgeColumns;
+    p.Sea(-3.0);
+    EXPECT_EQ(p.Compute(), 0);
+    EXPECT_EQ(p.Picture(), c.picture);
+  }
+}
+
 // Used to read out of bounds: the border walk of an open chain that stops
 // inside the area had no border edge to start from.
 TEST(ComputeDepthsTest, AnOpenCoastEndingInsideTheAreaIsRefusedNamingTheBlock) {
