@@ -112,12 +112,7 @@ void CBlock::RemoveAll() {
   growth_ = kGrowthStep;
 }
 
-bool CBlock::Grow() {
-  const std::int64_t grown = static_cast<std::int64_t>(capacity_) + growth_;
-  if (grown <= 0 || grown <= capacity_ || grown > INT32_MAX) return false;
-  capacity_ = static_cast<int>(grown);
-  return true;
-}
+bool CBlock::Grow() { return GrowCount(capacity_, growth_); }
 
 int CBlock::FindNearBlock(double x, double y) const {
   int index = -1;
