@@ -13,7 +13,7 @@ namespace {
 
 TEST(ContPara, UneditedSetStores108Bytes) {
   CContPara para;
-  const std::string bytes = StoredBytes(para);
+  const std::string bytes = Stored(para);
   ASSERT_EQ(bytes.size(), 108u);
   CArchive in = CArchive::ForLoading(bytes);
   EXPECT_EQ(ReadField<double>(in), 0.0);
@@ -39,7 +39,7 @@ TEST(ContPara, RecordOrderAndExtraLevels) {
   }
   para.SetBandMin(4, 99);  // no band 4
   EXPECT_EQ(para.GetBandMin(4), 0.0);
-  const std::string bytes = StoredBytes(para);
+  const std::string bytes = Stored(para);
   ASSERT_EQ(bytes.size(), 108u + 16);
   CArchive in = CArchive::ForLoading(bytes);
   for (double v : {-1.0, 5.0, 0.5}) EXPECT_EQ(ReadField<double>(in), v);
@@ -47,8 +47,8 @@ TEST(ContPara, RecordOrderAndExtraLevels) {
   for (double v : {0.25, 0.75, 0.1, 2.1, 0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5}) EXPECT_EQ(ReadField<double>(in), v);
 
   CContPara loaded;
-  LoadFromBytes(loaded, bytes);
-  EXPECT_EQ(StoredBytes(loaded), bytes);
+  LoadFrom(loaded, bytes);
+  EXPECT_EQ(Stored(loaded), bytes);
   ASSERT_EQ(loaded.GetExtraLevels().size(), 2u);
   EXPECT_EQ(loaded.GetExtraLevels()[1], 0.75);
 
@@ -58,7 +58,7 @@ TEST(ContPara, RecordOrderAndExtraLevels) {
   huge[27] = '\x7F';
   CArchive bad = CArchive::ForLoading(huge);
   EXPECT_THROW(loaded.Serialize(bad, 3), ArchiveError);
-  EXPECT_EQ(StoredBytes(loaded), bytes);
+  EXPECT_EQ(Stored(loaded), bytes);
 }
 
 TEST(ContPara, SetExtraLevelsNeedsACountFirst) {
@@ -87,7 +87,7 @@ TEST(ContHgtPos, RecordInterleavesTheThreeArrays) {
   EXPECT_EQ(list.GetLevel(2), 0.0);
   EXPECT_EQ(list.GetPointNo(-1), 0);
 
-  const std::string bytes = StoredBytes(list);
+  const std::string bytes = Stored(list);
   ASSERT_EQ(bytes.size(), 4u + 2 * 16);
   CArchive in = CArchive::ForLoading(bytes);
   EXPECT_EQ(ReadField<std::int32_t>(in), 2);
@@ -99,9 +99,9 @@ TEST(ContHgtPos, RecordInterleavesTheThreeArrays) {
   EXPECT_EQ(ReadField<std::int32_t>(in), 7);
 
   CContHgtPos loaded;
-  LoadFromBytes(loaded, bytes);
+  LoadFrom(loaded, bytes);
   EXPECT_EQ(loaded.GetPointNo(1), 7);
-  EXPECT_THROW(LoadFromBytes(loaded, bytes.substr(0, 20)), ArchiveError);
+  EXPECT_THROW(LoadFrom(loaded, bytes.substr(0, 20)), ArchiveError);
   EXPECT_EQ(loaded.GetCount(), 2);
 }
 
@@ -157,7 +157,7 @@ TEST(ContPolyLine, ACopyHasItsOwnVertices) {
 TEST(ContGroup, RecordKeepsPositionsAndDropsFlags) {
   CContGroup group = Group({{1.5, {Vertex(0, 0, 1), Vertex(1, 0, 0, 0), Vertex(2, 1)}}, {2.5, {Vertex(3, 3)}}});
   group.ToggleRunSelection(0, 0);
-  const std::string bytes = StoredBytes(group);
+  const std::string bytes = Stored(group);
   ASSERT_EQ(bytes.size(), 12u + (12 + 3 * 8) + (12 + 8));
   CArchive in = CArchive::ForLoading(bytes);
   EXPECT_EQ(ReadField<std::int32_t>(in), 2);  // lines
@@ -170,8 +170,8 @@ TEST(ContGroup, RecordKeepsPositionsAndDropsFlags) {
   EXPECT_EQ(ReadField<double>(in), 2.5);
 
   CContGroup loaded;
-  LoadFromBytes(loaded, bytes);
-  EXPECT_EQ(StoredBytes(loaded), bytes);
+  LoadFrom(loaded, bytes);
+  EXPECT_EQ(Stored(loaded), bytes);
   for (int j = 0; j < 3; ++j) {
     SCOPED_TRACE(j);
     const CContPoint p = loaded.GetPoint(0, j);
@@ -192,10 +192,10 @@ TEST(ContGroup, RecordKeepsPositionsAndDropsFlags) {
 
 TEST(ContGroup, EmptyGroupIs12BytesAndLoadsWithoutPolylines) {
   CContGroup empty;
-  const std::string bytes = StoredBytes(empty);
+  const std::string bytes = Stored(empty);
   EXPECT_EQ(bytes, std::string(12, '\0'));
   CContGroup loaded = Group({{1.0, {Vertex(0, 0), Vertex(1, 1)}}});
-  LoadFromBytes(loaded, bytes);
+  LoadFrom(loaded, bytes);
   EXPECT_EQ(loaded.GetLineCount(), 0);
   loaded.SetCapacity(5);
   loaded.SetPointCount(0, 2);  // no polyline array: ignored
@@ -208,15 +208,15 @@ TEST(ContGroup, LoadRefusesMoreLinesThanCapacity) {
   ar << std::int32_t{2} << std::int32_t{1} << std::int32_t{0};
   for (int k = 0; k < 2; ++k) ar << std::int32_t{0} << 0.0;
   CContGroup target = Group({{1.0, {Vertex(0, 0), Vertex(1, 1)}}});
-  const std::string before = StoredBytes(target);
+  const std::string before = Stored(target);
   CArchive in = CArchive::ForLoading(ar.Bytes());
   EXPECT_THROW(target.Serialize(in, 3), ArchiveError);
-  EXPECT_EQ(StoredBytes(target), before);
+  EXPECT_EQ(Stored(target), before);
 
   // A huge capacity is only a number until polylines are written.
   CArchive big = CArchive::ForStoring();
   big << std::int32_t{0} << std::int32_t{0x7FFFFFFF} << std::int32_t{100};
-  LoadFromBytes(target, big.Bytes());
+  LoadFrom(target, big.Bytes());
   EXPECT_EQ(target.GetCapacity(), 0x7FFFFFFF);
 }
 
@@ -382,7 +382,7 @@ TEST(HCheck, GrowKeepsTheEntriesAndRecordsRoundTrip) {
   EXPECT_EQ(points.GetHeight(1), 3.5f);
   EXPECT_EQ(points.GetPoint(2), CPointF(0, 0));
   EXPECT_EQ(points.GetHeight(3), 0.0f);
-  const std::string pointBytes = StoredBytes(points);
+  const std::string pointBytes = Stored(points);
   ASSERT_EQ(pointBytes.size(), 4u + 3 * 12);
   CArchive in = CArchive::ForLoading(pointBytes);
   EXPECT_EQ(ReadField<std::int32_t>(in), 3);
@@ -397,18 +397,18 @@ TEST(HCheck, GrowKeepsTheEntriesAndRecordsRoundTrip) {
   lines.SetEnd(1, 2);
   EXPECT_TRUE(lines.VerticesBelow(3));
   EXPECT_FALSE(lines.VerticesBelow(2));
-  const std::string lineBytes = StoredBytes(lines);
+  const std::string lineBytes = Stored(lines);
   ASSERT_EQ(lineBytes.size(), 4u + 2 * 8);
   CHCheckLine loaded;
   loaded.SetMinHeight(-7.0f);
-  LoadFromBytes(loaded, lineBytes);
+  LoadFrom(loaded, lineBytes);
   EXPECT_EQ(loaded.GetEnd(1), 2);
   EXPECT_EQ(loaded.GetMinHeight(), -7.0f);  // not part of the record
 
   std::string negative = lineBytes;
   negative[8] = '\xFF';
   negative[9] = negative[10] = negative[11] = '\xFF';
-  EXPECT_THROW(LoadFromBytes(loaded, negative), ArchiveError);
+  EXPECT_THROW(LoadFrom(loaded, negative), ArchiveError);
   EXPECT_EQ(loaded.GetEnd(0), 1);
 }
 
@@ -424,13 +424,13 @@ TEST(TriLine, RecordAndIndexChecks) {
   EXPECT_TRUE(edges.NodesBelow(5));
   EXPECT_FALSE(edges.NodesBelow(4));
 
-  const std::string bytes = StoredBytes(edges);
+  const std::string bytes = Stored(edges);
   CArchive in = CArchive::ForLoading(bytes);
   for (std::int32_t v : {2, 0, 4, 4, 2}) EXPECT_EQ(ReadField<std::int32_t>(in), v);
   EXPECT_EQ(in.Remaining(), 0u);
 
   CTriLine loaded;
-  LoadFromBytes(loaded, bytes);
+  LoadFrom(loaded, bytes);
   EXPECT_EQ(loaded.GetAt(1).GetStart(), 4);
   struct Case {
     const char* what;
@@ -441,7 +441,7 @@ TEST(TriLine, RecordAndIndexChecks) {
   negative[5] = negative[6] = negative[7] = '\xFF';
   for (const Case& c : {Case{"negative node", negative}, Case{"count beyond the bytes", bytes.substr(0, 12)}}) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(LoadFromBytes(loaded, c.bytes), ArchiveError);
+    EXPECT_THROW(LoadFrom(loaded, c.bytes), ArchiveError);
     EXPECT_EQ(loaded.GetCount(), 2);
   }
 }

@@ -65,7 +65,7 @@ CDigitalMap MakeFixture() {
 
 TEST(DigitalMap, RecordFollowsTheLayoutFieldByField) {
   CDigitalMap map = MakeFixture();
-  const std::string bytes = StoredBytes(map);
+  const std::string bytes = Stored(map);
   ASSERT_EQ(bytes.size(), 20u + 7 * 8 + 7 * 2 + 7 * 2 + 9 * 4 + 8 + 4 + 3 * 2 + 4 * 2 + 9 * 4);
   CArchive in = CArchive::ForLoading(bytes);
   EXPECT_EQ(ReadField<std::int32_t>(in), 7);  // nodes
@@ -92,10 +92,10 @@ TEST(DigitalMap, RecordFollowsTheLayoutFieldByField) {
 
 TEST(DigitalMap, FixtureRoundTripsByteForByte) {
   CDigitalMap map = MakeFixture();
-  const std::string bytes = StoredBytes(map);
+  const std::string bytes = Stored(map);
   CDigitalMap loaded;
-  LoadFromBytes(loaded, bytes);
-  EXPECT_EQ(StoredBytes(loaded), bytes);
+  LoadFrom(loaded, bytes);
+  EXPECT_EQ(Stored(loaded), bytes);
   // What the record does not hold comes back as defaults.
   EXPECT_EQ(loaded.GetNode(3).GetPoint(), CPointF(0, 0));
   EXPECT_EQ(loaded.GetNode(3).GetDepth(), FixtureDepth(3));
@@ -106,10 +106,10 @@ TEST(DigitalMap, FixtureRoundTripsByteForByte) {
 
 TEST(DigitalMap, EmptyMapIs32BytesAndLoadsWithNoArrays) {
   CDigitalMap empty;
-  const std::string bytes = StoredBytes(empty);
+  const std::string bytes = Stored(empty);
   EXPECT_EQ(bytes.size(), 32u);
   CDigitalMap loaded = MakeFixture();
-  LoadFromBytes(loaded, bytes);
+  LoadFrom(loaded, bytes);
   EXPECT_EQ(loaded.GetNodeCount(), 0);
   EXPECT_EQ(loaded.GetRowCount(), 0);
   EXPECT_EQ(loaded.GetPitch(), 1.0);
@@ -158,7 +158,7 @@ TEST(DigitalMap, AccessOutsideTheCountsGivesTheUnsetValues) {
   }
   EXPECT_EQ(map.GetBoundary(3).GetReflectKind(), 0);
   CDigitalMap untouched = MakeFixture();
-  EXPECT_EQ(StoredBytes(map), StoredBytes(untouched));
+  EXPECT_EQ(Stored(map), Stored(untouched));
 }
 
 TEST(DigitalMap, FreshGridsHoldTheirUnsetValues) {
@@ -323,7 +323,7 @@ TEST(DigitalMap, PolygonOperationsPlaceNodesThroughTheAreaRotation) {
 
 TEST(DigitalMap, LoadRefusesBadRecordsAndKeepsTheMap) {
   CDigitalMap fixture = MakeFixture();
-  const std::string good = StoredBytes(fixture);
+  const std::string good = Stored(fixture);
   auto patched = [&](std::size_t offset, std::int32_t value) {
     std::string bytes = good;
     for (int k = 0; k < 4; ++k) bytes[offset + k] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * k)) & 0xFF);
@@ -354,7 +354,7 @@ TEST(DigitalMap, LoadRefusesBadRecordsAndKeepsTheMap) {
     target.UpdateDepthRange();
     CArchive in = CArchive::ForLoading(c.bytes);
     EXPECT_THROW(target.Serialize(in, 3), ArchiveError);
-    EXPECT_EQ(StoredBytes(target), good);
+    EXPECT_EQ(Stored(target), good);
     EXPECT_EQ(target.GetMaxDepth(), 7.25f);
   }
 }

@@ -180,7 +180,7 @@ CBrel_Inf DistinctRecord() {
 
 TEST(ProjectRecord, StoresEveryMemberInTableOrderWithItsWidth) {
   CBrel_Inf r = DistinctRecord();
-  const std::string bytes = StoredBytes(r);
+  const std::string bytes = Stored(r);
   const std::vector<Field> layout = RecordLayout();
   CArchive in = CArchive::ForLoading(bytes);
   CBrel_Inf scratch;
@@ -193,7 +193,7 @@ TEST(ProjectRecord, StoresEveryMemberInTableOrderWithItsWidth) {
 
 TEST(ProjectRecord, FreshRecordStoresAndReloadsEveryDefault) {
   CBrel_Inf fresh;
-  const std::string bytes = StoredBytes(fresh);
+  const std::string bytes = Stored(fresh);
   EXPECT_EQ(bytes.size(), 538u);  // 536 + two empty texts
   const std::vector<Field> layout = RecordLayout();
   CArchive in = CArchive::ForLoading(bytes);
@@ -201,7 +201,7 @@ TEST(ProjectRecord, FreshRecordStoresAndReloadsEveryDefault) {
   for (const Field& f : layout) ExpectNextField(in, scratch, f, f.defaultValue, "");
 
   CBrel_Inf loaded = DistinctRecord();
-  LoadFromBytes(loaded, bytes);
+  LoadFrom(loaded, bytes);
   for (const Field& f : layout) ExpectMember(loaded, f, f.defaultValue, "");
 }
 
@@ -218,7 +218,7 @@ TEST(ProjectRecord, OlderSchemasReadFewerMembers) {
     CBrel_Inf loaded;  // members the stream lacks keep these values
     loaded.m_nSuperposeOrder = 1;
     loaded.m_nPeriodDivisions = 7;
-    LoadFromBytes(loaded, ar.Bytes(), schema);
+    LoadUnderSchema(loaded, ar.Bytes(), schema);
     for (std::size_t k = 0; k < layout.size(); ++k) {
       const Field& f = layout[k];
       if (f.minSchema > schema) continue;
@@ -234,7 +234,7 @@ TEST(ProjectRecord, OlderSchemasReadFewerMembers) {
 
 TEST(ProjectRecord, RefusedLoadLeavesTheRecordAsItWas) {
   CBrel_Inf source = DistinctRecord();
-  const std::string bytes = StoredBytes(source);
+  const std::string bytes = Stored(source);
   struct Case {
     const char* what;
     std::string bytes;
@@ -252,7 +252,7 @@ TEST(ProjectRecord, RefusedLoadLeavesTheRecordAsItWas) {
     CBrel_Inf fresh;
     CArchive in = CArchive::ForLoading(c.bytes);
     EXPECT_THROW(target.Serialize(in, c.schema), ArchiveError);
-    EXPECT_EQ(StoredBytes(target), StoredBytes(fresh));
+    EXPECT_EQ(Stored(target), Stored(fresh));
   }
 }
 
@@ -305,7 +305,7 @@ TEST(CalArea, RecordIsOriginPitchAndTwoCounts) {
   area.SetPitch(0.25);
   area.SetCountX(7);
   area.SetCountY(9);
-  const std::string bytes = StoredBytes(area);
+  const std::string bytes = Stored(area);
   ASSERT_EQ(bytes.size(), 32u);
   CArchive in = CArchive::ForLoading(bytes);
   EXPECT_EQ(ReadField<double>(in), 1.5);
@@ -315,7 +315,7 @@ TEST(CalArea, RecordIsOriginPitchAndTwoCounts) {
   EXPECT_EQ(ReadField<std::int32_t>(in), 9);
 
   CCalArea loaded;
-  LoadFromBytes(loaded, bytes);
+  LoadFrom(loaded, bytes);
   EXPECT_EQ(loaded.GetOrigin(), CPointD(1.5, -2.0));
   EXPECT_EQ(loaded.GetPitch(), 0.25);
   EXPECT_EQ(loaded.GetCountX(), 7);
@@ -432,7 +432,7 @@ TEST(AveArea, FindNearPolygon) {
 
 TEST(AveArea, LoadSetsCapacityFromTheCountAndStoresNothing) {
   CAveArea areas;
-  EXPECT_EQ(StoredBytes(areas).size(), 0u);
+  EXPECT_EQ(Stored(areas).size(), 0u);
   struct Case {
     int count, capacity;
   };
@@ -440,7 +440,7 @@ TEST(AveArea, LoadSetsCapacityFromTheCountAndStoresNothing) {
     SCOPED_TRACE(c.count);
     areas.SetCount(c.count);
     areas.SetValue(0, 4.0);
-    LoadFromBytes(areas, "");
+    LoadFrom(areas, "");
     EXPECT_EQ(areas.GetCapacity(), c.capacity);
     EXPECT_EQ(areas.GetValue(0), 0.0);
     areas.SetValue(c.capacity - 1, 1.0);  // the arrays hold the whole capacity
@@ -448,7 +448,7 @@ TEST(AveArea, LoadSetsCapacityFromTheCountAndStoresNothing) {
     EXPECT_EQ(areas.GetValue(c.capacity - 1), 1.0);
   }
   areas.SetCount(-1);
-  EXPECT_THROW(LoadFromBytes(areas, ""), ArchiveError);
+  EXPECT_THROW(LoadFrom(areas, ""), ArchiveError);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Helpers for the record tests: store an object, read fields back one by one.
+// Reading stored records back field by field, and loading under an older schema.
 #pragma once
 
 #include <string>
 
 #include "main/model/archive.h"
+#include "main/model/tests/record_bytes.h"
 
 template <class T>
 T ReadField(CArchive& in) {
@@ -12,18 +13,10 @@ T ReadField(CArchive& in) {
   return v;
 }
 
-// The bytes an object's record holds (stored under schema 3).
+// Loads the object from bytes under the given schema; the bytes must be used up.
 template <class T>
-std::string StoredBytes(T& object) {
-  CArchive ar = CArchive::ForStoring();
-  object.Serialize(ar, 3);
-  return ar.Bytes();
-}
-
-// Loads an object from bytes; the whole record must be consumed.
-template <class T>
-void LoadFromBytes(T& object, const std::string& bytes, int schema = 3) {
-  CArchive in = CArchive::ForLoading(bytes);
-  object.Serialize(in, schema);
-  if (in.Remaining() != 0) throw ArchiveError("bytes left after the record");
+void LoadUnderSchema(T& object, const std::string& bytes, int schema) {
+  CArchive ar = CArchive::ForLoading(bytes);
+  object.Serialize(ar, schema);
+  if (ar.Remaining() != 0) throw std::logic_error("record left bytes unread");
 }
