@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "main/model/tests/record_test_support.h"
+#include "main/model/tests/model_test_support.h"
 
 namespace {
 
@@ -321,13 +321,6 @@ TEST(ContGroup, ToggleRunSelectionCoversTheRunOfDrawnSegments) {
   group.ToggleRunSelection(1, 0);  // no such polyline
   group.ToggleRunSelection(0, 5);  // no such vertex
   EXPECT_EQ(Flags(group, 0, &CContPoint::selected), (std::vector<std::int16_t>{0, 0}));
-}
-
-std::unique_ptr<CPointList> Ring(std::initializer_list<CPointD> corners) {
-  auto ring = std::make_unique<CPointList>(*corners.begin());
-  for (auto it = corners.begin() + 1; it != corners.end(); ++it) ring->AddTail(*it);
-  ring->AddTail(*corners.begin());
-  return ring;
 }
 
 TEST(ContGroup, AreaDeletionHidesOnlySegmentsWithBothEndsInside) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "main/model/tests/record_test_support.h"
+#include "main/model/tests/model_test_support.h"
 
 namespace {
 
@@ -237,13 +237,6 @@ TEST(DigitalMap, FindNearestNode) {
   CDigitalMap flat = MakeFixture();
   flat.SetPitch(0.0);
   EXPECT_EQ(flat.FindNearestNode(1.0, 1.0), -1);
-}
-
-std::unique_ptr<CPointList> Ring(std::initializer_list<CPointD> corners) {
-  auto ring = std::make_unique<CPointList>(*corners.begin());
-  for (auto it = corners.begin() + 1; it != corners.end(); ++it) ring->AddTail(*it);
-  ring->AddTail(*corners.begin());
-  return ring;
 }
 
 // A row of nodes along X at pitch 1 with the given ratios.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/model/geometry.h"
-#include "main/model/tests/record_test_support.h"
+#include "main/model/tests/model_test_support.h"
 
 namespace {
 
@@ -333,13 +333,6 @@ TEST(CalArea, RecordIsOriginPitchAndTwoCounts) {
 }
 
 // ---- averaging areas ----
-
-std::unique_ptr<CPointList> Ring(std::initializer_list<CPointD> corners) {
-  auto ring = std::make_unique<CPointList>(*corners.begin());
-  for (auto it = corners.begin() + 1; it != corners.end(); ++it) ring->AddTail(*it);
-  ring->AddTail(*corners.begin());
-  return ring;
-}
 
 TEST(AveArea, AddingAreasGrowsTheArraysAndKeepsEntries) {
   CAveArea areas;
