@@ -356,6 +356,29 @@ TEST(AveArea, AddingAreasGrowsTheArraysAndKeepsEntries) {
   EXPECT_EQ(areas.GetLabelPos(11), CPointD(0, 0));
 }
 
+TEST(AveArea, PolygonListWalkAndRemoval) {
+  CAveArea areas;
+  areas.AddPolygon(nullptr);  // ignored
+  EXPECT_EQ(areas.GetHeadPosition(), CAveArea::kNoPosition);
+  for (int k = 0; k < 3; ++k) areas.AddPolygon(Ring({{0, 0}, {1.0 + k, 0}, {0, 1}}));
+  std::vector<const CPointList*> walked;
+  for (CAveArea::Position pos = areas.GetHeadPosition(); pos != CAveArea::kNoPosition;) walked.push_back(areas.GetNext(pos));
+  ASSERT_EQ(walked.size(), 3u);
+  EXPECT_EQ(walked[1]->GetAt(1), CPointD(2, 0));
+
+  areas.RemovePolygon(walked[1]);
+  areas.RemovePolygon(nullptr);
+  ASSERT_EQ(areas.GetPolygonCount(), 2);
+  CAveArea::Position pos = areas.GetHeadPosition();
+  EXPECT_EQ(areas.GetNext(pos), walked[0]);
+  EXPECT_EQ(areas.GetNext(pos), walked[2]);
+  EXPECT_EQ(pos, CAveArea::kNoPosition);
+
+  areas.RemoveAll();
+  EXPECT_EQ(areas.GetPolygonCount(), 0);
+  EXPECT_EQ(areas.GetCapacity(), 10);
+}
+
 TEST(AveArea, RemoveAtShiftsDownAndClearsTheLast) {
   CAveArea areas;
   for (int k = 0; k < 3; ++k) {
