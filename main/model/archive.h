@@ -27,6 +27,9 @@ class ArchiveError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Records hand their int members straight to the int32 fields.
+static_assert(sizeof(int) == 4, "int members are stored as int32");
+
 class CArchive {
  public:
   // Collects the stored bytes in memory.

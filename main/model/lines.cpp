@@ -5,27 +5,21 @@
 #include <stdexcept>
 
 #include "main/model/geometry.h"
+#include "main/model/record_fields.h"
 
 namespace {
 constexpr std::size_t kPointRecordBytes = 16;
 }  // namespace
 
 void CLineZokusei::Serialize(CArchive& ar, int /*schema*/) {
-  if (ar.IsStoring()) {
-    ar << static_cast<std::int32_t>(startIndex_) << static_cast<std::int32_t>(endIndex_)
-       << static_cast<std::int32_t>(state_) << static_cast<std::int32_t>(boundaryMode_)
-       << static_cast<std::int32_t>(reflectionKind_) << transmissivity_ << lineHeight_
-       << static_cast<std::int32_t>(lineClass_);
-    return;
-  }
-  std::int32_t startIndex = 0, endIndex = 0, state = 0, mode = 0, kind = 0, lineClass = 0;
-  ar >> startIndex >> endIndex >> state >> mode >> kind >> transmissivity_ >> lineHeight_ >> lineClass;
-  startIndex_ = startIndex;
-  endIndex_ = endIndex;
-  state_ = state;
-  boundaryMode_ = mode;
-  reflectionKind_ = kind;
-  lineClass_ = lineClass;
+  TransferField(ar, startIndex_);
+  TransferField(ar, endIndex_);
+  TransferField(ar, state_);
+  TransferField(ar, boundaryMode_);
+  TransferField(ar, reflectionKind_);
+  TransferField(ar, transmissivity_);
+  TransferField(ar, lineHeight_);
+  TransferField(ar, lineClass_);
 }
 
 template <class Accept>
@@ -112,12 +106,7 @@ void CBlock::RemoveAll() {
   growth_ = kGrowthStep;
 }
 
-bool CBlock::Grow() {
-  const std::int64_t grown = static_cast<std::int64_t>(capacity_) + growth_;
-  if (grown <= 0 || grown <= capacity_ || grown > INT32_MAX) return false;
-  capacity_ = static_cast<int>(grown);
-  return true;
-}
+bool CBlock::Grow() { return GrowCount(capacity_, growth_); }
 
 int CBlock::FindNearBlock(double x, double y) const {
   int index = -1;

@@ -2,18 +2,16 @@
 
 #include <cmath>
 
+#include "main/model/record_fields.h"
+
 void CPointD::Serialize(CArchive& ar, int /*schema*/) {
-  if (ar.IsStoring())
-    ar << x << y;
-  else
-    ar >> x >> y;
+  TransferField(ar, x);
+  TransferField(ar, y);
 }
 
 void CPointF::Serialize(CArchive& ar, int /*schema*/) {
-  if (ar.IsStoring())
-    ar << x << y;
-  else
-    ar >> x >> y;
+  TransferField(ar, x);
+  TransferField(ar, y);
 }
 
 CPointD CPointList::GetAt(int i) const {
@@ -46,13 +44,8 @@ bool CSokutenZokusei::AddLink(int line) {
 
 void CSokutenZokusei::Serialize(CArchive& ar, int schema) {
   position_.Serialize(ar, schema);
-  if (ar.IsStoring()) {
-    ar << static_cast<std::int32_t>(state_) << height_;
-  } else {
-    std::int32_t state = 0;
-    ar >> state >> height_;
-    state_ = state;
-  }
+  TransferField(ar, state_);
+  TransferField(ar, height_);
 }
 
 void CSokuten::RemoveAll() {

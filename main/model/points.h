@@ -29,8 +29,8 @@ class CPointD {
 // The compact point of grid nodes and contour vertices.
 class CPointF {
  public:
-  CPointF() = default;
-  CPointF(float px, float py) : x(px), y(py) {}
+  constexpr CPointF() = default;
+  constexpr CPointF(float px, float py) : x(px), y(py) {}
   friend bool operator==(const CPointF&, const CPointF&) = default;
 
   // Record: x float, y float.
@@ -83,7 +83,6 @@ class CSokutenZokusei {
   // Ground height in metres.
   double GetHeight() const { return height_; }
   void SetHeight(double height) { height_ = height; }
-  const brel::Cp932String& GetName() const { return name_; }
   void SetName(const brel::Cp932String& name) { name_ = name; }
 
   // Slot indices of the line elements ending here; −1 for i outside 0..7 or unused.

@@ -17,6 +17,15 @@
 
 #include "main/model/archive.h"
 
+// count += step, unless that would not enlarge it (a step <= 0, or past the int
+// range); false then, count unchanged.
+inline bool GrowCount(int& count, int step) {
+  const std::int64_t grown = static_cast<std::int64_t>(count) + step;
+  if (grown <= 0 || grown <= count || grown > std::numeric_limits<std::int32_t>::max()) return false;
+  count = static_cast<int>(grown);
+  return true;
+}
+
 template <class Record>
 class SlotTable {
  public:
@@ -59,12 +68,7 @@ class SlotTable {
   }
 
   // Adds the slot count by the growth step; false when that would not enlarge it.
-  bool Grow() {
-    const std::int64_t grown = static_cast<std::int64_t>(capacity_) + growth_;
-    if (grown <= 0 || grown <= capacity_ || grown > std::numeric_limits<std::int32_t>::max()) return false;
-    capacity_ = static_cast<int>(grown);
-    return true;
-  }
+  bool Grow() { return GrowCount(capacity_, growth_); }
 
   // Stores the record in the lowest free slot, growing a full table; counts it when
   // it is in use. Returns the slot.

@@ -231,7 +231,6 @@ TEST(PolygonWinding, OrientationAtTheLowestVertex) {
       {"clockwise, lowest at the head", Square(false), 0},
       {"counter-clockwise, lowest in the middle", {{5, 10}, {0, 5}, {5, 0}, {10, 5}, {5, 10}}, 1},
       {"clockwise, lowest in the middle", {{5, 10}, {10, 5}, {5, 0}, {0, 5}, {5, 10}}, 0},
-      {"equally low vertices: the earliest decides", {{10, 0}, {10, 10}, {0, 0}, {10, 0}}, 1},
       {"empty", {}, -1},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "main/model/points.h"
 #include "main/model/tests/record_bytes.h"
 
@@ -57,6 +59,27 @@ TEST(SurveyPointTable, The5001stPointGrowsTheTable) {
   EXPECT_EQ(table.GetAt(4999).GetPoint(), CPointD(4999, -4999));
   EXPECT_EQ(table.GetAt(5000).GetHeight(), 7.5);
   EXPECT_EQ(table.GetAt(5999).GetState(), -1);
+}
+
+TEST(SurveyPointTable, GrowRefusesWhatWouldNotEnlargeTheTable) {
+  struct Case {
+    int slots;
+    bool grows;
+    int after;
+  };
+  const Case cases[] = {
+      {5000, true, 6000},
+      {0, true, 1000},
+      {-1000, false, -1000},
+      {INT_MAX - 999, false, INT_MAX - 999},  // used to wrap around past the int range
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slots);
+    CSokuten table;
+    table.SetCapacity(c.slots);
+    EXPECT_EQ(table.Grow(), c.grows);
+    EXPECT_EQ(table.GetCapacity(), c.after);
+  }
 }
 
 TEST(SurveyPointTable, NearSearchesTakeTheLowestOfEquallyNearSlots) {
