@@ -93,17 +93,10 @@ void CContHgtPos::SetLineNo(int i, int lineNo) { SetCountedValue(lineNos_, count
 void CContHgtPos::SetPointNo(int i, int pointNo) { SetCountedValue(pointNos_, count_, i, pointNo); }
 
 void CContHgtPos::Serialize(CArchive& ar, int) {
-  if (ar.IsStoring()) {
-    ar << count_;
-    for (int i = 0; i < count_; ++i) ar << GetLevel(i) << static_cast<std::int32_t>(GetLineNo(i)) << static_cast<std::int32_t>(GetPointNo(i));
-    return;
-  }
-  CContHgtPos record;
-  ar >> record.count_;
-  ar.CheckCount(record.count_, 16);
-  record.Alloc();
-  for (int i = 0; i < record.count_; ++i) ar >> record.levels_[i] >> record.lineNos_[i] >> record.pointNos_[i];
-  *this = std::move(record);
+  TransferCountedEntries(
+      ar, *this, &CContHgtPos::count_, 16,
+      [&](int i) { ar << GetLevel(i) << std::int32_t{GetLineNo(i)} << std::int32_t{GetPointNo(i)}; },
+      [&](CContHgtPos& r, int i) { ar >> r.levels_[i] >> r.lineNos_[i] >> r.pointNos_[i]; });
 }
 
 // ---- CContPoint and CContPolyLine ----
@@ -206,6 +199,16 @@ void CContGroup::SetPoint(int i, int j, const CContPoint& p) {
   if (CContPolyLine* line = WritableLine(i)) line->SetPoint(j, p);
 }
 
+template <class Visit>
+void CContGroup::ForEachDrawnSegment(Visit visit) const {
+  const std::span<const CContPolyLine> lines = LinesInUse();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::span<const CContPoint> v = lines[i].Vertices();
+    for (std::size_t j = 0; j + 1 < v.size(); ++j)
+      if (v[j].drawn != 0) visit(static_cast<int>(i), static_cast<int>(j), v[j], v[j + 1]);
+  }
+}
+
 void CContGroup::FindNearSegment(double x, double y, double t, int& line, int& point) const {
   struct Candidate {
     double best;
@@ -215,21 +218,14 @@ void CContGroup::FindNearSegment(double x, double y, double t, int& line, int& p
   Candidate labelled{t};
   Candidate plain{t};
   line = -1;
-  const std::span<const CContPolyLine> lines = LinesInUse();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::span<const CContPoint> v = lines[i].Vertices();
-    for (std::size_t j = 0; j + 1 < v.size(); ++j) {
-      if (v[j].drawn == 0) continue;
-      const CPointF p1 = v[j].point;
-      const CPointF p2 = v[j + 1].point;
-      const double mx = (static_cast<double>(p1.x) + p2.x) / 2.0;
-      const double my = (static_cast<double>(p1.y) + p2.y) / 2.0;
-      if (!(x - 2 * t <= mx && mx <= x + 2 * t && y - 2 * t <= my && my <= y + 2 * t)) continue;
-      const double d = SegmentDistance(p1, p2, x, y);
-      Candidate& c = v[j].label != 0 ? labelled : plain;
-      if (d <= c.best) c = Candidate{d, static_cast<int>(i), static_cast<int>(j)};
-    }
-  }
+  ForEachDrawnSegment([&](int i, int j, const CContPoint& a, const CContPoint& b) {
+    const double mx = (static_cast<double>(a.point.x) + b.point.x) / 2.0;
+    const double my = (static_cast<double>(a.point.y) + b.point.y) / 2.0;
+    if (!(x - 2 * t <= mx && mx <= x + 2 * t && y - 2 * t <= my && my <= y + 2 * t)) return;
+    const double d = SegmentDistance(a.point, b.point, x, y);
+    Candidate& c = a.label != 0 ? labelled : plain;
+    if (d <= c.best) c = Candidate{d, i, j};
+  });
   const Candidate& found = labelled.line >= 0 ? labelled : plain;
   if (found.line < 0) return;
   line = found.line;
@@ -239,21 +235,16 @@ void CContGroup::FindNearSegment(double x, double y, double t, int& line, int& p
 void CContGroup::PickSegment(double x, double y, double t, int& line, int& point) const {
   line = -1;
   double best = 2 * t;
-  const std::span<const CContPolyLine> lines = LinesInUse();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::span<const CContPoint> v = lines[i].Vertices();
-    for (std::size_t j = 0; j + 1 < v.size(); ++j) {
-      if (v[j].drawn == 0) continue;
-      const CPointF p1 = v[j].point;
-      if (!(x - 4 * t <= p1.x && p1.x <= x + 4 * t && y - 4 * t <= p1.y && p1.y <= y + 4 * t)) continue;
-      const double d = SegmentDistance(p1, v[j + 1].point, x, y);
-      if (d <= best) {
-        best = d;
-        line = static_cast<int>(i);
-        point = static_cast<int>(j);
-      }
+  ForEachDrawnSegment([&](int i, int j, const CContPoint& a, const CContPoint& b) {
+    const CPointF p1 = a.point;
+    if (!(x - 4 * t <= p1.x && p1.x <= x + 4 * t && y - 4 * t <= p1.y && p1.y <= y + 4 * t)) return;
+    const double d = SegmentDistance(p1, b.point, x, y);
+    if (d <= best) {
+      best = d;
+      line = i;
+      point = j;
     }
-  }
+  });
 }
 
 void CContGroup::ToggleRunSelection(int line, int point) {
@@ -360,23 +351,16 @@ float CHCheckPoint::GetHeight(int i) const { return CountedValue(heights_, count
 void CHCheckPoint::SetHeight(int i, float height) { SetCountedValue(heights_, count_, i, height); }
 
 void CHCheckPoint::Serialize(CArchive& ar, int schema) {
-  if (ar.IsStoring()) {
-    ar << count_;
-    for (int i = 0; i < count_; ++i) {
-      GetPoint(i).Serialize(ar, schema);
-      ar << GetHeight(i);
-    }
-    return;
-  }
-  CHCheckPoint record;
-  ar >> record.count_;
-  ar.CheckCount(record.count_, 12);
-  record.Alloc();
-  for (int i = 0; i < record.count_; ++i) {
-    record.points_[i].Serialize(ar, schema);
-    ar >> record.heights_[i];
-  }
-  *this = std::move(record);
+  TransferCountedEntries(
+      ar, *this, &CHCheckPoint::count_, 12,
+      [&](int i) {
+        GetPoint(i).Serialize(ar, schema);
+        ar << GetHeight(i);
+      },
+      [&](CHCheckPoint& r, int i) {
+        r.points_[i].Serialize(ar, schema);
+        ar >> r.heights_[i];
+      });
 }
 
 // ---- CHCheckLine ----
@@ -411,23 +395,18 @@ bool CHCheckLine::VerticesBelow(int vertexCount) const {
 }
 
 void CHCheckLine::Serialize(CArchive& ar, int) {
-  if (ar.IsStoring()) {
-    ar << count_;
-    for (int i = 0; i < count_; ++i) ar << static_cast<std::int32_t>(GetStart(i)) << static_cast<std::int32_t>(GetEnd(i));
-    return;
-  }
-  CHCheckLine record;
-  ar >> record.count_;
-  ar.CheckCount(record.count_, 8);
-  record.Alloc();
-  for (int i = 0; i < record.count_; ++i) {
-    ar >> record.starts_[i] >> record.ends_[i];
-    if (record.starts_[i] < 0 || record.ends_[i] < 0) throw ArchiveError("depth-check segment with a negative vertex index");
-  }
   // The range belongs to the triangulation, not to this record.
-  record.minHeight_ = minHeight_;
-  record.maxHeight_ = maxHeight_;
-  *this = std::move(record);
+  const float minHeight = minHeight_;
+  const float maxHeight = maxHeight_;
+  TransferCountedEntries(
+      ar, *this, &CHCheckLine::count_, 8,
+      [&](int i) { ar << std::int32_t{GetStart(i)} << std::int32_t{GetEnd(i)}; },
+      [&](CHCheckLine& r, int i) {
+        ar >> r.starts_[i] >> r.ends_[i];
+        if (r.starts_[i] < 0 || r.ends_[i] < 0) throw ArchiveError("depth-check segment with a negative vertex index");
+      });
+  minHeight_ = minHeight;
+  maxHeight_ = maxHeight;
 }
 
 // ---- CTriLineZokusei and CTriLine ----
@@ -452,18 +431,11 @@ bool CTriLine::NodesBelow(int nodeCount) const {
 }
 
 void CTriLine::Serialize(CArchive& ar, int schema) {
-  if (ar.IsStoring()) {
-    ar << count_;
-    for (int i = 0; i < count_; ++i) GetAt(i).Serialize(ar, schema);
-    return;
-  }
-  CTriLine record;
-  ar >> record.count_;
-  ar.CheckCount(record.count_, 8);
-  record.Alloc();
-  for (CTriLineZokusei& edge : record.edges_) {
-    edge.Serialize(ar, schema);
-    if (edge.GetStart() < 0 || edge.GetEnd() < 0) throw ArchiveError("triangulation edge with a negative node index");
-  }
-  *this = std::move(record);
+  TransferCountedEntries(
+      ar, *this, &CTriLine::count_, 8, [&](int i) { GetAt(i).Serialize(ar, schema); },
+      [&](CTriLine& r, int i) {
+        CTriLineZokusei& edge = r.edges_[i];
+        edge.Serialize(ar, schema);
+        if (edge.GetStart() < 0 || edge.GetEnd() < 0) throw ArchiveError("triangulation edge with a negative node index");
+      });
 }

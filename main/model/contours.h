@@ -184,6 +184,10 @@ class CContGroup {
   // Slots come into being when first written, so a large capacity costs nothing
   // until it is used.
   CContPolyLine* WritableLine(int i);
+  // Calls visit(line, vertex, start, end) for every segment whose start vertex is
+  // drawn, in polyline and vertex order.
+  template <class Visit>
+  void ForEachDrawnSegment(Visit visit) const;
   // Every polyline in use that exists.
   std::span<CContPolyLine> LinesInUse();
   std::span<const CContPolyLine> LinesInUse() const;

@@ -202,6 +202,31 @@ void CDigitalMap::Serialize(CArchive& ar, int schema) {
     Load(ar, schema);
 }
 
+namespace {
+
+// Calls f(row, column) row by row over a rows x columns grid; nothing at all when
+// either side is empty (a record may give a long side against an empty one).
+template <class F>
+void ForEachGridPosition(int rows, int columns, F f) {
+  if (rows <= 0 || columns <= 0) return;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) f(r, c);
+}
+
+// Reads one grid of indices, each -1 or below `limit`.
+void ReadIndexGrid(CArchive& ar, CDigitalMap& map, int limit, const char* what,
+                   void (CDigitalMap::*set)(int, int, int)) {
+  ForEachGridPosition(map.GetRowCount(), map.GetColumnCount(), [&](int r, int c) {
+    std::int32_t index = 0;
+    ar >> index;
+    if (index < -1 || index >= limit)
+      throw ArchiveError(std::string("digital map: ") + what + " index " + std::to_string(index) + " out of range");
+    (map.*set)(r, c, index);
+  });
+}
+
+}  // namespace
+
 // Written through the accessors, so a map whose counts run ahead of its arrays
 // still gives a record that loads (missing elements as their defaults).
 void CDigitalMap::Store(CArchive& ar, int schema) const {
@@ -209,34 +234,12 @@ void CDigitalMap::Store(CArchive& ar, int schema) const {
   for (int i = 0; i < nodeCount_; ++i) GetNode(i).Serialize(ar, schema);
   for (int i = 0; i < nodeCount_; ++i) ar << GetDepthMark(i);
   for (int i = 0; i < nodeCount_; ++i) ar << GetResultMark(i);
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < columns_; ++c) ar << static_cast<std::int32_t>(GetNodeIndex(r, c));
+  ForEachGridPosition(rows_, columns_, [&](int r, int c) { ar << static_cast<std::int32_t>(GetNodeIndex(r, c)); });
   ar << waveHeight_ << boundaryCount_;
   for (int i = 0; i < boundaryCount_; ++i) GetBoundary(i).Serialize(ar, schema);
-  for (int r = 0; r + 1 < rows_; ++r)
-    for (int c = 0; c + 1 < columns_; ++c) ar << GetCellCode(r, c);
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < columns_; ++c) ar << static_cast<std::int32_t>(GetNodeBoundary(r, c));
+  ForEachGridPosition(rows_ - 1, columns_ - 1, [&](int r, int c) { ar << GetCellCode(r, c); });
+  ForEachGridPosition(rows_, columns_, [&](int r, int c) { ar << static_cast<std::int32_t>(GetNodeBoundary(r, c)); });
 }
-
-namespace {
-
-// Reads one grid of indices into `table`, each -1 or below `limit`.
-void ReadIndexGrid(CArchive& ar, CDigitalMap& map, int limit, const char* what,
-                   void (CDigitalMap::*set)(int, int, int)) {
-  for (int r = 0; r < map.GetRowCount(); ++r) {
-    for (int c = 0; c < map.GetColumnCount(); ++c) {
-      std::int32_t index = 0;
-      ar >> index;
-      if (index < -1 || index >= limit)
-        throw ArchiveError(std::string("digital map: ") + what + " index " + std::to_string(index) +
-                           " out of range");
-      (map.*set)(r, c, index);
-    }
-  }
-}
-
-}  // namespace
 
 void CDigitalMap::Load(CArchive& ar, int schema) {
   CDigitalMap map;
@@ -260,13 +263,11 @@ void CDigitalMap::Load(CArchive& ar, int schema) {
   ar.CheckCount(map.boundaryCount_, 2);
   map.AllocBoundaries();
   for (CBndValue& boundary : map.boundaries_) boundary.Serialize(ar, schema);
-  for (int r = 0; r + 1 < map.rows_; ++r) {
-    for (int c = 0; c + 1 < map.columns_; ++c) {
-      std::int16_t code = 0;
-      ar >> code;
-      map.SetCellCode(r, c, code);
-    }
-  }
+  ForEachGridPosition(map.rows_ - 1, map.columns_ - 1, [&](int r, int c) {
+    std::int16_t code = 0;
+    ar >> code;
+    map.SetCellCode(r, c, code);
+  });
   ReadIndexGrid(ar, map, map.boundaryCount_, "boundary", &CDigitalMap::SetNodeBoundary);
   *this = std::move(map);
 }

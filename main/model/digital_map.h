@@ -13,8 +13,6 @@
 #include "main/model/model_arrays.h"
 #include "main/model/points.h"
 
-class CPointList;
-
 inline constexpr float kNoDepth = -9999.0f;
 
 // One grid node.

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "main/model/contours.h"
+#include "main/model/digital_map.h"
 #include "main/model/lines.h"
 #include "main/model/points.h"
+#include "main/model/project_record.h"
 #include "main/model/tests/record_bytes.h"
 
 namespace {
@@ -74,6 +77,67 @@ std::vector<Loader> Loaders() {
                        o.SetPoints(1, ring);
                      }),
                      Via<CBlkXY>()});
+  loaders.push_back({"CBrel_Inf", StoredFresh<CBrel_Inf>([](CBrel_Inf& r) {
+                       r.m_strCompass = brel::Cp932String::FromBytes("NNE");
+                       r.m_nCalcState = 3;
+                     }),
+                     Via<CBrel_Inf>()});
+  loaders.push_back({"CCalArea", StoredFresh<CCalArea>([](CCalArea& a) { a.SetCountX(4); }), Via<CCalArea>()});
+  loaders.push_back({"CDigitalMap", StoredFresh<CDigitalMap>([](CDigitalMap& m) {
+                       m.SetNodeCount(3);
+                       m.SetRowCount(2);
+                       m.SetColumnCount(2);
+                       m.SetBoundaryCount(2);
+                       m.AllocNodes();
+                       m.AllocDepthMarks();
+                       m.AllocResultMarks();
+                       m.AllocNodeGrid();
+                       m.AllocCellGrid();
+                       m.AllocBoundaryGrid();
+                       m.AllocBoundaries();
+                       m.SetNodeIndex(0, 0, 0);
+                       m.SetNodeIndex(0, 1, 1);
+                       m.SetNodeIndex(1, 1, 2);
+                       m.SetNodeBoundary(1, 1, 1);
+                       m.SetCellCode(0, 0, -1);
+                     }),
+                     Via<CDigitalMap>()});
+  loaders.push_back({"CContPara", StoredFresh<CContPara>([](CContPara& p) {
+                       const double levels[] = {0.5, 1.5};
+                       p.SetExtraCount(2);
+                       p.SetExtraLevels(levels);
+                     }),
+                     Via<CContPara>()});
+  loaders.push_back({"CContHgtPos", StoredFresh<CContHgtPos>([](CContHgtPos& l) {
+                       l.SetCount(2);
+                       l.Alloc();
+                       l.SetPointNo(1, 3);
+                     }),
+                     Via<CContHgtPos>()});
+  loaders.push_back({"CContGroup", StoredFresh<CContGroup>([](CContGroup& g) {
+                       g.SetCapacity(3);
+                       g.SetGrowStep(3);
+                       g.AllocLines();
+                       g.SetLineCount(2);
+                       for (int i = 0; i < 2; ++i) {
+                         g.SetPointCount(i, 2 + i);
+                         g.AllocPoints(i);
+                         g.SetLevel(i, i + 0.5);
+                       }
+                     }),
+                     Via<CContGroup>()});
+  loaders.push_back({"CHCheckPoint", StoredFresh<CHCheckPoint>([](CHCheckPoint& p) { p.Grow(3); }), Via<CHCheckPoint>()});
+  loaders.push_back({"CHCheckLine", StoredFresh<CHCheckLine>([](CHCheckLine& l) {
+                       l.Grow(2);
+                       l.SetEnd(1, 2);
+                     }),
+                     Via<CHCheckLine>()});
+  loaders.push_back({"CTriLine", StoredFresh<CTriLine>([](CTriLine& t) {
+                       t.SetCount(2);
+                       t.Alloc();
+                       t.SetAt(1, CTriLineZokusei(1, 2));
+                     }),
+                     Via<CTriLine>()});
   loaders.push_back({"text", std::string("\xFF\x03\x01", 3) + std::string(259, 'k'), [](const std::string& bytes) {
                        CArchive ar = CArchive::ForLoading(bytes);
                        brel::Cp932String s;
