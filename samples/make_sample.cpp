@@ -1,0 +1,101 @@
+// Builds the sample harbour project and saves it as <dir>/harbour.zvk.
+//
+// The harbour: 200 x 150 nodes at 5 m. A coast along the near edge with a quay
+// wall in the middle (partial reflection 0.7), a sea bed sloping from 5 m below
+// the datum in the basin to 11 m at the offshore edge, and two detached
+// breakwaters (reflection 0.9) with an 80 m gap between them. Waves come in from
+// the far edge.
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "main/compute/wave_formulas.h"
+#include "main/model/document.h"
+#include "platform/text.h"
+
+namespace {
+
+
+struct Builder {
+  CBrel_WinDoc& doc;
+
+  int Point(double x, double y, double height) { return doc.m_Sokuten.AddPoint(x, y, 0, height, {}); }
+
+  void Line(int a, int b, int lineClass, int reflectionKind, double lineHeight) {
+    const CPointD pa = doc.m_Sokuten.GetAt(a).GetPoint(), pb = doc.m_Sokuten.GetAt(b).GetPoint();
+    doc.m_Line.AddLine(pa.x, pa.y, pb.x, pb.y, 0, 0, reflectionKind, 0.0, lineHeight, lineClass, a, b);
+  }
+
+  // A chain of lines through new points; each segment has its own reflection kind.
+  void Chain(const std::vector<std::pair<double, double>>& at, int lineClass, double height,
+             const std::vector<int>& kinds, bool closed = false) {
+    std::vector<int> ids;
+    for (auto [x, y] : at) ids.push_back(Point(x, y, height));
+    if (closed) ids.push_back(ids.front());
+    for (size_t k = 1; k < ids.size(); ++k)
+      Line(ids[k - 1], ids[k], lineClass, kinds[(k - 1) % kinds.size()], lineClass == kDepthLine ? height : 0.0);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sample <directory>\n");
+    return 2;
+  }
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  doc.OnNewDocument();
+  // Model coordinates: the area's corner at (1000, 2000), not rotated.
+  const double x0 = 1000.0, y0 = 2000.0;
+  CBrel_Inf& inf = doc.m_Inf;
+  inf.m_strRemarks = brel::ToCp932("サンプル港湾");
+  inf.m_nWaveModel = 2;
+  inf.m_dWaveHeight = 1.0;
+  inf.m_dWavePeriod = 8.0;
+  inf.m_dDesignTide = 1.5;
+  inf.m_dBreakGroundHeight = -2.0;
+  inf.m_dDeepGroundHeight = -11.0;
+  inf.m_nDirectionMode = 0;
+  inf.m_dDirection = 270.0;  // from the far edge towards the coast
+  inf.m_dAreaRotation = 0.0;
+  inf.m_dSmax = 25.0;
+  inf.m_nDirectionDivisions = 4;
+  inf.m_nPeriodDivisions = 5;
+  inf.m_nRepetitions = 12;
+  inf.m_dReflectivity[1] = 0.1;  // beach
+  inf.m_dReflectivity[7] = 0.7;  // quay wall
+  inf.m_dReflectivity[9] = 0.9;  // breakwater
+  doc.m_CalArea.SetOrigin(x0, y0);
+  doc.m_CalArea.SetPitch(5.0);
+  doc.m_CalArea.SetCountX(200);
+  doc.m_CalArea.SetCountY(150);
+  inf.m_nTimeStepIndex = FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
+                                       inf.m_dDeepGroundHeight, inf.m_dWavePeriod, doc.m_CalArea.GetPitch());
+
+  Builder b{doc};
+  auto at = [&](std::vector<std::pair<double, double>> v) {
+    for (auto& [x, y] : v) x += x0, y += y0;
+    return v;
+  };
+  // The coast: beach, quay wall, beach; the land behind it is one block.
+  b.Chain(at({{-60, 80}, {300, 80}, {350, 150}, {650, 150}, {700, 80}, {1060, 80}}), kTerrainLine, 1.0,
+          {1, 1, 7, 1, 1});
+  doc.m_Block.AddBlock(x0 + 500.0, y0 + 20.0);
+  // Two breakwaters, 15 m wide, with a gap of 80 m.
+  for (auto [left, right] : {std::pair{200.0, 460.0}, std::pair{540.0, 800.0}}) {
+    b.Chain(at({{left, 380}, {right, 380}, {right, 395}, {left, 395}}), kTerrainLine, 4.0, {9}, true);
+    doc.m_Block.AddBlock(x0 + (left + right) / 2, y0 + 387.5);
+  }
+  // The sea bed: depth lines of the bed level across the whole area.
+  for (auto [y, level] : {std::pair{230.0, -5.0}, std::pair{450.0, -7.0}, std::pair{600.0, -9.0},
+                          std::pair{800.0, -11.0}})
+    b.Chain(at({{-60, y}, {1060, y}}), kDepthLine, level, {0});
+
+  const std::filesystem::path target = std::filesystem::path(argv[1]) / "harbour.zvk";
+  if (!doc.OnSaveDocument(target)) return 1;
+  std::printf("%s\n", target.c_str());
+  return 0;
+}
