@@ -1,7 +1,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include "platform/numbers.h"
 #include "platform/ui.h"
@@ -318,9 +321,78 @@ TEST_F(DriverRun, LibraryExportsOnlyItsEntryAndProgressRoutines) {
   EXPECT_EQ(entry(&block), 0);
   EXPECT_TRUE(Exists("harbour1.kka"));
   EXPECT_EQ(CalcDat(), "0\r\n");
-  // The library's state is its own: the test's state object was never touched.
-  EXPECT_EQ(state.NXA, 0);
+  // The library's state is its own: the copy of the core in this program was never touched.
+  EXPECT_EQ(ModuleState().NXA, 0);
   dlclose(lib);
+}
+
+// Holds the stop question of one run until released, then answers No.
+struct HeldQuestion : MessageService {
+  ScriptedUi& ui;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false, released = false;
+  explicit HeldQuestion(ScriptedUi& u) : ui(u) { SetMessageService(this); }
+  ~HeldQuestion() override { SetMessageService(&ui); }
+  MsgAnswer Show(const std::string& text, const std::string& caption, MsgButtons b, MsgIcon i) override {
+    if (b != MsgButtons::YesNo) return ui.Show(text, caption, b, i);
+    std::unique_lock lock(mutex);
+    asked = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    return ui.Show(text, caption, b, i);
+  }
+};
+
+TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
+  // A second copy of the library stands for a second solver library: both carry the core.
+  const fs::path copy = root / "second_library.so";
+  fs::copy_file(BREL_IRGBRELT_PATH, copy);
+  void* first = dlopen(BREL_IRGBRELT_PATH, RTLD_NOW | RTLD_GLOBAL);
+  void* second = dlopen(copy.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  ASSERT_NE(first, nullptr) << dlerror();
+  ASSERT_NE(second, nullptr) << dlerror();
+  auto entryFirst = reinterpret_cast<int (*)(const SolverParamBlock*)>(dlsym(first, "IRGBRELT"));
+  auto entrySecond = reinterpret_cast<int (*)(const SolverParamBlock*)>(dlsym(second, "IRGBRELT"));
+  ASSERT_NE(entryFirst, entrySecond);
+
+  // The second data set: 3 x 3 nodes, its own start-up directory.
+  const fs::path otherHome = root / "home2";
+  fs::create_directories(otherHome);
+  const std::string otherHomeDir = otherHome.string(), otherBase = "bay";
+  WriteCal(3, 3, "bay.cal");
+  SolverParamBlock other = block;
+  other.baseName = otherBase.c_str();
+  other.baseNameLength = 3;
+  other.startupDirectory = otherHomeDir.c_str();
+  other.startupDirectoryLength = static_cast<int>(otherHomeDir.size());
+  other.gridRows = other.gridColumns = 3;
+
+  // The first run stops at its first stop question and waits there, arrays
+  // reserved, while the second library runs a whole computation.
+  ui.CancelAfterPolls(0);
+  ui.Answer(MsgAnswer::No);
+  HeldQuestion question(ui);
+  int firstResult = -1;
+  std::thread run([&] { firstResult = entryFirst(&block); });
+  {
+    std::unique_lock lock(question.mutex);
+    question.changed.wait(lock, [&] { return question.asked; });
+  }
+  EXPECT_EQ(entrySecond(&other), 0);
+  {
+    std::lock_guard lock(question.mutex);
+    question.released = true;
+  }
+  question.changed.notify_all();
+  run.join();
+  EXPECT_EQ(firstResult, 0);
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.kka")).size(), 20u);
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "bay.kka")).size(), 9u);
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_EQ(ReadBytes(otherHome / "CALC.DAT"), "0\r\n");
+  dlclose(second);
+  dlclose(first);
 }
 #endif
 
