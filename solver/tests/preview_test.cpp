@@ -162,7 +162,8 @@ TEST(PreviewInBoxTest, PicturesGoToTheOpenBoxAndStopWithIt) {
   EXPECT_EQ(ui.progressLog().back(), image);
   EXPECT_EQ(DESTROYPROGRESSBOX(g.s.BOX, 0), 1);
   DRAWPREVIEW(g.s, 1.0f);
-  EXPECT_EQ(std::count(ui.progressLog().begin(), ui.progressLog().end(), image), 1);
+  const std::vector<std::string> log = ui.progressLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), image), 1);
   EXPECT_TRUE(ui.messages().empty());
 }
 
