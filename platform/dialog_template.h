@@ -22,6 +22,8 @@ struct DialogControl {
 };
 
 struct DialogTemplate {
+  std::string font;  // face name; the backend falls back to a gothic face it has
+  int pointSize = 9;
   int width = 0, height = 0;  // dialog units
   std::vector<DialogControl> controls;
 
