@@ -49,6 +49,8 @@ DialogControl Bar(std::string name, int x, int y) { return {std::move(name), Kin
 const DialogTemplate& SolverBoxTemplate() {
   static const DialogTemplate layout = [] {
     DialogTemplate t;
+    t.font = "ＭＳ Ｐゴシック";
+    t.pointSize = 9;
     t.width = 327;
     t.height = 366;
     DialogControl cancel{"cancel", Kind::Button, "ｷｬﾝｾﾙ", 138, 345, 50, 14};
