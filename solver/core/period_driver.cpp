@@ -17,8 +17,6 @@
 namespace brel::solver {
 namespace {
 
-constexpr int kOuterBar = 1000, kInnerBar = 1001, kOuterCount = 1012, kInnerCount = 1013;
-
 // Values the run cannot work with are refused before anything is written.
 bool RefuseBlock(const SolverParamBlock& b) {
   const char* fault = nullptr;

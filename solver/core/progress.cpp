@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "platform/numbers.h"
-#include "platform/text.h"
 
 namespace brel::solver {
 namespace {
@@ -96,23 +95,26 @@ SolverBox* OpenBox(ProgressBoxRecord& box) { return static_cast<SolverBox*>(box.
 
 using brel::solver::ProgressBoxRecord;
 
-int DISPLAYPROGRESSBOX(ProgressBoxRecord& box, const char* title, int titleLength, const float& memoryBytes,
-                       const float& timeStep, const int& meshPoints, const int& noEndMessage, const int& showCancel) {
+int DISPLAYPROGRESSBOX(ProgressBoxRecord* box, void* parentWindow, const char* title, int titleLength,
+                       const float* memoryBytes, const float* dt, const int* meshPoints, const int* noEndMessage,
+                       const int* showCancel) {
   using namespace brel;
   using namespace brel::solver;
   try {
     RegisterDialogTemplate(kSolverBoxKind, SolverBoxTemplate());
-    box.dialog.reset();
-    box.showCancel = showCancel;
-    box.noEndMessage = noEndMessage;
-    box.lastProgress = 0;
+    box->dialog.reset();
+    box->parentWindow = parentWindow;
+    box->parentDisabled = 0;
+    box->showCancel = *showCancel;
+    box->noEndMessage = *noEndMessage;
+    box->lastProgress = 0;
+    box->cancelRequested = 0;
     auto shown = Progress().Open(kSolverBoxKind);
     if (!shown) return -1;
-    box.dialog = std::make_unique<SolverBox>(std::move(shown));
+    box->dialog = std::make_unique<SolverBox>(std::move(shown));
 
-    ProgressBox& dialog = *box.dialog;
-    std::string name(title ? title : "", title && titleLength > 0 ? static_cast<std::size_t>(titleLength) : 0);
-    dialog.SetText("title", ToUtf8Lossy(Cp932String::FromBytes(std::move(name))));
+    ProgressBox& dialog = *box->dialog;
+    dialog.SetText("title", std::string(title ? title : "", title && titleLength > 0 ? titleLength : 0));
     DivisionLabels labels;
     {
       std::lock_guard lock(g_labelsMutex);
@@ -120,22 +122,22 @@ int DISPLAYPROGRESSBOX(ProgressBoxRecord& box, const char* title, int titleLengt
     }
     dialog.SetText("outerLabel", labels.outer);
     dialog.SetText("innerLabel", labels.inner);
-    dialog.SetText("memory", FortranF(memoryBytes / 1024.0f, 9, 1));
-    dialog.SetText("timeStep", FortranF(timeStep, 9, 6));
-    dialog.SetText("meshPoints", FortranI(meshPoints, 7));
-    if (showCancel % 2 != 0) dialog.ShowControl("cancel", true);
+    dialog.SetText("memory", FortranF(*memoryBytes / 1024.0f, 9, 1));
+    dialog.SetText("timeStep", FortranF(*dt, 9, 6));
+    dialog.SetText("meshPoints", FortranI(*meshPoints, 7));
+    if (*showCancel % 2 != 0) dialog.ShowControl("cancel", true);
     return 1;
   } catch (...) {  // nothing may cross the library's exports
     return -1;
   }
 }
 
-int SETPROGRESS(ProgressBoxRecord& box, const int& control, const int& value) {
+int SETPROGRESS(ProgressBoxRecord* box, const int* controlId, const int* percent) {
   using namespace brel::solver;
-  SolverBox* dialog = OpenBox(box);
+  SolverBox* dialog = OpenBox(*box);
   if (!dialog) return 1;
-  if (const char* name = ControlName(control)) dialog->SetBarPosition(name, value);
-  box.lastProgress = value;
+  if (const char* name = ControlName(*controlId)) dialog->SetBarPosition(name, *percent);
+  box->lastProgress = *percent;
   // The service keeps the window's events flowing; each press of Cancel since
   // the last report is reported once.
   if (dialog->CancelRequested()) {
@@ -145,22 +147,22 @@ int SETPROGRESS(ProgressBoxRecord& box, const int& control, const int& value) {
   return 1;
 }
 
-int SETCOUNT(ProgressBoxRecord& box, const int& control, const int& i, const int& n) {
+int SETCOUNT(ProgressBoxRecord* box, const int* controlId, const int* index, const int* total) {
   using namespace brel::solver;
-  SolverBox* dialog = OpenBox(box);
-  const char* name = ControlName(control);
-  if (dialog && name) dialog->SetText(name, CountText(i, n));
+  SolverBox* dialog = OpenBox(*box);
+  const char* name = ControlName(*controlId);
+  if (dialog && name) dialog->SetText(name, CountText(*index, *total));
   return 1;
 }
 
-int DESTROYPROGRESSBOX(ProgressBoxRecord& box, const int& code) {
+int DESTROYPROGRESSBOX(ProgressBoxRecord* box, const int* code) {
   using namespace brel;
-  if (code == -1) {
+  if (*code == -1) {
     if (ShowMessage("処理を中断しますか？", "実行中断", MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::No)
       return -1;
-  } else if (box.noEndMessage == 0) {
+  } else if (box->noEndMessage == 0) {
     ShowMessage("処理は正常終了しました.", "終了", MsgButtons::Ok, MsgIcon::Information);
   }
-  box.dialog.reset();
+  box->dialog.reset();
   return 1;
 }

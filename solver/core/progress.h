@@ -9,7 +9,6 @@
 // silent and never cancelled.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -19,22 +18,27 @@
 #include "solver/core/state.h"
 #include "solver/param_block.h"
 
-// Opens the box. `title` is CP932 text of `titleLength` bytes (the data-set
-// name is CP932); memory in bytes, shown in kilobytes. A non-zero `noEndMessage`
+// The arguments are passed by address, as the drivers keep them in the state.
+//
+// Opens the box. `title` is UTF-8 of `titleLength` bytes; memory in bytes,
+// shown in kilobytes. The platform has no owner windows for a solver box, so
+// `parentWindow` is only kept in the record. A non-zero `noEndMessage`
 // suppresses the normal-end message; an odd `showCancel` shows the Cancel
 // button. Returns 1 when the box is open, -1 when none could be made.
-BREL_SOLVER_EXPORT int DISPLAYPROGRESSBOX(brel::solver::ProgressBoxRecord& box, const char* title, int titleLength,
-                                          const float& memoryBytes, const float& timeStep, const int& meshPoints,
-                                          const int& noEndMessage, const int& showCancel);
-// Sets bar `control` (1000 to 1003) to `value` percent. Returns -2 once for each
+BREL_SOLVER_EXPORT int DISPLAYPROGRESSBOX(brel::solver::ProgressBoxRecord* box, void* parentWindow,
+                                          const char* title, int titleLength, const float* memoryBytes,
+                                          const float* dt, const int* meshPoints, const int* noEndMessage,
+                                          const int* showCancel);
+// Sets bar `controlId` (1000 to 1003) to `percent`. Returns -2 once for each
 // press of Cancel, else 1.
-BREL_SOLVER_EXPORT int SETPROGRESS(brel::solver::ProgressBoxRecord& box, const int& control, const int& value);
-// Writes "(  i/  n)" into count `control` (1012 to 1014). Always 1.
-BREL_SOLVER_EXPORT int SETCOUNT(brel::solver::ProgressBoxRecord& box, const int& control, const int& i, const int& n);
+BREL_SOLVER_EXPORT int SETPROGRESS(brel::solver::ProgressBoxRecord* box, const int* controlId, const int* percent);
+// Writes "(  i/  n)" into count `controlId` (1012 to 1014). Always 1.
+BREL_SOLVER_EXPORT int SETCOUNT(brel::solver::ProgressBoxRecord* box, const int* controlId, const int* index,
+                                const int* total);
 // Code -1 asks whether to stop: No returns -1 and leaves the box open. Any other
 // code, or Yes, closes the box (other codes first show the normal-end message
 // unless suppressed) and returns 1.
-BREL_SOLVER_EXPORT int DESTROYPROGRESSBOX(brel::solver::ProgressBoxRecord& box, const int& code);
+BREL_SOLVER_EXPORT int DESTROYPROGRESSBOX(brel::solver::ProgressBoxRecord* box, const int* code);
 
 namespace brel::solver {
 

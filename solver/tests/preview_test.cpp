@@ -151,7 +151,9 @@ TEST(PreviewInBoxTest, PicturesGoToTheOpenBoxAndStopWithIt) {
   Grid g(4, 3, [](int i, int j) { return float(i + j); }, [](int, int) { return 0; });
   INITPREVIEW(g.s);  // no box yet: nothing
   DRAWPREVIEW(g.s, 1.0f);
-  ASSERT_EQ(DISPLAYPROGRESSBOX(g.s.BOX, "t", 1, 0.0f, 0.0f, 12, 1, -1), 1);
+  const float zero = 0.0f;
+  const int meshPoints = 12, quiet = 1, showCancel = -1;
+  ASSERT_EQ(DISPLAYPROGRESSBOX(&g.s.BOX, nullptr, "t", 1, &zero, &zero, &meshPoints, &quiet, &showCancel), 1);
   INITPREVIEW(g.s);
   const DialogControl& area = *SolverBoxTemplate().Find("preview");
   EXPECT_EQ(g.s.PREVIEWWIDTH, PictureClientWidth(area));
@@ -160,7 +162,8 @@ TEST(PreviewInBoxTest, PicturesGoToTheOpenBoxAndStopWithIt) {
   const std::string image =
       "solver:image=" + std::to_string(g.s.PREVIEWWIDTH) + "x" + std::to_string(g.s.PREVIEWHEIGHT);
   EXPECT_EQ(ui.progressLog().back(), image);
-  EXPECT_EQ(DESTROYPROGRESSBOX(g.s.BOX, 0), 1);
+  const int normalEnd = 0;
+  EXPECT_EQ(DESTROYPROGRESSBOX(&g.s.BOX, &normalEnd), 1);
   DRAWPREVIEW(g.s, 1.0f);
   const std::vector<std::string> log = ui.progressLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), image), 1);

@@ -4,12 +4,23 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
 
 namespace brel::solver {
 namespace {
 
 using Log = std::vector<std::string>;
+
+int OpenBox(ProgressBoxRecord& box, int noEndMessage, int showCancel) {
+  const std::string title = "不規則波計算中 - test";
+  const float memory = 42248.0f, dt = 0.125f;
+  const int meshPoints = 6;
+  return DISPLAYPROGRESSBOX(&box, nullptr, title.data(), static_cast<int>(title.size()), &memory, &dt, &meshPoints,
+                            &noEndMessage, &showCancel);
+}
+
+int SetBar(ProgressBoxRecord& box, int control, int percent) { return SETPROGRESS(&box, &control, &percent); }
+int Count(ProgressBoxRecord& box, int control, int i, int n) { return SETCOUNT(&box, &control, &i, &n); }
+int Close(ProgressBoxRecord& box, int code) { return DESTROYPROGRESSBOX(&box, &code); }
 
 bool Logged(const Log& log, const std::string& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); }
 
@@ -17,11 +28,7 @@ struct OpenBoxTest : ::testing::Test {
   ScriptedUi ui;
   ProgressBoxRecord box;
 
-  int Open(int noEndMessage = 0, int showCancel = -1) {
-    const std::string title = ToCp932("不規則波計算中 - ").bytes() + "test";
-    return DISPLAYPROGRESSBOX(box, title.data(), static_cast<int>(title.size()), 42248.0f, 0.125f, 6, noEndMessage,
-                              showCancel);
-  }
+  int Open(int noEndMessage = 0, int showCancel = -1) { return OpenBox(box, noEndMessage, showCancel); }
 };
 
 TEST_F(OpenBoxTest, OpeningShowsTheRunAndTheDivisionLabels) {
@@ -64,7 +71,7 @@ TEST_F(OpenBoxTest, CountsFillThreePlacesAndOverflowToAsterisks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
-    EXPECT_EQ(SETCOUNT(box, c.control, c.i, c.n), 1);
+    EXPECT_EQ(Count(box, c.control, c.i, c.n), 1);
     EXPECT_EQ(ui.progressLog().back(), c.entry);
   }
 }
@@ -72,10 +79,10 @@ TEST_F(OpenBoxTest, CountsFillThreePlacesAndOverflowToAsterisks) {
 TEST_F(OpenBoxTest, BarsMoveByIdAndCancelIsReportedOnce) {
   ui.CancelAfterPolls(2);
   ASSERT_EQ(Open(), 1);
-  EXPECT_EQ(SETPROGRESS(box, kOuterBar, 20), 1);
-  EXPECT_EQ(SETPROGRESS(box, kStepBar, 40), 1);
-  EXPECT_EQ(SETPROGRESS(box, kRepeatBar, 60), -2);  // Cancel pressed
-  EXPECT_EQ(SETPROGRESS(box, kRepeatBar, 60), 1);   // and reported once
+  EXPECT_EQ(SetBar(box, kOuterBar, 20), 1);
+  EXPECT_EQ(SetBar(box, kStepBar, 40), 1);
+  EXPECT_EQ(SetBar(box, kRepeatBar, 60), -2);  // Cancel pressed
+  EXPECT_EQ(SetBar(box, kRepeatBar, 60), 1);   // and reported once
   const Log log = ui.progressLog();
   EXPECT_TRUE(Logged(log, "solver:pos.outerBar=20"));
   EXPECT_TRUE(Logged(log, "solver:pos.stepBar=40"));
@@ -86,8 +93,8 @@ TEST_F(OpenBoxTest, BarsMoveByIdAndCancelIsReportedOnce) {
 TEST(ProgressWithoutBoxTest, CallsOnAClosedBoxDoNothing) {
   ScriptedUi ui;
   ProgressBoxRecord box;
-  EXPECT_EQ(SETPROGRESS(box, kOuterBar, 50), 1);
-  EXPECT_EQ(SETCOUNT(box, kOuterCount, 1, 2), 1);
+  EXPECT_EQ(SetBar(box, kOuterBar, 50), 1);
+  EXPECT_EQ(Count(box, kOuterCount, 1, 2), 1);
   EXPECT_TRUE(ui.progressLog().empty());
 }
 
@@ -111,8 +118,8 @@ TEST(CloseBoxTest, StopQuestionAndEndMessage) {
     ScriptedUi ui;
     for (MsgAnswer a : c.answers) ui.Answer(a);
     ProgressBoxRecord box;
-    ASSERT_EQ(DISPLAYPROGRESSBOX(box, "t", 1, 0.0f, 0.0f, 0, c.noEndMessage, -1), 1);
-    EXPECT_EQ(DESTROYPROGRESSBOX(box, c.code), c.result);
+    ASSERT_EQ(OpenBox(box, c.noEndMessage, -1), 1);
+    EXPECT_EQ(Close(box, c.code), c.result);
     EXPECT_EQ(static_cast<bool>(box.dialog), c.stillOpen);
     EXPECT_EQ(ui.progressLog().back() == "solver:close", !c.stillOpen);
     std::vector<std::string> shown;
