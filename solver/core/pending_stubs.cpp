@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/ui.h"
-#include "solver/core/cal_file.h"
 
 using brel::solver::ProgressBoxRecord;
 
@@ -47,13 +46,6 @@ namespace brel::solver {
 
 void INITPREVIEW(SolverState&) {}
 
-void SETCOEFFICIENTS(SolverState& s, FloatArray&, std::int32_t& errflag) {
-  LOADGRID(s, s.NX, s.NY);
-  errflag = 0;
-}
-
-void PRERUNCOMPONENT(SolverState&, FloatArray&, std::int32_t& errflag) { errflag = 0; }
-
-void RUNCOMPONENT(SolverState&, float&, float&, std::int32_t&, float&, std::int32_t&) {}
+void DRAWPREVIEW(SolverState&, const float&) {}
 
 }  // namespace brel::solver

@@ -1,4 +1,4 @@
-// Stand-ins for the progress box, the preview and the component physics until
+// Stand-ins for the progress box and the preview until
 // their real code is merged; the signatures are the ones the driver calls.
 #pragma once
 
@@ -19,9 +19,6 @@ BREL_SOLVER_EXPORT int DESTROYPROGRESSBOX(brel::solver::ProgressBoxRecord* box, 
 namespace brel::solver {
 
 void INITPREVIEW(SolverState& s);
-void SETCOEFFICIENTS(SolverState& s, FloatArray& zoffset, std::int32_t& errflag);
-void PRERUNCOMPONENT(SolverState& s, FloatArray& zoffset, std::int32_t& errflag);
-void RUNCOMPONENT(SolverState& s, float& hcomp, float& dirweight, std::int32_t& it, float& perweight,
-                  std::int32_t& id);
+void DRAWPREVIEW(SolverState& s, const float& scale);
 
 }  // namespace brel::solver
