@@ -45,16 +45,9 @@ namespace brel::solver {
 // The kind under which the box's dialog template is registered.
 inline constexpr char kSolverBoxKind[] = "solver";
 
-// Control ids of the box (the division counts and bars, the time loop's).
-enum ProgressControl : int {
-  kOuterBar = 1000,
-  kInnerBar = 1001,
-  kRepeatBar = 1002,
-  kStepBar = 1003,
-  kOuterCount = 1012,
-  kInnerCount = 1013,
-  kRepeatCount = 1014,
-};
+// Control ids of the box: the division bars and counts, the time loop's.
+inline constexpr int kOuterBar = 1000, kInnerBar = 1001, kRepeatBar = 1002, kStepBar = 1003;
+inline constexpr int kOuterCount = 1012, kInnerCount = 1013, kRepeatCount = 1014;
 
 // The template of the box, with the division labels of this library.
 const DialogTemplate& SolverBoxTemplate();
