@@ -24,7 +24,7 @@ using testing::WriteBytes;
 
 const std::string kEndMessage = "処理は正常終了しました.";
 
-// A data set "harbour1" of 4 x 5 nodes, 10 m deep on a 10 m grid, and a block for it.
+// A data set "harbour1" of 8 x 10 nodes, 10 m deep on a 10 m grid, and a block for it.
 struct DriverRun : ::testing::Test {
   fs::path root, data, home;
   std::string dataDir, base = "harbour1", homeDir;
@@ -41,15 +41,15 @@ struct DriverRun : ::testing::Test {
     dataDir = data.string() + "/";
     homeDir = home.string();
     WriteBytes(home / "CALC.DAT", "0\r\n");
-    WriteCal(4, 5);
+    WriteCal(8, 10);
     block.dataDirectory = dataDir.c_str();
     block.dataDirectoryLength = static_cast<int>(dataDir.size());
     block.baseName = base.c_str();
     block.baseNameLength = static_cast<int>(base.size());
     block.startupDirectory = homeDir.c_str();
     block.startupDirectoryLength = static_cast<int>(homeDir.size());
-    block.gridRows = 4;
-    block.gridColumns = 5;
+    block.gridRows = 8;
+    block.gridColumns = 10;
     block.caseCount = 1;
     block.repetitions = 2;
     block.stepsPerPeriod = 64;
@@ -92,9 +92,9 @@ TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
   EXPECT_EQ(ReadBytes(data / "harbour1.elm"), ReadBytes(fs::path(std::getenv("BREL_TEST_DATA")) / "three_periods.elm"));
 
   const auto table = CrLfLines(ReadBytes(data / "harbour1.kka"));
-  ASSERT_EQ(table.size(), 20u);
+  ASSERT_EQ(table.size(), 80u);
   for (const std::string& record : table) EXPECT_EQ(record.size(), 76u) << record;
-  EXPECT_EQ(table[5].substr(2, 34), "          10.000             0.000");  // the second row starts at x = DX
+  EXPECT_EQ(table[10].substr(2, 34), "          10.000             0.000");  // the second row starts at x = DX
 
   const auto times = CrLfLines(ReadBytes(home / "TIME.TMP"));
   ASSERT_EQ(times.size(), 4u);
@@ -127,7 +127,7 @@ TEST_F(DriverRun, ExistingFilesOfAnyCaseAreReplaced) {
   fs::rename(data / "harbour1.cal", data / "harbour1.CAL");
   WriteBytes(data / "harbour1.KKA", "old\r\n");
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.KKA")).size(), 20u);
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.KKA")).size(), 80u);
   EXPECT_FALSE(Exists("harbour1.kka"));
   EXPECT_TRUE(Exists("harbour1.elm"));
 }
@@ -180,16 +180,16 @@ TEST_F(DriverRun, MissingInputStopsWithoutFiles) {
 }
 
 TEST_F(DriverRun, GridThatDisagreesWithTheBlockStops) {
-  // A .cal of 40 x 50 nodes for a block of 4 x 5: it was read past the arrays.
+  // A .cal of 80 x 100 nodes for a block of 8 x 10: it was read past the arrays.
   struct Case {
     const char* name;
     int calRows, calColumns, blockRows, blockColumns;
   };
   const Case cases[] = {
-      {"header larger than the block", 40, 50, 4, 5},
-      {"header smaller than the block", 3, 5, 4, 5},
-      {"block counts zero", 4, 5, 0, 0},
-      {"block counts negative", 4, 5, -4, -5},
+      {"header larger than the block", 80, 100, 8, 10},
+      {"header smaller than the block", 7, 10, 8, 10},
+      {"block counts zero", 8, 10, 0, 0},
+      {"block counts negative", 8, 10, -8, -10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,17 +356,17 @@ TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
   auto entrySecond = reinterpret_cast<int (*)(const SolverParamBlock*)>(dlsym(second, "IRGBRELT"));
   ASSERT_NE(entryFirst, entrySecond);
 
-  // The second data set: 3 x 3 nodes, its own start-up directory.
+  // The second data set: 8 x 9 nodes, its own start-up directory.
   const fs::path otherHome = root / "home2";
   fs::create_directories(otherHome);
   const std::string otherHomeDir = otherHome.string(), otherBase = "bay";
-  WriteCal(3, 3, "bay.cal");
+  WriteCal(8, 9, "bay.cal");
   SolverParamBlock other = block;
   other.baseName = otherBase.c_str();
   other.baseNameLength = 3;
   other.startupDirectory = otherHomeDir.c_str();
   other.startupDirectoryLength = static_cast<int>(otherHomeDir.size());
-  other.gridRows = other.gridColumns = 3;
+  other.gridColumns = 9;
 
   // The first run stops at its first stop question and waits there, arrays
   // reserved, while the second library runs a whole computation.
@@ -387,8 +387,8 @@ TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
   question.changed.notify_all();
   run.join();
   EXPECT_EQ(firstResult, 0);
-  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.kka")).size(), 20u);
-  EXPECT_EQ(CrLfLines(ReadBytes(data / "bay.kka")).size(), 9u);
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.kka")).size(), 80u);
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "bay.kka")).size(), 72u);
   EXPECT_EQ(CalcDat(), "0\r\n");
   EXPECT_EQ(ReadBytes(otherHome / "CALC.DAT"), "0\r\n");
   dlclose(second);
