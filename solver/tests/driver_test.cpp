@@ -108,6 +108,37 @@ TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
   EXPECT_FALSE(state.ESUM.Reserved());
 }
 
+TEST_F(DriverRun, FlatBasinKeepsTheIncidentHeight) {
+  // Over a flat bed every component keeps the incident height, and the direction
+  // weights of a period add up to 1: the superposed height is H everywhere, up to
+  // the scheme's few per cent. Counting a direction component without its weight
+  // would give sqrt(3) H with three of them.
+  struct Case {
+    int directions;
+    double tolerance, lowestDirection, highestDirection;
+  };
+  const Case cases[] = {{1, 0.07, 0.0, 0.0}, {3, 0.1, 15.0, 45.0}};
+  WriteCal(20, 10);
+  block.gridRows = 20;
+  block.repetitions = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directions);
+    block.directionDivisions = c.directions;
+    ASSERT_EQ(Run(), 0);
+    const auto table = CrLfLines(ReadBytes(data / "harbour1.kka"));
+    ASSERT_EQ(table.size(), 200u);
+    for (const std::string& record : table) {
+      const double ratio = std::stod(record.substr(48, 7)), height = std::stod(record.substr(57, 7));
+      const double direction = std::stod(record.substr(66, 10));
+      EXPECT_NEAR(ratio, 1.0, c.tolerance) << record;
+      EXPECT_NEAR(height, ratio * block.height, 2e-4) << record;
+      // The direction column is that of the last component run: +30 degrees with three bins over +-45.
+      EXPECT_GE(direction, c.lowestDirection) << record;
+      EXPECT_LE(direction, c.highestDirection) << record;
+    }
+  }
+}
+
 TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
   block.quietEnd = 0;
   block.caseCount = 0;
