@@ -139,6 +139,28 @@ TEST_F(DriverRun, FlatBasinKeepsTheIncidentHeight) {
   }
 }
 
+TEST_F(DriverRun, DivisionBarsMoveAtTheStartOfEachComponent) {
+  // Five periods; an even spread over -50..30 in four bins of 20 degrees gives four directions each.
+  block.splitCount = 5;
+  block.smax = 0.0f;
+  block.spreadRight = 50.0f;
+  block.spreadLeft = 30.0f;
+  block.directionDivisions = 4;
+  ASSERT_EQ(Run(), 0);
+  std::vector<std::string> outer, inner, counts;
+  for (const std::string& entry : ui.progressLog()) {
+    if (entry.rfind("solver:pos.outerBar=", 0) == 0) outer.push_back(entry.substr(20));
+    if (entry.rfind("solver:pos.innerBar=", 0) == 0) inner.push_back(entry.substr(20));
+    if (entry.rfind("solver:outerCount=", 0) == 0) counts.push_back(entry.substr(18));
+  }
+  EXPECT_EQ(outer, (std::vector<std::string>{"20", "40", "60", "80", "100"}));
+  EXPECT_EQ(counts, (std::vector<std::string>{"(  1/  5)", "(  2/  5)", "(  3/  5)", "(  4/  5)", "(  5/  5)"}));
+  std::vector<std::string> fourDirections;
+  for (int period = 0; period < 5; ++period)
+    for (const char* percent : {"25", "50", "75", "100"}) fourDirections.push_back(percent);
+  EXPECT_EQ(inner, fourDirections);
+}
+
 TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
   block.quietEnd = 0;
   block.caseCount = 0;
