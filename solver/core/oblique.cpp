@@ -84,15 +84,11 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     s.IREPEAT = r;
     ClearFourierSums(s);
     for (int k = 1; k <= s.NSTEPS; ++k) {
-      CopyNewLevelToOld(s);
-      s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-      StepMomentum(s);
-      ApplyOpenXFaces(s);
-      ApplyWalls(s, Walls::HighXOnly);
-      ApplyPeriodicLateralFaces(s);
-      s.TIME = ModelTime(s, r, k, 0.0f);
-      StepContinuity(s);
-      AddFourierSums(s);
+      AdvanceOneStep(s, r, k, [](SolverState& strip) {
+        ApplyOpenXFaces(strip);
+        ApplyWalls(strip, Walls::HighXOnly);
+        ApplyPeriodicLateralFaces(strip);
+      });
     }
     FormAmplitudes(s);
     for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 2.0f * s.AMP(i, 1);
