@@ -9,7 +9,8 @@
 
 #include "platform/text.h"
 #include "solver/core/oblique.h"
-#include "solver/core/pending_stubs.h"
+#include "solver/core/preview.h"
+#include "solver/core/progress.h"
 #include "solver/core/result_table.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
@@ -19,8 +20,6 @@
 
 namespace brel::solver {
 namespace {
-
-constexpr int kOuterBar = 1000, kInnerBar = 1001, kOuterCount = 1012, kInnerCount = 1013;
 
 // Values the run cannot work with are refused before anything is written.
 bool RefuseBlock(const SolverParamBlock& b) {

@@ -6,12 +6,11 @@
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
 #include "solver/core/breaking.h"
-#include "solver/core/pending_stubs.h"
+#include "solver/core/preview.h"
+#include "solver/core/progress.h"
 
 namespace brel::solver {
 namespace {
-
-constexpr int kRepeatBar = 1002, kStepBar = 1003, kRepeatCount = 1014;
 
 template <class Visit>
 void ForCells(const SolverState& s, Visit visit) {
