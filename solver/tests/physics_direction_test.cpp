@@ -121,6 +121,25 @@ TEST(NonFiniteGuard, DivergingMainRunStopsAfterThePeriod) {
   EXPECT_EQ(ui.messages()[0].text, "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.");
 }
 
+// Waves entering the lateral side at 60° over a bed that deepens away from the
+// offshore side: beyond about 12 m the alongshore wave number exceeds the
+// local one, and its cross-shore part used to be the root of a negative.
+TEST(NonFiniteGuard, LateralInflowOverDeepeningWaterStaysFinite) {
+  ScriptedUi ui;
+  Basin b(40, 20, 5.0f, 5.0f);
+  for (int i = 1; i <= 40; ++i)
+    for (int j = 1; j <= 20; ++j) b.Node(i, j) = 5.0f + 25.0f * static_cast<float>(i - 1) / 39.0f;
+  WaveComponent c;
+  c.direction = 60.0f * kPi / 180.0f;
+  c.stepsPerPeriod = 50;
+  c.repetitions = 8;
+  EXPECT_EQ(b.Run(c), 0);
+  EXPECT_TRUE(ui.messages().empty());
+  for (int i = 0; i <= 41; ++i)
+    for (int j = 0; j <= 21; ++j) ASSERT_TRUE(std::isfinite(b.s.AMP(i, j))) << i << "," << j;
+  EXPECT_GT(b.s.AMP(10, 10), 0.0f);
+}
+
 TEST(ObliquePreRun, NarrowGridIsRefused) {
   ScriptedUi ui;
   Basin b(10, 5, 10.0f, 10.0f);  // arrays of 15 columns cannot hold the 18 rows of the strip
