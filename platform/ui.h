@@ -45,6 +45,11 @@ class ProgressBox {
   virtual void SetRange(int lower, int upper) = 0;
   virtual void SetPosition(int position) = 0;
   virtual void SetImage(const RgbaImage& image) = 0;
+  // Boxes built from a dialog template (platform/dialog_template.h) have several
+  // bars and optional controls, addressed by their names; the calls above act on
+  // a box's only bar.
+  virtual void SetBarPosition(const std::string& bar, int position) = 0;
+  virtual void ShowControl(const std::string& control, bool shown) = 0;
   // True once the user pressed the cancel button; stays true until ResetCancel.
   virtual bool CancelRequested() = 0;
   virtual void ResetCancel() = 0;
@@ -106,7 +111,8 @@ class ScriptedUi : public MessageService, public ProgressService {
 
   std::vector<Message> messages() const;
   // Every progress call as "kind:field=text", "kind:range=a,b", "kind:pos=n",
-  // "kind:image=WxH", "kind:open", "kind:close".
+  // "kind:pos.bar=n", "kind:show.control=1|0", "kind:image=WxH", "kind:open",
+  // "kind:close".
   std::vector<std::string> progressLog() const;
   // Empty when every message had an answer and every queued answer was used.
   std::vector<std::string> Problems() const;

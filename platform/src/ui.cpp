@@ -20,6 +20,8 @@ class SilentBox : public ProgressBox {
   void SetRange(int, int) override {}
   void SetPosition(int) override {}
   void SetImage(const RgbaImage&) override {}
+  void SetBarPosition(const std::string&, int) override {}
+  void ShowControl(const std::string&, bool) override {}
   bool CancelRequested() override { return false; }
   void ResetCancel() override {}
 };
@@ -88,6 +90,12 @@ class ScriptedUi::Box : public ProgressBox {
   void SetPosition(int position) override { Log("pos=" + std::to_string(position)); }
   void SetImage(const RgbaImage& image) override {
     Log("image=" + std::to_string(image.width) + "x" + std::to_string(image.height));
+  }
+  void SetBarPosition(const std::string& bar, int position) override {
+    Log("pos." + bar + "=" + std::to_string(position));
+  }
+  void ShowControl(const std::string& control, bool shown) override {
+    Log("show." + control + "=" + (shown ? "1" : "0"));
   }
   bool CancelRequested() override {
     if (cancelled_) return true;

@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "solver/core/pending_stubs.h"
+#include "solver/core/oblique.h"
+#include "solver/core/preview.h"
+#include "solver/core/progress.h"
 #include "solver/core/result_table.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
+#include "solver/core/setup.h"
 #include "solver/core/splitting.h"
+#include "solver/core/timestep.h"
 
 namespace brel::solver {
 namespace {
-
-constexpr int kOuterBar = 1000, kInnerBar = 1001, kOuterCount = 1012, kInnerCount = 1013;
 
 // Values the run cannot work with are refused before anything is written.
 bool RefuseBlock(const SolverParamBlock& b) {
@@ -62,12 +64,7 @@ std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {
   SETCOUNT(&s.BOX, &countId, &index, &total);
   percent = 100 * index / total;
-  if (SETPROGRESS(&s.BOX, &barId, &percent) != -2) return false;
-  s.CANCELCODE = -1;
-  s.STOPFLAG = DESTROYPROGRESSBOX(&s.BOX, &s.CANCELCODE);
-  if (s.STOPFLAG == 1) return true;
-  s.CANCELCODE = 0;
-  return false;
+  return ProgressStopped(s, barId, percent);
 }
 
 }  // namespace

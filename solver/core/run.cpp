@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/core/cal_file.h"
-#include "solver/core/pending_stubs.h"
+#include "solver/core/progress.h"
 
 namespace brel::solver {
 namespace {

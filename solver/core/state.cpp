@@ -20,6 +20,7 @@ enum class Shape {
   ColumnFromZero,  // 0..NXA
   Class,           // 0..NXA by 0..NYA by 0..N
   ClassList,       // 0..N
+  ScratchCell,     // cell shape, not in the estimate
 };
 
 struct ArrayEntry {
@@ -94,6 +95,7 @@ const ArrayEntry kArrays[] = {
     {&SolverState::HCLASS, Shape::Class, false},
     {&SolverState::HSORT, Shape::ClassList, false},
     {&SolverState::HCOUNT, Shape::HalfCountedCell, false},
+    {&SolverState::SLOPEALONG, Shape::ScratchCell, false},
 };
 
 template <typename T>
@@ -101,6 +103,7 @@ bool ReserveShape(WorkArray<T>& a, Shape shape, int nxa, int nya, int n) {
   switch (shape) {
     case Shape::Cell:
     case Shape::HalfCountedCell:
+    case Shape::ScratchCell:
       return a.Reserve(0, nxa, 0, nya);
     case Shape::Face:
       return a.Reserve(1, nxa, 1, nya);
@@ -138,6 +141,8 @@ float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
       return 4.0f * (x + 1.0f) * (y + 1.0f) * (c + 1.0f);
     case Shape::ClassList:
       return 4.0f * (c + 1.0f);
+    case Shape::ScratchCell:
+      return 0.0f;
   }
   return 0.0f;
 }
@@ -145,6 +150,9 @@ float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
 }  // namespace
 
 bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate) {
+  // A run starts here: nothing of the wave-direction search carries over from
+  // an earlier run in the same process.
+  s.KEPTANGLE = s.KEPTFLUXX = s.KEPTFLUXY = 0.0f;
   for (const ArrayEntry& e : kArrays) {
     const bool ok = std::visit(
         [&](auto member) { return ReserveShape(s.*member, e.shape, s.NXA, s.NYA, splitCount); }, e.array);
@@ -165,6 +173,7 @@ void CLEARWORKARRAYS(SolverState& s) {
   for (const ArrayEntry& e : kArrays) {
     if (e.clearedPerComponent) std::visit([&](auto member) { (s.*member).Fill(0); }, e.array);
   }
+  s.OPENREFLECT.fill(0.0f);
 }
 
 }  // namespace brel::solver

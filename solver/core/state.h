@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui.h"
 #include "solver/core/work_array.h"
@@ -71,6 +72,17 @@ struct SolverState {
   // Reflection coefficients of the four open edges (entries 1..4).
   std::array<float, 5> OPENREFLECT{};
 
+  // Incident wave on the lateral side an oblique component comes from: the
+  // alongshore wave number, and per column (1..NX) the wave number and the
+  // cross-shore phase at the face centre. Fixed for a component.
+  float LATERALKY = 0.0f;
+  std::vector<float> LATERALK, LATERALPHASE;
+
+  // The phase angle of largest flux that the wave-direction search kept last,
+  // with the flux components there: a cell without flux takes these over.
+  // Carried from cell to cell within a run, reset when a run starts.
+  float KEPTANGLE = 0.0f, KEPTFLUXX = 0.0f, KEPTFLUXY = 0.0f;
+
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;
   std::int32_t STOPFLAG = 0, CANCELCODE = 0;
@@ -114,6 +126,10 @@ struct SolverState {
   // ---- Height classes --------------------------------------------------------------
   FloatArray HCLASS;  // 0..NXA by 0..NYA by 0..split count
   FloatArray HSORT;   // 0..split count
+
+  // ---- Scratch, not in the memory estimate ---------------------------------------
+  // Bed slope along the local wave direction per cell, for the breaking search.
+  FloatArray SLOPEALONG;  // 0..NXA by 0..NYA
 };
 
 // The one state of this library.

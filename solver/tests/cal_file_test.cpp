@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/ui.h"
+#include "solver/tests/test_support.h"
 
 namespace brel::solver {
 namespace {
@@ -27,10 +28,7 @@ struct CalReader : ::testing::Test {
   SolverState s;
   ScriptedUi ui;
   void SetUp() override {
-    s.NXA = 12;
-    s.NYA = 13;
-    float estimate = 0.0f;
-    ASSERT_TRUE(ReserveWorkArrays(s, 1, estimate));
+    ASSERT_TRUE(testing::ReserveFor(s, 2, 3, 1));
     s.CALGRID.Fill(777.0f);
   }
   void TearDown() override { ReleaseWorkArrays(s); }

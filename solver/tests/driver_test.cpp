@@ -1,7 +1,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include "platform/numbers.h"
 #include "platform/ui.h"
@@ -21,7 +24,7 @@ using testing::WriteBytes;
 
 const std::string kEndMessage = "処理は正常終了しました.";
 
-// A data set "harbour1" of 4 x 5 nodes, 10 m deep on a 10 m grid, and a block for it.
+// A data set "harbour1" of 8 x 10 nodes, 10 m deep on a 10 m grid, and a block for it.
 struct DriverRun : ::testing::Test {
   fs::path root, data, home;
   std::string dataDir, base = "harbour1", homeDir;
@@ -38,15 +41,15 @@ struct DriverRun : ::testing::Test {
     dataDir = data.string() + "/";
     homeDir = home.string();
     WriteBytes(home / "CALC.DAT", "0\r\n");
-    WriteCal(4, 5);
+    WriteCal(8, 10);
     block.dataDirectory = dataDir.c_str();
     block.dataDirectoryLength = static_cast<int>(dataDir.size());
     block.baseName = base.c_str();
     block.baseNameLength = static_cast<int>(base.size());
     block.startupDirectory = homeDir.c_str();
     block.startupDirectoryLength = static_cast<int>(homeDir.size());
-    block.gridRows = 4;
-    block.gridColumns = 5;
+    block.gridRows = 8;
+    block.gridColumns = 10;
     block.caseCount = 1;
     block.repetitions = 2;
     block.stepsPerPeriod = 64;
@@ -89,9 +92,9 @@ TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
   EXPECT_EQ(ReadBytes(data / "harbour1.elm"), ReadBytes(fs::path(std::getenv("BREL_TEST_DATA")) / "three_periods.elm"));
 
   const auto table = CrLfLines(ReadBytes(data / "harbour1.kka"));
-  ASSERT_EQ(table.size(), 20u);
+  ASSERT_EQ(table.size(), 80u);
   for (const std::string& record : table) EXPECT_EQ(record.size(), 76u) << record;
-  EXPECT_EQ(table[5].substr(2, 34), "          10.000             0.000");  // the second row starts at x = DX
+  EXPECT_EQ(table[10].substr(2, 34), "          10.000             0.000");  // the second row starts at x = DX
 
   const auto times = CrLfLines(ReadBytes(home / "TIME.TMP"));
   ASSERT_EQ(times.size(), 4u);
@@ -103,6 +106,59 @@ TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
   EXPECT_TRUE(std::regex_match(times[3], time)) << times[3];
   EXPECT_FALSE(state.CALGRID.Reserved());
   EXPECT_FALSE(state.ESUM.Reserved());
+}
+
+TEST_F(DriverRun, FlatBasinKeepsTheIncidentHeight) {
+  // Over a flat bed every component keeps the incident height, and the direction
+  // weights of a period add up to 1: the superposed height is H everywhere, up to
+  // the scheme's few per cent. Counting a direction component without its weight
+  // would give sqrt(3) H with three of them.
+  struct Case {
+    int directions;
+    double tolerance, lowestDirection, highestDirection;
+  };
+  const Case cases[] = {{1, 0.07, 0.0, 0.0}, {3, 0.1, 15.0, 45.0}};
+  WriteCal(20, 10);
+  block.gridRows = 20;
+  block.repetitions = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directions);
+    block.directionDivisions = c.directions;
+    ASSERT_EQ(Run(), 0);
+    const auto table = CrLfLines(ReadBytes(data / "harbour1.kka"));
+    ASSERT_EQ(table.size(), 200u);
+    for (const std::string& record : table) {
+      const double ratio = std::stod(record.substr(48, 7)), height = std::stod(record.substr(57, 7));
+      const double direction = std::stod(record.substr(66, 10));
+      EXPECT_NEAR(ratio, 1.0, c.tolerance) << record;
+      EXPECT_NEAR(height, ratio * block.height, 2e-4) << record;
+      // The direction column is that of the last component run: +30 degrees with three bins over +-45.
+      EXPECT_GE(direction, c.lowestDirection) << record;
+      EXPECT_LE(direction, c.highestDirection) << record;
+    }
+  }
+}
+
+TEST_F(DriverRun, DivisionBarsMoveAtTheStartOfEachComponent) {
+  // Five periods; an even spread over -50..30 in four bins of 20 degrees gives four directions each.
+  block.splitCount = 5;
+  block.smax = 0.0f;
+  block.spreadRight = 50.0f;
+  block.spreadLeft = 30.0f;
+  block.directionDivisions = 4;
+  ASSERT_EQ(Run(), 0);
+  std::vector<std::string> outer, inner, counts;
+  for (const std::string& entry : ui.progressLog()) {
+    if (entry.rfind("solver:pos.outerBar=", 0) == 0) outer.push_back(entry.substr(20));
+    if (entry.rfind("solver:pos.innerBar=", 0) == 0) inner.push_back(entry.substr(20));
+    if (entry.rfind("solver:outerCount=", 0) == 0) counts.push_back(entry.substr(18));
+  }
+  EXPECT_EQ(outer, (std::vector<std::string>{"20", "40", "60", "80", "100"}));
+  EXPECT_EQ(counts, (std::vector<std::string>{"(  1/  5)", "(  2/  5)", "(  3/  5)", "(  4/  5)", "(  5/  5)"}));
+  std::vector<std::string> fourDirections;
+  for (int period = 0; period < 5; ++period)
+    for (const char* percent : {"25", "50", "75", "100"}) fourDirections.push_back(percent);
+  EXPECT_EQ(inner, fourDirections);
 }
 
 TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
@@ -124,7 +180,7 @@ TEST_F(DriverRun, ExistingFilesOfAnyCaseAreReplaced) {
   fs::rename(data / "harbour1.cal", data / "harbour1.CAL");
   WriteBytes(data / "harbour1.KKA", "old\r\n");
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.KKA")).size(), 20u);
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.KKA")).size(), 80u);
   EXPECT_FALSE(Exists("harbour1.kka"));
   EXPECT_TRUE(Exists("harbour1.elm"));
 }
@@ -177,16 +233,16 @@ TEST_F(DriverRun, MissingInputStopsWithoutFiles) {
 }
 
 TEST_F(DriverRun, GridThatDisagreesWithTheBlockStops) {
-  // A .cal of 40 x 50 nodes for a block of 4 x 5: it was read past the arrays.
+  // A .cal of 80 x 100 nodes for a block of 8 x 10: it was read past the arrays.
   struct Case {
     const char* name;
     int calRows, calColumns, blockRows, blockColumns;
   };
   const Case cases[] = {
-      {"header larger than the block", 40, 50, 4, 5},
-      {"header smaller than the block", 3, 5, 4, 5},
-      {"block counts zero", 4, 5, 0, 0},
-      {"block counts negative", 4, 5, -4, -5},
+      {"header larger than the block", 80, 100, 8, 10},
+      {"header smaller than the block", 7, 10, 8, 10},
+      {"block counts zero", 8, 10, 0, 0},
+      {"block counts negative", 8, 10, -8, -10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,9 +374,78 @@ TEST_F(DriverRun, LibraryExportsOnlyItsEntryAndProgressRoutines) {
   EXPECT_EQ(entry(&block), 0);
   EXPECT_TRUE(Exists("harbour1.kka"));
   EXPECT_EQ(CalcDat(), "0\r\n");
-  // The library's state is its own: the test's state object was never touched.
-  EXPECT_EQ(state.NXA, 0);
+  // The library's state is its own: the copy of the core in this program was never touched.
+  EXPECT_EQ(ModuleState().NXA, 0);
   dlclose(lib);
+}
+
+// Holds the stop question of one run until released, then answers No.
+struct HeldQuestion : MessageService {
+  ScriptedUi& ui;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false, released = false;
+  explicit HeldQuestion(ScriptedUi& u) : ui(u) { SetMessageService(this); }
+  ~HeldQuestion() override { SetMessageService(&ui); }
+  MsgAnswer Show(const std::string& text, const std::string& caption, MsgButtons b, MsgIcon i) override {
+    if (b != MsgButtons::YesNo) return ui.Show(text, caption, b, i);
+    std::unique_lock lock(mutex);
+    asked = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    return ui.Show(text, caption, b, i);
+  }
+};
+
+TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
+  // A second copy of the library stands for a second solver library: both carry the core.
+  const fs::path copy = root / "second_library.so";
+  fs::copy_file(BREL_IRGBRELT_PATH, copy);
+  void* first = dlopen(BREL_IRGBRELT_PATH, RTLD_NOW | RTLD_GLOBAL);
+  void* second = dlopen(copy.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  ASSERT_NE(first, nullptr) << dlerror();
+  ASSERT_NE(second, nullptr) << dlerror();
+  auto entryFirst = reinterpret_cast<int (*)(const SolverParamBlock*)>(dlsym(first, "IRGBRELT"));
+  auto entrySecond = reinterpret_cast<int (*)(const SolverParamBlock*)>(dlsym(second, "IRGBRELT"));
+  ASSERT_NE(entryFirst, entrySecond);
+
+  // The second data set: 8 x 9 nodes, its own start-up directory.
+  const fs::path otherHome = root / "home2";
+  fs::create_directories(otherHome);
+  const std::string otherHomeDir = otherHome.string(), otherBase = "bay";
+  WriteCal(8, 9, "bay.cal");
+  SolverParamBlock other = block;
+  other.baseName = otherBase.c_str();
+  other.baseNameLength = 3;
+  other.startupDirectory = otherHomeDir.c_str();
+  other.startupDirectoryLength = static_cast<int>(otherHomeDir.size());
+  other.gridColumns = 9;
+
+  // The first run stops at its first stop question and waits there, arrays
+  // reserved, while the second library runs a whole computation.
+  ui.CancelAfterPolls(0);
+  ui.Answer(MsgAnswer::No);
+  HeldQuestion question(ui);
+  int firstResult = -1;
+  std::thread run([&] { firstResult = entryFirst(&block); });
+  {
+    std::unique_lock lock(question.mutex);
+    question.changed.wait(lock, [&] { return question.asked; });
+  }
+  EXPECT_EQ(entrySecond(&other), 0);
+  {
+    std::lock_guard lock(question.mutex);
+    question.released = true;
+  }
+  question.changed.notify_all();
+  run.join();
+  EXPECT_EQ(firstResult, 0);
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.kka")).size(), 80u);
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "bay.kka")).size(), 72u);
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_EQ(ReadBytes(otherHome / "CALC.DAT"), "0\r\n");
+  dlclose(second);
+  dlclose(first);
 }
 #endif
 

@@ -1,0 +1,401 @@
+#include "platform/qt/qt_ui.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <clocale>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/dialog_template.h"
+#include "platform/ui.h"
+
+namespace brel {
+namespace {
+
+bool OnGuiThread() { return QThread::currentThread() == qApp->thread(); }
+
+// Runs `job` on the GUI thread: at once when already there, else queued, and
+// with `wait` until it has run.
+void OnGui(std::function<void()> job, bool wait) {
+  if (OnGuiThread()) {
+    job();
+    return;
+  }
+  QMetaObject::invokeMethod(qApp, std::move(job), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+}
+
+QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// Changes made from any thread, applied together on the GUI thread. Only the
+// latest value of each control counts, so a fast worker never floods the queue.
+struct Pending {
+  std::map<std::string, std::string> texts;
+  std::map<std::string, int> bars;  // "" is the box's only bar
+  std::optional<std::pair<int, int>> range;
+  std::map<std::string, bool> shown;
+  std::optional<RgbaImage> image;
+};
+
+// What the caller's thread and the GUI thread share for one box. It outlives
+// both the caller's handle and the window while queued work still refers to it.
+struct BoxState {
+  std::atomic<bool> cancel{false};
+  std::mutex mutex;
+  Pending pending;
+  bool flushQueued = false;
+};
+
+// The box window. Closing it by its frame or Escape is a press of Cancel, as
+// with the Cancel button; only the owner closes it.
+class BoxWindow : public QDialog {
+ public:
+  explicit BoxWindow(std::shared_ptr<BoxState> state) : state_(std::move(state)) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+  }
+  void PressCancel() { state_->cancel.store(true); }
+  void reject() override { PressCancel(); }
+
+  std::map<QString, QLineEdit*> fields;
+  std::map<QString, QLabel*> labels;
+  std::map<QString, QProgressBar*> bars;
+  std::map<QString, QWidget*> controls;
+  QLabel* picture = nullptr;
+  QProgressBar* mainBar = nullptr;
+  QVBoxLayout* rows = nullptr;  // boxes without a template grow row by row
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    PressCancel();
+  }
+
+ private:
+  std::shared_ptr<BoxState> state_;
+};
+
+// Open boxes, newest last: message boxes are owned by the newest.
+std::vector<QPointer<BoxWindow>>& OpenWindows() {
+  static std::vector<QPointer<BoxWindow>> windows;
+  return windows;
+}
+
+QWidget* MessageOwner() {
+  auto& windows = OpenWindows();
+  std::erase_if(windows, [](const QPointer<BoxWindow>& w) { return w.isNull(); });
+  return windows.empty() ? nullptr : windows.back().data();
+}
+
+QFont DialogFont(const DialogTemplate& layout) {
+  QFont font;
+  QStringList families;
+  if (!layout.font.empty()) families << Q(layout.font);
+  families << "IPAPGothic" << "IPAGothic";
+  font.setFamilies(families);
+  font.setPointSize(layout.pointSize);
+  return font;
+}
+
+QRect Pixels(const DialogControl& c) {
+  return QRect(DialogUnitsToPixelsX(c.x), DialogUnitsToPixelsY(c.y), DialogUnitsToPixelsX(c.width),
+               DialogUnitsToPixelsY(c.height));
+}
+
+void BuildFromTemplate(BoxWindow& w, const DialogTemplate& layout) {
+  w.setFont(DialogFont(layout));
+  w.setFixedSize(DialogUnitsToPixelsX(layout.width), DialogUnitsToPixelsY(layout.height));
+  for (const DialogControl& c : layout.controls) {
+    QWidget* widget = nullptr;
+    const QString name = Q(c.name);
+    switch (c.kind) {
+      case DialogControl::Kind::Label: {
+        auto* label = new QLabel(Q(c.text), &w);
+        w.labels[name] = label;
+        widget = label;
+        break;
+      }
+      case DialogControl::Kind::Field: {
+        auto* field = new QLineEdit(&w);
+        field->setReadOnly(true);
+        field->setFrame(c.bordered);
+        field->setFocusPolicy(Qt::NoFocus);
+        field->setAlignment(c.rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        if (!c.bordered) field->setStyleSheet("QLineEdit { background: transparent; }");
+        w.fields[name] = field;
+        widget = field;
+        break;
+      }
+      case DialogControl::Kind::Bar: {
+        auto* bar = new QProgressBar(&w);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        w.bars[name] = bar;
+        if (!w.mainBar) w.mainBar = bar;
+        widget = bar;
+        break;
+      }
+      case DialogControl::Kind::Button: {
+        auto* button = new QPushButton(Q(c.text), &w);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);  // shown without taking the focus
+        QObject::connect(button, &QPushButton::clicked, &w, [&w] { w.PressCancel(); });
+        widget = button;
+        break;
+      }
+      case DialogControl::Kind::Picture: {
+        auto* picture = new QLabel(&w);
+        picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        picture->setLineWidth(kPictureFrame);
+        picture->setAutoFillBackground(true);
+        QPalette palette = picture->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        picture->setPalette(palette);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w.picture = picture;
+        widget = picture;
+        break;
+      }
+    }
+    widget->setObjectName(name);
+    widget->setGeometry(Pixels(c));
+    widget->setVisible(!c.hidden);
+    if (!c.name.empty()) w.controls[name] = widget;
+  }
+}
+
+// A box whose kind has no template: a title, one row per text field as it first
+// comes, the bars, a picture when one is given, and Cancel.
+void BuildPlain(BoxWindow& w) {
+  w.rows = new QVBoxLayout(&w);
+  w.mainBar = new QProgressBar(&w);
+  w.mainBar->setTextVisible(false);
+  w.rows->addWidget(w.mainBar);
+  auto* cancel = new QPushButton(QObject::tr("Cancel"), &w);
+  cancel->setObjectName("cancel");
+  QObject::connect(cancel, &QPushButton::clicked, &w, [&w] { w.PressCancel(); });
+  w.controls["cancel"] = cancel;
+  w.rows->addWidget(cancel, 0, Qt::AlignHCenter);
+  w.resize(360, w.sizeHint().height());
+}
+
+void SetWindowText(BoxWindow& w, const std::string& field, const std::string& text) {
+  const QString name = Q(field);
+  if (field == "title") {
+    w.setWindowTitle(Q(text));
+  } else if (auto f = w.fields.find(name); f != w.fields.end()) {
+    f->second->setText(Q(text));
+  } else if (auto l = w.labels.find(name); l != w.labels.end()) {
+    l->second->setText(Q(text));
+  } else if (w.rows) {
+    auto* label = new QLabel(Q(text), &w);
+    label->setObjectName(name);
+    w.labels[name] = label;
+    w.rows->insertWidget(w.rows->count() - 2, label);
+  }
+}
+
+void SetWindowBar(BoxWindow& w, const std::string& bar, int position) {
+  if (bar.empty()) {
+    if (w.mainBar) w.mainBar->setValue(position);
+  } else if (auto b = w.bars.find(Q(bar)); b != w.bars.end()) {
+    b->second->setValue(position);
+  } else if (w.rows) {
+    auto* added = new QProgressBar(&w);
+    added->setObjectName(Q(bar));
+    added->setTextVisible(false);
+    added->setValue(position);
+    w.bars[Q(bar)] = added;
+    w.rows->insertWidget(w.rows->count() - 1, added);
+  }
+}
+
+void SetWindowImage(BoxWindow& w, const RgbaImage& image) {
+  if (!w.picture) {
+    if (!w.rows) return;
+    w.picture = new QLabel(&w);
+    w.picture->setObjectName("picture");
+    w.rows->insertWidget(w.rows->count() - 1, w.picture);
+  }
+  QImage shown(image.pixels.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
+  w.picture->setPixmap(QPixmap::fromImage(shown));  // copies the pixels
+}
+
+void Apply(BoxWindow& w, Pending& p) {
+  for (auto& [field, text] : p.texts) SetWindowText(w, field, text);
+  if (p.range && w.mainBar) w.mainBar->setRange(p.range->first, p.range->second);
+  for (auto& [bar, position] : p.bars) SetWindowBar(w, bar, position);
+  for (auto& [control, shown] : p.shown)
+    if (auto c = w.controls.find(Q(control)); c != w.controls.end()) c->second->setVisible(shown);
+  if (p.image) SetWindowImage(w, *p.image);
+}
+
+// Applies what has gathered, on the GUI thread.
+void Flush(BoxState& state, const QPointer<BoxWindow>& window) {
+  Pending taken;
+  {
+    std::lock_guard lock(state.mutex);
+    std::swap(taken, state.pending);
+    state.flushQueued = false;
+  }
+  if (window) Apply(*window, taken);
+}
+
+class QtBox : public ProgressBox {
+ public:
+  explicit QtBox(const std::string& kind) : state_(std::make_shared<BoxState>()) {
+    OnGui(
+        [this, kind] {
+          auto* window = new BoxWindow(state_);
+          if (auto layout = FindDialogTemplate(kind))
+            BuildFromTemplate(*window, *layout);
+          else
+            BuildPlain(*window);
+          if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+          }
+          window->show();
+          OpenWindows().push_back(window);
+          window_ = window;
+        },
+        true);
+  }
+
+  ~QtBox() override {
+    // Queued after every pending update, so those land in a window still there.
+    OnGui([window = window_] { delete window.data(); }, false);
+    if (OnGuiThread()) QCoreApplication::processEvents();
+  }
+
+  void SetText(const std::string& field, const std::string& text) override {
+    Update([&](Pending& p) { p.texts[field] = text; });
+  }
+  void SetRange(int lower, int upper) override {
+    Update([&](Pending& p) { p.range = std::pair{lower, upper}; });
+  }
+  void SetPosition(int position) override {
+    Update([&](Pending& p) { p.bars[""] = position; });
+  }
+  void SetBarPosition(const std::string& bar, int position) override {
+    Update([&](Pending& p) { p.bars[bar] = position; });
+  }
+  void ShowControl(const std::string& control, bool shown) override {
+    Update([&](Pending& p) { p.shown[control] = shown; });
+  }
+  void SetImage(const RgbaImage& image) override {
+    Update([&](Pending& p) { p.image = image; });
+  }
+  bool CancelRequested() override {
+    if (OnGuiThread()) QCoreApplication::processEvents();
+    return state_->cancel.load();
+  }
+  void ResetCancel() override { state_->cancel.store(false); }
+
+ private:
+  template <typename Change>
+  void Update(Change change) {
+    bool post;
+    {
+      std::lock_guard lock(state_->mutex);
+      change(state_->pending);
+      post = !state_->flushQueued;
+      state_->flushQueued = true;
+    }
+    if (post) OnGui([state = state_, window = window_] { Flush(*state, window); }, false);
+  }
+
+  std::shared_ptr<BoxState> state_;
+  QPointer<BoxWindow> window_;  // set once while the caller waits; deleted on the GUI thread
+};
+
+QMessageBox::StandardButtons Buttons(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok: return QMessageBox::Ok;
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon Icon(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+MsgAnswer Answer(int button, MsgButtons buttons) {
+  switch (button) {
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Retry: return MsgAnswer::Retry;
+    case QMessageBox::Abort: return MsgAnswer::Abort;
+    case QMessageBox::Ignore: return MsgAnswer::Ignore;
+    default: return DefaultAnswer(buttons);
+  }
+}
+
+class QtUi : public MessageService, public ProgressService {
+ public:
+  MsgAnswer Show(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override {
+    MsgAnswer answer = DefaultAnswer(buttons);
+    OnGui(
+        [&] {
+          QMessageBox box(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner());
+          box.setObjectName("message");
+          answer = Answer(box.exec(), buttons);
+        },
+        true);
+    return answer;
+  }
+
+  std::unique_ptr<ProgressBox> Open(const std::string& kind) override { return std::make_unique<QtBox>(kind); }
+};
+
+QtUi& Instance() {
+  static QtUi ui;
+  return ui;
+}
+
+}  // namespace
+
+void InstallQtUi() {
+  std::setlocale(LC_NUMERIC, "C");
+  SetMessageService(&Instance());
+  SetProgressService(&Instance());
+}
+
+void UninstallQtUi() {
+  SetMessageService(nullptr);
+  SetProgressService(nullptr);
+}
+
+}  // namespace brel

@@ -1,0 +1,21 @@
+// The Qt backend of the message and progress services (platform/ui.h).
+//
+// Windows live on the GUI thread only. Calls from another thread (a solver run
+// on a worker thread) are carried over: updates are queued, questions and
+// message boxes block the caller until answered, and the Cancel button sets a
+// flag the caller polls. Calls on the GUI thread itself run directly and let
+// pending events through, so a window that runs a long job keeps repainting.
+// The GUI thread must keep its event loop running while another thread uses a
+// box.
+#pragma once
+
+namespace brel {
+
+// Call on the GUI thread right after creating the QApplication: installs the
+// services and puts LC_NUMERIC back to "C" (Qt sets the locale from the
+// environment). The services stay until UninstallQtUi().
+void InstallQtUi();
+// Puts the headless services back (before the QApplication goes).
+void UninstallQtUi();
+
+}  // namespace brel

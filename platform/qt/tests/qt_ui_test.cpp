@@ -1,0 +1,219 @@
+#include "platform/qt/qt_ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <clocale>
+#include <thread>
+
+#include "platform/dialog_template.h"
+#include "platform/ui.h"
+
+namespace brel {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "qt_ui_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct QtUiTest : ::testing::Test {
+  void SetUp() override {
+    App();
+    InstallQtUi();
+    DialogTemplate layout;
+    layout.font = "ＭＳ Ｐゴシック";
+    layout.width = 200;
+    layout.height = 120;
+    DialogControl cancel{"cancel", DialogControl::Kind::Button, "ｷｬﾝｾﾙ", 75, 100, 50, 14};
+    cancel.hidden = true;
+    layout.controls = {
+        {"", DialogControl::Kind::Label, "件数", 4, 4, 30, 10},
+        {"count", DialogControl::Kind::Field, "", 40, 4, 40, 12},
+        {"bar", DialogControl::Kind::Bar, "", 4, 20, 190, 14},
+        {"picture", DialogControl::Kind::Picture, "", 4, 40, 60, 40},
+        cancel,
+    };
+    RegisterDialogTemplate("test-box", layout);
+  }
+  void TearDown() override { UninstallQtUi(); }
+
+  // Lets the GUI thread work until `done` holds (or ten seconds pass).
+  static bool RunUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      if (clock.elapsed() > 10000) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+  }
+
+  static QDialog* Window(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) return d;
+    return nullptr;
+  }
+
+  static QMessageBox* Question() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
+};
+
+// Answers the next message box that shows, from within its own event loop.
+class Answering {
+ public:
+  explicit Answering(MsgAnswer answer, std::function<void(QMessageBox*)> inspect = {}) {
+    const auto button = answer == MsgAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
+    QObject::connect(&timer_, &QTimer::timeout, [this, button, inspect] {
+      QMessageBox* question = QtUiTest::Question();
+      if (!question) return;
+      timer_.stop();
+      if (inspect) inspect(question);
+      question->button(button)->click();
+    });
+    timer_.start(5);
+  }
+
+ private:
+  QTimer timer_;
+};
+
+TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
+  std::atomic<int> stage{0};
+  std::thread worker([&] {
+    auto box = Progress().Open("test-box");
+    box->SetText("title", "計算中 - a");
+    box->SetText("count", "(  1/  5)");
+    box->SetBarPosition("bar", 40);
+    box->ShowControl("cancel", true);
+    RgbaImage image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 0)};
+    for (std::size_t k = 0; k < image.pixels.size(); k += 4) image.pixels[k] = image.pixels[k + 3] = 255;
+    box->SetImage(image);
+    stage = 1;
+    while (stage != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  QDialog* window = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    window = Window("計算中 - a");
+    return stage == 1 && window && window->findChild<QLineEdit*>("count")->text() == "(  1/  5)";
+  }));
+  EXPECT_EQ(window->findChild<QProgressBar*>("bar")->value(), 40);
+  EXPECT_TRUE(window->findChild<QPushButton*>("cancel")->isVisible());
+  const QPixmap picture = window->findChild<QLabel*>("picture")->pixmap();
+  ASSERT_EQ(picture.size(), QSize(3, 2));
+  EXPECT_EQ(picture.toImage().pixelColor(2, 1), QColor(255, 0, 0));
+  stage = 2;
+  worker.join();
+  EXPECT_TRUE(RunUntil([&] { return Window("計算中 - a") == nullptr; }));  // closed with the handle
+}
+
+TEST_F(QtUiTest, CancelReachesTheWorkerAndItsQuestionWaitsForTheAnswer) {
+  MsgAnswer answer = MsgAnswer::Ok;
+  bool cancelSeen = false, cancelCleared = false;
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    auto box = Progress().Open("test-box");
+    box->SetText("title", "cancel me");
+    box->ShowControl("cancel", true);
+    for (int k = 0; k < 10000 && !cancelSeen; ++k) {
+      cancelSeen = box->CancelRequested();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    answer = ShowMessage("処理を中断しますか？", "実行中断", MsgButtons::YesNo, MsgIcon::Warning);
+    box->ResetCancel();
+    cancelCleared = !box->CancelRequested();
+    finished = true;
+  });
+  QDialog* window = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    window = Window("cancel me");
+    return window && window->findChild<QPushButton*>("cancel")->isVisible();
+  }));
+  // The question runs its own event loop; it is answered from inside it.
+  QString text, caption;
+  QWidget* owner = nullptr;
+  bool waited = false;
+  Answering answering(MsgAnswer::No, [&](QMessageBox* question) {
+    text = question->text();
+    caption = question->windowTitle();
+    owner = question->parentWidget();
+    waited = !finished;
+  });
+  window->findChild<QPushButton*>("cancel")->click();
+  ASSERT_TRUE(RunUntil([&] { return finished.load(); }));
+  worker.join();
+  EXPECT_TRUE(cancelSeen);
+  EXPECT_EQ(text, "処理を中断しますか？");
+  EXPECT_EQ(caption, "実行中断");
+  EXPECT_EQ(owner, window);  // owned by the box
+  EXPECT_TRUE(waited);       // the worker waited for the answer
+  EXPECT_EQ(answer, MsgAnswer::No);
+  EXPECT_TRUE(cancelCleared);
+}
+
+TEST_F(QtUiTest, ClosingTheWindowCountsAsCancel) {
+  auto box = Progress().Open("test-box");
+  box->SetText("title", "close me");
+  QDialog* window = Window("close me");
+  ASSERT_TRUE(window);
+  window->close();
+  EXPECT_TRUE(box->CancelRequested());
+  EXPECT_TRUE(window->isVisible());  // only its owner closes it
+}
+
+// On the GUI thread (a batch runner computing in its own window) calls run
+// directly and let events through, so a click arrives while the job runs.
+TEST_F(QtUiTest, OnTheGuiThreadCallsRunDirectlyAndEventsFlow) {
+  auto box = Progress().Open("test-box");
+  box->SetText("title", "direct");
+  box->SetBarPosition("bar", 70);
+  QDialog* window = Window("direct");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->findChild<QProgressBar*>("bar")->value(), 70);
+  QTimer::singleShot(0, [window] { window->findChild<QPushButton*>("cancel")->click(); });
+  EXPECT_TRUE(box->CancelRequested());
+  Answering answering(MsgAnswer::Yes);
+  EXPECT_EQ(ShowMessage("stop?", "c", MsgButtons::YesNo, MsgIcon::Question), MsgAnswer::Yes);
+  box.reset();
+  EXPECT_EQ(Window("direct"), nullptr);
+}
+
+TEST_F(QtUiTest, BoxWithoutTemplateGrowsItsRows) {
+  auto box = Progress().Open("plain");
+  box->SetText("title", "plain");
+  box->SetText("stage", "等深線を作成中");
+  box->SetRange(0, 10);
+  box->SetPosition(5);
+  QDialog* window = Window("plain");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->findChild<QLabel*>("stage")->text(), "等深線を作成中");
+  QProgressBar* bar = window->findChild<QProgressBar*>();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->maximum(), 10);
+  EXPECT_EQ(bar->value(), 5);
+}
+
+TEST_F(QtUiTest, InstallingPutsNumbersBackToTheCLocale) {
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale here";
+  InstallQtUi();
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+}  // namespace
+}  // namespace brel

@@ -1,0 +1,153 @@
+#include "solver/core/boundary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brel::solver {
+namespace {
+
+float Omega(const SolverState& s) { return s.PI * 2.0f / s.TCOMP; }
+
+// Direction for travel times: the component's in the first repetition, the
+// local one of the water cell next to the face afterwards.
+float TravelDirection(const SolverState& s, int i, int j) { return s.IREPEAT == 1 ? s.DIRCOMP : s.WAVEDIR(i, j); }
+
+// The partially reflected flux at a face from the old and new flux of the face
+// one cell inward.
+float ReflectedFlux(const SolverState& s, float oldInner, float newInner, float r, float k, float delta, float c) {
+  const float omega = Omega(s);
+  const FluxFit fit = ABSORBINGFLUX(oldInner, newInner, omega, s.DT, s.PI, s.TIME);
+  return PartialReflectionFlux(fit, omega, s.TIME, r, k, delta, c);
+}
+
+// Outgoing part of the inner face carried outward by the travel time tau,
+// with the inner face's incident part taken off and the boundary face's own
+// incident part added at the current time.
+float GeneratingFlux(const SolverState& s, float oldInner, float newInner, float tau, float incidentInnerEarlier,
+                     float incidentBoundaryNow) {
+  const float omega = Omega(s);
+  const FluxFit fit = ABSORBINGFLUX(oldInner, newInner, omega, s.DT, s.PI, s.TIME);
+  return fit.q0 * std::sin(fit.psi - omega * (s.TIME - tau)) - incidentInnerEarlier + incidentBoundaryNow;
+}
+
+// Reflection coefficient of a wall from the level of the cell behind it.
+float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0f; }
+
+}  // namespace
+
+FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t) {
+  const float e = a - b * std::cos(omega * dt);
+  if (e == 0.0f) {
+    if (b == 0.0f) return {0.0f, 0.0f};
+    return {b, pi * 0.5f + omega * t};
+  }
+  FluxFit fit;
+  fit.psi = std::atan(b * std::sin(omega * dt) / e) + omega * t;
+  const float now = std::sin(fit.psi - omega * t);
+  fit.q0 = now != 0.0f ? b / now : a / std::sin(fit.psi - omega * (t - dt));
+  return fit;
+}
+
+float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c) {
+  const float lag = 1.0f / omega * std::atan((r + 1.0f) / (1.0f - r) * std::tan(k * delta * c));
+  return fit.q0 * (1.0f - r) / std::sqrt((r * r + 1.0f) - std::cos(2.0f * k * delta * c) * r * 2.0f) *
+         std::sin(fit.psi - omega * (t - lag));
+}
+
+void XOPENBOUNDARY(SolverState& s) {
+  const int i = s.I, j = s.J;
+  const float twoPi = s.PI * 2.0f;
+  if (s.XOPENCODE(i, j) == 1) {
+    const float theta0 = s.DIRCOMP, omega = Omega(s);
+    const float k = twoPi / s.WAVELENX(1, j);
+    const float tau = std::fabs(std::cos(TravelDirection(s, 1, j))) * s.DX / s.CXFACE(1, j);
+    auto incident = [&](int f, float time) {
+      return std::cos(theta0) * s.CXFACE(f, j) * s.HCOMP * 0.5f *
+             std::sin(k * (std::cos(theta0) * s.XFACEX(f, j) + std::sin(theta0) * s.XFACEY(f, j)) - omega * time);
+    };
+    s.QXNEW(1, j) = GeneratingFlux(s, s.QXOLD(2, j), s.QXNEW(2, j), tau, incident(2, s.TIME - tau), incident(1, s.TIME));
+  } else if (s.XOPENCODE(i, j) == 2) {
+    const int nx = s.NX;
+    const float c = std::fabs(std::cos(TravelDirection(s, nx, j)));
+    s.QXNEW(nx + 1, j) = ReflectedFlux(s, s.QXOLD(nx, j), s.QXNEW(nx, j), 0.0f, twoPi / s.WAVELENX(nx + 1, j), s.DX, c);
+  }
+}
+
+void PrepareLateralInflow(SolverState& s) {
+  const float theta0 = s.DIRCOMP;
+  if (theta0 == 0.0f) return;
+  const int jb = theta0 > 0.0f ? 1 : s.NY + 1;
+  const float twoPi = s.PI * 2.0f;
+  s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+  s.LATERALPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+  // A column that does not take part has no wavelength: it adds no phase.
+  for (int i = 1; i <= s.NX; ++i) {
+    const float length = s.WAVELENY(i, jb);
+    s.LATERALK[i] = length > 0.0f ? twoPi / length : 0.0f;
+  }
+  s.LATERALKY = s.LATERALK[1] * std::sin(theta0);
+  float phase = 0.0f;
+  for (int i = 1; i <= s.NX; ++i) {
+    const float k = s.LATERALK[i];
+    // Deeper than the first column at a steep angle the wave cannot travel
+    // across the shore: no cross-shore phase rather than a root of a negative.
+    const float kx = std::sqrt(std::max(0.0f, k * k - s.LATERALKY * s.LATERALKY));
+    phase = phase + kx * s.DX;
+    s.LATERALPHASE[i] = phase - s.DX * 0.5f * kx;
+  }
+}
+
+void YOPENBOUNDARY(SolverState& s) {
+  const int i = s.I, j = s.J;
+  const std::int32_t code = s.YOPENCODE(i, j);
+  if (code != 1 && code != 2) return;
+  const float theta0 = s.DIRCOMP, twoPi = s.PI * 2.0f;
+  const int ny = s.NY;
+  const int jb = code == 1 ? 1 : ny + 1;        // the boundary face
+  const int jn = code == 1 ? 2 : ny;            // the face one cell inward
+  const int jc = code == 1 ? 1 : ny;            // the water cell between them
+  const bool generating = code == 1 ? theta0 > 0.0f : theta0 < 0.0f;
+  const float theta = TravelDirection(s, i, jc);
+  if (!generating) {
+    const float c = std::fabs(std::cos(theta - s.PI * 0.5f));
+    s.QYNEW(i, jb) = ReflectedFlux(s, s.QYOLD(i, jn), s.QYNEW(i, jn), 0.0f, twoPi / s.WAVELENY(i, jb), s.DY, c);
+    return;
+  }
+  const float omega = Omega(s), cy = s.CYFACE(i, jb);
+  const float amplitude = s.EDGEH(i) * 0.5f * cy * (s.LATERALKY / s.LATERALK[i]);
+  auto incident = [&](int f, float time) {
+    return amplitude * std::sin(s.LATERALKY * s.YFACEY(i, f) + s.LATERALPHASE[i] - omega * time);
+  };
+  const float tau = std::fabs(std::sin(theta)) * s.DY / cy;
+  s.QYNEW(i, jb) = GeneratingFlux(s, s.QYOLD(i, jn), s.QYNEW(i, jn), tau, incident(jn, s.TIME - tau), incident(jb, s.TIME));
+}
+
+void XWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
+  if (side != 1 && side != 2) return;
+  const int i = s.I, j = s.J;
+  const int wall = side == 1 ? i : i + 1;
+  const int inner = side == 1 ? i + 1 : i;
+  const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
+  if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) {
+    s.QXNEW(wall, j) = 0.0f;
+    return;
+  }
+  const float c = std::fabs(std::cos(TravelDirection(s, i, j)));
+  s.QXNEW(wall, j) = ReflectedFlux(s, s.QXOLD(inner, j), s.QXNEW(inner, j), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c);
+}
+
+void YWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
+  if (side != 1 && side != 2) return;
+  const int i = s.I, j = s.J;
+  const int wall = side == 1 ? j : j + 1;
+  const int inner = side == 1 ? j + 1 : j;
+  const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
+  if (r >= 1.0f) {
+    s.QYNEW(i, wall) = 0.0f;
+    return;
+  }
+  const float c = std::fabs(std::cos(TravelDirection(s, i, j) - s.PI * 0.5f));
+  s.QYNEW(i, wall) = ReflectedFlux(s, s.QYOLD(i, inner), s.QYNEW(i, inner), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c);
+}
+
+}  // namespace brel::solver

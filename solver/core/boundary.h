@@ -1,0 +1,57 @@
+// Fluxes at the faces that border a water cell but are not between two water
+// cells: the open sides of the rectangle and the walls (structures, shore
+// lines). Each handler writes the new flux of one face.
+//
+// Principle: the flux at a boundary face is the flux one cell inside, fitted
+// by a sinusoid of the wave frequency and shifted by the travel time of the
+// wave across that cell; a partially reflecting face (coefficient R) shifts it
+// in amplitude and phase by the standing-wave relation of an incident and a
+// reflected wave; the generating sides add the incident wave.
+//
+// The face is the one at the module's loop indices (I, J); the direction used
+// for travel times is the component direction in the first repetition and the
+// cell's WAVEDIR afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/core/state.h"
+
+namespace brel::solver {
+
+// The sinusoid Q(s) = q0·sin(psi - ω·s) through Q(t - Δt) = a and Q(t) = b.
+// q0 may be negative. Degenerate cases: a zero sinusoid when both are 0, and
+// a crest of value b at time t when a = b·cos(ωΔt).
+struct FluxFit {
+  float q0 = 0.0f;
+  float psi = 0.0f;
+};
+FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t);
+
+// Flux at a face with reflection coefficient r (0 ≤ r < 1) from the fit of the
+// face one cell inward: amplitude (1 - r)/√(r² + 1 - 2r·cos 2kΔc), phase lag
+// δ = atan((1 + r)/(1 - r)·tan kΔc)/ω. k wave number, delta the spacing across
+// the cell, c the projection of the wave direction on the face normal.
+float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c);
+
+// Open x face (I, J): code 1 generates the incident wave and lets the
+// reflected one out; code 2 absorbs.
+void XOPENBOUNDARY(SolverState& s);
+// Open y face (I, J): the side an oblique component comes from (code 1 with a
+// positive direction, code 2 with a negative one) generates the incident wave
+// with the height profile EDGEH; every other lateral face absorbs.
+// PrepareLateralInflow must have run for the component.
+void YOPENBOUNDARY(SolverState& s);
+// Wall of the water cell (I, J): side 1 its low face, side 2 its high face.
+// R comes from the level v of the cell behind the wall: 1 for v = 99, else
+// v/100; R ≥ 1 reflects fully (zero flux). With FULLREFLECT = 1 every x wall
+// on the low side of its water cell reflects fully.
+void XWALLBOUNDARY(SolverState& s, const std::int32_t& side);
+void YWALLBOUNDARY(SolverState& s, const std::int32_t& side);
+
+// Alongshore wave number and cross-shore phase of the incident wave on the
+// lateral side an oblique component comes from (Snell's law along the
+// boundary row), fixed for the whole component.
+void PrepareLateralInflow(SolverState& s);
+
+}  // namespace brel::solver

@@ -1,0 +1,33 @@
+// Local wave direction and wave breaking of the current component, from the
+// Fourier parts of the last simulated period (a field F at phase θ is
+// Fc·cos θ + Fs·sin θ). Called in this order after every period; each routine
+// needs what the one before it wrote.
+#pragma once
+
+#include "solver/core/state.h"
+
+namespace brel::solver {
+
+// WAVEDIR of every computed cell (WAVELEN ≠ 0): the direction of the cell's
+// flux vector (QMAXX, QMAXY) at the phase of largest flux, tried every 3° from
+// 1° to 178°, turned round when the surface is below still water there. A
+// cell without flux takes the phase and flux kept last (see SolverState).
+void WAVEDIRECTION(SolverState& s);
+
+// Per row j the first cell along i whose crest particle speed over the local
+// phase speed exceeds γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²),
+// r = √(h/L0), β the mean bed slope along the wave over one wavelength up-wave:
+// IBREAK, XBREAK, YBREAK (0 when none).
+void FINDBREAKPOINTS(SolverState& s);
+
+// Dissipation coefficients DAMPX, DAMPY of the faces of breaking rows, from a
+// quarter wavelength before the breaking point on: ramped from 0 to 2.5 over
+// half a wavelength, times tan β·√(g/h)·√((q - Qr)/(Qs - Qr)) with the flux
+// q at the face, Qr = 0.135·√(g h³) and Qs = 0.4·(0.57 + 5.3 tan β)·√(g h³).
+// Uses the along-wave slopes that FINDBREAKPOINTS prepared.
+void BREAKINGDISSIPATION(SolverState& s);
+
+// The breaking limit γ above for relative depth r = √(h/L0) and slope tan β ≥ 0.
+float BreakingLimit(float r, float tanBeta);
+
+}  // namespace brel::solver

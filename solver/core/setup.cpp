@@ -1,0 +1,257 @@
+#include "solver/core/setup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui.h"
+#include "solver/core/cal_file.h"
+
+namespace brel::solver {
+namespace {
+
+// Newton steps needed are a handful; a depth that needs more is not a water depth.
+constexpr int kMaxNewtonSteps = 100;
+
+void ShowError(const char* text) { ShowMessage(text, "Error", MsgButtons::Ok, MsgIcon::Error); }
+
+void ShowDispersionFailure() { ShowError("分散関係式がうまく解けません！"); }
+
+// Face levels along one axis. A line is one row of faces across the axis
+// (index `c`); along it face a lies between cells a-1 and a. A face between
+// two water cells takes their mean level; a face next to a cell that does not
+// take part takes the level of its water cell, and so does the water cell's
+// other face, so a water cell at a wall or at the rim has a level bed.
+template <class CellLevel, class TakesPart, class FaceLevel>
+void SetFaceLevels(int nAlong, int nAcross, CellLevel z, TakesPart in, FaceLevel zf) {
+  for (int c = 1; c <= nAcross; ++c) {
+    for (int a = 1; a <= nAlong + 1; ++a) {
+      float level = 0.5f * (z(a - 1, c) + z(a, c));
+      if (!in(a - 1, c) && in(a, c)) {
+        level = z(a, c);
+      } else if (!in(a, c) && in(a - 1, c)) {
+        level = z(a - 1, c);
+      }
+      zf(a, c) = level;
+    }
+    for (int a = 1; a <= nAlong + 1; ++a) {
+      if (a != nAlong + 1 && !in(a - 1, c) && in(a, c)) zf(a + 1, c) = z(a, c);
+      if (a != 1 && !in(a, c) && in(a - 1, c)) zf(a - 1, c) = z(a - 1, c);
+    }
+    if (in(1, c)) zf(2, c) = zf(1, c);
+    if (in(nAlong, c)) zf(nAlong, c) = zf(nAlong + 1, c);
+  }
+}
+
+void SetRim(SolverState& s) {
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 1; i <= nx; ++i) {
+    s.CELLMASK(i, 0) = 1;
+    s.CELLMASK(i, ny + 1) = 1;
+    s.ZCELL(i, 0) = s.ZCELL(i, 1);
+    s.ZCELL(i, ny + 1) = s.ZCELL(i, ny);
+    s.YCELL(i, 0) = s.YCELL(i, 1) - s.DY;
+    s.YCELL(i, ny + 1) = s.YCELL(i, ny) + s.DY;
+    s.XCELL(i, 0) = s.XCELL(i, 1);
+    s.XCELL(i, ny + 1) = s.XCELL(i, ny);
+  }
+  for (int j = 1; j <= ny; ++j) {
+    s.CELLMASK(0, j) = 1;
+    s.CELLMASK(nx + 1, j) = 1;
+    s.ZCELL(0, j) = s.ZCELL(1, j);
+    s.ZCELL(nx + 1, j) = s.ZCELL(nx, j);
+    s.XCELL(0, j) = s.XCELL(1, j) - s.DX;
+    s.XCELL(nx + 1, j) = s.XCELL(nx, j) + s.DX;
+    s.YCELL(0, j) = s.YCELL(1, j);
+    s.YCELL(nx + 1, j) = s.YCELL(nx, j);
+  }
+  const int ci[4] = {0, 0, nx + 1, nx + 1};
+  const int cj[4] = {0, ny + 1, 0, ny + 1};
+  const int nj[4] = {1, ny, 1, ny};  // x and z come from the neighbour along j
+  const int ni[4] = {1, 1, nx, nx};  // y comes from the neighbour along i
+  for (int k = 0; k < 4; ++k) {
+    s.XCELL(ci[k], cj[k]) = s.XCELL(ci[k], nj[k]);
+    s.ZCELL(ci[k], cj[k]) = s.ZCELL(ci[k], nj[k]);
+    s.YCELL(ci[k], cj[k]) = s.YCELL(ni[k], cj[k]);
+  }
+}
+
+// Group-to-phase speed ratio n = ½(1 + 2kh / sinh 2kh), with 2kh = 4πh/L.
+float GroupRatio(float pi, float depth, float wavelength) {
+  const float q = pi * 4.0f * depth / wavelength;
+  return 0.5f * (1.0f + q / std::sinh(q));
+}
+
+// Wavelength, n and (at faces) C where the depth is positive; elsewhere the
+// cleared zeros stay. False after the dispersion message.
+template <class Level, class Length, class Ratio, class Speed>
+bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Length length, Ratio ratio,
+                   Speed speed) {
+  for (int i = i0; i <= i1; ++i) {
+    for (int j = j0; j <= j1; ++j) {
+      const float h = -z(i, j);
+      if (!(h > 0.0f)) continue;
+      const Dispersion d = SolveDispersion(h, s.TCOMP, s.G, s.PI);
+      if (!d.solved) {
+        ShowDispersionFailure();
+        return false;
+      }
+      length(i, j) = d.wavelength;
+      ratio(i, j) = GroupRatio(s.PI, h, d.wavelength);
+      speed(i, j, d.wavelength / s.TCOMP);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Dispersion SolveDispersion(float depth, float period, float g, float pi) {
+  const float a = 2.0f * pi;
+  const float omega = a / period;
+  const float x0 = (depth / g) * (omega * omega);
+  if (!(x0 > 0.0f) || !std::isfinite(x0)) return {};
+  float x = x0;
+  if (!(x0 - 10.0f > 0.0f)) {
+    float y = x0 < 1.0f ? std::sqrt(x0) : x0;
+    bool settled = false;
+    for (int step = 0; step < kMaxNewtonSteps && !settled; ++step) {
+      const float sh = std::sinh(y);
+      const float slope = 1.0f + x0 / (sh * sh);
+      const float next = y - (y - x0 / std::tanh(y)) / slope;
+      settled = std::fabs(1.0f - next / y) < 1.0e-5f;
+      y = next;
+    }
+    if (!settled) return {};
+    x = y;
+  }
+  if (!(x > 0.0f)) return {};
+  return {true, x, a / (x / depth)};
+}
+
+void SOLVEDISPERSION(SolverState& s, std::int32_t& errflag) {
+  const Dispersion d = SolveDispersion(s.DISPDEPTH, s.TCOMP, s.G, s.PI);
+  if (!d.solved) {
+    ShowDispersionFailure();
+    errflag = 1;
+    return;
+  }
+  s.DISPKH = d.kh;
+  s.DISPLENGTH = d.wavelength;
+  errflag = 0;
+}
+
+int TimeStepViolation(float dt, float dx, float dy, float cmax) {
+  const float root2 = 1.4142135f;
+  if (dt > (dx / root2) / cmax) return 1;
+  if (dt > (dy / root2) / cmax) return 2;
+  return 0;
+}
+
+float SetUpCells(SolverState& s, const FloatArray& zoffset) {
+  float lowest = 0.0f;
+  for (int i = 1; i <= s.NX; ++i) {
+    for (int j = 1; j <= s.NY; ++j) {
+      s.XCELL(i, j) = s.DX * 0.5f + s.DX * static_cast<float>(i - 1);
+      s.YCELL(i, j) = s.DY * 0.5f + s.DY * static_cast<float>(j - 1);
+      const float z = -(s.ZCELL(i, j) + zoffset(i, j));
+      s.ZCELL(i, j) = z;
+      lowest = std::min(lowest, z);
+    }
+  }
+  return -lowest;
+}
+
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
+  errflag = 1;
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 1; i <= nx; ++i) {
+    for (int j = 1; j <= ny; ++j) {
+      if (s.ZCELL(i, j) >= 0.0f) {
+        s.CELLMASK(i, j) = 1;
+        s.XFACEMASK(i, j) = 1;
+        s.XFACEMASK(i + 1, j) = 1;
+        s.YFACEMASK(i, j) = 1;
+        s.YFACEMASK(i, j + 1) = 1;
+      }
+    }
+  }
+  for (int j = 1; j <= ny; ++j) {
+    s.XOPENCODE(1, j) = 1;
+    s.XOPENCODE(nx + 1, j) = 2;
+  }
+  for (int i = 1; i <= nx; ++i) {
+    s.YOPENCODE(i, 1) = 1;
+    s.YOPENCODE(i, ny + 1) = 2;
+  }
+  SetRim(s);
+
+  for (int i = 1; i <= nx + 1; ++i) {
+    for (int j = 1; j <= ny; ++j) {
+      s.XFACEX(i, j) = static_cast<float>(i - 1) * s.DX;
+      s.XFACEY(i, j) = s.DY * 0.5f + static_cast<float>(j - 1) * s.DY;
+    }
+  }
+  for (int i = 1; i <= nx; ++i) {
+    for (int j = 1; j <= ny + 1; ++j) s.YFACEY(i, j) = static_cast<float>(j - 1) * s.DY;
+  }
+  SetFaceLevels(
+      nx, ny, [&](int a, int c) { return s.ZCELL(a, c); }, [&](int a, int c) { return s.CELLMASK(a, c) == 0; },
+      [&](int a, int c) -> float& { return s.XFACEZ(a, c); });
+  SetFaceLevels(
+      ny, nx, [&](int a, int c) { return s.ZCELL(c, a); }, [&](int a, int c) { return s.CELLMASK(c, a) == 0; },
+      [&](int a, int c) -> float& { return s.YFACEZ(c, a); });
+
+  for (int i = 0; i <= nx + 1; ++i) {
+    for (int j = 0; j <= ny + 1; ++j) {
+      const bool inside = i > 0 && i <= nx && j > 0 && j <= ny;
+      s.SLOPEX(i, j) = inside ? std::atan((s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) / s.DX) : 0.0f;
+      s.SLOPEY(i, j) = inside ? std::atan((s.YFACEZ(i, j + 1) - s.YFACEZ(i, j)) / s.DY) : 0.0f;
+    }
+  }
+
+  auto noSpeed = [](int, int, float) {};
+  if (!SetWaveFields(
+          s, 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
+          [&](int i, int j) -> float& { return s.WAVELEN(i, j); }, [&](int i, int j) -> float& { return s.NCELL(i, j); },
+          noSpeed))
+    return;
+  if (!SetWaveFields(
+          s, 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
+          [&](int i, int j) -> float& { return s.WAVELENX(i, j); },
+          [&](int i, int j) -> float& { return s.NXFACE(i, j); },
+          [&](int i, int j, float c) { s.CXFACE(i, j) = c; }))
+    return;
+  if (!SetWaveFields(
+          s, 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
+          [&](int i, int j) -> float& { return s.WAVELENY(i, j); },
+          [&](int i, int j) -> float& { return s.NYFACE(i, j); },
+          [&](int i, int j, float c) { s.CYFACE(i, j) = c; }))
+    return;
+  errflag = 0;
+}
+
+void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
+  LOADGRID(s, s.NX, s.NY);
+  const float t = s.TCOMP;
+  s.WAVELEN0 = s.G * 0.5f / s.PI * t * t;
+  s.DT = t / static_cast<float>(s.NSTEPS);
+  s.DISPDEPTH = SetUpCells(s, zoffset);
+  SOLVEDISPERSION(s, errflag);
+  if (errflag != 0) return;
+  const float cmax = s.DISPLENGTH / t;
+  switch (TimeStepViolation(s.DT, s.DX, s.DY, cmax)) {
+    case 1:
+      ShowError("ΔtがＸ方向の格子間隔を満足していません.");
+      errflag = 1;
+      return;
+    case 2:
+      ShowError("ΔtがＹ方向の格子間隔を満足していません.");
+      errflag = 1;
+      return;
+    default:
+      break;
+  }
+  SetUpMasksAndWaveFields(s, errflag);
+}
+
+}  // namespace brel::solver

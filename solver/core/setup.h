@@ -1,0 +1,57 @@
+// Coefficient set-up of one wave component: cell and face positions, bed levels,
+// which cells take part, open-boundary codes, bed slopes, and the linear wave
+// quantities (wavelength L, group-to-phase speed ratio n, phase speed C) at every
+// cell and face; plus the check that the explicit time step fits the grid.
+//
+// Bed levels: the .cal value d of a node becomes z = -(d + offset); z < 0 is
+// water (depth h = -z), z = 100·r (99 for full reflection) a reflecting boundary
+// cell, 9999 land, 0 a node left out. Only cells with z < 0 take part.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/core/state.h"
+
+namespace brel::solver {
+
+// The linear dispersion relation ω² = g·k·tanh(k·h), ω = 2π/T, solved for
+// x = k·h by Newton's method on x - x0/tanh(x) = 0 with x0 = (h/g)·ω² (single
+// precision throughout). Deep water (x0 > 10) takes x = x0 without iterating.
+// Depth h in metres, period T in seconds, g in m/s²; pi is the caller's π.
+// `solved` is false for a depth that is not a positive finite number, or when
+// the iteration does not settle to 1e-5 within its cap; kh and wavelength are
+// then 0.
+struct Dispersion {
+  bool solved = false;
+  float kh = 0.0f;
+  float wavelength = 0.0f;  // metres
+};
+Dispersion SolveDispersion(float depth, float period, float g, float pi);
+
+// Solves for the depth DISPDEPTH with the period TCOMP: sets DISPKH and
+// DISPLENGTH and errflag 0, or shows "分散関係式がうまく解けません！" and sets
+// errflag 1.
+void SOLVEDISPERSION(SolverState& s, std::int32_t& errflag);
+
+// Which grid spacing an explicit step dt breaks for the fastest phase speed
+// cmax (the stability limit is spacing / (√2 · cmax); equality passes):
+// 0 none, 1 the x spacing, 2 the y spacing (checked only when x passes).
+int TimeStepViolation(float dt, float dx, float dy, float cmax);
+
+// Set-up of the current component (period TCOMP) over the .cal grid. errflag 0
+// when complete; 1 after a message (time step too large for the grid, or no
+// solution of the dispersion relation, a grid without water included).
+void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
+
+// The part of the set-up that the main grid and the oblique pre-run's strip
+// share, once NX, NY, DX, DY and the cell levels are in place: masks and face
+// flags, open-boundary codes, the rim, face positions and levels, bed slopes,
+// wavelengths, n and C. errflag as for SETCOEFFICIENTS.
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag);
+
+// Positions and levels of the cells 1..NX by 1..NY from the loaded .cal values
+// (cell centres from DX, DY; z = -(d + offset)); returns the largest depth
+// (0 when no cell is under water).
+float SetUpCells(SolverState& s, const FloatArray& zoffset);
+
+}  // namespace brel::solver

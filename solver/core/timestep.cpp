@@ -1,0 +1,255 @@
+#include "solver/core/timestep.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui.h"
+#include "solver/core/boundary.h"
+#include "solver/core/breaking.h"
+#include "solver/core/preview.h"
+#include "solver/core/progress.h"
+
+namespace brel::solver {
+namespace {
+
+template <class Visit>
+void ForCells(const SolverState& s, Visit visit) {
+  for (int i = 0; i <= s.NX + 1; ++i)
+    for (int j = 0; j <= s.NY + 1; ++j) visit(i, j);
+}
+template <class Visit>
+void ForXFaces(const SolverState& s, Visit visit) {
+  for (int i = 1; i <= s.NX + 1; ++i)
+    for (int j = 1; j <= s.NY; ++j) visit(i, j);
+}
+template <class Visit>
+void ForYFaces(const SolverState& s, Visit visit) {
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY + 1; ++j) visit(i, j);
+}
+
+}  // namespace
+
+float ModelTime(const SolverState& s, int r, int k, float back) {
+  return static_cast<float>(r - 1) * s.TCOMP + static_cast<float>(k) * s.DT - back;
+}
+
+void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&)) {
+  CopyNewLevelToOld(s);
+  s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
+  StepMomentum(s);
+  boundaries(s);
+  s.TIME = ModelTime(s, r, k, 0.0f);
+  StepContinuity(s);
+  AddFourierSums(s);
+}
+
+bool ProgressStopped(SolverState& s, int bar, int percent) {
+  if (SETPROGRESS(&s.BOX, &bar, &percent) != -2) return false;
+  s.CANCELCODE = -1;
+  s.STOPFLAG = DESTROYPROGRESSBOX(&s.BOX, &s.CANCELCODE);
+  if (s.STOPFLAG == 1) return true;
+  s.CANCELCODE = 0;
+  return false;
+}
+
+
+void ApplyOpenXFaces(SolverState& s) {
+  for (const int i : {1, s.NX + 1}) {
+    for (int j = 1; j <= s.NY; ++j) {
+      const std::int32_t code = s.XOPENCODE(i, j);
+      if (s.XFACEMASK(i, j) != 0 || (code != 1 && code != 2)) continue;
+      s.I = i;
+      s.J = j;
+      XOPENBOUNDARY(s);
+    }
+  }
+}
+
+void ApplyOpenYFaces(SolverState& s) {
+  for (int i = 1; i <= s.NX; ++i) {
+    for (const int j : {1, s.NY + 1}) {
+      const std::int32_t code = s.YOPENCODE(i, j);
+      if (s.YFACEMASK(i, j) != 0 || (code != 1 && code != 2)) continue;
+      s.I = i;
+      s.J = j;
+      YOPENBOUNDARY(s);
+    }
+  }
+}
+
+void ApplyWalls(SolverState& s, Walls walls) {
+  static constexpr std::int32_t kLow = 1, kHigh = 2;
+  const bool all = walls == Walls::All;
+  const int ny = s.NY;
+  for (int i = 1; i <= s.NX; ++i) {
+    const std::int32_t* dry = &s.CELLMASK(i, 1);
+    const std::int32_t* xLow = &s.XFACEMASK(i, 1);
+    const std::int32_t* xHigh = &s.XFACEMASK(i + 1, 1);
+    const std::int32_t* y = &s.YFACEMASK(i, 1);  // y[k] low face of cell k + 1, y[k + 1] its high face
+    for (int k = 0; k < ny; ++k) {
+      if (dry[k] != 0) continue;
+      const bool low = xLow[k] != 0, high = xHigh[k] != 0, yLow = y[k] != 0, yHigh = y[k + 1] != 0;
+      if (low == high && yLow == yHigh) continue;  // no wall on either axis
+      s.I = i;
+      s.J = k + 1;
+      if (all && low && !high) XWALLBOUNDARY(s, kLow);
+      if (high && !low) XWALLBOUNDARY(s, kHigh);
+      if (all && yLow && !yHigh) YWALLBOUNDARY(s, kLow);
+      if (all && yHigh && !yLow) YWALLBOUNDARY(s, kHigh);
+    }
+  }
+}
+
+void ClearFourierSums(SolverState& s) {
+  ForCells(s, [&](int i, int j) { s.ETASIN(i, j) = s.ETACOS(i, j) = 0.0f; });
+  ForXFaces(s, [&](int i, int j) { s.QXSIN(i, j) = s.QXCOS(i, j) = 0.0f; });
+  ForYFaces(s, [&](int i, int j) { s.QYSIN(i, j) = s.QYCOS(i, j) = 0.0f; });
+}
+
+void CopyNewLevelToOld(SolverState& s) {
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 1; i <= nx; ++i) std::copy_n(&s.ETANEW(i, 1), ny, &s.ETAOLD(i, 1));
+  for (int i = 1; i <= nx + 1; ++i) std::copy_n(&s.QXNEW(i, 1), ny, &s.QXOLD(i, 1));
+  for (int i = 1; i <= nx; ++i) std::copy_n(&s.QYNEW(i, 1), ny + 1, &s.QYOLD(i, 1));
+}
+
+// The kernels below work a row (fixed first index) at a time through pointers
+// to the row's contiguous second index. A flagged face or a dry cell keeps its
+// value: the new value is computed everywhere and only taken where it applies,
+// which lets the compiler run the loop in vector registers.
+void StepMomentum(SolverState& s) {
+  const float dt = s.DT, dtx = s.DT / s.DX, dty = s.DT / s.DY;
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 2; i <= nx; ++i) {
+    const std::int32_t* flag = &s.XFACEMASK(i, 1);
+    const float* c = &s.CXFACE(i, 1);
+    const float* q = &s.QXOLD(i, 1);
+    const float* f = &s.DAMPX(i, 1);
+    const float* eta = &s.ETAOLD(i, 1);
+    const float* etaLow = &s.ETAOLD(i - 1, 1);
+    float* next = &s.QXNEW(i, 1);
+    for (int k = 0; k < ny; ++k) {
+      const float value = q[k] - dtx * (c[k] * c[k]) * (eta[k] - etaLow[k]) - dt * f[k] * q[k];
+      next[k] = flag[k] != 0 ? next[k] : value;
+    }
+  }
+  for (int i = 1; i <= nx; ++i) {
+    const std::int32_t* flag = &s.YFACEMASK(i, 1);
+    const float* c = &s.CYFACE(i, 1);
+    const float* q = &s.QYOLD(i, 1);
+    const float* f = &s.DAMPY(i, 1);
+    const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
+    float* next = &s.QYNEW(i, 1);
+    for (int k = 1; k < ny; ++k) {
+      const float value = q[k] - dty * (c[k] * c[k]) * (eta[k] - eta[k - 1]) - dt * f[k] * q[k];
+      next[k] = flag[k] != 0 ? next[k] : value;
+    }
+  }
+}
+
+void StepContinuity(SolverState& s) {
+  const float dt = s.DT, dx = s.DX, dy = s.DY;
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 1; i <= nx; ++i) {
+    const std::int32_t* dry = &s.CELLMASK(i, 1);
+    const float* n = &s.NCELL(i, 1);
+    const float* eta = &s.ETAOLD(i, 1);
+    const float* ny0 = &s.NYFACE(i, 1);
+    const float* qy = &s.QYNEW(i, 1);
+    const float* nxLow = &s.NXFACE(i, 1);
+    const float* qxLow = &s.QXNEW(i, 1);
+    const float* nxHigh = &s.NXFACE(i + 1, 1);
+    const float* qxHigh = &s.QXNEW(i + 1, 1);
+    float* next = &s.ETANEW(i, 1);
+    for (int k = 0; k < ny; ++k) {
+      const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
+      const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / dx;
+      const float value = eta[k] - dt / n[k] * (alongY + alongX);
+      next[k] = dry[k] != 0 ? next[k] : value;
+    }
+  }
+}
+
+void AddFourierSums(SolverState& s) {
+  const float omega = s.PI * 2.0f / s.TCOMP;
+  const float sn = std::sin(omega * s.TIME), cs = std::cos(omega * s.TIME);
+  const float weight = 2.0f / s.TCOMP, dt = s.DT;
+  auto add = [&](const float* value, float* sinSum, float* cosSum, int count) {
+    for (int k = 0; k < count; ++k) {
+      sinSum[k] += weight * value[k] * sn * dt;
+      cosSum[k] += weight * value[k] * cs * dt;
+    }
+  };
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 0; i <= nx + 1; ++i) add(&s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
+  for (int i = 1; i <= nx + 1; ++i) add(&s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
+  for (int i = 1; i <= nx; ++i) add(&s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
+}
+
+void FormAmplitudes(SolverState& s) {
+  ForCells(s, [&](int i, int j) {
+    const float sn = s.ETASIN(i, j), cs = s.ETACOS(i, j);
+    s.AMP(i, j) = std::sqrt(sn * sn + cs * cs);
+    if (sn != 0.0f) s.PHASE(i, j) = std::atan2(cs, sn);
+  });
+  const int nx = s.NX, ny = s.NY;
+  s.AMP(0, 0) = s.AMP(0, 1);
+  s.AMP(0, ny + 1) = s.AMP(0, ny);
+  s.AMP(nx + 1, 0) = s.AMP(nx + 1, 1);
+  s.AMP(nx + 1, ny + 1) = s.AMP(nx + 1, ny);
+  ForXFaces(s, [&](int i, int j) { s.QXAMP(i, j) = std::sqrt(s.QXSIN(i, j) * s.QXSIN(i, j) + s.QXCOS(i, j) * s.QXCOS(i, j)); });
+  ForYFaces(s, [&](int i, int j) { s.QYAMP(i, j) = std::sqrt(s.QYSIN(i, j) * s.QYSIN(i, j) + s.QYCOS(i, j) * s.QYCOS(i, j)); });
+}
+
+bool AmplitudesFinite(const SolverState& s) {
+  bool finite = true;
+  ForCells(s, [&](int i, int j) { finite = finite && std::isfinite(s.AMP(i, j)); });
+  ForXFaces(s, [&](int i, int j) { finite = finite && std::isfinite(s.QXAMP(i, j)); });
+  ForYFaces(s, [&](int i, int j) { finite = finite && std::isfinite(s.QYAMP(i, j)); });
+  return finite;
+}
+
+void ReportDivergence() {
+  ShowMessage("計算が発散しました. 時間間隔Δtを小さくして計算し直してください.", "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& /*periodWeight*/,
+                  const std::int32_t& /*direction*/) {
+  PrepareLateralInflow(s);
+  DRAWPREVIEW(s, h);
+  const int repeats = s.NREPEAT, steps = s.NSTEPS;
+  for (int r = 1; r <= repeats; ++r) {
+    s.IREPEAT = r;
+    SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
+    if (ProgressStopped(s, kRepeatBar, 100 * r / repeats)) return;
+    ClearFourierSums(s);
+    for (int k = 1; k <= steps; ++k) {
+      if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
+      AdvanceOneStep(s, r, k, [](SolverState& grid) {
+        ApplyOpenXFaces(grid);
+        ApplyOpenYFaces(grid);
+        ApplyWalls(grid, Walls::All);
+      });
+    }
+    FormAmplitudes(s);
+    if (!AmplitudesFinite(s)) {
+      ReportDivergence();
+      s.STOPFLAG = 1;
+      s.ERRFLAG = 1;
+      return;
+    }
+    const float part = static_cast<float>(p);
+    ForCells(s, [&](int i, int j) {
+      const float height = 2.0f * s.AMP(i, j);
+      s.HCOMB(i, j) = std::sqrt((s.ESUM(i, j) + height * height * w) / part);
+    });
+    DRAWPREVIEW(s, h);
+    WAVEDIRECTION(s);
+    FINDBREAKPOINTS(s);
+    BREAKINGDISSIPATION(s);
+  }
+  s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
+}
+
+}  // namespace brel::solver

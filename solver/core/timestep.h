@@ -1,0 +1,73 @@
+// Time stepping of one wave component to its steady state.
+//
+// The unsteady gentle-slope wave equation as a first-order pair for the
+// surface elevation η (at cells) and the depth-integrated volume flux
+// (Qx at x faces, Qy at y faces) on the staggered grid, stepped explicitly,
+// momentum first, then continuity with the new fluxes:
+//
+//   Qx' = Qx - (Δt/Δx)·Cx²·(η(i) - η(i-1)) - Δt·fx·Qx
+//   Qy' = Qy - (Δt/Δy)·Cy²·(η(j) - η(j-1)) - Δt·fy·Qy
+//   η'  = η - (Δt/n)·[(nY·Qy'(j+1) - nY·Qy'(j))/Δy + (nX·Qx'(i+1) - nX·Qx'(i))/Δx]
+//
+// C the phase speed, n the group-to-phase speed ratio (nX, nY at the faces),
+// fx, fy the breaking dissipation. The sea starts at rest and is run through
+// NREPEAT wave periods of NSTEPS steps; each period's Fourier analysis gives
+// the amplitude a and phase φ of η = a·sin(ωt + φ), and the breaking state is
+// renewed after every period.
+//
+// The sweeps below read only the previous level (or, for continuity, the
+// fluxes already complete), so rows may be split across threads without
+// changing a bit; the boundary handlers run serially in their order.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/core/state.h"
+
+namespace brel::solver {
+
+// Runs the current component (set up by SETCOEFFICIENTS). h is the component's
+// wave height, w its direction weight, p the 1-based number of its period
+// component; the last two arguments are not used. Leaves AMP, PHASE, QXAMP,
+// QYAMP and WAVEDIR of the last period. A stop confirmed by the user leaves
+// STOPFLAG 1; a field that stops being finite shows a message and leaves
+// STOPFLAG and ERRFLAG 1.
+void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& periodWeight,
+                  const std::int32_t& direction);
+
+// The pieces of a period that the oblique pre-run shares, over the current
+// NX by NY (the grid or the pre-run's strip).
+void ClearFourierSums(SolverState& s);
+void CopyNewLevelToOld(SolverState& s);
+// Momentum on the x faces I = 2..NX and the y faces J = 2..NY that are not flagged.
+void StepMomentum(SolverState& s);
+// The open faces of the rectangle (x faces first, then y faces) and the walls,
+// each face by its handler in the fixed order.
+void ApplyOpenXFaces(SolverState& s);
+void ApplyOpenYFaces(SolverState& s);
+// Walls::All: every wall of every water cell (x low, x high, y low, y high);
+// Walls::HighXOnly: only walls on the high-x side of their water cell.
+enum class Walls { All, HighXOnly };
+void ApplyWalls(SolverState& s, Walls walls);
+// Continuity on every water cell.
+void StepContinuity(SolverState& s);
+// Adds the new level to the Fourier sums at the model time TIME.
+void AddFourierSums(SolverState& s);
+// Amplitude and phase of η per cell (rim included) and the flux amplitudes.
+void FormAmplitudes(SolverState& s);
+// False when an amplitude of the period just formed is not a finite number.
+bool AmplitudesFinite(const SolverState& s);
+// Shows that the computation has diverged.
+void ReportDivergence();
+// Model time at step k of period r, less `back` (half a step while the
+// fluxes are advanced).
+float ModelTime(const SolverState& s, int r, int k, float back);
+// Step k of period r: the new level becomes the old one; the fluxes are
+// advanced at the half step, interior faces first, then `boundaries`; then
+// continuity, and the Fourier sums at the full step.
+void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&));
+// Moves a progress bar; on Cancel asks whether to stop. True when the user
+// confirmed the stop (STOPFLAG 1); a declined stop goes on with CANCELCODE 0.
+bool ProgressStopped(SolverState& s, int bar, int percent);
+
+}  // namespace brel::solver

@@ -1,0 +1,170 @@
+// Wave direction from the flux vector at the phase of largest flux, and the
+// guards that keep a failed computation from passing as a result.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/ui.h"
+#include "solver/core/breaking.h"
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+using testing::WaveComponent;
+
+constexpr float kPi = 3.141593f;
+
+// One row of seven cells; the odd ones carry a flux of their own (their faces
+// are not shared), the even ones are not computed.
+struct FluxCells : ::testing::Test {
+  Basin b{1, 7, 10.0f, 10.0f};
+  void SetUp() override {
+    CLEARWORKARRAYS(b.s);
+    b.s.NX = 1;
+    b.s.NY = 7;
+  }
+  // Cosine parts of the cell's flux along x and y, and of its elevation.
+  void Cell(int j, float px, float qy, float eta) {
+    b.s.WAVELEN(1, j) = 50.0f;
+    b.s.QXCOS(1, j) = b.s.QXCOS(2, j) = px;
+    b.s.QYCOS(1, j) = b.s.QYCOS(1, j + 1) = qy;
+    b.s.ETACOS(1, j) = eta;
+  }
+};
+
+TEST_F(FluxCells, DirectionOfTheLargestFlux) {
+  Cell(1, 0.0f, 1.0f, 1.0f);    // along +y with the crest
+  Cell(3, 0.0f, 1.0f, -1.0f);   // the same flux under a trough: along -y
+  Cell(5, 1.0f, 1.0f, 1.0f);    // 45°
+  Cell(7, -1.0f, 0.0f, 1.0f);   // against x
+  WAVEDIRECTION(b.s);
+  EXPECT_EQ(b.s.WAVEDIR(1, 1), kPi * 0.5f);
+  EXPECT_EQ(b.s.WAVEDIR(1, 3), -(kPi * 0.5f));
+  EXPECT_FLOAT_EQ(b.s.WAVEDIR(1, 5), kPi / 4.0f);
+  EXPECT_FLOAT_EQ(std::fabs(b.s.WAVEDIR(1, 7)), kPi);
+  EXPECT_EQ(b.s.WAVEDIR(1, 2), 0.0f) << "a cell that is not computed is left alone";
+  EXPECT_GT(b.s.QMAXY(1, 1), 0.99f);
+}
+
+// A run in the same process used to hand the last kept phase and flux of the
+// previous run to a first cell without flux.
+TEST_F(FluxCells, ANewRunStartsTheSearchAfresh) {
+  Cell(1, 0.0f, 1.0f, 1.0f);
+  WAVEDIRECTION(b.s);
+  ASSERT_NE(b.s.KEPTFLUXY, 0.0f);
+
+  ReleaseWorkArrays(b.s);
+  float estimate = 0.0f;
+  ASSERT_TRUE(ReserveWorkArrays(b.s, 1, estimate));
+  SetUp();
+  Cell(1, 0.0f, 0.0f, 1.0f);  // still water: no flux at any phase
+  WAVEDIRECTION(b.s);
+  EXPECT_EQ(b.s.WAVEDIR(1, 1), 0.0f);
+  EXPECT_EQ(b.s.QMAXX(1, 1), 0.0f);
+  EXPECT_EQ(b.s.QMAXY(1, 1), 0.0f);
+}
+
+// Within a run a cell without flux takes the direction found last.
+TEST_F(FluxCells, ACellWithoutFluxTakesTheLastDirectionWithinARun) {
+  Cell(1, 1.0f, 1.0f, 1.0f);
+  Cell(3, 0.0f, 0.0f, 1.0f);
+  WAVEDIRECTION(b.s);
+  EXPECT_EQ(b.s.WAVEDIR(1, 3), b.s.WAVEDIR(1, 1));
+}
+
+TEST(BreakingLimit, GrowsWithTheSlopeAndTheRelativeDepth) {
+  // γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²)
+  EXPECT_FLOAT_EQ(BreakingLimit(0.0f, 0.0f), 0.23f);
+  EXPECT_NEAR(BreakingLimit(0.1f, 0.04f), 0.53 - 0.3 * std::exp(-0.3) + 5.0 * 0.008, 1e-6);
+  EXPECT_LT(BreakingLimit(0.1f, 0.0f), BreakingLimit(0.1f, 0.02f));
+  EXPECT_LT(BreakingLimit(0.05f, 0.02f), BreakingLimit(0.2f, 0.02f));
+}
+
+// A pre-run strip steeper than the time step allows used to fill the lateral
+// heights with NaN and end "normally" with NaN in the table.
+TEST(NonFiniteGuard, UnstableStripStopsTheComponent) {
+  ScriptedUi ui;
+  Basin b(20, 10, 10.0f, 10.0f);
+  b.Fill(10.0f);
+  WaveComponent c;
+  c.direction = 80.0f * kPi / 180.0f;  // strip rows 4.8 m apart
+  c.stepsPerPeriod = 12;               // Δt = 0.67 s: fine for 10 m cells, not for the strip
+  c.repetitions = 10;
+  EXPECT_EQ(b.Run(c), 1);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.");
+  EXPECT_EQ(ui.messages()[0].caption, "Error");
+}
+
+TEST(NonFiniteGuard, DivergingMainRunStopsAfterThePeriod) {
+  ScriptedUi ui;
+  Basin b(20, 5, 10.0f, 10.0f);
+  b.Fill(10.0f);
+  b.s.TCOMP = 8.0f;
+  b.s.HCOMP = 1.0f;
+  b.s.NSTEPS = 40;
+  b.s.NREPEAT = 10;
+  b.s.STOPFLAG = -1;
+  CLEARWORKARRAYS(b.s);
+  std::int32_t errflag = 0;
+  SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
+  ASSERT_EQ(errflag, 0);
+  b.s.DT *= 8.0f;  // far beyond the stability limit the check would have refused
+  const float w = 1.0f, pw = 0.0f;
+  const std::int32_t p = 1, d = 1;
+  RUNCOMPONENT(b.s, b.s.HCOMP, w, p, pw, d);
+  EXPECT_EQ(b.s.STOPFLAG, 1);
+  EXPECT_LT(b.s.IREPEAT, 10) << "stopped at the first period that is not finite";
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.");
+}
+
+// Waves entering the lateral side at 60° over a bed that deepens away from the
+// offshore side: beyond about 12 m the alongshore wave number exceeds the
+// local one, and its cross-shore part used to be the root of a negative.
+TEST(NonFiniteGuard, LateralInflowOverDeepeningWaterStaysFinite) {
+  ScriptedUi ui;
+  Basin b(40, 20, 5.0f, 5.0f);
+  for (int i = 1; i <= 40; ++i)
+    for (int j = 1; j <= 20; ++j) b.Node(i, j) = 5.0f + 25.0f * static_cast<float>(i - 1) / 39.0f;
+  WaveComponent c;
+  c.direction = 60.0f * kPi / 180.0f;
+  c.stepsPerPeriod = 50;
+  c.repetitions = 8;
+  EXPECT_EQ(b.Run(c), 0);
+  EXPECT_TRUE(ui.messages().empty());
+  for (int i = 0; i <= 41; ++i)
+    for (int j = 0; j <= 21; ++j) ASSERT_TRUE(std::isfinite(b.s.AMP(i, j))) << i << "," << j;
+  EXPECT_GT(b.s.AMP(10, 10), 0.0f);
+}
+
+TEST(ObliquePreRun, NarrowGridIsRefused) {
+  ScriptedUi ui;
+  Basin b(10, 5, 10.0f, 10.0f);  // arrays of 15 columns cannot hold the 18 rows of the strip
+  b.Fill(10.0f);
+  WaveComponent c;
+  c.direction = 0.3f;
+  EXPECT_EQ(b.Run(c), 1);
+  ASSERT_EQ(ui.messages().size(), 1u);
+}
+
+TEST(ObliquePreRun, NoRepetitionsLeaveTheLateralHeightsAlone) {
+  Basin b(10, 10, 10.0f, 10.0f);
+  b.Fill(10.0f);
+  b.s.EDGEH.Fill(0.7f);
+  b.s.TCOMP = 8.0f;
+  b.s.DIRCOMP = -0.4f;
+  b.s.NSTEPS = 40;
+  b.s.NREPEAT = 0;
+  CLEARWORKARRAYS(b.s);
+  std::int32_t errflag = -1;
+  PRERUNCOMPONENT(b.s, b.s.ZOFFSET, errflag);
+  EXPECT_EQ(errflag, 0);
+  EXPECT_EQ(b.s.EDGEH(3), 0.7f);
+  EXPECT_EQ(b.s.NY, 16);
+}
+
+}  // namespace
+}  // namespace brel::solver
