@@ -46,7 +46,6 @@ void BuildSyntheticHarbour(DepthProject& p) {
 }
 
 void RunDepths(benchmark::State& state, brel::DepthMethod method) {
-  brel::HeadlessUi ui;
   for (auto _ : state) {
     state.PauseTiming();
     DepthProject p(kNodes, kNodes, kPitch);

@@ -101,8 +101,8 @@ int Run(const DepthInputs& in) {
   const int nx = calArea.GetCountX(), ny = calArea.GetCountY();
   const bool edgeColumns = in.record.m_nEdgeColumnLand == 1;
   // The border rules need three nodes along each axis (two computed columns
-  // inside the edge columns).
-  if (nx < 3 || ny < 3 || (edgeColumns && nx <= 3)) {
+  // inside the edge columns), and the nodes must lie apart.
+  if (nx < 3 || ny < 3 || (edgeColumns && nx <= 3) || !(calArea.GetPitch() >= 0.0001)) {
     ShowMessage("計算領域を設定してください", "水深計算", MsgButtons::Ok, MsgIcon::Warning);
     return -1;
   }

@@ -272,15 +272,18 @@ TEST(ComputeDepthsTest, NoSeaNodeGivesMinusOneWithoutMessage) {
 }
 
 // Used to read past the work grids: areas of fewer than three nodes along an
-// axis passed the command's check.
+// axis passed the command's check. A pitch of 0 (a damaged project file) put
+// every node on one point.
 TEST(ComputeDepthsTest, AreasTooSmallForTheBorderRulesAreRefused) {
   struct Case {
     int nx, ny, edgeColumns;
+    double pitch;
   };
-  for (Case c : {Case{2, 5, 0}, Case{5, 2, 0}, Case{3, 5, 1}, Case{0, 0, 0}}) {
+  for (Case c : {Case{2, 5, 0, 10.0}, Case{5, 2, 0, 10.0}, Case{3, 5, 1, 10.0}, Case{0, 0, 0, 10.0},
+                 Case{5, 5, 0, 0.0}}) {
     SCOPED_TRACE(std::to_string(c.nx) + "x" + std::to_string(c.ny));
     ScriptedUi ui;
-    DepthProject p(c.nx, c.ny, 10.0);
+    DepthProject p(c.nx, c.ny, c.pitch);
     p.record.m_nEdgeColumnLand = c.edgeColumns;
     p.record.m_nCalcState = 1;
     EXPECT_EQ(p.Compute(), -1);

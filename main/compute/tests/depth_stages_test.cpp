@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "main/compute/depth_stages.h"
+#include "main/model/digital_map.h"
 #include "main/model/lines.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -64,6 +65,42 @@ TEST(FindCoastNodesTest, CornersAreNeverCoastNodesButTheOffshoreRowIs) {
   // Coast nodes: (0, 1) on the offshore row, (1, 0) in the first column and
   // (1, 1) inside; the corner (0, 0) touches both kinds of cell but is no coast node.
   EXPECT_EQ(grids.coastNodes, 3);
+}
+
+// A coast node with no terrain line within reach is open sea when it has a
+// depth; it still counts in the boundary array's size, whose last entry then
+// keeps its default.
+TEST(FillDigitalMapTest, CoastNodeWithoutLineIsASeaNode) {
+  ScriptedUi ui;
+  const DepthArea area(3, 3, 0.0, 0.0, 10.0, 0.0, 0.0, false);
+  WorkGrids grids(3, 3);
+  for (double& e : grids.elevation) e = 5.0;  // depths already
+  grids.Cell(1, 1) = -1;
+  grids.Elev(2, 2) = kLand;
+  grids.Near(1, 1) = 0;   // a coast node with its terrain line
+  grids.coastNodes = 2;   // and (1, 2), a coast node without one
+  Terrain terrain;
+  terrain.lines.push_back(Segment(0, 0, 30, 0));
+  terrain.lines[0].reflectKind = 4;
+  terrain.lines[0].transmissivity = 0.25;
+  CDigitalMap map;
+  CCalcProgressDlg progress("t");
+  progress.SetRange(0, 10);
+  ASSERT_EQ(FillDigitalMap(area, terrain, grids, 7, map, progress), StageEnd::Done);
+  // Map rows count from the origin: work row 1 is map row 1, work row 2 map row 0.
+  EXPECT_GE(map.GetNodeIndex(1, 2), 0);
+  EXPECT_EQ(map.GetNodeBoundary(1, 2), -1);
+  EXPECT_EQ(map.GetNodeIndex(1, 1), -1);
+  EXPECT_EQ(map.GetNodeBoundary(1, 1), 0);
+  EXPECT_EQ(map.GetNodeIndex(0, 2), -1);  // land
+  EXPECT_EQ(map.GetBoundaryCount(), 2);
+  EXPECT_EQ(map.GetBoundary(0).GetReflectKind(), 4);
+  EXPECT_FLOAT_EQ(map.GetBoundary(0).GetTransmissivity(), 0.25f);
+  EXPECT_FLOAT_EQ(map.GetBoundary(0).GetPoint().x, 10.0f);
+  EXPECT_EQ(map.GetBoundary(1).GetReflectKind(), 0);
+  EXPECT_EQ(map.GetNodeCount(), 7);
+  EXPECT_EQ(map.GetCellCode(0, 1), -1);  // work cell (1, 1) is map cell (0, 1)
+  EXPECT_EQ(map.GetNode(0).GetDepth(), 5.0f);
 }
 
 TEST(ProjectToRectEdgesTest, EdgesInOrderAndTheDistanceAlongThem) {
