@@ -605,6 +605,17 @@ WRQRD_API int16_t LayerCheck(const QrdLayer* layer);
 WRQRD_API double GetWriteQrdDllVersion();
 
 // ---------------------------------------------------------------------------
+// Fixed texts of the format, as CP932 bytes.
+inline constexpr char kQrdUntitled[] = "\x96\xb3\x91\xe8";                           // 無題
+inline constexpr char kQrdBaseCoordSystem[] = "\x8a\xee\x96\x7b\x8d\xc0\x95\x57\x8c\x6e";  // 基本座標系
+inline constexpr char kQrdStandardVectorFont[] =
+    "\x95\x57\x8f\x80\x83\x78\x83\x4e\x83\x67\x83\x8b";                              // 標準ベクトル
+inline constexpr char kQrdBasePrintFrame[] = "\x8a\xee\x8f\x80\x88\xf3\x8d\xfc\x98\x67";  // 基準印刷枠
+inline constexpr char kQrdGothicFont[] =
+    "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";                          // ＭＳ ゴシック
+inline constexpr char kQrdStandardLayer[] = "Q-lexSTD";
+
+// ---------------------------------------------------------------------------
 // The date the library records. SOURCE_DATE_EPOCH (seconds since 1970, UTC),
 // when set, fixes it for reproducible files and tests; otherwise the local date.
 struct QrdDate {
