@@ -52,4 +52,22 @@ TEST(QrdGolden, ConverterSample) {
   CompareWithReference(m.bytes, "converter_sample");
 }
 
+TEST(QrdDump, CutFileEndsWithAnErrorLine) {
+  const std::string bytes = ReadFile(fs::path(std::getenv("BREL_TEST_DATA")) / "converter_sample.qrd");
+  ASSERT_FALSE(bytes.empty());
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    const std::string dump = qrddump::DumpQrd(bytes.substr(0, n));
+    ASSERT_NE(dump.find("error: "), std::string::npos) << n;
+  }
+}
+
+TEST(QrdDump, BalloonInsideABalloonIsRefused) {
+  const std::string head = std::string("\x0BQRD_VERSION\x8F\xC2\xAD\x40") + Tag("ELEMENT    ");
+  const std::string balloon = ConverterHeader(30) + I16(0) + I16(0) + I16(0) + I32(1);
+  std::string bytes = head;
+  for (int i = 0; i < 1000; ++i) bytes += balloon;
+  const std::string dump = qrddump::DumpQrd(bytes);
+  EXPECT_NE(dump.find("error: balloon inside a balloon"), std::string::npos);
+}
+
 }  // namespace

@@ -90,10 +90,10 @@ class Dumper {
       const std::string head = in_.String();
       if (head != "QRD_VERSION") throw DumpError("not a QRD file: no QRD_VERSION tag");
       Line("QRD_VERSION " + brel::Format("%.7g", static_cast<double>(in_.Float())));
-      while (!in_.AtEnd()) {
+      for (;;) {
+        if (in_.AtEnd()) throw DumpError("file ends without the end tag");
         const std::size_t at = in_.Offset();
-        const std::string tag = in_.String();
-        if (!Section(tag, at)) break;
+        if (!Section(in_.String(), at)) break;
       }
     } catch (const DumpError& e) {
       Line(std::string("error: ") + e.what());
@@ -380,10 +380,13 @@ class Dumper {
   void Balloon() {
     const long n = in_.Long();
     Line("embedded elements " + std::to_string(n));
+    // Balloons hold lines, a circle and a string; deeper nesting is no drawing.
+    if (++depth_ > 1) throw DumpError("balloon inside a balloon");
     for (long i = 0; i < n; ++i) {
       const std::size_t at = in_.Offset();
       Element(in_.Byte(), at);
     }
+    --depth_;
     const long zero = in_.Long();
     const long points = in_.Long();
     Line(Cat({"copy ", std::to_string(zero), " leader points ", std::to_string(points), ": ",
@@ -435,6 +438,7 @@ class Dumper {
   }
 
   Reader in_;
+  int depth_ = 0;
   std::string text_;
   std::string indent_;
 };
