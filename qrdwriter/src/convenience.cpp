@@ -69,9 +69,12 @@ int16_t SetAttr(int16_t QrdAttr::*field, int16_t value) {
   return value;
 }
 
-void AddAttribute(int16_t type, const char* name, std::string value) {
+void AddAttribute(int16_t type, const char* name, auto&& value_text) {
   if (!g_drawing) return;
-  g_drawing->attributes.entries.push_back({name != nullptr ? name : "", type, std::move(value), {}});
+  Guarded(nullptr, [&] {
+    g_drawing->attributes.entries.push_back({name != nullptr ? name : "", type, value_text(), {}});
+    return 1;
+  });
 }
 
 QrdConfig DefaultConfigLevel20() {
@@ -134,8 +137,10 @@ QrdDate QrdToday() {
 
 void QrdOpen(const char* path) {
   QrdClose();
-  g_drawing = NewDrawing();
-  QrdStart(path, &g_drawing->handle);
+  Guarded(nullptr, [&] {
+    g_drawing = NewDrawing();
+    return QrdStart(path, &g_drawing->handle);
+  });
 }
 
 void QrdClose() {
@@ -175,7 +180,10 @@ int16_t QrdSetColor(int16_t value) { return SetAttr(&QrdAttr::colour, value); }
 void QrdSetScale(float value1, float value2, const char* text) {
   if (!g_drawing) return;
   QrdScale& s = g_drawing->common.scale;
-  s.text = text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+  Guarded(nullptr, [&] {
+    s.text = text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    return 1;
+  });
   s.value1 = value1;
   s.value2 = value2;
 }
@@ -197,13 +205,15 @@ void QrdSetProtectFlg(int32_t value) {
 }
 
 void QrdNValAttrAdd(int32_t value, const char* name) {
-  AddAttribute(2, name, brel::Format("%ld", static_cast<long>(value)));
+  AddAttribute(2, name, [value] { return brel::Format("%ld", static_cast<long>(value)); });
 }
 
-void QrdFValAttrAdd(double value, const char* name) { AddAttribute(1, name, brel::Format("%f", value)); }
+void QrdFValAttrAdd(double value, const char* name) {
+  AddAttribute(1, name, [value] { return brel::Format("%f", value); });
+}
 
 void QrdSValAttrAdd(const char* name, const char* value) {
-  AddAttribute(3, name, value != nullptr ? value : "");
+  AddAttribute(3, name, [value] { return std::string(value != nullptr ? value : ""); });
 }
 
 void QrdAttrClear() {
@@ -228,6 +238,7 @@ int QrdDrawArc(double x, double y, double radius, double start, double end) {
 
 void QrdDrawString(double height, double width, double spacing, double x, double y, double angle,
                    double second_angle, double value_c, double value_d, const char* text) {
+  if (!g_drawing) return;
   QrdString string;
   string.p1 = {x, y, 0.0};
   string.angle = angle;
@@ -241,8 +252,10 @@ void QrdDrawString(double height, double width, double spacing, double x, double
   s.value_c = value_c;
   s.value_d = value_d;
   s.font = kQrdStandardVectorFont;
-  s.text = text != nullptr ? text : "";
-  Draw([&](Drawing& d) { return StringWriteHandle(d.handle, &d.common, &d.attributes, &string); });
+  Guarded(g_drawing->handle, [&] {
+    s.text = text != nullptr ? text : "";
+    return Draw([&](Drawing& d) { return StringWriteHandle(d.handle, &d.common, &d.attributes, &string); });
+  });
 }
 
 void SetDefaultInformationLevel20(QrdInformation* information) {
@@ -255,7 +268,11 @@ void SetDefaultInformationLevel20(QrdInformation* information) {
 }
 
 void SetDefaultConfigLevel20(QrdConfig* config) {
-  if (config != nullptr) *config = DefaultConfigLevel20();
+  if (config == nullptr) return;
+  Guarded(nullptr, [&] {
+    *config = DefaultConfigLevel20();
+    return 1;
+  });
 }
 
 void SetDefaultPrivateLevel20(QrdPrivate* data) {
@@ -311,20 +328,22 @@ void SetDefaultStringLevel20(QrdString* string, double scale) {
 int InformationWriteLevel20(QrdHandle handle, const char* title, const char* text1, const char* text2,
                             const char* text3, const char* text4, int16_t year, int16_t month,
                             int16_t day) {
-  QrdInformation information;
-  if (title != nullptr) information.title = title;
-  const char* texts[] = {text1, text2, text3, text4};
-  for (int i = 0; i < 4; ++i) information.texts[i] = texts[i] != nullptr ? texts[i] : "";
-  if (year < 0 || month < 0 || day < 0) {
-    const QrdDate today = QrdToday();
-    year = today.year;
-    month = today.month;
-    day = today.day;
-  }
-  information.year = year;
-  information.month = month;
-  information.day = day;
-  return InformationWriteHandle(handle, &information);
+  return Guarded(handle, [&] {
+    QrdInformation information;
+    if (title != nullptr) information.title = title;
+    const char* texts[] = {text1, text2, text3, text4};
+    for (int i = 0; i < 4; ++i) information.texts[i] = texts[i] != nullptr ? texts[i] : "";
+    if (year < 0 || month < 0 || day < 0) {
+      const QrdDate today = QrdToday();
+      year = today.year;
+      month = today.month;
+      day = today.day;
+    }
+    information.year = year;
+    information.month = month;
+    information.day = day;
+    return InformationWriteHandle(handle, &information);
+  });
 }
 
 int ConfigWriteLevel20(QrdHandle handle, int kind) {
@@ -336,12 +355,14 @@ int ConfigWriteLevel20(QrdHandle handle, int kind) {
   };
   static const double kTurns[] = {0.0, 0.5, 0.0, 1.0};
   if (kind < 0 || kind > 3) return 0;
-  QrdConfig config = DefaultConfigLevel20();
-  QrdCoordSystem& system = config.coord_systems.front();
-  system.name = kNames[kind];
-  system.number = static_cast<int16_t>((kind - 1) * (kind - 2) / 2);
-  system.angle = kTurns[kind] * kPi;
-  return ConfigWriteHandle(handle, &config);
+  return Guarded(handle, [&] {
+    QrdConfig config = DefaultConfigLevel20();
+    QrdCoordSystem& system = config.coord_systems.front();
+    system.name = kNames[kind];
+    system.number = static_cast<int16_t>((kind - 1) * (kind - 2) / 2);
+    system.angle = kTurns[kind] * kPi;
+    return ConfigWriteHandle(handle, &config);
+  });
 }
 
 int16_t LayerCheck(const QrdLayer* layer) {

@@ -355,7 +355,7 @@ void Put(Out& out, const QrdElementCommon& c, const QrdTagList* t, const QrdBall
   out.Double(Degrees(r.style.char_angle));
   out.Long(r.style.value_b);
   out.Long(r.style.value_a);
-  out.String(r.style.font.value_or(kQrdStandardVectorFont));
+  out.String(TextOr(r.style.font, kQrdStandardVectorFont));
   WriteTags(out, t);
 }
 
@@ -363,9 +363,11 @@ void Put(Out& out, const QrdElementCommon& c, const QrdTagList* t, const QrdBall
 template <typename Record>
 int WriteOne(QrdHandle handle, const QrdElementCommon* common, const QrdTagList* tags, const Record* record) {
   if (common == nullptr || record == nullptr || !Acceptable(*record)) return 0;
-  Out out(handle);
-  Put(out, *common, tags, *record);
-  return out.Result();
+  return Guarded(handle, [&] {
+    Out out(handle);
+    Put(out, *common, tags, *record);
+    return out.Result();
+  });
 }
 
 void WriteSizeCommonString(Out& out, const QrdSizeCommon& size) {
@@ -384,18 +386,20 @@ void WriteDisplaySwitches(Out& out, const QrdSizeCommon& size) {
 template <typename Record, typename Integers, typename Trailing>
 int WriteDimension(QrdHandle handle, const QrdElementCommon* common, const QrdSizeCommon* size,
                    const QrdTagList* tags, const Record* record, uint8_t type,
-                   std::vector<double> lengths, const Integers& integers, Trailing&& trailing) {
+                   std::initializer_list<double> lengths, const Integers& integers, Trailing&& trailing) {
   if (common == nullptr || size == nullptr || record == nullptr || !Acceptable(*record)) return 0;
-  QrdGeometry geometry{{size->base}, std::move(lengths), {size->angle / kPi}};
-  geometry.points.insert(geometry.points.end(), std::begin(record->points), std::end(record->points));
-  Out out(handle);
-  PutElement(out, *common, tags, type, geometry, [&](Out& o) {
-    WriteSizeCommonString(o, *size);
-    WriteShortArray(o, integers);
-    WriteDisplaySwitches(o, *size);
-    trailing(o);
+  return Guarded(handle, [&] {
+    QrdGeometry geometry{{size->base}, lengths, {size->angle / kPi}};
+    geometry.points.insert(geometry.points.end(), std::begin(record->points), std::end(record->points));
+    Out out(handle);
+    PutElement(out, *common, tags, type, geometry, [&](Out& o) {
+      WriteSizeCommonString(o, *size);
+      WriteShortArray(o, integers);
+      WriteDisplaySwitches(o, *size);
+      trailing(o);
+    });
+    return out.Result();
   });
-  return out.Result();
 }
 
 void NoFields(Out&) {}
@@ -404,9 +408,11 @@ void NoFields(Out&) {}
 template <typename Record>
 int WritePiece(QrdHandle handle, const Record* record, auto&& fields) {
   if (record == nullptr || !Acceptable(*record)) return 0;
-  Out out(handle);
-  fields(out, *record);
-  return out.Result();
+  return Guarded(handle, [&] {
+    Out out(handle);
+    fields(out, *record);
+    return out.Result();
+  });
 }
 
 // The head of a hatch or defined symbol: header, empty geometry, fields, no tags.
@@ -414,11 +420,13 @@ template <typename Record>
 int WriteHead(QrdHandle handle, const QrdElementCommon* common, uint8_t type, const Record* record,
               auto&& fields) {
   if (common == nullptr || record == nullptr) return 0;
-  Out out(handle);
-  WriteHeader(out, *common, type);
-  WriteGeometryBlock(out, {});
-  fields(out, *record);
-  return out.Result();
+  return Guarded(handle, [&] {
+    Out out(handle);
+    WriteHeader(out, *common, type);
+    WriteGeometryBlock(out, {});
+    fields(out, *record);
+    return out.Result();
+  });
 }
 
 }  // namespace
@@ -433,7 +441,7 @@ void WriteHeader(Out& out, const QrdElementCommon& common, uint8_t type) {
   WriteArrow(out, common.start_arrow);
   WriteArrow(out, common.end_arrow);
   out.Short(common.trailing);
-  out.String(common.scale.text.value_or("1/1"));
+  out.String(TextOr(common.scale.text, "1/1"));
   out.Double(common.scale.value1);
   out.Double(common.scale.value2);
   out.Short(common.image_in);
@@ -469,7 +477,7 @@ void WriteSizeText(Out& out, const QrdTextStyle& s) {
   out.Double(s.value_d);
   out.Long(s.value_e);
   out.Long(s.second_point_flag);
-  out.String(s.font.value_or(kQrdStandardVectorFont));
+  out.String(TextOr(s.font, kQrdStandardVectorFont));
   out.String("");
   out.Long(0);
   out.String(s.text);
@@ -582,9 +590,11 @@ int SizeOrdinateWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSiz
 
 int LeaderWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdLeader* r) {
   if (r == nullptr) return 0;
-  std::vector<int32_t> integers = r->integers;
-  integers.push_back(r->last);
-  return WriteDimension(h, c, s, t, r, kLeader, {}, integers, NoFields);
+  return Guarded(h, [&] {
+    std::vector<int32_t> integers = r->integers;
+    integers.push_back(r->last);
+    return WriteDimension(h, c, s, t, r, kLeader, {}, integers, NoFields);
+  });
 }
 
 int HatchWriteTopHandle(QrdHandle h, const QrdElementCommon* c, const QrdHatch* r) {
@@ -674,14 +684,18 @@ int DefinedSymbolBottomWriteHandle(QrdHandle h, const QrdTagList* t, const QrdDe
 
 int MultiSolidElmWriteHandle(QrdHandle h, const QrdElementCommon* c, const std::vector<QrdSolidElement>* elements) {
   if (c == nullptr || elements == nullptr) return 0;
-  Out out(h);
-  PutElements(out, *c, *elements);
-  return out.Result();
+  return Guarded(h, [&] {
+    Out out(h);
+    PutElements(out, *c, *elements);
+    return out.Result();
+  });
 }
 
 int OnlySolidWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSolid* r) {
   if (c == nullptr || r == nullptr) return 0;
-  Out out(h);
-  PutSolidBody(out, *c, *r);
-  return out.Result();
+  return Guarded(h, [&] {
+    Out out(h);
+    PutSolidBody(out, *c, *r);
+    return out.Result();
+  });
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "qrdwriter/qrdsink.h"
@@ -66,5 +68,22 @@ void WriteTags(Out& out, const QrdTagList* tags);
 void WriteHeader(Out& out, const QrdElementCommon& common, uint8_t type);
 
 constexpr std::size_t kMaxShortCount = 32767;
+
+// A text the caller may leave out, without copying it.
+inline std::string_view TextOr(const std::optional<std::string>& text, const char* missing) {
+  return text ? std::string_view(*text) : std::string_view(missing);
+}
+
+// Runs an export's body; no exception leaves the library. A body stopped by
+// one (out of memory) may have written part of a record, so the output fails.
+template <typename Body>
+int Guarded(QrdHandle handle, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    if (handle != nullptr) handle->MarkFailed();
+    return 0;
+  }
+}
 
 }  // namespace wrqrd

@@ -56,7 +56,7 @@ void WriteGeometryBlock(Out& out, const QrdGeometry& geometry) {
 }
 
 void WriteCoordSystem(Out& out, const QrdCoordSystem& system, bool number_as_long) {
-  out.String(system.name.value_or(kQrdBaseCoordSystem));
+  out.String(TextOr(system.name, kQrdBaseCoordSystem));
   if (number_as_long) {
     out.Long(system.number);
   } else {
@@ -104,11 +104,12 @@ using namespace wrqrd;
 int QrdStart(const char* path, QrdHandle* handle_out) {
   if (handle_out == nullptr) return 0;
   *handle_out = nullptr;
-  std::unique_ptr<QrdSink> sink = MakeQrdFileSink(path);
-  if (!sink) return 0;
-  if (QrdStartHandle(sink.get()) == nullptr) return 0;
-  *handle_out = sink.release();
-  return 1;
+  return Guarded(nullptr, [&] {
+    std::unique_ptr<QrdSink> sink = MakeQrdFileSink(path);
+    if (!sink || QrdStartHandle(sink.get()) == nullptr) return 0;
+    *handle_out = sink.release();
+    return 1;
+  });
 }
 
 QrdHandle QrdStartHandle(QrdHandle handle) {
@@ -151,7 +152,7 @@ int InformationWriteHandle(QrdHandle handle, const QrdInformation* information) 
   if (information == nullptr) return 0;
   Out out(handle);
   out.Tag("INFORMATION");
-  out.String(information->title.value_or(kQrdUntitled));
+  out.String(TextOr(information->title, kQrdUntitled));
   for (const std::string& text : information->texts) out.String(text);
   out.Short(information->year);
   out.Short(information->month);

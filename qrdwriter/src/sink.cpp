@@ -13,7 +13,11 @@ QrdSink::~QrdSink() = default;
 
 bool QrdSink::Write(const void* data, std::size_t n) {
   if (failed_ || closed_) return false;
-  if (!Put(data, n)) failed_ = true;
+  try {
+    if (!Put(data, n)) failed_ = true;
+  } catch (...) {  // out of memory in a memory output
+    failed_ = true;
+  }
   return !failed_;
 }
 
