@@ -49,4 +49,20 @@ TEST(QrdFailingOutput, FailingCallIsTheOneThatCrossesTheLimit) {
   }
 }
 
+// An output that runs out of memory: the writer reports 0 and nothing escapes.
+class ExhaustedSink final : public QrdSink {
+ protected:
+  bool Put(const void*, std::size_t) override { throw std::bad_alloc(); }
+  bool Finish(bool) override { return true; }
+};
+
+TEST(QrdFailingOutput, OutOfMemoryInTheOutputIsAFailedWrite) {
+  auto sink = std::make_unique<ExhaustedSink>();
+  const QrdElementCommon common = ConverterCommon();
+  const QrdLine line;
+  EXPECT_EQ(LineWriteHandle(sink.get(), &common, nullptr, &line), 0);
+  EXPECT_TRUE(sink->Failed());
+  EXPECT_EQ(QrdEnd(sink.release()), 0);
+}
+
 }  // namespace
