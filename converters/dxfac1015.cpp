@@ -594,7 +594,7 @@ class Ac1015Writer : public DxfWriter {
     groups().Real(40, radius);
   }
 
-  // An object with its owner named in its reactors.
+  // An object with its owner, named in its reactors and as its owner.
   void Owned(const char* kind, unsigned handle, unsigned owner) {
     DxfGroups& g = groups();
     g.Start(kind);
@@ -602,6 +602,7 @@ class Ac1015Writer : public DxfWriter {
     g.Text(102, "{ACAD_REACTORS");
     g.Handle(330, owner);
     g.Text(102, "}");
+    g.Handle(330, owner);
   }
 
   void Dictionary(unsigned handle, unsigned owner) {
