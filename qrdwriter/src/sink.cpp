@@ -1,0 +1,124 @@
+#include "qrdwriter/qrdsink.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+QrdSink::~QrdSink() = default;
+
+bool QrdSink::Write(const void* data, std::size_t n) {
+  if (failed_ || closed_) return false;
+  if (!Put(data, n)) failed_ = true;
+  return !failed_;
+}
+
+bool QrdSink::Close() {
+  if (closed_) return false;
+  closed_ = true;
+  const bool finished = Finish(!failed_);
+  return finished && !failed_;
+}
+
+namespace {
+
+constexpr std::size_t kFileBuffer = 64 * 1024;
+
+// Writes into "<name>.XXXXXX" beside the target so an unfinished or failed file
+// never takes the place of what was there.
+class FileSink final : public QrdSink {
+ public:
+  FileSink(std::string target, std::string temp, int fd)
+      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {
+    buffer_.reserve(kFileBuffer);
+  }
+  ~FileSink() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(temp_.c_str());
+    }
+  }
+
+ protected:
+  bool Put(const void* data, std::size_t n) override {
+    auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+      const std::size_t take = std::min(n, kFileBuffer - buffer_.size());
+      buffer_.insert(buffer_.end(), p, p + take);
+      p += take;
+      n -= take;
+      if (buffer_.size() == kFileBuffer && !Flush()) return false;
+    }
+    return true;
+  }
+
+  bool Finish(bool good) override {
+    bool ok = good && Flush();
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
+    if (ok) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok) ::unlink(temp_.c_str());
+    return ok;
+  }
+
+ private:
+  bool Flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+      const ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += static_cast<std::size_t>(w);
+    }
+    buffer_.clear();
+    return true;
+  }
+
+  std::string target_;
+  std::string temp_;
+  int fd_;
+  std::vector<char> buffer_;
+};
+
+class MemorySink final : public QrdSink {
+ public:
+  MemorySink(std::string& out, std::size_t limit) : out_(out), limit_(limit) {}
+
+ protected:
+  bool Put(const void* data, std::size_t n) override {
+    const std::size_t room = limit_ - std::min(limit_, out_.size());
+    out_.append(static_cast<const char*>(data), std::min(n, room));
+    return n <= room;
+  }
+  bool Finish(bool) override { return true; }
+
+ private:
+  std::string& out_;
+  std::size_t limit_;
+};
+
+}  // namespace
+
+std::unique_ptr<QrdSink> MakeQrdFileSink(const char* path) {
+  if (path == nullptr || *path == '\0') return nullptr;
+  std::string temp = std::string(path) + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return nullptr;
+  // mkstemp makes the file private; a drawing gets the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  return std::make_unique<FileSink>(path, std::move(temp), fd);
+}
+
+std::unique_ptr<QrdSink> MakeQrdMemorySink(std::string& out) {
+  return std::make_unique<MemorySink>(out, static_cast<std::size_t>(-1));
+}
+
+std::unique_ptr<QrdSink> MakeQrdFailingSink(std::string& out, std::size_t limit) {
+  return std::make_unique<MemorySink>(out, limit);
+}
