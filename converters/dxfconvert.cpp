@@ -265,7 +265,7 @@ int ConvertPlotsToDxf(const std::function<std::unique_ptr<DxfWriter>()>& makeWri
   const auto handOver = FindHandOverFile(kHandOverName);
   std::ifstream in;
   if (handOver) in.open(*handOver, std::ios::binary);
-  if (!in) {
+  if (!in.is_open()) {
     ShowError(std::string("error not found ") + kHandOverName);
     return -1;
   }

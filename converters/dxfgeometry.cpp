@@ -97,37 +97,54 @@ int WriteMark(DxfEntitySink& out, double x, double y, double size, int code, int
   return symbol >= 7 ? -1 : 0;
 }
 
-void WriteArcByThreePoints(DxfEntitySink& out, double startX, double startY, double centreX, double centreY,
-                           double endX, double endY, int direction, int layer) {
+ThreePointArc ArcFromThreePoints(double startX, double startY, double centreX, double centreY, double endX,
+                                 double endY, int direction) {
   const double px = direction == 1 ? startX : endX, py = direction == 1 ? startY : endY;
   const double qx = direction == 1 ? endX : startX, qy = direction == 1 ? endY : startY;
-  const double radius =
-      (std::hypot(px - centreX, py - centreY) + std::hypot(qx - centreX, qy - centreY)) / 2;
-  if (std::fabs(px - qx) < 1e-6 && std::fabs(py - qy) < 1e-6) {
-    out.Circle(centreX, centreY, radius, layer);
-    return;
-  }
-  double a1 = DirectionDegrees(px - centreX, py - centreY);
-  double a2 = DirectionDegrees(qx - centreX, qy - centreY);
-  if (a1 < 0) a1 += 360;
-  if (a2 < 0) a2 += 360;
-  if (a2 <= a1) a2 += 360;
-  out.Arc(centreX, centreY, radius, a1, a2, layer);
+  ThreePointArc arc{centreX, centreY, 0.0, false, 0.0, 0.0};
+  arc.radius = (std::hypot(px - centreX, py - centreY) + std::hypot(qx - centreX, qy - centreY)) / 2;
+  arc.full = std::fabs(px - qx) < 1e-6 && std::fabs(py - qy) < 1e-6;
+  arc.start = DirectionDegrees(px - centreX, py - centreY);
+  arc.end = DirectionDegrees(qx - centreX, qy - centreY);
+  if (arc.start < 0) arc.start += 360;
+  if (arc.end < 0) arc.end += 360;
+  if (arc.end <= arc.start) arc.end += 360;
+  return arc;
+}
+
+void WriteArcByThreePoints(DxfEntitySink& out, double startX, double startY, double centreX, double centreY,
+                           double endX, double endY, int direction, int layer) {
+  const ThreePointArc arc = ArcFromThreePoints(startX, startY, centreX, centreY, endX, endY, direction);
+  if (arc.full) out.Circle(arc.centreX, arc.centreY, arc.radius, layer);
+  else out.Arc(arc.centreX, arc.centreY, arc.radius, arc.start, arc.end, layer);
+}
+
+bool ArrowBarbs(double x1, double y1, double x2, double y2, double headLength, double headWidth, Barb (&barbs)[2]) {
+  const double length = std::hypot(x2 - x1, y2 - y1);
+  if (length == 0) return false;
+  const double ux = (x2 - x1) / length, uy = (y2 - y1) / length;
+  const double baseX = x2 - headLength * ux, baseY = y2 - headLength * uy;
+  const double half = headWidth / 2;
+  // The side normal (uy, -ux) first.
+  barbs[0] = {baseX + half * uy, baseY - half * ux};
+  barbs[1] = {baseX - half * uy, baseY + half * ux};
+  return true;
 }
 
 void WriteArrow(DxfEntitySink& out, double x1, double y1, double x2, double y2, double headLength,
                 double headWidth, int kind, int layer) {
-  const double length = std::hypot(x2 - x1, y2 - y1);
-  const double ux = length > 0 ? (x2 - x1) / length : 0.0, uy = length > 0 ? (y2 - y1) / length : 0.0;
-  const double half = headWidth / 2;
-  auto barbs = [&](double tipX, double tipY, double baseX, double baseY) {
-    if (length == 0) return;
-    out.Line(baseX + half * uy, baseY - half * ux, tipX, tipY, layer);
-    out.Line(baseX - half * uy, baseY + half * ux, tipX, tipY, layer);
-  };
-  if (kind >= 20) barbs(x1, y1, x1 + headLength * ux, y1 + headLength * uy);
+  Barb barbs[2];
+  if (kind >= 20 && ArrowBarbs(x2, y2, x1, y1, headLength, headWidth, barbs)) {
+    // The tail's head: its side normal points the other way, so its barbs come
+    // in the opposite order.
+    out.Line(barbs[1].fromX, barbs[1].fromY, x1, y1, layer);
+    out.Line(barbs[0].fromX, barbs[0].fromY, x1, y1, layer);
+  }
   if (kind > 9) out.Line(x1, y1, x2, y2, layer);
-  barbs(x2, y2, x2 - headLength * ux, y2 - headLength * uy);
+  if (ArrowBarbs(x1, y1, x2, y2, headLength, headWidth, barbs)) {
+    out.Line(barbs[0].fromX, barbs[0].fromY, x2, y2, layer);
+    out.Line(barbs[1].fromX, barbs[1].fromY, x2, y2, layer);
+  }
 }
 
 void LayoutTextRuns(DxfEntitySink& out, double x, double y, double height, double width, std::string& text,

@@ -23,6 +23,26 @@ class DxfEntitySink {
                     double endX, double endY, double angle, int layer) = 0;
 };
 
+// A circular arc given by start point, centre and end point: counter-clockwise
+// from start to end (direction 1) or from end to start (any other direction).
+// The radius is the mean of the two distances; start and end within 1e-6 make a
+// full circle. Angles in degrees, start < end <= start + 360.
+struct ThreePointArc {
+  double centreX, centreY, radius;
+  bool full;
+  double start, end;
+};
+ThreePointArc ArcFromThreePoints(double startX, double startY, double centreX, double centreY, double endX,
+                                 double endY, int direction);
+
+// The two barbs of an open arrow head with its tip at (x2, y2), coming from
+// (x1, y1): each from a point `headLength` back along the shaft and half the
+// head width to one side, to the tip. None when the points coincide.
+struct Barb {
+  double fromX, fromY;
+};
+bool ArrowBarbs(double x1, double y1, double x2, double y2, double headLength, double headWidth, Barb (&barbs)[2]);
+
 // A point mark: frame in the tens digit of `code` (none, circle, two circles,
 // square, triangle), symbol in the units (none, dot, plus, cross, vertical bar,
 // horizontal bar). Returns -1, drawing nothing more, for a frame digit of 5 or
@@ -30,10 +50,7 @@ class DxfEntitySink {
 // stays.
 int WriteMark(DxfEntitySink& out, double x, double y, double size, int code, int layer);
 
-// A circular arc counter-clockwise about the centre from start to end
-// (direction 1) or from end to start (any other direction); a full CIRCLE when
-// start and end coincide within 1e-6. The radius is the mean of the two
-// distances.
+// The arc of ArcFromThreePoints as an ARC, or a CIRCLE when it is full.
 void WriteArcByThreePoints(DxfEntitySink& out, double startX, double startY, double centreX, double centreY,
                            double endX, double endY, int direction, int layer);
 

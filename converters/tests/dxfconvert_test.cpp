@@ -1,11 +1,7 @@
 #include "converters/dxfconvert.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +11,7 @@
 #include <sstream>
 
 #include "converters/dxfversions.h"
+#include "converters/tests/testsupport.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 
@@ -22,38 +19,7 @@ namespace brel::conv {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path DataDir() { return fs::path(std::getenv("BREL_TEST_DATA")); }
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-// A scratch directory made current for the test, as the main program makes its
-// start-up directory current before it starts a converter.
-class ScratchDir {
- public:
-  ScratchDir() {
-    dir_ = fs::path(std::getenv("BREL_HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  ~ScratchDir() { fs::current_path(previous_); }
-  const fs::path& path() const { return dir_; }
-
- private:
-  fs::path dir_, previous_;
-};
+using namespace brel::conv::testing;
 
 // The count of errors ezdxf's audit finds in a DXF file (-1 when it cannot read it).
 int AuditErrors(const fs::path& dxf) {
@@ -209,7 +175,7 @@ TEST(DxfConversion, APlotPathWithoutDxfPathEndsTheList) {
   WriteBytes("a.plt", kPlot);
   EXPECT_EQ(ConvertWith("0\n0\na.plt\na.dxf\na.plt\n"), 0);
   EXPECT_TRUE(fs::exists("a.dxf"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+  EXPECT_EQ(EntryCount("."), 3);
   EXPECT_TRUE(ui.messages().empty());
 }
 
@@ -237,22 +203,9 @@ TEST(DxfConversion, MissingFilesAndUnwritableOutput) {
   EXPECT_EQ(ConvertPlotsToDxf(MakeDxfAc1009Writer), -1);
   fs::remove("DXF_CONV.TMP");
   EXPECT_EQ(ConvertPlotsToDxf(MakeDxfAc1009Writer), -1);
-}
-
-// Runs a converter program in `dir` with a file-size limit; returns its exit code.
-int RunLimited(const char* program, const fs::path& dir, rlim_t fileSizeLimit) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{fileSizeLimit, fileSizeLimit};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    if (chdir(dir.c_str()) != 0) _exit(99);
-    execl(program, program, static_cast<char*>(nullptr));
-    _exit(98);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ASSERT_EQ(ui.messages().size(), 4u);
+  EXPECT_EQ(ui.messages()[2].text, "no offsets in dxf_conv.tmp");
+  EXPECT_EQ(ui.messages()[3].text, "error not found dxf_conv.tmp");
 }
 
 // A full disk used to leave a cut DXF file behind with exit code 0.
@@ -261,9 +214,9 @@ TEST(DxfPrograms, ExitCodesAndAFullDisk) {
   WriteBytes("dxf_conv.tmp", "0\n0\n" + (DataDir() / "harbour.plt").string() + "\r\nout.dxf\r\n");
   for (const char* program : {DXF_R15_PROGRAM, DXF_R12_PROGRAM}) {
     SCOPED_TRACE(program);
-    EXPECT_EQ(RunLimited(program, scratch.path(), 4096), 255);
+    EXPECT_EQ(RunWithFileSizeLimit(program, scratch.path(), 4096), 255);
     EXPECT_FALSE(fs::exists("out.dxf"));
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+    EXPECT_EQ(EntryCount("."), 1);
     EXPECT_EQ(StartProgram({program}, scratch.path(), true).exitCode, 0);
     EXPECT_TRUE(fs::exists("out.dxf"));
     fs::remove("out.dxf");
