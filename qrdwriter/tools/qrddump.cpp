@@ -69,6 +69,14 @@ class Reader {
 };
 
 std::string Num(double v) { return brel::Format("%.15g", v); }
+
+// Joins parts in the order written: the elements of a braced list are evaluated
+// left to right, which the operands of + are not, and the parts read the file.
+std::string Cat(std::initializer_list<std::string> parts) {
+  std::string s;
+  for (const std::string& p : parts) s += p;
+  return s;
+}
 std::string Text(const std::string& cp932) {
   return "\"" + brel::ToUtf8Lossy(brel::Cp932String::FromBytes(cp932)) + "\"";
 }
@@ -149,7 +157,7 @@ class Dumper {
     indent_ = "  ";
     Line("title " + Text(in_.String()));
     for (int i = 1; i <= 4; ++i) Line("text" + std::to_string(i) + " " + Text(in_.String()));
-    Line("date " + Shorts(3) + " reserved " + std::to_string(in_.Short()));
+    Line(Cat({"date ", Shorts(3), " reserved ", std::to_string(in_.Short())}));
     int empty = 0;
     for (int i = 0; i < 300; ++i) {
       const std::string title = in_.String();
@@ -202,18 +210,18 @@ class Dumper {
     Line("paper " + Longs(2));
     Line("margins " + Shorts(4));
     Line("further " + Shorts(4));
-    Line("flags " + Shorts(3) + " orientation " + std::to_string(in_.Short()));
+    Line(Cat({"flags ", Shorts(3), " orientation ", std::to_string(in_.Short())}));
     Line("paper_size " + Doubles(2));
-    Line("fixed " + Num(in_.Double()) + " " + std::to_string(in_.Short()));
+    Line(Cat({"fixed ", Num(in_.Double()), " ", std::to_string(in_.Short())}));
     int layers = 0;
     for (int number; (number = in_.Short()) != -1; ++layers) {
       const std::string name = Text(in_.String());
       const std::string comment = Text(in_.String());
-      Line("layer " + std::to_string(number) + " " + name + " comment " + comment +
-           " colour/type/width " + Shorts(3) + " flags " + Shorts(2) + " end " + std::to_string(in_.Byte()));
+      Line(Cat({"layer ", std::to_string(number), " ", name, " comment ", comment, " colour/type/width ", Shorts(3),
+                " flags ", Shorts(2), " end ", std::to_string(in_.Byte())}));
     }
     Line("layers end -1 count " + std::to_string(in_.Short()) + " (" + std::to_string(layers) + " read)");
-    Line("fixed " + std::to_string(in_.Short()) + " value_k " + std::to_string(in_.Long()) + " values_l " + Longs(6));
+    Line(Cat({"fixed ", std::to_string(in_.Short()), " value_k ", std::to_string(in_.Long()), " values_l ", Longs(6)}));
     const long frames = in_.Long();
     Line("print_frames " + std::to_string(frames));
     for (long i = 0; i < frames; ++i) {
@@ -234,7 +242,7 @@ class Dumper {
     Line("SUBSETTABLE entries " + std::to_string(n));
     indent_ = "  ";
     for (long i = 0; i < n; ++i) {
-      Line("subset " + Text(in_.String()) + " flag " + std::to_string(in_.Short()));
+      Line(Cat({"subset ", Text(in_.String()), " flag ", std::to_string(in_.Short())}));
       CoordSystem(true);
       const double v1 = in_.Double();
       const std::string text = Text(in_.String());
@@ -254,7 +262,7 @@ class Dumper {
       const long j = in_.Long();
       const long n = in_.Long();
       std::string entries;
-      for (long k = 0; k < n; ++k) entries += " " + std::to_string(in_.Short()) + ":" + std::to_string(in_.Short());
+      for (long k = 0; k < n; ++k) entries += Cat({" ", std::to_string(in_.Short()), ":", std::to_string(in_.Short())});
       Line("list " + std::to_string(j) + " count " + std::to_string(n) + entries);
     }
     indent_.clear();
@@ -274,9 +282,11 @@ class Dumper {
   }
 
   void Element(int type, std::size_t at) {
-    static const char* const kNames[] = {"", "Mark", "Line", "Circle", "Arc", "Ellipse", "EllArc",
-                                         "String", "Polygon", "Clothoid"};
-    std::string name = type >= 1 && type <= 9 ? kNames[type] : type == 44 ? "Polyline" : "";
+    static const char* const kNames[] = {"", "Mark", "Line", "Circle", "Arc", "Ellipse", "EllArc", "String",
+                                         "Polygon", "Clothoid", "", "", "SizeStndd", "SizeAngle", "SizeArc",
+                                         "SizeRad", "SizeDiameter", "SizeSlope", "SizeAll", "SizePoint",
+                                         "SizeOrdinate", "Leader"};
+    std::string name = type >= 1 && type <= 21 ? kNames[type] : type == 30 ? "Balloon" : type == 44 ? "Polyline" : "";
     if (name.empty()) throw DumpError(brel::Format("element type %d at byte %zu is not decoded", type, at));
     Line(brel::Format("%s (type %d, byte %zu)", name.c_str(), type, at));
     const std::string outer = indent_;
@@ -290,7 +300,7 @@ class Dumper {
     Line("trailing " + std::to_string(in_.Short()));
     const std::string scale = Text(in_.String());
     Line("scale " + scale + " " + Doubles(2));
-    Line("image_in " + std::to_string(in_.Short()) + " protect " + std::to_string(in_.Long()));
+    Line(Cat({"image_in ", std::to_string(in_.Short()), " protect ", std::to_string(in_.Long())}));
     const int points = in_.Short();
     for (int i = 0; i < points; ++i) Line("point " + Point());
     const int lengths = in_.Short();
@@ -329,14 +339,60 @@ class Dumper {
       case 9:
         Line("b " + std::to_string(in_.Byte()));
         break;
+      case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 21:
+        Dimension(type);
+        break;
+      case 30:
+        Balloon();
+        break;
       case 44:
         for (int i = 0; i < points - 1; ++i) Segment("segment");
-        Segment("closing");
-        Segment("closing");
+        Line(Cat({"closing ", Num(in_.Double()), " ", std::to_string(in_.Byte()), " ", Num(in_.Double()), " ",
+                  std::to_string(in_.Byte())}));
         break;
       default:
         break;
     }
+  }
+
+  void Dimension(int type) {
+    TextStyle();
+    Line("p q " + Shorts(2));
+    const int n = in_.Short();
+    Line(Cat({"integers ", std::to_string(n), ": ", Shorts(n)}));
+    Line("switches " + Shorts(7));
+    switch (type) {
+      case 12:
+        Line(Cat({"angle_a/pi ", Num(in_.Double()), " s ", std::to_string(in_.Short()), " values ", Doubles(4)}));
+        break;
+      case 13:
+      case 14:
+        Line("values " + Doubles(4));
+        break;
+      case 18:
+        Line(Cat({"angle_a/pi ", Num(in_.Double()), " values ", Doubles(3)}));
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Balloon() {
+    const long n = in_.Long();
+    Line("embedded elements " + std::to_string(n));
+    for (long i = 0; i < n; ++i) {
+      const std::size_t at = in_.Offset();
+      Element(in_.Byte(), at);
+    }
+    const long zero = in_.Long();
+    const long points = in_.Long();
+    Line(Cat({"copy ", std::to_string(zero), " leader points ", std::to_string(points), ": ",
+              Doubles(static_cast<int>(std::max(points, 0L)) * 2)}));
+    Line(Cat({"centre radius ", Doubles(3), " arrow ", std::to_string(in_.Long()), " ", Num(in_.Double()), " l ",
+              std::to_string(in_.Long())}));
+    Line(Cat({"text ", Text(in_.String()), " at ", Doubles(2), " height width spacing ", Doubles(3)}));
+    Line(Cat({"angle char_angle (degrees) ", Doubles(2), " value_b value_a ", Longs(2), " font ",
+              Text(in_.String())}));
   }
 
   void Segment(const char* what) {
@@ -348,7 +404,7 @@ class Dumper {
 
   void TextStyle() {
     Line("height width spacing " + Doubles(3));
-    Line("char_angle/pi second_angle/pi " + Doubles(2) + " pitch " + Num(in_.Double()));
+    Line(Cat({"char_angle/pi second_angle/pi ", Doubles(2), " pitch ", Num(in_.Double())}));
     const long a = in_.Long();
     const int b = in_.Short();
     Line("value_a " + std::to_string(a) + " value_b " + std::to_string(b) + " value_c value_d " + Doubles(2));
