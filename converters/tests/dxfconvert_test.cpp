@@ -142,6 +142,58 @@ TEST(DxfAc1009, HasNoHandlesOrSubclassMarkers) {
   }
 }
 
+int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// The entities one call of `draw` writes, as text.
+template <typename Draw>
+std::string Entities(WriterFactory factory, Draw draw) {
+  std::ostringstream out;
+  const std::unique_ptr<DxfWriter> writer = factory();
+  writer->Begin(out, DxfCounts{});
+  draw(*writer);
+  return out.str();
+}
+
+TEST(DxfAc1009, EllipsesBecomePolylines) {
+  struct Case {
+    double rx, ry, start, end;
+    int vertices;
+    bool closed;
+  };
+  const Case cases[] = {
+      {10, 5, 0, 360, 628, true},   // trunc(10 x 2 pi x 10)
+      {0.1, 0.05, 0, 360, 8, true},  // never fewer than 8 segments
+      {2, 1, 0, 90, 32, false},     // 31 segments, both ends
+      {2, 1, 300, 60, 42, false},   // through 0 degrees: a sweep of 120, 41 segments
+      {1, 2, 0, 360, 125, true},    // the longer axis sets the count
+  };
+  for (const Case& c : cases) {
+    const std::string dxf =
+        Entities(MakeDxfAc1009Writer, [&](DxfWriter& w) { w.Ellipse(0, 0, c.rx, c.ry, 0, c.start, c.end, 0); });
+    EXPECT_EQ(CountOf(dxf, "\r\nVERTEX\r\n"), c.vertices) << c.rx << " " << c.start;
+    EXPECT_EQ(CountOf(dxf, " 70\r\n     1\r\n"), c.closed ? 1 : 0);
+    EXPECT_EQ(CountOf(dxf, "\r\nSEQEND\r\n"), 1);
+  }
+  // The sweep of 300 to 60 starts at 300 degrees and ends at 60.
+  const std::string arc = Entities(MakeDxfAc1009Writer, [](DxfWriter& w) { w.Ellipse(0, 0, 2, 1, 0, 300, 60, 0); });
+  EXPECT_NE(arc.find(" 10\r\n1.000000\r\n 20\r\n-0.866025\r\n"), std::string::npos);
+  EXPECT_NE(arc.find(" 10\r\n1.000000\r\n 20\r\n0.866025\r\n 30\r\n0.0\r\n  0\r\nSEQEND"), std::string::npos);
+}
+
+// An ellipse taller than wide, or without width, used to give a ratio above 1
+// or a division by zero.
+TEST(DxfAc1015, EllipseAxesAreExchangedWhenTheSecondIsLonger) {
+  const std::string tall =
+      Entities(MakeDxfAc1015Writer, [](DxfWriter& w) { w.Ellipse(0, 0, 0, 4, 0, 0, 360, 0); });
+  EXPECT_NE(tall.find(" 11\r\n0.000000\r\n 21\r\n4.000000\r\n"), std::string::npos) << tall;
+  EXPECT_NE(tall.find(" 40\r\n0.000001\r\n 41\r\n-1.570796\r\n 42\r\n4.712389\r\n"), std::string::npos);
+  EXPECT_TRUE(Entities(MakeDxfAc1015Writer, [](DxfWriter& w) { w.Ellipse(0, 0, 0, 0, 0, 0, 360, 0); }).empty());
+}
+
 // Converts `plot` (bytes) with the given hand-over tail; returns the exit code.
 int ConvertWith(const std::string& handOver, WriterFactory factory = MakeDxfAc1015Writer) {
   WriteBytes("dxf_conv.tmp", handOver);
@@ -166,6 +218,20 @@ TEST(DxfConversion, RecordsBeforeEmAreSkippedAndAFileWithoutEmIsReported) {
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "no EM record in noem.plt");
   EXPECT_EQ(ui.messages()[0].caption, "error");
+}
+
+// Names went into 64-byte tables without a bound.
+TEST(DxfConversion, LongNamesAreCutAtACharacterBoundary) {
+  ScratchDir scratch;
+  ScriptedUi ui;
+  const std::string name = std::string(62, 'n') + "\x94\x67" + "tail";  // a double-byte character at bytes 63-64
+  WriteBytes("p.plt", "t\nEM0,0,1,1\nSZ100000,100000\nLT100000,100000,1,1," + name + "\nLY1,0,7,1," + name +
+                          "\nDL0,0,100000,100000,1\n");
+  EXPECT_EQ(ConvertWith("0\n0\np.plt\np.dxf\n"), 0);
+  const std::string dxf = ReadBytes("p.dxf");
+  EXPECT_EQ(CountOf(dxf, "\r\n" + std::string(62, 'n') + "\r\n"), 4);  // line type, layer, its type, the line
+  EXPECT_EQ(dxf.find("\x94"), std::string::npos);
+  EXPECT_EQ(AuditErrors(scratch.path() / "p.dxf"), 0);
 }
 
 // Used to reuse the previous DXF path for a plot path without its partner.

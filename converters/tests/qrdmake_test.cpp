@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "converters/tests/testsupport.h"
+#include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -67,6 +68,52 @@ TEST(QrdMake, SheetTitlesAndLayers) {
   // Layer names keep 64 bytes; line types and widths by their maps.
   EXPECT_NE(dump.find(std::string(64, 'n') + "\""), std::string::npos);
   EXPECT_EQ(dump.find(std::string(65, 'n')), std::string::npos);
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+const char kHead[] = "t\nSC1,0,0,0\nEM0,0,100000,100000\nSZ100000,100000\n";
+
+// The format counts a polyline's points in a short; a longer polyline used to
+// be refused by the library (and the refusal went unseen).
+TEST(QrdMake, LongPolylineGoesOutInPiecesSharingTheirEnds) {
+  ScratchDir scratch;
+  std::string plot = kHead;
+  for (int k = 0; k < 40000; ++k) plot += Format("LL%d,0,%d,0,1\n", k * 1000, k == 0 ? 0 : k == 39999 ? 2 : 1);
+  const std::string dump = ConvertRecords(plot);
+  EXPECT_EQ(Count(dump, "Polyline"), 2);
+  EXPECT_EQ(Count(dump, "    point ("), 40001);  // the shared end point twice
+  EXPECT_EQ(Count(dump, "point (327.66, 0, 0)"), 2);
+}
+
+// An ellipse without extent used to be handed to the library, which refuses it.
+TEST(QrdMake, EllipseWithoutExtentIsLeftOut) {
+  ScratchDir scratch;
+  const std::string dump = ConvertRecords(std::string(kHead) + "EL0,0,0,0,0,0,36000000,0\nEL0,0,0,100000,0,0,9000000,0\n");
+  EXPECT_EQ(Count(dump, "Ellipse"), 0);
+  EXPECT_EQ(Count(dump, "EllArc"), 1);
+}
+
+TEST(QrdMake, AtMost299Sheets) {
+  ScratchDir scratch;
+  ScriptedUi ui;
+  std::string handOver = "0\n0\nout.qrd\n";
+  for (int k = 1; k <= 300; ++k) {
+    WriteBytes(Format("s%d.plt", k), Format("sheet%d\n", k) + std::string(kHead) + "DL0,0,100000,100000,0\n");
+    handOver += Format("s%d.plt\n", k);
+  }
+  handOver += "missing.plt\n";
+  WriteBytes("qrd_conv.tmp", handOver);
+  ASSERT_EQ(ConvertPlotsToQrd(), 0);
+  const std::string dump = Dump("out.qrd");
+  EXPECT_NE(dump.find("sheet 299 \"sheet299\""), std::string::npos);
+  EXPECT_EQ(dump.find("sheet300"), std::string::npos);
+  EXPECT_EQ(Count(dump, "  Line ("), 299);
+  EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST(QrdMakeProgram, ExitCodes) {
