@@ -17,6 +17,27 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
 // case in its directory, else `path` unchanged (for writing).
 std::filesystem::path ResolveNoCase(const std::filesystem::path& path);
 
+// A file written in full under a temporary name beside its target, then put in
+// place by Commit (a rename). Several staged files can be written first and
+// committed together, so a failed write replaces none of them. An uncommitted
+// staged file is removed when it goes out of scope.
+class StagedFile {
+ public:
+  // Writes `bytes` and syncs them to the disk; empty (and `error` set) on failure.
+  static std::optional<StagedFile> Write(const std::filesystem::path& target, const std::string& bytes,
+                                         std::string* error = nullptr);
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&&) = delete;
+  StagedFile(const StagedFile&) = delete;
+  ~StagedFile();
+  // Renames the temporary file over the target, keeping the target's permissions.
+  bool Commit(std::string* error = nullptr);
+
+ private:
+  StagedFile(std::filesystem::path target, std::filesystem::path temp);
+  std::filesystem::path target_, temp_;
+};
+
 // Writes a file through a temporary file beside it, renamed over the target only
 // when `fill` returned true and every byte reached the disk. On failure the old
 // file is untouched and `error` (when given) says why.

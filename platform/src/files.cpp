@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -42,46 +43,84 @@ fs::path ResolveNoCase(const fs::path& path) {
   return path;
 }
 
-bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
+namespace {
+
+// Creates an empty temporary file beside `target`; empty path on failure.
+fs::path MakeTempBeside(const fs::path& target) {
   fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = mkstemp(pattern.data());
-  if (fd < 0) return fail("cannot create a temporary file in " + dir.string());
+  if (fd < 0) return {};
   close(fd);
-  fs::path temp = pattern;
-  bool ok = false;
+  return pattern;
+}
+
+bool SyncFile(const fs::path& file) {
+  int fd = open(file.c_str(), O_RDONLY);
+  bool ok = fd >= 0 && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+}  // namespace
+
+StagedFile::StagedFile(fs::path target, fs::path temp) : target_(std::move(target)), temp_(std::move(temp)) {}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept : target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
+  other.temp_.clear();
+}
+
+StagedFile::~StagedFile() {
+  std::error_code ec;
+  if (!temp_.empty()) fs::remove(temp_, ec);
+}
+
+std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::string& bytes, std::string* error) {
+  fs::path temp = MakeTempBeside(target);
+  if (temp.empty()) {
+    if (error) *error = "cannot create a temporary file beside " + target.string();
+    return std::nullopt;
+  }
+  StagedFile staged(target, temp);
+  bool ok;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) {
-      ok = fill(out);
-      out.flush();
-      ok = ok && out.good();
-      out.close();
-      ok = ok && !out.fail();
-    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ok = !out.fail() && SyncFile(temp);
   }
-  if (ok) {
-    int sync = open(temp.c_str(), O_RDONLY);
-    ok = sync >= 0 && fsync(sync) == 0;
-    if (sync >= 0) close(sync);
+  if (!ok) {
+    if (error) *error = "cannot write " + target.string();
+    return std::nullopt;
   }
+  return staged;
+}
+
+bool StagedFile::Commit(std::string* error) {
   std::error_code ec;
-  if (ok) {
-    // Keep the permissions of the file being replaced.
-    if (fs::exists(target, ec)) fs::permissions(temp, fs::status(target, ec).permissions(), ec);
-    else fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                   fs::perms::others_read, ec);
-    fs::rename(temp, target, ec);
-    if (!ec) return true;
-    fs::remove(temp, ec);
-    return fail("cannot replace " + target.string());
+  if (fs::exists(target_, ec)) {
+    fs::permissions(temp_, fs::status(target_, ec).permissions(), ec);
+  } else {
+    fs::permissions(temp_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read, ec);
   }
-  fs::remove(temp, ec);
-  return fail("cannot write " + target.string());
+  fs::rename(temp_, target_, ec);
+  if (ec) {
+    if (error) *error = "cannot replace " + target_.string();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {
+  std::ostringstream buffer;
+  if (!fill(buffer) || !buffer.good()) {
+    if (error) *error = "cannot write " + target.string();
+    return false;
+  }
+  auto staged = StagedFile::Write(target, buffer.str(), error);
+  return staged && staged->Commit(error);
 }
 
 fs::path StartupDirectory() {

@@ -1,0 +1,337 @@
+#include "main/compute/wave_computation.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/numbers.h"
+#include "platform/ui.h"
+
+namespace fs = std::filesystem;
+using brel::MsgAnswer;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// One result-table record as the solver writes it.
+std::string KkaRecord(double x, double y, double bed, double ratio, double height, double direction) {
+  return "  " + brel::FortranF(x, 16, 3) + "  " + brel::FortranF(y, 16, 3) + "  " + brel::FortranF(bed, 8, 3) + "  " +
+         brel::FortranF(ratio, 7, 4) + "  " + brel::FortranF(height, 7, 4) + "  " + brel::FortranF(direction, 10, 4) +
+         "\r\n";
+}
+
+// The stub solver: waits until released, then writes a result table whose ratio
+// at record k is 0.1 * (k + 1).
+struct StubSolver {
+  static inline std::atomic<bool> release{false};
+  static inline std::atomic<int> calls{0};
+  static int Entry(const SolverParamBlock* block) {
+    ++calls;
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string table;
+    int k = 0;
+    for (int i = 0; i < block->gridRows; ++i)
+      for (int j = 0; j < block->gridColumns; ++j, ++k)
+        table += KkaRecord(i * 5.0, j * 5.0, -1.0, 0.1 * (k + 1), 0.2 * (k + 1), 0.0);
+    WriteFile(fs::path(std::string(block->dataDirectory)) / (std::string(block->baseName) + ".KKA"), table);
+    return 0;
+  }
+};
+
+class WaveComputationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("brel-wc-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "home");
+    context_.startupDirectory = dir_ / "home";
+    WriteFile(dir_ / "home" / "CALC.DAT", "0\r\n");
+    doc_ = std::make_unique<CBrel_WinDoc>(context_);
+    Populate(*doc_);
+    doc_->SetPathName((dir_ / "port.zvk").string());
+    StubSolver::release = true;
+    StubSolver::calls = 0;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A 3-row, 4-column map: row 0 (bottom) all water, row 1 with a boundary node
+  // of reflection kind 2 in column 3 and land in column 2, row 2 water.
+  static void Populate(CBrel_WinDoc& doc) {
+    CBrel_Inf& inf = doc.m_Inf;
+    inf.m_nWaveModel = 2;
+    inf.m_dWaveHeight = 1.5;
+    inf.m_dWavePeriod = 8.0;
+    inf.m_dDesignTide = 0.0;
+    inf.m_dDeepGroundHeight = -10.0;
+    inf.m_nRepetitions = 10;
+    inf.m_nTimeStepIndex = 27;
+    inf.m_nPeriodDivisions = 5;
+    inf.m_dSmax = 10.0;
+    inf.m_dReflectivity[2] = 0.3;
+    inf.m_strRemarks = brel::ToCp932("テスト\r\n港");
+    inf.m_nCalcState = 1;
+    doc.m_CalArea.SetPitch(5.0);
+    CDigitalMap& map = doc.m_DigitalMap;
+    map.SetRowCount(3);
+    map.SetColumnCount(4);
+    map.SetPitch(5.0);
+    map.SetNodeCount(10);
+    map.AllocNodes();
+    map.AllocDepthMarks();
+    map.AllocResultMarks();
+    map.AllocNodeGrid();
+    map.AllocCellGrid();
+    map.SetBoundaryCount(1);
+    map.AllocBoundaries();
+    map.AllocBoundaryGrid();
+    int n = 0;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) {
+        if (r == 1 && c >= 2) continue;
+        CCalValue v;
+        v.SetDepth(static_cast<float>(r * 10 + c) + 0.25f);
+        map.SetNode(n, v);
+        map.SetNodeIndex(r, c, n++);
+      }
+    CBndValue b;
+    b.SetReflectKind(2);
+    map.SetBoundary(0, b);
+    map.SetNodeBoundary(1, 3, 0);
+  }
+
+  CWaveComputation Commands() {
+    return CWaveComputation(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &StubSolver::Entry});
+  }
+
+  fs::path dir_;
+  DocumentContext context_;
+  std::unique_ptr<CBrel_WinDoc> doc_;
+};
+
+TEST_F(WaveComputationTest, SolverInputAndDataSetFiles) {
+  brel::ScriptedUi ui;
+  auto commands = Commands();
+  ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), 0);
+  // Counts, pitch twice, T and H, an empty line; then rows from the top:
+  // row 2 water, row 1 water, water, land, boundary (-100 x 0.3), row 0 water.
+  EXPECT_EQ(ReadFile(dir_ / "port.cal"),
+            "    3    4\r\n"
+            "     5.000     5.000\r\n"
+            "     8.000     1.500\r\n"
+            "\r\n"
+            "    20.250\r\n    21.250\r\n    22.250\r\n    23.250\r\n"
+            "    10.250\r\n    11.250\r\n -9999.000\r\n   -30.000\r\n"
+            "     0.250\r\n     1.250\r\n     2.250\r\n     3.250\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "port.pnz"),
+            "\"" + brel::ToCp932("テスト  港").bytes() + "\"\r\n"
+            "2\r\n"
+            "    3,    4\r\n"
+            "1\r\n"
+            "        10\r\n"
+            "       800\r\n"
+            "0\r\n"
+            "      0.00\r\n"
+            "      8.00\r\n"
+            "     1.500\r\n"
+            "        20\r\n"
+            "     10.00\r\n"
+            "      90.0,      90.0\r\n"
+            "         5\r\n"
+            "0\r\n"
+            "    0\r\n"
+            "    0\r\n");
+  EXPECT_TRUE(fs::exists(dir_ / "port.zvk"));  // saved after writing
+  EXPECT_EQ(doc_->m_DigitalMap.GetWaveHeight(), 1.5);
+
+  doc_->m_Inf.m_nEdgeColumnLand = 1;
+  doc_->m_Inf.m_dReflectivity[2] = 0.0;
+  ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, 5), 0);
+  const std::string cal = ReadFile(dir_ / "port.cal");
+  EXPECT_NE(cal.find("     0.000\r\n    11.250\r\n -9999.000\r\n     0.000\r\n"), std::string::npos);
+  EXPECT_NE(cal.find("     0.000\r\n    21.250\r\n    22.250\r\n     0.000\r\n"), std::string::npos);
+  EXPECT_TRUE(ReadFile(dir_ / "port.pnz").ends_with("    1\r\n"));
+
+  doc_->m_Inf.m_nEdgeColumnLand = 0;
+  ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kTest, 1), 0);
+  EXPECT_NE(ReadFile(context_.startupDirectory / "test.cal").find("    -0.000\r\n"), std::string::npos);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST_F(WaveComputationTest, EachRefusalWritesNothing) {
+  struct Row {
+    const char* message;
+    std::function<void(CBrel_WinDoc&)> spoil;
+    MsgAnswer answer = MsgAnswer::Ok;
+  } rows[] = {
+      {"データファイルを保存してください。", [](CBrel_WinDoc& d) { d.SetPathName(kUntitledPath); }},
+      {"水深計算を行ってください。", [](CBrel_WinDoc& d) { d.m_Inf.m_nCalcState = 0; }},
+      {"入射波高値が不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_dWaveHeight = 0.00009; }},
+      {"入射波周期が不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = 0.0; }},
+      {"波高分割数が推奨値(100)以下です。このまま続けますか？",
+       [](CBrel_WinDoc& d) { d.m_Inf.m_nWaveModel = 1; d.m_Inf.m_nHeightDivisions = 99; }, MsgAnswer::No},
+      {"周期分割数が推奨値(5)以下です。このまま続けますか？", [](CBrel_WinDoc& d) { d.m_Inf.m_nPeriodDivisions = 4; },
+       MsgAnswer::No},
+      {"定常解までの繰り返し数が不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_nRepetitions = 0; }},
+      {"Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_nTimeStepIndex = 3; }},
+      {"Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_nTimeStepIndex = 28; }},
+      {"反射率の種類が不正な境界があります。", [](CBrel_WinDoc& d) {
+         CBndValue b = d.m_DigitalMap.GetBoundary(0);
+         b.SetReflectKind(12);
+         d.m_DigitalMap.SetBoundary(0, b);
+       }},
+  };
+  for (const Row& row : rows) {
+    Populate(*doc_);
+    doc_->SetPathName((dir_ / "port.zvk").string());
+    row.spoil(*doc_);
+    brel::ScriptedUi ui;
+    if (row.answer != MsgAnswer::Ok) ui.Answer(row.answer);
+    auto commands = Commands();
+    EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), -1) << row.message;
+    ASSERT_EQ(ui.messages().size(), 1u) << row.message;
+    EXPECT_EQ(ui.messages()[0].text, row.message);
+    EXPECT_TRUE(ui.Problems().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "port.cal")) << row.message;
+    EXPECT_FALSE(fs::exists(dir_ / "port.pnz")) << row.message;
+    EXPECT_FALSE(fs::exists(dir_ / "port.zvk")) << row.message;
+  }
+  // The questions asked and answered Yes go on.
+  brel::ScriptedUi ui;
+  Populate(*doc_);
+  doc_->m_Inf.m_nPeriodDivisions = 4;
+  doc_->m_Inf.m_nTimeStepIndex = 27;
+  ui.Answer(MsgAnswer::Yes);
+  auto commands = Commands();
+  EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), 0);
+}
+
+TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
+  brel::ScriptedUi ui;
+  StubSolver::release = false;
+  WriteFile(dir_ / "port.kka", "stale");
+  auto commands = Commands();
+  ui.Answer(MsgAnswer::Ok);
+  ASSERT_EQ(commands.OnWaveComputation(), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "port.kka"));  // the old table is gone before the run
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2);
+  const SolverParamBlock& r = commands.Holder()->Record();
+  EXPECT_EQ(std::string(r.dataDirectory), dir_.string() + "/");
+  EXPECT_EQ(std::string(r.baseName), "port");
+  EXPECT_EQ(r.baseNameLength, 4);
+  EXPECT_EQ(r.gridRows, 3);
+  EXPECT_EQ(r.gridColumns, 4);
+  EXPECT_EQ(r.stepsPerPeriod, 800);
+  EXPECT_EQ(r.splitCount, 5);
+  EXPECT_EQ(r.quietEnd, 0);
+
+  // While it runs: a second start and an import are refused with the running name.
+  ui.Answer(MsgAnswer::Ok);
+  EXPECT_EQ(commands.OnWaveComputation(), -1);
+  EXPECT_EQ(commands.ImportWaveResults(), -2);
+  auto messages = ui.messages();
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[messages.size() - 2].text, "現在【port】を計算中です");
+  EXPECT_EQ(messages.back().text, "現在【port】を計算中です");
+  EXPECT_EQ(StubSolver::calls.load(), 1);
+
+  StubSolver::release = true;
+  commands.Holder()->Wait();
+  EXPECT_EQ(commands.Holder()->ExitCode(), 0);
+  EXPECT_EQ(commands.ImportWaveResults(), 0);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+  // Record k of the table (rows from the top) lands on the node of that cell:
+  // record 0 is row 2, column 0; record 8 is row 0, column 0.
+  EXPECT_FLOAT_EQ(static_cast<float>(doc_->m_DigitalMap.GetNode(doc_->m_DigitalMap.GetNodeIndex(2, 0)).GetResult(0, 0)), 0.1f);
+  EXPECT_FLOAT_EQ(static_cast<float>(doc_->m_DigitalMap.GetNode(doc_->m_DigitalMap.GetNodeIndex(0, 0)).GetResult(0, 0)), 0.9f);
+  EXPECT_EQ(ui.messages().back().text, "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。");
+  EXPECT_EQ(commands.ImportWaveResults(), -3);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST_F(WaveComputationTest, ABusyMarkerFromAnotherProgramRefusesTheStart) {
+  brel::ScriptedUi ui;
+  WriteFile(dir_ / "home" / "CALC.DAT", "1\r\nharbour_b\r\n");
+  auto commands = Commands();
+  ui.Answer(MsgAnswer::Ok);
+  EXPECT_EQ(commands.OnWaveComputation(), -1);
+  EXPECT_EQ(ui.messages().back().text, "現在【harbour_b】を計算中です");
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);
+  EXPECT_EQ(StubSolver::calls.load(), 0);
+  // Cancel at the confirmation: the files are written, nothing starts.
+  WriteFile(dir_ / "home" / "CALC.DAT", "0\r\n");
+  ui.Answer(MsgAnswer::Cancel);
+  EXPECT_EQ(commands.OnWaveComputation(), -1);
+  EXPECT_TRUE(fs::exists(dir_ / "port.cal"));
+  EXPECT_EQ(StubSolver::calls.load(), 0);
+  // A model whose library is not there.
+  doc_->m_Inf.m_nWaveModel = 0;
+  ui.Answer(MsgAnswer::Ok);
+  EXPECT_EQ(commands.OnWaveComputation(), -1);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST_F(WaveComputationTest, MalformedResultTablesAreRefusedAndTheStateStays) {
+  doc_->m_Inf.m_nCalcState = 2;
+  std::string good;
+  for (int k = 0; k < 12; ++k) good += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.5, 0.75, 0.0);
+  std::string asterisks = good;
+  asterisks.replace(asterisks.find("0.5000"), 6, "******");
+  struct Row { const char* name; std::string table; } rows[] = {
+      {"short", good.substr(0, good.size() / 2)},
+      {"ratio of 100 or more", asterisks},
+      {"another grid", good + KkaRecord(15.0, 0.0, -1.0, 0.5, 0.75, 0.0)},
+      {"another pitch", [] {
+         std::string t;
+         for (int k = 0; k < 12; ++k) t += KkaRecord((k / 4) * 4.0, (k % 4) * 4.0, -1.0, 0.5, 0.75, 0.0);
+         return t;
+       }()},
+      {"garbage", std::string(500, 'x')},
+  };
+  auto commands = Commands();
+  for (const Row& row : rows) {
+    brel::ScriptedUi ui;
+    WriteFile(dir_ / "port.kka", row.table);
+    EXPECT_EQ(commands.ImportWaveResults(), -2) << row.name;
+    EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2) << row.name;
+    EXPECT_EQ(ui.messages().size(), 1u) << row.name;
+  }
+  brel::ScriptedUi ui;
+  fs::remove(dir_ / "port.kka");
+  EXPECT_EQ(commands.ImportWaveResults(), -2);  // missing: no message
+  EXPECT_TRUE(ui.messages().empty());
+  WriteFile(dir_ / "port.kka", good);
+  EXPECT_EQ(commands.ImportWaveResults(), 0);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+}
+
+TEST_F(WaveComputationTest, BatchMarkerBringsInTheNewerTable) {
+  brel::ScriptedUi ui;
+  doc_->m_Inf.m_nCalcState = 3;
+  std::string table;
+  for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
+  WriteFile(dir_ / "port.kka", table);
+  WriteFile(dir_ / "port.yno", "");
+  auto commands = Commands();
+  EXPECT_EQ(commands.ImportWaveResults(), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "port.yno"));
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+  EXPECT_FLOAT_EQ(static_cast<float>(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0)), 0.25f);
+  // A marker in state 0 is not honoured.
+  doc_->m_Inf.m_nCalcState = 0;
+  WriteFile(dir_ / "port.yno", "");
+  EXPECT_EQ(commands.ImportWaveResults(), -2);
+  EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "main/compute/wave_formulas.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WaveFormulas, DispersionRelation) {
+  EXPECT_NEAR(CalcWaveLength(10.0, 10.0), 92.32, 0.005);
+  // Deep water: L0 = g T^2 / 2 pi.
+  EXPECT_NEAR(CalcWaveLength(10.0, 1000.0), 9.8 * 100.0 / 6.283185307179586, 1e-6);
+  // Shallow water: L -> T sqrt(g h).
+  EXPECT_NEAR(CalcWaveLength(100.0, 1.0) / (100.0 * std::sqrt(9.8)), 1.0, 0.002);
+  // The result satisfies the relation it solves.
+  for (double h : {0.5, 3.0, 12.0, 40.0}) {
+    double L = CalcWaveLength(8.0, h);
+    EXPECT_NEAR(L, 9.8 * 64.0 / 6.283185307179586 * std::tanh(6.283185307179586 * h / L), 1e-4) << h;
+  }
+  EXPECT_EQ(CalcWaveLength(10.0, 0.0), 0.0);
+  EXPECT_EQ(CalcWaveLength(0.0, 10.0), 0.0);
+}
+
+TEST(WaveFormulas, ComponentPeriodsOfAnIrregularSea) {
+  double shortest = 0, longest = 0;
+  SplitIrregularWave(5, 10.0, 0, shortest);
+  SplitIrregularWave(5, 10.0, 1, longest);
+  EXPECT_NEAR(shortest, 4.74, 0.005);
+  EXPECT_NEAR(longest, 12.36, 0.005);
+  double single = 0;
+  SplitIrregularWave(1, 10.0, 0, single);
+  EXPECT_NEAR(single, 0.9 * 10.0 / std::sqrt(2.912 * 0.5), 1e-7);  // about 0.746 T
+  double none = 0;
+  SplitIrregularWave(0, 10.0, 0, none);
+  EXPECT_EQ(none, 99999.9);
+  SplitIrregularWave(0, 10.0, 1, none);
+  EXPECT_EQ(none, -99999.9);
+}
+
+TEST(WaveFormulas, ErfApproximation) {
+  EXPECT_NEAR(ErfApprox(0.0), 0.0, 2e-9);
+  for (double x : {0.1, 0.5, 1.0, 2.0, 3.0}) EXPECT_NEAR(ErfApprox(x), std::erf(x), 1.5e-7) << x;
+}
+
+TEST(WaveFormulas, DepthWaveLengthPicksThePeriodByModel) {
+  EXPECT_NEAR(CalcDepthWaveLength(0, 5, 2.0, -8.0, 10.0, 1), 92.32, 0.005);
+  EXPECT_NEAR(CalcDepthWaveLength(1, 5, 2.0, -8.0, 10.0, 1), 92.32, 0.005);
+  EXPECT_NEAR(CalcDepthWaveLength(2, 5, 2.0, -8.0, 10.0, 0), CalcWaveLength(4.737, 10.0), 0.05);
+  EXPECT_EQ(CalcDepthWaveLength(0, 5, 1.0, 1.0 - 0.00005, 10.0, 0), 0.0);
+}
+
+TEST(WaveFormulas, FindStepIndex) {
+  const double L = CalcWaveLength(10.0, 10.0);
+  struct Row { double pitch; int expected; } rows[] = {
+      {std::sqrt(2.0) * L / 640.0, 26},        // m = 640
+      {std::sqrt(2.0) * L / 640.5, 27},        // m = 641
+      {std::sqrt(2.0) * L * 1.5, 0},           // m = 1
+      {std::sqrt(2.0) * L / 100.0 * 1.0001, 14},  // m = 100
+      {0.00005, 0},                            // pitch below the smallest
+  };
+  for (const Row& r : rows) EXPECT_EQ(FindStepIndex(0, 5, 0.0, -10.0, 10.0, r.pitch), r.expected) << r.pitch;
+  EXPECT_EQ(FindStepIndex(0, 5, 0.0, 0.0, 10.0, 1.0), 0);  // no water
+  EXPECT_EQ(FindStepIndex(2, 0, 0.0, -10.0, 10.0, 1.0), 27);  // n = 0: a very long period
+}
+
+}  // namespace

@@ -1,0 +1,430 @@
+#include "main/compute/wave_computation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+#include "main/compute/wave_formulas.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace fs = std::filesystem;
+using brel::MsgButtons;
+using brel::MsgIcon;
+
+namespace {
+
+constexpr double kSmallest = 0.0001;
+
+void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None); }
+
+std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The run holder
+
+struct CSolverThreadWnd::Run {
+  std::string directory, name, startup;
+  SolverParamBlock record{};
+  std::atomic<bool> started{false};
+  std::atomic<bool> ended{false};
+  std::atomic<int> exitCode{-1};
+};
+
+CSolverThreadWnd::CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries)
+    : run_(std::make_shared<Run>()), entries_(entries) {
+  auto copy = [](const char* text, std::int32_t length) {
+    return text && length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
+  };
+  run_->directory = copy(source.dataDirectory, source.dataDirectoryLength);
+  run_->name = copy(source.baseName, source.baseNameLength);
+  run_->startup = copy(source.startupDirectory, source.startupDirectoryLength);
+  run_->record = source;
+  run_->record.dataDirectory = run_->directory.c_str();
+  run_->record.baseName = run_->name.c_str();
+  run_->record.startupDirectory = run_->startup.c_str();
+}
+
+CSolverThreadWnd::~CSolverThreadWnd() {
+  if (!thread_.joinable()) return;
+  // A run still going on keeps its own copy of the record alive; it is left to end.
+  if (run_->ended.load()) thread_.join();
+  else thread_.detach();
+}
+
+int CSolverThreadWnd::Start(SolverEntry entry) {
+  if (!entry || thread_.joinable()) return -1;
+  std::shared_ptr<Run> run = run_;
+  run->started = true;
+  thread_ = std::thread([run, entry] {
+    int code = 1;
+    try {
+      code = entry(&run->record);
+    } catch (...) {
+      code = 1;
+    }
+    run->exitCode = code;
+    run->ended = true;
+  });
+  return 0;
+}
+
+bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->ended.load(); }
+
+int CSolverThreadWnd::ExitCode() const { return run_->ended.load() ? run_->exitCode.load() : -1; }
+
+void CSolverThreadWnd::Wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
+const SolverParamBlock& CSolverThreadWnd::Record() const { return run_->record; }
+
+// ---------------------------------------------------------------------------
+// The commands
+
+CWaveComputation::CWaveComputation(CBrel_WinDoc& doc, fs::path startupDirectory, SolverEntries entries)
+    : doc_(doc), startup_(std::move(startupDirectory)), entries_(entries) {}
+
+CWaveComputation::~CWaveComputation() = default;
+
+int CWaveComputation::SplitCount() const {
+  return doc_.m_Inf.m_nWaveModel > 1 ? doc_.m_Inf.m_nPeriodDivisions : doc_.m_Inf.m_nHeightDivisions;
+}
+
+int CWaveComputation::OnWaveComputation() { return StartWaveComputation(kNormal, SplitCount()); }
+
+int CWaveComputation::OnWaveComputationTest() {
+  if (!CanRunTestComputation()) return -1;
+  return StartWaveComputation(kTest, 1);
+}
+
+int CWaveComputation::OnMakeContinuousData() {
+  if (WriteCalcData(kContinuous, SplitCount()) != 0) return -1;
+  brel::ShowMessage("連続計算用にＰＮＺデータを作成しました", "ＣＡＬデータ作成", MsgButtons::Ok, MsgIcon::Information);
+  return 0;
+}
+
+bool CWaveComputation::SolverRunning() const { return holder_ && !holder_->HasEnded(); }
+
+fs::path CWaveComputation::CalPath(int mode) const {
+  if (mode == kTest) return startup_ / "test.cal";
+  return fs::path(doc_.BasePath()).concat(".cal");
+}
+
+int CWaveComputation::WriteCalcData(int mode, int splitCount) {
+  const CBrel_Inf& inf = doc_.m_Inf;
+  CDigitalMap& map = doc_.m_DigitalMap;
+  if (doc_.IsUntitled()) return Refuse("データファイルを保存してください。", "ファイル保存"), -1;
+  if (inf.m_nCalcState == 0 || map.GetRowCount() < 1 || map.GetColumnCount() < 1)
+    return Refuse("水深計算を行ってください。", "水深計算"), -1;
+  if (!(inf.m_dWaveHeight >= kSmallest)) return Refuse("入射波高値が不正です。", "計算条件"), -1;
+  if (!(inf.m_dWavePeriod >= kSmallest)) return Refuse("入射波周期が不正です。", "計算条件"), -1;
+  if (inf.m_nWaveModel == 1 && inf.m_nHeightDivisions < 100 &&
+      brel::ShowMessage("波高分割数が推奨値(100)以下です。このまま続けますか？", "確認", MsgButtons::YesNo,
+                        MsgIcon::Question) != brel::MsgAnswer::Yes)
+    return -1;
+  if (inf.m_nWaveModel == 2 && inf.m_nPeriodDivisions < 5 &&
+      brel::ShowMessage("周期分割数が推奨値(5)以下です。このまま続けますか？", "確認", MsgButtons::YesNo,
+                        MsgIcon::Question) != brel::MsgAnswer::Yes)
+    return -1;
+  if (inf.m_nRepetitions <= 0) return Refuse("定常解までの繰り返し数が不正です。", "時間条件"), -1;
+  const int minimum = FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
+                                    inf.m_dDeepGroundHeight, inf.m_dWavePeriod, doc_.m_CalArea.GetPitch());
+  if (inf.m_nTimeStepIndex < minimum || inf.m_nTimeStepIndex >= static_cast<int>(StepList.size()))
+    return Refuse("Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。", "時間条件"), -1;
+  // A reflection kind outside the table comes only from a damaged file; it must
+  // never be written as if it were a depth.
+  for (int i = 0; i < map.GetBoundaryCount(); ++i) {
+    const int kind = map.GetBoundary(i).GetReflectKind();
+    if (kind < 0 || kind >= kReflectKinds) return Refuse("反射率の種類が不正な境界があります。", "計算条件"), -1;
+  }
+  if (!(doc_.m_CalArea.GetPitch() >= kSmallest)) return Refuse("計算領域を設定してください", "計算条件"), -1;
+
+  resetEditMode();
+  map.SetWaveHeight(inf.m_dWaveHeight);
+
+  // The solver input: counts, pitch twice, T and H, an empty line, then one coded
+  // value per node, rows from the top.
+  const int rows = map.GetRowCount(), columns = map.GetColumnCount();
+  std::string cal;
+  cal.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns) * 12 + 64);
+  cal += brel::Format("%5d%5d\r\n", rows, columns);
+  const double pitch = doc_.m_CalArea.GetPitch();
+  cal += brel::Format("%10.3f%10.3f\r\n", pitch, pitch);
+  cal += brel::Format("%10.3f%10.3f\r\n", inf.m_dWavePeriod, inf.m_dWaveHeight);
+  cal += "\r\n";
+  for (int r = rows - 1; r >= 0; --r) {
+    for (int c = 0; c < columns; ++c) {
+      double value;
+      const int boundary = map.GetNodeBoundary(r, c);
+      const int node = map.GetNodeIndex(r, c);
+      if (inf.m_nEdgeColumnLand == 1 && (c == 0 || c == columns - 1)) {
+        value = 0.0;
+      } else if (boundary >= 0) {
+        double reflectivity = inf.m_dReflectivity[map.GetBoundary(boundary).GetReflectKind()];
+        if (!(reflectivity >= 0.0)) reflectivity = 0.0;
+        reflectivity = std::min(reflectivity, 1.0);
+        value = reflectivity > 0.99 ? -99.0 : -100.0 * reflectivity;
+      } else if (node >= 0) {
+        value = map.GetNode(node).GetDepth();
+      } else {
+        value = -9999.0;
+      }
+      cal += brel::Format("%10.3f\r\n", value);
+    }
+  }
+
+  // The data-set file for the batch runner: 17 lines. Line breaks in the remarks
+  // would shift every later line, so they become blanks.
+  std::string remarks = inf.m_strRemarks.bytes();
+  std::replace_if(remarks.begin(), remarks.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+  std::string pnz;
+  pnz += "\"" + remarks + "\"\r\n";
+  pnz += brel::Format("%d\r\n", inf.m_nWaveModel);
+  pnz += brel::Format("%5d,%5d\r\n", rows, columns);
+  pnz += "1\r\n";
+  pnz += brel::Format("%10d\r\n", inf.m_nRepetitions);
+  pnz += brel::Format("%10d\r\n", StepList[static_cast<size_t>(inf.m_nTimeStepIndex)]);
+  pnz += "0\r\n";
+  pnz += brel::Format("%10.2f\r\n", 0.0);
+  pnz += brel::Format("%10.2f\r\n", inf.m_dWavePeriod);
+  pnz += brel::Format("%10.3f\r\n", inf.m_dWaveHeight);
+  pnz += brel::Format("%10d\r\n", inf.m_nDirectionDivisions);
+  pnz += brel::Format("%10.2f\r\n", inf.m_dSmax);
+  pnz += brel::Format("%10.1f,%10.1f\r\n", inf.m_dSpreadRight, inf.m_dSpreadLeft);
+  pnz += brel::Format("%10d\r\n", splitCount);
+  pnz += brel::Format("%d\r\n", inf.m_nSuperposeOrder);
+  pnz += brel::Format("%5d\r\n", inf.m_nFullReflection);
+  pnz += brel::Format("%5d\r\n", mode == kContinuous ? 1 : 0);
+
+  const fs::path calPath = CalPath(mode);
+  const fs::path pnzPath = fs::path(calPath).replace_extension(".pnz");
+  auto calFile = brel::StagedFile::Write(calPath, cal);
+  if (!calFile) return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
+  auto pnzFile = brel::StagedFile::Write(pnzPath, pnz);
+  if (!pnzFile) return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
+  if (!calFile->Commit() || !pnzFile->Commit())
+    return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
+  return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
+}
+
+bool CWaveComputation::BusyWith(std::string& name) const {
+  if (SolverRunning()) {
+    const SolverParamBlock& r = holder_->Record();
+    name = std::string(r.baseName, static_cast<size_t>(r.baseNameLength));
+    return true;
+  }
+  const fs::path calcDat = brel::ResolveNoCase(startup_ / "CALC.DAT");
+  std::ifstream in(calcDat, std::ios::binary);
+  std::string first, second;
+  if (in) {
+    brel::ReadLine(in, first);
+    std::getline(in, second);
+    std::istringstream word(second);
+    word >> name;
+    // The name is the data set's file name as the run was given it (file names
+    // are UTF-8 here); a name longer than any file name is cut.
+    if (name.size() > 259) name.resize(259);
+    if (brel::LeadingInt(first) != 0) return true;
+  }
+  // A run between writing its marker and clearing it holds the file locked.
+  const int fd = open(calcDat.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0;
+  close(fd);
+  return locked;
+}
+
+int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
+  if (WriteCalcData(mode, splitCount) != 0) return -1;
+  if (brel::ShowMessage("波浪計算を開始します。", "開始確認", MsgButtons::OkCancel, MsgIcon::None) !=
+      brel::MsgAnswer::Ok)
+    return -1;
+  if (!fs::exists(brel::ResolveNoCase(startup_ / "CALC.DAT")))
+    return Refuse("CALC.DAT がオープンできません", "波浪計算"), -1;
+  std::string running;
+  if (BusyWith(running)) {
+    brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
+    return -1;
+  }
+  SolverEntry entry = doc_.m_Inf.m_nWaveModel == 0   ? entries_.regular
+                      : doc_.m_Inf.m_nWaveModel == 1 ? entries_.irregularH
+                                                      : entries_.irregularT;
+  if (!entry) return Refuse("この計算方法の計算ライブラリがありません。", "波浪計算"), -1;
+
+  if (mode == kNormal) {
+    doc_.ClearWaveResults();
+    redraw();
+    doc_.m_DigitalMap.SetWaveHeight(doc_.m_Inf.m_dWaveHeight);
+    doc_.m_Inf.m_nCalcState = 2;
+    doc_.SetModifiedFlag();
+  }
+  holder_.reset();  // the previous run has ended (checked above)
+
+  std::string directory, name;
+  if (mode == kTest) {
+    directory = startup_.string();
+    name = "test";
+  } else {
+    directory = fs::path(doc_.m_strPath).parent_path().string();
+    name = fs::path(doc_.m_strPath).stem().string();
+  }
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  const std::string startup = startup_.string();
+
+  const CBrel_Inf& inf = doc_.m_Inf;
+  SolverParamBlock record{};
+  record.dataDirectory = directory.c_str();
+  record.dataDirectoryLength = static_cast<std::int32_t>(directory.size());
+  record.baseName = name.c_str();
+  record.baseNameLength = static_cast<std::int32_t>(name.size());
+  record.startupDirectory = startup.c_str();
+  record.startupDirectoryLength = static_cast<std::int32_t>(startup.size());
+  record.gridRows = doc_.m_DigitalMap.GetRowCount();
+  record.gridColumns = doc_.m_DigitalMap.GetColumnCount();
+  record.caseCount = 1;
+  record.repetitions = inf.m_nRepetitions;
+  record.stepsPerPeriod = StepList[static_cast<size_t>(inf.m_nTimeStepIndex)];
+  record.resultLayout = 0;
+  record.principalDirection = 0.0f;
+  record.period = static_cast<float>(inf.m_dWavePeriod);
+  record.height = static_cast<float>(inf.m_dWaveHeight);
+  record.directionDivisions = inf.m_nDirectionDivisions;
+  record.smax = static_cast<float>(inf.m_dSmax);
+  record.spreadRight = static_cast<float>(inf.m_dSpreadRight);
+  record.spreadLeft = static_cast<float>(inf.m_dSpreadLeft);
+  record.splitCount = splitCount;
+  record.periodOrder = inf.m_nSuperposeOrder;
+  record.fullReflection = inf.m_nFullReflection;
+  record.quietEnd = 0;
+  holder_ = std::make_unique<CSolverThreadWnd>(record, entries_);
+
+  // An old result table must never be imported as the new one.
+  std::error_code ec;
+  fs::remove(brel::ResolveNoCase(fs::path(directory) / (name + ".kka")), ec);
+
+  const int model = inf.m_nWaveModel;
+  return model == 0 ? holder_->StartRegular() : model == 1 ? holder_->StartIrregularH() : holder_->StartIrregularT();
+}
+
+// ---------------------------------------------------------------------------
+// Result import
+
+namespace {
+
+// The wave-height ratios of a result table in grid order, rows from the top; empty
+// when the table does not hold exactly one well-formed record per grid node.
+std::vector<float> ReadResultTable(const fs::path& file, int rows, int columns, double pitch, bool& opened) {
+  std::ifstream in(file, std::ios::binary);
+  opened = static_cast<bool>(in);
+  std::vector<float> ratios;
+  if (!opened) return ratios;
+  const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+  ratios.reserve(expected);
+  std::string line;
+  auto field = [&line](size_t from, size_t to, double& value) {
+    return line.size() >= to && brel::ParseDouble(std::string_view(line).substr(from, to - from), value);
+  };
+  while (brel::ReadLine(in, line)) {
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    if (ratios.size() == expected) return {};  // longer than the grid: another grid's table
+    const size_t k = ratios.size();
+    const double wantX = static_cast<double>(k / static_cast<size_t>(columns)) * pitch;
+    const double wantY = static_cast<double>(k % static_cast<size_t>(columns)) * pitch;
+    double x, y, ratio;
+    // Fixed columns: x 3-18, y 21-36, ratio 49-55. A field of asterisks is no number.
+    if (!field(2, 18, x) || !field(20, 36, y) || !field(48, 55, ratio)) return {};
+    if (std::fabs(x - wantX) > 0.002 + 1e-6 * wantX || std::fabs(y - wantY) > 0.002 + 1e-6 * wantY) return {};
+    ratios.push_back(static_cast<float>(ratio));
+  }
+  if (ratios.size() != expected) return {};
+  return ratios;
+}
+
+}  // namespace
+
+int CWaveComputation::ImportWaveResults() {
+  CBrel_Inf& inf = doc_.m_Inf;
+  CDigitalMap& map = doc_.m_DigitalMap;
+  const fs::path base = doc_.BasePath();
+  const std::string name = base.filename().string();
+  std::string running;
+  if (BusyWith(running) && (SolverRunning() || running == name)) {
+    brel::ShowMessage(BusyMessage(running), "CAL", MsgButtons::Ok, MsgIcon::None);
+    return -2;
+  }
+
+  auto stateRefusal = [&]() {
+    if (inf.m_nCalcState == 0) return Refuse("水深計算を行ってください。", "CAL"), -2;
+    if (inf.m_nCalcState == 1) return Refuse("波浪計算を行ってください。", "CAL"), -2;
+    return inf.m_nCalcState == 3 ? -3 : 0;
+  };
+  if (doc_.IsUntitled()) {  // no side files: nothing to import
+    const int refusal = stateRefusal();
+    return refusal ? refusal : -2;
+  }
+  // A batch run may have computed this data set since: its table is then the newer result.
+  const fs::path marker = brel::ResolveNoCase(fs::path(base).concat(".yno"));
+  const bool batchMarker = inf.m_nCalcState >= 1 && fs::exists(marker);
+  if (!batchMarker)
+    if (int refusal = stateRefusal()) return refusal;
+
+  const int rows = map.GetRowCount(), columns = map.GetColumnCount();
+  const fs::path kka = brel::ResolveNoCase(fs::path(base).concat(".kka"));
+  bool opened = false;
+  std::vector<float> ratios;
+  if (rows > 0 && columns > 0) ratios = ReadResultTable(kka, rows, columns, map.GetPitch(), opened);
+
+  if (batchMarker && !ratios.empty()) {
+    const double height = map.GetWaveHeight();
+    std::error_code ec;
+    fs::remove(marker, ec);
+    inf.m_nCalcState = 2;
+    doc_.ClearWaveResults();
+    redraw();
+    map.SetWaveHeight(height);
+  }
+  if (int refusal = stateRefusal()) return refusal;
+  if (!opened) return -2;
+  if (ratios.empty()) {
+    brel::ShowMessage("計算結果ファイル(" + kka.filename().string() + ")が計算領域と合いません。読み込みを中止します。",
+                      "CAL", MsgButtons::Ok, MsgIcon::Warning);
+    return -2;
+  }
+
+  size_t k = 0;
+  for (int r = rows - 1; r >= 0; --r)
+    for (int c = 0; c < columns; ++c, ++k) {
+      const int node = map.GetNodeIndex(r, c);
+      if (node < 0) continue;
+      CCalValue value = map.GetNode(node);
+      value.SetResult(ratios[k]);
+      map.SetNode(node, value);
+    }
+  map.UpdateResultRange();
+  for (int t = 0; t < doc_.m_nTriangles; ++t) {
+    float low = 0, high = 0;
+    for (int corner = 0; corner < 3; ++corner) {
+      const float ratio = static_cast<float>(map.GetNode(doc_.m_pTriNodes[static_cast<size_t>(3 * t + corner)]).GetResult(0, 0.0));
+      if (corner == 0) low = high = ratio;
+      else if (ratio < low) low = ratio;
+      else if (ratio > high) high = ratio;
+    }
+    doc_.m_pTriResultMin[static_cast<size_t>(t)] = low;
+    doc_.m_pTriResultMax[static_cast<size_t>(t)] = high;
+  }
+  inf.m_nCalcState = 3;
+  doc_.RecalcAverageValues();
+  brel::ShowMessage("計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。", "結果更新", MsgButtons::Ok, MsgIcon::Information);
+  doc_.OnSaveDocument(doc_.m_strPath);
+  return 0;
+}

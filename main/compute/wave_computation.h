@@ -1,0 +1,98 @@
+// The wave-computation commands of the main view, without the window: writing
+// the solver input, starting a solver library on a worker thread, and importing
+// its result table into the project.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "main/model/document.h"
+#include "solver/param_block.h"
+
+// The entry of a solver library: 0 after a normal end, 1 after any stop.
+using SolverEntry = int (*)(const SolverParamBlock*);
+
+// The entries the program was linked with, by wave model. A missing library is
+// a null entry, refused when chosen.
+struct SolverEntries {
+  SolverEntry regular = nullptr;     // wave model 0
+  SolverEntry irregularH = nullptr;  // wave model 1
+  SolverEntry irregularT = nullptr;  // wave model 2
+};
+
+// Holds a solver run: its own deep copy of the parameter record and the worker
+// thread that runs a library entry on it. The copy lives as long as the thread
+// needs it, even when the holder is dropped while the thread still runs.
+class CSolverThreadWnd {
+ public:
+  CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries);
+  ~CSolverThreadWnd();
+  CSolverThreadWnd(const CSolverThreadWnd&) = delete;
+  CSolverThreadWnd& operator=(const CSolverThreadWnd&) = delete;
+
+  // Start the run on the library of each wave model; 0 started, -1 no library.
+  int StartRegular() { return Start(entries_.regular); }
+  int StartIrregularH() { return Start(entries_.irregularH); }
+  int StartIrregularT() { return Start(entries_.irregularT); }
+
+  bool HasEnded() const;
+  // The entry's result once ended; -1 while running or never started.
+  int ExitCode() const;
+  // Waits for the run to end (tests and the command-line runner).
+  void Wait();
+  const SolverParamBlock& Record() const;
+
+ private:
+  struct Run;
+  int Start(SolverEntry entry);
+  std::shared_ptr<Run> run_;
+  SolverEntries entries_;
+  std::thread thread_;
+};
+
+class CWaveComputation {
+ public:
+  enum Mode { kNormal = 0, kTest = 1, kContinuous = 2 };
+
+  CWaveComputation(CBrel_WinDoc& doc, std::filesystem::path startupDirectory, SolverEntries entries);
+  ~CWaveComputation();
+
+  // The view's hooks: leave any mouse mode, redraw.
+  std::function<void()> resetEditMode = [] {};
+  std::function<void()> redraw = [] {};
+
+  // The three menu commands.
+  int OnWaveComputation();
+  int OnWaveComputationTest();
+  int OnMakeContinuousData();
+  bool CanRunTestComputation() const { return doc_.m_Inf.m_nWaveModel == 1; }
+
+  // Validates the conditions, writes the solver input (.cal) and the data-set
+  // file (.pnz), and saves the project. 0 written, -1 refused or failed.
+  int WriteCalcData(int mode, int splitCount);
+  // WriteCalcData, confirmation, busy check, then the run on a worker thread.
+  // 0 started, -1 not.
+  int StartWaveComputation(int mode, int splitCount);
+  // Loads the ratios of the result table into the project: 0 loaded now, -2
+  // nothing to load (a message was shown or the table is missing), -3 loaded already.
+  int ImportWaveResults();
+
+  // The split count the commands pass: period divisions for wave model 2, else
+  // the height divisions.
+  int SplitCount() const;
+  bool SolverRunning() const;
+  CSolverThreadWnd* Holder() { return holder_.get(); }
+
+ private:
+  std::filesystem::path CalPath(int mode) const;
+  bool BusyWith(std::string& name) const;
+
+  CBrel_WinDoc& doc_;
+  std::filesystem::path startup_;
+  SolverEntries entries_;
+  std::unique_ptr<CSolverThreadWnd> holder_;
+};

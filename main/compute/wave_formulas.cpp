@@ -1,0 +1,71 @@
+#include "main/compute/wave_formulas.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kGravity = 9.8;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTolerance = 1e-6;
+constexpr double kSmallest = 0.0001;
+// Newton's method converges in a handful of steps on every depth above the
+// smallest; the cap only guards against a NaN or infinite argument.
+constexpr int kMaxIterations = 200;
+
+}  // namespace
+
+double CalcWaveLength(double period, double depth) {
+  if (!(depth >= kSmallest) || period == 0.0 || !std::isfinite(depth) || !std::isfinite(period)) return 0.0;
+  const double deep = kGravity * period * period / kTwoPi;
+  double length = deep;
+  double step = 1.0;
+  for (int i = 0; step > kTolerance && i < kMaxIterations; ++i) {
+    const double x = kTwoPi * depth / length;
+    const double f = length / deep - std::tanh(x);
+    const double c = std::cosh(x);
+    const double df = x / (length * c * c) + 1.0 / deep;
+    const double next = length - f / df;
+    step = std::fabs((f / df) / next);
+    length = next;
+  }
+  return length;
+}
+
+double ErfApprox(double x) {
+  const double t = 1.0 / (1.0 + 0.3275911 * x);
+  const double poly = 0.254829592 * t - 0.284496736 * t * t + 1.421413741 * t * t * t -
+                      1.453152027 * t * t * t * t + 1.061405429 * t * t * t * t * t;
+  return 1.0 - poly * std::exp(-x * x);
+}
+
+int SplitIrregularWave(int n, double period, int extreme, double& result) {
+  double chosen = extreme == 0 ? 99999.9 : -99999.9;
+  for (int p = 1; p <= n; ++p) {
+    const double a = p == 1 ? 0.5 : ErfApprox(std::sqrt(std::log(static_cast<double>(n) / (p - 1)))) / 2.0;
+    const double b = ErfApprox(std::sqrt(std::log(static_cast<double>(n) / p))) / 2.0;
+    const double frequency = std::sqrt(2.912 * n * (a - b)) / (0.9 * period);
+    const double componentPeriod = 1.0 / frequency;
+    if (extreme == 0 ? componentPeriod < chosen : componentPeriod > chosen) chosen = componentPeriod;
+  }
+  result = chosen;
+  return 0;
+}
+
+double CalcDepthWaveLength(int waveModel, int divisions, double tide, double ground, double period, int extreme) {
+  const double depth = tide - ground;
+  if (depth < kSmallest) return 0.0;
+  double componentPeriod = period;
+  if (waveModel > 1) SplitIrregularWave(divisions, period, extreme, componentPeriod);
+  const double length = CalcWaveLength(componentPeriod, depth);
+  return length >= kSmallest ? length : 0.0;
+}
+
+int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch) {
+  if (!(pitch >= kSmallest)) return 0;
+  const double length = CalcDepthWaveLength(waveModel, divisions, tide, deepestGround, period, 1);
+  const double needed = std::ceil(1.4142135623730951 * length / pitch);
+  if (!(needed > 0.0)) return 0;
+  for (int i = 0; i < 27; ++i)
+    if (StepList[static_cast<size_t>(i)] >= needed) return i;
+  return 27;
+}

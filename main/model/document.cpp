@@ -1,0 +1,665 @@
+#include "main/model/document.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "main/model/geometry.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCurrentSchema = 3;
+constexpr double kLevelTolerance = 0.0001;
+// Polygons with this many vertices or fewer are not areas (an open triangle).
+constexpr int kMinAreaVertices = 3;
+
+std::string ReadWholeFile(const fs::path& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  if (!ok) return {};
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ok = !in.bad();
+  return bytes;
+}
+
+void ShowFileError(const std::string& text) { brel::ShowMessage(text, "ERROR", brel::MsgButtons::Ok, brel::MsgIcon::Error); }
+
+}  // namespace
+
+CBrel_WinDoc::CBrel_WinDoc(const DocumentContext& context) : context_(context) {
+  m_CalArea.SetPitch(1.0);
+}
+
+bool CBrel_WinDoc::OnNewDocument() {
+  const CBrel_Inf& d = context_.startupDefaults;
+  CBrel_Inf& m = m_Inf;
+  // Conditions and drawing settings come from the start-up defaults; the area
+  // rotation, edge columns, repetitions, time step, remarks, drawing frame,
+  // result drawing switches, annotations, map bases and state keep their
+  // built-in defaults.
+  m.m_nWaveModel = d.m_nWaveModel;
+  m.m_nSuperposeOrder = d.m_nSuperposeOrder;
+  m.m_dMagneticNorth = d.m_dMagneticNorth;
+  m.m_dWaveHeight = d.m_dWaveHeight;
+  m.m_dWavePeriod = d.m_dWavePeriod;
+  m.m_dDesignTide = d.m_dDesignTide;
+  m.m_dBreakGroundHeight = d.m_dBreakGroundHeight;
+  m.m_dDeepGroundHeight = d.m_dDeepGroundHeight;
+  m.m_strCompass = d.m_strCompass;
+  m.m_nDirectionMode = d.m_nDirectionMode;
+  m.m_dDirection = d.m_dDirection;
+  m.m_dSmax = d.m_dSmax;
+  m.m_dSpreadRight = d.m_dSpreadRight;
+  m.m_dSpreadLeft = d.m_dSpreadLeft;
+  m.m_nDirectionDivisions = d.m_nDirectionDivisions;
+  m.m_nHeightDivisions = d.m_nHeightDivisions;
+  m.m_nPeriodDivisions = d.m_nPeriodDivisions;
+  m.m_nFullReflection = d.m_nFullReflection;
+  m.m_nPaperSize = d.m_nPaperSize;
+  m.m_nOrientation = d.m_nOrientation;
+  m.m_nMarginTop = d.m_nMarginTop;
+  m.m_nMarginBottom = d.m_nMarginBottom;
+  m.m_nMarginRight = d.m_nMarginRight;
+  m.m_nMarginLeft = d.m_nMarginLeft;
+  m.m_nDrawHeight = d.m_nDrawHeight;
+  m.m_nDrawWidth = d.m_nDrawWidth;
+  m.m_nShowFileName = d.m_nShowFileName;
+  m.m_nShowReflectivity = d.m_nShowReflectivity;
+  m.m_nDepthContour = d.m_nDepthContour;
+  m.m_nDepthContourValue = d.m_nDepthContourValue;
+  m.m_nAreaGrid = d.m_nAreaGrid;
+  m.m_nLandFill = d.m_nLandFill;
+  m.m_nLandColor = d.m_nLandColor;
+  m.m_nMouseTolerance = d.m_nMouseTolerance;
+  m.m_dTabletTolerance = d.m_dTabletTolerance;
+  m.m_dAverageTextSize = d.m_dAverageTextSize;
+  m.m_dContourTextSize = d.m_dContourTextSize;
+  m.m_dMapTextSize = d.m_dMapTextSize;
+  m.m_nAverageMethod = d.m_nAverageMethod;
+  std::copy(std::begin(d.m_dReflectivity), std::end(d.m_dReflectivity), std::begin(m.m_dReflectivity));
+  std::copy(d.m_nLineStyle, d.m_nLineStyle + kReflectKinds, m.m_nLineStyle);
+  std::copy(std::begin(d.m_nContourColor), std::end(d.m_nContourColor), std::begin(m.m_nContourColor));
+
+  const CCalArea& a = context_.defaultArea;
+  m_CalArea.SetOrigin(a.GetOrigin().x, a.GetOrigin().y);
+  m_CalArea.SetCountY(a.GetCountY());
+  m_CalArea.SetCountX(a.GetCountX());
+  m_CalArea.SetPitch(a.GetPitch());
+  return true;
+}
+
+void CBrel_WinDoc::SetPathName(const std::string& path) { m_strPath = path; }
+
+fs::path CBrel_WinDoc::BasePath() const { return IsUntitled() ? fs::path() : brel::BaseName(m_strPath); }
+
+// ---------------------------------------------------------------------------
+// Project file
+
+void CBrel_WinDoc::Serialize(CArchive& ar) {
+  std::int32_t schema = kCurrentSchema;
+  if (ar.IsStoring()) {
+    ar << schema;
+  } else {
+    ar >> schema;
+    if (schema < 0 || schema > kCurrentSchema)
+      throw ArchiveError("unknown schema " + std::to_string(schema));
+  }
+  m_Inf.Serialize(ar, schema);
+  m_DepthContPara.Serialize(ar, schema);
+  m_ResultContPara[0].Serialize(ar, schema);
+  m_ResultContPara[1].Serialize(ar, schema);
+  m_CalArea.Serialize(ar, schema);
+  m_Sokuten.Serialize(ar, schema);
+  m_Line.Serialize(ar, schema);
+  if (ar.IsLoading()) {
+    // Lines store only their end point indices; their coordinates come from the points.
+    std::vector<std::pair<int, CLineZokusei>> lines;
+    m_Line.ForEachInUse([&](int slot, const CLineZokusei& line) { lines.emplace_back(slot, line); });
+    for (auto& [slot, line] : lines) {
+      const int s = line.GetStartIndex(), e = line.GetEndIndex();
+      if (s < 0 || s >= m_Sokuten.GetCapacity() || e < 0 || e >= m_Sokuten.GetCapacity())
+        throw ArchiveError("line " + std::to_string(slot) + " names a survey point outside the table");
+      const CPointD ps = m_Sokuten.GetAt(s).GetPoint(), pe = m_Sokuten.GetAt(e).GetPoint();
+      line.SetStartPoint(ps.x, ps.y);
+      line.SetEndPoint(pe.x, pe.y);
+      m_Line.SetAt(slot, line);
+    }
+  }
+  SerializeAveragePolygons(ar, schema);
+  m_AveArea.Serialize(ar, schema);
+  if (ar.IsLoading()) UpdateAverageLabels();
+  m_Block.Serialize(ar, schema);
+  m_BlkXY.Serialize(ar, schema);
+}
+
+void CBrel_WinDoc::SerializeAveragePolygons(CArchive& ar, int schema) {
+  if (ar.IsStoring()) {
+    ar << static_cast<std::int32_t>(m_AveArea.GetPolygonCount());
+    CAveArea::Position pos = m_AveArea.GetHeadPosition();
+    while (pos != CAveArea::kNoPosition) {
+      const CPointList* polygon = m_AveArea.GetNext(pos);
+      const int n = polygon ? polygon->GetCount() : 0;
+      if (n <= kMinAreaVertices) {
+        ar << static_cast<std::int32_t>(0);
+        continue;
+      }
+      ar << static_cast<std::int32_t>(n);
+      CPointList::Position v = polygon->GetHeadPosition();
+      while (v != CPointList::kNoPosition) {
+        CPointD p = polygon->GetNext(v);
+        p.Serialize(ar, schema);
+      }
+    }
+    return;
+  }
+  std::int32_t count = 0;
+  ar >> count;
+  ar.CheckCount(count, sizeof(std::int32_t));
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::int32_t n = 0;
+    ar >> n;
+    if (n <= kMinAreaVertices) continue;
+    ar.CheckCount(n, 16);
+    CPointD p;
+    p.Serialize(ar, schema);
+    auto polygon = std::make_unique<CPointList>(p);
+    for (std::int32_t i = 1; i < n; ++i) {
+      p.Serialize(ar, schema);
+      polygon->AddTail(p);
+    }
+    m_AveArea.AddPolygon(std::move(polygon));
+  }
+  m_AveArea.SetCount(count);
+}
+
+// ---------------------------------------------------------------------------
+// Companion archive
+
+std::string CBrel_WinDoc::StoreCompanion() {
+  CArchive ar = CArchive::ForStoring();
+  ar << static_cast<std::int32_t>(kCurrentSchema);
+  m_DigitalMap.Serialize(ar, kCurrentSchema);
+  m_TriLine.Serialize(ar, kCurrentSchema);
+  m_HCheckPoint.Serialize(ar, kCurrentSchema);
+  m_HCheckLine.Serialize(ar, kCurrentSchema);
+  m_ResultContGroup[0].Serialize(ar, kCurrentSchema);
+  m_ResultContGroup[1].Serialize(ar, kCurrentSchema);
+  for (int kind = 0; kind < 2; ++kind) {
+    CollectContourLabels(kind);
+    m_LabelPos.Serialize(ar, kCurrentSchema);
+    m_LabelPos.SetCount(0);
+    m_LabelPos.Free();
+  }
+  for (int kind = 0; kind < 2; ++kind) {
+    CollectContourFlags(kind);
+    m_HiddenPos.Serialize(ar, kCurrentSchema);
+    m_HiddenPos.SetCount(0);
+    m_HiddenPos.Free();
+  }
+  ar << m_nTriangles;
+  for (std::int32_t v : m_pTriEdges) ar << v;
+  for (std::int32_t v : m_pTriNodes) ar << v;
+  for (std::int32_t v : m_pEdgeTriangles) ar << v;
+  return ar.Bytes();
+}
+
+void CBrel_WinDoc::LoadCompanion(CArchive& ar) {
+  std::int32_t schema = 0;
+  ar >> schema;
+  if (schema < 0 || schema > kCurrentSchema) throw ArchiveError("unknown schema " + std::to_string(schema));
+  m_DigitalMap.Serialize(ar, schema);
+  m_TriLine.Serialize(ar, schema);
+  m_HCheckPoint.Serialize(ar, schema);
+  m_HCheckLine.Serialize(ar, schema);
+  m_ResultContGroup[0].Serialize(ar, schema);
+  m_ResultContGroup[1].Serialize(ar, schema);
+  for (int kind = 0; kind < 2; ++kind) {
+    m_LabelPos.Serialize(ar, schema);
+    RestoreContourLabels(kind);
+  }
+  for (int kind = 0; kind < 2; ++kind) {
+    m_HiddenPos.Serialize(ar, schema);
+    RestoreContourFlags(kind);
+  }
+  std::int32_t triangles = 0;
+  ar >> triangles;
+  const std::int64_t edges = m_TriLine.GetCount();
+  ar.CheckCount(static_cast<std::int64_t>(triangles) * 6 + edges * 2, sizeof(std::int32_t));
+  AllocTriangles(triangles, static_cast<int>(edges));
+  for (std::int32_t& v : m_pTriEdges) ar >> v;
+  for (std::int32_t& v : m_pTriNodes) ar >> v;
+  for (std::int32_t& v : m_pEdgeTriangles) ar >> v;
+  // Every stored index must name an existing edge, node or triangle.
+  const int nodes = m_DigitalMap.GetNodeCount();
+  for (std::int32_t v : m_pTriEdges)
+    if (v < 0 || v >= edges) throw ArchiveError("triangle side outside the edge list");
+  for (std::int32_t v : m_pTriNodes)
+    if (v < 0 || v >= nodes) throw ArchiveError("triangle corner outside the node list");
+  for (std::int32_t v : m_pEdgeTriangles)
+    if (v < -1 || v >= triangles) throw ArchiveError("edge triangle outside the triangle list");
+  if (!m_TriLine.NodesBelow(nodes)) throw ArchiveError("triangulation edge outside the node list");
+  if (!m_HCheckLine.VerticesBelow(m_HCheckPoint.GetCount()))
+    throw ArchiveError("depth-check segment outside the vertex list");
+}
+
+void CBrel_WinDoc::AllocTriangles(int triangles, int edges) {
+  m_nTriangles = triangles;
+  const auto n = static_cast<std::size_t>(std::max(triangles, 0));
+  m_pTriEdges.assign(3 * n, 0);
+  m_pTriNodes.assign(3 * n, 0);
+  m_pTriDepthMin.assign(n, 0.0f);
+  m_pTriDepthMax.assign(n, 0.0f);
+  m_pTriResultMin.assign(n, 0.0f);
+  m_pTriResultMax.assign(n, 0.0f);
+  m_pEdgeTriangles.assign(2 * static_cast<std::size_t>(std::max(edges, 0)), -1);
+}
+
+void CBrel_WinDoc::FreeTriangles() {
+  m_pTriDepthMin.clear();
+  m_pTriDepthMax.clear();
+  m_pTriResultMin.clear();
+  m_pTriResultMax.clear();
+  m_pEdgeTriangles.clear();
+  m_pTriEdges.clear();
+  m_pTriNodes.clear();
+  m_nTriangles = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Contour text
+
+std::string CBrel_WinDoc::ContourText() const {
+  const double theta = m_Inf.m_dAreaRotation * 3.141592653589793 / 180.0;
+  const double c = std::cos(theta), s = std::sin(theta);
+  const CPointD origin = m_CalArea.GetOrigin();
+  const CContGroup& group = m_ResultContGroup[m_Inf.m_nValueKind == 1 ? 1 : 0];
+  std::string text;
+  for (int i = 0; i < group.GetLineCount(); ++i) {
+    const double level = group.GetLevel(i);
+    for (int j = 0; j < group.GetPointCount(i); ++j) {
+      const CContPoint p = group.GetPoint(i, j);
+      if (p.drawn == 0) continue;
+      double x = 0, y = 0;
+      WorldToPaper(p.point.x, p.point.y, 0.0, 0.0, c, s, 1.0, origin.x, origin.y, x, y);
+      text += brel::Format("%f,%f,%f\r\n", x, y, level);
+    }
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Save and open
+
+bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
+  const fs::path base = brel::BaseName(path);
+  const fs::path brl = fs::path(base).concat(".brl");
+  std::string error;
+  auto companion = brel::StagedFile::Write(brl, StoreCompanion(), &error);
+  if (!companion) {
+    ShowFileError(brl.string() + " を保存できませんでした。\n" + error);
+    return false;
+  }
+  if (context_.contourTextSwitch != 0) {
+    const fs::path cnt = fs::path(base).concat(".cnt");
+    // The contour text is an export beside the project: a failure is reported
+    // and the project itself is still saved.
+    if (!brel::WriteFileAtomically(cnt, [&](std::ostream& out) { out << ContourText(); return true; }, &error))
+      ShowFileError(cnt.string() + " を保存できませんでした。\n" + error);
+  }
+  CArchive ar = CArchive::ForStoring();
+  Serialize(ar);
+  auto project = brel::StagedFile::Write(path, ar.Bytes(), &error);
+  if (!project) {
+    ShowFileError(path.string() + " を保存できませんでした。\n" + error);
+    return false;
+  }
+  // Both files are complete on disk; put them in place, the project file last.
+  if (!companion->Commit(&error) || !project->Commit(&error)) {
+    ShowFileError(path.string() + " を保存できませんでした。\n" + error);
+    return false;
+  }
+  m_bModified = false;
+  return true;
+}
+
+bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
+  bool ok = false;
+  std::string bytes = ReadWholeFile(path, ok);
+  if (!ok) {
+    ShowFileError(path.string() + " を開けませんでした。");
+    return false;
+  }
+  try {
+    CArchive ar = CArchive::ForLoading(std::move(bytes));
+    Serialize(ar);
+  } catch (const ArchiveError& e) {
+    ShowFileError(path.string() + " は壊れているか、このプログラムのデータファイルではありません。\n" + e.what());
+    return false;
+  }
+  m_strPath = path.string();
+
+  const fs::path brl = fs::path(brel::BaseName(path)).concat(".brl");
+  std::string companion = ReadWholeFile(brl, ok);
+  if (!ok) {
+    // Without the companion archive there are no depths and no results, whatever
+    // state the project file recorded.
+    m_Inf.m_nCalcState = 0;
+    brel::ShowMessage(brl.string() + " が見付かりません。水深計算からやり直してください。", "ファイルオープン",
+                      brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    return true;
+  }
+  try {
+    CArchive ar = CArchive::ForLoading(std::move(companion));
+    LoadCompanion(ar);
+  } catch (const ArchiveError& e) {
+    ShowFileError(brl.string() + " は壊れています。\n" + e.what());
+    return false;
+  }
+  RebuildAfterOpen();
+  return true;
+}
+
+void CBrel_WinDoc::RebuildAfterOpen() {
+  CDigitalMap& map = m_DigitalMap;
+  const float pitch = static_cast<float>(map.GetPitch());
+  if (map.GetNodeCount() > 0) {
+    for (int r = 0; r < map.GetRowCount(); ++r)
+      for (int c = 0; c < map.GetColumnCount(); ++c) {
+        const int i = map.GetNodeIndex(r, c);
+        if (i < 0) continue;
+        CCalValue node = map.GetNode(i);
+        node.SetPoint(static_cast<float>(c) * pitch, static_cast<float>(r) * pitch);
+        map.SetNode(i, node);
+      }
+  }
+  if (map.GetBoundaryCount() > 0) {
+    for (int r = 0; r < map.GetRowCount(); ++r)
+      for (int c = 0; c < map.GetColumnCount(); ++c) {
+        const int i = map.GetNodeBoundary(r, c);
+        if (i < 0) continue;
+        CBndValue b = map.GetBoundary(i);
+        b.SetPoint(static_cast<float>(c) * pitch, static_cast<float>(r) * pitch);
+        map.SetBoundary(i, b);
+      }
+  }
+  map.UpdateDepthRange();
+  map.UpdateResultRange();
+
+  float lowest = 999999.0f, highest = -999999.0f;
+  for (int t = 0; t < m_nTriangles; ++t) {
+    float dmin = 0, dmax = 0, rmin = 0, rmax = 0;
+    for (int k = 0; k < 3; ++k) {
+      const CCalValue node = map.GetNode(m_pTriNodes[static_cast<std::size_t>(3 * t + k)]);
+      const float depth = node.GetDepth();
+      const float ratio = static_cast<float>(node.GetResult(0, 0.0));
+      if (k == 0) {
+        dmin = dmax = depth;
+        rmin = rmax = ratio;
+        continue;
+      }
+      if (depth < dmin) dmin = depth;
+      else if (depth > dmax) dmax = depth;
+      if (ratio < rmin) rmin = ratio;
+      else if (ratio > rmax) rmax = ratio;
+    }
+    m_pTriDepthMin[static_cast<std::size_t>(t)] = dmin;
+    m_pTriDepthMax[static_cast<std::size_t>(t)] = dmax;
+    m_pTriResultMin[static_cast<std::size_t>(t)] = rmin;
+    m_pTriResultMax[static_cast<std::size_t>(t)] = rmax;
+    lowest = std::min(lowest, dmin);
+    highest = std::max(highest, dmax);
+  }
+  if (highest < lowest) lowest = highest = 0.0f;
+  m_HCheckLine.SetMinHeight(lowest);
+  m_HCheckLine.SetMaxHeight(highest);
+  RecalcAverageValues();
+}
+
+bool CBrel_WinDoc::SaveAs(const fs::path& path) {
+  const bool hadPath = !IsUntitled();
+  const fs::path oldBase = BasePath();
+  if (!OnSaveDocument(path)) return false;
+  SetPathName(path.string());
+  const fs::path newBase = brel::BaseName(path);
+  if (!hadPath || oldBase == newBase) return true;
+  for (const char* ext : {".cal", ".pnz", ".kka", ".yno"}) {
+    const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
+    std::error_code ec;
+    if (!fs::exists(source, ec)) continue;
+    fs::copy_file(source, fs::path(newBase).concat(ext), fs::copy_options::overwrite_existing, ec);
+    if (ec)
+      brel::ShowMessage(source.string() + " をコピーできませんでした。", "名前を付けて保存", brel::MsgButtons::Ok,
+                        brel::MsgIcon::Warning);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Model upkeep
+
+void CBrel_WinDoc::ResetContents() {
+  m_Inf.SetDefaults();
+  m_Sokuten.RemoveAll();
+  m_Line.RemoveAll();
+  m_Block.RemoveAll();
+  m_CalArea.Reset();
+  m_AveArea.RemoveAll();
+}
+
+double CBrel_WinDoc::NormalizeDirection() const {
+  double v;
+  if (m_Inf.m_nDirectionMode == 0) v = m_Inf.m_dDirection;
+  else if (m_Inf.m_nDirectionMode == 1) v = 180.0 + m_Inf.m_dMagneticNorth + m_Inf.m_dDirection;
+  else v = 180.0 + m_Inf.m_dMagneticNorth - m_Inf.m_dDirection;
+  v = v + 90.0;
+  if (!std::isfinite(v)) return 0.0;
+  // Brought into range by whole turns; a huge value would take forever by steps.
+  if (std::fabs(v) > 1e6) v = std::fmod(v, 360.0);
+  while (v < -1e-6) v = v + 360.0;
+  while (v > 359.99999) v = v - 360.0;
+  return v;
+}
+
+namespace {
+
+// Calls f(k, polygon) for every averaging polygon of more than 3 vertices, k
+// counting every polygon of the list.
+template <class F>
+void ForEachAreaPolygon(const CAveArea& areas, F&& f) {
+  CAveArea::Position pos = areas.GetHeadPosition();
+  for (int k = 0; pos != CAveArea::kNoPosition; ++k) {
+    const CPointList* polygon = areas.GetNext(pos);
+    if (polygon && polygon->GetCount() > kMinAreaVertices) f(k, polygon);
+  }
+}
+
+}  // namespace
+
+void CBrel_WinDoc::UpdateAverageValues() {
+  const bool withValues = m_Inf.m_nCalcState == 3 && m_Inf.m_nAverageMethod != 0;
+  ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) {
+    if (withValues)
+      m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod,
+                                                          m_CalArea.GetOrigin(), -m_Inf.m_dAreaRotation, polygon));
+    m_AveArea.SetLabelPos(k, polygon);
+  });
+}
+
+void CBrel_WinDoc::RecalcAverageValues() {
+  if (m_Inf.m_nCalcState != 3 || m_Inf.m_nAverageMethod == 0) return;
+  ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) {
+    m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod,
+                                                        m_CalArea.GetOrigin(), -m_Inf.m_dAreaRotation, polygon));
+  });
+}
+
+void CBrel_WinDoc::UpdateAverageLabels() {
+  ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) { m_AveArea.SetLabelPos(k, polygon); });
+}
+
+void CBrel_WinDoc::RebuildPointLinks(int filter) {
+  std::vector<std::pair<int, CSokutenZokusei>> points;
+  m_Sokuten.ForEachInUse([&](int slot, const CSokutenZokusei& p) { points.emplace_back(slot, p); });
+  for (auto& [slot, p] : points) {
+    p.ClearLinks();
+    m_Sokuten.SetAt(slot, p);
+  }
+  auto passes = [filter](int lineClass) {
+    switch (filter) {
+      case 1: return lineClass == 1;
+      case 2: return lineClass == 0 || lineClass == 1;
+      case 3: return lineClass == 3;
+      case 4: return lineClass == 0 || lineClass == 3;
+      case 5: return lineClass == 0 || lineClass == 2;
+      default: return true;
+    }
+  };
+  auto link = [&](int point, int line) {
+    if (point < 0 || point >= m_Sokuten.GetCapacity()) return;
+    CSokutenZokusei p = m_Sokuten.GetAt(point);
+    p.AddLink(line);
+    m_Sokuten.SetAt(point, p);
+  };
+  m_Line.ForEachInUse([&](int slot, const CLineZokusei& line) {
+    if (!passes(line.GetLineClass())) return;
+    link(line.GetStartIndex(), slot);
+    link(line.GetEndIndex(), slot);
+  });
+}
+
+void CBrel_WinDoc::InvalidateResults() {
+  CDigitalMap& map = m_DigitalMap;
+  map.SetNodeCount(0);
+  map.FreeNodes();
+  map.FreeDepthMarks();
+  map.FreeResultMarks();
+  map.FreeNodeGrid();
+  map.FreeCellGrid();
+  map.FreeBoundaryGrid();
+  map.SetColumnCount(0);
+  map.SetRowCount(0);
+  map.SetPitch(1.0);
+  map.SetMinDepth(0.0f);
+  map.SetMaxDepth(0.0f);
+  map.SetBoundaryCount(0);
+  map.FreeBoundaries();
+  m_BlkXY.RemoveAll();
+  m_BlkXY.SetCount(0);
+  m_TriLine.Free();
+  m_TriLine.SetCount(0);
+  m_HCheckPoint.Free();
+  m_HCheckPoint.SetCount(0);
+  m_HCheckLine.Free();
+  m_HCheckLine.SetCount(0);
+  m_HCheckLine.SetMinHeight(0.0f);
+  m_HCheckLine.SetMaxHeight(0.0f);
+  FreeTriangles();
+  m_Inf.m_nCalcState = 0;
+  // An untitled project has no side files, so there is no batch marker to drop.
+  if (!IsUntitled()) {
+    std::error_code ec;
+    fs::remove(brel::ResolveNoCase(fs::path(BasePath()).concat(".yno")), ec);
+  }
+}
+
+void CBrel_WinDoc::ClearWaveResults() {
+  CDigitalMap& map = m_DigitalMap;
+  for (int i = 0; i < map.GetNodeCount(); ++i) map.SetResultMark(i, 0);
+  map.SetWaveHeight(0.0);
+  for (int i = 0; i < map.GetNodeCount(); ++i) {
+    CCalValue node = map.GetNode(i);
+    node.SetResult(0.0f);
+    map.SetNode(i, node);
+  }
+  map.SetMinResult(0.0f);
+  map.SetMaxResult(0.0f);
+  for (int k = 0; k < m_AveArea.GetCount(); ++k) m_AveArea.SetValue(k, 0.0);
+  std::fill(m_pTriResultMin.begin(), m_pTriResultMin.end(), 0.0f);
+  std::fill(m_pTriResultMax.begin(), m_pTriResultMax.end(), 0.0f);
+  for (CContGroup& group : m_ResultContGroup) {
+    group.FreeLines();
+    group.SetLineCount(0);
+    group.SetCapacity(0);
+    group.SetGrowStep(0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kept positions of height labels and hidden segments
+
+void CBrel_WinDoc::CollectContourLabels(int kind) { CollectPositions(kind, m_LabelPos, true); }
+void CBrel_WinDoc::RestoreContourLabels(int kind) { RestorePositions(kind, m_LabelPos, true); }
+void CBrel_WinDoc::CollectContourFlags(int kind) { CollectPositions(kind, m_HiddenPos, false); }
+void CBrel_WinDoc::RestoreContourFlags(int kind) { RestorePositions(kind, m_HiddenPos, false); }
+
+void CBrel_WinDoc::CollectPositions(int kind, CContHgtPos& list, bool labels) {
+  const CContGroup& group = m_ResultContGroup[kind == 1 ? 1 : 0];
+  auto qualifies = [labels](const CContPoint& p) { return labels ? (p.label == 1 && p.drawn == 1) : p.drawn == 0; };
+  int count = 0;
+  for (int i = 0; i < group.GetLineCount(); ++i)
+    for (int j = 0; j + 1 < group.GetPointCount(i); ++j)
+      if (qualifies(group.GetPoint(i, j))) ++count;
+  list.Free();
+  list.SetCount(0);
+  if (count == 0) return;
+  list.SetCount(count);
+  list.Alloc();
+  double level = 99999999.999;
+  int lineNo = 0;
+  int n = 0;
+  for (int i = 0; i < group.GetLineCount(); ++i) {
+    if (std::fabs(group.GetLevel(i) - level) > kLevelTolerance) {
+      level = group.GetLevel(i);
+      lineNo = 0;
+    }
+    for (int j = 0; j + 1 < group.GetPointCount(i); ++j) {
+      if (!qualifies(group.GetPoint(i, j))) continue;
+      list.SetLevel(n, level);
+      list.SetLineNo(n, lineNo);
+      list.SetPointNo(n, j);
+      ++n;
+    }
+    ++lineNo;
+  }
+}
+
+void CBrel_WinDoc::RestorePositions(int kind, CContHgtPos& list, bool labels) {
+  CContGroup& group = m_ResultContGroup[kind == 1 ? 1 : 0];
+  const int lines = group.GetLineCount();
+  if (list.GetCount() > 0 && lines > 0) {
+    int p = 0;
+    while (p < lines) {
+      const int first = p;
+      const double level = group.GetLevel(p);
+      int j = 0;
+      auto atLevel = [&](int q) { return q < lines && std::fabs(group.GetLevel(q) - level) <= kLevelTolerance; };
+      for (int e = 0; e < list.GetCount(); ++e) {
+        if (std::fabs(list.GetLevel(e) - level) > kLevelTolerance) continue;
+        while (j < list.GetLineNo(e) && atLevel(p)) {
+          ++p;
+          ++j;
+        }
+        if (!atLevel(p)) continue;  // the level has fewer lines now: the entry is dropped
+        const int point = list.GetPointNo(e);
+        if (point < 0 || point > group.GetPointCount(p) - 2) continue;
+        CContPoint v = group.GetPoint(p, point);
+        if (labels) v.label = 1;
+        else v.drawn = 0;
+        group.SetPoint(p, point, v);
+      }
+      while (p < lines && std::fabs(group.GetLevel(p) - level) < kLevelTolerance) ++p;
+      if (p == first) ++p;  // a level that compares unequal to itself
+    }
+  }
+  list.Free();
+  list.SetCount(0);
+}

@@ -1,0 +1,129 @@
+// The project document: owns every piece of model data of one open project and
+// stores it in the project file (.zvk), its companion archive (.brl) and, on
+// request, the contour text (.cnt).
+//
+// Toolkit-free: the desktop shell wraps it (windows, file dialogs, the
+// modified-flag prompt, recent files). Paths come in as arguments; messages go
+// through the platform message service.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main/model/archive.h"
+#include "main/model/contours.h"
+#include "main/model/digital_map.h"
+#include "main/model/lines.h"
+#include "main/model/points.h"
+#include "main/model/project_record.h"
+
+// What the document needs from the application's start-up.
+struct DocumentContext {
+  std::filesystem::path startupDirectory;  // the per-user work directory
+  int contourTextSwitch = 0;               // non-zero: saving also writes the contour text
+  CBrel_Inf startupDefaults;               // the default conditions read at start-up
+  CCalArea defaultArea;                    // the default computation area read at start-up
+};
+
+// The title of a document that has never been saved.
+inline constexpr const char* kUntitledPath = "無題";
+
+class CBrel_WinDoc {
+ public:
+  explicit CBrel_WinDoc(const DocumentContext& context);
+  CBrel_WinDoc(const CBrel_WinDoc&) = delete;
+  CBrel_WinDoc& operator=(const CBrel_WinDoc&) = delete;
+
+  // A new project: the start-up defaults copied in.
+  bool OnNewDocument();
+
+  // Reads the project file and its companion archive into this freshly
+  // constructed document and rebuilds what is not stored. On false (a message
+  // naming the file was shown) the document is half-filled and must be discarded.
+  bool OnOpenDocument(const std::filesystem::path& path);
+
+  // Writes the companion archive, the contour text when switched on, and the
+  // project file. Either both archives are replaced or neither is; false (with a
+  // message) when they could not be written. A contour text that cannot be
+  // written is reported and the save goes on.
+  bool OnSaveDocument(const std::filesystem::path& path);
+
+  // The save of the Save As command once the user has chosen `path`: saves there;
+  // on success takes the new path and copies the data set's side files (.cal,
+  // .pnz, .kka, .yno) from the old base to the new one.
+  bool SaveAs(const std::filesystem::path& path);
+
+  void SetPathName(const std::string& path);
+  bool IsUntitled() const { return m_strPath == kUntitledPath; }
+  // The path without its extension (directory / stem); empty when untitled.
+  std::filesystem::path BasePath() const;
+
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+  // The project file's records.
+  void Serialize(CArchive& ar);
+  void SerializeAveragePolygons(CArchive& ar, int schema);
+
+  // Model upkeep.
+  void ResetContents();
+  double NormalizeDirection() const;
+  void UpdateAverageValues();
+  void RecalcAverageValues();
+  void UpdateAverageLabels();
+  void RebuildPointLinks(int filter);
+  void InvalidateResults();
+  void ClearWaveResults();
+
+  // Keep and restore the user's choices on result contours (height labels and
+  // hidden segments) across a save, an open or a regeneration.
+  void CollectContourLabels(int kind);
+  void RestoreContourLabels(int kind);
+  void CollectContourFlags(int kind);
+  void RestoreContourFlags(int kind);
+
+  // Frees the triangulation arrays and sets the triangle count to 0.
+  void FreeTriangles();
+  // Sizes the triangulation arrays for `triangles` triangles and `edges` edges.
+  void AllocTriangles(int triangles, int edges);
+
+  CBrel_Inf m_Inf;
+  CSokuten m_Sokuten;
+  CLine m_Line;
+  CBlock m_Block;
+  CCalArea m_CalArea;
+  CAveArea m_AveArea;
+  CBlkXY m_BlkXY;
+  CDigitalMap m_DigitalMap;
+  CContPara m_DepthContPara;
+  CContPara m_ResultContPara[2];
+  CContGroup m_ResultContGroup[2];
+  CTriLine m_TriLine;
+  CContHgtPos m_LabelPos;
+  CContHgtPos m_HiddenPos;
+  CHCheckPoint m_HCheckPoint;
+  CHCheckLine m_HCheckLine;
+  std::int32_t m_nTriangles = 0;
+  std::vector<std::int32_t> m_pTriEdges;      // 3 per triangle: m_TriLine index of side k (corner k to k + 1)
+  std::vector<std::int32_t> m_pTriNodes;      // 3 per triangle: node index of each corner, clockwise
+  std::vector<float> m_pTriDepthMin;          // per triangle
+  std::vector<float> m_pTriDepthMax;
+  std::vector<float> m_pTriResultMin;
+  std::vector<float> m_pTriResultMax;
+  std::vector<std::int32_t> m_pEdgeTriangles;  // 2 per edge: triangle along the edge, against it; -1 none
+  std::string m_strPath = kUntitledPath;
+  std::int32_t m_nPageCount = 1;
+
+ private:
+  std::string StoreCompanion();
+  void LoadCompanion(CArchive& ar);
+  std::string ContourText() const;
+  void RebuildAfterOpen();
+  void CollectPositions(int kind, CContHgtPos& list, bool labels);
+  void RestorePositions(int kind, CContHgtPos& list, bool labels);
+
+  const DocumentContext& context_;
+  bool m_bModified = false;
+};

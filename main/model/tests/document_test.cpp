@@ -1,0 +1,418 @@
+#include "main/model/document.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("brel-doc-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    context_.startupDirectory = dir_;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, ec);
+    fs::remove_all(dir_);
+  }
+
+  // A project with points, lines of every class, a block, an averaging area, a
+  // 3 x 3 digital map with one land corner and a boundary node, a triangulation,
+  // a depth-check drawing and result contours carrying one label and one hidden
+  // segment.
+  void Populate(CBrel_WinDoc& doc) {
+    doc.m_Inf.m_dWaveHeight = 2.0;
+    doc.m_Inf.m_dWavePeriod = 8.0;
+    doc.m_Inf.m_strRemarks = brel::ToCp932("港湾テスト");
+    doc.m_Inf.m_nCalcState = 3;
+    doc.m_CalArea.SetOrigin(100.0, 200.0);
+    doc.m_CalArea.SetPitch(5.0);
+    doc.m_CalArea.SetCountX(3);
+    doc.m_CalArea.SetCountY(3);
+    int p0 = doc.m_Sokuten.AddPoint(0, 0, 0, -5.0, brel::ToCp932("点1"));
+    int p1 = doc.m_Sokuten.AddPoint(10, 0, 0, -6.0, {});
+    int p2 = doc.m_Sokuten.AddPoint(10, 10, 0, 1.0, {});
+    int p3 = doc.m_Sokuten.AddPoint(0, 10, 0, 2.0, {});
+    for (int cls = 0; cls < 4; ++cls) {
+      const int a = cls % 2 ? p1 : p0, b = cls < 2 ? p2 : p3;
+      doc.m_Line.AddLine(0, 0, 0, 0, 0, cls == 1 ? 1 : 0, cls + 1, 0.25, -4.0 - cls, cls, a, b);
+    }
+    doc.m_Block.AddBlock(5.0, 5.0);
+    // Around the grid, which the area rotation of 270 degrees puts at x 90..100,
+    // y 200..210 of the model.
+    auto polygon = std::make_unique<CPointList>(CPointD(89, 199));
+    for (CPointD v : {CPointD(101, 199), CPointD(101, 211), CPointD(89, 211), CPointD(89, 199)}) polygon->AddTail(v);
+    doc.m_AveArea.AddArea(std::move(polygon));
+
+    CDigitalMap& map = doc.m_DigitalMap;
+    map.SetRowCount(3);
+    map.SetColumnCount(3);
+    map.SetPitch(5.0);
+    map.SetNodeCount(8);
+    map.SetWaveHeight(2.0);
+    map.AllocNodes();
+    map.AllocDepthMarks();
+    map.AllocResultMarks();
+    map.AllocNodeGrid();
+    map.AllocCellGrid();
+    int n = 0;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        if (r == 2 && c == 2) continue;  // land
+        CCalValue v;
+        v.SetPoint(c * 5.0f, r * 5.0f);
+        v.SetDepth(1.0f + static_cast<float>(n));
+        v.SetResult(0.5f + 0.1f * static_cast<float>(n));
+        map.SetNode(n, v);
+        map.SetNodeIndex(r, c, n++);
+      }
+    map.SetBoundaryCount(1);
+    map.AllocBoundaries();
+    map.AllocBoundaryGrid();
+    CBndValue b;
+    b.SetPoint(10.0f, 10.0f);
+    b.SetReflectKind(3);
+    map.SetBoundary(0, b);
+    map.SetNodeBoundary(2, 2, 0);
+
+    doc.m_TriLine.SetCount(3);
+    doc.m_TriLine.Alloc();
+    doc.m_TriLine.SetAt(0, CTriLineZokusei(0, 1));
+    doc.m_TriLine.SetAt(1, CTriLineZokusei(1, 3));
+    doc.m_TriLine.SetAt(2, CTriLineZokusei(3, 0));
+    doc.AllocTriangles(1, 3);
+    const std::int32_t sides[] = {0, 1, 2}, corners[] = {0, 1, 3};
+    std::copy(sides, sides + 3, doc.m_pTriEdges.begin());
+    std::copy(corners, corners + 3, doc.m_pTriNodes.begin());
+    doc.m_pEdgeTriangles = {0, -1, 0, -1, 0, -1};
+
+    doc.m_HCheckPoint.SetCount(2);
+    doc.m_HCheckPoint.Alloc();
+    doc.m_HCheckPoint.SetPoint(0, CPointF(1, 1));
+    doc.m_HCheckPoint.SetPoint(1, CPointF(2, 2));
+    doc.m_HCheckLine.SetCount(1);
+    doc.m_HCheckLine.Alloc();
+    doc.m_HCheckLine.SetStart(0, 0);
+    doc.m_HCheckLine.SetEnd(0, 1);
+
+    CContGroup& g = doc.m_ResultContGroup[0];
+    g.SetCapacity(10);
+    g.SetGrowStep(10);
+    g.AllocLines();
+    const double levels[] = {0.5, 0.5, 0.8};
+    for (int i = 0; i < 3; ++i) {
+      g.SetPointCount(i, 4);
+      g.AllocPoints(i);
+      g.SetLevel(i, levels[i]);
+      for (int j = 0; j < 4; ++j) {
+        CContPoint v;
+        v.point = CPointF(static_cast<float>(j), static_cast<float>(i));
+        g.SetPoint(i, j, v);
+      }
+    }
+    g.SetLineCount(3);
+    CContPoint labelled = g.GetPoint(1, 2);
+    labelled.label = 1;
+    g.SetPoint(1, 2, labelled);
+    CContPoint hidden = g.GetPoint(2, 0);
+    hidden.drawn = 0;
+    g.SetPoint(2, 0, hidden);
+  }
+
+  fs::path dir_;
+  DocumentContext context_;
+};
+
+TEST_F(DocumentTest, NewEmptyProjectHasTheRecordSizes) {
+  CBrel_WinDoc doc(context_);
+  ASSERT_TRUE(doc.OnNewDocument());
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "empty.zvk"));
+  EXPECT_EQ(fs::file_size(dir_ / "empty.zvk"), 942u);
+  EXPECT_EQ(fs::file_size(dir_ / "empty.brl"), 92u);
+  EXPECT_FALSE(fs::exists(dir_ / "empty.cnt"));
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocumentTest, PopulatedProjectRoundTripsByteForByteWithLabelAndHiddenSegment) {
+  brel::ScriptedUi ui;
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  EXPECT_EQ(doc.m_LabelPos.GetCount(), 0);
+  EXPECT_EQ(doc.m_HiddenPos.GetCount(), 0);
+
+  CBrel_WinDoc reopened(context_);
+  ASSERT_TRUE(reopened.OnOpenDocument(dir_ / "port.zvk"));
+  EXPECT_EQ(reopened.m_ResultContGroup[0].GetPoint(1, 2).label, 1);
+  EXPECT_EQ(reopened.m_ResultContGroup[0].GetPoint(2, 0).drawn, 0);
+  EXPECT_EQ(reopened.m_ResultContGroup[0].GetPoint(0, 2).label, 0);
+  EXPECT_EQ(reopened.m_LabelPos.GetCount(), 0);
+  EXPECT_EQ(reopened.m_Inf.m_nCalcState, 3);
+  // Lines get their coordinates back from their points.
+  EXPECT_EQ(reopened.m_Line.GetAt(0).GetEndPoint(), CPointD(10, 10));
+  // Node positions and ranges are rebuilt.
+  EXPECT_EQ(reopened.m_DigitalMap.GetNode(4).GetPoint(), CPointF(5.0f, 5.0f));
+  EXPECT_EQ(reopened.m_DigitalMap.GetBoundary(0).GetPoint(), CPointF(10.0f, 10.0f));
+  EXPECT_FLOAT_EQ(reopened.m_pTriDepthMin[0], 1.0f);
+  EXPECT_FLOAT_EQ(reopened.m_pTriDepthMax[0], 4.0f);
+  EXPECT_FLOAT_EQ(reopened.m_HCheckLine.GetMaxHeight(), 4.0f);
+  EXPECT_FLOAT_EQ(reopened.m_pTriResultMax[0], 0.8f);
+  EXPECT_NE(reopened.m_AveArea.GetValue(0), 0.0);  // averages recomputed in state 3
+
+  ASSERT_TRUE(reopened.OnSaveDocument(dir_ / "again.zvk"));
+  EXPECT_EQ(ReadFile(dir_ / "port.zvk"), ReadFile(dir_ / "again.zvk"));
+  EXPECT_EQ(ReadFile(dir_ / "port.brl"), ReadFile(dir_ / "again.brl"));
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST_F(DocumentTest, ContourTextWhenSwitchedOn) {
+  context_.contourTextSwitch = 1;
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  doc.m_Inf.m_dAreaRotation = 90.0;
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  std::string text = ReadFile(dir_ / "port.cnt");
+  // 12 vertices, one hidden: 11 lines, each "X,Y,level" with CR LF.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
+  EXPECT_EQ(text.find("\r\n"), text.find('\n') - 1);
+  // Vertex (1, 0) turned by 90 degrees: X = y + X0, Y = -x + Y0.
+  EXPECT_NE(text.find("100.000000,199.000000,0.500000\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(",2.000000,0.800000"), std::string::npos);  // the hidden first vertex of line 2
+}
+
+TEST_F(DocumentTest, FailedSaveLeavesThePreviousFilesIntact) {
+  brel::ScriptedUi ui;
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  const std::string zvk = ReadFile(dir_ / "port.zvk"), brl = ReadFile(dir_ / "port.brl");
+  doc.m_Inf.m_dWaveHeight = 9.0;
+  doc.SetModifiedFlag();
+
+  if (geteuid() != 0) {
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(doc.OnSaveDocument(dir_ / "port.zvk"));
+    fs::permissions(dir_, fs::perms::owner_all);
+  }
+  // A directory in the way of the project file: the companion archive must not be
+  // replaced either, or it would no longer match the project file.
+  fs::rename(dir_ / "port.zvk", dir_ / "keep.zvk");
+  fs::create_directory(dir_ / "port.zvk");
+  fs::create_directory(dir_ / "port.zvk" / "x");
+  EXPECT_FALSE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  EXPECT_EQ(ReadFile(dir_ / "port.brl"), brl);
+  EXPECT_EQ(ReadFile(dir_ / "keep.zvk"), zvk);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_FALSE(ui.messages().empty());
+  // No temporary files are left behind.
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(DocumentTest, OpenWithoutCompanionKeepsTerrainAndDropsToStateZero) {
+  brel::ScriptedUi ui;
+  {
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  }
+  fs::remove(dir_ / "port.brl");
+  CBrel_WinDoc doc(context_);
+  ASSERT_TRUE(doc.OnOpenDocument(dir_ / "port.zvk"));
+  EXPECT_EQ(doc.m_Sokuten.GetCount(), 4);
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 0);
+  EXPECT_EQ(doc.m_DigitalMap.GetNodeCount(), 0);
+  ASSERT_EQ(ui.messages().size(), 1u);
+}
+
+TEST_F(DocumentTest, DamagedFilesAreRefusedWithAMessage) {
+  {
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  }
+  const std::string zvk = ReadFile(dir_ / "port.zvk"), brl = ReadFile(dir_ / "port.brl");
+  std::mt19937 random(7);
+  int refused = 0;
+  auto tryOpen = [&](const std::string& z, const std::string& b) {
+    WriteFile(dir_ / "f.zvk", z);
+    WriteFile(dir_ / "f.brl", b);
+    brel::ScriptedUi ui;
+    CBrel_WinDoc doc(context_);
+    if (!doc.OnOpenDocument(dir_ / "f.zvk")) {
+      ++refused;
+      EXPECT_FALSE(ui.messages().empty());
+    }
+  };
+  for (size_t cut = 0; cut < zvk.size(); cut += 7) tryOpen(zvk.substr(0, cut), brl);
+  for (size_t cut = 0; cut < brl.size(); cut += 5) tryOpen(zvk, brl.substr(0, cut));
+  for (int i = 0; i < 1500; ++i) {
+    std::string z = zvk, b = brl;
+    std::string& target = i % 2 ? z : b;
+    for (int flips = 0; flips < 3; ++flips)
+      target[random() % target.size()] ^= static_cast<char>(1u << (random() % 8));
+    tryOpen(z, b);
+  }
+  EXPECT_GT(refused, 100);
+}
+
+TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.SaveAs(dir_ / "a.zvk"));  // untitled before: nothing to copy
+  for (const char* ext : {".cal", ".pnz", ".KKA"}) WriteFile(dir_ / (std::string("a") + ext), ext);
+  fs::create_directory(dir_ / "v1.2");
+  ASSERT_TRUE(doc.SaveAs(dir_ / "v1.2" / "b.zvk"));
+  EXPECT_EQ(doc.m_strPath, (dir_ / "v1.2" / "b.zvk").string());
+  EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
+  EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.kka"), ".KKA");
+  EXPECT_FALSE(fs::exists(dir_ / "v1.2" / "b.yno"));
+  ASSERT_TRUE(doc.SaveAs(dir_ / "v1.2" / "b.zvk"));  // same base: nothing copied onto itself
+  EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
+}
+
+TEST_F(DocumentTest, NewDocumentTakesTheStartupDefaultsItShould) {
+  context_.startupDefaults.m_dWaveHeight = 3.5;
+  context_.startupDefaults.m_nRepetitions = 77;    // not taken
+  context_.startupDefaults.m_dAreaRotation = 10.0;  // not taken
+  context_.startupDefaults.m_dReflectivity[9] = 0.95;
+  context_.startupDefaults.m_nLineStyle[12] = 5;    // not taken (entries 10..16)
+  context_.defaultArea.SetPitch(2.5);
+  context_.defaultArea.SetCountX(40);
+  CBrel_WinDoc doc(context_);
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(doc.m_Inf.m_dWaveHeight, 3.5);
+  EXPECT_EQ(doc.m_Inf.m_nRepetitions, CBrel_Inf().m_nRepetitions);
+  EXPECT_EQ(doc.m_Inf.m_dAreaRotation, 270.0);
+  EXPECT_EQ(doc.m_Inf.m_dReflectivity[9], 0.95);
+  EXPECT_EQ(doc.m_Inf.m_nLineStyle[12], CBrel_Inf().m_nLineStyle[12]);
+  EXPECT_EQ(doc.m_CalArea.GetPitch(), 2.5);
+  EXPECT_EQ(doc.m_CalArea.GetCountX(), 40);
+  EXPECT_TRUE(doc.IsUntitled());
+}
+
+TEST(DocumentUpkeep, NormalizeDirection) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  struct Row { int mode; double north, direction, expected; } rows[] = {
+      {0, 0, 270, 0},
+      {0, 0, -90 - 5e-7, -5e-7},
+      {0, 0, -90 - 2e-6, -2e-6},
+      {1, 0, 0, 270},
+      {2, 0, 0, 270},
+      {1, 10, 30, 310},
+      {2, 10, 30, 250},
+      {0, 0, 1e12, std::fmod(1e12 + 90.0, 360.0)},
+  };
+  for (const Row& r : rows) {
+    doc.m_Inf.m_nDirectionMode = r.mode;
+    doc.m_Inf.m_dMagneticNorth = r.north;
+    doc.m_Inf.m_dDirection = r.direction;
+    EXPECT_NEAR(doc.NormalizeDirection(), r.expected, 1e-9) << r.mode << " " << r.direction;
+  }
+}
+
+TEST(DocumentUpkeep, PointLinksKeepTheFirstEightPassingLines) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  int hub = doc.m_Sokuten.AddPoint(0, 0, 0, 0, {});
+  for (int i = 0; i < 10; ++i) {
+    int other = doc.m_Sokuten.AddPoint(i + 1.0, 1.0, 0, 0, {});
+    doc.m_Line.AddLine(0, 0, i + 1.0, 1.0, 0, 0, 0, 0, 0, i == 0 ? 0 : 1, hub, other);
+  }
+  doc.RebuildPointLinks(1);  // terrain lines only: slots 1..9, nine lines
+  CSokutenZokusei p = doc.m_Sokuten.GetAt(hub);
+  ASSERT_EQ(p.GetLinkCount(), 8);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(p.GetLink(k), k + 1);
+  EXPECT_EQ(doc.m_Sokuten.GetAt(1).GetLinkCount(), 0);  // its only line is plain
+  doc.RebuildPointLinks(3);  // auxiliary only: none
+  EXPECT_EQ(doc.m_Sokuten.GetAt(hub).GetLinkCount(), 0);
+}
+
+TEST_F(DocumentTest, InvalidateResultsDropsTheBatchMarkerOnlyOfATitledProject) {
+  WriteFile(dir_ / "yno", "x");
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  doc.InvalidateResults();
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 0);
+  EXPECT_EQ(doc.m_DigitalMap.GetNodeCount(), 0);
+  EXPECT_EQ(doc.m_nTriangles, 0);
+  EXPECT_TRUE(doc.m_pTriNodes.empty());
+
+  doc.SetPathName((dir_ / "port.zvk").string());
+  WriteFile(dir_ / "port.YNO", "x");
+  doc.InvalidateResults();
+  EXPECT_FALSE(fs::exists(dir_ / "port.YNO"));
+  EXPECT_TRUE(fs::exists(dir_ / "yno"));
+}
+
+TEST_F(DocumentTest, ClearWaveResultsKeepsDepthsAndState) {
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  doc.m_pTriResultMax.assign(1, 3.0f);
+  doc.ClearWaveResults();
+  EXPECT_EQ(doc.m_DigitalMap.GetNode(3).GetResult(0, 0), 0.0);
+  EXPECT_EQ(doc.m_DigitalMap.GetNode(3).GetDepth(), 4.0f);
+  EXPECT_EQ(doc.m_DigitalMap.GetWaveHeight(), 0.0);
+  EXPECT_EQ(doc.m_pTriResultMax[0], 0.0f);
+  EXPECT_EQ(doc.m_ResultContGroup[0].GetLineCount(), 0);
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 3);
+}
+
+TEST_F(DocumentTest, RestoredPositionsFollowTheLevelsAndAreDroppedWhenTheLineIsGone) {
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  doc.CollectContourLabels(0);
+  ASSERT_EQ(doc.m_LabelPos.GetCount(), 1);
+  EXPECT_EQ(doc.m_LabelPos.GetLevel(0), 0.5);
+  EXPECT_EQ(doc.m_LabelPos.GetLineNo(0), 1);  // second line of level 0.5
+  EXPECT_EQ(doc.m_LabelPos.GetPointNo(0), 2);
+
+  // Regenerated contours where level 0.5 now has one line only: the label is dropped.
+  CContGroup& g = doc.m_ResultContGroup[0];
+  g.SetLevel(1, 0.8);
+  CContPoint plain = g.GetPoint(1, 2);
+  plain.label = 0;
+  g.SetPoint(1, 2, plain);
+  doc.RestoreContourLabels(0);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(g.GetPoint(i, j).label, 0) << i << "," << j;
+  EXPECT_EQ(doc.m_LabelPos.GetCount(), 0);
+
+  // Nothing qualifies: the list is emptied, not left stale.
+  doc.m_LabelPos.SetCount(1);
+  doc.m_LabelPos.Alloc();
+  CBrel_WinDoc empty(context_);
+  empty.m_LabelPos.SetCount(2);
+  empty.m_LabelPos.Alloc();
+  empty.CollectContourLabels(0);
+  EXPECT_EQ(empty.m_LabelPos.GetCount(), 0);
+  empty.m_LabelPos.SetCount(2);
+  empty.m_LabelPos.Alloc();
+  empty.RestoreContourLabels(1);
+  EXPECT_EQ(empty.m_LabelPos.GetCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The run of the period-and-direction library: the irregular sea is split into
+// NPER period components of equal energy and each of them into direction
+// components; every component is stepped to its steady state and its energy
+// (2a)^2, weighted by its direction weight, added into ESUM. The table then
+// shows per cell the height sqrt(ESUM / NPER) and its ratio to the incident H.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "solver/core/pending_stubs.h"
+#include "solver/core/result_table.h"
+#include "solver/core/run.h"
+#include "solver/core/run_files.h"
+#include "solver/core/splitting.h"
+
+namespace brel::solver {
+namespace {
+
+constexpr int kOuterBar = 1000, kInnerBar = 1001, kOuterCount = 1012, kInnerCount = 1013;
+
+// Values the run cannot work with are refused before anything is written.
+bool RefuseBlock(const SolverParamBlock& b) {
+  const char* fault = nullptr;
+  if (b.splitCount < 1 || b.splitCount > kTableEntries)
+    fault = "周期分割数は1から250の範囲で指定してください.";
+  else if (b.directionDivisions < 1 || b.directionDivisions > kTableEntries)
+    fault = "方向分割数は1から250の範囲で指定してください.";
+  else if (!(b.period > 0.0f))
+    fault = "入射波周期が正しくありません.";
+  else if (!(b.height > 0.0f))
+    fault = "入射波高が正しくありません.";
+  else if (b.stepsPerPeriod < 1)
+    fault = "Δtの分割数が正しくありません.";
+  else if (!(b.spreadRight >= 0.0f && b.spreadRight < 180.0f && b.spreadLeft >= 0.0f && b.spreadLeft < 180.0f &&
+             b.spreadRight + b.spreadLeft > 0.0f))
+    fault = "成分波の広がりが正しくありません.";
+  else if (b.resultLayout != 0 && b.resultLayout != 1)
+    fault = "結果出力形式が正しくありません.";
+  if (fault == nullptr) return false;
+  ShowRunError(fault);
+  return true;
+}
+
+std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b, float dt) {
+  std::vector<std::string> r;
+  r.push_back(ElmReal(s.CALSPACING1, 2, " $ ΔX"));
+  r.push_back(ElmReal(dt, 6, " $ Δt：最長周期に対する値"));
+  r.push_back(ElmInteger(b.repetitions, " $ 定常解までの繰りかえし数"));
+  r.push_back(ElmReal(b.period, 2, " $ Ｔ：入射波周期"));
+  r.push_back(ElmInteger(s.NPER, " $ 周期分割数"));
+  for (int i = 1; i <= s.NPER; ++i) r.push_back(ElmPeriod(s.PERIODS[i], i));
+  r.push_back(ElmReal(b.height, 2, " $ Ｈ：入射波高"));
+  r.push_back(ElmInteger(b.directionDivisions, " $ 方向分割数"));
+  r.push_back(ElmReal(b.smax, 1, " $ Smax"));
+  r.push_back(ElmReal(b.spreadRight, 1, " $ 成分波の広がり（右）"));
+  r.push_back(ElmReal(b.spreadLeft, 1, " $ 成分波の広がり（左）"));
+  return r;
+}
+
+// Moves a division bar and its count; a cancel the user confirms gives true.
+bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {
+  SETCOUNT(&s.BOX, &countId, &index, &total);
+  percent = 100 * index / total;
+  if (SETPROGRESS(&s.BOX, &barId, &percent) != -2) return false;
+  s.CANCELCODE = -1;
+  s.STOPFLAG = DESTROYPROGRESSBOX(&s.BOX, &s.CANCELCODE);
+  if (s.STOPFLAG == 1) return true;
+  s.CANCELCODE = 0;
+  return false;
+}
+
+}  // namespace
+
+// Adds a finished component's energy (2a)^2 with its direction weight, rim included.
+void SuperposeComponent(SolverState& s, float weight) {
+  for (int i = 0; i <= s.NX + 1; ++i)
+    for (int j = 0; j <= s.NY + 1; ++j) {
+      const float twoA = 2.0f * s.AMP(i, j);
+      s.ESUM(i, j) = s.ESUM(i, j) + twoA * twoA * weight;
+    }
+}
+
+int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
+  if (RefuseBlock(b)) return 1;
+  SolverRun run(s, b);
+  if (!run.Start(b.splitCount)) return 1;
+
+  // Any case count runs the computation once.
+  const float theta0 = s.DIRCOMP;
+  const float lower = theta0 - b.spreadRight, upper = theta0 + b.spreadLeft;
+  s.NPER = b.splitCount;
+  for (int k = 1; k <= s.NPER; ++k) {
+    s.PERIODS[k] = b.period;
+    s.HEIGHTS[k] = b.height;
+  }
+  COMPONENTPERIODS(s.NPER, b.period, s.PERORDER, s.PERIODS);
+
+  const std::string title = "不規則波計算中 - " + run.BaseName();
+  const float longest = *std::max_element(s.PERIODS.begin() + 1, s.PERIODS.begin() + 1 + s.NPER);
+  const float dt = longest / static_cast<float>(b.stepsPerPeriod);
+  const float memory = run.MemoryEstimate();
+  const int meshPoints = b.gridRows * b.gridColumns;
+  const int showCancel = -1;
+  if (DISPLAYPROGRESSBOX(&s.BOX, nullptr, title.c_str(), static_cast<int>(title.size()), &memory, &dt,
+                         &meshPoints, &b.quietEnd, &showCancel) != 1) {
+    ShowRunError("ダイアログの生成に失敗しました.");
+    return run.Stop();
+  }
+  INITPREVIEW(s);
+
+  if (!run.WriteSummary(Summary(s, b, dt))) return run.Stop();
+  s.ESUM.Fill(0.0f);
+  s.HCOMB.Fill(0.0f);
+
+  for (std::int32_t it = 1; it <= s.NPER; ++it) {
+    if (StepDivision(s, kOuterCount, kOuterBar, it, s.NPER, s.OUTERPCT)) return run.Stop();
+    s.TCOMP = s.PERIODS[it];
+    s.HCOMP = s.HEIGHTS[it];
+    SPLITDIRECTIONS(b.smax, s.TCOMP, b.period, theta0, lower, upper, b.directionDivisions, s.DIRECTIONS,
+                    s.DIRWEIGHTS, s.NDIR);
+    for (std::int32_t id = 1; id <= s.NDIR; ++id) {
+      if (StepDivision(s, kInnerCount, kInnerBar, id, s.NDIR, s.INNERPCT)) return run.Stop();
+      s.DIRCOMP = s.DIRECTIONS[id];
+      CLEARWORKARRAYS(s);
+      if (s.DIRCOMP != 0.0f) {
+        PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
+        if (s.ERRFLAG != 0) return run.Stop();
+        CLEARWORKARRAYS(s);
+      }
+      SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
+      if (s.ERRFLAG != 0) return run.Stop();
+      RUNCOMPONENT(s, s.HCOMP, s.DIRWEIGHTS[id], it, s.PERWEIGHTS[it], id);
+      if (s.STOPFLAG == 1) return run.Stop();
+      s.CANCELCODE = 0;
+      SuperposeComponent(s, s.DIRWEIGHTS[id]);
+    }
+  }
+
+  return run.Finish([&](std::ostream& out) {
+    return WRITEKKA(s, out, b.height, s.ZOFFSET, b.resultLayout, s.NPER);
+  });
+}
+
+}  // namespace brel::solver

@@ -1,0 +1,71 @@
+#include "solver/core/result_table.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/numbers.h"
+#include "platform/text.h"
+
+namespace brel::solver {
+namespace {
+
+// Mean of a field over the block of cells (i, j) to (i + 1, j + 1).
+float BlockMean(const FloatArray& a, int i, int j) {
+  return (a(i, j) + a(i, j + 1) + a(i + 1, j) + a(i + 1, j + 1)) / 4.0f;
+}
+
+void WriteCells(const SolverState& s, std::ostream& out, float h0, std::int32_t nper) {
+  const float n = static_cast<float>(nper);
+  for (int i = 1; i <= s.NX; ++i) {
+    for (int j = 1; j <= s.NY; ++j) {
+      const float x = static_cast<float>(i - 1) * s.DX;
+      const float y = static_cast<float>(j - 1) * s.DY;
+      const float z = s.ZCELL(i, j) < 0.0f ? s.ZCELL(i, j) : 0.0f;
+      const float height = std::sqrt(s.ESUM(i, j) / n);
+      const float ratio = height / h0;
+      const float direction = s.WAVEDIR(i, j) / s.PI * 180.0f;
+      WriteLineCrLf(out, "  " + FortranF(x, 16, 3) + "  " + FortranF(y, 16, 3) + "  " + FortranF(z, 8, 3) + "  " +
+                             FortranF(ratio, 7, 4) + "  " + FortranF(height, 7, 4) + "  " +
+                             FortranF(direction, 10, 4));
+    }
+  }
+}
+
+void WriteBlocks(const SolverState& s, std::ostream& out, const FloatArray& zoffset) {
+  const int blocksI = s.NX / 2, blocksJ = s.NY / 2;
+  for (int bi = 1; bi <= blocksI; ++bi) {
+    for (int bj = 1; bj <= blocksJ; ++bj) {
+      const int i = 2 * bi - 1, j = 2 * bj - 1;
+      const float height = 2.0f * BlockMean(s.AMP, i, j);
+      const float direction = BlockMean(s.WAVEDIR, i, j) / s.PI * 180.0f;
+      WriteLineCrLf(out, std::string(5, ' ') + FortranI(bi, 3) + std::string(5, ' ') + FortranI(bj, 3) +
+                             std::string(9, ' ') + FortranF(height, 7, 4) + std::string(52, ' ') +
+                             FortranF(direction, 10, 4));
+    }
+  }
+  for (int bi = 1; bi <= blocksI; ++bi) {
+    for (int bj = 1; bj <= blocksJ; ++bj) {
+      const int i = 2 * bi - 1, j = 2 * bj - 1;
+      std::string record = FortranI(bi, 5) + FortranI(bj, 5);
+      for (const FloatArray* a : {&zoffset, &s.EXTRA1, &s.EXTRA2, &s.EXTRA3})
+        record += " " + FortranE(BlockMean(*a, i, j), 10, 3);
+      WriteLineCrLf(out, record);
+    }
+  }
+}
+
+}  // namespace
+
+bool WRITEKKA(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset, std::int32_t layout,
+              std::int32_t nper) {
+  if (layout == 0) {
+    WriteCells(s, out, h0, nper);
+  } else if (layout == 1) {
+    WriteBlocks(s, out, zoffset);
+  } else {
+    return false;
+  }
+  return static_cast<bool>(out);
+}
+
+}  // namespace brel::solver

@@ -1,0 +1,18 @@
+// The result table (.kka): one text record per grid cell (layout 0), or per
+// block of 2 x 2 cells (layout 1), rows in the order of the .cal grid.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "solver/core/state.h"
+
+namespace brel::solver {
+
+// Writes the table of the state's grid. `h0` is the incident height the ratio
+// divides by, `nper` the number of components the energy sum is averaged over.
+// Layouts other than 0 and 1 write nothing and return false.
+bool WRITEKKA(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset, std::int32_t layout,
+              std::int32_t nper);
+
+}  // namespace brel::solver

@@ -1,0 +1,161 @@
+#include "solver/core/run.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "solver/core/cal_file.h"
+#include "solver/core/pending_stubs.h"
+
+namespace brel::solver {
+namespace {
+
+constexpr std::int32_t kStringLimit = 513;
+
+}  // namespace
+
+void ShowRunError(const char* textUtf8) { ShowMessage(textUtf8, "Error", MsgButtons::Ok, MsgIcon::Error); }
+
+std::string BlockString(const char* text, std::int32_t length) {
+  const std::size_t size = static_cast<std::size_t>(std::max(length, 0));
+  std::string result(size, ' ');
+  if (text == nullptr) return result;
+  const std::size_t limit = std::min<std::size_t>(size, kStringLimit);
+  for (std::size_t k = 0; k < limit && text[k] != '\0'; ++k) result[k] = text[k];
+  return result;
+}
+
+SolverRun::SolverRun(SolverState& s, const SolverParamBlock& block)
+    : s_(s),
+      block_(block),
+      dataDirectory_(BlockString(block.dataDirectory, block.dataDirectoryLength)),
+      baseName_(BlockString(block.baseName, block.baseNameLength)),
+      startupDirectory_(BlockString(block.startupDirectory, block.startupDirectoryLength)),
+      marker_(startupDirectory_) {
+  // A count of 0 keeps the extents of the previous run; the .cal check refuses
+  // a grid that does not match the block.
+  if (block.gridRows > 0) s.NXA = block.gridRows + 10;
+  if (block.gridColumns > 0) s.NYA = block.gridColumns + 10;
+}
+
+// Reached with the run still open only when an exception left it.
+SolverRun::~SolverRun() {
+  s_.BOX.dialog.reset();
+  if (reserved_) ReleaseWorkArrays(s_);
+  marker_.MarkIdle();
+}
+
+std::filesystem::path SolverRun::DataFile(const char* extension) const {
+  return ResolveNoCase(std::filesystem::path(dataDirectory_) / (baseName_ + extension));
+}
+
+bool SolverRun::Start(std::int32_t splitCount) {
+  memory_ = 0.0f;
+  if (!ReserveWorkArrays(s_, splitCount, memory_)) {
+    ShowRunError("計算に必要な仮想ﾒﾓﾘｰが確保できません.");
+    return false;
+  }
+  reserved_ = true;
+  s_.ZOFFSET.Fill(0.0f);
+  s_.HCOUNT.Fill(0);
+  for (int i = 1; i <= s_.NXA; ++i) s_.EDGEH(i) = 0.0f;
+
+  s_.G = 9.8f;
+  s_.PI = 3.141593f;
+  s_.NREPEAT = block_.repetitions;
+  s_.NSTEPS = block_.stepsPerPeriod;
+  s_.DIRCOMP = block_.principalDirection;
+  s_.FULLREFLECT = block_.fullReflection;
+  s_.PERORDER = block_.periodOrder;
+  TakeClock(s_.STARTDATE, s_.STARTTIME);
+
+  switch (marker_.MarkBusy(ToCp932Lossy(baseName_).bytes())) {
+    case CalcDatMarker::Outcome::Done:
+      break;
+    case CalcDatMarker::Outcome::Busy:
+      ShowRunError("他の波浪計算が実行中です(CALC.DAT).");
+      Stop();
+      return false;
+    case CalcDatMarker::Outcome::Failed:
+      ShowRunError("CALC.DAT に書き込めません.");
+      Stop();
+      return false;
+  }
+
+  const auto cal = FindFileNoCase(std::filesystem::path(dataDirectory_), baseName_ + ".CAL");
+  if (cal) cal_.open(*cal, std::ios::binary);
+  if (!cal || !cal_.is_open()) {
+    ShowRunError("計算用データファイル(.CAL)が見つかりません.");
+    Stop();
+    return false;
+  }
+  if (!READCAL(s_, cal_, block_.gridRows, block_.gridColumns)) {
+    Stop();
+    return false;
+  }
+  s_.OUTERPCT = s_.INNERPCT = s_.CANCELCODE = 0;
+  s_.REPEATPCT = s_.STEPPCT = 0;
+  s_.STOPFLAG = -1;
+  return true;
+}
+
+bool SolverRun::WriteSummary(const std::vector<std::string>& records) {
+  if (WriteRecords(DataFile(".elm"), records)) return true;
+  ShowRunError("計算条件ファイル(.ELM)に書き込めません.");
+  return false;
+}
+
+void SolverRun::CloseBoxQuietly() {
+  if (!s_.BOX.dialog) return;
+  s_.BOX.noEndMessage = 1;
+  const int code = 0;
+  DESTROYPROGRESSBOX(&s_.BOX, &code);
+}
+
+int SolverRun::Stop() {
+  cal_.close();
+  CloseBoxQuietly();
+  if (reserved_) ReleaseWorkArrays(s_);
+  reserved_ = false;
+  if (!marker_.MarkIdle()) ShowRunError("CALC.DAT に書き込めません.");
+  return 1;
+}
+
+int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
+  cal_.close();
+  const bool table = WriteFileAtomically(DataFile(".kka"), write);
+  ReleaseWorkArrays(s_);
+  reserved_ = false;
+  TakeClock(s_.ENDDATE, s_.ENDTIME);
+  bool ok = true;
+  if (!table) {
+    ShowRunError("計算結果ファイル(.KKA)に書き込めません.");
+    ok = false;
+  } else if (!WriteRecords(ResolveNoCase(std::filesystem::path(startupDirectory_) / "TIME.TMP"),
+                           {s_.STARTDATE, s_.STARTTIME, s_.ENDDATE, s_.ENDTIME})) {
+    ShowRunError("TIME.TMP に書き込めません.");
+    ok = false;
+  }
+  if (!marker_.MarkIdle()) {
+    ShowRunError("CALC.DAT に書き込めません.");
+    ok = false;
+  }
+  if (!ok) return Stop();
+  s_.CANCELCODE = 0;
+  DESTROYPROGRESSBOX(&s_.BOX, &s_.CANCELCODE);
+  return 0;
+}
+
+int GuardedEntry(const SolverParamBlock* block, int (*run)(SolverState&, const SolverParamBlock&)) {
+  if (block == nullptr) return 1;
+  try {
+    return run(ModuleState(), *block);
+  } catch (...) {
+  }
+  ShowRunError("計算中に予期しないエラーが発生しました.");
+  return 1;
+}
+
+}  // namespace brel::solver

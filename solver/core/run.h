@@ -1,0 +1,80 @@
+// The frame every solver entry runs in: names and extents from the parameter
+// block, the work arrays, the busy marker, the open .cal, and the ways a run
+// ends. A run that is left without Finish or Stop (an exception) still releases
+// its arrays and clears its busy marker.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "solver/core/run_files.h"
+#include "solver/core/state.h"
+#include "solver/param_block.h"
+
+namespace brel::solver {
+
+// Every message of a run: no owner window, caption "Error", error icon.
+void ShowRunError(const char* textUtf8);
+
+// A string of the block as the run uses it: exactly `length` bytes (a negative
+// length counts as 0): the caller's bytes up to its terminator, at most 513,
+// filled up with blanks.
+std::string BlockString(const char* text, std::int32_t length);
+
+class SolverRun {
+ public:
+  SolverRun(SolverState& s, const SolverParamBlock& block);
+  ~SolverRun();
+  SolverRun(const SolverRun&) = delete;
+  SolverRun& operator=(const SolverRun&) = delete;
+
+  // Reserves the work arrays for `splitCount` components, takes the start
+  // time, marks the run busy, opens and reads the .cal. False when the run
+  // has stopped (its message shown, everything released).
+  bool Start(std::int32_t splitCount);
+
+  // Writes the .elm summary; false (after a message) when it cannot.
+  bool WriteSummary(const std::vector<std::string>& records);
+
+  // Ends a stopped run: closes the box without a message, releases the arrays,
+  // clears the busy marker. Returns the run's result, 1.
+  int Stop();
+
+  // Normal end: writes the result table through `write`, releases the arrays,
+  // writes TIME.TMP, clears the busy marker and closes the box with the end
+  // message. A file that cannot be written is reported and gives result 1.
+  int Finish(const std::function<bool(std::ostream&)>& write);
+
+  float MemoryEstimate() const { return memory_; }
+  const std::string& BaseName() const { return baseName_; }
+  std::filesystem::path DataFile(const char* extension) const;
+
+ private:
+  void CloseBoxQuietly();
+
+  SolverState& s_;
+  const SolverParamBlock& block_;
+  std::string dataDirectory_, baseName_, startupDirectory_;
+  CalcDatMarker marker_;
+  std::ifstream cal_;
+  float memory_ = 0.0f;
+  bool reserved_ = false;
+};
+
+// Adds a finished component's energy (2a)^2 with its direction weight into ESUM, rim included.
+void SuperposeComponent(SolverState& s, float weight);
+
+// The entry of the period-and-direction library: one irregular-wave
+// computation by period components and, per period, direction components.
+int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& block);
+
+// Runs an entry so that no exception leaves the library: an unexpected
+// failure is reported and gives result 1.
+int GuardedEntry(const SolverParamBlock* block, int (*run)(SolverState&, const SolverParamBlock&));
+
+}  // namespace brel::solver

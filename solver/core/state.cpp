@@ -1,0 +1,170 @@
+#include "solver/core/state.h"
+
+#include <variant>
+
+namespace brel::solver {
+
+SolverState& ModuleState() {
+  static SolverState state;
+  return state;
+}
+
+namespace {
+
+enum class Shape {
+  Cell,            // 0..NXA by 0..NYA
+  HalfCountedCell, // cell shape; the estimate counts 2 bytes an element
+  Face,            // 1..NXA by 1..NYA
+  Row,             // 1..NYA
+  RowFromZero,     // 0..NYA; the estimate counts NYA elements
+  ColumnFromZero,  // 0..NXA
+  Class,           // 0..NXA by 0..NYA by 0..N
+  ClassList,       // 0..N
+};
+
+struct ArrayEntry {
+  std::variant<FloatArray SolverState::*, IntArray SolverState::*> array;
+  Shape shape;
+  bool clearedPerComponent;
+};
+
+// The order of reservation, which is also the order of the memory estimate.
+const ArrayEntry kArrays[] = {
+    {&SolverState::CALGRID, Shape::Cell, false},
+    {&SolverState::XCELL, Shape::Cell, true},
+    {&SolverState::YCELL, Shape::Cell, true},
+    {&SolverState::ZCELL, Shape::Cell, true},
+    {&SolverState::XFACEX, Shape::Face, true},
+    {&SolverState::XFACEY, Shape::Face, true},
+    {&SolverState::XFACEZ, Shape::Face, true},
+    {&SolverState::YFACEX, Shape::Face, true},
+    {&SolverState::YFACEY, Shape::Face, true},
+    {&SolverState::YFACEZ, Shape::Face, true},
+    {&SolverState::WAVELEN, Shape::Cell, true},
+    {&SolverState::WAVELENX, Shape::Face, true},
+    {&SolverState::WAVELENY, Shape::Face, true},
+    {&SolverState::SLOPEX, Shape::Cell, true},
+    {&SolverState::SLOPEY, Shape::Cell, true},
+    {&SolverState::NCELL, Shape::Cell, true},
+    {&SolverState::CCELL, Shape::Cell, true},
+    {&SolverState::NXFACE, Shape::Face, true},
+    {&SolverState::NYFACE, Shape::Face, true},
+    {&SolverState::QXOLD, Shape::Face, true},
+    {&SolverState::QXNEW, Shape::Face, true},
+    {&SolverState::QXAMP, Shape::Face, true},
+    {&SolverState::QXPHASE, Shape::Face, true},
+    {&SolverState::QYOLD, Shape::Face, true},
+    {&SolverState::QYNEW, Shape::Face, true},
+    {&SolverState::QYAMP, Shape::Face, true},
+    {&SolverState::QYPHASE, Shape::Face, true},
+    {&SolverState::CXFACE, Shape::Face, true},
+    {&SolverState::CYFACE, Shape::Face, true},
+    {&SolverState::DAMPX, Shape::Face, true},
+    {&SolverState::DAMPY, Shape::Face, true},
+    {&SolverState::ETAOLD, Shape::Cell, true},
+    {&SolverState::ETANEW, Shape::Cell, true},
+    {&SolverState::AMP, Shape::Cell, true},
+    {&SolverState::PHASE, Shape::Cell, true},
+    {&SolverState::ETASIN, Shape::Cell, true},
+    {&SolverState::QXSIN, Shape::Face, true},
+    {&SolverState::QYSIN, Shape::Face, true},
+    {&SolverState::ETACOS, Shape::Cell, true},
+    {&SolverState::QXCOS, Shape::Face, true},
+    {&SolverState::QYCOS, Shape::Face, true},
+    {&SolverState::XFACEMASK, Shape::Face, true},
+    {&SolverState::YFACEMASK, Shape::Face, true},
+    {&SolverState::CELLMASK, Shape::Cell, true},
+    {&SolverState::XOPENCODE, Shape::Face, true},
+    {&SolverState::YOPENCODE, Shape::Face, true},
+    {&SolverState::WAVEDIR, Shape::Cell, true},
+    {&SolverState::XBREAK, Shape::Row, true},
+    {&SolverState::YBREAK, Shape::Row, true},
+    {&SolverState::IBREAK, Shape::Row, true},
+    {&SolverState::ROWSLOPE, Shape::RowFromZero, true},
+    {&SolverState::QMAXX, Shape::Cell, true},
+    {&SolverState::QMAXY, Shape::Cell, true},
+    {&SolverState::EXTRA1, Shape::Face, true},
+    {&SolverState::EXTRA2, Shape::Face, true},
+    {&SolverState::EXTRA3, Shape::Face, true},
+    {&SolverState::EXTRA4, Shape::Face, true},
+    {&SolverState::EDGEH, Shape::ColumnFromZero, false},
+    {&SolverState::ZOFFSET, Shape::Cell, false},
+    {&SolverState::ESUM, Shape::Cell, false},
+    {&SolverState::HCOMB, Shape::Cell, false},
+    {&SolverState::HCLASS, Shape::Class, false},
+    {&SolverState::HSORT, Shape::ClassList, false},
+    {&SolverState::HCOUNT, Shape::HalfCountedCell, false},
+};
+
+template <typename T>
+bool ReserveShape(WorkArray<T>& a, Shape shape, int nxa, int nya, int n) {
+  switch (shape) {
+    case Shape::Cell:
+    case Shape::HalfCountedCell:
+      return a.Reserve(0, nxa, 0, nya);
+    case Shape::Face:
+      return a.Reserve(1, nxa, 1, nya);
+    case Shape::Row:
+      return a.Reserve(1, nya);
+    case Shape::RowFromZero:
+      return a.Reserve(0, nya);
+    case Shape::ColumnFromZero:
+      return a.Reserve(0, nxa);
+    case Shape::Class:
+      return a.Reserve(0, nxa, 0, nya, 0, n);
+    case Shape::ClassList:
+      return a.Reserve(0, n);
+  }
+  return false;
+}
+
+// Bytes the estimate counts for one array; it keeps two historical miscounts
+// (2-byte height-class counters, one row element short).
+float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
+  const float x = static_cast<float>(nxa), y = static_cast<float>(nya), c = static_cast<float>(n);
+  switch (shape) {
+    case Shape::Cell:
+      return 4.0f * (x + 1.0f) * (y + 1.0f);
+    case Shape::HalfCountedCell:
+      return 2.0f * (x + 1.0f) * (y + 1.0f);
+    case Shape::Face:
+      return 4.0f * x * y;
+    case Shape::Row:
+    case Shape::RowFromZero:
+      return 4.0f * y;
+    case Shape::ColumnFromZero:
+      return 4.0f * (x + 1.0f);
+    case Shape::Class:
+      return 4.0f * (x + 1.0f) * (y + 1.0f) * (c + 1.0f);
+    case Shape::ClassList:
+      return 4.0f * (c + 1.0f);
+  }
+  return 0.0f;
+}
+
+}  // namespace
+
+bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate) {
+  for (const ArrayEntry& e : kArrays) {
+    const bool ok = std::visit(
+        [&](auto member) { return ReserveShape(s.*member, e.shape, s.NXA, s.NYA, splitCount); }, e.array);
+    if (!ok) {
+      ReleaseWorkArrays(s);
+      return false;
+    }
+    memEstimate += EstimatedBytes(e.shape, s.NXA, s.NYA, splitCount);
+  }
+  return true;
+}
+
+void ReleaseWorkArrays(SolverState& s) {
+  for (const ArrayEntry& e : kArrays) std::visit([&](auto member) { (s.*member).Release(); }, e.array);
+}
+
+void CLEARWORKARRAYS(SolverState& s) {
+  for (const ArrayEntry& e : kArrays) {
+    if (e.clearedPerComponent) std::visit([&](auto member) { (s.*member).Fill(0); }, e.array);
+  }
+}
+
+}  // namespace brel::solver

@@ -1,0 +1,131 @@
+// The module state of a solver library: the work arrays of a run, the fixed
+// component tables and the scalars the solver routines share.
+//
+// Every solver routine takes the state as its first argument (SolverState& s)
+// and then the arguments the routine is documented with, by reference. Each
+// library has exactly one state object, ModuleState(); the core is compiled
+// into every library with hidden symbols, so two libraries loaded into one
+// process never share it. Tests build states of their own.
+//
+// Grid indices are 1-based for real cells: cells run 0..NXA by 0..NYA (a rim at
+// 0 and NX+1, NY+1), faces 1..NXA by 1..NYA; face I lies between cells I-1 and I.
+// The second index is the contiguous one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui.h"
+#include "solver/core/work_array.h"
+
+namespace brel::solver {
+
+// Entries 1..kTableEntries of the fixed tables are used; entry 0 is never read.
+inline constexpr int kTableEntries = 250;
+using ComponentTable = std::array<float, kTableEntries + 1>;
+
+// The record the progress-box routines share: the open box and its flags.
+struct ProgressBoxRecord {
+  std::unique_ptr<brel::ProgressBox> dialog;  // null while no box is open
+  void* parentWindow = nullptr;
+  std::int32_t showCancel = 0;
+  std::int32_t lastProgress = 0;
+  std::int32_t parentDisabled = 0;
+  std::int32_t cancelRequested = 0;
+  std::int32_t noEndMessage = 0;
+};
+
+struct SolverState {
+  // ---- Extents and grid ----------------------------------------------------
+  std::int32_t NXA = 0, NYA = 0;  // array extents: grid counts of the block + 10
+  std::int32_t NX = 0, NY = 0;    // computational grid counts
+  float DX = 0.0f, DY = 0.0f;     // spacings along the first and second index
+
+  // The .cal file as read: header counts, spacings and (unused) period/height.
+  std::int32_t CALROWS = 0, CALCOLUMNS = 0;
+  float CALSPACING1 = 0.0f, CALSPACING2 = 0.0f;
+  float CALPERIOD = 0.0f, CALHEIGHT = 0.0f;
+
+  // ---- Constants -----------------------------------------------------------
+  float G = 9.8f;
+  float PI = 3.141593f;  // the float nearest 3.141593, one ulp above the float nearest pi
+
+  // ---- Run conditions from the parameter block --------------------------------
+  std::int32_t NREPEAT = 0, NSTEPS = 0;
+  std::int32_t PERORDER = 0, FULLREFLECT = 0;
+  std::int32_t NPER = 0, NDIR = 0;
+
+  // ---- Current component -----------------------------------------------------
+  float TCOMP = 0.0f, HCOMP = 0.0f;
+  float DIRCOMP = 0.0f;  // radians while a component runs
+  float WAVELEN0 = 0.0f; // deep-water wavelength
+  float DT = 0.0f;       // time step
+  std::int32_t IREPEAT = 0;
+  float TIME = 0.0f;     // model time
+  std::int32_t I = 0, J = 0;  // the cell or face the boundary handlers work on
+
+  // Dispersion relation: depth in, k*h and wavelength out.
+  float DISPDEPTH = 0.0f, DISPKH = 0.0f, DISPLENGTH = 0.0f;
+  // Reflection coefficients of the four open edges (entries 1..4).
+  std::array<float, 5> OPENREFLECT{};
+
+  // ---- Flags and progress ---------------------------------------------------
+  std::int32_t ERRFLAG = 0;
+  std::int32_t STOPFLAG = 0, CANCELCODE = 0;
+  std::int32_t OUTERPCT = 0, INNERPCT = 0;     // division bars
+  std::int32_t REPEATPCT = 0, STEPPCT = 0;     // time-loop bars
+  ProgressBoxRecord BOX;
+  std::int32_t PREVIEWWIDTH = 0, PREVIEWHEIGHT = 0;  // pixels of the preview area
+
+  // Start and end of the run: "dd-Mmm-yy" and "hh:mm:ss".
+  std::string STARTDATE, STARTTIME, ENDDATE, ENDTIME;
+
+  // ---- Fixed tables (entries 1..250) ------------------------------------------
+  ComponentTable PERIODS{}, HEIGHTS{}, DIRECTIONS{}, DIRWEIGHTS{}, PERWEIGHTS{};
+
+  // ---- Cell arrays, 0..NXA by 0..NYA --------------------------------------------
+  FloatArray CALGRID, XCELL, YCELL, ZCELL;
+  FloatArray WAVELEN, SLOPEX, SLOPEY, NCELL, CCELL;
+  FloatArray ETAOLD, ETANEW, AMP, PHASE, ETASIN, ETACOS;
+  IntArray CELLMASK;
+  FloatArray WAVEDIR, QMAXX, QMAXY;
+  FloatArray ZOFFSET, ESUM, HCOMB;
+  IntArray HCOUNT;
+
+  // ---- x faces, 1..NXA by 1..NYA -------------------------------------------------
+  FloatArray XFACEX, XFACEY, XFACEZ, WAVELENX, NXFACE, CXFACE;
+  FloatArray QXOLD, QXNEW, QXSIN, QXCOS, QXAMP, QXPHASE, DAMPX;
+  IntArray XFACEMASK, XOPENCODE;
+  FloatArray EXTRA1, EXTRA2, EXTRA3, EXTRA4;
+
+  // ---- y faces, 1..NXA by 1..NYA -------------------------------------------------
+  FloatArray YFACEX, YFACEY, YFACEZ, WAVELENY, NYFACE, CYFACE;
+  FloatArray QYOLD, QYNEW, QYSIN, QYCOS, QYAMP, QYPHASE, DAMPY;
+  IntArray YFACEMASK, YOPENCODE;
+
+  // ---- Row and column arrays -------------------------------------------------------
+  FloatArray XBREAK, YBREAK;  // 1..NYA
+  IntArray IBREAK;            // 1..NYA, 0 = no breaking on the row
+  FloatArray ROWSLOPE;        // 0..NYA
+  FloatArray EDGEH;           // 0..NXA
+
+  // ---- Height classes --------------------------------------------------------------
+  FloatArray HCLASS;  // 0..NXA by 0..NYA by 0..split count
+  FloatArray HSORT;   // 0..split count
+};
+
+// The one state of this library.
+SolverState& ModuleState();
+
+// Reserves every work array for extents NXA, NYA and `splitCount` components,
+// in the fixed order, adding up the memory estimate shown to the user. On the
+// first failure releases what it reserved and returns false.
+bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate);
+void ReleaseWorkArrays(SolverState& s);
+
+// Zero-fills the per-component arrays before each component.
+void CLEARWORKARRAYS(SolverState& s);
+
+}  // namespace brel::solver

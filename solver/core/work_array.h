@@ -1,0 +1,91 @@
+// A work array of the solver: one contiguous allocation, indexed with the
+// bounds a run gives it (cells from 0, faces from 1). The last index is the
+// contiguous one, so loops run the first index outer and the last inner.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace brel::solver {
+
+template <typename T>
+class WorkArray {
+ public:
+  // Bounds are inclusive. Refuses (returns false, reserves nothing) a negative
+  // extent, a size above 32-bit byte counts or memory the system will not give.
+  bool Reserve(int lo1, int hi1) { return ReserveExtents(lo1, hi1, 0, 0, 0, 0); }
+  bool Reserve(int lo1, int hi1, int lo2, int hi2) { return ReserveExtents(lo1, hi1, lo2, hi2, 0, 0); }
+  bool Reserve(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
+    return ReserveExtents(lo1, hi1, lo2, hi2, lo3, hi3);
+  }
+  void Release() {
+    data_.reset();
+    count_ = 0;
+  }
+  bool Reserved() const { return data_ != nullptr; }
+  std::size_t Count() const { return count_; }
+  T* Data() { return data_.get(); }
+  const T* Data() const { return data_.get(); }
+  void Fill(T value) {
+    for (std::size_t k = 0; k < count_; ++k) data_[k] = value;
+  }
+
+  int Lower(int dim) const { return lo_[dim]; }
+  int Upper(int dim) const { return lo_[dim] + n_[dim] - 1; }
+
+  T& operator()(int i) { return data_[Offset(i, lo_[1], lo_[2])]; }
+  T operator()(int i) const { return data_[Offset(i, lo_[1], lo_[2])]; }
+  T& operator()(int i, int j) { return data_[Offset(i, j, lo_[2])]; }
+  T operator()(int i, int j) const { return data_[Offset(i, j, lo_[2])]; }
+  T& operator()(int i, int j, int k) { return data_[Offset(i, j, k)]; }
+  T operator()(int i, int j, int k) const { return data_[Offset(i, j, k)]; }
+
+ private:
+  bool ReserveExtents(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
+    Release();
+    const std::int64_t n1 = std::int64_t{hi1} - lo1 + 1;
+    const std::int64_t n2 = std::int64_t{hi2} - lo2 + 1;
+    const std::int64_t n3 = std::int64_t{hi3} - lo3 + 1;
+    if (n1 < 1 || n2 < 1 || n3 < 1) return false;
+    const std::int64_t count = n1 * n2 * n3;  // each factor is below 2^32
+    if (count > std::int64_t{UINT32_MAX} / std::int64_t{sizeof(T)}) return false;
+    data_.reset(new (std::nothrow) T[static_cast<std::size_t>(count)]);
+    if (!data_) return false;
+    count_ = static_cast<std::size_t>(count);
+    lo_[0] = lo1;
+    lo_[1] = lo2;
+    lo_[2] = lo3;
+    n_[0] = static_cast<int>(n1);
+    n_[1] = static_cast<int>(n2);
+    n_[2] = static_cast<int>(n3);
+    return true;
+  }
+
+  std::size_t Offset(int i, int j, int k) const {
+#ifdef BREL_SOLVER_BOUNDS_CHECK
+    if (!data_ || i < lo_[0] || i >= lo_[0] + n_[0] || j < lo_[1] || j >= lo_[1] + n_[1] || k < lo_[2] ||
+        k >= lo_[2] + n_[2]) {
+      std::fprintf(stderr, "work array index (%d, %d, %d) out of bounds\n", i, j, k);
+      std::abort();
+    }
+#endif
+    return (static_cast<std::size_t>(i - lo_[0]) * static_cast<std::size_t>(n_[1]) +
+            static_cast<std::size_t>(j - lo_[1])) *
+               static_cast<std::size_t>(n_[2]) +
+           static_cast<std::size_t>(k - lo_[2]);
+  }
+
+  std::unique_ptr<T[]> data_;
+  std::size_t count_ = 0;
+  int lo_[3] = {0, 0, 0};
+  int n_[3] = {0, 1, 1};
+};
+
+using FloatArray = WorkArray<float>;
+using IntArray = WorkArray<std::int32_t>;
+
+}  // namespace brel::solver

@@ -1,0 +1,112 @@
+#include "solver/core/cal_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/ui.h"
+
+namespace brel::solver {
+namespace {
+
+// A .cal of 2 rows and 3 columns as the main program writes it.
+const char kCal[] =
+    "    2    3\r\n"
+    "    10.000    12.500\r\n"
+    "     9.000     1.500\r\n"
+    "\r\n"
+    "    -0.000\r\n"
+    "   -50.000\r\n"
+    "   -99.000\r\n"
+    " -9999.000\r\n"
+    "     0.000\r\n"
+    "    12.345\r\n";
+
+struct CalReader : ::testing::Test {
+  SolverState s;
+  ScriptedUi ui;
+  void SetUp() override {
+    s.NXA = 12;
+    s.NYA = 13;
+    float estimate = 0.0f;
+    ASSERT_TRUE(ReserveWorkArrays(s, 1, estimate));
+    s.CALGRID.Fill(777.0f);
+  }
+  void TearDown() override { ReleaseWorkArrays(s); }
+  bool Read(const std::string& text, int rows, int columns) {
+    std::istringstream in(text);
+    return READCAL(s, in, rows, columns);
+  }
+};
+
+TEST_F(CalReader, ReadsHeaderAndNodesRowsFromTheTop) {
+  ASSERT_TRUE(Read(kCal, 2, 3));
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(s.CALROWS, 2);
+  EXPECT_EQ(s.CALCOLUMNS, 3);
+  EXPECT_EQ(s.CALSPACING1, 10.0f);
+  EXPECT_EQ(s.CALSPACING2, 12.5f);
+  EXPECT_EQ(s.CALPERIOD, 9.0f);
+  EXPECT_EQ(s.CALHEIGHT, 1.5f);
+  const float expected[2][3] = {{0.0f, -50.0f, -99.0f}, {-9999.0f, 0.0f, 12.345f}};
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(s.CALGRID(i, j), expected[i - 1][j - 1]) << i << "," << j;
+  EXPECT_EQ(s.CALGRID(3, 1), 777.0f);
+
+  std::int32_t rows = 0, columns = 0;
+  LOADGRID(s, rows, columns);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(s.DX, 10.0f);
+  EXPECT_EQ(s.DY, 12.5f);
+  EXPECT_EQ(s.ZCELL(1, 2), -50.0f);
+  EXPECT_EQ(s.ZCELL(2, 3), 12.345f);
+}
+
+TEST_F(CalReader, AcceptsLfLineEnds) {
+  std::string lf = kCal;
+  for (std::size_t p; (p = lf.find('\r')) != std::string::npos;) lf.erase(p, 1);
+  ASSERT_TRUE(Read(lf, 2, 3));
+  EXPECT_EQ(s.CALGRID(2, 3), 12.345f);
+}
+
+TEST_F(CalReader, RefusesFilesThatDoNotMatchOrEndEarly) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int rows, columns;
+    const char* message;
+  };
+  const std::string mismatch = "計算用データファイル(.CAL)の格子点数が計算条件と一致しません.";
+  const std::string unreadable = "計算用データファイル(.CAL)が読み込めません.";
+  std::string shortFile = kCal;
+  shortFile.resize(shortFile.rfind("    12.345"));
+  std::string badNumber = kCal;
+  badNumber.replace(badNumber.find("   -50.000"), 10, "   -5x.000");
+  // A header announcing more nodes than the arrays were reserved for: it used to be read past their end.
+  std::string bigHeader = kCal;
+  bigHeader.replace(0, 10, "   40   50");
+  const Case cases[] = {
+      {"more rows than the block", bigHeader, 2, 3, mismatch.c_str()},
+      {"other column count", kCal, 2, 4, mismatch.c_str()},
+      {"block count zero", kCal, 0, 3, mismatch.c_str()},
+      {"header count zero", std::string("    0    3\r\n") + (kCal + 12), 0, 3, mismatch.c_str()},
+      {"file ends before the last node", shortFile, 2, 3, unreadable.c_str()},
+      {"a node that is not a number", badNumber, 2, 3, unreadable.c_str()},
+      {"empty file", "", 2, 3, unreadable.c_str()},
+      {"header not a number", "  two    3\r\n", 2, 3, unreadable.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi local;
+    EXPECT_FALSE(Read(c.text, c.rows, c.columns));
+    ASSERT_EQ(local.messages().size(), 1u);
+    EXPECT_EQ(local.messages()[0].text, c.message);
+    EXPECT_EQ(local.messages()[0].caption, "Error");
+    EXPECT_EQ(local.messages()[0].icon, MsgIcon::Error);
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver

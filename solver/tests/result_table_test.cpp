@@ -1,0 +1,114 @@
+#include "solver/core/result_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "solver/tests/test_support.h"
+
+namespace brel::solver {
+namespace {
+
+// Columns of a layout-0 record: first column (1-based) and width.
+struct Column {
+  int first, width;
+};
+const Column kX{3, 16}, kY{21, 16}, kBed{39, 8}, kRatio{49, 7}, kHeight{58, 7}, kDirection{67, 10};
+
+std::string At(const std::string& record, Column c) { return record.substr(c.first - 1, c.width); }
+
+struct ResultTable : ::testing::Test {
+  SolverState s;
+  void SetUp() override {
+    s.NXA = 13;
+    s.NYA = 14;
+    float estimate = 0.0f;
+    ASSERT_TRUE(ReserveWorkArrays(s, 1, estimate));
+    CLEARWORKARRAYS(s);
+    s.NX = 3;
+    s.NY = 4;
+    s.DX = 10.0f;
+    s.DY = 2.5f;
+    s.PI = 3.141593f;
+    s.ZCELL.Fill(-1.0f);
+    s.ESUM.Fill(0.0f);
+    s.WAVEDIR.Fill(0.0f);
+    s.AMP.Fill(0.0f);
+    s.ZOFFSET.Fill(0.0f);
+  }
+  void TearDown() override { ReleaseWorkArrays(s); }
+  std::vector<std::string> Write(int layout, float h0, int nper) {
+    std::ostringstream out;
+    EXPECT_TRUE(WRITEKKA(s, out, h0, s.ZOFFSET, layout, nper));
+    return testing::CrLfLines(out.str());
+  }
+};
+
+TEST_F(ResultTable, OneRecordPerCellWithItsColumns) {
+  s.ZCELL(1, 1) = -12.5f;     // water: minus its depth
+  s.ZCELL(1, 2) = 50.0f;      // reflecting boundary
+  s.ZCELL(1, 3) = 9999.0f;    // land
+  s.ZCELL(1, 4) = -1000.0f;   // too deep for its field
+  // Three components whose energies (2a)^2 sum to 3 * 4: height 2 for H0 = 4.
+  s.ESUM(2, 1) = 12.0f;
+  s.WAVEDIR(2, 1) = s.PI / 4.0f;
+  s.ESUM(2, 2) = 3.0f * 40000.0f;  // height 200: a ratio of 100 does not fit
+  s.ESUM(3, 4) = 3.0f * 0.25f;     // height 0.5
+  s.WAVEDIR(3, 4) = -s.PI / 2.0f;
+  const auto records = Write(0, 2.0f, 3);
+  ASSERT_EQ(records.size(), 12u);
+  for (const std::string& r : records) {
+    ASSERT_EQ(r.size(), 76u) << r;
+    for (int blank : {1, 2, 19, 20, 37, 38, 47, 48, 56, 57, 65, 66}) EXPECT_EQ(r[blank - 1], ' ') << r;
+  }
+  EXPECT_EQ(At(records[0], kX), "           0.000");
+  EXPECT_EQ(At(records[0], kY), "           0.000");
+  EXPECT_EQ(At(records[0], kBed), " -12.500");
+  EXPECT_EQ(At(records[1], kY), "           2.500");
+  EXPECT_EQ(At(records[1], kBed), "   0.000");
+  EXPECT_EQ(At(records[2], kBed), "   0.000");
+  EXPECT_EQ(At(records[3], kBed), "********");
+  EXPECT_EQ(At(records[4], kX), "          10.000");  // the fifth record starts the second row
+  EXPECT_EQ(At(records[4], kY), "           0.000");
+  EXPECT_EQ(At(records[4], kRatio), " 1.0000");
+  EXPECT_EQ(At(records[4], kHeight), " 2.0000");
+  EXPECT_EQ(At(records[4], kDirection), "   45.0000");
+  EXPECT_EQ(At(records[5], kRatio), "*******");
+  EXPECT_EQ(At(records[5], kHeight), "*******");
+  EXPECT_EQ(At(records[11], kX), "          20.000");
+  EXPECT_EQ(At(records[11], kY), "           7.500");
+  EXPECT_EQ(At(records[11], kRatio), " 0.2500");
+  EXPECT_EQ(At(records[11], kHeight), " 0.5000");
+  EXPECT_EQ(At(records[11], kDirection), "  -90.0000");
+}
+
+TEST_F(ResultTable, BlocksOfTwoByTwoCells) {
+  // 3 x 4 cells: one block row (the odd last row is left out), two block columns.
+  s.AMP(1, 3) = 0.25f;
+  s.AMP(1, 4) = 0.25f;
+  s.AMP(2, 3) = 0.5f;
+  s.AMP(2, 4) = 0.5f;
+  s.WAVEDIR(1, 3) = s.PI / 2.0f;
+  s.WAVEDIR(2, 4) = s.PI / 2.0f;
+  s.AMP(3, 1) = 100.0f;  // in the left-out row
+  const auto records = Write(1, 1.0f, 1);
+  ASSERT_EQ(records.size(), 4u);
+  for (int k : {0, 1}) ASSERT_EQ(records[k].size(), 94u) << records[k];
+  for (int k : {2, 3}) ASSERT_EQ(records[k].size(), 54u) << records[k];
+  EXPECT_EQ(records[0].substr(0, 32), "       1       1          0.0000");
+  EXPECT_EQ(records[1].substr(0, 32), "       1       2          0.7500");
+  EXPECT_EQ(records[1].substr(32, 52), std::string(52, ' '));
+  EXPECT_EQ(records[1].substr(84), "   45.0000");
+  EXPECT_EQ(records[2], "    1    1  0.000E+00  0.000E+00  0.000E+00  0.000E+00");
+  EXPECT_EQ(records[3].substr(0, 10), "    1    2");
+}
+
+TEST_F(ResultTable, UnknownLayoutWritesNothing) {
+  std::ostringstream out;
+  EXPECT_FALSE(WRITEKKA(s, out, 1.0f, s.ZOFFSET, 2, 1));
+  EXPECT_TRUE(out.str().empty());
+}
+
+}  // namespace
+}  // namespace brel::solver

@@ -1,0 +1,99 @@
+#include "solver/core/state.h"
+
+#include <gtest/gtest.h>
+
+namespace brel::solver {
+namespace {
+
+struct ReservedState : ::testing::Test {
+  SolverState s;
+  float estimate = 0.0f;
+  void Reserve(int rows, int columns, int split) {
+    s.NXA = rows + 10;
+    s.NYA = columns + 10;
+    ASSERT_TRUE(ReserveWorkArrays(s, split, estimate));
+  }
+  void TearDown() override { ReleaseWorkArrays(s); }
+};
+
+TEST_F(ReservedState, MemoryEstimateKeepsTheShownFormula) {
+  Reserve(2, 3, 5);
+  EXPECT_EQ(estimate, 42248.0f);
+}
+
+TEST_F(ReservedState, ArraysHaveTheirIndexRanges) {
+  Reserve(2, 3, 5);
+  struct Range {
+    const char* name;
+    const FloatArray* a;
+    int lo1, hi1, lo2, hi2;
+  };
+  const Range ranges[] = {
+      {"ZCELL", &s.ZCELL, 0, 12, 0, 13},     {"QXNEW", &s.QXNEW, 1, 12, 1, 13},
+      {"XBREAK", &s.XBREAK, 1, 13, 0, 0},    {"ROWSLOPE", &s.ROWSLOPE, 0, 13, 0, 0},
+      {"EDGEH", &s.EDGEH, 0, 12, 0, 0},      {"HSORT", &s.HSORT, 0, 5, 0, 0},
+  };
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.a->Lower(0), r.lo1);
+    EXPECT_EQ(r.a->Upper(0), r.hi1);
+    EXPECT_EQ(r.a->Lower(1), r.lo2);
+    EXPECT_EQ(r.a->Upper(1), r.hi2);
+  }
+  EXPECT_EQ(s.HCLASS.Count(), 13u * 14u * 6u);
+  EXPECT_EQ(s.YOPENCODE.Count(), 12u * 13u);
+}
+
+TEST_F(ReservedState, ClearingZeroesComponentArraysOnly) {
+  Reserve(2, 3, 5);
+  for (FloatArray* a : {&s.XCELL, &s.WAVEDIR, &s.ROWSLOPE, &s.EXTRA4, &s.QMAXY, &s.CALGRID, &s.ESUM, &s.HCOMB,
+                        &s.EDGEH, &s.ZOFFSET})
+    a->Fill(7.0f);
+  for (IntArray* a : {&s.CELLMASK, &s.IBREAK, &s.YOPENCODE, &s.HCOUNT}) a->Fill(3);
+  CLEARWORKARRAYS(s);
+  auto all = [](const auto& a, auto v) {
+    for (std::size_t k = 0; k < a.Count(); ++k)
+      if (a.Data()[k] != v) return false;
+    return true;
+  };
+  EXPECT_TRUE(all(s.XCELL, 0.0f));
+  EXPECT_TRUE(all(s.WAVEDIR, 0.0f));
+  EXPECT_TRUE(all(s.ROWSLOPE, 0.0f));
+  EXPECT_TRUE(all(s.EXTRA4, 0.0f));
+  EXPECT_TRUE(all(s.QMAXY, 0.0f));
+  EXPECT_TRUE(all(s.CELLMASK, 0));
+  EXPECT_TRUE(all(s.IBREAK, 0));
+  EXPECT_TRUE(all(s.YOPENCODE, 0));
+  for (const FloatArray* kept : {&s.CALGRID, &s.ESUM, &s.HCOMB, &s.EDGEH, &s.ZOFFSET}) EXPECT_TRUE(all(*kept, 7.0f));
+  EXPECT_TRUE(all(s.HCOUNT, 3));
+}
+
+TEST(WorkArrays, FailedReservationLeavesNothingReserved) {
+  SolverState s;
+  s.NXA = 12;
+  s.NYA = 13;
+  float estimate = 0.0f;
+  // The height-class array comes last but one; ten million classes overflow its byte count.
+  EXPECT_FALSE(ReserveWorkArrays(s, 10'000'000, estimate));
+  EXPECT_FALSE(s.CALGRID.Reserved());
+  EXPECT_FALSE(s.ESUM.Reserved());
+  EXPECT_FALSE(s.HCLASS.Reserved());
+}
+
+TEST(WorkArrays, RefusesSizesBeyondThirtyTwoBitBytesAndNegativeExtents) {
+  FloatArray a;
+  EXPECT_FALSE(a.Reserve(0, 40000, 0, 40000));  // 6.4 GB
+  EXPECT_FALSE(a.Reserve(0, -2, 0, 5));
+  EXPECT_TRUE(a.Reserve(0, 0, 0, 0));
+  EXPECT_EQ(a.Count(), 1u);
+}
+
+TEST(WorkArrays, SecondIndexIsContiguous) {
+  FloatArray a;
+  ASSERT_TRUE(a.Reserve(1, 3, 1, 4));
+  EXPECT_EQ(&a(2, 2) + 1, &a(2, 3));
+  EXPECT_EQ(&a(1, 4) + 1, &a(2, 1));
+}
+
+}  // namespace
+}  // namespace brel::solver
