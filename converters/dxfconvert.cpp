@@ -1,6 +1,9 @@
 #include "converters/dxfconvert.h"
 
+#include <unistd.h>
+
 #include <fstream>
+#include <sstream>
 
 #include "converters/plotrecord.h"
 #include "platform/files.h"
@@ -123,6 +126,13 @@ class SecondPass {
   int layer_ = 1;
 };
 
+// Whether a file can be made in the folder of `path` (else it "cannot be opened").
+bool CanCreateIn(const std::filesystem::path& path) {
+  const std::filesystem::path dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  std::error_code ec;
+  return std::filesystem::is_directory(dir, ec) && access(dir.c_str(), W_OK) == 0;
+}
+
 std::string MissingPart(Stage stage) {
   switch (stage) {
     case Stage::NotOpen: return "no EM record in ";
@@ -226,37 +236,31 @@ DxfResult ConvertPlotToDxf(const std::filesystem::path& plotPath, const std::fil
     }
     counts = CountPlotFile(plot);
   }
-  bool started = false;
-  DxfResult result = DxfResult::Written;
-  const bool ok = WriteFileAtomically(dxfPath, [&](std::ostream& out) {
-    started = true;
-    std::ifstream plot(plotFile, std::ios::binary);
-    if (!plot) {
-      result = DxfResult::PlotMissing;
-      return false;
-    }
-    writer.Begin(out, counts);
-    SecondPass pass(writer, counts, xOffset, yOffset);
-    std::string line;
-    PlotRecord r;
-    while (ReadTerminatedLine(plot, line)) {
-      if (ReadPlotRecord(line, RawScale::TimesHundredThousandth, r)) pass.Record(r);
-    }
-    if (pass.stage() != Stage::Entities) {
-      ShowError(MissingPart(pass.stage()) + plotPath.string());
-      result = DxfResult::Incomplete;
-      return false;
-    }
-    writer.End();
-    return out.good();
-  });
-  if (ok) return DxfResult::Written;
-  if (!started) {
+  std::ifstream plot(plotFile, std::ios::binary);
+  if (!plot) {
+    ShowError("error not found " + plotPath.string());
+    return DxfResult::PlotMissing;
+  }
+  std::ostringstream out;
+  writer.Begin(out, counts);
+  SecondPass pass(writer, counts, xOffset, yOffset);
+  std::string line;
+  PlotRecord r;
+  while (ReadTerminatedLine(plot, line)) {
+    if (ReadPlotRecord(line, RawScale::TimesHundredThousandth, r)) pass.Record(r);
+  }
+  if (pass.stage() != Stage::Entities) {
+    ShowError(MissingPart(pass.stage()) + plotPath.string());
+    return DxfResult::Incomplete;
+  }
+  writer.End();
+  // The drawing goes in place whole or not at all.
+  auto staged = StagedFile::Write(dxfPath, out.str());
+  if (staged && staged->Commit()) return DxfResult::Written;
+  if (!CanCreateIn(dxfPath)) {
     ShowError("can not open " + dxfPath.string());
     return DxfResult::CannotCreate;
   }
-  if (result == DxfResult::PlotMissing) ShowError("error not found " + plotPath.string());
-  if (result != DxfResult::Written) return result;
   ShowError("can not write " + dxfPath.string());
   return DxfResult::WriteFailed;
 }

@@ -214,7 +214,7 @@ TEST(DxfConversion, RecordsBeforeEmAreSkippedAndAFileWithoutEmIsReported) {
   EXPECT_EQ(ReadBytes("early.dxf").find("\r\nLINE\r\n"), std::string::npos);
   EXPECT_EQ(ReadBytes("early.dxf").find("\r\nPOLYLINE\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("noem.dxf"));
-  EXPECT_TRUE(fs::exists("good.dxf"));
+  EXPECT_EQ(AuditErrors(scratch.path() / "good.dxf"), 0);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "no EM record in noem.plt");
   EXPECT_EQ(ui.messages()[0].caption, "error");
@@ -252,7 +252,7 @@ TEST(DxfConversion, MissingFilesAndUnwritableOutput) {
   // A missing plot file is reported and the next pair converted; found without
   // regard to case.
   EXPECT_EQ(ConvertWith("1.5\n-2\nmissing.plt\nm.dxf\nA.PLT\na.dxf\n"), 0);
-  EXPECT_TRUE(fs::exists("a.dxf"));
+  EXPECT_EQ(AuditErrors(scratch.path() / "a.dxf"), 0);
   EXPECT_NE(ReadBytes("a.dxf").find(" 10\r\n1.500000\r\n 20\r\n-2.000000\r\n"), std::string::npos);
   // A DXF file that cannot be created stops the conversion.
   EXPECT_EQ(ConvertWith("0\n0\na.plt\nno/such/dir/x.dxf\na.plt\nb.dxf\n"), -1);
@@ -264,7 +264,7 @@ TEST(DxfConversion, MissingFilesAndUnwritableOutput) {
   fs::rename("dxf_conv.tmp", "DXF_CONV.TMP");
   WriteBytes("DXF_CONV.TMP", "0\n0\na.plt\nc.dxf\n");
   EXPECT_EQ(ConvertPlotsToDxf(MakeDxfAc1009Writer), 0);
-  EXPECT_TRUE(fs::exists("c.dxf"));
+  EXPECT_EQ(AuditErrors(scratch.path() / "c.dxf"), 0);
   WriteBytes("DXF_CONV.TMP", "0\n");
   EXPECT_EQ(ConvertPlotsToDxf(MakeDxfAc1009Writer), -1);
   fs::remove("DXF_CONV.TMP");
