@@ -38,28 +38,7 @@ class Ac1009Writer : public DxfWriter {
     g.Section("TABLES");
     Table("VPORT", 1);
     g.Start("VPORT");
-    g.Text(2, "*ACTIVE");
-    g.Int(70, 0);
-    g.Text(10, "0.0");
-    g.Text(20, "0.0");
-    g.Text(11, "1.0");
-    g.Text(21, "1.0");
-    g.Real(12, paperWidth / 2);
-    g.Real(22, paperHeight / 2);
-    static constexpr struct {
-      int code;
-      const char* value;
-    } kView[] = {{13, "0.0"}, {23, "0.0"}, {14, "1.0"}, {24, "1.0"}, {15, "0.0"}, {25, "0.0"},
-                 {16, "0.0"}, {26, "0.0"}, {36, "1.0"}, {17, "0.0"}, {27, "0.0"}, {37, "0.0"}};
-    for (const auto& v : kView) g.Fixed(v.code, v.value);
-    g.Real(40, paperHeight);
-    g.Real(41, paperWidth / paperHeight);
-    static constexpr struct {
-      int code;
-      const char* value;
-    } kModes[] = {{42, "50.0"}, {43, "0.0"}, {44, "0.0"}, {50, "0.0"}, {51, "0.0"}, {71, "0"}, {72, "100"},
-                  {73, "1"},    {74, "1"},   {75, "0"},   {76, "0"},   {77, "0"},   {78, "0"}};
-    for (const auto& v : kModes) g.Fixed(v.code, v.value);
+    WriteActiveViewport(g, paperWidth, paperHeight);
     g.Start("ENDTAB");
     Table("LTYPE", counts().lineTypes + 1);
     LineTypeStart("CONTINUOUS", ToCp932("実線").bytes());

@@ -261,19 +261,9 @@ class Ac1015Writer : public DxfWriter {
     g.Handle(5, K() + 19);
     g.Text(100, "AcDbSymbolTableRecord");
     g.Text(100, "AcDbViewportTableRecord");
-    g.Text(2, "*ACTIVE");
-    g.Int(70, 0);
-    FixedGroups({{10, "0.0"}, {20, "0.0"}, {11, "1.0"}, {21, "1.0"}});
-    g.Real(12, paperWidth / 2);
-    g.Real(22, paperHeight / 2);
-    FixedGroups({{13, "0.0"}, {23, "0.0"}, {14, "1.0"}, {24, "1.0"}, {15, "0.0"}, {25, "0.0"}, {16, "0.0"},
-                 {26, "0.0"}, {36, "1.0"}, {17, "0.0"}, {27, "0.0"}, {37, "0.0"}});
-    g.Real(40, paperHeight);
-    g.Real(41, paperWidth / paperHeight);
-    FixedGroups({{42, "50.0"}, {43, "0.0"}, {44, "0.0"}, {50, "0.0"}, {51, "0.0"}, {71, "0"}, {72, "100"},
-                 {73, "1"}, {74, "1"}, {75, "0"}, {76, "0"}, {77, "0"}, {78, "0"}, {281, "0"}, {65, "0"},
-                 {110, "0.0"}, {120, "0.0"}, {130, "0.0"}, {111, "1.0"}, {121, "0.0"}, {131, "0.0"},
-                 {112, "0.0"}, {122, "1.0"}, {132, "0.0"}, {345, "0"}, {346, "0"}, {79, "0"}, {146, "0.0"}});
+    WriteActiveViewport(g, paperWidth, paperHeight);
+    g.Fixed({{281, "0"}, {65, "0"}, {110, "0.0"}, {120, "0.0"}, {130, "0.0"}, {111, "1.0"}, {121, "0.0"},
+             {131, "0.0"}, {112, "0.0"}, {122, "1.0"}, {132, "0.0"}, {345, "0"}, {346, "0"}, {79, "0"}, {146, "0.0"}});
     g.Start("ENDTAB");
     TableHead("LTYPE", 0x4, counts().lineTypes + 3);
     static constexpr const char* kFixedTypes[] = {"ByBlock", "ByLayer", "CONTINUOUS"};
@@ -314,7 +304,7 @@ class Ac1015Writer : public DxfWriter {
     g.Start("ENDTAB");
     TableHead("STYLE", 0x3, 1);
     SymbolRecord("STYLE", K() + 21, "AcDbTextStyleTableRecord", "Standard");
-    FixedGroups({{70, "0"}, {40, "0.0"}, {41, "0.0"}, {50, "0.0"}, {71, "0"}, {42, "0.0"}, {3, "monotxt"},
+    g.Fixed({{70, "0"}, {40, "0.0"}, {41, "0.0"}, {50, "0.0"}, {71, "0"}, {42, "0.0"}, {3, "monotxt"},
                  {4, "bigfont"}});
     g.Start("ENDTAB");
     TableHead("VIEW", 0x5, 0);
@@ -333,7 +323,7 @@ class Ac1015Writer : public DxfWriter {
     g.Text(100, "AcDbSymbolTableRecord");
     g.Text(100, "AcDbDimStyleTableRecord");
     g.Text(2, "Standard");
-    FixedGroups({{70, "0"}, {3, ""}, {4, ""}, {40, "1.0"}, {41, "0.18"}, {42, "0.0625"}, {43, "0.38"},
+    g.Fixed({{70, "0"}, {3, ""}, {4, ""}, {40, "1.0"}, {41, "0.18"}, {42, "0.0625"}, {43, "0.38"},
                  {44, "0.18"}, {45, "0.0"}, {46, "0.0"}, {47, "0.0"}, {48, "0.0"}, {71, "0"}, {72, "0"},
                  {73, "1"}, {74, "1"}, {75, "0"}, {76, "0"}, {77, "0"}, {78, "0"}, {79, "0"}, {140, "0.18"},
                  {141, "0.09"}, {142, "0.0"}, {143, "25.4"}, {144, "1.0"}, {145, "0.0"}, {146, "1.0"},
@@ -342,7 +332,7 @@ class Ac1015Writer : public DxfWriter {
                  {274, "2"}, {275, "0"}, {276, "0"}, {277, "2"}, {278, "46"}, {279, "0"}, {280, "0"}, {281, "0"},
                  {282, "0"}, {283, "1"}, {284, "0"}, {285, "0"}, {286, "0"}, {288, "0"}});
     g.Handle(340, K() + 21);
-    FixedGroups({{341, "0"}, {342, "0"}, {343, "0"}, {344, "0"}, {371, "-2"}, {372, "-2"}});
+    g.Fixed({{341, "0"}, {342, "0"}, {343, "0"}, {344, "0"}, {371, "-2"}, {372, "-2"}});
     g.Start("ENDTAB");
     TableHead("BLOCK_RECORD", 0x1, 0);
     SymbolRecord("BLOCK_RECORD", 0xA, "AcDbBlockTableRecord", "*MODEL_SPACE");
@@ -378,7 +368,7 @@ class Ac1015Writer : public DxfWriter {
     Owned("MLINESTYLE", K() + 26, K() + 25);
     g.Text(100, "AcDbMlineStyle");
     g.Text(2, "Standard");
-    FixedGroups({{70, "0"}, {3, ""}, {62, "256"}, {51, "90.0"}, {52, "90.0"}, {71, "2"}, {49, "0.5"},
+    g.Fixed({{70, "0"}, {3, ""}, {62, "256"}, {51, "90.0"}, {52, "90.0"}, {71, "2"}, {49, "0.5"},
                  {62, "256"}, {6, "ByLayer"}, {49, "-0.5"}, {62, "256"}, {6, "ByLayer"}});
     Owned("ACDBDICTIONARYWDFLT", K() + 29, K() + 23);
     g.Text(100, "AcDbDictionary");
@@ -475,24 +465,15 @@ class Ac1015Writer : public DxfWriter {
     g.Real(11, rx * std::cos(r));
     g.Real(21, rx * std::sin(r));
     g.Text(31, "0.0");
-    FixedGroups({{210, "0.0"}, {220, "0.0"}, {230, "1.0"}});
+    g.Fixed({{210, "0.0"}, {220, "0.0"}, {230, "1.0"}});
     g.Real(40, std::max(ry / rx, 1e-6));
     g.Real(41, start * kRadiansPerDegree);
     g.Real(42, end * kRadiansPerDegree);
   }
 
  private:
-  struct Group {
-    int code;
-    const char* value;
-  };
-
   unsigned K() const { return static_cast<unsigned>(counts().lineTypes + counts().layers); }
   unsigned HandleSeed() const { return K() + 33 + static_cast<unsigned>(counts().entityHandles); }
-
-  void FixedGroups(std::initializer_list<Group> list) {
-    for (const Group& group : list) groups().Fixed(group.code, group.value);
-  }
 
   void Variable(const char* name) { groups().Text(9, name); }
 
@@ -569,7 +550,7 @@ class Ac1015Writer : public DxfWriter {
     g.Text(100, "AcDbBlockBegin");
     g.Text(2, name);
     g.Int(70, 0);
-    FixedGroups({{10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+    g.Fixed({{10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
     g.Text(3, name);
     g.Text(1, "");
     g.Start("ENDBLK");
@@ -621,19 +602,19 @@ class Ac1015Writer : public DxfWriter {
     DxfGroups& g = groups();
     Owned("LAYOUT", handle, K() + 28);
     g.Text(100, "AcDbPlotSettings");
-    FixedGroups({{1, ""}, {2, ""}, {4, ""}, {6, ""}, {40, "0.0"}, {41, "0.0"}, {42, "0.0"}, {43, "0.0"},
+    g.Fixed({{1, ""}, {2, ""}, {4, ""}, {6, ""}, {40, "0.0"}, {41, "0.0"}, {42, "0.0"}, {43, "0.0"},
                  {44, "0.0"}, {45, "0.0"}, {46, "0.0"}, {47, "0.0"}, {48, "0.0"}, {49, "0.0"}, {140, "0.0"},
                  {141, "0.0"}, {142, "1.0"}, {143, "1.0"}});
     g.Int(70, plotFlags);
-    FixedGroups({{72, "0"}, {73, "0"}, {74, "0"}, {7, ""}, {75, "0"}, {147, "1.0"}, {148, "0.0"}, {149, "0.0"}});
+    g.Fixed({{72, "0"}, {73, "0"}, {74, "0"}, {7, ""}, {75, "0"}, {147, "1.0"}, {148, "0.0"}, {149, "0.0"}});
     g.Text(100, "AcDbLayout");
     g.Text(1, name);
-    FixedGroups({{70, "0"}, {71, "0"}, {10, "0.0"}, {20, "0.0"}, {11, "0.0"}, {21, "0.0"}, {12, "0.0"},
+    g.Fixed({{70, "0"}, {71, "0"}, {10, "0.0"}, {20, "0.0"}, {11, "0.0"}, {21, "0.0"}, {12, "0.0"},
                  {22, "0.0"}, {32, "0.0"}, {14, "0.0"}, {24, "0.0"}, {34, "0.0"}, {15, "0.0"}, {25, "0.0"},
                  {35, "0.0"}, {146, "0.0"}, {13, "0.0"}, {23, "0.0"}, {33, "0.0"}, {16, "0.0"}, {26, "0.0"},
                  {36, "0.0"}, {17, "0.0"}, {27, "0.0"}, {37, "0.0"}, {76, "0"}});
     g.Handle(330, blockRecord);
-    FixedGroups({{331, "0"}, {345, "0"}, {346, "0"}});
+    g.Fixed({{331, "0"}, {345, "0"}, {346, "0"}});
   }
 
   unsigned entitiesWritten_ = 0;

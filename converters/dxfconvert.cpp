@@ -153,6 +153,10 @@ void DxfGroups::Fixed(int code, std::string_view value) {
   else Text(code, value);
 }
 
+void DxfGroups::Fixed(std::initializer_list<FixedGroup> groups) {
+  for (const FixedGroup& group : groups) Fixed(group.code, group.value);
+}
+
 void DxfGroups::Int(int code, int value) { Fixed(code, Format("%d", value)); }
 
 void DxfGroups::Real(int code, double value) { Text(code, Format("%f", value)); }
@@ -168,6 +172,21 @@ void DxfGroups::Point(double x, double y) {
 void DxfGroups::Section(std::string_view name) {
   Start("SECTION");
   Text(2, name);
+}
+
+void WriteActiveViewport(DxfGroups& g, double paperWidth, double paperHeight) {
+  g.Text(2, "*ACTIVE");
+  g.Int(70, 0);
+  g.Fixed({{10, "0.0"}, {20, "0.0"}, {11, "1.0"}, {21, "1.0"}});
+  g.Real(12, paperWidth / 2);
+  g.Real(22, paperHeight / 2);
+  g.Fixed({{13, "0.0"}, {23, "0.0"}, {14, "1.0"}, {24, "1.0"}, {15, "0.0"}, {25, "0.0"}, {16, "0.0"}, {26, "0.0"},
+           {36, "1.0"}, {17, "0.0"}, {27, "0.0"}, {37, "0.0"}});
+  g.Real(40, paperHeight);
+  // A paper without height (bad input) must not put "inf" into the file.
+  g.Real(41, paperHeight != 0 ? paperWidth / paperHeight : 1.0);
+  g.Fixed({{42, "50.0"}, {43, "0.0"}, {44, "0.0"}, {50, "0.0"}, {51, "0.0"}, {71, "0"}, {72, "100"}, {73, "1"},
+           {74, "1"}, {75, "0"}, {76, "0"}, {77, "0"}, {78, "0"}});
 }
 
 DxfCounts CountPlotFile(std::istream& plot) {

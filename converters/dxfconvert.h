@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -36,6 +37,11 @@ class DxfGroups {
   void Text(int code, std::string_view value);
   // A value given as written; integer codes are right-aligned.
   void Fixed(int code, std::string_view value);
+  struct FixedGroup {
+    int code;
+    const char* value;
+  };
+  void Fixed(std::initializer_list<FixedGroup> groups);
   void Int(int code, int value);
   // A computed real, with six decimals.
   void Real(int code, double value);
@@ -49,6 +55,10 @@ class DxfGroups {
  private:
   std::ostream& out_;
 };
+
+// The body of the one VPORT, *ACTIVE, from its name to group 78: the view
+// centred on the paper, as high as the paper.
+void WriteActiveViewport(DxfGroups& g, double paperWidth, double paperHeight);
 
 // One DXF version's writer of one drawing. The converter calls the section
 // writers in the order the plot records come, and the entity writers (through

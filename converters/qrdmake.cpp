@@ -1,6 +1,7 @@
 #include "converters/qrdmake.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -82,6 +83,11 @@ std::vector<Sheet> FindSheets(const std::vector<std::string>& plotPaths) {
   return sheets;
 }
 
+// The whole millimetres of a paper size, held within the int range.
+int TruncatedToInt(double value) {
+  return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 int16_t LineTypeCode(int kind) { return kind >= 1 && kind <= 4 ? static_cast<int16_t>(20 + kind) : 0; }
 
 int16_t WidthCode(int width) {
@@ -136,8 +142,8 @@ bool ReadDrawingHeader(const std::string& path, const HandOver& handOver, Drawin
       header.centreX = (v[0] + v[2]) / 2 + handOver.xOffset;
       header.centreY = (v[1] + v[3]) / 2 + handOver.yOffset;
     } else if (r.key == "SZ") {
-      header.paperWidth = static_cast<int>(v[0]);
-      header.paperHeight = static_cast<int>(v[1]);
+      header.paperWidth = TruncatedToInt(v[0]);
+      header.paperHeight = TruncatedToInt(v[1]);
     } else if (r.key == "LT") {
       header.lineTypeKinds.push_back(n[2]);
     } else if (r.key == "LY") {
