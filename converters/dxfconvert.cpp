@@ -246,20 +246,20 @@ LineTypePattern PatternOfKind(int kind, double dash, double gap) {
 DxfResult ConvertPlotToDxf(const std::filesystem::path& plotPath, const std::filesystem::path& dxfPath,
                            double xOffset, double yOffset, DxfWriter& writer) {
   const std::filesystem::path plotFile = ResolveNoCase(plotPath);
+  // The plot file is read twice; it may go missing in between.
+  auto open = [&](std::ifstream& plot) {
+    plot.open(plotFile, std::ios::binary);
+    if (!plot) ShowError("error not found " + plotPath.string());
+    return plot.is_open();
+  };
   DxfCounts counts;
   {
-    std::ifstream plot(plotFile, std::ios::binary);
-    if (!plot) {
-      ShowError("error not found " + plotPath.string());
-      return DxfResult::PlotMissing;
-    }
+    std::ifstream plot;
+    if (!open(plot)) return DxfResult::PlotMissing;
     counts = CountPlotFile(plot);
   }
-  std::ifstream plot(plotFile, std::ios::binary);
-  if (!plot) {
-    ShowError("error not found " + plotPath.string());
-    return DxfResult::PlotMissing;
-  }
+  std::ifstream plot;
+  if (!open(plot)) return DxfResult::PlotMissing;
   std::ostringstream out;
   writer.Begin(out, counts);
   SecondPass pass(writer, counts, xOffset, yOffset);
