@@ -341,7 +341,6 @@ struct QrdPolygon {
 struct QrdBezierSpline {
   std::vector<QrdPoint> points;  // at least 2
   int16_t s = 0;
-  int16_t unwritten = 0;
   std::vector<double> first, second;  // the same count
 };
 
@@ -386,7 +385,6 @@ struct QrdHatchPattern {
   int32_t l = 0;
 };
 struct QrdHatchFrame {
-  int32_t top = 0;  // the long written by HatchFrameTopWriteHandle
   std::vector<int16_t> shorts;
   std::vector<int32_t> longs;  // the same count
 };
@@ -452,11 +450,9 @@ struct QrdSymbol {
 };
 
 struct QrdDefinedSymbol {
-  int32_t top = 0;  // the long of DefinedSymbolTopWriteHandle
   int32_t a = 0, b = 0;
   std::string name;
   double d1 = 0.0, d2 = 0.0;
-  double unwritten = 0.0;
   double angle = 0.0;  // radians, written in degrees
   double d3 = 0.0;
 };

@@ -1,6 +1,8 @@
 // The convenience drawing interface (one drawing kept in the library) and the
 // Level20 functions that fill records with defaults.
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -21,18 +23,25 @@ struct Drawing {
 
 std::optional<Drawing> g_drawing;
 
-Drawing NewDrawing() {
-  Drawing d;
-  QrdConfig& c = d.config;
+// An A1 landscape sheet at 1:1, the start of both default configurations.
+QrdConfig A1Config() {
+  QrdConfig c;
   c.head_flag = 1;
-  c.centre = {420.5, 297.0, 0.0};
   c.scale = 1.0;
   c.paper_width = 841;
   c.paper_height = 594;
-  c.margins = {15, 15, 15, 15};
-  c.further = {20, 15, 20, 15};
   c.flags = {1, 1, 1};
   c.value_k = 2;
+  return c;
+}
+
+Drawing NewDrawing() {
+  Drawing d;
+  QrdConfig& c = d.config;
+  c = A1Config();
+  c.centre = {420.5, 297.0, 0.0};
+  c.margins = {15, 15, 15, 15};
+  c.further = {20, 15, 20, 15};
   QrdElementCommon& e = d.common;
   e.scale = {"1/1", 1.0, 1.0};
   e.start_arrow = e.end_arrow = {0, 1.0, 0.0, 1};
@@ -66,22 +75,26 @@ void AddAttribute(int16_t type, const char* name, std::string value) {
 }
 
 QrdConfig DefaultConfigLevel20() {
-  QrdConfig c;
-  c.head_flag = 1;
-  c.scale = 1.0;
+  QrdConfig c = A1Config();
   QrdCoordSystem system;
   system.number = 1;
   c.coord_systems = {system};
-  c.paper_width = 841;
-  c.paper_height = 594;
   c.margins = {10, 10, 10, 10};
   c.further = {10, 10, 10, 10};
-  c.flags = {1, 1, 1};
-  c.value_k = 2;
   return c;
 }
 
 const QrdArrow kDefaultArrow{0, 1.0, 0.0, 1};
+
+// Drops the fraction; a size beyond the field's range stops at its end rather
+// than wrapping, and one that is not a number becomes 0.
+template <typename Int>
+Int Truncate(float value) {
+  if (std::isnan(value)) return 0;
+  const double limited = std::clamp(static_cast<double>(value), static_cast<double>(std::numeric_limits<Int>::min()),
+                                    static_cast<double>(std::numeric_limits<Int>::max()));
+  return static_cast<Int>(limited);
+}
 
 bool IsLayerNameByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -136,10 +149,10 @@ void QrdSetPaper(float width, float height, float margin1, float margin2, float 
                  int mode) {
   if (!g_drawing) return;
   QrdConfig& c = g_drawing->config;
-  c.paper_width = static_cast<int32_t>(width);
-  c.paper_height = static_cast<int32_t>(height);
-  c.margins = {static_cast<int16_t>(margin1), static_cast<int16_t>(margin2),
-               static_cast<int16_t>(margin3), static_cast<int16_t>(margin4)};
+  c.paper_width = Truncate<int32_t>(width);
+  c.paper_height = Truncate<int32_t>(height);
+  c.margins = {Truncate<int16_t>(margin1), Truncate<int16_t>(margin2), Truncate<int16_t>(margin3),
+               Truncate<int16_t>(margin4)};
   if (mode == 2) c.flags = {0, 0, 0};
   c.centre = {c.paper_width / 2.0, c.paper_height / 2.0, 0.0};
 }

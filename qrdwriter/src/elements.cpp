@@ -248,18 +248,24 @@ void PutElements(Out& out, const QrdElementCommon& common, const std::vector<Qrd
   for (const QrdSolidElement& e : elements) PutEmbedded(out, common, e);
 }
 
+// The part a solid's outline and each of its holes share.
+void PutSolidContour(Out& out, const QrdElementCommon& common, double h, const std::vector<QrdSolidElement>& elements,
+                     int32_t e, int16_t f, int16_t g) {
+  out.Double(h);
+  out.Long(1);
+  out.Long(static_cast<int32_t>(elements.size()));
+  PutElements(out, common, elements);
+  out.Long(e);
+  out.Long(g);
+  out.Long(f);
+}
+
 void PutSolidBody(Out& out, const QrdElementCommon& common, const QrdSolid& s) {
   out.Long(s.present ? 0x1111 : 0x1112);
   out.Long(1);
   out.Long(s.a);
   out.Long(0);
-  out.Double(s.h);
-  out.Long(1);
-  out.Long(static_cast<int32_t>(s.boundary.size()));
-  PutElements(out, common, s.boundary);
-  out.Long(s.e);
-  out.Long(s.g);
-  out.Long(s.f);
+  PutSolidContour(out, common, s.h, s.boundary, s.e, s.f, s.g);
   out.Long(0);
   out.Long(s.d);
   out.Long(0);
@@ -269,13 +275,7 @@ void PutSolidBody(Out& out, const QrdElementCommon& common, const QrdSolid& s) {
   out.Long(static_cast<int32_t>(s.holes.size()));
   for (const QrdSolidHole& hole : s.holes) {
     out.Long(0);
-    out.Double(hole.h);
-    out.Long(1);
-    out.Long(static_cast<int32_t>(hole.elements.size()));
-    PutElements(out, common, hole.elements);
-    out.Long(hole.e);
-    out.Long(hole.g);
-    out.Long(hole.f);
+    PutSolidContour(out, common, hole.h, hole.elements, hole.e, hole.f, hole.g);
   }
 }
 

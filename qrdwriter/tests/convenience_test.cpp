@@ -99,6 +99,18 @@ TEST_F(QrdDrawing, ConfigTakesTheSettingsOfTheFirstDrawingCall) {
   EXPECT_EQ(lines.back(), "QRD_END");
 }
 
+TEST_F(QrdDrawing, PaperSizesBeyondTheirFieldsStopAtTheLimit) {
+  // Converting such a float to a short used to be undefined.
+  QrdOpen(path_.c_str());
+  QrdSetPaper(5e9f, 594.7f, 1e6f, -1e6f, std::nanf(""), -2.9f, 0);
+  QrdDrawLine(0, 0, 1, 1);
+  QrdClose();
+  const std::vector<std::string> lines = DumpLines(Bytes());
+  EXPECT_TRUE(Has(lines, "paper 2147483647 594"));
+  EXPECT_TRUE(Has(lines, "margins 32767 -32768 0 -2"));
+  EXPECT_TRUE(Has(lines, "centre (1073741823.5, 297, 0)"));
+}
+
 TEST_F(QrdDrawing, ClosedWithoutDrawingHoldsHeadListEndAndEndTag) {
   QrdOpen(path_.c_str());
   QrdClose();

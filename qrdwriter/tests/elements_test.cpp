@@ -317,3 +317,157 @@ TEST(QrdDimension, LeaderIntegersEndWithTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Geometry(const std::vector<std::string>& points, const std::vector<double>& lengths,
+                     const std::vector<double>& angles) {
+  std::string s = I16(static_cast<int>(points.size()));
+  for (const std::string& p : points) s += p;
+  s += I16(static_cast<int>(lengths.size()));
+  for (double v : lengths) s += F64(v);
+  s += I16(static_cast<int>(angles.size()));
+  for (double v : angles) s += F64(v);
+  return s;
+}
+
+const std::string kNoGeometry = Geometry({}, {}, {});
+
+TEST(QrdOtherElements, WholeRecords) {
+  const QrdClothoid clothoid{{1, 2}, {3, 4}, {5, 6, 7}, 8};
+  QrdBezierSpline bezier;
+  bezier.points = {{0, 0}, {1, 1}};
+  bezier.s = 3;
+  bezier.first = {1, 2};
+  bezier.second = {3, 4};
+  const QrdHatch hatch{1, 2.0, kPi, {3, 4}, 5};
+  const QrdHatchUser user{2, {{1.5, kPi / 2, {1, 2, 3}, {4, 5, 6}}}};
+  const QrdHatchSolid solid_head{7, 8, 9};
+  const QrdHatchOutSide outside{"N", kPi, kPi / 2, 3.0};
+  const QrdHatchPattern pattern{{1, 2, 3, 4, 5}, {kPi, 0, kPi / 4}, "P", 6, 7, 8};
+  const QrdReference ref{{1, 2, 3}, 0.5, 4, 5, 6};
+  const QrdRefDraw refdraw{"A", "B", ref};
+  const QrdRefParts refparts{"N", ref};
+  const QrdGroup group{9, "G"};
+  const int32_t eleven = 11, twelve = 12;
+  const QrdDefinedSymbol symbol_end{1, 2, "S", 3, 4, kPi / 2, 5};
+  const QrdHatchFrame frame{{1, 2}, {3, 4}};
+  const std::string ref_geometry = Geometry({Pt(1, 2, 3)}, {4, 5}, {0.5});
+
+  struct Case {
+    const char* what;
+    std::function<int(QrdHandle)> write;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"clothoid", [&](QrdHandle h) { return ClothoidWriteHandle(h, &kCommon, &kNoTags, &clothoid); },
+       ConverterHeader(9) + Geometry({Pt(1, 2), Pt(3, 4)}, {5, 6, 7}, {}) + U8(8) + I16(0)},
+      {"bezier", [&](QrdHandle h) { return BezierSplineWriteHandle(h, &kCommon, &kNoTags, &bezier); },
+       ConverterHeader(45) + Geometry({Pt(0, 0), Pt(1, 1)}, {}, {}) + I16(3) + I16(2) + F64(1) + F64(2) + F64(3) +
+           F64(4) + I16(0)},
+      {"hatch head", [&](QrdHandle h) { return HatchWriteTopHandle(h, &kCommon, &hatch); },
+       ConverterHeader(10) + kNoGeometry + I16(1) + F64(2) + F64(1) + F64(3) + F64(4) + I32(5)},
+      {"user hatch head", [&](QrdHandle h) { return HatchUserTopWriteHandle(h, &kCommon, &user); },
+       ConverterHeader(10) + kNoGeometry + I16(2) + I16(1) + F64(1.5) + F64(0.5) + F64(1) + F64(2) + F64(3) + I16(4) +
+           I16(5) + I16(6)},
+      {"solid hatch head", [&](QrdHandle h) { return HatchSolidTopWriteHandle(h, &kCommon, &solid_head); },
+       ConverterHeader(43) + kNoGeometry + I32(7) + I16(8) + I32(9)},
+      {"outside hatch head", [&](QrdHandle h) { return HatchOutSideTopWriteHandle(h, &kCommon, &outside); },
+       ConverterHeader(46) + kNoGeometry + Str("N") + F64(1) + F64(0.5) + F64(3)},
+      {"pattern hatch head", [&](QrdHandle h) { return HatchPatternTopWriteHandle(h, &kCommon, &pattern); },
+       ConverterHeader(47) + kNoGeometry + F64(1) + F64(2) + F64(3) + F64(4) + F64(5) + F64(1) + F64(0) + F64(0.25) +
+           Str("P") + F64(6) + F64(7) + I32(8)},
+      {"hatch frame head", [&](QrdHandle h) { return HatchFrameTopWriteHandle(h, &twelve); }, I32(12)},
+      {"hatch frame end", [&](QrdHandle h) { return HatchFrameBottomWriteHandle(h, &frame); },
+       I16(2) + I16(1) + I32(3) + I16(2) + I32(4)},
+      {"hatch end", [&](QrdHandle h) { return HatchWriteBottomHandle(h, nullptr); }, I16(0)},
+      {"drawing reference", [&](QrdHandle h) { return RefDrawWriteHandle(h, &kCommon, &kNoTags, &refdraw); },
+       ConverterHeader(22) + ref_geometry + I16(6) + I16(1) + Str("A") + Str("B") + I16(0)},
+      {"parts reference", [&](QrdHandle h) { return RefPartsWriteHandle(h, &kCommon, &kNoTags, &refparts); },
+       ConverterHeader(48) + ref_geometry + I16(6) + I16(1) + Str("N") + I16(0)},
+      {"group", [&](QrdHandle h) { return GroupWriteHandle(h, &kCommon, &kNoTags, &group); },
+       ConverterHeader(23) + kNoGeometry + I32(9) + Str("G") + I16(1) + I16(0)},
+      {"defined symbol head", [&](QrdHandle h) { return DefinedSymbolTopWriteHandle(h, &kCommon, &eleven); },
+       ConverterHeader(31) + kNoGeometry + I32(11)},
+      {"defined symbol end", [&](QrdHandle h) { return DefinedSymbolBottomWriteHandle(h, &kNoTags, &symbol_end); },
+       I32(1) + I32(2) + Str("S") + F64(3) + F64(4) + F64(90) + F64(5) + I16(0)},
+  };
+  for (const Case& c : cases) {
+    Memory m;
+    EXPECT_EQ(c.write(m.handle()), 1) << c.what;
+    EXPECT_EQ(m.bytes, c.expected) << c.what;
+  }
+}
+
+TEST(QrdOtherElements, SolidWithAHoleAndSymbol) {
+  QrdSolid solid;
+  solid.a = 1;
+  solid.present = true;
+  solid.c = 2;
+  solid.d = 3;
+  solid.boundary = {QrdCircle{{0, 0}, 1}};
+  solid.e = 4;
+  solid.f = 5;
+  solid.g = 6;
+  solid.h = 7.5;
+  solid.holes = {{{std::monostate{}}, 8, 9, 10, 11}};
+  const std::string circle = ConverterHeader(3) + Geometry({Pt(0, 0)}, {1}, {}) + I16(0);
+  const std::string zeros = F64(0) + F64(0) + F64(0) + F64(0) + F64(0) + F64(0);
+  Memory m;
+  ASSERT_EQ(SolidWriteHandle(m.handle(), &kCommon, &kNoTags, &solid), 1);
+  EXPECT_EQ(m.bytes, ConverterHeader(43) + kNoGeometry + I32(0x1111) + I32(1) + I32(1) + I32(0) + F64(7.5) + I32(1) +
+                         I32(1) + circle + I32(4) + I32(6) + I32(5) + I32(0) + I32(3) + I32(0) + I32(1) + zeros +
+                         I32(2) + I32(1) + I32(0) + F64(11) + I32(1) + I32(1) + I32(8) + I32(10) + I32(9) + I16(0));
+
+  QrdSymbol symbol;
+  symbol.point = {1, 1};
+  symbol.elements = {QrdLine{}};
+  const std::string line = ConverterHeader(2) + Geometry({Pt(0, 0), Pt(0, 0)}, {}, {}) + I16(0) + I16(0) + I16(0);
+  Memory s;
+  ASSERT_EQ(SymbolWriteHandle(s.handle(), &kCommon, &kNoTags, &symbol), 1);
+  EXPECT_EQ(s.bytes, ConverterHeader(41) + Geometry({Pt(1, 1)}, {}, {}) + I32(0x1112) + I32(1) + I32(0) + I32(0) +
+                         F64(0) + I32(1) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0) + I32(1) +
+                         zeros + I32(0) + I32(0) + I32(0) + I32(1) + line + I16(0));
+}
+
+// Every dimension: base point and its points, its lengths, the dimension angle,
+// the text style (97 bytes with no text), P and Q, its integers, seven switches
+// and its trailing fields.
+TEST(QrdDimension, RecordSizesOfEveryKind) {
+  QrdSizeCommon size;
+  const QrdSizeStndd stndd;
+  const QrdSizeAngle angle;
+  const QrdSizeArc arc;
+  const QrdSizeRad rad;
+  const QrdSizeDiameter diameter;
+  const QrdSizeSlope slope;
+  const QrdSizeAll all;
+  const QrdSizePoint point;
+  const QrdSizeOrdinate ordinate;
+  struct Case {
+    int type, points, lengths, integers, trailing;
+    std::function<int(QrdHandle)> write;
+  };
+  const Case cases[] = {
+      {12, 5, 1, 4, 42, [&](QrdHandle h) { return SizeStnddWriteHandle(h, &kCommon, &size, &kNoTags, &stndd); }},
+      {13, 6, 0, 5, 32, [&](QrdHandle h) { return SizeAngleWriteHandle(h, &kCommon, &size, &kNoTags, &angle); }},
+      {14, 7, 1, 5, 32, [&](QrdHandle h) { return SizeArcWriteHandle(h, &kCommon, &size, &kNoTags, &arc); }},
+      {15, 7, 0, 3, 0, [&](QrdHandle h) { return SizeRadWriteHandle(h, &kCommon, &size, &kNoTags, &rad); }},
+      {16, 6, 0, 3, 0, [&](QrdHandle h) { return SizeDiameterWriteHandle(h, &kCommon, &size, &kNoTags, &diameter); }},
+      {17, 3, 0, 2, 0, [&](QrdHandle h) { return SizeSlopeWriteHandle(h, &kCommon, &size, &kNoTags, &slope); }},
+      {18, 5, 1, 3, 32, [&](QrdHandle h) { return SizeAllWriteHandle(h, &kCommon, &size, &kNoTags, &all); }},
+      {19, 5, 1, 2, 0, [&](QrdHandle h) { return SizePointWriteHandle(h, &kCommon, &size, &kNoTags, &point); }},
+      {20, 6, 0, 4, 0, [&](QrdHandle h) { return SizeOrdinateWriteHandle(h, &kCommon, &size, &kNoTags, &ordinate); }},
+  };
+  for (const Case& c : cases) {
+    Memory m;
+    ASSERT_EQ(c.write(m.handle()), 1) << c.type;
+    const std::size_t expected = 79 + (2 + 24 * (1 + c.points) + 2 + 8 * c.lengths + 2 + 8) + 97 + 4 +
+                                 (2 + 2 * c.integers) + 14 + c.trailing + 2;
+    EXPECT_EQ(m.bytes.size(), expected) << c.type;
+    EXPECT_EQ(m.bytes[0], c.type);
+    EXPECT_EQ(ShortAt(m.bytes, kPointCount), 1 + c.points) << c.type;
+  }
+}
+
+}  // namespace
