@@ -1,0 +1,13 @@
+// DxfR15 and dxf_r12: the plot files named in dxf_conv.tmp to DXF drawings of
+// the version DXF_WRITER makes.
+#include <new>
+
+#include "converters/dxfversions.h"
+
+int main() {
+  try {
+    return brel::conv::ConvertPlotsToDxf(brel::conv::DXF_WRITER);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}

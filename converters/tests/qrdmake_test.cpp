@@ -1,0 +1,155 @@
+#include "converters/qrdmake.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "converters/tests/testsupport.h"
+#include "platform/numbers.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "qrdwriter/tools/qrddump.h"
+
+namespace brel::conv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace brel::conv::testing;
+
+// 2023-11-14 in UTC, so the file's date does not follow the clock.
+class FixedDate {
+ public:
+  FixedDate() { setenv("SOURCE_DATE_EPOCH", "1700000000", 1); }
+  ~FixedDate() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+std::string Dump(const fs::path& qrd) { return qrddump::DumpQrd(ReadBytes(qrd)); }
+
+// Two sheets (one plot file of the hand-over list missing) in one drawing whose
+// dump was reviewed element by element.
+TEST(QrdMakeGolden, TwoSheetsAndAMissingPlotFile) {
+  ScratchDir scratch;
+  ScriptedUi ui;
+  FixedDate date;
+  WriteBytes("qrd_conv.tmp", "25.000000\r\n10.000000\r\nout.qrd\r\n" + (DataDir() / "harbour.plt").string() +
+                                 "\r\nmissing.plt\r\n" + (DataDir() / "small.plt").string() + "\r\n");
+  ASSERT_EQ(ConvertPlotsToQrd(), 0);
+  const std::string bytes = ReadBytes("out.qrd");
+  const std::string dump = qrddump::DumpQrd(bytes);
+  if (std::getenv("BREL_REGENERATE_GOLDEN")) {
+    WriteBytes(DataDir() / "two_sheets.qrd", bytes);
+    WriteBytes(DataDir() / "two_sheets.qrd.txt", dump);
+  }
+  EXPECT_EQ(dump, ReadBytes(DataDir() / "two_sheets.qrd.txt"));
+  EXPECT_TRUE(bytes == ReadBytes(DataDir() / "two_sheets.qrd"));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "missing.pltﾌｧｲﾙが見付かりません。");
+  EXPECT_EQ(ui.messages()[0].caption, "ERROR");
+}
+
+// The dump lines of the elements of a one-sheet drawing of `records`.
+std::string ConvertRecords(const std::string& plot) {
+  WriteBytes("p.plt", plot);
+  WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\np.plt\n");
+  EXPECT_EQ(ConvertPlotsToQrd(), 0);
+  return Dump("out.qrd");
+}
+
+TEST(QrdMake, SheetTitlesAndLayers) {
+  ScratchDir scratch;
+  FixedDate date;
+  // A title is cut to 40 bytes without cutting a character.
+  const std::string title = ToCp932("あいうえおかきくけこさしすせそたちつてと").bytes() + "xyz";
+  const std::string dump = ConvertRecords(title + "\nSC200,0,0,0\nLT100000,100000,3,1,CHAIN\n"
+                                          "LY1,35,3,1," + std::string(70, 'n') + "\nLY5,17,8,2,B\n");
+  EXPECT_NE(dump.find("sheet 1 \"あいうえおかきくけこさしすせそたちつてと\""), std::string::npos) << dump;
+  // Layer names keep 64 bytes; line types and widths by their maps.
+  EXPECT_NE(dump.find(std::string(64, 'n') + "\""), std::string::npos);
+  EXPECT_EQ(dump.find(std::string(65, 'n')), std::string::npos);
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+const char kHead[] = "t\nSC1,0,0,0\nEM0,0,100000,100000\nSZ100000,100000\n";
+
+// The format counts a polyline's points in a short; a longer polyline used to
+// be refused by the library (and the refusal went unseen).
+TEST(QrdMake, LongPolylineGoesOutInPiecesSharingTheirEnds) {
+  ScratchDir scratch;
+  std::string plot = kHead;
+  for (int k = 0; k < 40000; ++k) plot += Format("LL%d,0,%d,0,1\n", k * 1000, k == 0 ? 0 : k == 39999 ? 2 : 1);
+  const std::string dump = ConvertRecords(plot);
+  EXPECT_EQ(Count(dump, "Polyline"), 2);
+  EXPECT_EQ(Count(dump, "    point ("), 40001);  // the shared end point twice
+  EXPECT_EQ(Count(dump, "point (327.66, 0, 0)"), 2);
+}
+
+// An ellipse without extent used to be handed to the library, which refuses it.
+TEST(QrdMake, EllipseWithoutExtentIsLeftOut) {
+  ScratchDir scratch;
+  const std::string dump = ConvertRecords(std::string(kHead) + "EL0,0,0,0,0,0,36000000,0\nEL0,0,0,100000,0,0,9000000,0\n");
+  EXPECT_EQ(Count(dump, "Ellipse"), 0);
+  EXPECT_EQ(Count(dump, "EllArc"), 1);
+}
+
+TEST(QrdMake, AtMost299Sheets) {
+  ScratchDir scratch;
+  ScriptedUi ui;
+  std::string handOver = "0\n0\nout.qrd\n";
+  for (int k = 1; k <= 300; ++k) {
+    WriteBytes(Format("s%d.plt", k), Format("sheet%d\n", k) + std::string(kHead) + "DL0,0,100000,100000,0\n");
+    handOver += Format("s%d.plt\n", k);
+  }
+  handOver += "missing.plt\n";
+  WriteBytes("qrd_conv.tmp", handOver);
+  ASSERT_EQ(ConvertPlotsToQrd(), 0);
+  const std::string dump = Dump("out.qrd");
+  EXPECT_NE(dump.find("sheet 299 \"sheet299\""), std::string::npos);
+  EXPECT_EQ(dump.find("sheet300"), std::string::npos);
+  EXPECT_EQ(Count(dump, "  Line ("), 299);
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST(QrdMakeProgram, ExitCodes) {
+  ScratchDir scratch;
+  ScriptedUi ui;
+  WriteBytes("p.plt", "t\nSC1,0,0,0\nEM0,0,100000,100000\nSZ100000,100000\nDL0,0,100000,100000,0\n");
+  // Three lines only: no plot file, exit 1 and no QRD file.
+  WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\n");
+  EXPECT_EQ(StartProgram({QRDMAKE_PROGRAM}, scratch.path(), true).exitCode, 1);
+  EXPECT_FALSE(fs::exists("out.qrd"));
+  // A last line without its line end is no path.
+  WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\np.plt");
+  EXPECT_EQ(ConvertPlotsToQrd(), 1);
+  // An output path that cannot be created.
+  WriteBytes("qrd_conv.tmp", "0\n0\nno/such/dir/out.qrd\np.plt\n");
+  EXPECT_EQ(ConvertPlotsToQrd(), 1);
+  // The hand-over file is found without regard to case; without it, exit 1.
+  fs::remove("qrd_conv.tmp");
+  WriteBytes("QRD_CONV.TMP", "0\n0\nout.qrd\np.plt\n");
+  EXPECT_EQ(StartProgram({QRDMAKE_PROGRAM}, scratch.path(), true).exitCode, 0);
+  EXPECT_TRUE(fs::exists("out.qrd"));
+  fs::remove("QRD_CONV.TMP");
+  EXPECT_EQ(ConvertPlotsToQrd(), 1);
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages()[0].text, "QRDファイルが作成できません。");
+  EXPECT_EQ(ui.messages()[1].text, "QRD_CONV OPEN ERROR");
+}
+
+// A full disk used to be ignored: the library's 0 results went unseen and a cut
+// file stayed behind with exit code 0.
+TEST(QrdMakeProgram, AFullDiskLeavesNoFile) {
+  ScratchDir scratch;
+  WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\n" + (DataDir() / "harbour.plt").string() + "\n");
+  EXPECT_EQ(RunWithFileSizeLimit(QRDMAKE_PROGRAM, scratch.path(), 2048), 1);
+  EXPECT_EQ(EntryCount("."), 1);
+}
+
+}  // namespace
+}  // namespace brel::conv
