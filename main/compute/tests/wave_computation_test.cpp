@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/numbers.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace fs = std::filesystem;
@@ -14,12 +15,7 @@ using brel::MsgAnswer;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& p) { return brel::ReadFileBytes(p).value_or(""); }
 
 void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
