@@ -239,10 +239,10 @@ TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
   ASSERT_GE(messages.size(), 2u);
   EXPECT_EQ(messages[messages.size() - 2].text, "現在【port】を計算中です");
   EXPECT_EQ(messages.back().text, "現在【port】を計算中です");
-  EXPECT_EQ(StubSolver::calls.load(), 1);
 
   StubSolver::release = true;
   commands.Holder()->Wait();
+  EXPECT_EQ(StubSolver::calls.load(), 1);  // the refused start ran nothing
   EXPECT_EQ(commands.Holder()->ExitCode(), 0);
   EXPECT_EQ(commands.ImportWaveResults(), 0);
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
