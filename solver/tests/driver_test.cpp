@@ -221,6 +221,21 @@ TEST_F(DriverRun, DeclinedCancelGoesOn) {
   EXPECT_TRUE(ui.Problems().empty());
 }
 
+TEST_F(DriverRun, SetUpFailureOfALaterComponentStopsWithItsOwnMessage) {
+  // 14 steps a period: the time step of the 5.42 s and 8.99 s components fits a
+  // 10 m grid in 10 m of water, that of the 11.58 s component (0.83 s) does not.
+  block.stepsPerPeriod = 14;
+  block.directionDivisions = 1;
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ΔtがＸ方向の格子間隔を満足していません."});
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.elm")).size(), 13u);
+  EXPECT_FALSE(Exists("harbour1.kka"));
+  EXPECT_FALSE(fs::exists(home / "TIME.TMP"));
+  EXPECT_FALSE(state.CALGRID.Reserved());
+  EXPECT_EQ(state.TCOMP, state.PERIODS[3]);
+}
+
 TEST_F(DriverRun, MissingInputStopsWithoutFiles) {
   fs::remove(data / "harbour1.cal");
   EXPECT_EQ(Run(), 1);
