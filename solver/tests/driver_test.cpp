@@ -1,12 +1,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
 #include <thread>
 
 #include "platform/numbers.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
@@ -210,6 +212,21 @@ TEST_F(DriverRun, ConfirmedCancelStopsKeepingTheSummary) {
   EXPECT_FALSE(Exists("harbour1.kka"));
   EXPECT_FALSE(fs::exists(home / "TIME.TMP"));
   EXPECT_FALSE(state.CALGRID.Reserved());
+}
+
+TEST_F(DriverRun, JapaneseDataSetNameIsMarkedInCodePage932) {
+  base = "港湾1";
+  block.baseName = base.c_str();
+  block.baseNameLength = static_cast<int>(base.size());
+  fs::rename(data / "harbour1.cal", data / "港湾1.cal");
+  ui.CancelAfterPolls(0);
+  ui.Answer(MsgAnswer::Yes);
+  StopQuestion question(ui, home / "CALC.DAT");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(question.seen, "1\r\n" + ToCp932("港湾1").bytes() + "\r\n");
+  const auto log = ui.progressLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "solver:title=不規則波計算中 - 港湾1"), log.end());
+  EXPECT_TRUE(Exists("港湾1.elm"));
 }
 
 TEST_F(DriverRun, DeclinedCancelGoesOn) {
