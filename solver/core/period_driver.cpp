@@ -63,12 +63,7 @@ std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {
   SETCOUNT(&s.BOX, &countId, &index, &total);
   percent = 100 * index / total;
-  if (SETPROGRESS(&s.BOX, &barId, &percent) != -2) return false;
-  s.CANCELCODE = -1;
-  s.STOPFLAG = DESTROYPROGRESSBOX(&s.BOX, &s.CANCELCODE);
-  if (s.STOPFLAG == 1) return true;
-  s.CANCELCODE = 0;
-  return false;
+  return ProgressStopped(s, barId, percent);
 }
 
 // Adds a finished component's energy (2a)^2 with its direction weight, rim included.

@@ -10,10 +10,7 @@
 #include "solver/core/progress.h"
 
 namespace brel::solver {
-namespace {
 
-// Moves a time-loop bar; on Cancel asks whether to stop. True when the user
-// confirmed the stop (STOPFLAG 1).
 bool ProgressStopped(SolverState& s, int bar, int percent) {
   if (SETPROGRESS(&s.BOX, &bar, &percent) != -2) return false;
   s.CANCELCODE = -1;
@@ -22,6 +19,8 @@ bool ProgressStopped(SolverState& s, int bar, int percent) {
   s.CANCELCODE = 0;
   return false;
 }
+
+namespace {
 
 template <class Visit>
 void ForCells(const SolverState& s, Visit visit) {
