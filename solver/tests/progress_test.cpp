@@ -126,7 +126,7 @@ TEST(CloseBoxTest, StopQuestionAndEndMessage) {
     for (const auto& m : ui.messages()) shown.push_back(m.caption + ":" + m.text);
     EXPECT_EQ(shown, c.messages);
     if (!c.messages.empty()) {
-      const auto& m = ui.messages().front();
+      const ScriptedUi::Message m = ui.messages().front();
       EXPECT_EQ(m.icon, c.code == -1 ? MsgIcon::Warning : MsgIcon::Information);
       EXPECT_EQ(m.buttons, c.code == -1 ? MsgButtons::YesNo : MsgButtons::Ok);
     }
