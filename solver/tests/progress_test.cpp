@@ -98,6 +98,18 @@ TEST(ProgressWithoutBoxTest, CallsOnAClosedBoxDoNothing) {
   EXPECT_TRUE(ui.progressLog().empty());
 }
 
+// A service that cannot make the window: the driver is told, nothing is left open.
+TEST(ProgressWithoutBoxTest, NoWindowGivesMinusOne) {
+  struct NoWindows : ProgressService {
+    std::unique_ptr<ProgressBox> Open(const std::string&) override { return nullptr; }
+  } noWindows;
+  SetProgressService(&noWindows);
+  ProgressBoxRecord box;
+  EXPECT_EQ(OpenBox(box, 0, -1), -1);
+  EXPECT_FALSE(box.dialog);
+  SetProgressService(nullptr);
+}
+
 TEST(CloseBoxTest, StopQuestionAndEndMessage) {
   struct Case {
     const char* name;
