@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
@@ -64,15 +63,8 @@ std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {
   SETCOUNT(&s.BOX, &countId, &index, &total);
   percent = 100 * index / total;
-  if (SETPROGRESS(&s.BOX, &barId, &percent) != -2) return false;
-  s.CANCELCODE = -1;
-  s.STOPFLAG = DESTROYPROGRESSBOX(&s.BOX, &s.CANCELCODE);
-  if (s.STOPFLAG == 1) return true;
-  s.CANCELCODE = 0;
-  return false;
+  return ProgressStopped(s, barId, percent);
 }
-
-}  // namespace
 
 // Adds a finished component's energy (2a)^2 with its direction weight, rim included.
 void SuperposeComponent(SolverState& s, float weight) {
@@ -82,6 +74,8 @@ void SuperposeComponent(SolverState& s, float weight) {
       s.ESUM(i, j) = s.ESUM(i, j) + twoA * twoA * weight;
     }
 }
+
+}  // namespace
 
 int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
   if (RefuseBlock(b)) return 1;

@@ -173,6 +173,7 @@ void CLEARWORKARRAYS(SolverState& s) {
   for (const ArrayEntry& e : kArrays) {
     if (e.clearedPerComponent) std::visit([&](auto member) { (s.*member).Fill(0); }, e.array);
   }
+  s.OPENREFLECT.fill(0.0f);
 }
 
 }  // namespace brel::solver

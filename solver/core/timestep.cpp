@@ -1,5 +1,6 @@
 #include "solver/core/timestep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui.h"
@@ -9,10 +10,7 @@
 #include "solver/core/progress.h"
 
 namespace brel::solver {
-namespace {
 
-// Moves a time-loop bar; on Cancel asks whether to stop. True when the user
-// confirmed the stop (STOPFLAG 1).
 bool ProgressStopped(SolverState& s, int bar, int percent) {
   if (SETPROGRESS(&s.BOX, &bar, &percent) != -2) return false;
   s.CANCELCODE = -1;
@@ -21,6 +19,8 @@ bool ProgressStopped(SolverState& s, int bar, int percent) {
   s.CANCELCODE = 0;
   return false;
 }
+
+namespace {
 
 template <class Visit>
 void ForCells(const SolverState& s, Visit visit) {
@@ -70,16 +70,21 @@ void ApplyOpenYFaces(SolverState& s) {
 
 void ApplyWalls(SolverState& s, Walls walls) {
   static constexpr std::int32_t kLow = 1, kHigh = 2;
+  const bool all = walls == Walls::All;
+  const int ny = s.NY;
   for (int i = 1; i <= s.NX; ++i) {
-    for (int j = 1; j <= s.NY; ++j) {
-      if (s.CELLMASK(i, j) != 0) continue;
+    const std::int32_t* dry = &s.CELLMASK(i, 1);
+    const std::int32_t* xLow = &s.XFACEMASK(i, 1);
+    const std::int32_t* xHigh = &s.XFACEMASK(i + 1, 1);
+    const std::int32_t* y = &s.YFACEMASK(i, 1);  // y[k] low face of cell k + 1, y[k + 1] its high face
+    for (int k = 0; k < ny; ++k) {
+      if (dry[k] != 0) continue;
+      const bool low = xLow[k] != 0, high = xHigh[k] != 0, yLow = y[k] != 0, yHigh = y[k + 1] != 0;
+      if (low == high && yLow == yHigh) continue;  // no wall on either axis
       s.I = i;
-      s.J = j;
-      const bool all = walls == Walls::All;
-      const bool xLow = s.XFACEMASK(i, j) != 0, xHigh = s.XFACEMASK(i + 1, j) != 0;
-      const bool yLow = s.YFACEMASK(i, j) != 0, yHigh = s.YFACEMASK(i, j + 1) != 0;
-      if (all && xLow && !xHigh) XWALLBOUNDARY(s, kLow);
-      if (xHigh && !xLow) XWALLBOUNDARY(s, kHigh);
+      s.J = k + 1;
+      if (all && low && !high) XWALLBOUNDARY(s, kLow);
+      if (high && !low) XWALLBOUNDARY(s, kHigh);
       if (all && yLow && !yHigh) YWALLBOUNDARY(s, kLow);
       if (all && yHigh && !yLow) YWALLBOUNDARY(s, kHigh);
     }
@@ -93,38 +98,65 @@ void ClearFourierSums(SolverState& s) {
 }
 
 void CopyNewLevelToOld(SolverState& s) {
-  for (int i = 1; i <= s.NX; ++i)
-    for (int j = 1; j <= s.NY; ++j) s.ETAOLD(i, j) = s.ETANEW(i, j);
-  ForXFaces(s, [&](int i, int j) { s.QXOLD(i, j) = s.QXNEW(i, j); });
-  ForYFaces(s, [&](int i, int j) { s.QYOLD(i, j) = s.QYNEW(i, j); });
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 1; i <= nx; ++i) std::copy_n(&s.ETANEW(i, 1), ny, &s.ETAOLD(i, 1));
+  for (int i = 1; i <= nx + 1; ++i) std::copy_n(&s.QXNEW(i, 1), ny, &s.QXOLD(i, 1));
+  for (int i = 1; i <= nx; ++i) std::copy_n(&s.QYNEW(i, 1), ny + 1, &s.QYOLD(i, 1));
 }
 
+// The kernels below work a row (fixed first index) at a time through pointers
+// to the row's contiguous second index. A flagged face or a dry cell keeps its
+// value: the new value is computed everywhere and only taken where it applies,
+// which lets the compiler run the loop in vector registers.
 void StepMomentum(SolverState& s) {
   const float dt = s.DT, dtx = s.DT / s.DX, dty = s.DT / s.DY;
-  for (int i = 2; i <= s.NX; ++i) {
-    for (int j = 1; j <= s.NY; ++j) {
-      if (s.XFACEMASK(i, j) != 0) continue;
-      const float c = s.CXFACE(i, j), q = s.QXOLD(i, j);
-      s.QXNEW(i, j) = q - dtx * (c * c) * (s.ETAOLD(i, j) - s.ETAOLD(i - 1, j)) - dt * s.DAMPX(i, j) * q;
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 2; i <= nx; ++i) {
+    const std::int32_t* flag = &s.XFACEMASK(i, 1);
+    const float* c = &s.CXFACE(i, 1);
+    const float* q = &s.QXOLD(i, 1);
+    const float* f = &s.DAMPX(i, 1);
+    const float* eta = &s.ETAOLD(i, 1);
+    const float* etaLow = &s.ETAOLD(i - 1, 1);
+    float* next = &s.QXNEW(i, 1);
+    for (int k = 0; k < ny; ++k) {
+      const float value = q[k] - dtx * (c[k] * c[k]) * (eta[k] - etaLow[k]) - dt * f[k] * q[k];
+      next[k] = flag[k] != 0 ? next[k] : value;
     }
   }
-  for (int i = 1; i <= s.NX; ++i) {
-    for (int j = 2; j <= s.NY; ++j) {
-      if (s.YFACEMASK(i, j) != 0) continue;
-      const float c = s.CYFACE(i, j), q = s.QYOLD(i, j);
-      s.QYNEW(i, j) = q - dty * (c * c) * (s.ETAOLD(i, j) - s.ETAOLD(i, j - 1)) - dt * s.DAMPY(i, j) * q;
+  for (int i = 1; i <= nx; ++i) {
+    const std::int32_t* flag = &s.YFACEMASK(i, 1);
+    const float* c = &s.CYFACE(i, 1);
+    const float* q = &s.QYOLD(i, 1);
+    const float* f = &s.DAMPY(i, 1);
+    const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
+    float* next = &s.QYNEW(i, 1);
+    for (int k = 1; k < ny; ++k) {
+      const float value = q[k] - dty * (c[k] * c[k]) * (eta[k] - eta[k - 1]) - dt * f[k] * q[k];
+      next[k] = flag[k] != 0 ? next[k] : value;
     }
   }
 }
 
 void StepContinuity(SolverState& s) {
   const float dt = s.DT, dx = s.DX, dy = s.DY;
-  for (int i = 1; i <= s.NX; ++i) {
-    for (int j = 1; j <= s.NY; ++j) {
-      if (s.CELLMASK(i, j) != 0) continue;
-      const float alongY = (s.NYFACE(i, j + 1) * s.QYNEW(i, j + 1) - s.NYFACE(i, j) * s.QYNEW(i, j)) / dy;
-      const float alongX = (s.NXFACE(i + 1, j) * s.QXNEW(i + 1, j) - s.NXFACE(i, j) * s.QXNEW(i, j)) / dx;
-      s.ETANEW(i, j) = s.ETAOLD(i, j) - dt / s.NCELL(i, j) * (alongY + alongX);
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 1; i <= nx; ++i) {
+    const std::int32_t* dry = &s.CELLMASK(i, 1);
+    const float* n = &s.NCELL(i, 1);
+    const float* eta = &s.ETAOLD(i, 1);
+    const float* ny0 = &s.NYFACE(i, 1);
+    const float* qy = &s.QYNEW(i, 1);
+    const float* nxLow = &s.NXFACE(i, 1);
+    const float* qxLow = &s.QXNEW(i, 1);
+    const float* nxHigh = &s.NXFACE(i + 1, 1);
+    const float* qxHigh = &s.QXNEW(i + 1, 1);
+    float* next = &s.ETANEW(i, 1);
+    for (int k = 0; k < ny; ++k) {
+      const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
+      const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / dx;
+      const float value = eta[k] - dt / n[k] * (alongY + alongX);
+      next[k] = dry[k] != 0 ? next[k] : value;
     }
   }
 }
@@ -133,13 +165,16 @@ void AddFourierSums(SolverState& s) {
   const float omega = s.PI * 2.0f / s.TCOMP;
   const float sn = std::sin(omega * s.TIME), cs = std::cos(omega * s.TIME);
   const float weight = 2.0f / s.TCOMP, dt = s.DT;
-  auto add = [&](float value, float& sinSum, float& cosSum) {
-    sinSum += weight * value * sn * dt;
-    cosSum += weight * value * cs * dt;
+  auto add = [&](const float* value, float* sinSum, float* cosSum, int count) {
+    for (int k = 0; k < count; ++k) {
+      sinSum[k] += weight * value[k] * sn * dt;
+      cosSum[k] += weight * value[k] * cs * dt;
+    }
   };
-  ForCells(s, [&](int i, int j) { add(s.ETANEW(i, j), s.ETASIN(i, j), s.ETACOS(i, j)); });
-  ForXFaces(s, [&](int i, int j) { add(s.QXNEW(i, j), s.QXSIN(i, j), s.QXCOS(i, j)); });
-  ForYFaces(s, [&](int i, int j) { add(s.QYNEW(i, j), s.QYSIN(i, j), s.QYCOS(i, j)); });
+  const int nx = s.NX, ny = s.NY;
+  for (int i = 0; i <= nx + 1; ++i) add(&s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
+  for (int i = 1; i <= nx + 1; ++i) add(&s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
+  for (int i = 1; i <= nx; ++i) add(&s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
 }
 
 void FormAmplitudes(SolverState& s) {

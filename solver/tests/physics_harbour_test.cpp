@@ -62,11 +62,13 @@ std::vector<KkaRecord> ReadKka(const fs::path& path) {
 }
 
 TEST(Harbour, BreakwaterSheltersAndReflectsThroughTheLibraryEntry) {
-  const fs::path dir = fs::path(std::getenv("BREL_HOME")) / "harbour-run";
+  const char* home = std::getenv("BREL_HOME");
+  if (home == nullptr) GTEST_SKIP() << "needs the scratch start-up directory BREL_HOME";
+  const fs::path dir = fs::path(home) / "harbour-run";
   fs::create_directories(dir);
   WriteCal(dir / "harbour.cal");
 
-  const std::string data = dir.string() + "/", base = "harbour", startup = std::getenv("BREL_HOME");
+  const std::string data = dir.string() + "/", base = "harbour", startup = home;
   SolverParamBlock block{};
   block.dataDirectory = data.c_str();
   block.dataDirectoryLength = static_cast<std::int32_t>(data.size());

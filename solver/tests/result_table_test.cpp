@@ -21,10 +21,7 @@ std::string At(const std::string& record, Column c) { return record.substr(c.fir
 struct ResultTable : ::testing::Test {
   SolverState s;
   void SetUp() override {
-    s.NXA = 13;
-    s.NYA = 14;
-    float estimate = 0.0f;
-    ASSERT_TRUE(ReserveWorkArrays(s, 1, estimate));
+    ASSERT_TRUE(testing::ReserveFor(s, 3, 4, 1));
     CLEARWORKARRAYS(s);
     s.NX = 3;
     s.NY = 4;
@@ -62,25 +59,33 @@ TEST_F(ResultTable, OneRecordPerCellWithItsColumns) {
     ASSERT_EQ(r.size(), 76u) << r;
     for (int blank : {1, 2, 19, 20, 37, 38, 47, 48, 56, 57, 65, 66}) EXPECT_EQ(r[blank - 1], ' ') << r;
   }
-  EXPECT_EQ(At(records[0], kX), "           0.000");
-  EXPECT_EQ(At(records[0], kY), "           0.000");
-  EXPECT_EQ(At(records[0], kBed), " -12.500");
-  EXPECT_EQ(At(records[1], kY), "           2.500");
-  EXPECT_EQ(At(records[1], kBed), "   0.000");
-  EXPECT_EQ(At(records[2], kBed), "   0.000");
-  EXPECT_EQ(At(records[3], kBed), "********");
-  EXPECT_EQ(At(records[4], kX), "          10.000");  // the fifth record starts the second row
-  EXPECT_EQ(At(records[4], kY), "           0.000");
-  EXPECT_EQ(At(records[4], kRatio), " 1.0000");
-  EXPECT_EQ(At(records[4], kHeight), " 2.0000");
-  EXPECT_EQ(At(records[4], kDirection), "   45.0000");
-  EXPECT_EQ(At(records[5], kRatio), "*******");
-  EXPECT_EQ(At(records[5], kHeight), "*******");
-  EXPECT_EQ(At(records[11], kX), "          20.000");
-  EXPECT_EQ(At(records[11], kY), "           7.500");
-  EXPECT_EQ(At(records[11], kRatio), " 0.2500");
-  EXPECT_EQ(At(records[11], kHeight), " 0.5000");
-  EXPECT_EQ(At(records[11], kDirection), "  -90.0000");
+  struct Field {
+    int record;
+    Column column;
+    const char* text;
+  };
+  const Field fields[] = {
+      {0, kX, "           0.000"},
+      {0, kY, "           0.000"},
+      {0, kBed, " -12.500"},
+      {1, kY, "           2.500"},
+      {1, kBed, "   0.000"},
+      {2, kBed, "   0.000"},
+      {3, kBed, "********"},
+      {4, kX, "          10.000"},  // the fifth record starts the second row
+      {4, kY, "           0.000"},
+      {4, kRatio, " 1.0000"},
+      {4, kHeight, " 2.0000"},
+      {4, kDirection, "   45.0000"},
+      {5, kRatio, "*******"},
+      {5, kHeight, "*******"},
+      {11, kX, "          20.000"},
+      {11, kY, "           7.500"},
+      {11, kRatio, " 0.2500"},
+      {11, kHeight, " 0.5000"},
+      {11, kDirection, "  -90.0000"},
+  };
+  for (const Field& f : fields) EXPECT_EQ(At(records[f.record], f.column), f.text) << "record " << f.record;
 }
 
 TEST_F(ResultTable, BlocksOfTwoByTwoCells) {

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "solver/tests/test_support.h"
+
 namespace brel::solver {
 namespace {
 
 struct ReservedState : ::testing::Test {
   SolverState s;
   float estimate = 0.0f;
-  void Reserve(int rows, int columns, int split) {
-    s.NXA = rows + 10;
-    s.NYA = columns + 10;
-    ASSERT_TRUE(ReserveWorkArrays(s, split, estimate));
-  }
+  void Reserve(int rows, int columns, int split) { ASSERT_TRUE(testing::ReserveFor(s, rows, columns, split, &estimate)); }
   void TearDown() override { ReleaseWorkArrays(s); }
 };
 

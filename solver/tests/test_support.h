@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "solver/core/state.h"
+
 namespace brel::solver::testing {
 
 // A fresh directory under the test's work directory, named after the running test.
@@ -34,6 +36,16 @@ inline std::string ReadBytes(const std::filesystem::path& file) {
 
 inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Reserves the work arrays of a run on a grid of `rows` x `columns` nodes.
+inline bool ReserveFor(SolverState& s, int rows, int columns, int split, float* estimate = nullptr) {
+  s.NXA = rows + 10;
+  s.NYA = columns + 10;
+  float sum = 0.0f;
+  const bool ok = ReserveWorkArrays(s, split, sum);
+  if (estimate) *estimate = sum;
+  return ok;
 }
 
 // The lines of a CR LF file, without their line ends; a line without CR is kept with a marker.
