@@ -4,7 +4,6 @@
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
-#include "solver/core/cal_file.h"
 #include "solver/core/setup.h"
 #include "solver/core/timestep.h"
 
@@ -60,11 +59,7 @@ bool BuildStrip(SolverState& s, int referenceRow, float referenceLength) {
 }  // namespace
 
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
-  LOADGRID(s, s.NX, s.NY);
-  const float t = s.TCOMP;
-  s.WAVELEN0 = s.G * 0.5f / s.PI * t * t;
-  s.DT = t / static_cast<float>(s.NSTEPS);
-  const float deepest = SetUpCells(s, zoffset);
+  const float deepest = LoadComponentGrid(s, zoffset);
 
   const bool fromLowSide = s.DIRCOMP > 0.0f;
   const int referenceRow = fromLowSide ? 1 : s.NY;
@@ -84,15 +79,11 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     s.IREPEAT = r;
     ClearFourierSums(s);
     for (int k = 1; k <= s.NSTEPS; ++k) {
-      CopyNewLevelToOld(s);
-      s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-      StepMomentum(s);
-      ApplyOpenXFaces(s);
-      ApplyWalls(s, Walls::HighXOnly);
-      ApplyPeriodicLateralFaces(s);
-      s.TIME = ModelTime(s, r, k, 0.0f);
-      StepContinuity(s);
-      AddFourierSums(s);
+      AdvanceOneStep(s, r, k, [](SolverState& strip) {
+        ApplyOpenXFaces(strip);
+        ApplyWalls(strip, Walls::HighXOnly);
+        ApplyPeriodicLateralFaces(strip);
+      });
     }
     FormAmplitudes(s);
     for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 2.0f * s.AMP(i, 1);

@@ -10,16 +10,6 @@
 #include "solver/core/progress.h"
 
 namespace brel::solver {
-
-bool ProgressStopped(SolverState& s, int bar, int percent) {
-  if (SETPROGRESS(&s.BOX, &bar, &percent) != -2) return false;
-  s.CANCELCODE = -1;
-  s.STOPFLAG = DESTROYPROGRESSBOX(&s.BOX, &s.CANCELCODE);
-  if (s.STOPFLAG == 1) return true;
-  s.CANCELCODE = 0;
-  return false;
-}
-
 namespace {
 
 template <class Visit>
@@ -43,6 +33,26 @@ void ForYFaces(const SolverState& s, Visit visit) {
 float ModelTime(const SolverState& s, int r, int k, float back) {
   return static_cast<float>(r - 1) * s.TCOMP + static_cast<float>(k) * s.DT - back;
 }
+
+void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&)) {
+  CopyNewLevelToOld(s);
+  s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
+  StepMomentum(s);
+  boundaries(s);
+  s.TIME = ModelTime(s, r, k, 0.0f);
+  StepContinuity(s);
+  AddFourierSums(s);
+}
+
+bool ProgressStopped(SolverState& s, int bar, int percent) {
+  if (SETPROGRESS(&s.BOX, &bar, &percent) != -2) return false;
+  s.CANCELCODE = -1;
+  s.STOPFLAG = DESTROYPROGRESSBOX(&s.BOX, &s.CANCELCODE);
+  if (s.STOPFLAG == 1) return true;
+  s.CANCELCODE = 0;
+  return false;
+}
+
 
 void ApplyOpenXFaces(SolverState& s) {
   for (const int i : {1, s.NX + 1}) {
@@ -216,15 +226,11 @@ void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int
     ClearFourierSums(s);
     for (int k = 1; k <= steps; ++k) {
       if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
-      CopyNewLevelToOld(s);
-      s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-      StepMomentum(s);
-      ApplyOpenXFaces(s);
-      ApplyOpenYFaces(s);
-      ApplyWalls(s, Walls::All);
-      StepContinuity(s);
-      s.TIME = ModelTime(s, r, k, 0.0f);
-      AddFourierSums(s);
+      AdvanceOneStep(s, r, k, [](SolverState& grid) {
+        ApplyOpenXFaces(grid);
+        ApplyOpenYFaces(grid);
+        ApplyWalls(grid, Walls::All);
+      });
     }
     FormAmplitudes(s);
     if (!AmplitudesFinite(s)) {

@@ -102,15 +102,10 @@ TEST(NonFiniteGuard, DivergingMainRunStopsAfterThePeriod) {
   ScriptedUi ui;
   Basin b(20, 5, 10.0f, 10.0f);
   b.Fill(10.0f);
-  b.s.TCOMP = 8.0f;
   b.s.HCOMP = 1.0f;
-  b.s.NSTEPS = 40;
   b.s.NREPEAT = 10;
   b.s.STOPFLAG = -1;
-  CLEARWORKARRAYS(b.s);
-  std::int32_t errflag = 0;
-  SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
-  ASSERT_EQ(errflag, 0);
+  ASSERT_EQ(b.SetUp(8.0f, 40), 0);
   b.s.DT *= 8.0f;  // far beyond the stability limit the check would have refused
   const float w = 1.0f, pw = 0.0f;
   const std::int32_t p = 1, d = 1;
@@ -119,6 +114,25 @@ TEST(NonFiniteGuard, DivergingMainRunStopsAfterThePeriod) {
   EXPECT_LT(b.s.IREPEAT, 10) << "stopped at the first period that is not finite";
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.");
+}
+
+// Waves entering the lateral side at 60° over a bed that deepens away from the
+// offshore side: beyond about 12 m the alongshore wave number exceeds the
+// local one, and its cross-shore part used to be the root of a negative.
+TEST(NonFiniteGuard, LateralInflowOverDeepeningWaterStaysFinite) {
+  ScriptedUi ui;
+  Basin b(40, 20, 5.0f, 5.0f);
+  for (int i = 1; i <= 40; ++i)
+    for (int j = 1; j <= 20; ++j) b.Node(i, j) = 5.0f + 25.0f * static_cast<float>(i - 1) / 39.0f;
+  WaveComponent c;
+  c.direction = 60.0f * kPi / 180.0f;
+  c.stepsPerPeriod = 50;
+  c.repetitions = 8;
+  EXPECT_EQ(b.Run(c), 0);
+  EXPECT_TRUE(ui.messages().empty());
+  for (int i = 0; i <= 41; ++i)
+    for (int j = 0; j <= 21; ++j) ASSERT_TRUE(std::isfinite(b.s.AMP(i, j))) << i << "," << j;
+  EXPECT_GT(b.s.AMP(10, 10), 0.0f);
 }
 
 TEST(ObliquePreRun, NarrowGridIsRefused) {

@@ -1,0 +1,83 @@
+// The sinusoid fit behind every boundary handler, the partial-reflection
+// formula, and which walls the full-reflection option closes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "solver/core/boundary.h"
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+
+constexpr float kPi = 3.141593f;
+
+TEST(FluxFit, RecoversTheSinusoidThroughTwoSamples) {
+  const float omega = 2.0f * kPi / 8.0f, dt = 0.2f, t = 37.3f;
+  auto flux = [&](float s) { return 0.7f * std::sin(1.3f - omega * s); };
+  const FluxFit fit = ABSORBINGFLUX(flux(t - dt), flux(t), omega, dt, kPi, t);
+  for (const float s : {t - dt, t, t + 0.5f, t + 3.0f}) {
+    SCOPED_TRACE(s);
+    EXPECT_NEAR(fit.q0 * std::sin(fit.psi - omega * s), flux(s), 2e-5f);
+  }
+}
+
+TEST(FluxFit, DegenerateSamples) {
+  const float omega = 2.0f * kPi / 8.0f, dt = 0.2f, t = 5.0f;
+  const FluxFit rest = ABSORBINGFLUX(0.0f, 0.0f, omega, dt, kPi, t);
+  EXPECT_EQ(rest.q0, 0.0f);
+  EXPECT_EQ(rest.psi, 0.0f);
+  // a = b·cos(ωΔt): the crest of value b at time t.
+  const float b = 0.4f;
+  const FluxFit crest = ABSORBINGFLUX(b * std::cos(omega * dt), b, omega, dt, kPi, t);
+  EXPECT_EQ(crest.q0, b);
+  EXPECT_EQ(crest.psi, kPi * 0.5f + omega * t);
+}
+
+TEST(PartialReflection, WithoutReflectionTheFluxIsDelayedByTheTravelTime) {
+  const float omega = 2.0f * kPi / 8.0f, t = 12.0f, k = 2.0f * kPi / 70.0f, delta = 4.0f, c = 0.8f;
+  const FluxFit fit{0.9f, 2.1f};
+  const float delay = k * delta * c / omega;
+  EXPECT_NEAR(PartialReflectionFlux(fit, omega, t, 0.0f, k, delta, c), 0.9f * std::sin(2.1f - omega * (t - delay)),
+              1e-6f);
+}
+
+// A water cell between two partially absorbing walls (coded 0, R = 0) along x,
+// and one wall along y; the full-reflection option closes only the wall on the
+// low-x side of the water cell, the one that faces away from the incident side.
+TEST(Walls, FullReflectionClosesOnlyWallsOnTheLowXSide) {
+  Basin b(3, 3, 5.0f, 5.0f);
+  b.Fill(10.0f);
+  for (int j = 1; j <= 3; ++j) {
+    b.Node(1, j) = -0.0f;
+    b.Node(3, j) = -0.0f;
+  }
+  b.Node(2, 1) = -0.0f;
+  ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+  SolverState& s = b.s;
+  s.IREPEAT = 1;
+  s.TIME = 3.0f;
+  // Flux through the water cell (2, 2) at both levels, on every face.
+  s.QXOLD.Fill(0.3f);
+  s.QXNEW.Fill(0.5f);
+  s.QYOLD.Fill(0.3f);
+  s.QYNEW.Fill(0.5f);
+  s.I = 2;
+  s.J = 2;
+  const std::int32_t low = 1, high = 2;
+  for (const int fullReflect : {0, 1}) {
+    SCOPED_TRACE(fullReflect);
+    s.FULLREFLECT = fullReflect;
+    XWALLBOUNDARY(s, low);
+    XWALLBOUNDARY(s, high);
+    YWALLBOUNDARY(s, low);
+    EXPECT_EQ(s.QXNEW(2, 2) == 0.0f, fullReflect == 1) << "low-x wall";
+    EXPECT_NE(s.QXNEW(3, 2), 0.0f) << "high-x wall keeps R = 0";
+    EXPECT_NE(s.QYNEW(2, 2), 0.0f) << "y wall keeps R = 0";
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver
