@@ -253,6 +253,19 @@ TEST_F(DriverRun, SetUpFailureOfALaterComponentStopsWithItsOwnMessage) {
   EXPECT_EQ(state.TCOMP, state.PERIODS[3]);
 }
 
+TEST_F(DriverRun, ProgressBoxThatCannotBeShownStopsTheRun) {
+  struct NoWindows : ProgressService {
+    std::unique_ptr<ProgressBox> Open(const std::string&) override { return nullptr; }
+  } noWindows;
+  SetProgressService(&noWindows);
+  EXPECT_EQ(Run(), 1);
+  SetProgressService(&ui);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ダイアログの生成に失敗しました."});
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_FALSE(Exists("harbour1.elm"));
+  EXPECT_FALSE(state.CALGRID.Reserved());
+}
+
 TEST_F(DriverRun, MissingInputStopsWithoutFiles) {
   fs::remove(data / "harbour1.cal");
   EXPECT_EQ(Run(), 1);
