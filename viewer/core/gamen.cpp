@@ -67,6 +67,20 @@ double CGamen::FitScaleXY(CPointD a, CPointD b, CPointD c, CPointD d, int fill) 
   return scale_;
 }
 
+PageFit FitToPage(int cw, int ch, int pw, int ph) {
+  PageFit f;
+  if (static_cast<long long>(cw) * ph < static_cast<long long>(ch) * pw) {
+    f.height = ph;
+    f.width = static_cast<int>(static_cast<double>(ph) / ch * cw);
+  } else {
+    f.width = pw;
+    f.height = static_cast<int>(static_cast<double>(pw) / cw * ch);
+  }
+  f.offsetY = f.height < ph ? (ph - f.height) / 2 : 0;
+  f.width = std::max(f.width, 1), f.height = std::max(f.height, 1);
+  return f;
+}
+
 void NiceAxisScale(int autoPitch, double min, double max, double* pitch, int* count, double* start, double* end) {
   const double range = max - min;
   if (!autoPitch && (!(*pitch > 0.0) || !(range / *pitch < kMaxTicks))) autoPitch = 1;

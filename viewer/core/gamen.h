@@ -58,6 +58,13 @@ class CGamen {
   int deviceWidth_ = 20000, deviceHeight_ = 20000;
 };
 
+// A client area's aspect fitted into a page: the page's full height when the
+// client is relatively taller, else its full width, centred vertically.
+struct PageFit {
+  int width, height, offsetY;
+};
+PageFit FitToPage(int clientWidth, int clientHeight, int pageWidth, int pageHeight);
+
 // Chooses the tick pitch (auto != 0) or takes the given one, and gives the tick
 // count and the first tick: ticks at start + k * pitch for k < count. A given
 // pitch that is not positive, or so small that more than kMaxTicks ticks would
