@@ -1,0 +1,209 @@
+#include "viewer/qt/views_qt.h"
+
+#include "viewer/qt/dialogs_qt.h"
+
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace brel::viewer {
+
+namespace {
+
+QFont Gothic(double pixels) {
+  QFont font(QStringLiteral("IPAGothic"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(std::max(1, static_cast<int>(pixels)));
+  return font;
+}
+
+QImage ToQImage(const RgbaImage& image) {
+  return QImage(image.pixels.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888).copy();
+}
+
+bool LeftOnly(const QMouseEvent* e) {
+  return e->buttons() == Qt::LeftButton && e->modifiers() == Qt::NoModifier;
+}
+
+}  // namespace
+
+void PaintPicture(QPainter& painter, const RgbaImage& image, const Overlay& overlay, int top) {
+  if (image.pixels.empty()) return;
+  painter.drawImage(0, top, ToQImage(image));
+  painter.setPen(Qt::black);
+  for (const OverlayText& t : overlay.texts) {
+    painter.setFont(Gothic(t.heightPx));
+    const QString text = QString::fromStdString(t.text);
+    if (t.baseline)
+      painter.drawText(QPointF(t.x, t.y + top), text);
+    else
+      painter.drawText(QRectF(t.x, t.y + top, 10000, t.heightPx * 2), Qt::AlignLeft | Qt::AlignTop, text);
+  }
+}
+
+PictureView::PictureView(std::shared_ptr<OpenDocument> doc, QWidget* parent) : QWidget(parent), doc_(std::move(doc)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  resize(600, 450);
+}
+
+void PictureView::ShowError(const std::string& error) {
+  QMessageBox::critical(nullptr, QStringLiteral("Error"), QString::fromStdString(error));
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+  Overlay overlay;
+  std::string error;
+  const RgbaImage image = RenderScreen(overlay, error);
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  PaintPicture(painter, image, overlay, 0);
+}
+
+void PictureView::Print(QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
+  const QRect page = painter.viewport();
+  Overlay overlay;
+  std::string error;
+  int top = 0;
+  const RgbaImage image = RenderPrint(page.width(), page.height(), printer.resolution(), overlay, &top, error);
+  if (image.pixels.empty()) ShowError(error);
+  PaintPicture(painter, image, overlay, top);
+  painter.end();
+}
+
+QImage PictureView::Snapshot() { return grab().toImage(); }
+
+SurfaceWidget::SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
+    : PictureView(std::move(doc), parent), view_(doc_->doc) {
+  view_.OnSize(width(), height());
+  view_.OnInitialUpdate();
+}
+
+void SurfaceWidget::Fit() {
+  view_.OnFitAll();
+  update();
+}
+
+bool SurfaceWidget::EditConditions() {
+  DrawConditionsDialog d = view_.Conditions();
+  if (!AskDrawConditions(this, 3, d)) return false;
+  view_.ApplyConditions(d);
+  update();
+  return true;
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent*) { view_.OnSize(width(), height()); }
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  view_.OnLButtonDown(e->position().toPoint().x(), e->position().toPoint().y());
+  update();
+}
+
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
+  view_.OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y(), LeftOnly(e));
+  if (view_.dragging()) update();
+}
+
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  view_.OnLButtonUp();
+  update();
+}
+
+void SurfaceWidget::wheelEvent(QWheelEvent* e) {
+  view_.OnMouseWheel(e->angleDelta().y());
+  update();
+}
+
+RgbaImage SurfaceWidget::RenderScreen(Overlay& overlay, std::string& error) {
+  return view_.Render(false, logicalDpiY(), overlay, error);
+}
+
+RgbaImage SurfaceWidget::RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top,
+                                     std::string& error) {
+  return view_.RenderPage(width, height, ppi, overlay, top, error);
+}
+
+BalanceWidget::BalanceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
+    : PictureView(std::move(doc), parent), view_(doc_->doc) {
+  view_.OnSize(width(), height());
+}
+
+std::string BalanceWidget::Start(const std::filesystem::path& balanceFile) {
+  return view_.OnInitialUpdate(balanceFile);
+}
+
+void BalanceWidget::Fit() {
+  view_.OnFitAll();
+  update();
+}
+
+bool BalanceWidget::EditConditions() {
+  DrawConditionsDialog d = view_.Conditions();
+  if (!AskDrawConditions(this, 2, d)) return false;
+  view_.ApplyConditions(d);
+  update();
+  return true;
+}
+
+void BalanceWidget::resizeEvent(QResizeEvent*) { view_.OnSize(width(), height()); }
+
+void BalanceWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  view_.OnLButtonDown(e->position().toPoint().x(), e->position().toPoint().y());
+  update();
+}
+
+void BalanceWidget::mouseMoveEvent(QMouseEvent* e) {
+  view_.OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y(), LeftOnly(e));
+  if (view_.dragging()) update();
+}
+
+void BalanceWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  view_.OnLButtonUp();
+  update();
+}
+
+RgbaImage BalanceWidget::RenderScreen(Overlay& overlay, std::string& error) {
+  return view_.Render(logicalDpiY(), overlay, error);
+}
+
+RgbaImage BalanceWidget::RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top,
+                                     std::string& error) {
+  return view_.RenderPage(width, height, ppi, overlay, top, error);
+}
+
+TableWidget::TableWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(std::move(doc)) {
+  resize(600, 400);
+}
+
+void TableWidget::paintEvent(QPaintEvent*) {
+  const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
+  const QSize size = viewport()->size();
+  const int visible[4] = {sx, sy, sx + size.width(), sy + size.height()};
+  const TableLayout t = LayoutTable(doc_->doc, logicalDpiX(), logicalDpiY(), visible);
+  horizontalScrollBar()->setRange(0, std::max(0, t.width - size.width()));
+  verticalScrollBar()->setRange(0, std::max(0, t.height - size.height()));
+  horizontalScrollBar()->setPageStep(200), verticalScrollBar()->setPageStep(200);
+  horizontalScrollBar()->setSingleStep(50), verticalScrollBar()->setSingleStep(50);
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Qt::white);
+  painter.translate(-sx, -sy);
+  painter.setPen(Qt::black);
+  painter.setFont(Gothic(t.fontHeight));
+  for (const TableCell& c : t.cells)
+    painter.drawText(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top),
+                     (c.rightAligned ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter,
+                     QString::fromStdString(c.text));
+  painter.drawLine(0, t.rowHeight, t.width, t.rowHeight);
+  painter.drawLine(t.columnWidth, 0, t.columnWidth, t.height);
+}
+
+}  // namespace brel::viewer

@@ -1,0 +1,104 @@
+// The three views as widgets: each holds the toolkit-free view of a document,
+// turns Qt events into its calls and shows the picture it renders.
+#pragma once
+
+#include "viewer/core/balance_view.h"
+#include "viewer/core/surface_view.h"
+#include "viewer/core/table_view.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace brel::viewer {
+
+// One open document: the data, its path name and the title the windows show.
+struct OpenDocument {
+  CPictorDoc doc;
+  std::string path;
+  QString title;
+};
+
+// Paints a rendered picture and its overlay texts at (0, top).
+void PaintPicture(QPainter& painter, const RgbaImage& image, const Overlay& overlay, int top);
+
+class PictureView : public QWidget {
+ public:
+  PictureView(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  const std::shared_ptr<OpenDocument>& document() const { return doc_; }
+  // Prints (or writes a PDF of) the picture fitted to the printer's page.
+  void Print(QPrinter& printer);
+  // The pixels on screen, as the clipboard gets them.
+  QImage Snapshot();
+  virtual void Fit() = 0;
+  virtual void Zoom() = 0;
+  virtual bool EditConditions() = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void ShowError(const std::string& error);
+  virtual RgbaImage RenderScreen(Overlay& overlay, std::string& error) = 0;
+  virtual RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) = 0;
+  std::shared_ptr<OpenDocument> doc_;
+};
+
+class SurfaceWidget : public PictureView {
+ public:
+  SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  SurfaceView& view() { return view_; }
+  void Fit() override;
+  void Zoom() override { view_.OnZoom(); }
+  bool EditConditions() override;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  RgbaImage RenderScreen(Overlay& overlay, std::string& error) override;
+  RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) override;
+
+ private:
+  SurfaceView view_;
+};
+
+class BalanceWidget : public PictureView {
+ public:
+  BalanceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  // First display; the message for the user, or empty.
+  std::string Start(const std::filesystem::path& balanceFile);
+  void Fit() override;
+  void Zoom() override { view_.OnZoom(); }
+  bool EditConditions() override;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  RgbaImage RenderScreen(Overlay& overlay, std::string& error) override;
+  RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) override;
+
+ private:
+  BalanceView view_;
+};
+
+class TableWidget : public QAbstractScrollArea {
+ public:
+  TableWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  const std::shared_ptr<OpenDocument>& document() const { return doc_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::shared_ptr<OpenDocument> doc_;
+};
+
+}  // namespace brel::viewer
