@@ -7,8 +7,10 @@
 #include "viewer/core/table_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 namespace brel::viewer {
 
@@ -188,6 +190,9 @@ RgbaImage BalanceView::Draw(bool printing, int w, int h, int scrollX, int scroll
         gl.Clear(GL_COLOR_BUFFER_BIT);
         const CTriangleData& tris = doc_.triangleData;
         if (band || !tris.HasTriangles()) return;
+        // All fills in one batch, then every outline over them: each
+        // triangle's edges stay whole as they do when drawn after its fill.
+        std::vector<std::array<double, 6>> drawn;
         for (int t = 0; t < tris.GetCount(); ++t) {
           double c[3][2];
           bool inside = true;
@@ -199,16 +204,18 @@ RgbaImage BalanceView::Draw(bool printing, int w, int h, int scrollX, int scroll
           }
           if (!inside || !(tris.GetValue(t) > -999)) continue;
           const Rgb col = BalanceValueToColor(tris.GetValue(t), levels_, true);
-          gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+          if (drawn.empty()) gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL), gl.Begin(GL_TRIANGLES);
           gl.Color3d(col.r / 255.0, col.g / 255.0, col.b / 255.0);
-          gl.Begin(GL_POLYGON);
           for (const auto& q : c) gl.Vertex3d(q[0], q[1], 0);
-          gl.End();
-          gl.Color3d(0, 0, 0);
-          gl.Begin(GL_LINE_LOOP);
-          for (const auto& q : c) gl.Vertex3d(q[0], q[1], 0);
-          gl.End();
+          drawn.push_back({c[0][0], c[0][1], c[1][0], c[1][1], c[2][0], c[2][1]});
         }
+        if (drawn.empty()) return;
+        gl.End();
+        gl.Color3d(0, 0, 0);
+        gl.Begin(GL_LINES);
+        for (const auto& d : drawn)
+          for (int k : {0, 2, 2, 4, 4, 0}) gl.Vertex3d(d[k], d[k + 1], 0);
+        gl.End();
       },
       error);
   if (image.pixels.empty()) return image;

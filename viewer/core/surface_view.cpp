@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace brel::viewer {
 
@@ -307,36 +308,66 @@ void SurfaceView::DrawScene(const GlApi& gl, const Mat4& modelview, const Mat4& 
   const bool three = doc_.colorScheme != 0;
   // Every n-th wire line, n at least 1.
   const int spaceX = std::max(doc_.wireSpacing[0], 1), spaceY = std::max(doc_.wireSpacing[1], 1);
-  if (mesh.HasCells()) {
-    for (int i = 0; i + 1 < nx; ++i)
-      for (int j = 0; j + 1 < ny; ++j) {
-        const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
-        double c[4][3];
-        bool inside = true;
-        for (int k = 0; k < 4 && inside; ++k)
-          inside = CellPoint(mesh.GetPoint(ci[k], cj[k]), mesh.GetValue(ci[k], cj[k]), c[k]);
-        if (!inside) continue;
-        gl.FrontFace(GL_CW);
-        if (color_) {
-          gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-          gl.Begin(GL_POLYGON);
-          for (int k = 0; k < 4; ++k) {
-            double r, g, b;
-            SurfaceValueToColor(mesh.GetValue(ci[k], cj[k]), levels_, three, false, &r, &g, &b);
-            gl.Color3d(r, g, b);
-            gl.Vertex3d(c[k][0], c[k][1], c[k][2]);
-          }
-          gl.End();
-        }
-        if (wire_) {
-          gl.PolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-          gl.Color3d(0, 0, 0);
-          if (j % spaceY == 0) Segment(gl, c[0], c[1]);
-          if (j + 2 == ny) Segment(gl, c[2], c[3]);
-          if (i % spaceX == 0) Segment(gl, c[3], c[0]);
-          if (i + 2 == nx) Segment(gl, c[1], c[2]);
-        }
+  if (mesh.HasCells() && nx > 1 && ny > 1) {
+    // Every mesh point once: its place in the scene, whether it lies inside
+    // the mesh's rectangle, and its colour.
+    struct Corner {
+      double p[3], rgb[3];
+      bool inside;
+    };
+    std::vector<Corner> corners(static_cast<std::size_t>(nx) * ny);
+    for (int i = 0; i < nx; ++i)
+      for (int j = 0; j < ny; ++j) {
+        Corner& c = corners[static_cast<std::size_t>(i) * ny + j];
+        c.inside = CellPoint(mesh.GetPoint(i, j), mesh.GetValue(i, j), c.p);
+        SurfaceValueToColor(mesh.GetValue(i, j), levels_, three, false, &c.rgb[0], &c.rgb[1], &c.rgb[2]);
       }
+    gl.FrontFace(GL_CW);
+    auto cell = [&](int i, int j, const Corner* c[4]) {
+      c[0] = &corners[static_cast<std::size_t>(i) * ny + j];
+      c[1] = &corners[static_cast<std::size_t>(i + 1) * ny + j];
+      c[2] = &corners[static_cast<std::size_t>(i + 1) * ny + j + 1];
+      c[3] = &corners[static_cast<std::size_t>(i) * ny + j + 1];
+      return c[0]->inside && c[1]->inside && c[2]->inside && c[3]->inside;
+    };
+    // Fills first, then the wires over them (the fills sit back by the polygon
+    // offset, so the order changes nothing on the picture but saves a state
+    // change per cell).
+    if (color_) {
+      // Each cell as the fan of two triangles from its first corner, the way
+      // a four-cornered polygon is filled, in one batch.
+      gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+      gl.Begin(GL_TRIANGLES);
+      for (int i = 0; i + 1 < nx; ++i)
+        for (int j = 0; j + 1 < ny; ++j) {
+          const Corner* c[4];
+          if (!cell(i, j, c)) continue;
+          for (int k : {0, 1, 2, 0, 2, 3}) {
+            gl.Color3d(c[k]->rgb[0], c[k]->rgb[1], c[k]->rgb[2]);
+            gl.Vertex3d(c[k]->p[0], c[k]->p[1], c[k]->p[2]);
+          }
+        }
+      gl.End();
+    }
+    if (wire_) {
+      gl.PolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+      gl.Color3d(0, 0, 0);
+      gl.Begin(GL_LINES);
+      auto edge = [&](const Corner* a, const Corner* b) {
+        gl.Vertex3d(a->p[0], a->p[1], a->p[2]);
+        gl.Vertex3d(b->p[0], b->p[1], b->p[2]);
+      };
+      for (int i = 0; i + 1 < nx; ++i)
+        for (int j = 0; j + 1 < ny; ++j) {
+          const Corner* c[4];
+          if (!cell(i, j, c)) continue;
+          if (j % spaceY == 0) edge(c[0], c[1]);
+          if (j + 2 == ny) edge(c[2], c[3]);
+          if (i % spaceX == 0) edge(c[3], c[0]);
+          if (i + 2 == nx) edge(c[1], c[2]);
+        }
+      gl.End();
+    }
   }
 
   const CLineData& lines = doc_.lineData;
