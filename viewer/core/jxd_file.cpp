@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -224,7 +225,8 @@ std::string StoreJxd(const CPictorDoc& doc) {
   out.Point(mesh.GetMax());
 
   const CLineData& lines = doc.lineData;
-  out.Int(lines.GetCount());
+  // A count whose polylines were never made is stored as none.
+  out.Int(lines.Usable() > 0 ? lines.Usable() : std::min(lines.GetCount(), 0));
   for (int i = 0; i < lines.Usable(); ++i) {
     out.Int(lines.GetPointCount(i));
     int r, g, b;
@@ -241,7 +243,7 @@ std::string StoreJxd(const CPictorDoc& doc) {
   }
 
   const CTriangleData& tris = doc.triangleData;
-  out.Int(tris.GetCount());
+  out.Int(tris.HasTriangles() ? tris.GetCount() : std::min(tris.GetCount(), 0));
   if (tris.HasTriangles())
     for (int i = 0; i < tris.GetCount(); ++i) {
       for (int k = 0; k < 3; ++k) {

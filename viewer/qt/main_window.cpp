@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPointer>
 #include <QPrinter>
 #include <QStatusBar>
@@ -90,6 +91,13 @@ PictorWindow::PictorWindow(std::vector<std::string> args) : args_(std::move(args
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) view->Print(printer);
+  });
+  preview_ = file->addAction(QStringLiteral("印刷プレビュー(&V)"), this, [this] {
+    PictureView* view = ActivePicture();
+    if (!view) return;
+    QPrintPreviewDialog dialog(this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, view, [view](QPrinter* printer) { view->Print(*printer); });
+    dialog.exec();
   });
   file->addSeparator();
   file->addAction(QStringLiteral("アプリケーションの終了(&X)"), this, [this] { close(); });
@@ -185,7 +193,7 @@ void PictorWindow::UpdateCommands() {
   auto* b = dynamic_cast<BalanceWidget*>(active);
   surface_->setEnabled(active && !s);
   balance_->setEnabled(active && !b);
-  for (QAction* a : {conditions_, zoom_, fit_, redraw_, copy_, print_}) a->setEnabled(s || b);
+  for (QAction* a : {conditions_, zoom_, fit_, redraw_, copy_, print_, preview_}) a->setEnabled(s || b);
   for (QAction* a : {wire_, color_, lineInput_, rotate_}) a->setEnabled(s);
   for (QAction* a : {save_, saveAs_, close_}) a->setEnabled(active);
   wire_->setChecked(s && s->view().wireOn());

@@ -59,7 +59,7 @@ class PictorWindow : public QMainWindow {
   std::weak_ptr<OpenDocument> current_;
   std::string dataPath_, dataPathNoExtension_;
   QAction *surface_, *balance_, *conditions_, *wire_, *color_, *lineInput_, *zoom_, *fit_, *redraw_, *rotate_,
-      *copy_, *print_, *save_, *saveAs_, *close_;
+      *copy_, *print_, *preview_, *save_, *saveAs_, *close_;
 };
 
 }  // namespace brel::viewer

@@ -198,6 +198,17 @@ TEST(JxdFile, LoadsTheWideTextForm) {
   EXPECT_EQ(doc.surfaceTitle.bytes(), "A\x94\x67");
 }
 
+TEST(JxdFile, CountsWithoutTheirElementsAreStoredAsNone) {
+  // Used to write the count and no elements: a file that could not be read back.
+  CPictorDoc doc;
+  doc.lineData.SetCount(3);
+  doc.triangleData.SetCount(2);
+  CPictorDoc back;
+  LoadJxd(StoreJxd(doc), back);
+  EXPECT_EQ(back.lineData.GetCount(), 0);
+  EXPECT_EQ(back.triangleData.GetCount(), 0);
+}
+
 TEST(JxdFile, FailedSaveLeavesTheOldFile) {
   const auto dir = std::filesystem::path(std::getenv("BREL_HOME")) / "jxd";
   std::filesystem::create_directories(dir);
