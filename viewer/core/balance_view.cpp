@@ -119,6 +119,7 @@ void BalanceView::OnFitAll() {
   gamen_.SetDeviceSize(20000, 20000);
   gamen_.SetScaleX(1), gamen_.SetScaleY(1);
   zoomX_ = zoomY_ = 1;
+  scrollX_ = scrollY_ = 0;
 }
 
 void BalanceView::OnLButtonDown(int x, int y) {
@@ -292,8 +293,8 @@ RgbaImage BalanceView::Draw(bool printing, int w, int h, int scrollX, int scroll
 }
 
 RgbaImage BalanceView::Render(double pixelsPerInch, Overlay& overlay, std::string& error) {
-  return Draw(false, width_, height_, static_cast<int>(10000 - width_ * 0.5), static_cast<int>(10000 - height_ * 0.5),
-              pixelsPerInch, overlay, error);
+  return Draw(false, width_, height_, static_cast<int>(10000 - width_ * 0.5) + scrollX_,
+              static_cast<int>(10000 - height_ * 0.5) + scrollY_, pixelsPerInch, overlay, error);
 }
 
 RgbaImage BalanceView::RenderPage(int pageWidth, int pageHeight, double pixelsPerInch, Overlay& overlay,

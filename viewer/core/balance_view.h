@@ -36,6 +36,9 @@ class BalanceView {
   void OnLButtonDown(int x, int y);
   void OnMouseMove(int x, int y, bool leftOnly);
   void OnLButtonUp();
+  // Scrolling, as in the surface view: pixels right of and below the fitted
+  // place; fitting sets it back to 0.
+  void SetScrollOffset(int dx, int dy) { scrollX_ = dx, scrollY_ = dy; }
   DrawConditionsDialog Conditions() const;
   void ApplyConditions(const DrawConditionsDialog& d);
 
@@ -61,6 +64,7 @@ class BalanceView {
   int width_ = 1, height_ = 1;
   bool zoomMode_ = false, dragging_ = false;
   int startX_ = 0, startY_ = 0;
+  int scrollX_ = 0, scrollY_ = 0;
   CGamen gamen_;
   double zoomX_ = 1, zoomY_ = 1;
   double balanceMin_ = 0, balanceMax_ = 0;

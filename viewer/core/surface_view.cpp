@@ -140,6 +140,7 @@ void SurfaceView::OnFitAll() {
     gamen_.SetOrigin(0, 0);
   gamen_.SetCenter(10000, 10000);
   gamen_.SetDeviceSize(20000, 20000);
+  scrollX_ = scrollY_ = 0;
   base_ = current_ = {1, 0, 0, 0};
   rotationMatrix_ = QuatToMatrix(current_);
   startX_ = startY_ = 0;
@@ -501,7 +502,9 @@ void SurfaceView::DrawWireBox(const GlApi& gl) const {
 RgbaImage SurfaceView::Render(bool printing, double pixelsPerInch, Overlay& overlay, std::string& error) {
   const int w = width_, h = height_;
   const double ppmm = pixelsPerInch * kPerInch;
-  const Mat4 projection = Perspective(printing ? 15 : 20, static_cast<double>(w) / h, 1, 10);
+  const Mat4 perspective = Perspective(printing ? 15 : 20, static_cast<double>(w) / h, 1, 10);
+  const int tx = printing ? 0 : scrollX_, ty = printing ? 0 : scrollY_;
+  const Mat4 projection = Multiply(Translation(-2.0 * tx / w, 2.0 * ty / h, 0), perspective);
   const Mat4 modelview = ModelView();
   const int viewport[4] = {printing ? 0 : -1, printing ? 0 : -1, printing ? w : w + 2, printing ? h : h + 2};
   RgbaImage image = RenderOffscreen(
@@ -521,12 +524,12 @@ RgbaImage SurfaceView::Render(bool printing, double pixelsPerInch, Overlay& over
   if (image.pixels.empty() || (dragging_ && !printing)) return image;
 
   const std::size_t n = doc_.surfaceTitle.size();
-  overlay.texts.push_back({w * 0.5 - n * ppmm * kTitleMm * 0.25, (h - highestRow_) - kTitleMm * ppmm * 1.5, false,
+  overlay.texts.push_back({w * 0.5 - tx - n * ppmm * kTitleMm * 0.25, (h - highestRow_) - kTitleMm * ppmm * 1.5, false,
                            kTitleMm * ppmm, ToUtf8Lossy(doc_.surfaceTitle)});
   if (color_ || printing) {
     const double T = kLegendMm * ppmm;
     const int s = static_cast<int>(std::ceil(ppmm * 1.25)), half = 20 * s;
-    const int left = w / 2 - half - s / 2, right = w / 2 + half + s / 2;
+    const int left = w / 2 - tx - half - s / 2, right = w / 2 - tx + half + s / 2;
     const int top = static_cast<int>(h - lowestRow_ + 8 * ppmm), bottom = static_cast<int>(top + 5 * ppmm);
     for (int i = 0; i < 41; ++i)
       overlay.rects.push_back({left + i * s, top, left + (i + 1) * s, bottom, SurfaceLegendColor(i, doc_.colorScheme != 0), true});

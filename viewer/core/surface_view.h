@@ -50,6 +50,11 @@ class SurfaceView {
   void OnMouseMove(int x, int y, bool leftOnly);
   void OnLButtonUp();
   void OnMouseWheel(int delta);
+  // Scrolling: how far the visible part lies right of and below the place
+  // where fitting puts it, in pixels. Fitting sets it back to 0.
+  void SetScrollOffset(int dx, int dy) { scrollX_ = dx, scrollY_ = dy; }
+  int scrollX() const { return scrollX_; }
+  int scrollY() const { return scrollY_; }
   DrawConditionsDialog Conditions() const;
   void ApplyConditions(const DrawConditionsDialog& d);
 
@@ -105,6 +110,7 @@ class SurfaceView {
   double zoomX_ = 1, zoomHeight_ = 1, zoomDepth_ = 1;
   Axis axis_[3];  // X, Y, Z
   bool dragging_ = false;
+  int scrollX_ = 0, scrollY_ = 0;
   double lowestRow_ = 0, highestRow_ = 0;
 };
 

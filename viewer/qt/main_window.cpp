@@ -122,11 +122,11 @@ PictorWindow::PictorWindow(std::vector<std::string> args) : args_(std::move(args
   auto surfaceView = [this]() -> SurfaceWidget* { return dynamic_cast<SurfaceWidget*>(ActivePicture()); };
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール"));
   wire_ = tools->addAction(QStringLiteral("ワイヤ"), this, [this, surfaceView] {
-    if (SurfaceWidget* s = surfaceView()) s->view().OnWire(), s->update(), UpdateCommands();
+    if (SurfaceWidget* s = surfaceView()) s->view().OnWire(), s->viewport()->update(), UpdateCommands();
   });
   wire_->setCheckable(true);
   color_ = tools->addAction(QStringLiteral("カラー"), this, [this, surfaceView] {
-    if (SurfaceWidget* s = surfaceView()) s->view().OnColor(), s->update(), UpdateCommands();
+    if (SurfaceWidget* s = surfaceView()) s->view().OnColor(), s->viewport()->update(), UpdateCommands();
   });
   color_->setCheckable(true);
   lineInput_ = tools->addAction(QStringLiteral("Line入力"), this, [this, surfaceView] {
@@ -140,7 +140,7 @@ PictorWindow::PictorWindow(std::vector<std::string> args) : args_(std::move(args
     } catch (const ImportError& e) {
       Error(QString::fromUtf8(e.what()));
     }
-    s->update();
+    s->viewport()->update();
   });
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
@@ -151,7 +151,7 @@ PictorWindow::PictorWindow(std::vector<std::string> args) : args_(std::move(args
     if (PictureView* v = ActivePicture()) v->Fit();
   });
   redraw_ = view->addAction(QStringLiteral("再表示"), this, [this] {
-    if (PictureView* v = ActivePicture()) v->update();
+    if (PictureView* v = ActivePicture()) v->viewport()->update();
   });
   rotate_ = view->addAction(QStringLiteral("回転"), this, [this, surfaceView] {
     if (SurfaceWidget* s = surfaceView()) s->view().OnRotate();

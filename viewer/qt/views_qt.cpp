@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace brel::viewer {
 
@@ -44,9 +47,48 @@ void PaintPicture(QPainter& painter, const RgbaImage& image, const Overlay& over
   }
 }
 
-PictureView::PictureView(std::shared_ptr<OpenDocument> doc, QWidget* parent) : QWidget(parent), doc_(std::move(doc)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+namespace {
+constexpr int kArea = 20000;
+}
+
+PictureView::PictureView(std::shared_ptr<OpenDocument> doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(std::move(doc)) {
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) bar->setPageStep(200), bar->setSingleStep(50);
   resize(600, 450);
+}
+
+void PictureView::ScrollToFit() {
+  offsetX_ = offsetY_ = 0;
+  const QSize size = viewport()->size();
+  horizontalScrollBar()->setRange(0, kArea - size.width());
+  verticalScrollBar()->setRange(0, kArea - size.height());
+  horizontalScrollBar()->setValue(kArea / 2 - size.width() / 2);
+  verticalScrollBar()->setValue(kArea / 2 - size.height() / 2);
+  Scrolled(0, 0);
+  viewport()->update();
+}
+
+void PictureView::resizeEvent(QResizeEvent*) {
+  const QSize size = viewport()->size();
+  SizeChanged(size.width(), size.height());
+  // The picture keeps its place in the middle of the window.
+  const int dx = offsetX_, dy = offsetY_;
+  QSignalBlocker h(horizontalScrollBar()), v(verticalScrollBar());
+  horizontalScrollBar()->setRange(0, kArea - size.width());
+  verticalScrollBar()->setRange(0, kArea - size.height());
+  horizontalScrollBar()->setValue(kArea / 2 - size.width() / 2 + dx);
+  verticalScrollBar()->setValue(kArea / 2 - size.height() / 2 + dy);
+}
+
+void PictureView::scrollContentsBy(int, int) {
+  const QSize size = viewport()->size();
+  offsetX_ = horizontalScrollBar()->value() - (kArea / 2 - size.width() / 2);
+  offsetY_ = verticalScrollBar()->value() - (kArea / 2 - size.height() / 2);
+  Scrolled(offsetX_, offsetY_);
+  viewport()->update();
 }
 
 void PictureView::ShowError(const std::string& error) {
@@ -57,25 +99,31 @@ void PictureView::paintEvent(QPaintEvent*) {
   Overlay overlay;
   std::string error;
   const RgbaImage image = RenderScreen(overlay, error);
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), Qt::white);
   PaintPicture(painter, image, overlay, 0);
 }
 
 void PictureView::Print(QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return;
+  // The picture is rendered at no more than 200 pixels an inch and stretched
+  // to the printer's resolution: a page at full resolution would take hundreds
+  // of megabytes for no visible gain.
+  const double factor = std::min(1.0, 200.0 / std::max(printer.resolution(), 1));
   const QRect page = painter.viewport();
   Overlay overlay;
   std::string error;
   int top = 0;
-  const RgbaImage image = RenderPrint(page.width(), page.height(), printer.resolution(), overlay, &top, error);
+  const RgbaImage image = RenderPrint(static_cast<int>(page.width() * factor), static_cast<int>(page.height() * factor),
+                                      printer.resolution() * factor, overlay, &top, error);
   if (image.pixels.empty()) ShowError(error);
+  painter.scale(1 / factor, 1 / factor);
   PaintPicture(painter, image, overlay, top);
   painter.end();
 }
 
-QImage PictureView::Snapshot() { return grab().toImage(); }
+QImage PictureView::Snapshot() { return viewport()->grab().toImage(); }
 
 SurfaceWidget::SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
     : PictureView(std::move(doc), parent), view_(doc_->doc) {
@@ -85,39 +133,37 @@ SurfaceWidget::SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
 
 void SurfaceWidget::Fit() {
   view_.OnFitAll();
-  update();
+  ScrollToFit();
 }
 
 bool SurfaceWidget::EditConditions() {
   DrawConditionsDialog d = view_.Conditions();
   if (!AskDrawConditions(this, 3, d)) return false;
   view_.ApplyConditions(d);
-  update();
+  viewport()->update();
   return true;
 }
-
-void SurfaceWidget::resizeEvent(QResizeEvent*) { view_.OnSize(width(), height()); }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   view_.OnLButtonDown(e->position().toPoint().x(), e->position().toPoint().y());
-  update();
+  viewport()->update();
 }
 
 void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
   view_.OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y(), LeftOnly(e));
-  if (view_.dragging()) update();
+  if (view_.dragging()) viewport()->update();
 }
 
 void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   view_.OnLButtonUp();
-  update();
+  viewport()->update();
 }
 
 void SurfaceWidget::wheelEvent(QWheelEvent* e) {
   view_.OnMouseWheel(e->angleDelta().y());
-  update();
+  viewport()->update();
 }
 
 RgbaImage SurfaceWidget::RenderScreen(Overlay& overlay, std::string& error) {
@@ -140,34 +186,32 @@ std::string BalanceWidget::Start(const std::filesystem::path& balanceFile) {
 
 void BalanceWidget::Fit() {
   view_.OnFitAll();
-  update();
+  ScrollToFit();
 }
 
 bool BalanceWidget::EditConditions() {
   DrawConditionsDialog d = view_.Conditions();
   if (!AskDrawConditions(this, 2, d)) return false;
   view_.ApplyConditions(d);
-  update();
+  viewport()->update();
   return true;
 }
-
-void BalanceWidget::resizeEvent(QResizeEvent*) { view_.OnSize(width(), height()); }
 
 void BalanceWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   view_.OnLButtonDown(e->position().toPoint().x(), e->position().toPoint().y());
-  update();
+  viewport()->update();
 }
 
 void BalanceWidget::mouseMoveEvent(QMouseEvent* e) {
   view_.OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y(), LeftOnly(e));
-  if (view_.dragging()) update();
+  if (view_.dragging()) viewport()->update();
 }
 
 void BalanceWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   view_.OnLButtonUp();
-  update();
+  viewport()->update();
 }
 
 RgbaImage BalanceWidget::RenderScreen(Overlay& overlay, std::string& error) {

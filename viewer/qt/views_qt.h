@@ -27,7 +27,9 @@ struct OpenDocument {
 // Paints a rendered picture and its overlay texts at (0, top).
 void PaintPicture(QPainter& painter, const RgbaImage& image, const Overlay& overlay, int top);
 
-class PictureView : public QWidget {
+// A plotting view: a window onto the middle of a 20000 x 20000 drawing area,
+// with scroll bars to move about it.
+class PictureView : public QAbstractScrollArea {
  public:
   PictureView(std::shared_ptr<OpenDocument> doc, QWidget* parent);
   const std::shared_ptr<OpenDocument>& document() const { return doc_; }
@@ -41,10 +43,19 @@ class PictureView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void scrollContentsBy(int dx, int dy) override;
+  // Puts the scroll bars where fitting puts the picture.
+  void ScrollToFit();
   void ShowError(const std::string& error);
+  virtual void SizeChanged(int width, int height) = 0;
+  virtual void Scrolled(int dx, int dy) = 0;
   virtual RgbaImage RenderScreen(Overlay& overlay, std::string& error) = 0;
   virtual RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) = 0;
   std::shared_ptr<OpenDocument> doc_;
+
+ private:
+  int offsetX_ = 0, offsetY_ = 0;
 };
 
 class SurfaceWidget : public PictureView {
@@ -56,7 +67,8 @@ class SurfaceWidget : public PictureView {
   bool EditConditions() override;
 
  protected:
-  void resizeEvent(QResizeEvent*) override;
+  void SizeChanged(int width, int height) override { view_.OnSize(width, height); }
+  void Scrolled(int dx, int dy) override { view_.SetScrollOffset(dx, dy); }
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
@@ -78,7 +90,8 @@ class BalanceWidget : public PictureView {
   bool EditConditions() override;
 
  protected:
-  void resizeEvent(QResizeEvent*) override;
+  void SizeChanged(int width, int height) override { view_.OnSize(width, height); }
+  void Scrolled(int dx, int dy) override { view_.SetScrollOffset(dx, dy); }
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;

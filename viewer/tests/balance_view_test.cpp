@@ -80,6 +80,22 @@ TEST(BalanceView, TrianglesTakeTheFileValuesInCellOrder) {
   }
 }
 
+TEST(BalanceView, ScrollingMovesThePicture) {
+  CPictorDoc doc = Mesh(3, 2);
+  BalanceView view(doc);
+  view.OnSize(400, 300);
+  ASSERT_EQ(view.OnInitialUpdate(Brs("s.brs", "0\n1\n2\n4\n")), "");
+  Overlay overlay;
+  std::string error;
+  int x, y;
+  view.transform().WorldToDeviceXY(0.2, 0.2, &x, &y);  // the first triangle's corner
+  x -= 10000 - 200, y -= 10000 - 150;
+  EXPECT_EQ(PixelAt(view.Render(96, overlay, error), x, y), (Rgb{255, 0, 0}));
+  view.SetScrollOffset(-30, 20);  // the picture moves right and up
+  EXPECT_EQ(PixelAt(view.Render(96, overlay, error), x + 30, y - 20), (Rgb{255, 0, 0}));
+  EXPECT_EQ(PixelAt(view.Render(96, overlay, error), x, y), (Rgb{255, 255, 255}));
+}
+
 TEST(BalanceView, NoDataValuesAndMissingFiles) {
   CPictorDoc doc = Mesh(3, 2);
   BalanceView view(doc);

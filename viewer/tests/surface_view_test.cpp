@@ -247,6 +247,30 @@ TEST(SurfaceRendering, DragShowsOnlyTheBoxAndPrintingFitsThePage) {
   EXPECT_DOUBLE_EQ(view.transform().GetUnitFactor(), 1.0 / 100);  // the screen fit is back
 }
 
+// The leftmost column with a pixel that is not white.
+int LeftEdge(const RgbaImage& image) {
+  for (int x = 0; x < image.width; ++x)
+    for (int y = 0; y < image.height; ++y)
+      if (!(PixelAt(image, x, y) == Rgb{255, 255, 255})) return x;
+  return -1;
+}
+
+TEST(SurfaceRendering, ScrollingMovesThePictureAndFittingBringsItBack) {
+  CPictorDoc doc = Mesh(5, 5, 1.0, [](int i, int) { return double(i); });
+  SurfaceView view(doc);
+  view.OnSize(300, 200);
+  view.OnInitialUpdate();
+  Overlay overlay;
+  std::string error;
+  const int fitted = LeftEdge(view.Render(false, 96, overlay, error));
+  ASSERT_GT(fitted, 40);
+  view.SetScrollOffset(40, 0);
+  EXPECT_NEAR(LeftEdge(view.Render(false, 96, overlay, error)), fitted - 40, 1);
+  view.OnFitAll();
+  EXPECT_EQ(view.scrollX(), 0);
+  EXPECT_EQ(LeftEdge(view.Render(false, 96, overlay, error)), fitted);
+}
+
 TEST(SurfaceRendering, OneRowMeshDrawsNoCellsButTheBox) {
   CPictorDoc doc = Mesh(5, 1, 1.0, [](int i, int) { return double(i); });
   SurfaceView view(doc);

@@ -50,7 +50,7 @@ TEST(PictorWindow, MainProgramLaunchOpensTableBalanceAndSurface) {
     }
   EXPECT_GT(coloured, 1000);
   const auto pdf = std::filesystem::path(std::getenv("BREL_HOME")) / "surface.pdf";
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(pdf.string()));
   surface->Print(printer);
