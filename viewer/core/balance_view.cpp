@@ -71,8 +71,9 @@ std::string BalanceView::OnInitialUpdate(const std::filesystem::path& balanceFil
     try {
       tris.Allocate();
     } catch (const ViewerDataError&) {
-      return kBalanceNeedsMesh;
+      return kBalanceTooLarge;
     }
+    if (tris.GetCount() != count) return kBalanceTooLarge;
     const CMeshData& m = doc_.mesh;
     int t = 0;
     for (int j = 0; j + 1 < ny; ++j)

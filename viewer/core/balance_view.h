@@ -15,6 +15,7 @@
 namespace brel::viewer {
 
 inline constexpr const char* kCannotOpenBalance = "バランスデータファイル(*.brs)がオープンできませんでした｡";
+inline constexpr const char* kBalanceTooLarge = "メッシュが大きすぎるためバランス図を作成できません｡";
 inline constexpr const char* kBalanceNeedsMesh = "バランス図にはＸ方向・Ｙ方向とも２点以上のメッシュが必要です｡";
 
 // Red (low) through yellow, green and cyan to blue (high); out of the levels:

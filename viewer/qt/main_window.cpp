@@ -26,6 +26,7 @@ namespace brel::viewer {
 namespace {
 
 const QString kError = QStringLiteral("エラー");
+const QString kOutOfMemory = QStringLiteral("メモリが不足しています｡");
 
 // Closing the input-data window closes its document; the plotting windows
 // close alone, the last window of a modified document asking to save.
@@ -307,6 +308,9 @@ void PictorWindow::ImportTextTable() {
   } catch (const ImportError& e) {
     Error(QString::fromUtf8(e.what()));
     return;
+  } catch (const std::bad_alloc&) {
+    Error(kOutOfMemory);
+    return;
   }
   doc->path = params.path;
   doc->title = QFileInfo(QString::fromStdString(params.path)).fileName();
@@ -331,7 +335,13 @@ void PictorWindow::ImportTextTable() {
 bool PictorWindow::OpenJxd(const QString& path) {
   auto doc = std::make_shared<OpenDocument>();
   std::string error;
-  if (!LoadJxdFile(path.toStdString(), doc->doc, error)) {
+  bool loaded = false;
+  try {
+    loaded = LoadJxdFile(path.toStdString(), doc->doc, error);
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemory.toStdString();
+  }
+  if (!loaded) {
     Error(QStringLiteral("%1 を開けませんでした｡\n%2").arg(path, QString::fromStdString(error)));
     return false;
   }
@@ -407,7 +417,7 @@ void PictorWindow::OnBalanceView() {
   }
   auto* view = new BalanceWidget(doc, area_);
   const std::string message = view->Start(file);
-  if (message == kBalanceNeedsMesh) {
+  if (message == kBalanceNeedsMesh || message == kBalanceTooLarge) {
     delete view;
     Error(QString::fromUtf8(message));
     return;
