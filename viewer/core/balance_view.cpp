@@ -61,7 +61,7 @@ std::string BalanceView::OnInitialUpdate(const std::filesystem::path& balanceFil
     axis_[0] = {c[0], c[1], c[8]};
     axis_[1] = {c[2], c[3], c[9]};
     balanceMin_ = c[6], balanceMax_ = c[7];
-    for (Axis& a : axis_) NiceAxisScale(0, a.min, a.max, &a.pitch, &a.count, &a.start, &a.end);
+    for (Axis& a : axis_) a.Scale(0);
   } else {
     const long long nx = doc_.mesh.GetCountX(), ny = doc_.mesh.GetCountY();
     const long long count = (2 * ny - 2) * (nx - 1);
@@ -91,7 +91,7 @@ std::string BalanceView::OnInitialUpdate(const std::filesystem::path& balanceFil
     axis_[1] = {doc_.lowerCorner.y, doc_.upperCorner.y};
     c[0] = axis_[0].min, c[1] = axis_[0].max, c[2] = axis_[1].min, c[3] = axis_[1].max;
     c[4] = doc_.valueMinimum, c[5] = doc_.valueMaximum, c[6] = balanceMin_, c[7] = balanceMax_;
-    for (Axis& a : axis_) NiceAxisScale(1, a.min, a.max, &a.pitch, &a.count, &a.start, &a.end);
+    for (Axis& a : axis_) a.Scale(1);
     c[8] = axis_[0].pitch, c[9] = axis_[1].pitch;
   }
   for (int k = 0; k < 5; ++k) levels_[k] = balanceMin_ + (balanceMax_ - balanceMin_) * 0.25 * k;
@@ -163,7 +163,7 @@ void BalanceView::ApplyConditions(const DrawConditionsDialog& d) {
   gamen_.SetScaleX(zoomX_), gamen_.SetScaleY(zoomY_);
   axis_[0] = {c[0], c[1], c[8]};
   axis_[1] = {c[2], c[3], c[9]};
-  for (Axis& a : axis_) NiceAxisScale(0, a.min, a.max, &a.pitch, &a.count, &a.start, &a.end);
+  for (Axis& a : axis_) a.Scale(0);
 }
 
 RgbaImage BalanceView::Draw(bool printing, int w, int h, int scrollX, int scrollY, double ppi, Overlay& overlay,
@@ -275,20 +275,10 @@ RgbaImage BalanceView::Draw(bool printing, int w, int h, int scrollX, int scroll
   const std::size_t n = doc_.balanceTitle.size();
   overlay.texts.push_back({centre - n * ppmm * 4.0 * 0.25, top[1] - 4.0 * ppmm * 1.5, false, 4.0 * ppmm,
                            ToUtf8Lossy(doc_.balanceTitle)});
-  const int seg = static_cast<int>(std::ceil(ppmm * 1.25)), half = 20 * seg;
-  const int left = static_cast<int>(centre) - half - seg / 2, right = static_cast<int>(centre) + half + seg / 2;
-  const int barTop = static_cast<int>(low[1] + 8 * ppmm), barBottom = static_cast<int>(barTop + 5 * ppmm);
-  for (int i = 0; i < 41; ++i)
-    overlay.rects.push_back({left + i * seg, barTop, left + (i + 1) * seg, barBottom, SurfaceLegendColor(40 - i, false), true});
-  overlay.rects.push_back({left, barTop, right, barBottom, {}, false});
-  const double T = 2.5 * ppmm;
-  const double values[3] = {balanceMin_, (balanceMin_ + balanceMax_) / 2, balanceMax_};
-  const int xs[3] = {left, (left + right) / 2, right};
-  for (int k = 0; k < 3; ++k) {
-    overlay.lines.push_back({xs[k], barBottom, xs[k], static_cast<int>(barBottom + ppmm), {}});
-    const std::string label = Format("%1.1lf", values[k]);
-    overlay.texts.push_back({xs[k] - T * label.size() * 0.25, barBottom + ppmm + T * 0.25, false, T, label});
-  }
+  const double labels[3] = {balanceMin_, (balanceMin_ + balanceMax_) / 2, balanceMax_};
+  // The surface's five colours in reverse: red at the left, blue at the right.
+  AddLegend(overlay, static_cast<int>(centre), static_cast<int>(low[1] + 8 * ppmm), ppmm,
+            [](int i, bool) { return SurfaceLegendColor(40 - i, false); }, false, labels);
   PaintShapes(image, overlay);
   return image;
 }

@@ -52,10 +52,7 @@ class BalanceView {
   bool dragging() const { return dragging_; }
 
  private:
-  struct Axis {
-    double min = 0, max = 0, pitch = 1, start = 0, end = 0;
-    int count = 0;
-  };
+  using Axis = AxisTicks;
   bool ReadBalanceFile(const std::filesystem::path& file);
   void Fit(int width, int height);
   RgbaImage Draw(bool printing, int width, int height, int scrollX, int scrollY, double ppi, Overlay& overlay,

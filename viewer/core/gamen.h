@@ -72,4 +72,13 @@ PageFit FitToPage(int clientWidth, int clientHeight, int pageWidth, int pageHeig
 void NiceAxisScale(int autoPitch, double min, double max, double* pitch, int* count, double* start, double* end);
 constexpr int kMaxTicks = 1000;
 
+// One axis of a plotting view: its range and the ticks NiceAxisScale gives.
+struct AxisTicks {
+  double min = 0, max = 0, pitch = 1, start = 0, end = 0;
+  int count = 0;
+  // Ticks with the given pitch (auto 0) or a chosen one.
+  void Scale(int autoPitch) { NiceAxisScale(autoPitch, min, max, &pitch, &count, &start, &end); }
+};
+
+
 }  // namespace brel::viewer

@@ -1,5 +1,7 @@
 #include "viewer/core/overlay.h"
 
+#include "platform/numbers.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -44,6 +46,22 @@ void PaintShapes(RgbaImage& image, const Overlay& overlay) {
     }
   }
   for (const OverlayLine& l : overlay.lines) Line(image, l);
+}
+
+void AddLegend(Overlay& overlay, int centre, int top, double ppmm, Rgb (*color)(int, bool), bool alt,
+               const double labels[3]) {
+  const int s = static_cast<int>(std::ceil(ppmm * 1.25)), half = 20 * s;
+  const int left = centre - half - s / 2, right = centre + half + s / 2;
+  const int bottom = static_cast<int>(top + 5 * ppmm);
+  for (int i = 0; i < 41; ++i) overlay.rects.push_back({left + i * s, top, left + (i + 1) * s, bottom, color(i, alt), true});
+  overlay.rects.push_back({left, top, right, bottom, {}, false});
+  const double T = 2.5 * ppmm;
+  const int xs[3] = {left, (left + right) / 2, right};
+  for (int k = 0; k < 3; ++k) {
+    overlay.lines.push_back({xs[k], bottom, xs[k], static_cast<int>(bottom + ppmm), {}});
+    const std::string text = Format("%1.1lf", labels[k]);
+    overlay.texts.push_back({xs[k] - T * text.size() * 0.25, bottom + ppmm + T * 0.25, false, T, text});
+  }
 }
 
 Rgb PixelAt(const RgbaImage& image, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include "platform/ui.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ struct Overlay {
   std::vector<OverlayLine> lines;
   std::vector<OverlayText> texts;
 };
+
+// A colour legend: 41 segments of `color(i)` from the left, centred on
+// `centre`, `top` pixels from the top, 5 mm high, framed, with ticks and
+// labels ("%1.1lf", 2.5 mm) at its left end, middle and right end.
+void AddLegend(Overlay& overlay, int centre, int top, double pixelsPerMm, Rgb (*color)(int segment, bool alt),
+               bool alt, const double labels[3]);
 
 // Paints the rectangles, then the lines, into the image, clipped to it.
 void PaintShapes(RgbaImage& image, const Overlay& overlay);

@@ -14,7 +14,7 @@ namespace brel::viewer {
 namespace {
 
 constexpr double kPerInch = 0.03937007874015748;  // 1/25.4
-constexpr double kLabelMm = 2.5, kNameMm = 4.0, kTitleMm = 4.0, kLegendMm = 2.5;
+constexpr double kLabelMm = 2.5, kNameMm = 4.0, kTitleMm = 4.0;
 
 // Fraction of v across [lo, hi], clamped to [0, 1]; 0 for a band of no width.
 double Fraction(double v, double lo, double hi) {
@@ -86,7 +86,7 @@ void SurfaceView::TakeAxesFromDocument() {
     a.min = doc_.surfaceAxes[3 * k];
     a.max = doc_.surfaceAxes[3 * k + 1];
     a.pitch = doc_.surfaceAxes[3 * k + 2];
-    NiceAxisScale(0, a.min, a.max, &a.pitch, &a.count, &a.start, &a.end);
+    a.Scale(0);
   }
 }
 
@@ -108,7 +108,7 @@ void SurfaceView::OnInitialUpdate() {
     for (int k = 0; k < 3; ++k) {
       Axis& a = axis_[k];
       a.min = mins[k], a.max = maxs[k];
-      NiceAxisScale(1, a.min, a.max, &a.pitch, &a.count, &a.start, &a.end);
+      a.Scale(1);
       doc_.surfaceAxes[3 * k] = a.min;
       doc_.surfaceAxes[3 * k + 1] = a.max;
       doc_.surfaceAxes[3 * k + 2] = a.pitch;
@@ -527,21 +527,10 @@ RgbaImage SurfaceView::Render(bool printing, double pixelsPerInch, Overlay& over
   overlay.texts.push_back({w * 0.5 - tx - n * ppmm * kTitleMm * 0.25, (h - highestRow_) - kTitleMm * ppmm * 1.5, false,
                            kTitleMm * ppmm, ToUtf8Lossy(doc_.surfaceTitle)});
   if (color_ || printing) {
-    const double T = kLegendMm * ppmm;
-    const int s = static_cast<int>(std::ceil(ppmm * 1.25)), half = 20 * s;
-    const int left = w / 2 - tx - half - s / 2, right = w / 2 - tx + half + s / 2;
-    const int top = static_cast<int>(h - lowestRow_ + 8 * ppmm), bottom = static_cast<int>(top + 5 * ppmm);
-    for (int i = 0; i < 41; ++i)
-      overlay.rects.push_back({left + i * s, top, left + (i + 1) * s, bottom, SurfaceLegendColor(i, doc_.colorScheme != 0), true});
-    overlay.rects.push_back({left, top, right, bottom, {}, false});
     const Axis& Z = axis_[2];
-    const double values[3] = {Z.start, (Z.start + Z.end) / 2, Z.end};
-    const int xs[3] = {left, (left + right) / 2, right};
-    for (int k = 0; k < 3; ++k) {
-      overlay.lines.push_back({xs[k], bottom, xs[k], static_cast<int>(bottom + ppmm), {}});
-      const std::string s2 = Label(values[k]);
-      overlay.texts.push_back({xs[k] - T * s2.size() * 0.25, bottom + ppmm + T * 0.25, false, T, s2});
-    }
+    const double labels[3] = {Z.start, (Z.start + Z.end) / 2, Z.end};
+    AddLegend(overlay, w / 2 - tx, static_cast<int>(h - lowestRow_ + 8 * ppmm), ppmm, SurfaceLegendColor,
+              doc_.colorScheme != 0, labels);
     PaintShapes(image, overlay);
   }
   return image;

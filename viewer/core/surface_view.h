@@ -78,10 +78,7 @@ class SurfaceView {
   int height() const { return height_; }
 
  private:
-  struct Axis {
-    double min = 0, max = 0, pitch = 1, start = 0, end = 0;
-    int count = 0;
-  };
+  using Axis = AxisTicks;
   void Fit(int width, int height);
   void TakeAxesFromDocument();
   void ComputeLevels();

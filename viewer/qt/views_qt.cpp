@@ -123,6 +123,23 @@ void PictureView::Print(QPrinter& printer) {
   painter.end();
 }
 
+void PictureView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  MouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+  viewport()->update();
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent* e) {
+  MouseMove(e->position().toPoint().x(), e->position().toPoint().y(), LeftOnly(e));
+  if (Dragging()) viewport()->update();
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  MouseUp();
+  viewport()->update();
+}
+
 QImage PictureView::Snapshot() { return viewport()->grab().toImage(); }
 
 SurfaceWidget::SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
@@ -142,23 +159,6 @@ bool SurfaceWidget::EditConditions() {
   view_.ApplyConditions(d);
   viewport()->update();
   return true;
-}
-
-void SurfaceWidget::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  view_.OnLButtonDown(e->position().toPoint().x(), e->position().toPoint().y());
-  viewport()->update();
-}
-
-void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
-  view_.OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y(), LeftOnly(e));
-  if (view_.dragging()) viewport()->update();
-}
-
-void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  view_.OnLButtonUp();
-  viewport()->update();
 }
 
 void SurfaceWidget::wheelEvent(QWheelEvent* e) {
@@ -195,23 +195,6 @@ bool BalanceWidget::EditConditions() {
   view_.ApplyConditions(d);
   viewport()->update();
   return true;
-}
-
-void BalanceWidget::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  view_.OnLButtonDown(e->position().toPoint().x(), e->position().toPoint().y());
-  viewport()->update();
-}
-
-void BalanceWidget::mouseMoveEvent(QMouseEvent* e) {
-  view_.OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y(), LeftOnly(e));
-  if (view_.dragging()) viewport()->update();
-}
-
-void BalanceWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  view_.OnLButtonUp();
-  viewport()->update();
 }
 
 RgbaImage BalanceWidget::RenderScreen(Overlay& overlay, std::string& error) {

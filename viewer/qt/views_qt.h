@@ -48,8 +48,15 @@ class PictureView : public QAbstractScrollArea {
   // Puts the scroll bars where fitting puts the picture.
   void ScrollToFit();
   void ShowError(const std::string& error);
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
   virtual void SizeChanged(int width, int height) = 0;
   virtual void Scrolled(int dx, int dy) = 0;
+  virtual void MouseDown(int x, int y) = 0;
+  virtual void MouseMove(int x, int y, bool leftOnly) = 0;
+  virtual void MouseUp() = 0;
+  virtual bool Dragging() const = 0;
   virtual RgbaImage RenderScreen(Overlay& overlay, std::string& error) = 0;
   virtual RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) = 0;
   std::shared_ptr<OpenDocument> doc_;
@@ -69,9 +76,10 @@ class SurfaceWidget : public PictureView {
  protected:
   void SizeChanged(int width, int height) override { view_.OnSize(width, height); }
   void Scrolled(int dx, int dy) override { view_.SetScrollOffset(dx, dy); }
-  void mousePressEvent(QMouseEvent*) override;
-  void mouseMoveEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
+  void MouseDown(int x, int y) override { view_.OnLButtonDown(x, y); }
+  void MouseMove(int x, int y, bool leftOnly) override { view_.OnMouseMove(x, y, leftOnly); }
+  void MouseUp() override { view_.OnLButtonUp(); }
+  bool Dragging() const override { return view_.dragging(); }
   void wheelEvent(QWheelEvent*) override;
   RgbaImage RenderScreen(Overlay& overlay, std::string& error) override;
   RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) override;
@@ -92,9 +100,10 @@ class BalanceWidget : public PictureView {
  protected:
   void SizeChanged(int width, int height) override { view_.OnSize(width, height); }
   void Scrolled(int dx, int dy) override { view_.SetScrollOffset(dx, dy); }
-  void mousePressEvent(QMouseEvent*) override;
-  void mouseMoveEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
+  void MouseDown(int x, int y) override { view_.OnLButtonDown(x, y); }
+  void MouseMove(int x, int y, bool leftOnly) override { view_.OnMouseMove(x, y, leftOnly); }
+  void MouseUp() override { view_.OnLButtonUp(); }
+  bool Dragging() const override { return view_.dragging(); }
   RgbaImage RenderScreen(Overlay& overlay, std::string& error) override;
   RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) override;
 
