@@ -30,7 +30,9 @@ bool FetchAll(Functions& f) {
          Fetch(f.ClearColor, "glClearColor") && Fetch(f.Clear, "glClear") &&
          Fetch(f.CullFace, "glCullFace") && Fetch(f.PolygonOffset, "glPolygonOffset") &&
          Fetch(f.Begin, "glBegin") && Fetch(f.End, "glEnd") && Fetch(f.Color3f, "glColor3f") &&
-         Fetch(f.Vertex3f, "glVertex3f") && Fetch(f.Finish, "glFinish");
+         Fetch(f.Vertex3f, "glVertex3f") && Fetch(f.Finish, "glFinish") && Fetch(f.LoadMatrixd, "glLoadMatrixd") &&
+         Fetch(f.PolygonMode, "glPolygonMode") && Fetch(f.FrontFace, "glFrontFace") &&
+         Fetch(f.LineWidth, "glLineWidth") && Fetch(f.Color3d, "glColor3d") && Fetch(f.Vertex3d, "glVertex3d");
 }
 
 }  // namespace

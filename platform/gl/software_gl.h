@@ -1,5 +1,5 @@
 // OpenGL 1.1 rendered in software into memory (Mesa's off-screen renderer), for
-// pictures drawn on a worker thread without any window: the solver's preview.
+// pictures drawn without any window: the solver's preview and the result viewer.
 #pragma once
 
 #include "platform/ui.h"
@@ -34,6 +34,13 @@ struct Functions {
   void (*Color3f)(GLfloat red, GLfloat green, GLfloat blue);
   void (*Vertex3f)(GLfloat x, GLfloat y, GLfloat z);
   void (*Finish)();
+  // Also used by the result viewer's pictures.
+  void (*LoadMatrixd)(const GLdouble* m);
+  void (*PolygonMode)(GLenum face, GLenum mode);
+  void (*FrontFace)(GLenum mode);
+  void (*LineWidth)(GLfloat width);
+  void (*Color3d)(GLdouble red, GLdouble green, GLdouble blue);
+  void (*Vertex3d)(GLdouble x, GLdouble y, GLdouble z);
 };
 
 // One context with its own RGBA colour buffer and a depth buffer. Create it,

@@ -12,25 +12,8 @@
 
 namespace brel::viewer {
 
-struct GlApi {
-  void (*Viewport)(GLint, GLint, GLsizei, GLsizei);
-  void (*MatrixMode)(GLenum);
-  void (*LoadMatrixd)(const GLdouble*);
-  void (*ShadeModel)(GLenum);
-  void (*Enable)(GLenum);
-  void (*Disable)(GLenum);
-  void (*ClearColor)(GLclampf, GLclampf, GLclampf, GLclampf);
-  void (*Clear)(GLbitfield);
-  void (*PolygonMode)(GLenum, GLenum);
-  void (*PolygonOffset)(GLfloat, GLfloat);
-  void (*FrontFace)(GLenum);
-  void (*LineWidth)(GLfloat);
-  void (*Begin)(GLenum);
-  void (*End)();
-  void (*Color3d)(GLdouble, GLdouble, GLdouble);
-  void (*Vertex3d)(GLdouble, GLdouble, GLdouble);
-  void (*Finish)();
-};
+// The calls the viewer draws with: those of the software renderer.
+using GlApi = gl::Functions;
 
 // Renders into a fresh width x height picture: `draw` runs with a current
 // context. Empty image with `error` filled when no context can be had.

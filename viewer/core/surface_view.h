@@ -4,6 +4,7 @@
 // the picture.
 #pragma once
 
+#include "viewer/core/gl_api.h"
 #include "viewer/core/dialogs.h"
 #include "viewer/core/gamen.h"
 #include "viewer/core/mat4.h"
@@ -86,9 +87,9 @@ class SurfaceView {
   // Places a cell point inside the rectangle of the mesh's corners; false
   // when it lies outside.
   bool CellPoint(CPointD p, double v, double out[3]) const;
-  void DrawScene(const struct GlApi& gl, const Mat4& modelview, const Mat4& projection, const int viewport[4],
+  void DrawScene(const GlApi& gl, const Mat4& modelview, const Mat4& projection, const int viewport[4],
                  bool printing, double ppmmY, Overlay& overlay);
-  void DrawWireBox(const struct GlApi& gl) const;
+  void DrawWireBox(const GlApi& gl) const;
   void Box(double& xa, double& xb, double& za, double& zb, double& yb, double& yt) const;
   Mat4 ModelView() const;
 
