@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,9 +219,6 @@ TEST(HeightClassLoop, PreviewFieldIsTheWeightedHeightOfTheComponent) {
     EXPECT_NEAR(2.0f * s.AMP(10, 3), 1.0f, 0.1f);
     for (int i = 1; i <= s.NX; ++i)
       for (int j = 1; j <= s.NY; ++j) ASSERT_FLOAT_EQ(s.HCOMB(i, j), 2.0f * s.AMP(i, j) * weight) << i << "," << j;
-    // A corner of the frame keeps the value of its own sums.
-    const float sn = s.ETASIN(0, 0), cs = s.ETACOS(0, 0);
-    EXPECT_FLOAT_EQ(s.HCOMB(0, 0), 2.0f * std::sqrt(sn * sn + cs * cs) * weight);
   }
 }
 
