@@ -151,24 +151,40 @@ float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
   return 0.0f;
 }
 
+// DIRRESULT is left out for a negative direction count.
+bool Skipped(const ArrayEntry& e, std::int32_t directionCount) {
+  return e.shape == Shape::DirectionTable && directionCount < 0;
+}
+
+// The third extent of an array: the direction count for DIRRESULT, else the split count.
+std::int32_t Extent(const ArrayEntry& e, std::int32_t splitCount, std::int32_t directionCount) {
+  return e.shape == Shape::DirectionTable ? directionCount : splitCount;
+}
+
 }  // namespace
+
+float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount, std::int32_t directionCount) {
+  float sum = 0.0f;
+  for (const ArrayEntry& e : kArrays)
+    if (!Skipped(e, directionCount)) sum += EstimatedBytes(e.shape, nxa, nya, Extent(e, splitCount, directionCount));
+  return sum;
+}
 
 bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate, std::int32_t directionCount) {
   // A run starts here: nothing of the wave-direction search carries over from
   // an earlier run in the same process.
   s.KEPTANGLE = s.KEPTFLUXX = s.KEPTFLUXY = 0.0f;
   for (const ArrayEntry& e : kArrays) {
-    const bool directions = e.shape == Shape::DirectionTable;
-    if (directions && directionCount < 0) continue;
-    const std::int32_t n = directions ? directionCount : splitCount;
+    if (Skipped(e, directionCount)) continue;
+    const std::int32_t n = Extent(e, splitCount, directionCount);
     const bool ok =
         std::visit([&](auto member) { return ReserveShape(s.*member, e.shape, s.NXA, s.NYA, n); }, e.array);
     if (!ok) {
       ReleaseWorkArrays(s);
       return false;
     }
-    memEstimate += EstimatedBytes(e.shape, s.NXA, s.NYA, n);
   }
+  memEstimate += WorkArrayEstimate(s.NXA, s.NYA, splitCount, directionCount);
   return true;
 }
 

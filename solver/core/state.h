@@ -143,6 +143,12 @@ SolverState& ModuleState();
 // reserved (and counted) only for a `directionCount` of 0 or more.
 bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate,
                        std::int32_t directionCount = -1);
+// The memory estimate for extents NXA, NYA, `splitCount` components and, for a
+// `directionCount` of 0 or more, the direction results table: 4 bytes an
+// element, summed array by array in single precision, keeping two historical
+// miscounts (2-byte height-class counters, one row element short).
+float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount,
+                        std::int32_t directionCount = -1);
 void ReleaseWorkArrays(SolverState& s);
 
 // Zero-fills the per-component arrays before each component.
