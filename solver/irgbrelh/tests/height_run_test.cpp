@@ -339,6 +339,8 @@ TEST_F(HeightRun, LibraryKeepsItsStateApartFromThePeriodLibrary) {
   for (const char* name : {"DISPLAYPROGRESSBOX", "SETPROGRESS", "SETCOUNT", "DESTROYPROGRESSBOX"})
     EXPECT_NE(dlsym(heights, name), dlsym(periods, name)) << name;
   EXPECT_EQ(dlsym(heights, "_ZN4brel6solver11ModuleStateEv"), nullptr);
+  EXPECT_EQ(dlsym(heights, "IRGBRELT"), nullptr);
+  EXPECT_EQ(dlsym(heights, "_ZN4brel6solver13RUNCOMPONENTHERNS0_11SolverStateERKfS4_RKiS4_S6_"), nullptr);
 
   // The period library's run, then a height-class run of another grid and
   // other conditions, then the period library's run again.
