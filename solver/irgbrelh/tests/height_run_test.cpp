@@ -236,7 +236,7 @@ TEST_F(HeightRun, ConfirmedCancelStopsKeepingTheSummary) {
   EXPECT_TRUE(ui.Problems().empty());
 }
 
-TEST_F(HeightRun, DeclinedCancelChangesNothing) {
+TEST_F(HeightRun, DeclinedCancelAndAnyCaseCountChangeNothing) {
   ASSERT_EQ(Run(), 0);
   const std::string undisturbed = ReadBytes(data / "flume.kka");
   fs::remove(data / "flume.kka");
@@ -245,6 +245,13 @@ TEST_F(HeightRun, DeclinedCancelChangesNothing) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"処理を中断しますか？"});
   EXPECT_EQ(ReadBytes(data / "flume.kka"), undisturbed);
+  // The computation runs once whatever the case count.
+  for (int cases : {0, 3}) {
+    fs::remove(data / "flume.kka");
+    block.caseCount = cases;
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(ReadBytes(data / "flume.kka"), undisturbed) << cases;
+  }
 }
 
 TEST_F(HeightRun, SetUpFailureStopsAfterTheSummary) {
