@@ -79,14 +79,7 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
     for (std::int32_t id = 1; id <= s.NDIR; ++id) {
       if (StepDivision(s, kInnerCount, kInnerBar, id, s.NDIR, s.INNERPCT)) return run.Stop();
       s.DIRCOMP = s.DIRECTIONS[id];
-      CLEARWORKARRAYS(s);
-      if (s.DIRCOMP != 0.0f) {
-        PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
-        if (s.ERRFLAG != 0) return run.Stop();
-        CLEARWORKARRAYS(s);
-      }
-      SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
-      if (s.ERRFLAG != 0) return run.Stop();
+      if (!PrepareComponent(s)) return run.Stop();
       RUNCOMPONENT(s, s.HCOMP, s.DIRWEIGHTS[id], it, s.PERWEIGHTS[it], id);
       if (s.STOPFLAG == 1) return run.Stop();
       s.CANCELCODE = 0;

@@ -8,8 +8,10 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/core/cal_file.h"
+#include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
+#include "solver/core/setup.h"
 #include "solver/core/timestep.h"
 
 namespace brel::solver {
@@ -177,6 +179,17 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
   SETCOUNT(&s.BOX, &countId, &index, &total);
   percent = 100 * index / total;
   return ProgressStopped(s, barId, percent);
+}
+
+bool PrepareComponent(SolverState& s) {
+  CLEARWORKARRAYS(s);
+  if (s.DIRCOMP != 0.0f) {
+    PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
+    if (s.ERRFLAG != 0) return false;
+    CLEARWORKARRAYS(s);
+  }
+  SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
+  return s.ERRFLAG == 0;
 }
 
 bool SolverRun::OpenBox(const char* titleUtf8, float dt) {

@@ -84,6 +84,12 @@ bool RefuseBlock(const SolverParamBlock& b, std::int32_t fewestSplits, const cha
 // Moves a division bar and its count; a cancel the user confirms gives true.
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent);
 
+// Clears the work arrays and sets up the current component (period TCOMP,
+// height HCOMP, direction DIRCOMP) on the driver grid ZOFFSET, an oblique one
+// after its pre-run and a second clearing. False when a set-up step failed
+// (ERRFLAG non-zero, its message shown).
+bool PrepareComponent(SolverState& s);
+
 // Runs an entry so that no exception leaves the library: an unexpected
 // failure is reported and gives result 1.
 int GuardedEntry(const SolverParamBlock* block, int (*run)(SolverState&, const SolverParamBlock&));

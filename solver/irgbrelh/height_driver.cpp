@@ -2,11 +2,9 @@
 #include <vector>
 
 #include "platform/numbers.h"
-#include "solver/core/oblique.h"
 #include "solver/core/progress.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
-#include "solver/core/setup.h"
 #include "solver/core/splitting.h"
 #include "solver/irgbrelh/height_classes.h"
 
@@ -93,14 +91,7 @@ int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
       if (StepDivision(s, kInnerCount, kInnerBar, j, classes, s.INNERPCT)) return run.Stop();
       s.TCOMP = s.PERIODS[j];
       s.HCOMP = s.HEIGHTS[j];
-      CLEARWORKARRAYS(s);
-      if (s.DIRCOMP != 0.0f) {
-        PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
-        if (s.ERRFLAG != 0) return run.Stop();
-        CLEARWORKARRAYS(s);
-      }
-      SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
-      if (s.ERRFLAG != 0) return run.Stop();
+      if (!PrepareComponent(s)) return run.Stop();
       const float unused = 0.0f;
       RUNCOMPONENTH(s, s.HCOMP, s.DIRWEIGHTS[k], j, unused, k);
       if (s.STOPFLAG == 1) return run.Stop();
