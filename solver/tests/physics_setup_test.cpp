@@ -81,12 +81,7 @@ TEST(TimeStepCheck, SetUpRefusesAStepTooLongForTheGrid) {
     ScriptedUi ui;
     Basin b(4, 4, c.dx, c.dy);
     b.Fill(10.0f);
-    b.s.TCOMP = 8.0f;
-    b.s.NSTEPS = 4;  // Δt = 2 s, far above 2 m / (√2 · 9 m/s)
-    CLEARWORKARRAYS(b.s);
-    std::int32_t errflag = 0;
-    SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
-    EXPECT_EQ(errflag, 1);
+    EXPECT_EQ(b.SetUp(8.0f, 4), 1);  // Δt = 2 s, far above 2 m / (√2 · 9 m/s)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, c.message);
     EXPECT_EQ(b.s.CELLMASK(1, 1), 0) << "nothing past the check is set up";
@@ -97,12 +92,7 @@ TEST(SetUp, AGridWithoutWaterIsRefusedWithTheDispersionMessage) {
   ScriptedUi ui;
   Basin b(3, 3, 5.0f, 5.0f);
   b.Fill(-9999.0f);
-  b.s.TCOMP = 8.0f;
-  b.s.NSTEPS = 40;
-  CLEARWORKARRAYS(b.s);
-  std::int32_t errflag = 0;
-  SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
-  EXPECT_EQ(errflag, 1);
+  EXPECT_EQ(b.SetUp(8.0f, 40), 1);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "分散関係式がうまく解けません！");
 }
@@ -122,10 +112,7 @@ struct CodedGrid : ::testing::Test {
     };
     for (int i = 1; i <= 5; ++i)
       for (int j = 1; j <= 6; ++j) b.Node(i, j) = rows[i - 1][j - 1];
-    b.s.TCOMP = 8.0f;
-    b.s.NSTEPS = 40;
-    CLEARWORKARRAYS(b.s);
-    SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
+    errflag = b.SetUp(8.0f, 40);
   }
 };
 
