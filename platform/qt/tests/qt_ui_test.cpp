@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -111,7 +110,7 @@ TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
   QDialog* window = nullptr;
   ASSERT_TRUE(RunUntil([&] {
     window = Window("計算中 - a");
-    return stage == 1 && window && window->findChild<QLineEdit*>("count")->text() == "(  1/  5)";
+    return stage == 1 && window && window->findChild<QLabel*>("count")->text() == "(  1/  5)";
   }));
   EXPECT_EQ(window->findChild<QProgressBar*>("bar")->value(), 40);
   EXPECT_TRUE(window->findChild<QPushButton*>("cancel")->isVisible());

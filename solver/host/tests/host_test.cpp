@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -46,7 +46,7 @@ std::string Read(const fs::path& file) {
 // The solver's box, known by its controls (its title comes just after it shows).
 bool IsSolverBox(QObject* object) {
   auto* dialog = qobject_cast<QDialog*>(object);
-  return dialog && dialog->findChild<QLineEdit*>("outerCount") != nullptr;
+  return dialog && dialog->findChild<QLabel*>("outerCount") != nullptr;
 }
 
 // Plays the user: presses Cancel the moment the box shows (when asked to),
@@ -86,7 +86,7 @@ class User : public QObject {
       if (!message || !message->isVisible()) continue;
       messages << message->windowTitle() + ":" + message->text();
       if (message->text() == "処理を中断しますか？") {
-        if (box_) countAtQuestion = box_->findChild<QLineEdit*>("outerCount")->text();
+        if (box_) countAtQuestion = box_->findChild<QLabel*>("outerCount")->text();
         message->button(stopAnswer_ == MsgAnswer::Yes ? QMessageBox::Yes : QMessageBox::No)->click();
       } else {
         message->button(QMessageBox::Ok)->click();
