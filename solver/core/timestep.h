@@ -35,6 +35,11 @@ namespace brel::solver {
 void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& periodWeight,
                   const std::int32_t& direction);
 
+// Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True
+// when the user confirmed the stop (STOPFLAG 1); a declined stop goes on with
+// CANCELCODE 0. The run driver's division bars use it too.
+bool ProgressStopped(SolverState& s, int bar, int percent);
+
 // The pieces of a period that the oblique pre-run shares, over the current
 // NX by NY (the grid or the pre-run's strip).
 void ClearFourierSums(SolverState& s);
@@ -66,8 +71,5 @@ float ModelTime(const SolverState& s, int r, int k, float back);
 // advanced at the half step, interior faces first, then `boundaries`; then
 // continuity, and the Fourier sums at the full step.
 void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&));
-// Moves a progress bar; on Cancel asks whether to stop. True when the user
-// confirmed the stop (STOPFLAG 1); a declined stop goes on with CANCELCODE 0.
-bool ProgressStopped(SolverState& s, int bar, int percent);
 
 }  // namespace brel::solver
