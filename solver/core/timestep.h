@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "solver/core/state.h"
 
@@ -34,6 +35,13 @@ namespace brel::solver {
 // STOPFLAG and ERRFLAG 1.
 void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& periodWeight,
                   const std::int32_t& direction);
+
+// The time loop of the current component: NREPEAT periods of NSTEPS steps with
+// their bars and cancel checks, the amplitudes, directions and breaking renewed
+// after each period. The preview shows HCOMB / previewScale before the first
+// period and after each one; `fillPreview` sets HCOMB once a period's amplitudes
+// are formed. Stops as RUNCOMPONENT does.
+void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview);
 
 // Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True
 // when the user confirmed the stop (STOPFLAG 1); a declined stop goes on with
