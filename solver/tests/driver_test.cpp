@@ -13,6 +13,7 @@
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
 #include "solver/param_block.h"
+#include "solver/tests/held_question.h"
 #include "solver/tests/test_support.h"
 
 namespace brel::solver {
@@ -411,23 +412,7 @@ TEST_F(DriverRun, LibraryExportsOnlyItsEntryAndProgressRoutines) {
   dlclose(lib);
 }
 
-// Holds the stop question of one run until released, then answers No.
-struct HeldQuestion : MessageService {
-  ScriptedUi& ui;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool asked = false, released = false;
-  explicit HeldQuestion(ScriptedUi& u) : ui(u) { SetMessageService(this); }
-  ~HeldQuestion() override { SetMessageService(&ui); }
-  MsgAnswer Show(const std::string& text, const std::string& caption, MsgButtons b, MsgIcon i) override {
-    if (b != MsgButtons::YesNo) return ui.Show(text, caption, b, i);
-    std::unique_lock lock(mutex);
-    asked = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return released; });
-    return ui.Show(text, caption, b, i);
-  }
-};
+using testing::HeldQuestion;
 
 TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
   // A second copy of the library stands for a second solver library: both carry the core.
