@@ -14,6 +14,7 @@
 #include "solver/core/run_files.h"
 #include "solver/param_block.h"
 #include "solver/tests/held_question.h"
+#include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
 
 namespace brel::solver {
@@ -28,29 +29,10 @@ using testing::WriteBytes;
 const std::string kEndMessage = "処理は正常終了しました.";
 
 // A data set "harbour1" of 8 x 10 nodes, 10 m deep on a 10 m grid, and a block for it.
-struct DriverRun : ::testing::Test {
-  fs::path root, data, home;
-  std::string dataDir, base = "harbour1", homeDir;
-  SolverParamBlock block{};
-  SolverState state;
-  ScriptedUi ui;
-
+struct DriverRun : testing::ScratchRun {
   void SetUp() override {
-    root = ScratchDirectory();
-    data = root / "data";
-    home = root / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    dataDir = data.string() + "/";
-    homeDir = home.string();
-    WriteBytes(home / "CALC.DAT", "0\r\n");
+    ScratchRun::SetUp();
     WriteCal(8, 10);
-    block.dataDirectory = dataDir.c_str();
-    block.dataDirectoryLength = static_cast<int>(dataDir.size());
-    block.baseName = base.c_str();
-    block.baseNameLength = static_cast<int>(base.size());
-    block.startupDirectory = homeDir.c_str();
-    block.startupDirectoryLength = static_cast<int>(homeDir.size());
     block.gridRows = 8;
     block.gridColumns = 10;
     block.caseCount = 1;
@@ -79,13 +61,6 @@ struct DriverRun : ::testing::Test {
   }
 
   int Run() { return RunPeriodDirectionComputation(state, block); }
-  std::string CalcDat() { return ReadBytes(home / "CALC.DAT"); }
-  bool Exists(const char* name) { return fs::exists(data / name); }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& m : ui.messages()) texts.push_back(m.text);
-    return texts;
-  }
 };
 
 TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
@@ -432,10 +407,7 @@ TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
   const std::string otherHomeDir = otherHome.string(), otherBase = "bay";
   WriteCal(8, 9, "bay.cal");
   SolverParamBlock other = block;
-  other.baseName = otherBase.c_str();
-  other.baseNameLength = 3;
-  other.startupDirectory = otherHomeDir.c_str();
-  other.startupDirectoryLength = static_cast<int>(otherHomeDir.size());
+  testing::NameDataSet(other, dataDir, otherBase, otherHomeDir);
   other.gridColumns = 9;
 
   // The first run stops at its first stop question and waits there, arrays

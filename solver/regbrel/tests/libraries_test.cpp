@@ -60,10 +60,7 @@ TEST_F(RegularRun, RunBesideThePeriodDirectionLibraryLeavesItsStateAlone) {
   const std::string bayHomeDir = bayHome.string(), bay = "bay";
   WriteCal(8, 9, 10.0, 10.0, 10.0, 1.5, [](int, int) { return 10.0; }, "bay.cal");
   SolverParamBlock sea = block;
-  sea.baseName = bay.c_str();
-  sea.baseNameLength = 3;
-  sea.startupDirectory = bayHomeDir.c_str();
-  sea.startupDirectoryLength = static_cast<int>(bayHomeDir.size());
+  testing::NameDataSet(sea, dataDir, bay, bayHomeDir);
   sea.repetitions = 2;
   sea.stepsPerPeriod = 64;
   sea.period = 10.0f;

@@ -15,7 +15,7 @@
 #include "solver/core/state.h"
 #include "solver/param_block.h"
 #include "solver/regbrel/regular_wave.h"
-#include "solver/tests/test_support.h"
+#include "solver/tests/scratch_run.h"
 
 namespace brel::solver::testing {
 
@@ -47,29 +47,11 @@ inline std::vector<CellRecord> ReadCellTable(const std::filesystem::path& file) 
   return table;
 }
 
-// A data set "harbour1" in a scratch directory with its own start-up directory.
-struct RegularRun : ::testing::Test {
-  std::filesystem::path root, data, home;
-  std::string dataDir, base = "harbour1", homeDir;
-  SolverParamBlock block{};
-  SolverState state;
-  ScriptedUi ui;
-
+// The regular-wave run of the data set: 8 x 10 cells of 10 m on 10 m, an 8 s,
+// 1 m wave, 10 periods of 40 steps.
+struct RegularRun : ScratchRun {
   void SetUp() override {
-    root = ScratchDirectory();
-    data = root / "data";
-    home = root / "home";
-    std::filesystem::create_directories(data);
-    std::filesystem::create_directories(home);
-    dataDir = data.string() + "/";
-    homeDir = home.string();
-    WriteBytes(home / "CALC.DAT", "0\r\n");
-    block.dataDirectory = dataDir.c_str();
-    block.dataDirectoryLength = static_cast<int>(dataDir.size());
-    block.baseName = base.c_str();
-    block.baseNameLength = static_cast<int>(base.size());
-    block.startupDirectory = homeDir.c_str();
-    block.startupDirectoryLength = static_cast<int>(homeDir.size());
+    ScratchRun::SetUp();
     block.caseCount = 1;
     block.repetitions = 10;
     block.stepsPerPeriod = 40;
@@ -98,13 +80,6 @@ struct RegularRun : ::testing::Test {
   }
 
   int Run() { return RunRegularWaveComputation(state, block); }
-  std::string CalcDat() { return ReadBytes(home / "CALC.DAT"); }
-  bool Exists(const char* name) { return std::filesystem::exists(data / name); }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& m : ui.messages()) texts.push_back(m.text);
-    return texts;
-  }
   std::vector<CellRecord> Table() { return ReadCellTable(data / "harbour1.kka"); }
 };
 
