@@ -89,6 +89,11 @@ TEST_F(RegularRun, EndMessageUnlessQuiet) {
   EXPECT_EQ(ui.messages()[0].caption, "終了");
 }
 
+// A progress service that cannot show a box.
+struct NoBoxes : ProgressService {
+  std::unique_ptr<ProgressBox> Open(const std::string&) override { return nullptr; }
+};
+
 // Every stop: one message, result 1, the busy marker back to "0", the arrays
 // released and none of the outputs written.
 TEST_F(RegularRun, StopsLeaveNoOutputs) {
@@ -127,6 +132,8 @@ TEST_F(RegularRun, StopsLeaveNoOutputs) {
          t.block.gridColumns = 40000;
        },
        "計算に必要な仮想ﾒﾓﾘｰが確保できません."},
+      {"no progress box", [](RegularRun&) { static NoBoxes none; SetProgressService(&none); },
+       "ダイアログの生成に失敗しました."},
       {"oblique wave on too narrow a grid",
        [](RegularRun& t) {
          t.Flat(8, 6, 10.0);
@@ -140,6 +147,7 @@ TEST_F(RegularRun, StopsLeaveNoOutputs) {
     c.prepare(*this);
     const std::size_t before = ui.messages().size();
     EXPECT_EQ(Run(), 1);
+    SetProgressService(&ui);
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), before + 1);
     EXPECT_EQ(messages.back(), c.message);
@@ -199,6 +207,29 @@ TEST_F(RegularRun, EveryCaseComputesTheSameWave) {
     const std::string table = ReadBytes(data / "harbour1.kka");
     if (first.empty()) first = table;
     EXPECT_EQ(table, first);
+  }
+}
+
+TEST_F(RegularRun, NoPeriodsLeaveTheSeaAtRest) {
+  block.repetitions = 0;
+  ASSERT_EQ(Run(), 0);
+  const auto table = Table();
+  ASSERT_EQ(table.size(), 80u);
+  for (const auto& r : table) {
+    EXPECT_EQ(r.ratio, 0.0);
+    EXPECT_EQ(r.height, 0.0);
+  }
+  const auto log = ui.progressLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("solver:image=", 0) == 0; }),
+            1);
+}
+
+TEST_F(RegularRun, AnyLayoutButBlocksIsOneRecordPerCell) {
+  for (const int layout : {0, 2, -1}) {
+    SCOPED_TRACE(layout);
+    block.resultLayout = layout;
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Table().size(), 80u);
   }
 }
 
