@@ -161,6 +161,33 @@ TEST_F(RegularRun, StopsLeaveNoOutputs) {
   }
 }
 
+// The summary is written after the computation, the table last: a file that
+// cannot be written stops the run there, with result 1 and no TIME.TMP.
+TEST_F(RegularRun, UnwritableOutputStopsTheRun) {
+  struct Case {
+    const char* blocked;
+    const char* message;
+    bool summaryWritten;
+  };
+  const Case cases[] = {{"harbour1.elm", "計算条件ファイル(.ELM)に書き込めません.", false},
+                        {"harbour1.kka", "計算結果ファイル(.KKA)に書き込めません.", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    SetUp();
+    fs::create_directory(data / c.blocked);
+    const std::size_t before = ui.messages().size();
+    EXPECT_EQ(Run(), 1);
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_EQ(messages.back(), c.message);
+    EXPECT_EQ(fs::is_regular_file(data / "harbour1.elm"), c.summaryWritten);
+    EXPECT_FALSE(fs::is_regular_file(data / "harbour1.kka"));
+    EXPECT_FALSE(fs::exists(home / "TIME.TMP"));
+    EXPECT_EQ(CalcDat(), "0\r\n");
+    EXPECT_FALSE(state.ETANEW.Reserved());
+  }
+}
+
 TEST_F(RegularRun, OnlyAWaveAtAnAngleIsPreRun) {
   // Six columns cannot hold the pre-run's strip: only a direction other than 0 needs it.
   Flat(8, 6, 10.0);
