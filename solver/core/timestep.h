@@ -43,11 +43,6 @@ void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int
 // are formed. Stops as RUNCOMPONENT does.
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview);
 
-// Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True
-// when the user confirmed the stop (STOPFLAG 1); a declined stop goes on with
-// CANCELCODE 0. The run driver's division bars use it too.
-bool ProgressStopped(SolverState& s, int bar, int percent);
-
 // The pieces of a period that the oblique pre-run shares, over the current
 // NX by NY (the grid or the pre-run's strip).
 void ClearFourierSums(SolverState& s);

@@ -229,6 +229,19 @@ TEST_F(DriverRun, SetUpFailureOfALaterComponentStopsWithItsOwnMessage) {
   EXPECT_EQ(state.TCOMP, state.PERIODS[3]);
 }
 
+TEST_F(DriverRun, ProgressBoxThatCannotBeShownStopsTheRun) {
+  struct NoWindows : ProgressService {
+    std::unique_ptr<ProgressBox> Open(const std::string&) override { return nullptr; }
+  } noWindows;
+  SetProgressService(&noWindows);
+  EXPECT_EQ(Run(), 1);
+  SetProgressService(&ui);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ダイアログの生成に失敗しました."});
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_FALSE(Exists("harbour1.elm"));
+  EXPECT_FALSE(state.CALGRID.Reserved());
+}
+
 TEST_F(DriverRun, MissingInputStopsWithoutFiles) {
   fs::remove(data / "harbour1.cal");
   EXPECT_EQ(Run(), 1);
@@ -388,6 +401,45 @@ TEST_F(DriverRun, LibraryExportsOnlyItsEntryAndProgressRoutines) {
 }
 
 using testing::HeldQuestion;
+
+TEST_F(DriverRun, SecondCallIntoABusyLibraryIsRefused) {
+  // Another start-up directory, so CALC.DAT does not stand in the way: a second
+  // call used to free the arrays of the run in progress.
+  void* lib = dlopen(BREL_IRGBRELT_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto entry = reinterpret_cast<int (*)(const SolverParamBlock*)>(dlsym(lib, "IRGBRELT"));
+  const fs::path otherHome = root / "home2";
+  fs::create_directories(otherHome);
+  const std::string otherHomeDir = otherHome.string();
+  SolverParamBlock other = block;
+  other.startupDirectory = otherHomeDir.c_str();
+  other.startupDirectoryLength = static_cast<int>(otherHomeDir.size());
+
+  ui.CancelAfterPolls(0);
+  ui.Answer(MsgAnswer::Ok);  // the refusal, shown while the question waits
+  ui.Answer(MsgAnswer::No);
+  int firstResult = -1;
+  {
+    HeldQuestion question(ui);
+    std::thread run([&] { firstResult = entry(&block); });
+    {
+      std::unique_lock lock(question.mutex);
+      question.changed.wait(lock, [&] { return question.asked; });
+    }
+    EXPECT_EQ(entry(&other), 1);
+    {
+      std::lock_guard lock(question.mutex);
+      question.released = true;
+    }
+    question.changed.notify_all();
+    run.join();
+  }
+  EXPECT_EQ(firstResult, 0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"このライブラリでは他の波浪計算が実行中です.", "処理を中断しますか？"}));
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.kka")).size(), 80u);
+  EXPECT_FALSE(fs::exists(otherHome / "CALC.DAT"));
+  dlclose(lib);
+}
 
 TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
   // A second copy of the library stands for a second solver library: both carry the core.

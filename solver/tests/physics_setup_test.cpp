@@ -70,6 +70,37 @@ TEST(TimeStepCheck, TheLimitPassesAndOneUlpAboveFails) {
   EXPECT_EQ(TimeStepViolation(limit, 2.0f * dx, dx * 0.5f, cmax), 2);
 }
 
+// Through the set-up: the spacing that puts the limit exactly on Δt = 0.25 s
+// passes; the next smaller one refuses with the x message.
+TEST(TimeStepCheck, SetUpPassesTheExactLimit) {
+  const int steps = 32;
+  const float dt = 8.0f / static_cast<float>(steps);
+  const float cmax = SolveDispersion(10.0f, 8.0f, kG, kPi).wavelength / 8.0f;
+  auto limit = [&](float spacing) { return (spacing / 1.4142135f) / cmax; };
+  float exact = dt * 1.4142135f * cmax;
+  for (int k = 0; k < 400; ++k) exact = std::nextafter(exact, 0.0f);
+  for (int k = 0; k < 800 && limit(exact) != dt; ++k) exact = std::nextafter(exact, 100.0f);
+  ASSERT_EQ(limit(exact), dt) << "no spacing puts the limit on Δt";
+  float below = std::nextafter(exact, 0.0f);
+  while (limit(below) == dt) below = std::nextafter(below, 0.0f);
+  struct Case {
+    float spacing;
+    int errflag;
+    std::size_t messages;
+  };
+  for (const Case& c : {Case{exact, 0, 0}, Case{below, 1, 1}}) {
+    SCOPED_TRACE(c.spacing);
+    ScriptedUi ui;
+    Basin b(3, 3, c.spacing, c.spacing);
+    b.Fill(10.0f);
+    EXPECT_EQ(b.SetUp(8.0f, steps), c.errflag);
+    ASSERT_EQ(ui.messages().size(), c.messages);
+    if (c.messages > 0) {
+      EXPECT_EQ(ui.messages()[0].text, "ΔtがＸ方向の格子間隔を満足していません.");
+    }
+  }
+}
+
 TEST(TimeStepCheck, SetUpRefusesAStepTooLongForTheGrid) {
   struct Case {
     float dx, dy;

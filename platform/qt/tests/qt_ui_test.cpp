@@ -117,6 +117,10 @@ TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
   const QPixmap picture = window->findChild<QLabel*>("picture")->pixmap();
   ASSERT_EQ(picture.size(), QSize(3, 2));
   EXPECT_EQ(picture.toImage().pixelColor(2, 1), QColor(255, 0, 0));
+  // A picture drawn at the size the layout promises fills the area exactly.
+  const DialogControl& area = *FindDialogTemplate("test-box")->Find("picture");
+  EXPECT_EQ(window->findChild<QLabel*>("picture")->contentsRect().size(),
+            QSize(PictureClientWidth(area), PictureClientHeight(area)));
   stage = 2;
   worker.join();
   EXPECT_TRUE(RunUntil([&] { return Window("計算中 - a") == nullptr; }));  // closed with the handle

@@ -127,9 +127,12 @@ struct HostRunTest : ::testing::Test {
 
   fs::path Result() const { return dataSet.parent_path() / "slope.kka"; }
 
-  int Run(User& user) {
+  // On a worker thread as the main program runs it, or on the GUI thread as
+  // the batch runner does.
+  int Run(User& user, bool onWorker = true) {
     fs::remove(Result());
-    const int result = job->RunOnWorker();
+    const SolverParamBlock block = job->Block();
+    const int result = onWorker ? job->RunOnWorker() : IRGBRELT(&block);
     QCoreApplication::processEvents();
     EXPECT_EQ(user.title, QString(kTitlePrefix) + "slope");
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -170,6 +173,14 @@ TEST_F(HostRunTest, StopDeclinedGivesTheResultsOfAnUninterruptedRun) {
   EXPECT_EQ(user.countAtQuestion, "(  1/  5)");
   EXPECT_EQ(user.messages, (QStringList{"実行中断:処理を中断しますか？", "終了:処理は正常終了しました."}));
   EXPECT_EQ(Read(Result()), expected);
+  EXPECT_EQ(BusyMarker(), "0");
+}
+
+TEST_F(HostRunTest, OnTheGuiThreadTheBoxAnswersToo) {
+  User user(true, MsgAnswer::Yes);
+  EXPECT_EQ(Run(user, false), 1);
+  EXPECT_EQ(user.countAtQuestion, "(  1/  5)");
+  EXPECT_EQ(user.messages, QStringList{"実行中断:処理を中断しますか？"});
   EXPECT_EQ(BusyMarker(), "0");
 }
 
