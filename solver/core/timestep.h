@@ -74,5 +74,8 @@ float ModelTime(const SolverState& s, int r, int k, float back);
 // advanced at the half step, interior faces first, then `boundaries`; then
 // continuity, and the Fourier sums at the full step.
 void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&));
+// Moves a progress bar; on Cancel asks whether to stop. True when the user
+// confirmed the stop (STOPFLAG 1); a declined stop goes on with CANCELCODE 0.
+bool ProgressStopped(SolverState& s, int bar, int percent);
 
 }  // namespace brel::solver
