@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <regex>
+#include <thread>
 
 #include "platform/text.h"
 #include "solver/regbrel/tests/regular_run.h"
+#include "solver/tests/held_question.h"
 
 namespace brel::solver {
 namespace {
@@ -79,6 +81,20 @@ TEST_F(RegularRun, ProgressBoxShowsTheRunAndItsPeriods) {
                                       [](const std::string& e) { return e.rfind("solver:image=", 0) == 0; });
   EXPECT_EQ(pictures, 11);
   EXPECT_FLOAT_EQ(RegularWaveMemory(18, 20), 79680.0f);
+}
+
+TEST_F(RegularRun, MarksTheDataSetBusyWhileItRuns) {
+  ui.CancelAfterPolls(5);
+  ui.Answer(MsgAnswer::No);
+  testing::HeldQuestion question(ui);
+  int result = -1;
+  std::thread run([&] { result = Run(); });
+  question.WaitUntilAsked();
+  EXPECT_EQ(CalcDat(), "1\r\nharbour1\r\n");
+  question.Release();
+  run.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(CalcDat(), "0\r\n");
 }
 
 TEST_F(RegularRun, EndMessageUnlessQuiet) {
