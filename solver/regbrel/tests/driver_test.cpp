@@ -256,6 +256,9 @@ TEST_F(RegularRun, EveryCaseComputesTheSameWave) {
 TEST_F(RegularRun, NoPeriodsLeaveTheSeaAtRest) {
   block.repetitions = 0;
   ASSERT_EQ(Run(), 0);
+  const auto summary = CrLfLines(ReadBytes(data / "harbour1.elm"));
+  ASSERT_EQ(summary.size(), 5u);
+  EXPECT_EQ(summary[2], std::string(16, ' ') + ToCp932(" $ 定常解までの繰りかえし数").bytes()) << "0 is left blank";
   const auto table = Table();
   ASSERT_EQ(table.size(), 80u);
   for (const auto& r : table) {
