@@ -1,6 +1,7 @@
 // Computes the sample harbour end to end without a display: depth grid, solver
-// input, the irregular-wave library on a worker thread, result import and save.
-// Prints where the files are and a short summary of the result.
+// input, the solver library of the project's wave model on a worker thread,
+// result import and save. Prints where the files are and a short summary of the
+// result.
 //
 //   run_sample <samples directory> <output directory> [--quick]
 //
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
               map.GetColumnCount(), map.GetRowCount(), map.GetPitch(), map.GetNodeCount(), map.GetBoundaryCount(),
               doc.m_nTriangles);
 
-  CWaveComputation commands(doc, context.startupDirectory, SolverEntries{nullptr, nullptr, &IRGBRELT});
+  CWaveComputation commands(doc, context.startupDirectory, SolverEntries{&REGBREL, &IRGBRELH, &IRGBRELT});
   if (commands.OnWaveComputation() != 0) {
     std::fprintf(stderr, "the wave computation did not start\n");
     return 1;
