@@ -4,17 +4,11 @@
 #include <cmath>
 
 #include "main/model/geometry.h"
+#include "main/shell/saturate.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Truncation toward zero that saturates instead of overflowing far off the canvas.
-int TruncateToInt(double v) {
-  if (!(v > -2147483648.0)) return std::isnan(v) ? 0 : -2147483647 - 1;
-  if (!(v < 2147483648.0)) return 2147483647;
-  return static_cast<int>(v);
-}
 
 double Extent(double a, double b) {
   double e = std::fabs(a - b);
