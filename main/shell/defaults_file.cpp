@@ -1,18 +1,19 @@
 #include "main/shell/defaults_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "main/shell/saturate.h"
+#include "main/shell/text_cut.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
-#include "main/shell/saturate.h"
 
 namespace {
 
@@ -58,17 +59,6 @@ void LeadingIntField(const std::string& text, int& field, int lo, int hi) {
   if (used > 0 && v >= lo && v <= hi) field = static_cast<int>(v);
 }
 
-// The first kCompassBytes bytes of the line, never splitting a two-byte character.
-brel::Cp932String CompassText(const std::string& line) {
-  std::size_t end = 0;
-  while (end < line.size()) {
-    std::size_t width = brel::IsCp932LeadByte(static_cast<unsigned char>(line[end])) ? 2 : 1;
-    if (end + width > kCompassBytes) break;
-    end += width;
-  }
-  return brel::Cp932String::FromBytes(line.substr(0, std::min(end, line.size())));
-}
-
 std::string JoinReals(const double* v, int n) {
   std::string s;
   for (int k = 0; k < n; ++k) s += brel::Format(k ? ",%f" : "%f", v[k]);
@@ -111,7 +101,7 @@ bool ReadDefaultsFile(const std::filesystem::path& file, CBrel_Inf& inf, CCalAre
   levels.Real(1, inf.m_dBreakGroundHeight);
   levels.Real(2, inf.m_dDeepGroundHeight);
 
-  if (linesRead >= 5) inf.m_strCompass = CompassText(lines[4]);
+  if (linesRead >= 5) inf.m_strCompass = CutToBytes(lines[4], kCompassBytes);
 
   NumberLine direction = numbers(6);
   direction.Int(0, inf.m_nDirectionMode, 0, 2);
