@@ -18,9 +18,9 @@ inline constexpr int kDefaultsFileVersion = 3;
 // Reads `file` into `inf` and `area`, which the caller fills with the built-in
 // defaults first. A field the file lacks, cannot be read or holds out of its
 // range keeps the value it had, so a short or damaged file changes only what it
-// holds correctly; a line too long for its field is cut without disturbing the
-// lines after it. False, with nothing changed, when the file does not exist or
-// cannot be read.
+// holds correctly. Numbers are split at commas and blanks; a compass text longer
+// than its 126-byte field is cut without disturbing the lines after it. False,
+// with nothing changed, when the file does not exist or cannot be read.
 bool ReadDefaultsFile(const std::filesystem::path& file, CBrel_Inf& inf, CCalArea& area);
 
 // Writes the 26 lines with CR LF through a temporary file, so that a failed write
