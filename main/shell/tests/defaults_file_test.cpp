@@ -354,7 +354,7 @@ TEST(DefaultsFile, ALineBreakInTheCompassTextCannotShiftTheLines) {
   EXPECT_EQ(read.m_nContourColor[3], 3);
 }
 
-TEST(DefaultsFile, AFailedWriteKeepsTheOldFile) {
+TEST(DefaultsFile, AFailedWriteIsReportedAndReplacesNothing) {
   CBrel_Inf inf;
   CCalArea area;
   std::string error;
