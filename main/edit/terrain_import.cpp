@@ -92,8 +92,9 @@ void ApplyRuns(CBrel_WinDoc& doc, const std::vector<Run>& runs) {
 }
 
 bool OpenForReading(std::ifstream& in, const std::filesystem::path& path, const char* caption) {
-  in.open(path, std::ios::binary);
-  if (in) return true;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  if (in.is_open()) return true;
   brel::ShowMessage("FILE OPEN ERROR", caption);
   return false;
 }

@@ -93,11 +93,16 @@ TEST_F(CsvImportTest, RefusalsLeaveTheDocumentUnchanged) {
 
 TEST_F(CsvImportTest, MissingFileIsReported) {
   CBrel_WinDoc doc(context_);
-  EXPECT_EQ(ReadCsvTerrain(doc, "/nonexistent/dir/a.csv", Answer(CsvAxes::kMathematical)), -1);
+  // A folder is no file either.
+  for (const char* path : {"/nonexistent/dir/a.csv", "/"})
+    EXPECT_EQ(ReadCsvTerrain(doc, path, Answer(CsvAxes::kMathematical)), -1);
   auto messages = ui_.messages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "FILE OPEN ERROR");
-  EXPECT_EQ(messages[0].caption, "CSV");
+  ASSERT_EQ(messages.size(), 2u);
+  for (const auto& message : messages) {
+    EXPECT_EQ(message.text, "FILE OPEN ERROR");
+    EXPECT_EQ(message.caption, "CSV");
+  }
+  EXPECT_FALSE(doc.IsModified());
 }
 
 }  // namespace
