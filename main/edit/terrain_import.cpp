@@ -1,0 +1,351 @@
+#include "main/edit/terrain_import.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "main/model/geometry.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
+
+namespace {
+
+// No line of a sound DXF or CSV file comes near this; a longer one means the file
+// is something else, and reading stops before it eats the memory.
+constexpr std::size_t kMaxLineBytes = 4096;
+
+// A damaged file: the number of the offending line.
+struct FileFault {
+  long line;
+};
+
+// Text lines of a file, without LF and a CR before it, counted from 1.
+class LineSource {
+ public:
+  explicit LineSource(std::istream& in) : in_(in) {}
+
+  // False at the end of the file.
+  bool Next(std::string& line) {
+    line.clear();
+    std::streambuf* buf = in_.rdbuf();
+    int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) return false;
+    ++number_;
+    while (c != std::char_traits<char>::eof() && c != '\n') {
+      if (line.size() >= kMaxLineBytes) throw FileFault{number_};
+      line.push_back(static_cast<char>(c));
+      c = buf->sbumpc();
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
+  long Number() const { return number_; }
+
+ private:
+  std::istream& in_;
+  long number_ = 0;
+};
+
+// A run of positions (metres, rounded to 3 decimals) joined in order; a closed
+// run is joined back to its first position as well.
+struct Run {
+  std::vector<CPointD> points;
+  bool closed = false;
+};
+
+// Adding 0.0 turns a rounded −0.0 (sin 360°) into 0.0, so no "-0.000" shows later.
+CPointD ImportedPosition(double x, double y, double factor) {
+  return {RoundToDecimals(x * factor, 3) + 0.0, RoundToDecimals(y * factor, 3) + 0.0};
+}
+
+// The in-use point within the merge tolerance, or a new point there.
+int ResolvePoint(CBrel_WinDoc& doc, const CPointD& p) {
+  int slot = doc.m_Sokuten.FindNearPoint(p.x, p.y, kImportMergeTolerance);
+  if (slot >= 0) return slot;
+  return doc.m_Sokuten.AddPoint(p.x, p.y, 0, 0.0, brel::Cp932String());
+}
+
+// A plain line between two points, unless they are one point or already joined.
+void JoinPoints(CBrel_WinDoc& doc, int a, int b) {
+  if (a == b || doc.m_Line.CheckDuplicate(a, b) != 0) return;
+  CPointD pa = doc.m_Sokuten.GetAt(a).GetPoint();
+  CPointD pb = doc.m_Sokuten.GetAt(b).GetPoint();
+  doc.m_Line.AddLine(pa.x, pa.y, pb.x, pb.y, 0, kGroundHeightLine, 0, 0.0, 0.0, kPlainLine, a, b);
+}
+
+void ApplyRuns(CBrel_WinDoc& doc, const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    int first = -1;
+    int previous = -1;
+    for (const CPointD& p : run.points) {
+      int slot = ResolvePoint(doc, p);
+      if (previous >= 0) JoinPoints(doc, previous, slot);
+      else first = slot;
+      previous = slot;
+    }
+    if (run.closed && previous >= 0) JoinPoints(doc, previous, first);
+  }
+}
+
+bool OpenForReading(std::ifstream& in, const std::filesystem::path& path, const char* caption) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  if (in.is_open()) return true;
+  brel::ShowMessage("FILE OPEN ERROR", caption);
+  return false;
+}
+
+// ---- DXF ----
+
+struct GroupPair {
+  int code;
+  std::string value;
+  long line;  // line number of the value
+};
+
+class DxfParser {
+ public:
+  DxfParser(std::istream& in, double factor) : lines_(in), factor_(factor) {}
+
+  std::vector<Run> Parse() {
+    std::vector<GroupPair> entity;
+    std::string name;
+    bool inEntity = false;
+    GroupPair pair;
+    while (NextPair(pair)) {
+      if (pair.code != 0) {
+        if (inEntity) entity.push_back(std::move(pair));
+        continue;
+      }
+      if (inEntity) Entity(name, entity);
+      name = pair.value;
+      entity.clear();
+      inEntity = true;
+    }
+    if (inEntity) Entity(name, entity);
+    EndPolyline(false);
+    return std::move(runs_);
+  }
+
+ private:
+  bool NextPair(GroupPair& pair) {
+    std::string codeLine;
+    if (!lines_.Next(codeLine)) return false;
+    long long code = 0;
+    if (!brel::ParseInt(codeLine, code) || code < -5 || code > 1071) throw FileFault{lines_.Number()};
+    if (!lines_.Next(pair.value)) throw FileFault{lines_.Number() + 1};
+    pair.code = static_cast<int>(code);
+    pair.line = lines_.Number();
+    return true;
+  }
+
+  static long long IntValue(const GroupPair& pair) {
+    long long v = 0;
+    if (!brel::ParseInt(pair.value, v)) throw FileFault{pair.line};
+    return v;
+  }
+  static double NumberValue(const GroupPair& pair) {
+    double v = 0.0;
+    if (!brel::ParseDouble(pair.value, v) || !std::isfinite(v)) throw FileFault{pair.line};
+    return v;
+  }
+
+  void Entity(const std::string& name, const std::vector<GroupPair>& pairs) {
+    if (name == "VERTEX") return Vertex(pairs);
+    if (name == "SEQEND") return EndPolyline(true);
+    if (name == "POLYLINE") return Polyline(pairs);
+    if (name == "LINE") return Line(pairs);
+    if (name == "LWPOLYLINE") return Polygonal(pairs, 90, 10, 20);
+    if (name == "SPLINE") return Polygonal(pairs, 74, 11, 21);
+    if (name == "ARC") return Arc(pairs);
+  }
+
+  // The values of the given codes, the last of each winning; false when one is missing.
+  template <std::size_t N>
+  static bool Collect(const std::vector<GroupPair>& pairs, const int (&codes)[N], double (&out)[N]) {
+    bool seen[N] = {};
+    for (const GroupPair& pair : pairs)
+      for (std::size_t k = 0; k < N; ++k)
+        if (pair.code == codes[k]) {
+          out[k] = NumberValue(pair);
+          seen[k] = true;
+        }
+    for (bool s : seen)
+      if (!s) return false;
+    return true;
+  }
+
+  void AddRun(Run run) {
+    EndPolyline(false);
+    runs_.push_back(std::move(run));
+  }
+
+  void Line(const std::vector<GroupPair>& pairs) {
+    static constexpr int kCodes[] = {10, 20, 11, 21};
+    double v[4];
+    if (!Collect(pairs, kCodes, v)) return;
+    AddRun(Run{{ImportedPosition(v[0], v[1], factor_), ImportedPosition(v[2], v[3], factor_)}, false});
+  }
+
+  // LWPOLYLINE and SPLINE: a vertex count, the closed bit of 70, and vertices whose
+  // y ends each one. The run closes only when the announced count was reached.
+  void Polygonal(const std::vector<GroupPair>& pairs, int countCode, int xCode, int yCode) {
+    Run run;
+    long long expected = 0;
+    double x = 0.0;
+    for (const GroupPair& pair : pairs) {
+      if (pair.code == countCode) {
+        expected = IntValue(pair);
+        if (expected < 2) return;
+      } else if (pair.code == 70) {
+        if (IntValue(pair) & 1) run.closed = true;
+      } else if (pair.code == xCode) {
+        x = NumberValue(pair);
+      } else if (pair.code == yCode) {
+        run.points.push_back(ImportedPosition(x, NumberValue(pair), factor_));
+        if (static_cast<long long>(run.points.size()) == expected) break;
+      }
+    }
+    if (run.points.size() < 2) return;
+    run.closed = run.closed && static_cast<long long>(run.points.size()) == expected;
+    AddRun(std::move(run));
+  }
+
+  void Polyline(const std::vector<GroupPair>& pairs) {
+    bool closed = false;
+    for (const GroupPair& pair : pairs)
+      if (pair.code == 70) {
+        closed = (IntValue(pair) & 1) != 0;
+        break;
+      }
+    EndPolyline(false);
+    polyline_ = Run{{}, closed};
+    inPolyline_ = true;
+  }
+
+  // A vertex outside a POLYLINE starts a run of its own rather than joining the
+  // last point of whatever entity came before.
+  void Vertex(const std::vector<GroupPair>& pairs) {
+    static constexpr int kCodes[] = {10, 20};
+    double v[2];
+    bool frameControl = false;
+    for (const GroupPair& pair : pairs)
+      if (pair.code == 70 && (IntValue(pair) & 16)) frameControl = true;
+    if (!Collect(pairs, kCodes, v) || frameControl) return;
+    if (!inPolyline_) {
+      polyline_ = Run{};
+      inPolyline_ = true;
+    }
+    polyline_.points.push_back(ImportedPosition(v[0], v[1], factor_));
+  }
+
+  // Ends the POLYLINE being read; only its SEQEND closes it.
+  void EndPolyline(bool sequenceEnd) {
+    if (!inPolyline_) return;
+    inPolyline_ = false;
+    if (!sequenceEnd) polyline_.closed = false;
+    if (!polyline_.points.empty()) runs_.push_back(std::move(polyline_));
+  }
+
+  // Start, middle and end of the arc, counter-clockwise from the start angle.
+  void Arc(const std::vector<GroupPair>& pairs) {
+    static constexpr int kCodes[] = {10, 20, 40, 50, 51};
+    double v[5];
+    if (!Collect(pairs, kCodes, v)) return;
+    double start = v[3];
+    double end = v[4];
+    if (start > end) end += 360.0;
+    Run run;
+    for (double a : {start, (start + end) / 2.0, end}) {
+      double rad = a * 3.141592653589793 / 180.0;
+      run.points.push_back(ImportedPosition(v[0] + v[2] * std::cos(rad), v[1] + v[2] * std::sin(rad), factor_));
+    }
+    AddRun(std::move(run));
+  }
+
+  LineSource lines_;
+  double factor_;
+  std::vector<Run> runs_;
+  Run polyline_;
+  bool inPolyline_ = false;
+};
+
+// ---- CSV ----
+
+// The first number of the line and the number after its first comma; false when
+// the line has no comma or either field does not start with a number.
+bool CsvPosition(std::string_view line, double& first, double& second) {
+  std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos) return false;
+  std::size_t used1 = 0;
+  std::size_t used2 = 0;
+  first = brel::LeadingDouble(line.substr(0, comma), &used1);
+  second = brel::LeadingDouble(line.substr(comma + 1), &used2);
+  return used1 > 0 && used2 > 0 && std::isfinite(first) && std::isfinite(second);
+}
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Every position of the table; a first line without numbers is its heading.
+std::vector<CPointD> ParseCsv(std::istream& in, CsvAxes axes) {
+  LineSource lines(in);
+  std::vector<CPointD> points;
+  std::string line;
+  bool first = true;
+  while (lines.Next(line)) {
+    if (IsBlankLine(line)) continue;
+    double a = 0.0;
+    double b = 0.0;
+    bool ok = CsvPosition(line, a, b);
+    bool heading = first && !ok;
+    first = false;
+    if (heading) continue;
+    if (!ok) throw FileFault{lines.Number()};
+    points.push_back(axes == CsvAxes::kMathematical ? ImportedPosition(a, b, 1.0) : ImportedPosition(b, a, 1.0));
+  }
+  return points;
+}
+
+}  // namespace
+
+int ReadDxfTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskDxfUnit& askUnit) {
+  std::ifstream in;
+  if (!OpenForReading(in, path, "DXF")) return -1;
+  std::optional<DxfUnit> unit = askUnit();
+  if (!unit) return -1;
+  std::vector<Run> runs;
+  try {
+    runs = DxfParser(in, *unit == DxfUnit::kMillimetres ? 0.001 : 1.0).Parse();
+  } catch (const FileFault& fault) {
+    brel::ShowMessage(brel::Format("DXFファイルの%ld行目が正しくありません。読み込みを中止します。", fault.line), "DXF",
+                      brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    return -1;
+  }
+  ApplyRuns(doc, runs);
+  doc.SetModifiedFlag();
+  return 0;
+}
+
+int ReadCsvTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskCsvAxes& askAxes) {
+  std::ifstream in;
+  if (!OpenForReading(in, path, "CSV")) return -1;
+  std::optional<CsvAxes> axes = askAxes();
+  if (!axes) return -1;
+  std::vector<CPointD> points;
+  try {
+    points = ParseCsv(in, *axes);
+  } catch (const FileFault& fault) {
+    brel::ShowMessage(brel::Format("CSVファイルの%ld行目に座標がありません。読み込みを中止します。", fault.line), "CSV",
+                      brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    return -1;
+  }
+  for (const CPointD& p : points) ResolvePoint(doc, p);
+  doc.SetModifiedFlag();
+  return 0;
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/edit/terrain_import.h"
+#include "main/edit/tests/import_test_support.h"
+#include "platform/ui.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+AskCsvAxes Answer(CsvAxes axes) {
+  return [axes] { return std::optional<CsvAxes>(axes); };
+}
+
+class CsvImportTest : public ::testing::Test {
+ protected:
+  DocumentContext context_;
+  brel::ScriptedUi ui_;
+};
+
+TEST_F(CsvImportTest, PointsFromTables) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    CsvAxes axes;
+    Strings points;
+  } cases[] = {
+      {"mathematical axes", "100.5,200.25\r\n", CsvAxes::kMathematical, {"100.500,200.250"}},
+      {"survey axes swap the columns", "100.5,200.25\r\n", CsvAxes::kSurvey, {"200.250,100.500"}},
+      {"heading line, blank lines and extra columns", "X,Y,Z\n\n1,2,9\n  -3.5 , 4e1 ,x\n\n",
+       CsvAxes::kMathematical, {"1.000,2.000", "-3.500,40.000"}},
+      {"rounded to 3 decimals", "1.23449,2.00051", CsvAxes::kMathematical, {"1.234,2.001"}},
+      {"a repeat within 0.1 adds nothing", "5,5\n5.05,5.05\n5.2,5\n", CsvAxes::kMathematical,
+       {"5.000,5.000", "5.200,5.000"}},
+      {"an empty file adds nothing", "", CsvAxes::kMathematical, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBrel_WinDoc doc(context_);
+    ASSERT_EQ(ReadCsvTerrain(doc, ScratchFile("points.csv", c.csv), Answer(c.axes)), 0);
+    EXPECT_EQ(PointList(doc), c.points);
+    EXPECT_TRUE(LineList(doc).empty());
+    EXPECT_TRUE(doc.IsModified());
+    doc.m_Sokuten.ForEachInUse([&](int, const CSokutenZokusei& p) {
+      EXPECT_EQ(p.GetState(), 0);
+      EXPECT_EQ(p.GetHeight(), 0.0);
+    });
+  }
+  EXPECT_TRUE(ui_.messages().empty());
+}
+
+TEST_F(CsvImportTest, RefusalsLeaveTheDocumentUnchanged) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    const char* message;  // empty: no message
+    bool cancel;
+  } cases[] = {
+      {"cancelled question", "1,2\n", "", true},
+      {"a later line without a comma", "1,2\n3 4\n", "CSVファイルの2行目に座標がありません。読み込みを中止します。", false},
+      {"a later line without numbers", "X,Y\n1,2\n\nA,B\n",
+       "CSVファイルの4行目に座標がありません。読み込みを中止します。", false},
+      {"a second value that is no number", "1,2\n3,\n", "CSVファイルの2行目に座標がありません。読み込みを中止します。",
+       false},
+      {"an overlong line", "1,2\n" + std::string(50000, '7') + ",1\n",
+       "CSVファイルの2行目に座標がありません。読み込みを中止します。", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brel::ScriptedUi ui;
+    CBrel_WinDoc doc(context_);
+    doc.m_Sokuten.AddPoint(9.0, 9.0, 0, 0.0, brel::Cp932String());
+    AskCsvAxes ask = [&]() -> std::optional<CsvAxes> {
+      if (c.cancel) return std::nullopt;
+      return CsvAxes::kMathematical;
+    };
+    EXPECT_EQ(ReadCsvTerrain(doc, ScratchFile("bad.csv", c.csv), ask), -1);
+    EXPECT_EQ(PointList(doc), Strings{"9.000,9.000"});
+    EXPECT_FALSE(doc.IsModified());
+    auto messages = ui.messages();
+    if (*c.message) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, c.message);
+      EXPECT_EQ(messages[0].caption, "CSV");
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+  }
+}
+
+TEST_F(CsvImportTest, MissingFileIsReported) {
+  CBrel_WinDoc doc(context_);
+  // A folder is no file either.
+  for (const char* path : {"/nonexistent/dir/a.csv", "/"})
+    EXPECT_EQ(ReadCsvTerrain(doc, path, Answer(CsvAxes::kMathematical)), -1);
+  auto messages = ui_.messages();
+  ASSERT_EQ(messages.size(), 2u);
+  for (const auto& message : messages) {
+    EXPECT_EQ(message.text, "FILE OPEN ERROR");
+    EXPECT_EQ(message.caption, "CSV");
+  }
+  EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace
