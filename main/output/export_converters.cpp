@@ -47,9 +47,23 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
   return 0;
 }
 
-ExportProposal ProposeExportFile(const std::filesystem::path& projectPath, const std::string& extension) {
-  if (projectPath.empty()) return {extension, {}};
-  return {projectPath.stem().string() + extension, projectPath.parent_path()};
+ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath) {
+  ExportProposal p = target == ExportTarget::Qrd
+                         ? ExportProposal{"QRDﾌｧｲﾙ出力", "Qrd Files (*.qrd)", "*.qrd", "qrd", {}, {}}
+                         : ExportProposal{"DXFﾌｧｲﾙ出力", "Dxf Files (*.dxf)", "*.dxf", "dxf", {}, {}};
+  p.fileName = projectPath.stem().string() + "." + p.defaultExtension;
+  p.folder = projectPath.parent_path();
+  return p;
+}
+
+int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
+                  const std::filesystem::path& startupDir, const ExportSteps& steps,
+                  const std::filesystem::path& programDir) {
+  const std::optional<PlotOffset> offset = steps.compose();
+  if (!offset) return 1;
+  const std::optional<std::filesystem::path> output = steps.chooseFile(ProposeExportFile(target, projectPath));
+  if (!output) return 1;
+  return RunConverter(target, *offset, startupDir, *output, programDir);
 }
 
 }  // namespace brel::output

@@ -6,6 +6,8 @@
 #include "platform/files.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace brel::output {
@@ -39,12 +41,30 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
                  const std::filesystem::path& outputFile,
                  const std::filesystem::path& programDir = ExecutableDirectory());
 
-// The save dialog's first proposal for the project at `projectPath` (empty when
-// never saved): the project's name with `extension` (".dxf"), and its folder.
+// What the save dialog of an export shows first, for the project at
+// `projectPath` (empty when never saved): its title, its one filter, the default
+// extension, and the project's name with that extension in the project's folder.
 struct ExportProposal {
+  std::string title, filterName, pattern, defaultExtension;
   std::string fileName;
   std::filesystem::path folder;
 };
-ExportProposal ProposeExportFile(const std::filesystem::path& projectPath, const std::string& extension);
+ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath);
+
+// The parts of an export command that need the view and the user.
+struct ExportSteps {
+  // Composes the drawing into the plot file of the start-up directory and gives
+  // the plot offset; nothing when that failed (it has said why where needed).
+  std::function<std::optional<PlotOffset>()> compose;
+  // The save dialog: the chosen output file, or nothing when cancelled.
+  std::function<std::optional<std::filesystem::path>(const ExportProposal&)> chooseFile;
+};
+
+// One export: compose, let the user choose the output file, run the converter.
+// Returns the converter's run result (0 or -1), or 1 when the command ended
+// before a converter was due (composition failed or the dialog was cancelled).
+int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
+                  const std::filesystem::path& startupDir, const ExportSteps& steps,
+                  const std::filesystem::path& programDir = ExecutableDirectory());
 
 }  // namespace brel::output

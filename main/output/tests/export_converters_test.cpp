@@ -71,17 +71,58 @@ TEST(HandOverFile, OffsetsThenPathsInTheOrderEachConverterReads) {
 
 TEST(ExportProposal, ProjectNameWithTheExportExtension) {
   struct Case {
+    ExportTarget target;
     const char* project;
-    const char* extension;
     const char* name;
     const char* folder;
   };
-  for (const Case& c : {Case{"/w/bay.zvk", ".dxf", "bay.dxf", "/w"}, Case{"/w/a.b/bay", ".qrd", "bay.qrd", "/w/a.b"},
-                        Case{"/w/my bay.v1.zvk", ".dxf", "my bay.v1.dxf", "/w"}, Case{"", ".dxf", ".dxf", ""},
-                        Case{"", ".qrd", ".qrd", ""}}) {
-    const ExportProposal p = ProposeExportFile(c.project, c.extension);
+  for (const Case& c : {Case{ExportTarget::Dxf2000, "/w/bay.zvk", "bay.dxf", "/w"},
+                        Case{ExportTarget::Qrd, "/w/a.b/bay", "bay.qrd", "/w/a.b"},
+                        Case{ExportTarget::DxfR12, "/w/my bay.v1.zvk", "my bay.v1.dxf", "/w"},
+                        Case{ExportTarget::DxfR12, "", ".dxf", ""}, Case{ExportTarget::Qrd, "", ".qrd", ""}}) {
+    const ExportProposal p = ProposeExportFile(c.target, c.project);
     EXPECT_EQ(p.fileName, c.name) << c.project;
     EXPECT_EQ(p.folder, fs::path(c.folder)) << c.project;
+  }
+  const ExportProposal dxf = ProposeExportFile(ExportTarget::Dxf2000, "/w/bay.zvk");
+  EXPECT_EQ(dxf.title, "DXFﾌｧｲﾙ出力");
+  EXPECT_EQ(dxf.filterName, "Dxf Files (*.dxf)");
+  EXPECT_EQ(dxf.pattern, "*.dxf");
+  EXPECT_EQ(dxf.defaultExtension, "dxf");
+  const ExportProposal qrd = ProposeExportFile(ExportTarget::Qrd, "/w/bay.zvk");
+  EXPECT_EQ(qrd.title, "QRDﾌｧｲﾙ出力");
+  EXPECT_EQ(qrd.filterName, "Qrd Files (*.qrd)");
+  EXPECT_EQ(qrd.pattern, "*.qrd");
+  EXPECT_EQ(qrd.defaultExtension, "qrd");
+}
+
+TEST(ExportDrawing, ConverterRunsOnlyAfterAComposedDrawingAndAChosenFile) {
+  struct Case {
+    bool composes, chooses;
+    int result;
+  };
+  for (const Case& c : {Case{false, true, 1}, Case{true, false, 1}, Case{true, true, 0}}) {
+    const fs::path dir = Scratch();
+    int composed = 0, asked = 0;
+    ExportSteps steps;
+    steps.compose = [&]() -> std::optional<PlotOffset> {
+      ++composed;
+      if (!c.composes) return std::nullopt;
+      WriteSmallPlot(dir);
+      return PlotOffset{20, 15};
+    };
+    steps.chooseFile = [&](const ExportProposal& p) -> std::optional<fs::path> {
+      ++asked;
+      EXPECT_EQ(p.fileName, "bay.dxf");
+      if (!c.chooses) return std::nullopt;
+      return dir / p.fileName;
+    };
+    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", dir, steps, fs::path(DXF_R12_PROGRAM).parent_path()),
+              c.result);
+    EXPECT_EQ(composed, 1);
+    EXPECT_EQ(asked, c.composes ? 1 : 0);
+    EXPECT_EQ(fs::exists(dir / "dxf_conv.tmp"), c.result == 0);
+    EXPECT_EQ(fs::exists(dir / "bay.dxf"), c.result == 0);
   }
 }
 
