@@ -1,0 +1,70 @@
+// DXF and QRD export: the drawing is already in the plot file of the start-up
+// directory; a four-line hand-over file beside it names the plot file and the
+// output file, and a converter program started there does the rest.
+#pragma once
+
+#include "platform/files.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace brel::output {
+
+enum class ExportTarget { DxfR12, Dxf2000, Qrd };
+
+// Where the drawing frame's lower-left corner lies on the paper (mm): the left
+// and bottom margins.
+struct PlotOffset {
+  double x = 0.0, y = 0.0;
+};
+
+// The plot file in the start-up directory.
+std::filesystem::path PlotFilePath(const std::filesystem::path& startupDir);
+
+// "dxf_conv.tmp" or "qrd_conv.tmp".
+const char* HandOverFileName(ExportTarget target);
+// "dxf_r12", "DxfR15" or "QrdMake".
+const char* ConverterProgram(ExportTarget target);
+
+// x offset, y offset ("%f"), then the plot and the output path (DXF) or the
+// output and the plot path (QRD), each line ended by CR LF.
+std::string HandOverText(ExportTarget target, PlotOffset offset, const std::filesystem::path& plotFile,
+                         const std::filesystem::path& outputFile);
+
+// Writes the hand-over file into `startupDir` and runs the converter found in
+// `programDir` there, waiting for its end (its own errors it reports itself).
+// When the hand-over file cannot be written, says so in a warning box, starts
+// nothing and returns -1; else 0. The caller's working directory is left alone.
+int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::path& startupDir,
+                 const std::filesystem::path& outputFile,
+                 const std::filesystem::path& programDir = ExecutableDirectory());
+
+// What the save dialog of an export shows first, for the project at
+// `projectPath` (empty when never saved): its title, its one filter, the default
+// extension, and the project's name with that extension in the project's folder.
+struct ExportProposal {
+  std::string title, filterName, pattern, defaultExtension;
+  std::string fileName;
+  std::filesystem::path folder;
+};
+ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath);
+
+// The parts of an export command that need the view and the user.
+struct ExportSteps {
+  // Composes the drawing into the plot file of the start-up directory and gives
+  // the plot offset; nothing when that failed (it has said why where needed).
+  std::function<std::optional<PlotOffset>()> compose;
+  // The save dialog: the chosen output file, or nothing when cancelled.
+  std::function<std::optional<std::filesystem::path>(const ExportProposal&)> chooseFile;
+};
+
+// One export: compose, let the user choose the output file, run the converter.
+// Returns the converter's run result (0 or -1), or 1 when the command ended
+// before a converter was due (composition failed or the dialog was cancelled).
+int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
+                  const std::filesystem::path& startupDir, const ExportSteps& steps,
+                  const std::filesystem::path& programDir = ExecutableDirectory());
+
+}  // namespace brel::output

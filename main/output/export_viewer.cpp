@@ -1,0 +1,35 @@
+#include "main/output/export_viewer.h"
+
+#include "platform/numbers.h"
+
+namespace brel::output {
+
+std::vector<std::string> ViewerArguments(const std::filesystem::path& projectPath, ViewerColumn column, int rows,
+                                         int columns, double pitch) {
+  // The solver writes the table beside the project, named after it.
+  const std::string table =
+      projectPath.empty() ? "kka" : ResolveNoCase(BaseName(projectPath).concat(".kka")).string();
+  return {table,
+          "1",
+          "2",
+          Format("%d", static_cast<int>(column)),
+          Format("%d", rows),
+          Format("%d", columns),
+          Format("%1.1f", pitch),
+          Format("%1.1f", pitch),
+          "0.0",
+          Format("%1.1f", pitch * (rows - 1)),
+          "0.0",
+          Format("%1.1f", pitch * (columns - 1)),
+          "01",
+          "0"};
+}
+
+ProcessResult StartViewer(const std::vector<std::string>& arguments, const std::filesystem::path& startupDir,
+                          const std::filesystem::path& programDir) {
+  std::vector<std::string> argv{(programDir / "Pictor").string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return StartProgram(argv, startupDir, false);
+}
+
+}  // namespace brel::output

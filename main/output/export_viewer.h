@@ -1,0 +1,30 @@
+// Starting the result viewer Pictor on the project's result table (.kka).
+#pragma once
+
+#include "platform/files.h"
+#include "platform/process.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace brel::output {
+
+// The table column the viewer shows.
+enum class ViewerColumn { Depth = 3, WaveHeightRatio = 4, WaveHeight = 5 };
+
+// The viewer's arguments after its name: result table, columns of x, y and the
+// value, row and column counts of the digital map, mesh pitch twice, the extent
+// 0.0, pitch × (rows - 1), 0.0, pitch × (columns - 1), view flags "01" and colour
+// scheme "0". The program is started without a shell, so the table path is one
+// argument as it is, blanks and all, with no quotes around it. The viewer takes a
+// missing last argument (line data) as none, so none is passed.
+std::vector<std::string> ViewerArguments(const std::filesystem::path& projectPath, ViewerColumn column, int rows,
+                                         int columns, double pitch);
+
+// Starts Pictor from `programDir` with those arguments in `startupDir` and returns
+// at once; each call starts a process of its own.
+ProcessResult StartViewer(const std::vector<std::string>& arguments, const std::filesystem::path& startupDir,
+                          const std::filesystem::path& programDir = ExecutableDirectory());
+
+}  // namespace brel::output

@@ -1,0 +1,197 @@
+#include "main/output/export_converters.h"
+
+#include "main/output/plot_writer.h"
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace brel::output {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A fresh folder named after the test, playing the start-up directory.
+fs::path Scratch() {
+  const fs::path dir = fs::path(std::getenv("BREL_HOME")) /
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// One line from (10, 20) to (30, 20) on a sheet of 100 x 60 mm.
+void WriteSmallPlot(const fs::path& startupDir) {
+  PlotWriter w(Cp932String::FromBytes("SMALL"));
+  w.PltScale(1, 0, 0, 0);
+  w.PltExtent(0, 0, 100, 60);
+  w.PltSize(130, 90);
+  w.PltLayer(0, 25, 1, 1, Cp932String::FromBytes("EDGE"));
+  w.PltLine(10, 20, 30, 20, 1);
+  ASSERT_TRUE(w.PltClose(PlotFilePath(startupDir)));
+}
+
+// The group code / value pairs of a DXF file.
+std::vector<std::pair<int, std::string>> DxfGroups(const std::string& dxf) {
+  std::istringstream in(dxf);
+  std::vector<std::pair<int, std::string>> groups;
+  std::string code, value;
+  auto trim = [](std::string s) {
+    s.erase(0, s.find_first_not_of(" \r"));
+    s.erase(s.find_last_not_of(" \r") + 1);
+    return s;
+  };
+  while (std::getline(in, code) && std::getline(in, value)) groups.emplace_back(std::stoi(trim(code)), trim(value));
+  return groups;
+}
+
+TEST(HandOverFile, OffsetsThenPathsInTheOrderEachConverterReads) {
+  const PlotOffset offset{20, 15};
+  EXPECT_EQ(HandOverText(ExportTarget::Dxf2000, offset, "/app/pdata000.plt", "/w/bay.dxf"),
+            "20.000000\r\n15.000000\r\n/app/pdata000.plt\r\n/w/bay.dxf\r\n");
+  EXPECT_EQ(HandOverText(ExportTarget::DxfR12, {-0.5, 1234.25}, "/app/pdata000.plt", "/w/my bay.dxf"),
+            "-0.500000\r\n1234.250000\r\n/app/pdata000.plt\r\n/w/my bay.dxf\r\n");
+  EXPECT_EQ(HandOverText(ExportTarget::Qrd, offset, "/app/pdata000.plt", "/w/bay.qrd"),
+            "20.000000\r\n15.000000\r\n/w/bay.qrd\r\n/app/pdata000.plt\r\n");
+  EXPECT_EQ(PlotFilePath("/app"), fs::path("/app/pdata000.plt"));
+  EXPECT_EQ(PlotFilePath("/app/"), fs::path("/app/pdata000.plt"));
+}
+
+TEST(ExportProposal, ProjectNameWithTheExportExtension) {
+  struct Case {
+    ExportTarget target;
+    const char* project;
+    const char* name;
+    const char* folder;
+  };
+  for (const Case& c : {Case{ExportTarget::Dxf2000, "/w/bay.zvk", "bay.dxf", "/w"},
+                        Case{ExportTarget::Qrd, "/w/a.b/bay", "bay.qrd", "/w/a.b"},
+                        Case{ExportTarget::DxfR12, "/w/my bay.v1.zvk", "my bay.v1.dxf", "/w"},
+                        Case{ExportTarget::DxfR12, "", ".dxf", ""}, Case{ExportTarget::Qrd, "", ".qrd", ""}}) {
+    const ExportProposal p = ProposeExportFile(c.target, c.project);
+    EXPECT_EQ(p.fileName, c.name) << c.project;
+    EXPECT_EQ(p.folder, fs::path(c.folder)) << c.project;
+  }
+  const ExportProposal dxf = ProposeExportFile(ExportTarget::Dxf2000, "/w/bay.zvk");
+  EXPECT_EQ(dxf.title, "DXFﾌｧｲﾙ出力");
+  EXPECT_EQ(dxf.filterName, "Dxf Files (*.dxf)");
+  EXPECT_EQ(dxf.pattern, "*.dxf");
+  EXPECT_EQ(dxf.defaultExtension, "dxf");
+  const ExportProposal qrd = ProposeExportFile(ExportTarget::Qrd, "/w/bay.zvk");
+  EXPECT_EQ(qrd.title, "QRDﾌｧｲﾙ出力");
+  EXPECT_EQ(qrd.filterName, "Qrd Files (*.qrd)");
+  EXPECT_EQ(qrd.pattern, "*.qrd");
+  EXPECT_EQ(qrd.defaultExtension, "qrd");
+}
+
+TEST(ExportDrawing, ConverterRunsOnlyAfterAComposedDrawingAndAChosenFile) {
+  struct Case {
+    bool composes, chooses;
+    int result;
+  };
+  for (const Case& c : {Case{false, true, 1}, Case{true, false, 1}, Case{true, true, 0}}) {
+    const fs::path dir = Scratch();
+    int composed = 0, asked = 0;
+    ExportSteps steps;
+    steps.compose = [&]() -> std::optional<PlotOffset> {
+      ++composed;
+      if (!c.composes) return std::nullopt;
+      WriteSmallPlot(dir);
+      return PlotOffset{20, 15};
+    };
+    steps.chooseFile = [&](const ExportProposal& p) -> std::optional<fs::path> {
+      ++asked;
+      EXPECT_EQ(p.fileName, "bay.dxf");
+      if (!c.chooses) return std::nullopt;
+      return dir / p.fileName;
+    };
+    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", dir, steps, fs::path(DXF_R12_PROGRAM).parent_path()),
+              c.result);
+    EXPECT_EQ(composed, 1);
+    EXPECT_EQ(asked, c.composes ? 1 : 0);
+    EXPECT_EQ(fs::exists(dir / "dxf_conv.tmp"), c.result == 0);
+    EXPECT_EQ(fs::exists(dir / "bay.dxf"), c.result == 0);
+  }
+}
+
+TEST(RunConverter, DxfConvertersDrawTheLineShiftedByTheOffsets) {
+  struct Case {
+    ExportTarget target;
+    const char* program;
+    const char* version;
+  };
+  for (const Case& c : {Case{ExportTarget::Dxf2000, DXF_R15_PROGRAM, "AC1015"},
+                        Case{ExportTarget::DxfR12, DXF_R12_PROGRAM, "AC1009"}}) {
+    const fs::path dir = Scratch();
+    WriteSmallPlot(dir);
+    const fs::path before = fs::current_path();
+    const fs::path out = dir / "out put.dxf";
+    EXPECT_EQ(RunConverter(c.target, {20, 15}, dir, out, fs::path(c.program).parent_path()), 0);
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(ReadBytes(dir / "dxf_conv.tmp"),
+              "20.000000\r\n15.000000\r\n" + (dir / "pdata000.plt").string() + "\r\n" + out.string() + "\r\n");
+    const auto groups = DxfGroups(ReadBytes(out));
+    ASSERT_FALSE(groups.empty()) << c.program;
+    bool version = false;
+    int lines = 0;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      if (groups[k] == std::pair<int, std::string>{1, c.version}) version = true;
+      if (groups[k] != std::pair<int, std::string>{0, "LINE"}) continue;
+      ++lines;
+      std::map<int, double> at;
+      for (std::size_t j = k + 1; j < groups.size() && groups[j].first != 0; ++j)
+        if (groups[j].first >= 10 && groups[j].first <= 21) at[groups[j].first] = std::stod(groups[j].second);
+      EXPECT_DOUBLE_EQ(at[10], 30.0) << c.program;
+      EXPECT_DOUBLE_EQ(at[20], 35.0) << c.program;
+      EXPECT_DOUBLE_EQ(at[11], 50.0) << c.program;
+      EXPECT_DOUBLE_EQ(at[21], 35.0) << c.program;
+    }
+    EXPECT_TRUE(version) << c.program;
+    EXPECT_EQ(lines, 1) << c.program;
+  }
+}
+
+TEST(RunConverter, QrdMakeWritesTheDrawing) {
+  const fs::path dir = Scratch();
+  WriteSmallPlot(dir);
+  const fs::path out = dir / "bay.qrd";
+  EXPECT_EQ(RunConverter(ExportTarget::Qrd, {20, 15}, dir, out, fs::path(QRDMAKE_PROGRAM).parent_path()), 0);
+  EXPECT_EQ(ReadBytes(dir / "qrd_conv.tmp"),
+            "20.000000\r\n15.000000\r\n" + out.string() + "\r\n" + (dir / "pdata000.plt").string() + "\r\n");
+  EXPECT_GT(fs::file_size(out), 0u);
+}
+
+TEST(RunConverter, NoHandOverFileMeansAWarningAndNoConverter) {
+  const fs::path dir = Scratch();
+  const fs::path missing = dir / "gone";
+  const fs::path before = fs::current_path();
+  for (ExportTarget target : {ExportTarget::Dxf2000, ExportTarget::Qrd}) {
+    ScriptedUi ui;
+    const fs::path out = dir / "out";
+    EXPECT_EQ(RunConverter(target, {}, missing, out, fs::path(QRDMAKE_PROGRAM).parent_path()), -1);
+    const auto messages = ui.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const bool qrd = target == ExportTarget::Qrd;
+    EXPECT_EQ(messages[0].text, qrd ? "qrd_conv.tmp作成に失敗しました。" : "dxf_conv.tmp作成に失敗しました。");
+    EXPECT_EQ(messages[0].caption, qrd ? "QRD_CONV" : "DXF_CONV");
+    EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(fs::current_path(), before);
+  }
+}
+
+}  // namespace
+}  // namespace brel::output

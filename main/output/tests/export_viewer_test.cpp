@@ -1,0 +1,105 @@
+#include "main/output/export_viewer.h"
+
+#include "viewer/core/table_import.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace brel::output {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ViewerArguments, GridAndColumnAsTheViewerReadsThem) {
+  const std::vector<std::string> args = ViewerArguments("/w/bay.zvk", ViewerColumn::WaveHeight, 101, 51, 5.0);
+  EXPECT_EQ(args, (std::vector<std::string>{"/w/bay.kka", "1", "2", "5", "101", "51", "5.0", "5.0", "0.0", "500.0",
+                                            "0.0", "250.0", "01", "0"}));
+  const viewer::ImportParams p = viewer::ParseViewerCommandLine(args);
+  EXPECT_EQ(p.path, "/w/bay.kka");
+  EXPECT_EQ(p.xColumn, 1);
+  EXPECT_EQ(p.yColumn, 2);
+  EXPECT_EQ(p.dataColumn, 5);
+  EXPECT_EQ(p.countX, 101);
+  EXPECT_EQ(p.countY, 51);
+  EXPECT_EQ(p.pitchX, 5.0);
+  EXPECT_EQ(p.pitchY, 5.0);
+  EXPECT_EQ(p.extent[0], 0.0);
+  EXPECT_EQ(p.extent[1], 500.0);
+  EXPECT_EQ(p.extent[2], 0.0);
+  EXPECT_EQ(p.extent[3], 250.0);
+  EXPECT_EQ(p.viewFlags, "01");
+  EXPECT_EQ(p.colorScheme, 0);
+  EXPECT_TRUE(p.lineDataPath.empty());
+}
+
+TEST(ViewerArguments, TablePathColumnAndPitch) {
+  struct Case {
+    const char* project;
+    ViewerColumn column;
+    double pitch;
+    const char* table;
+    const char* columnText;
+    const char* pitchText;
+  };
+  const Case cases[] = {
+      {"/w/my bay.zvk", ViewerColumn::WaveHeightRatio, 2.5, "/w/my bay.kka", "4", "2.5"},
+      // A dot in a folder name is no extension.
+      {"/w/v1.2/bay", ViewerColumn::Depth, 12.25, "/w/v1.2/bay.kka", "3", "12.3"},
+      // Never saved: the bare name, found nowhere; the viewer says so itself.
+      {"", ViewerColumn::WaveHeight, 0.04, "kka", "5", "0.0"},
+  };
+  for (const Case& c : cases) {
+    const auto args = ViewerArguments(c.project, c.column, 3, 2, c.pitch);
+    EXPECT_EQ(args[0], c.table) << c.project;
+    EXPECT_EQ(args[3], c.columnText) << c.project;
+    EXPECT_EQ(args[6], c.pitchText) << c.project;
+  }
+}
+
+TEST(ViewerArguments, AnExistingTableIsFoundWhateverItsCase) {
+  const fs::path dir = fs::path(std::getenv("BREL_HOME")) / "case";
+  fs::create_directories(dir);
+  std::ofstream(dir / "Bay.KKA") << "0 0 1 1 1\n";
+  EXPECT_EQ(ViewerArguments(dir / "Bay.zvk", ViewerColumn::Depth, 1, 1, 1.0)[0], (dir / "Bay.KKA").string());
+}
+
+TEST(StartViewer, ArgumentsArriveWholeInTheStartupDirectoryWithoutWaiting) {
+  // A stand-in viewer that notes where it ran and what it got, after a pause.
+  const fs::path home = std::getenv("BREL_HOME");
+  const fs::path programs = home / "programs", startup = home / "start up";
+  fs::create_directories(programs);
+  fs::create_directories(startup);
+  fs::remove(startup / "got.txt");
+  std::ofstream(programs / "Pictor") << "#!/bin/sh\nsleep 1\nprintf '%s\\n' \"$PWD\" \"$#\" \"$@\" > got.$$.tmp\n"
+                                        "mv got.$$.tmp got.txt\n";
+  fs::permissions(programs / "Pictor", fs::perms::owner_all);
+  const auto args = ViewerArguments(startup / "my bay.zvk", ViewerColumn::WaveHeight, 3, 2, 10.0);
+
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult first = StartViewer(args, startup, programs);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  ASSERT_TRUE(first.started) << first.error;
+  EXPECT_FALSE(fs::exists(startup / "got.txt"));
+  const ProcessResult second = StartViewer(args, startup, programs);
+  ASSERT_TRUE(second.started) << second.error;
+  EXPECT_NE(first.pid, second.pid);
+
+  while (!fs::exists(startup / "got.txt") && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ifstream in(startup / "got.txt");
+  std::string line;
+  std::vector<std::string> got;
+  while (std::getline(in, line)) got.push_back(line);
+  std::vector<std::string> expected{startup.string(), "14"};
+  expected.insert(expected.end(), args.begin(), args.end());
+  EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+}  // namespace brel::output
