@@ -17,7 +17,8 @@ struct ProcessResult {
 
 // Starts argv[0] (a path; a bare name is looked up beside the running executable
 // first, then on PATH) with `argv` in `workingDirectory` (empty: the current one).
-// With `wait`, waits for it to end and reports its exit code.
+// With `wait`, waits for it to end and reports its exit code; without, it is
+// collected in the background when it ends.
 ProcessResult StartProgram(const std::vector<std::string>& argv, const std::filesystem::path& workingDirectory,
                            bool wait);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -44,7 +45,16 @@ ProcessResult StartProgram(const std::vector<std::string>& argv, const std::file
   }
   result.started = true;
   result.pid = pid;
-  if (!wait) return result;
+  if (!wait) {
+    // Nobody waits for a program started this way; collect it when it ends so
+    // it does not stay behind as a zombie while this process runs.
+    std::thread([pid] {
+      int ignored = 0;
+      while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+    return result;
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {

@@ -2,6 +2,8 @@
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace brel {
@@ -58,6 +60,18 @@ TEST(ProcessTest, ArgumentsReachTheProgramUnchangedAndWorkingDirectoryIsSet) {
   EXPECT_EQ(r.exitCode, 0);
   auto missing = StartProgram({"/nonexistent/program"}, "", true);
   EXPECT_FALSE(missing.started && missing.exitCode == 0);
+}
+
+TEST(ProcessTest, AProgramNotWaitedForIsCollectedWhenItEnds) {
+  auto r = StartProgram({"/bin/true"}, "", false);
+  ASSERT_TRUE(r.started) << r.error;
+  // Once collected the pid is gone: kill(pid, 0) fails instead of finding a zombie.
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = kill(r.pid, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone);
 }
 
 }  // namespace
