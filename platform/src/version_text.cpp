@@ -12,7 +12,7 @@ std::string LoadVersionText() {
   const auto file = FindSupportFile("SYSVER.DAT");
   std::ifstream in;
   if (file) in.open(*file, std::ios::binary);
-  if (!in) {
+  if (!in.is_open()) {
     ShowMessage("ﾊﾞｰｼﾞｮﾝが読み込めませんでした。", "SYSVER", MsgButtons::Ok, MsgIcon::Warning);
     return {};
   }
