@@ -6,11 +6,15 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "batch/tests/batch_support.h"
+#include "platform/numbers.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
 
 namespace {
@@ -101,5 +105,60 @@ TEST(BatchWindow, AboutBoxShowsTheVersionText) {
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), "ﾊﾞｰｼﾞｮﾝ 3.1.4");
 }
+
+#ifdef BREL_LINKED_IRGBRELT
+// A real computation runs inside the window's own event handling: the library's
+// progress box keeps events flowing, so a command given meanwhile is refused,
+// and the quiet end leaves no message box behind.
+TEST(BatchWindow, RealLibraryRunsInsideTheWindowsEventLoop) {
+  App();
+  brel::InstallQtUi();
+  const fs::path root = batch_testing::ScratchDirectory();
+  batch_testing::WriteBytes(root / "CALC.DAT", "0\r\n");
+  std::string cal = "    6    9\r\n    10.000    10.000\r\n     8.000     1.250\r\n\r\n";
+  for (int k = 0; k < 6 * 9; ++k) cal += "    10.000\r\n";
+  batch_testing::WriteBytes(root / "basin.cal", cal);
+  batch_testing::WriteBytes(root / "basin.pnz", batch_testing::PnzText(2, "basin"));
+
+  CMainFrame frame(root, SolverEntries{nullptr, nullptr, &IRGBRELT});
+  frame.show();
+  frame.View()->chooseFiles = [&root] { return QStringList{QString::fromStdString((root / "basin.pnz").string())}; };
+  frame.Command("開く(&O)...")->trigger();
+
+  QStringList boxes;
+  bool askedDuringTheRun = false;
+  // Two timers: a timer does not fire again while its own handler waits in a box.
+  QTimer user, reader;
+  user.setInterval(1);
+  reader.setInterval(1);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (frame.View()->Runner().Computing() && !askedDuringTheRun) {
+      askedDuringTheRun = true;
+      frame.Command("全削除(&D)")->trigger();
+    }
+  });
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << box->text();
+      box->accept();
+    }
+  });
+  user.start();
+  reader.start();
+  frame.Command("開始(&S)")->trigger();
+  QElapsedTimer clock;
+  clock.start();
+  while (frame.View()->Runner().BatchOn() && clock.elapsed() < 60000) QCoreApplication::processEvents();
+  user.stop();
+  reader.stop();
+  brel::UninstallQtUi();
+
+  EXPECT_TRUE(askedDuringTheRun);
+  EXPECT_EQ(boxes, QStringList{"現在この操作を行うことはできません."});
+  EXPECT_EQ(Column(frame.View()->List(), 2), QStringList{"終了"});
+  EXPECT_EQ(batch_testing::ReadBytes(root / "CALC.DAT"), "0\r\n");
+  EXPECT_TRUE(fs::exists(root / "basin.kka"));
+}
+#endif
 
 }  // namespace
