@@ -2,6 +2,8 @@
 // libraries this program was linked with.
 #include <QApplication>
 
+#include <cstdio>
+
 #include "batch/qt/brelren_window.h"
 #include "platform/files.h"
 #include "platform/qt/qt_ui.h"
@@ -26,6 +28,12 @@ SolverEntries LinkedSolvers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without a display Qt would abort; say so plainly instead.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fprintf(stderr, "BrelRen: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+    return 2;
+  }
   QApplication app(argc, argv);
   brel::InstallQtUi();
   int code = 0;
