@@ -17,6 +17,9 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
 // case in its directory, else `path` unchanged (for writing).
 std::filesystem::path ResolveNoCase(const std::filesystem::path& path);
 
+// The whole content of a file; empty when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
+
 // A file written in full under a temporary name beside its target, then put in
 // place by Commit (a rename). Several staged files can be written first and
 // committed together, so a failed write replaces none of them. An uncommitted

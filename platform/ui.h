@@ -46,10 +46,16 @@ class ProgressBox {
   virtual void SetPosition(int position) = 0;
   virtual void SetImage(const RgbaImage& image) = 0;
   // Boxes built from a dialog template (platform/dialog_template.h) have several
-  // bars and optional controls, addressed by their names; the calls above act on
-  // a box's only bar.
-  virtual void SetBarPosition(const std::string& bar, int position) = 0;
-  virtual void ShowControl(const std::string& control, bool shown) = 0;
+  // bars and optional controls, addressed by their names. A box with one bar
+  // moves that one and has no optional controls.
+  virtual void SetBarPosition(const std::string& bar, int position) {
+    (void)bar;
+    SetPosition(position);
+  }
+  virtual void ShowControl(const std::string& control, bool shown) {
+    (void)control;
+    (void)shown;
+  }
   // True once the user pressed the cancel button; stays true until ResetCancel.
   virtual bool CancelRequested() = 0;
   virtual void ResetCancel() = 0;

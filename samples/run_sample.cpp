@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
               map.GetMinResult(0), map.GetMaxResult(0), basin, basinNodes, sea, seaNodes);
   std::printf("project:      %s\n", (out / "harbour.zvk").c_str());
   std::printf("solver input: %s\n", (out / "harbour.cal").c_str());
-  std::printf("result table: %s\n", (out / "harbour.KKA").c_str());
-  std::printf("summary:      %s\n", (out / "harbour.ELM").c_str());
+  std::printf("result table: %s\n", (out / "harbour.kka").c_str());
+  std::printf("summary:      %s\n", (out / "harbour.elm").c_str());
   if (!std::isfinite(basin) || !std::isfinite(sea) || basinNodes == 0 || seaNodes == 0) return 1;
   if (quick && !(basin < sea)) {
     std::fprintf(stderr, "the basin is not calmer than the open sea\n");

@@ -68,21 +68,7 @@ std::vector<depth::BlockStart> TakeBlocks(const CBlock& blocks, const CLine& lin
 
 // Empties the results this computation makes and sets the state to 0.
 void DiscardResults(const DepthInputs& in) {
-  CDigitalMap& map = in.map;
-  map.SetNodeCount(0);
-  map.FreeNodes();
-  map.FreeDepthMarks();
-  map.FreeResultMarks();
-  map.FreeNodeGrid();
-  map.FreeCellGrid();
-  map.FreeBoundaryGrid();
-  map.SetColumnCount(0);
-  map.SetRowCount(0);
-  map.SetPitch(1.0);
-  map.SetMinDepth(0.0f);
-  map.SetMaxDepth(0.0f);
-  map.SetBoundaryCount(0);
-  map.FreeBoundaries();
+  in.map.Empty();
   in.outlines.RemoveAll();
   in.outlines.SetCount(0);
   in.edges.Free();

@@ -272,14 +272,16 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
 
   std::string directory, name;
   if (mode == kTest) {
-    directory = startup_.string();
+    directory = fs::absolute(startup_).string();
     name = "test";
   } else {
-    directory = fs::path(doc_.m_strPath).parent_path().string();
-    name = fs::path(doc_.m_strPath).stem().string();
+    // The solver gets absolute paths: nothing depends on the current directory.
+    const fs::path project = fs::absolute(doc_.m_strPath);
+    directory = project.parent_path().string();
+    name = project.stem().string();
   }
   if (directory.empty() || directory.back() != '/') directory += '/';
-  const std::string startup = startup_.string();
+  const std::string startup = fs::absolute(startup_).string();
 
   const CBrel_Inf& inf = doc_.m_Inf;
   SolverParamBlock record{};

@@ -271,3 +271,20 @@ void CDigitalMap::Load(CArchive& ar, int schema) {
   ReadIndexGrid(ar, map, map.boundaryCount_, "boundary", &CDigitalMap::SetNodeBoundary);
   *this = std::move(map);
 }
+
+void CDigitalMap::Empty() {
+  SetNodeCount(0);
+  FreeNodes();
+  FreeDepthMarks();
+  FreeResultMarks();
+  FreeNodeGrid();
+  FreeCellGrid();
+  FreeBoundaryGrid();
+  SetColumnCount(0);
+  SetRowCount(0);
+  SetPitch(1.0);
+  SetMinDepth(0.0f);
+  SetMaxDepth(0.0f);
+  SetBoundaryCount(0);
+  FreeBoundaries();
+}

@@ -120,6 +120,11 @@ class CDigitalMap {
   void AllocBoundaries();
   void FreeBoundaries();
 
+  // Drops the grid the depth computation made: no nodes, marks, grids or boundary
+  // nodes, counts 0, pitch 1.0, depth range 0. The wave height and the result
+  // range stay.
+  void Empty();
+
   // Extreme node depths and ratios (no nodes: both 0).
   void UpdateDepthRange();
   void UpdateResultRange();

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include "main/model/geometry.h"
@@ -21,15 +18,6 @@ constexpr int kCurrentSchema = 3;
 constexpr double kLevelTolerance = 0.0001;
 // Polygons with this many vertices or fewer are not areas (an open triangle).
 constexpr int kMinAreaVertices = 3;
-
-std::string ReadWholeFile(const fs::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ok = !in.bad();
-  return bytes;
-}
 
 void ShowFileError(const std::string& text) { brel::ShowMessage(text, "ERROR", brel::MsgButtons::Ok, brel::MsgIcon::Error); }
 
@@ -332,14 +320,13 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
 }
 
 bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
-  bool ok = false;
-  std::string bytes = ReadWholeFile(path, ok);
-  if (!ok) {
+  std::optional<std::string> bytes = brel::ReadFileBytes(path);
+  if (!bytes) {
     ShowFileError(path.string() + " を開けませんでした。");
     return false;
   }
   try {
-    CArchive ar = CArchive::ForLoading(std::move(bytes));
+    CArchive ar = CArchive::ForLoading(std::move(*bytes));
     Serialize(ar);
   } catch (const ArchiveError& e) {
     ShowFileError(path.string() + " は壊れているか、このプログラムのデータファイルではありません。\n" + e.what());
@@ -348,8 +335,8 @@ bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
   m_strPath = path.string();
 
   const fs::path brl = fs::path(brel::BaseName(path)).concat(".brl");
-  std::string companion = ReadWholeFile(brl, ok);
-  if (!ok) {
+  std::optional<std::string> companion = brel::ReadFileBytes(brl);
+  if (!companion) {
     // Without the companion archive there are no depths and no results, whatever
     // state the project file recorded.
     m_Inf.m_nCalcState = 0;
@@ -358,7 +345,7 @@ bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
     return true;
   }
   try {
-    CArchive ar = CArchive::ForLoading(std::move(companion));
+    CArchive ar = CArchive::ForLoading(std::move(*companion));
     LoadCompanion(ar);
   } catch (const ArchiveError& e) {
     ShowFileError(brl.string() + " は壊れています。\n" + e.what());
@@ -537,21 +524,7 @@ void CBrel_WinDoc::RebuildPointLinks(int filter) {
 }
 
 void CBrel_WinDoc::InvalidateResults() {
-  CDigitalMap& map = m_DigitalMap;
-  map.SetNodeCount(0);
-  map.FreeNodes();
-  map.FreeDepthMarks();
-  map.FreeResultMarks();
-  map.FreeNodeGrid();
-  map.FreeCellGrid();
-  map.FreeBoundaryGrid();
-  map.SetColumnCount(0);
-  map.SetRowCount(0);
-  map.SetPitch(1.0);
-  map.SetMinDepth(0.0f);
-  map.SetMaxDepth(0.0f);
-  map.SetBoundaryCount(0);
-  map.FreeBoundaries();
+  m_DigitalMap.Empty();
   m_BlkXY.RemoveAll();
   m_BlkXY.SetCount(0);
   m_TriLine.Free();

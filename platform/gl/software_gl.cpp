@@ -28,7 +28,7 @@ bool FetchAll(Functions& f) {
          Fetch(f.Translatef, "glTranslatef") && Fetch(f.Rotatef, "glRotatef") &&
          Fetch(f.ShadeModel, "glShadeModel") && Fetch(f.Enable, "glEnable") && Fetch(f.Disable, "glDisable") &&
          Fetch(f.ClearColor, "glClearColor") && Fetch(f.Clear, "glClear") &&
-         Fetch(f.PolygonMode, "glPolygonMode") && Fetch(f.PolygonOffset, "glPolygonOffset") &&
+         Fetch(f.CullFace, "glCullFace") && Fetch(f.PolygonOffset, "glPolygonOffset") &&
          Fetch(f.Begin, "glBegin") && Fetch(f.End, "glEnd") && Fetch(f.Color3f, "glColor3f") &&
          Fetch(f.Vertex3f, "glVertex3f") && Fetch(f.Finish, "glFinish");
 }

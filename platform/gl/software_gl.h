@@ -27,7 +27,7 @@ struct Functions {
   void (*Disable)(GLenum cap);
   void (*ClearColor)(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
   void (*Clear)(GLbitfield mask);
-  void (*PolygonMode)(GLenum face, GLenum mode);
+  void (*CullFace)(GLenum face);
   void (*PolygonOffset)(GLfloat factor, GLfloat units);
   void (*Begin)(GLenum mode);
   void (*End)();

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <functional>
@@ -73,7 +74,7 @@ class BoxWindow : public QDialog {
   void PressCancel() { state_->cancel.store(true); }
   void reject() override { PressCancel(); }
 
-  std::map<QString, QLineEdit*> fields;
+  std::map<QString, QLabel*> fields;
   std::map<QString, QLabel*> labels;
   std::map<QString, QProgressBar*> bars;
   std::map<QString, QWidget*> controls;
@@ -103,6 +104,9 @@ QWidget* MessageOwner() {
   return windows.empty() ? nullptr : windows.back().data();
 }
 
+// The template's face, sized so that its average character is as wide as the
+// dialog units assume (four units a character): the layout then holds its texts
+// as it was drawn to, whatever face stands in for the named one.
 QFont DialogFont(const DialogTemplate& layout) {
   QFont font;
   QStringList families;
@@ -110,6 +114,12 @@ QFont DialogFont(const DialogTemplate& layout) {
   families << "IPAPGothic" << "IPAGothic";
   font.setFamilies(families);
   font.setPointSize(layout.pointSize);
+  const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const double wanted = 4 * kPixelsPerDialogUnitX;
+  for (int pixels = QFontMetrics(font).height(); pixels > 6; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetricsF(font).horizontalAdvance(alphabet) / alphabet.size() <= wanted) break;
+  }
   return font;
 }
 
@@ -132,12 +142,17 @@ void BuildFromTemplate(BoxWindow& w, const DialogTemplate& layout) {
         break;
       }
       case DialogControl::Kind::Field: {
-        auto* field = new QLineEdit(&w);
-        field->setReadOnly(true);
-        field->setFrame(c.bordered);
-        field->setFocusPolicy(Qt::NoFocus);
+        // Read-only text without an editor's inner margins, so a field shows
+        // as many characters as its width holds.
+        auto* field = new QLabel(&w);
         field->setAlignment(c.rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        if (!c.bordered) field->setStyleSheet("QLineEdit { background: transparent; }");
+        if (c.bordered) {
+          field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+          field->setAutoFillBackground(true);
+          QPalette palette = field->palette();
+          palette.setColor(QPalette::Window, Qt::white);
+          field->setPalette(palette);
+        }
         w.fields[name] = field;
         widget = field;
         break;
@@ -175,7 +190,10 @@ void BuildFromTemplate(BoxWindow& w, const DialogTemplate& layout) {
       }
     }
     widget->setObjectName(name);
-    widget->setGeometry(Pixels(c));
+    QRect rect = Pixels(c);
+    // A fixed label keeps its whole text; the controls after it lie on top.
+    if (c.kind == DialogControl::Kind::Label) rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));
+    widget->setGeometry(rect);
     widget->setVisible(!c.hidden);
     if (!c.name.empty()) w.controls[name] = widget;
   }

@@ -64,6 +64,15 @@ bool SyncFile(const fs::path& file) {
 
 }  // namespace
 
+std::optional<std::string> ReadFileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(bytes).str();
+}
+
 StagedFile::StagedFile(fs::path target, fs::path temp) : target_(std::move(target)), temp_(std::move(temp)) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept : target_(std::move(other.target_)), temp_(std::move(other.temp_)) {

@@ -20,8 +20,6 @@ class SilentBox : public ProgressBox {
   void SetRange(int, int) override {}
   void SetPosition(int) override {}
   void SetImage(const RgbaImage&) override {}
-  void SetBarPosition(const std::string&, int) override {}
-  void ShowControl(const std::string&, bool) override {}
   bool CancelRequested() override { return false; }
   void ResetCancel() override {}
 };

@@ -1,5 +1,7 @@
 #include "solver/core/cal_file.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,7 @@ bool ReadRealField(const std::string& record, std::size_t start, float& value) {
   const std::string_view f = Field(record, start, 10);
   double v = 0.0;
   if (!Blank(f) && !ParseDouble(f, v)) return false;
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;  // also refuses NaN
   value = static_cast<float>(v);
   return true;
 }
@@ -52,6 +55,8 @@ bool READCAL(SolverState& s, std::istream& in, std::int32_t rows, std::int32_t c
     return Refuse("計算用データファイル(.CAL)の格子点数が計算条件と一致しません.");
   if (!ReadLine(in, record) || !ReadRealField(record, 0, s.CALSPACING1) || !ReadRealField(record, 10, s.CALSPACING2))
     return Refuse(kUnreadable);
+  if (!(s.CALSPACING1 > 0.0f && s.CALSPACING2 > 0.0f))
+    return Refuse("計算用データファイル(.CAL)の格子間隔が正しくありません.");
   if (!ReadLine(in, record) || !ReadRealField(record, 0, s.CALPERIOD) || !ReadRealField(record, 10, s.CALHEIGHT))
     return Refuse(kUnreadable);
   if (!ReadLine(in, record)) return Refuse(kUnreadable);

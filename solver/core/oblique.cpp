@@ -4,7 +4,6 @@
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
-#include "solver/core/cal_file.h"
 #include "solver/core/setup.h"
 #include "solver/core/timestep.h"
 
@@ -60,11 +59,7 @@ bool BuildStrip(SolverState& s, int referenceRow, float referenceLength) {
 }  // namespace
 
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
-  LOADGRID(s, s.NX, s.NY);
-  const float t = s.TCOMP;
-  s.WAVELEN0 = s.G * 0.5f / s.PI * t * t;
-  s.DT = t / static_cast<float>(s.NSTEPS);
-  const float deepest = SetUpCells(s, zoffset);
+  const float deepest = LoadComponentGrid(s, zoffset);
 
   const bool fromLowSide = s.DIRCOMP > 0.0f;
   const int referenceRow = fromLowSide ? 1 : s.NY;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
@@ -67,8 +66,6 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
   return ProgressStopped(s, barId, percent);
 }
 
-}  // namespace
-
 // Adds a finished component's energy (2a)^2 with its direction weight, rim included.
 void SuperposeComponent(SolverState& s, float weight) {
   for (int i = 0; i <= s.NX + 1; ++i)
@@ -77,6 +74,8 @@ void SuperposeComponent(SolverState& s, float weight) {
       s.ESUM(i, j) = s.ESUM(i, j) + twoA * twoA * weight;
     }
 }
+
+}  // namespace
 
 int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
   if (RefuseBlock(b)) return 1;

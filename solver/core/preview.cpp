@@ -1,6 +1,10 @@
 #include "solver/core/preview.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 #include "solver/core/progress.h"
 
@@ -51,6 +55,47 @@ void DRAWPREVIEW(SolverState& s, const float& scale) {
   box->SetImage(image);
 }
 
+namespace {
+
+// The fixed view of the picture: the grid seen from a distance of 3 down a
+// line tilted 30 degrees from straight above, 40 degrees of vertical field.
+constexpr double kFieldOfView = 40.0, kNear = 1.0, kFar = 10.0;
+constexpr float kDistance = 3.0f, kTiltDegrees = -30.0f;
+
+// Window position (pixels) of a model point under that view, to tell faces
+// the way the renderer will: a triangle that turns clockwise on the window is
+// a back face.
+class WindowProjection {
+ public:
+  WindowProjection(int width, int height)
+      : halfWidth_(width / 2.0f),
+        halfHeight_(height / 2.0f),
+        focal_(static_cast<float>(1.0 / std::tan(kFieldOfView * std::numbers::pi / 360.0))),
+        aspect_(static_cast<float>(width) / static_cast<float>(height)),
+        cos_(std::cos(kTiltDegrees * std::numbers::pi_v<float> / 180.0f)),
+        sin_(std::sin(kTiltDegrees * std::numbers::pi_v<float> / 180.0f)) {}
+
+  // False when the point is not in front of the eye.
+  bool Project(const std::array<float, 3>& p, std::array<float, 2>& window) const {
+    const float ye = p[1] * cos_ - p[2] * sin_;
+    const float depth = kDistance - (p[1] * sin_ + p[2] * cos_);
+    if (!(depth > 0.0f)) return false;
+    window = {(focal_ / aspect_ * p[0] / depth + 1.0f) * halfWidth_, (focal_ * ye / depth + 1.0f) * halfHeight_};
+    return true;
+  }
+
+ private:
+  float halfWidth_, halfHeight_, focal_, aspect_, cos_, sin_;
+};
+
+// Twice the signed area of a window triangle; positive when it turns
+// counter-clockwise (a front face).
+float TurnArea(const std::array<float, 2>& a, const std::array<float, 2>& b, const std::array<float, 2>& c) {
+  return (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+}
+
+}  // namespace
+
 RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale) {
   const gl::Functions& gl = context.gl();
   const int width = context.width(), height = context.height();
@@ -59,11 +104,11 @@ RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale)
   gl.Viewport(0, 0, width, height);
   gl.MatrixMode(GL_PROJECTION);
   gl.LoadIdentity();
-  gl::Perspective(gl, 40.0, static_cast<double>(width) / height, 1.0, 10.0);
+  gl::Perspective(gl, kFieldOfView, static_cast<double>(width) / height, kNear, kFar);
   gl.MatrixMode(GL_MODELVIEW);
   gl.LoadIdentity();
-  gl.Translatef(0.0f, 0.0f, -3.0f);
-  gl.Rotatef(-30.0f, 1.0f, 0.0f, 0.0f);
+  gl.Translatef(0.0f, 0.0f, -kDistance);
+  gl.Rotatef(kTiltDegrees, 1.0f, 0.0f, 0.0f);
   gl.ShadeModel(GL_SMOOTH);
   gl.Enable(GL_DEPTH_TEST);
   gl.ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -71,10 +116,6 @@ RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale)
 
   // Pixels per cell, the same along both axes so the grid keeps its shape.
   const float cell = std::min(static_cast<float>(width) / nx, static_cast<float>(height) / ny);
-  gl.PolygonMode(GL_FRONT, GL_FILL);
-  gl.PolygonMode(GL_BACK, GL_LINE);
-  gl.Enable(GL_POLYGON_OFFSET_FILL);
-  gl.PolygonOffset(1.0f, 1.0f);
 
   auto value = [&](int i, int j) { return s.HCOMB(i, j) / scale; };
   float vmax = -9999.9f, vmin = 9999.9f;
@@ -87,32 +128,70 @@ RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale)
   const float q = (vmax - vmin) * 0.25f;
   const std::array<float, 5> t = {vmin, vmin + q, vmin + 2 * q, vmin + 3 * q, vmin + 4 * q};
 
+  // Corners of the quadrilateral with lower corner (i, j), counter-clockwise.
   const float halfNx = nx / 2.0f, halfNy = ny / 2.0f;
   const float halfWidth = width / 2.0f, halfHeight = height / 2.0f;
-  auto corner = [&](int i, int j) {
-    gl.Vertex3f((s.XCELL(i, j) / s.DX - halfNx) * cell / halfWidth,
-                (s.YCELL(i, j) / s.DY - halfNy) * cell / halfHeight, value(i, j) * 0.25f);
+  auto corners = [&](int i, int j, std::array<int, 4>& ci, std::array<int, 4>& cj,
+                     std::array<std::array<float, 3>, 4>& p) {
+    ci = {i, i + 1, i + 1, i};
+    cj = {j, j, j + 1, j + 1};
+    for (int k = 0; k < 4; ++k)
+      p[k] = {(s.XCELL(ci[k], cj[k]) / s.DX - halfNx) * cell / halfWidth,
+              (s.YCELL(ci[k], cj[k]) / s.DY - halfNy) * cell / halfHeight, value(ci[k], cj[k]) * 0.25f};
   };
-  gl.Begin(GL_QUADS);
-  for (int i = 1; i < nx; ++i) {
-    for (int j = 1; j < ny; ++j) {
-      const int ci[4] = {i, i + 1, i + 1, i};
-      const int cj[4] = {j, j, j + 1, j + 1};
-      bool allLand = true;
-      for (int k = 0; k < 4; ++k) allLand = allLand && s.CELLMASK(ci[k], cj[k]) == 1;
-      if (allLand) gl.Color3f(kLand[0], kLand[1], kLand[2]);
-      for (int k = 0; k < 4; ++k) {
-        if (!allLand) {
-          std::array<float, 3> rgb;
-          PREVIEWCOLOR(value(ci[k], cj[k]), t, rgb);
-          gl.Color3f(rgb[0], rgb[1], rgb[2]);
-        }
-        corner(ci[k], cj[k]);
+  // Sends four of the corners, in `order`: brown when all four corners are
+  // land, else each in its colour on the ramp.
+  auto quad = [&](const std::array<int, 4>& ci, const std::array<int, 4>& cj,
+                  const std::array<std::array<float, 3>, 4>& p, const std::array<int, 4>& order) {
+    bool allLand = true;
+    for (int k = 0; k < 4; ++k) allLand = allLand && s.CELLMASK(ci[k], cj[k]) == 1;
+    if (allLand) gl.Color3f(kLand[0], kLand[1], kLand[2]);
+    for (int k : order) {
+      if (!allLand) {
+        std::array<float, 3> rgb;
+        PREVIEWCOLOR(value(ci[k], cj[k]), t, rgb);
+        gl.Color3f(rgb[0], rgb[1], rgb[2]);
       }
+      gl.Vertex3f(p[k][0], p[k][1], p[k][2]);
     }
-  }
+  };
+
+  // Front faces filled, pushed back a little so that outlines win at equal
+  // depth; back faces (where the surface folds over) as outlines. The
+  // renderer would take a slow path for every polygon while back faces are
+  // drawn as outlines, so the fills go first with back faces culled, and the
+  // outlines follow as lines: of each clockwise-turning triangle of a
+  // quadrilateral, its two sides on the quadrilateral's edge.
+  const WindowProjection projection(width, height);
+  std::vector<std::array<int, 4>> outlines;  // i, j, and which triangles face back
+  std::array<int, 4> ci, cj;
+  std::array<std::array<float, 3>, 4> p;
+  gl.Enable(GL_CULL_FACE);
+  gl.CullFace(GL_BACK);
+  gl.Enable(GL_POLYGON_OFFSET_FILL);
+  gl.PolygonOffset(1.0f, 1.0f);
+  gl.Begin(GL_QUADS);
+  for (int i = 1; i < nx; ++i)
+    for (int j = 1; j < ny; ++j) {
+      corners(i, j, ci, cj, p);
+      quad(ci, cj, p, {0, 1, 2, 3});
+      std::array<std::array<float, 2>, 4> w;
+      bool seen = true;
+      for (int k = 0; k < 4; ++k) seen = projection.Project(p[k], w[k]) && seen;
+      const bool firstBack = !seen || TurnArea(w[0], w[1], w[2]) < 0.0f;
+      const bool secondBack = !seen || TurnArea(w[0], w[2], w[3]) < 0.0f;
+      if (firstBack || secondBack) outlines.push_back({i, j, firstBack, secondBack});
+    }
   gl.End();
   gl.Disable(GL_POLYGON_OFFSET_FILL);
+  gl.Disable(GL_CULL_FACE);
+  gl.Begin(GL_LINES);
+  for (const auto& [i, j, firstBack, secondBack] : outlines) {
+    corners(i, j, ci, cj, p);
+    if (firstBack) quad(ci, cj, p, {0, 1, 1, 2});
+    if (secondBack) quad(ci, cj, p, {2, 3, 3, 0});
+  }
+  gl.End();
   gl.Finish();
   return context.Image();
 }

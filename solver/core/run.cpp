@@ -1,6 +1,7 @@
 #include "solver/core/run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/files.h"
@@ -150,6 +151,16 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
 
 int GuardedEntry(const SolverParamBlock* block, int (*run)(SolverState&, const SolverParamBlock&)) {
   if (block == nullptr) return 1;
+  // The library has one state: a second call while a run is active would free
+  // the arrays under it, whatever CALC.DAT says.
+  static std::atomic<bool> active{false};
+  if (active.exchange(true)) {
+    ShowRunError("このライブラリでは他の波浪計算が実行中です.");
+    return 1;
+  }
+  struct Leave {
+    ~Leave() { active = false; }
+  } leave;
   try {
     return run(ModuleState(), *block);
   } catch (...) {

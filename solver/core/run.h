@@ -52,9 +52,10 @@ class SolverRun {
 
   float MemoryEstimate() const { return memory_; }
   const std::string& BaseName() const { return baseName_; }
-  std::filesystem::path DataFile(const char* extension) const;
 
  private:
+  // A file of the data set: found in any case, else named in lower case.
+  std::filesystem::path DataFile(const char* extension) const;
   void CloseBoxQuietly();
 
   SolverState& s_;
@@ -65,9 +66,6 @@ class SolverRun {
   float memory_ = 0.0f;
   bool reserved_ = false;
 };
-
-// Adds a finished component's energy (2a)^2 with its direction weight into ESUM, rim included.
-void SuperposeComponent(SolverState& s, float weight);
 
 // The entry of the period-and-direction library: one irregular-wave
 // computation by period components and, per period, direction components.

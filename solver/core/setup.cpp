@@ -147,7 +147,11 @@ int TimeStepViolation(float dt, float dx, float dy, float cmax) {
   return 0;
 }
 
-float SetUpCells(SolverState& s, const FloatArray& zoffset) {
+float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
+  LOADGRID(s, s.NX, s.NY);
+  const float t = s.TCOMP;
+  s.WAVELEN0 = s.G * 0.5f / s.PI * t * t;
+  s.DT = t / static_cast<float>(s.NSTEPS);
   float lowest = 0.0f;
   for (int i = 1; i <= s.NX; ++i) {
     for (int j = 1; j <= s.NY; ++j) {
@@ -231,14 +235,10 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
 }
 
 void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
-  LOADGRID(s, s.NX, s.NY);
-  const float t = s.TCOMP;
-  s.WAVELEN0 = s.G * 0.5f / s.PI * t * t;
-  s.DT = t / static_cast<float>(s.NSTEPS);
-  s.DISPDEPTH = SetUpCells(s, zoffset);
+  s.DISPDEPTH = LoadComponentGrid(s, zoffset);
   SOLVEDISPERSION(s, errflag);
   if (errflag != 0) return;
-  const float cmax = s.DISPLENGTH / t;
+  const float cmax = s.DISPLENGTH / s.TCOMP;
   switch (TimeStepViolation(s.DT, s.DX, s.DY, cmax)) {
     case 1:
       ShowError("ΔtがＸ方向の格子間隔を満足していません.");

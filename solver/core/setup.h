@@ -49,9 +49,11 @@ void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& er
 // wavelengths, n and C. errflag as for SETCOEFFICIENTS.
 void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag);
 
-// Positions and levels of the cells 1..NX by 1..NY from the loaded .cal values
-// (cell centres from DX, DY; z = -(d + offset)); returns the largest depth
-// (0 when no cell is under water).
-float SetUpCells(SolverState& s, const FloatArray& zoffset);
+// The start of a component's set-up that the main grid and the oblique
+// pre-run share: the .cal grid loaded (NX, NY, DX, DY), the deep-water
+// wavelength and the time step of the period TCOMP, and the positions and
+// levels of the cells 1..NX by 1..NY (z = -(d + offset)). Returns the largest
+// depth (0 when no cell is under water).
+float LoadComponentGrid(SolverState& s, const FloatArray& zoffset);
 
 }  // namespace brel::solver

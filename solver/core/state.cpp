@@ -149,6 +149,12 @@ float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
 
 }  // namespace
 
+float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount) {
+  float sum = 0.0f;
+  for (const ArrayEntry& e : kArrays) sum += EstimatedBytes(e.shape, nxa, nya, splitCount);
+  return sum;
+}
+
 bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate) {
   // A run starts here: nothing of the wave-direction search carries over from
   // an earlier run in the same process.
@@ -160,8 +166,8 @@ bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstima
       ReleaseWorkArrays(s);
       return false;
     }
-    memEstimate += EstimatedBytes(e.shape, s.NXA, s.NYA, splitCount);
   }
+  memEstimate += WorkArrayEstimate(s.NXA, s.NYA, splitCount);
   return true;
 }
 

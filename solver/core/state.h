@@ -139,6 +139,10 @@ SolverState& ModuleState();
 // in the fixed order, adding up the memory estimate shown to the user. On the
 // first failure releases what it reserved and returns false.
 bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate);
+// The memory estimate for extents NXA, NYA and `splitCount` components: 4 bytes
+// an element, summed array by array in single precision, keeping two
+// historical miscounts (2-byte height-class counters, one row element short).
+float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount);
 void ReleaseWorkArrays(SolverState& s);
 
 // Zero-fills the per-component arrays before each component.

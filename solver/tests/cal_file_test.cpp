@@ -83,6 +83,10 @@ TEST_F(CalReader, RefusesFilesThatDoNotMatchOrEndEarly) {
   std::string badNumber = kCal;
   badNumber.replace(badNumber.find("   -50.000"), 10, "   -5x.000");
   // A header announcing more nodes than the arrays were reserved for: it used to be read past their end.
+  std::string zeroSpacing = kCal;
+  zeroSpacing.replace(zeroSpacing.find("    10.000"), 10, "     0.000");
+  std::string hugeValue = kCal;
+  hugeValue.replace(hugeValue.find("   -99.000"), 10, "     1e300");
   std::string bigHeader = kCal;
   bigHeader.replace(0, 10, "   40   50");
   const Case cases[] = {
@@ -93,6 +97,8 @@ TEST_F(CalReader, RefusesFilesThatDoNotMatchOrEndEarly) {
       {"file ends before the last node", shortFile, 2, 3, unreadable.c_str()},
       {"a node that is not a number", badNumber, 2, 3, unreadable.c_str()},
       {"empty file", "", 2, 3, unreadable.c_str()},
+      {"a node beyond single precision", hugeValue, 2, 3, unreadable.c_str()},
+      {"zero spacing", zeroSpacing, 2, 3, "計算用データファイル(.CAL)の格子間隔が正しくありません."},
       {"header not a number", "  two    3\r\n", 2, 3, unreadable.c_str()},
   };
   for (const Case& c : cases) {

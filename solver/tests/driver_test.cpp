@@ -1,12 +1,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
 #include <thread>
 
 #include "platform/numbers.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
@@ -212,6 +214,21 @@ TEST_F(DriverRun, ConfirmedCancelStopsKeepingTheSummary) {
   EXPECT_FALSE(state.CALGRID.Reserved());
 }
 
+TEST_F(DriverRun, JapaneseDataSetNameIsMarkedInCodePage932) {
+  base = "港湾1";
+  block.baseName = base.c_str();
+  block.baseNameLength = static_cast<int>(base.size());
+  fs::rename(data / "harbour1.cal", data / "港湾1.cal");
+  ui.CancelAfterPolls(0);
+  ui.Answer(MsgAnswer::Yes);
+  StopQuestion question(ui, home / "CALC.DAT");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(question.seen, "1\r\n" + ToCp932("港湾1").bytes() + "\r\n");
+  const auto log = ui.progressLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "solver:title=不規則波計算中 - 港湾1"), log.end());
+  EXPECT_TRUE(Exists("港湾1.elm"));
+}
+
 TEST_F(DriverRun, DeclinedCancelGoesOn) {
   ui.CancelAfterPolls(2);
   ui.Answer(MsgAnswer::No);
@@ -219,6 +236,34 @@ TEST_F(DriverRun, DeclinedCancelGoesOn) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"処理を中断しますか？"});
   EXPECT_TRUE(Exists("harbour1.kka"));
   EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST_F(DriverRun, SetUpFailureOfALaterComponentStopsWithItsOwnMessage) {
+  // 14 steps a period: the time step of the 5.42 s and 8.99 s components fits a
+  // 10 m grid in 10 m of water, that of the 11.58 s component (0.83 s) does not.
+  block.stepsPerPeriod = 14;
+  block.directionDivisions = 1;
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ΔtがＸ方向の格子間隔を満足していません."});
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.elm")).size(), 13u);
+  EXPECT_FALSE(Exists("harbour1.kka"));
+  EXPECT_FALSE(fs::exists(home / "TIME.TMP"));
+  EXPECT_FALSE(state.CALGRID.Reserved());
+  EXPECT_EQ(state.TCOMP, state.PERIODS[3]);
+}
+
+TEST_F(DriverRun, ProgressBoxThatCannotBeShownStopsTheRun) {
+  struct NoWindows : ProgressService {
+    std::unique_ptr<ProgressBox> Open(const std::string&) override { return nullptr; }
+  } noWindows;
+  SetProgressService(&noWindows);
+  EXPECT_EQ(Run(), 1);
+  SetProgressService(&ui);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ダイアログの生成に失敗しました."});
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_FALSE(Exists("harbour1.elm"));
+  EXPECT_FALSE(state.CALGRID.Reserved());
 }
 
 TEST_F(DriverRun, MissingInputStopsWithoutFiles) {
@@ -396,6 +441,45 @@ struct HeldQuestion : MessageService {
     return ui.Show(text, caption, b, i);
   }
 };
+
+TEST_F(DriverRun, SecondCallIntoABusyLibraryIsRefused) {
+  // Another start-up directory, so CALC.DAT does not stand in the way: a second
+  // call used to free the arrays of the run in progress.
+  void* lib = dlopen(BREL_IRGBRELT_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto entry = reinterpret_cast<int (*)(const SolverParamBlock*)>(dlsym(lib, "IRGBRELT"));
+  const fs::path otherHome = root / "home2";
+  fs::create_directories(otherHome);
+  const std::string otherHomeDir = otherHome.string();
+  SolverParamBlock other = block;
+  other.startupDirectory = otherHomeDir.c_str();
+  other.startupDirectoryLength = static_cast<int>(otherHomeDir.size());
+
+  ui.CancelAfterPolls(0);
+  ui.Answer(MsgAnswer::Ok);  // the refusal, shown while the question waits
+  ui.Answer(MsgAnswer::No);
+  int firstResult = -1;
+  {
+    HeldQuestion question(ui);
+    std::thread run([&] { firstResult = entry(&block); });
+    {
+      std::unique_lock lock(question.mutex);
+      question.changed.wait(lock, [&] { return question.asked; });
+    }
+    EXPECT_EQ(entry(&other), 1);
+    {
+      std::lock_guard lock(question.mutex);
+      question.released = true;
+    }
+    question.changed.notify_all();
+    run.join();
+  }
+  EXPECT_EQ(firstResult, 0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"このライブラリでは他の波浪計算が実行中です.", "処理を中断しますか？"}));
+  EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.kka")).size(), 80u);
+  EXPECT_FALSE(fs::exists(otherHome / "CALC.DAT"));
+  dlclose(lib);
+}
 
 TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
   // A second copy of the library stands for a second solver library: both carry the core.

@@ -52,24 +52,33 @@ class Basin {
       for (int j = 1; j <= s.CALCOLUMNS; ++j) Node(i, j) = value;
   }
 
+  // Clears and sets up a component of this period and time step (direction,
+  // height and repetitions as they are); returns the set-up's error flag.
+  int SetUp(float period, int stepsPerPeriod) {
+    s.TCOMP = period;
+    s.NSTEPS = stepsPerPeriod;
+    CLEARWORKARRAYS(s);
+    std::int32_t errflag = 0;
+    SETCOEFFICIENTS(s, s.ZOFFSET, errflag);
+    return errflag;
+  }
+
   // Clears, pre-runs an oblique component, sets up and runs, as the driver
   // does. Returns the first non-zero error flag, or the stop flag.
-  int Run(const WaveComponent& c, int fullReflect = 0) {
+  int Run(const WaveComponent& c) {
     s.TCOMP = c.period;
     s.HCOMP = c.height;
     s.DIRCOMP = c.direction;
     s.NSTEPS = c.stepsPerPeriod;
     s.NREPEAT = c.repetitions;
-    s.FULLREFLECT = fullReflect;
     s.STOPFLAG = -1;
     s.ERRFLAG = 0;
-    CLEARWORKARRAYS(s);
     if (s.DIRCOMP != 0.0f) {
+      CLEARWORKARRAYS(s);
       PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
       if (s.ERRFLAG != 0) return s.ERRFLAG;
-      CLEARWORKARRAYS(s);
     }
-    SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
+    s.ERRFLAG = SetUp(c.period, c.stepsPerPeriod);
     if (s.ERRFLAG != 0) return s.ERRFLAG;
     const float weight = 1.0f, periodWeight = 0.0f;
     const std::int32_t period = 1, direction = 1;

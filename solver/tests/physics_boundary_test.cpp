@@ -55,15 +55,10 @@ TEST(Walls, FullReflectionClosesOnlyWallsOnTheLowXSide) {
     b.Node(3, j) = -0.0f;
   }
   b.Node(2, 1) = -0.0f;
-  b.s.TCOMP = 8.0f;
-  b.s.NSTEPS = 40;
-  b.s.IREPEAT = 1;
-  b.s.TIME = 3.0f;
-  CLEARWORKARRAYS(b.s);
-  std::int32_t errflag = 0;
-  SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
-  ASSERT_EQ(errflag, 0);
+  ASSERT_EQ(b.SetUp(8.0f, 40), 0);
   SolverState& s = b.s;
+  s.IREPEAT = 1;
+  s.TIME = 3.0f;
   // Flux through the water cell (2, 2) at both levels, on every face.
   s.QXOLD.Fill(0.3f);
   s.QXNEW.Fill(0.5f);

@@ -102,15 +102,10 @@ TEST(NonFiniteGuard, DivergingMainRunStopsAfterThePeriod) {
   ScriptedUi ui;
   Basin b(20, 5, 10.0f, 10.0f);
   b.Fill(10.0f);
-  b.s.TCOMP = 8.0f;
   b.s.HCOMP = 1.0f;
-  b.s.NSTEPS = 40;
   b.s.NREPEAT = 10;
   b.s.STOPFLAG = -1;
-  CLEARWORKARRAYS(b.s);
-  std::int32_t errflag = 0;
-  SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
-  ASSERT_EQ(errflag, 0);
+  ASSERT_EQ(b.SetUp(8.0f, 40), 0);
   b.s.DT *= 8.0f;  // far beyond the stability limit the check would have refused
   const float w = 1.0f, pw = 0.0f;
   const std::int32_t p = 1, d = 1;

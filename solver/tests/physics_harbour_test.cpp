@@ -1,5 +1,6 @@
-// A small harbour computed end to end by the library entry: a breakwater
-// shelters the water behind it and reflects the waves in front of it.
+// Computations end to end through the library entry: a small harbour, whose
+// breakwater shelters the water behind it and reflects the waves in front of
+// it, and a flat basin crossed by an oblique wave.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -21,26 +22,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRows = 60, kColumns = 50;  // 240 m by 200 m at 4 m
+// A data set: grid counts and spacing, .cal node values by (i, j).
+struct DataSet {
+  const char* name;
+  int rows, columns;
+  double spacing;  // m
+  float (*node)(int i, int j);
+  float period;     // of the sea; its one period component is 0.746 of it
+  float direction;  // principal direction, degrees
+};
 
-// .cal value of node (i, j): 10 m of water; a fully reflecting breakwater
-// across rows 30 and 31 from the side j = 1 to column 30; a shore with
-// reflection 0.2 at the far end.
-float NodeValue(int i, int j) {
-  if ((i == 30 || i == 31) && j <= 30) return -99.0f;
-  if (i == kRows) return -20.0f;
-  return 10.0f;
-}
-
-void WriteCal(const fs::path& path) {
+void WriteCal(const fs::path& path, const DataSet& set) {
   std::ofstream out(path, std::ios::binary);
   char line[64];
-  std::snprintf(line, sizeof line, "%5d%5d\r\n%10.3f%10.3f\r\n%10.3f%10.3f\r\n\r\n", kRows, kColumns, 4.0, 4.0, 8.0,
-                1.0);
+  std::snprintf(line, sizeof line, "%5d%5d\r\n%10.3f%10.3f\r\n%10.3f%10.3f\r\n\r\n", set.rows, set.columns,
+                set.spacing, set.spacing, set.period, 1.0);
   out << line;
-  for (int i = 1; i <= kRows; ++i)
-    for (int j = 1; j <= kColumns; ++j) {
-      std::snprintf(line, sizeof line, "%10.3f\r\n", NodeValue(i, j));
+  for (int i = 1; i <= set.rows; ++i)
+    for (int j = 1; j <= set.columns; ++j) {
+      std::snprintf(line, sizeof line, "%10.3f\r\n", set.node(i, j));
       out << line;
     }
 }
@@ -61,14 +61,16 @@ std::vector<KkaRecord> ReadKka(const fs::path& path) {
   return records;
 }
 
-TEST(Harbour, BreakwaterSheltersAndReflectsThroughTheLibraryEntry) {
+// Runs the data set through IRGBRELT as one component (one period component,
+// one direction bin 2° wide, 1 m, 20 periods of 40 steps) and returns its
+// result table; empty when the run did not end normally.
+std::vector<KkaRecord> RunThroughEntry(const DataSet& set) {
   const char* home = std::getenv("BREL_HOME");
-  if (home == nullptr) GTEST_SKIP() << "needs the scratch start-up directory BREL_HOME";
-  const fs::path dir = fs::path(home) / "harbour-run";
+  const fs::path dir = fs::path(home) / set.name;
   fs::create_directories(dir);
-  WriteCal(dir / "harbour.cal");
+  WriteCal(dir / (std::string(set.name) + ".cal"), set);
 
-  const std::string data = dir.string() + "/", base = "harbour", startup = home;
+  const std::string data = dir.string() + "/", base = set.name, startup = home;
   SolverParamBlock block{};
   block.dataDirectory = data.c_str();
   block.dataDirectoryLength = static_cast<std::int32_t>(data.size());
@@ -76,30 +78,45 @@ TEST(Harbour, BreakwaterSheltersAndReflectsThroughTheLibraryEntry) {
   block.baseNameLength = static_cast<std::int32_t>(base.size());
   block.startupDirectory = startup.c_str();
   block.startupDirectoryLength = static_cast<std::int32_t>(startup.size());
-  block.gridRows = kRows;
-  block.gridColumns = kColumns;
+  block.gridRows = set.rows;
+  block.gridColumns = set.columns;
   block.caseCount = 1;
   block.repetitions = 20;
   block.stepsPerPeriod = 40;
-  block.period = 8.0f;
+  block.principalDirection = set.direction;
+  block.period = set.period;
   block.height = 1.0f;
   block.directionDivisions = 1;
   block.smax = 10.0f;
-  block.spreadRight = 10.0f;
-  block.spreadLeft = 10.0f;
+  block.spreadRight = 1.0f;
+  block.spreadLeft = 1.0f;
   block.splitCount = 1;
   block.quietEnd = 1;
 
   void* lib = dlopen(BREL_IRGBRELT_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(lib, nullptr) << dlerror();
+  EXPECT_NE(lib, nullptr) << dlerror();
+  if (lib == nullptr) return {};
   auto entry = reinterpret_cast<int (*)(const SolverParamBlock*)>(dlsym(lib, "IRGBRELT"));
-  ASSERT_NE(entry, nullptr);
   ScriptedUi ui;
-  EXPECT_EQ(entry(&block), 0);
+  const int result = entry != nullptr ? entry(&block) : 1;
   EXPECT_TRUE(ui.messages().empty());
   dlclose(lib);
+  if (result != 0) return {};
+  return ReadKka(dir / (std::string(set.name) + ".kka"));
+}
 
-  const std::vector<KkaRecord> table = ReadKka(dir / "harbour.kka");
+// 10 m of water; a fully reflecting breakwater across rows 30 and 31 from the
+// side j = 1 to column 30; a shore with reflection 0.2 at the far end.
+float HarbourNode(int i, int j) {
+  if ((i == 30 || i == 31) && j <= 30) return -99.0f;
+  if (i == 60) return -20.0f;
+  return 10.0f;
+}
+
+TEST(Harbour, BreakwaterSheltersAndReflectsThroughTheLibraryEntry) {
+  if (std::getenv("BREL_HOME") == nullptr) GTEST_SKIP() << "needs the scratch start-up directory BREL_HOME";
+  constexpr int kRows = 60, kColumns = 50;
+  const std::vector<KkaRecord> table = RunThroughEntry({"harbour", kRows, kColumns, 4.0, HarbourNode, 8.0f, 0.0f});
   ASSERT_EQ(table.size(), static_cast<std::size_t>(kRows * kColumns));
   auto at = [&](int i, int j) { return table[static_cast<std::size_t>((i - 1) * kColumns + (j - 1))]; };
   EXPECT_DOUBLE_EQ(at(3, 7).x, 8.0);
@@ -129,6 +146,25 @@ TEST(Harbour, BreakwaterSheltersAndReflectsThroughTheLibraryEntry) {
   EXPECT_GT(highest, 1.7);
   block_(5, 25, 42, 49, mean, highest);
   EXPECT_NEAR(mean, 1.0, 0.25) << "open water beside the breakwater";
+}
+
+TEST(FlatBasin, ThirtyDegreeWaveThroughTheLibraryEntry) {
+  if (std::getenv("BREL_HOME") == nullptr) GTEST_SKIP() << "needs the scratch start-up directory BREL_HOME";
+  // 240 m square at 4 m; an 8 s component (L = 70.9 m, 17.7 cells to the
+  // wavelength). The open sides reflect a little at an angle: the pattern this
+  // leaves stays within ±2° here, but reaches ±2.6° for a 6 s component
+  // (kh = 1.2) even at 3 m.
+  constexpr int kSide = 60;
+  const std::vector<KkaRecord> table =
+      RunThroughEntry({"basin30", kSide, kSide, 4.0, [](int, int) { return 10.0f; }, 10.72f, 30.0f});
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(kSide * kSide));
+  for (int i = 5; i <= kSide - 5; ++i) {
+    for (int j = 5; j <= kSide - 5; ++j) {
+      const KkaRecord& r = table[static_cast<std::size_t>((i - 1) * kSide + (j - 1))];
+      EXPECT_NEAR(r.ratio, 1.0, 0.05) << i << "," << j;
+      EXPECT_NEAR(r.direction, 30.0, 2.0) << i << "," << j;
+    }
+  }
 }
 
 #endif

@@ -70,6 +70,37 @@ TEST(TimeStepCheck, TheLimitPassesAndOneUlpAboveFails) {
   EXPECT_EQ(TimeStepViolation(limit, 2.0f * dx, dx * 0.5f, cmax), 2);
 }
 
+// Through the set-up: the spacing that puts the limit exactly on Δt = 0.25 s
+// passes; the next smaller one refuses with the x message.
+TEST(TimeStepCheck, SetUpPassesTheExactLimit) {
+  const int steps = 32;
+  const float dt = 8.0f / static_cast<float>(steps);
+  const float cmax = SolveDispersion(10.0f, 8.0f, kG, kPi).wavelength / 8.0f;
+  auto limit = [&](float spacing) { return (spacing / 1.4142135f) / cmax; };
+  float exact = dt * 1.4142135f * cmax;
+  for (int k = 0; k < 400; ++k) exact = std::nextafter(exact, 0.0f);
+  for (int k = 0; k < 800 && limit(exact) != dt; ++k) exact = std::nextafter(exact, 100.0f);
+  ASSERT_EQ(limit(exact), dt) << "no spacing puts the limit on Δt";
+  float below = std::nextafter(exact, 0.0f);
+  while (limit(below) == dt) below = std::nextafter(below, 0.0f);
+  struct Case {
+    float spacing;
+    int errflag;
+    std::size_t messages;
+  };
+  for (const Case& c : {Case{exact, 0, 0}, Case{below, 1, 1}}) {
+    SCOPED_TRACE(c.spacing);
+    ScriptedUi ui;
+    Basin b(3, 3, c.spacing, c.spacing);
+    b.Fill(10.0f);
+    EXPECT_EQ(b.SetUp(8.0f, steps), c.errflag);
+    ASSERT_EQ(ui.messages().size(), c.messages);
+    if (c.messages > 0) {
+      EXPECT_EQ(ui.messages()[0].text, "ΔtがＸ方向の格子間隔を満足していません.");
+    }
+  }
+}
+
 TEST(TimeStepCheck, SetUpRefusesAStepTooLongForTheGrid) {
   struct Case {
     float dx, dy;
@@ -81,12 +112,7 @@ TEST(TimeStepCheck, SetUpRefusesAStepTooLongForTheGrid) {
     ScriptedUi ui;
     Basin b(4, 4, c.dx, c.dy);
     b.Fill(10.0f);
-    b.s.TCOMP = 8.0f;
-    b.s.NSTEPS = 4;  // Δt = 2 s, far above 2 m / (√2 · 9 m/s)
-    CLEARWORKARRAYS(b.s);
-    std::int32_t errflag = 0;
-    SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
-    EXPECT_EQ(errflag, 1);
+    EXPECT_EQ(b.SetUp(8.0f, 4), 1);  // Δt = 2 s, far above 2 m / (√2 · 9 m/s)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, c.message);
     EXPECT_EQ(b.s.CELLMASK(1, 1), 0) << "nothing past the check is set up";
@@ -97,12 +123,7 @@ TEST(SetUp, AGridWithoutWaterIsRefusedWithTheDispersionMessage) {
   ScriptedUi ui;
   Basin b(3, 3, 5.0f, 5.0f);
   b.Fill(-9999.0f);
-  b.s.TCOMP = 8.0f;
-  b.s.NSTEPS = 40;
-  CLEARWORKARRAYS(b.s);
-  std::int32_t errflag = 0;
-  SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
-  EXPECT_EQ(errflag, 1);
+  EXPECT_EQ(b.SetUp(8.0f, 40), 1);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "分散関係式がうまく解けません！");
 }
@@ -122,10 +143,7 @@ struct CodedGrid : ::testing::Test {
     };
     for (int i = 1; i <= 5; ++i)
       for (int j = 1; j <= 6; ++j) b.Node(i, j) = rows[i - 1][j - 1];
-    b.s.TCOMP = 8.0f;
-    b.s.NSTEPS = 40;
-    CLEARWORKARRAYS(b.s);
-    SETCOEFFICIENTS(b.s, b.s.ZOFFSET, errflag);
+    errflag = b.SetUp(8.0f, 40);
   }
 };
 

@@ -146,6 +146,22 @@ TEST_F(PreviewRenderTest, RampRunsFromBlueToRedAlongTheHeights) {
   EXPECT_LT(high[2], 60);
 }
 
+// A quadrilateral that turns away from the eye (here: the grid mirrored along x)
+// shows only its outline; facing the eye it is filled.
+TEST_F(PreviewRenderTest, BackFacesShowAsOutlines) {
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "back face" : "front face");
+    Grid g(2, 2, [](int, int) { return 1.0f; }, [](int, int) { return 0; });
+    if (mirrored)
+      for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3; ++j) g.s.XCELL(i, j) = (2.5f - i) * g.s.DX;
+    RgbaImage image = RenderPreview(g.s, *context, 1.0f);
+    const std::set<Rgb> colours = Colours(image);
+    EXPECT_TRUE(colours.count(kYellow));
+    EXPECT_EQ(At(image, image.width / 2, image.height / 2), mirrored ? kWhite : kYellow);
+  }
+}
+
 TEST(PreviewInBoxTest, PicturesGoToTheOpenBoxAndStopWithIt) {
   ScriptedUi ui;
   Grid g(4, 3, [](int i, int j) { return float(i + j); }, [](int, int) { return 0; });

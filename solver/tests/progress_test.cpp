@@ -98,6 +98,18 @@ TEST(ProgressWithoutBoxTest, CallsOnAClosedBoxDoNothing) {
   EXPECT_TRUE(ui.progressLog().empty());
 }
 
+// A service that cannot make the window: the driver is told, nothing is left open.
+TEST(ProgressWithoutBoxTest, NoWindowGivesMinusOne) {
+  struct NoWindows : ProgressService {
+    std::unique_ptr<ProgressBox> Open(const std::string&) override { return nullptr; }
+  } noWindows;
+  SetProgressService(&noWindows);
+  ProgressBoxRecord box;
+  EXPECT_EQ(OpenBox(box, 0, -1), -1);
+  EXPECT_FALSE(box.dialog);
+  SetProgressService(nullptr);
+}
+
 TEST(CloseBoxTest, StopQuestionAndEndMessage) {
   struct Case {
     const char* name;
@@ -126,7 +138,7 @@ TEST(CloseBoxTest, StopQuestionAndEndMessage) {
     for (const auto& m : ui.messages()) shown.push_back(m.caption + ":" + m.text);
     EXPECT_EQ(shown, c.messages);
     if (!c.messages.empty()) {
-      const auto& m = ui.messages().front();
+      const ScriptedUi::Message m = ui.messages().front();
       EXPECT_EQ(m.icon, c.code == -1 ? MsgIcon::Warning : MsgIcon::Information);
       EXPECT_EQ(m.buttons, c.code == -1 ? MsgButtons::YesNo : MsgButtons::Ok);
     }

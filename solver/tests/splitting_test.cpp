@@ -63,6 +63,9 @@ TEST(DirectionBins, EndPiecesAndCentreBin) {
       {"two divisions give one bin", 0.0f, 30.0f, 30.0f, 2, {0.0f}},
       // Right 40, left 20 in 3 bins of 20: 1.5 bins below, half a bin above, both merged.
       {"lopsided range", 0.0f, 40.0f, 20.0f, 3, {-25.0f, 5.0f}},
+      // Bins of 10 with end pieces of 0.52 and 0.48 of a bin: the larger stands alone.
+      {"piece above 0.501 at the low end", 0.0f, 20.2f, 9.8f, 3, {-17.6f, -10.0f, 2.4f}},
+      {"piece above 0.501 at the high end", 0.0f, 9.8f, 20.2f, 3, {-2.4f, 10.0f, 17.6f}},
       // Bins of 16: 0.875 of a bin at the low end stands alone, 0.125 at the high end widens the centre bin.
       {"wide end piece is its own bin", 0.0f, 22.0f, 10.0f, 2, {-15.0f, 1.0f}},
   };

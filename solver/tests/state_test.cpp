@@ -17,6 +17,9 @@ struct ReservedState : ::testing::Test {
 TEST_F(ReservedState, MemoryEstimateKeepsTheShownFormula) {
   Reserve(2, 3, 5);
   EXPECT_EQ(estimate, 42248.0f);
+  // 500 x 400 nodes and 30 periods: 73391422 bytes by the formula, 26 million of
+  // them height classes; the single-precision sum drifts by a few hundred.
+  EXPECT_NEAR(WorkArrayEstimate(510, 410, 30), 73391422.0f, 1000.0f);
 }
 
 TEST_F(ReservedState, ArraysHaveTheirIndexRanges) {

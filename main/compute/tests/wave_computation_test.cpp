@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/numbers.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace fs = std::filesystem;
@@ -14,12 +15,7 @@ using brel::MsgAnswer;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& p) { return brel::ReadFileBytes(p).value_or(""); }
 
 void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
@@ -243,10 +239,10 @@ TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
   ASSERT_GE(messages.size(), 2u);
   EXPECT_EQ(messages[messages.size() - 2].text, "現在【port】を計算中です");
   EXPECT_EQ(messages.back().text, "現在【port】を計算中です");
-  EXPECT_EQ(StubSolver::calls.load(), 1);
 
   StubSolver::release = true;
   commands.Holder()->Wait();
+  EXPECT_EQ(StubSolver::calls.load(), 1);  // the refused start ran nothing
   EXPECT_EQ(commands.Holder()->ExitCode(), 0);
   EXPECT_EQ(commands.ImportWaveResults(), 0);
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);

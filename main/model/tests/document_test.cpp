@@ -6,18 +6,14 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& p) { return brel::ReadFileBytes(p).value_or(""); }
 
 void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -111,13 +110,17 @@ TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
   QDialog* window = nullptr;
   ASSERT_TRUE(RunUntil([&] {
     window = Window("計算中 - a");
-    return stage == 1 && window && window->findChild<QLineEdit*>("count")->text() == "(  1/  5)";
+    return stage == 1 && window && window->findChild<QLabel*>("count")->text() == "(  1/  5)";
   }));
   EXPECT_EQ(window->findChild<QProgressBar*>("bar")->value(), 40);
   EXPECT_TRUE(window->findChild<QPushButton*>("cancel")->isVisible());
   const QPixmap picture = window->findChild<QLabel*>("picture")->pixmap();
   ASSERT_EQ(picture.size(), QSize(3, 2));
   EXPECT_EQ(picture.toImage().pixelColor(2, 1), QColor(255, 0, 0));
+  // A picture drawn at the size the layout promises fills the area exactly.
+  const DialogControl& area = *FindDialogTemplate("test-box")->Find("picture");
+  EXPECT_EQ(window->findChild<QLabel*>("picture")->contentsRect().size(),
+            QSize(PictureClientWidth(area), PictureClientHeight(area)));
   stage = 2;
   worker.join();
   EXPECT_TRUE(RunUntil([&] { return Window("計算中 - a") == nullptr; }));  // closed with the handle

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -46,7 +46,7 @@ std::string Read(const fs::path& file) {
 // The solver's box, known by its controls (its title comes just after it shows).
 bool IsSolverBox(QObject* object) {
   auto* dialog = qobject_cast<QDialog*>(object);
-  return dialog && dialog->findChild<QLineEdit*>("outerCount") != nullptr;
+  return dialog && dialog->findChild<QLabel*>("outerCount") != nullptr;
 }
 
 // Plays the user: presses Cancel the moment the box shows (when asked to),
@@ -86,7 +86,7 @@ class User : public QObject {
       if (!message || !message->isVisible()) continue;
       messages << message->windowTitle() + ":" + message->text();
       if (message->text() == "処理を中断しますか？") {
-        if (box_) countAtQuestion = box_->findChild<QLineEdit*>("outerCount")->text();
+        if (box_) countAtQuestion = box_->findChild<QLabel*>("outerCount")->text();
         message->button(stopAnswer_ == MsgAnswer::Yes ? QMessageBox::Yes : QMessageBox::No)->click();
       } else {
         message->button(QMessageBox::Ok)->click();
@@ -127,9 +127,12 @@ struct HostRunTest : ::testing::Test {
 
   fs::path Result() const { return dataSet.parent_path() / "slope.kka"; }
 
-  int Run(User& user) {
+  // On a worker thread as the main program runs it, or on the GUI thread as
+  // the batch runner does.
+  int Run(User& user, bool onWorker = true) {
     fs::remove(Result());
-    const int result = job->RunOnWorker();
+    const SolverParamBlock block = job->Block();
+    const int result = onWorker ? job->RunOnWorker() : IRGBRELT(&block);
     QCoreApplication::processEvents();
     EXPECT_EQ(user.title, QString(kTitlePrefix) + "slope");
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -170,6 +173,14 @@ TEST_F(HostRunTest, StopDeclinedGivesTheResultsOfAnUninterruptedRun) {
   EXPECT_EQ(user.countAtQuestion, "(  1/  5)");
   EXPECT_EQ(user.messages, (QStringList{"実行中断:処理を中断しますか？", "終了:処理は正常終了しました."}));
   EXPECT_EQ(Read(Result()), expected);
+  EXPECT_EQ(BusyMarker(), "0");
+}
+
+TEST_F(HostRunTest, OnTheGuiThreadTheBoxAnswersToo) {
+  User user(true, MsgAnswer::Yes);
+  EXPECT_EQ(Run(user, false), 1);
+  EXPECT_EQ(user.countAtQuestion, "(  1/  5)");
+  EXPECT_EQ(user.messages, QStringList{"実行中断:処理を中断しますか？"});
   EXPECT_EQ(BusyMarker(), "0");
 }
 

@@ -1,0 +1,240 @@
+#include "viewer/core/table_import.h"
+
+#include "platform/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace brel::viewer {
+
+namespace {
+
+[[noreturn]] void BadArgument(int position, const std::string& text, const char* why) {
+  throw ImportError(Format("コマンドライン引数 %d \"%s\" が正しくありません: %s", position, text.c_str(), why));
+}
+
+int ColumnArgument(const std::vector<std::string>& args, int position) {
+  const long long v = LeadingInt(args[static_cast<std::size_t>(position - 1)]);
+  if (v < 1 || v > 99) BadArgument(position, args[static_cast<std::size_t>(position - 1)], "列番号は 1～99");
+  return static_cast<int>(v);
+}
+
+int CountArgument(const std::vector<std::string>& args, int position) {
+  const long long v = LeadingInt(args[static_cast<std::size_t>(position - 1)]);
+  if (v > kMaxElements) BadArgument(position, args[static_cast<std::size_t>(position - 1)], "メッシュ数が大きすぎます");
+  return static_cast<int>(std::max<long long>(v, -1));
+}
+
+std::ifstream OpenText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ImportError(kCannotOpenFile);
+  return in;
+}
+
+// Stores a line's fields into `table`, up to its size; the others keep their text.
+void KeepFields(const std::string& line, std::vector<std::string>& table) {
+  const std::vector<std::string> fields = SplitFields(line);
+  for (std::size_t k = 0; k < fields.size() && k < table.size(); ++k) table[k] = fields[k];
+}
+
+double Real(const std::vector<std::string>& table, int column) {
+  return LeadingDouble(table[static_cast<std::size_t>(column - 1)]);
+}
+
+void Push(std::vector<double>& values, double v) {
+  // Grown 500 values at a time, keeping what was read.
+  if (values.size() == values.capacity()) values.reserve(values.capacity() + 500);
+  values.push_back(v);
+}
+
+}  // namespace
+
+ImportParams ParseViewerCommandLine(const std::vector<std::string>& args) {
+  if (args.size() < 14)
+    throw ImportError(Format("コマンドライン引数が足りません (14 個必要、%zu 個)", args.size()));
+  ImportParams p;
+  p.path = args[0];
+  p.xColumn = ColumnArgument(args, 2);
+  p.yColumn = ColumnArgument(args, 3);
+  p.dataColumn = ColumnArgument(args, 4);
+  p.countX = CountArgument(args, 5);
+  p.countY = CountArgument(args, 6);
+  p.pitchX = LeadingDouble(args[6]);
+  p.pitchY = LeadingDouble(args[7]);
+  for (int k = 0; k < 4; ++k) p.extent[k] = LeadingDouble(args[static_cast<std::size_t>(8 + k)]);
+  p.viewFlags = args[12];
+  p.colorScheme = static_cast<int>(std::clamp<long long>(LeadingInt(args[13]), INT32_MIN, INT32_MAX));
+  if (args.size() > 14) p.lineDataPath = args[14];
+  p.coordinateMode = p.countX >= 1 && p.countY >= 1;
+  if (p.coordinateMode) {
+    if (!(p.pitchX > 0.0)) BadArgument(7, args[6], "ピッチは正の数");
+    if (!(p.pitchY > 0.0)) BadArgument(8, args[7], "ピッチは正の数");
+  }
+  return p;
+}
+
+bool ReadBufferLine(std::istream& in, std::string& line) {
+  line.clear();
+  char c;
+  bool any = false;
+  while (line.size() < 1023 && in.get(c)) {
+    any = true;
+    if (c == '\n') return true;
+    line.push_back(c);
+  }
+  return any;
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : line) {
+    if (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\0') {
+      if (!field.empty()) fields.push_back(std::move(field));
+      field.clear();
+    } else {
+      field.push_back(c);
+    }
+  }
+  if (!field.empty()) fields.push_back(std::move(field));
+  return fields;
+}
+
+TableValues ReadTextTable(const ImportParams& p) {
+  std::ifstream in = OpenText(p.path);
+  const int width = p.coordinateMode ? std::max({p.xColumn, p.yColumn, p.dataColumn}) : p.dataColumn;
+  std::vector<std::string> table(static_cast<std::size_t>(std::max(width, 1)));
+  TableValues t;
+  t.x.reserve(500), t.y.reserve(500), t.data.reserve(500);
+  std::string line;
+  while (ReadBufferLine(in, line)) {
+    KeepFields(line, table);
+    if (p.coordinateMode) {
+      const double x = Real(table, p.xColumn), y = Real(table, p.yColumn);
+      Push(t.x, x);
+      Push(t.y, y);
+      t.minX = std::min(t.minX, x), t.maxX = std::max(t.maxX, x);
+      t.minY = std::min(t.minY, y), t.maxY = std::max(t.maxY, y);
+    }
+    Push(t.data, Real(table, p.dataColumn));
+  }
+  return t;
+}
+
+MeshShape ShapeOf(const ImportParams& p, const TableValues& t) {
+  MeshShape s;
+  if (p.coordinateMode) {
+    // A range that stays at its start values (no lines) gives a negative count.
+    const double nx = (t.maxX - t.minX) / p.pitchX + 1.0;
+    const double ny = (t.maxY - t.minY) / p.pitchY + 1.0;
+    s.countX = nx >= 1.0 && nx < kMaxElements ? static_cast<int>(nx) : 0;
+    s.countY = ny >= 1.0 && ny < kMaxElements ? static_cast<int>(ny) : 0;
+    s.min = {t.minX, t.minY};
+    s.max = {t.maxX, t.maxY};
+  } else {
+    s.countX = p.countX;
+    s.countY = p.countY;
+    s.min = {0.0, 0.0};
+    s.max = {(p.countX - 1) * p.pitchX, (p.countY - 1) * p.pitchY};
+  }
+  return s;
+}
+
+CPictorDoc BuildDocument(const ImportParams& p, const TableValues& t, const MeshShape& shape, CPointD extentMin,
+                         CPointD extentMax, CPointD reference) {
+  CPictorDoc doc;
+  CMeshData& mesh = doc.mesh;
+  mesh.SetCountX(shape.countX);
+  mesh.SetCountY(shape.countY);
+  mesh.SetMin(extentMin.x, extentMin.y);
+  mesh.SetMax(extentMax.x, extentMax.y);
+  try {
+    if (mesh.Allocate() != 0) throw ImportError(kBadMeshCount);
+  } catch (const ViewerDataError&) {
+    throw ImportError(kBadMeshCount);
+  }
+  if (p.coordinateMode) {
+    const double rx = 1.0 / p.pitchX, ry = 1.0 / p.pitchY;
+    for (std::size_t r = 0; r < t.data.size(); ++r) {
+      const double fi = (t.x[r] - reference.x) * rx, fj = (t.y[r] - reference.y) * ry;
+      // Cells beyond the table (values left of the reference, or far beyond
+      // the extent) have nowhere to go.
+      if (!(fi > -1.0 && fi < INT32_MAX && fj > -1.0 && fj < INT32_MAX)) continue;
+      mesh.SetCell(static_cast<int>(fi), static_cast<int>(fj), t.x[r], t.y[r], t.data[r]);
+    }
+  } else {
+    int i = 0, j = 0;
+    for (double v : t.data) {
+      if (!mesh.SetCell(i, j, i * p.pitchX, j * p.pitchY, v)) break;
+      if (++i > shape.countX - 1) i = 0, ++j;
+    }
+  }
+  const CPointD a = mesh.GetMin(), b = mesh.GetMax();
+  doc.upperCorner = {std::max(a.x, b.x), std::max(a.y, b.y)};
+  doc.lowerCorner = {std::min(a.x, b.x), std::min(a.y, b.y)};
+  doc.valueMaximum = -9999.9;
+  doc.valueMinimum = 9999.9;
+  for (int i = 0; i < shape.countX; ++i)
+    for (int j = 0; j < shape.countY; ++j) {
+      doc.valueMaximum = std::max(doc.valueMaximum, mesh.GetValue(i, j));
+      doc.valueMinimum = std::min(doc.valueMinimum, mesh.GetValue(i, j));
+    }
+  doc.modified = true;
+  doc.colorScheme = p.colorScheme;
+  return doc;
+}
+
+CPictorDoc ImportWithArguments(const ImportParams& p) {
+  const TableValues t = ReadTextTable(p);
+  const MeshShape shape = ShapeOf(p, t);
+  return BuildDocument(p, t, shape, {p.extent[0], p.extent[2]}, {p.extent[1], p.extent[3]},
+                       {p.extent[0], p.extent[2]});
+}
+
+void ReadLineData(const std::filesystem::path& path, CLineData& lines) {
+  std::ifstream in = OpenText(path);
+  struct Entry {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> points;
+  };
+  std::vector<Entry> entries;
+  std::vector<std::string> table(20);
+  std::string line;
+  while (ReadBufferLine(in, line)) {
+    const bool header = !line.empty() && line[0] == '#';
+    if (!header && entries.empty()) continue;
+    KeepFields(line, table);
+    if (header) {
+      entries.push_back({table, {}});
+    } else {
+      entries.back().points.push_back(table);
+    }
+  }
+  CLineData result;
+  result.SetCount(static_cast<int>(entries.size()));
+  try {
+    if (result.Allocate() == 0) {
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int n = static_cast<int>(i);
+        const std::vector<std::string>& h = entries[i].header;
+        auto I = [&](int k) { return static_cast<int>(LeadingInt(h[static_cast<std::size_t>(k)])); };
+        result.SetColor(n, I(1), I(2), I(3));
+        result.SetWidth(n, LeadingDouble(h[4]));
+        result.SetStyle(n, I(5));
+        result.SetColor2(n, I(6), I(7), I(8));
+        result.SetPointCount(n, static_cast<int>(entries[i].points.size()));
+        if (result.AllocatePoints(n) != 0) continue;
+        for (std::size_t j = 0; j < entries[i].points.size(); ++j) {
+          const std::vector<std::string>& f = entries[i].points[j];
+          result.SetPoint(n, static_cast<int>(j), LeadingDouble(f[0]), LeadingDouble(f[1]), LeadingDouble(f[2]));
+        }
+      }
+    }
+  } catch (const ViewerDataError& e) {
+    throw ImportError(std::string(kCannotOpenFile) + " (" + e.what() + ")");
+  }
+  lines = std::move(result);
+}
+
+}  // namespace brel::viewer

@@ -1,0 +1,126 @@
+// The three views as widgets: each holds the toolkit-free view of a document,
+// turns Qt events into its calls and shows the picture it renders.
+#pragma once
+
+#include "viewer/core/balance_view.h"
+#include "viewer/core/surface_view.h"
+#include "viewer/core/table_view.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace brel::viewer {
+
+// One open document: the data, its path name and the title the windows show.
+struct OpenDocument {
+  CPictorDoc doc;
+  std::string path;
+  QString title;
+};
+
+// Paints a rendered picture and its overlay texts at (0, top).
+void PaintPicture(QPainter& painter, const RgbaImage& image, const Overlay& overlay, int top);
+
+// A plotting view: a window onto the middle of a 20000 x 20000 drawing area,
+// with scroll bars to move about it.
+class PictureView : public QAbstractScrollArea {
+ public:
+  PictureView(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  const std::shared_ptr<OpenDocument>& document() const { return doc_; }
+  // Prints (or writes a PDF of) the picture fitted to the printer's page.
+  void Print(QPrinter& printer);
+  // The pixels on screen, as the clipboard gets them.
+  QImage Snapshot();
+  virtual void Fit() = 0;
+  virtual void Zoom() = 0;
+  virtual bool EditConditions() = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void scrollContentsBy(int dx, int dy) override;
+  // Puts the scroll bars where fitting puts the picture.
+  void ScrollToFit();
+  void ShowError(const std::string& error);
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  virtual void SizeChanged(int width, int height) = 0;
+  virtual void Scrolled(int dx, int dy) = 0;
+  virtual void MouseDown(int x, int y) = 0;
+  virtual void MouseMove(int x, int y, bool leftOnly) = 0;
+  virtual void MouseUp() = 0;
+  virtual bool Dragging() const = 0;
+  virtual RgbaImage RenderScreen(Overlay& overlay, std::string& error) = 0;
+  virtual RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) = 0;
+  std::shared_ptr<OpenDocument> doc_;
+
+ private:
+  int offsetX_ = 0, offsetY_ = 0;
+};
+
+class SurfaceWidget : public PictureView {
+ public:
+  SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  SurfaceView& view() { return view_; }
+  void Fit() override;
+  void Zoom() override { view_.OnZoom(); }
+  bool EditConditions() override;
+
+ protected:
+  void SizeChanged(int width, int height) override { view_.OnSize(width, height); }
+  void Scrolled(int dx, int dy) override { view_.SetScrollOffset(dx, dy); }
+  void MouseDown(int x, int y) override { view_.OnLButtonDown(x, y); }
+  void MouseMove(int x, int y, bool leftOnly) override { view_.OnMouseMove(x, y, leftOnly); }
+  void MouseUp() override { view_.OnLButtonUp(); }
+  bool Dragging() const override { return view_.dragging(); }
+  void wheelEvent(QWheelEvent*) override;
+  RgbaImage RenderScreen(Overlay& overlay, std::string& error) override;
+  RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) override;
+
+ private:
+  SurfaceView view_;
+};
+
+class BalanceWidget : public PictureView {
+ public:
+  BalanceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  // First display; the message for the user, or empty.
+  std::string Start(const std::filesystem::path& balanceFile);
+  void Fit() override;
+  void Zoom() override { view_.OnZoom(); }
+  bool EditConditions() override;
+
+ protected:
+  void SizeChanged(int width, int height) override { view_.OnSize(width, height); }
+  void Scrolled(int dx, int dy) override { view_.SetScrollOffset(dx, dy); }
+  void MouseDown(int x, int y) override { view_.OnLButtonDown(x, y); }
+  void MouseMove(int x, int y, bool leftOnly) override { view_.OnMouseMove(x, y, leftOnly); }
+  void MouseUp() override { view_.OnLButtonUp(); }
+  bool Dragging() const override { return view_.dragging(); }
+  RgbaImage RenderScreen(Overlay& overlay, std::string& error) override;
+  RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) override;
+
+ private:
+  BalanceView view_;
+};
+
+class TableWidget : public QAbstractScrollArea {
+ public:
+  TableWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  const std::shared_ptr<OpenDocument>& document() const { return doc_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::shared_ptr<OpenDocument> doc_;
+};
+
+}  // namespace brel::viewer
