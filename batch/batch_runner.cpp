@@ -45,14 +45,25 @@ std::string BatchEntry::BaseName() const { return path.stem().string(); }
 
 std::string BatchEntry::TitleText() const { return brel::ToUtf8Lossy(data.title); }
 
+namespace {
+
+// The solver gets absolute paths: nothing depends on the current directory.
+fs::path Absolute(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  return ec ? path : absolute;
+}
+
+}  // namespace
+
 CBatchRunner::CBatchRunner(fs::path startupDirectory, SolverEntries entries)
-    : startup_(std::move(startupDirectory)), solvers_(entries) {}
+    : startup_(Absolute(startupDirectory)), solvers_(entries) {}
 
 int CBatchRunner::LoadPnzFiles(const std::vector<fs::path>& paths) {
   int loaded = 0;
   for (const fs::path& path : paths) {
     BatchEntry entry;
-    entry.path = path;
+    entry.path = Absolute(path);
     const fs::path file = brel::ResolveNoCase(fs::path(entry.DataDirectory()) / (entry.BaseName() + ".pnz"));
     int badLine = 0;
     const PnzStatus status = ReadPnzFile(file, entry.data, badLine);

@@ -141,10 +141,16 @@ TEST_F(BatchRunnerTest, AFileThatCannotBeReadEndsTheLoadingWithAMessage) {
   }
 }
 
-TEST_F(BatchRunnerTest, ExtensionOfTheChosenPathIsFoundInAnyCase) {
+// The solver is handed absolute directories, whatever the current directory.
+TEST_F(BatchRunnerTest, ChosenPathIsTakenAbsoluteWithItsExtensionInAnyCase) {
   WriteBytes(data / "upper.PNZ", PnzText(0, "u"));
-  ASSERT_EQ(runner->LoadPnzFiles({data / "upper.PNZ"}), 1);
+  const fs::path before = fs::current_path();
+  fs::current_path(data);
+  const int loaded = runner->LoadPnzFiles({"upper.PNZ"});
+  fs::current_path(before);
+  ASSERT_EQ(loaded, 1);
   EXPECT_EQ(runner->Entries()[0].BaseName(), "upper");
+  EXPECT_EQ(runner->Entries()[0].DataDirectory(), data.string() + "/");
 }
 
 TEST_F(BatchRunnerTest, EachEntryRunsQuietlyThroughItsModelsLibrary) {
