@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -121,6 +122,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 CBatchAboutDlg::CBatchAboutDlg(const std::string& version, QWidget* parent) : QDialog(parent) {
   setWindowTitle("ﾊﾞｰｼﾞｮﾝ情報");
+  setFont(QFont("ＭＳ Ｐゴシック", 9));
   auto* layout = new QVBoxLayout(this);
   for (const char* text : {"波浪変形計算システム", "（非定常緩勾配方程式-連続計算）　ｆｏｒ　Ｗｉｎｄｏｗｓ"})
     layout->addWidget(new QLabel(text, this));
