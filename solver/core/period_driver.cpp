@@ -20,29 +20,6 @@
 namespace brel::solver {
 namespace {
 
-// Values the run cannot work with are refused before anything is written.
-bool RefuseBlock(const SolverParamBlock& b) {
-  const char* fault = nullptr;
-  if (b.splitCount < 1 || b.splitCount > kTableEntries)
-    fault = "周期分割数は1から250の範囲で指定してください.";
-  else if (b.directionDivisions < 1 || b.directionDivisions > kTableEntries)
-    fault = "方向分割数は1から250の範囲で指定してください.";
-  else if (!(b.period > 0.0f))
-    fault = "入射波周期が正しくありません.";
-  else if (!(b.height > 0.0f))
-    fault = "入射波高が正しくありません.";
-  else if (b.stepsPerPeriod < 1)
-    fault = "Δtの分割数が正しくありません.";
-  else if (!(b.spreadRight >= 0.0f && b.spreadRight < 180.0f && b.spreadLeft >= 0.0f && b.spreadLeft < 180.0f &&
-             b.spreadRight + b.spreadLeft > 0.0f))
-    fault = "成分波の広がりが正しくありません.";
-  else if (b.resultLayout != 0 && b.resultLayout != 1)
-    fault = "結果出力形式が正しくありません.";
-  if (fault == nullptr) return false;
-  ShowRunError(fault);
-  return true;
-}
-
 std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b, float dt) {
   std::vector<std::string> r;
   r.push_back(ElmReal(s.CALSPACING1, 2, " $ ΔX"));
@@ -59,13 +36,6 @@ std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b
   return r;
 }
 
-// Moves a division bar and its count; a cancel the user confirms gives true.
-bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {
-  SETCOUNT(&s.BOX, &countId, &index, &total);
-  percent = 100 * index / total;
-  return ProgressStopped(s, barId, percent);
-}
-
 // Adds a finished component's energy (2a)^2 with its direction weight, rim included.
 void SuperposeComponent(SolverState& s, float weight) {
   for (int i = 0; i <= s.NX + 1; ++i)
@@ -78,7 +48,7 @@ void SuperposeComponent(SolverState& s, float weight) {
 }  // namespace
 
 int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
-  if (RefuseBlock(b)) return 1;
+  if (RefuseBlock(b, 1, "周期分割数は1から250の範囲で指定してください.")) return 1;
   SolverRun run(s, b);
   if (!run.Start(b.splitCount)) return 1;
 
@@ -92,18 +62,9 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
   }
   COMPONENTPERIODS(s.NPER, b.period, s.PERORDER, s.PERIODS);
 
-  const std::string title = "不規則波計算中 - " + run.BaseName();
   const float longest = *std::max_element(s.PERIODS.begin() + 1, s.PERIODS.begin() + 1 + s.NPER);
   const float dt = longest / static_cast<float>(b.stepsPerPeriod);
-  const float memory = run.MemoryEstimate();
-  const int meshPoints = b.gridRows * b.gridColumns;
-  const int showCancel = -1;
-  if (DISPLAYPROGRESSBOX(&s.BOX, nullptr, title.c_str(), static_cast<int>(title.size()), &memory, &dt,
-                         &meshPoints, &b.quietEnd, &showCancel) != 1) {
-    ShowRunError("ダイアログの生成に失敗しました.");
-    return run.Stop();
-  }
-  INITPREVIEW(s);
+  if (!run.OpenBox("不規則波計算中 - ", dt)) return run.Stop();
 
   if (!run.WriteSummary(Summary(s, b, dt))) return run.Stop();
   s.ESUM.Fill(0.0f);
@@ -118,14 +79,7 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
     for (std::int32_t id = 1; id <= s.NDIR; ++id) {
       if (StepDivision(s, kInnerCount, kInnerBar, id, s.NDIR, s.INNERPCT)) return run.Stop();
       s.DIRCOMP = s.DIRECTIONS[id];
-      CLEARWORKARRAYS(s);
-      if (s.DIRCOMP != 0.0f) {
-        PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
-        if (s.ERRFLAG != 0) return run.Stop();
-        CLEARWORKARRAYS(s);
-      }
-      SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
-      if (s.ERRFLAG != 0) return run.Stop();
+      if (!PrepareComponent(s)) return run.Stop();
       RUNCOMPONENT(s, s.HCOMP, s.DIRWEIGHTS[id], it, s.PERWEIGHTS[it], id);
       if (s.STOPFLAG == 1) return run.Stop();
       s.CANCELCODE = 0;

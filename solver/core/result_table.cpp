@@ -1,6 +1,7 @@
 #include "solver/core/result_table.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "platform/numbers.h"
@@ -14,14 +15,13 @@ float BlockMean(const FloatArray& a, int i, int j) {
   return (a(i, j) + a(i, j + 1) + a(i + 1, j) + a(i + 1, j + 1)) / 4.0f;
 }
 
-void WriteCells(const SolverState& s, std::ostream& out, float h0, std::int32_t nper) {
-  const float n = static_cast<float>(nper);
+void WriteCells(const SolverState& s, std::ostream& out, float h0, const std::function<float(int, int)>& cellHeight) {
   for (int i = 1; i <= s.NX; ++i) {
     for (int j = 1; j <= s.NY; ++j) {
       const float x = static_cast<float>(i - 1) * s.DX;
       const float y = static_cast<float>(j - 1) * s.DY;
       const float z = s.ZCELL(i, j) < 0.0f ? s.ZCELL(i, j) : 0.0f;
-      const float height = std::sqrt(s.ESUM(i, j) / n);
+      const float height = cellHeight(i, j);
       const float ratio = height / h0;
       const float direction = s.WAVEDIR(i, j) / s.PI * 180.0f;
       WriteLineCrLf(out, "  " + FortranF(x, 16, 3) + "  " + FortranF(y, 16, 3) + "  " + FortranF(z, 8, 3) + "  " +
@@ -56,16 +56,22 @@ void WriteBlocks(const SolverState& s, std::ostream& out, const FloatArray& zoff
 
 }  // namespace
 
-bool WRITEKKA(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset, std::int32_t layout,
-              std::int32_t nper) {
+bool WriteResultTable(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset,
+                      std::int32_t layout, const std::function<float(int, int)>& cellHeight) {
   if (layout == 0) {
-    WriteCells(s, out, h0, nper);
+    WriteCells(s, out, h0, cellHeight);
   } else if (layout == 1) {
     WriteBlocks(s, out, zoffset);
   } else {
     return false;
   }
   return static_cast<bool>(out);
+}
+
+bool WRITEKKA(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset, std::int32_t layout,
+              std::int32_t nper) {
+  const float n = static_cast<float>(nper);
+  return WriteResultTable(s, out, h0, zoffset, layout, [&](int i, int j) { return std::sqrt(s.ESUM(i, j) / n); });
 }
 
 }  // namespace brel::solver

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 
 #include "solver/core/state.h"
@@ -12,7 +13,12 @@ namespace brel::solver {
 // Writes the table of the state's grid. `h0` is the incident height the ratio
 // divides by, `nper` the number of components the energy sum is averaged over.
 // Layouts other than 0 and 1 write nothing and return false.
+//
+// WriteResultTable is the same table with each cell's wave height in layout 0
+// given by `cellHeight(i, j)`.
 bool WRITEKKA(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset, std::int32_t layout,
               std::int32_t nper);
+bool WriteResultTable(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset,
+                      std::int32_t layout, const std::function<float(int, int)>& cellHeight);
 
 }  // namespace brel::solver

@@ -8,7 +8,11 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/core/cal_file.h"
+#include "solver/core/oblique.h"
+#include "solver/core/preview.h"
 #include "solver/core/progress.h"
+#include "solver/core/setup.h"
+#include "solver/core/timestep.h"
 
 namespace brel::solver {
 namespace {
@@ -52,9 +56,9 @@ std::filesystem::path SolverRun::DataFile(const char* extension) const {
   return ResolveNoCase(std::filesystem::path(dataDirectory_) / (baseName_ + extension));
 }
 
-bool SolverRun::Start(std::int32_t splitCount) {
+bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
   memory_ = 0.0f;
-  if (!ReserveWorkArrays(s_, splitCount, memory_)) {
+  if (!ReserveWorkArrays(s_, splitCount, memory_, directionCount)) {
     ShowRunError("計算に必要な仮想ﾒﾓﾘｰが確保できません.");
     return false;
   }
@@ -147,6 +151,58 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   s_.CANCELCODE = 0;
   DESTROYPROGRESSBOX(&s_.BOX, &s_.CANCELCODE);
   return 0;
+}
+
+bool RefuseBlock(const SolverParamBlock& b, std::int32_t fewestSplits, const char* splitFault) {
+  const char* fault = nullptr;
+  if (b.splitCount < fewestSplits || b.splitCount > kTableEntries)
+    fault = splitFault;
+  else if (b.directionDivisions < 1 || b.directionDivisions > kTableEntries)
+    fault = "方向分割数は1から250の範囲で指定してください.";
+  else if (!(b.period > 0.0f))
+    fault = "入射波周期が正しくありません.";
+  else if (!(b.height > 0.0f))
+    fault = "入射波高が正しくありません.";
+  else if (b.stepsPerPeriod < 1)
+    fault = "Δtの分割数が正しくありません.";
+  else if (!(b.spreadRight >= 0.0f && b.spreadRight < 180.0f && b.spreadLeft >= 0.0f && b.spreadLeft < 180.0f &&
+             b.spreadRight + b.spreadLeft > 0.0f))
+    fault = "成分波の広がりが正しくありません.";
+  else if (b.resultLayout != 0 && b.resultLayout != 1)
+    fault = "結果出力形式が正しくありません.";
+  if (fault == nullptr) return false;
+  ShowRunError(fault);
+  return true;
+}
+
+bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {
+  SETCOUNT(&s.BOX, &countId, &index, &total);
+  percent = 100 * index / total;
+  return ProgressStopped(s, barId, percent);
+}
+
+bool PrepareComponent(SolverState& s) {
+  CLEARWORKARRAYS(s);
+  if (s.DIRCOMP != 0.0f) {
+    PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
+    if (s.ERRFLAG != 0) return false;
+    CLEARWORKARRAYS(s);
+  }
+  SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
+  return s.ERRFLAG == 0;
+}
+
+bool SolverRun::OpenBox(const char* titleUtf8, float dt) {
+  const std::string title = titleUtf8 + baseName_;
+  const int meshPoints = block_.gridRows * block_.gridColumns;
+  const int showCancel = -1;
+  if (DISPLAYPROGRESSBOX(&s_.BOX, nullptr, title.c_str(), static_cast<int>(title.size()), &memory_, &dt, &meshPoints,
+                         &block_.quietEnd, &showCancel) != 1) {
+    ShowRunError("ダイアログの生成に失敗しました.");
+    return false;
+  }
+  INITPREVIEW(s_);
+  return true;
 }
 
 int GuardedEntry(const SolverParamBlock* block, int (*run)(SolverState&, const SolverParamBlock&)) {

@@ -36,7 +36,13 @@ class SolverRun {
   // Reserves the work arrays for `splitCount` components, takes the start
   // time, marks the run busy, opens and reads the .cal. False when the run
   // has stopped (its message shown, everything released).
-  bool Start(std::int32_t splitCount);
+  // A `directionCount` of 0 or more reserves the direction results table too.
+  bool Start(std::int32_t splitCount, std::int32_t directionCount = -1);
+
+  // Shows the progress box titled `titleUtf8` and the data-set name, with the
+  // memory estimate, `dt` and the block's mesh points, and prepares its
+  // preview. False (after a message) when no box could be made.
+  bool OpenBox(const char* titleUtf8, float dt);
 
   // Writes the .elm summary; false (after a message) when it cannot.
   bool WriteSummary(const std::vector<std::string>& records);
@@ -70,6 +76,19 @@ class SolverRun {
 // The entry of the period-and-direction library: one irregular-wave
 // computation by period components and, per period, direction components.
 int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& block);
+
+// Values a run cannot work with are refused, with a message, before anything
+// is written: a split count outside fewestSplits..250 gets `splitFault`.
+bool RefuseBlock(const SolverParamBlock& b, std::int32_t fewestSplits, const char* splitFault);
+
+// Moves a division bar and its count; a cancel the user confirms gives true.
+bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent);
+
+// Clears the work arrays and sets up the current component (period TCOMP,
+// height HCOMP, direction DIRCOMP) on the driver grid ZOFFSET, an oblique one
+// after its pre-run and a second clearing. False when a set-up step failed
+// (ERRFLAG non-zero, its message shown).
+bool PrepareComponent(SolverState& s);
 
 // Runs an entry so that no exception leaves the library: an unexpected
 // failure is reported and gives result 1.

@@ -19,6 +19,7 @@ enum class Shape {
   RowFromZero,     // 0..NYA; the estimate counts NYA elements
   ColumnFromZero,  // 0..NXA
   Class,           // 0..NXA by 0..NYA by 0..N
+  DirectionTable,  // 0..NXA by 0..NYA by 0..D; reserved only when D is given
   ClassList,       // 0..N
   ScratchCell,     // cell shape, not in the estimate
 };
@@ -93,6 +94,7 @@ const ArrayEntry kArrays[] = {
     {&SolverState::ESUM, Shape::Cell, false},
     {&SolverState::HCOMB, Shape::Cell, false},
     {&SolverState::HCLASS, Shape::Class, false},
+    {&SolverState::DIRRESULT, Shape::DirectionTable, false},
     {&SolverState::HSORT, Shape::ClassList, false},
     {&SolverState::HCOUNT, Shape::HalfCountedCell, false},
     {&SolverState::SLOPEALONG, Shape::ScratchCell, false},
@@ -114,6 +116,7 @@ bool ReserveShape(WorkArray<T>& a, Shape shape, int nxa, int nya, int n) {
     case Shape::ColumnFromZero:
       return a.Reserve(0, nxa);
     case Shape::Class:
+    case Shape::DirectionTable:
       return a.Reserve(0, nxa, 0, nya, 0, n);
     case Shape::ClassList:
       return a.Reserve(0, n);
@@ -138,6 +141,7 @@ float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
     case Shape::ColumnFromZero:
       return 4.0f * (x + 1.0f);
     case Shape::Class:
+    case Shape::DirectionTable:
       return 4.0f * (x + 1.0f) * (y + 1.0f) * (c + 1.0f);
     case Shape::ClassList:
       return 4.0f * (c + 1.0f);
@@ -147,27 +151,40 @@ float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
   return 0.0f;
 }
 
+// DIRRESULT is left out for a negative direction count.
+bool Skipped(const ArrayEntry& e, std::int32_t directionCount) {
+  return e.shape == Shape::DirectionTable && directionCount < 0;
+}
+
+// The third extent of an array: the direction count for DIRRESULT, else the split count.
+std::int32_t Extent(const ArrayEntry& e, std::int32_t splitCount, std::int32_t directionCount) {
+  return e.shape == Shape::DirectionTable ? directionCount : splitCount;
+}
+
 }  // namespace
 
-float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount) {
+float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount, std::int32_t directionCount) {
   float sum = 0.0f;
-  for (const ArrayEntry& e : kArrays) sum += EstimatedBytes(e.shape, nxa, nya, splitCount);
+  for (const ArrayEntry& e : kArrays)
+    if (!Skipped(e, directionCount)) sum += EstimatedBytes(e.shape, nxa, nya, Extent(e, splitCount, directionCount));
   return sum;
 }
 
-bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate) {
+bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate, std::int32_t directionCount) {
   // A run starts here: nothing of the wave-direction search carries over from
   // an earlier run in the same process.
   s.KEPTANGLE = s.KEPTFLUXX = s.KEPTFLUXY = 0.0f;
   for (const ArrayEntry& e : kArrays) {
-    const bool ok = std::visit(
-        [&](auto member) { return ReserveShape(s.*member, e.shape, s.NXA, s.NYA, splitCount); }, e.array);
+    if (Skipped(e, directionCount)) continue;
+    const std::int32_t n = Extent(e, splitCount, directionCount);
+    const bool ok =
+        std::visit([&](auto member) { return ReserveShape(s.*member, e.shape, s.NXA, s.NYA, n); }, e.array);
     if (!ok) {
       ReleaseWorkArrays(s);
       return false;
     }
   }
-  memEstimate += WorkArrayEstimate(s.NXA, s.NYA, splitCount);
+  memEstimate += WorkArrayEstimate(s.NXA, s.NYA, splitCount, directionCount);
   return true;
 }
 

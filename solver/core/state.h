@@ -126,6 +126,8 @@ struct SolverState {
   // ---- Height classes --------------------------------------------------------------
   FloatArray HCLASS;  // 0..NXA by 0..NYA by 0..split count
   FloatArray HSORT;   // 0..split count
+  // Per cell and direction component, the height-class library's result.
+  FloatArray DIRRESULT;  // 0..NXA by 0..NYA by 0..direction count
 
   // ---- Scratch, not in the memory estimate ---------------------------------------
   // Bed slope along the local wave direction per cell, for the breaking search.
@@ -137,12 +139,16 @@ SolverState& ModuleState();
 
 // Reserves every work array for extents NXA, NYA and `splitCount` components,
 // in the fixed order, adding up the memory estimate shown to the user. On the
-// first failure releases what it reserved and returns false.
-bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate);
-// The memory estimate for extents NXA, NYA and `splitCount` components: 4 bytes
-// an element, summed array by array in single precision, keeping two
-// historical miscounts (2-byte height-class counters, one row element short).
-float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount);
+// first failure releases what it reserved and returns false. DIRRESULT is
+// reserved (and counted) only for a `directionCount` of 0 or more.
+bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate,
+                       std::int32_t directionCount = -1);
+// The memory estimate for extents NXA, NYA, `splitCount` components and, for a
+// `directionCount` of 0 or more, the direction results table: 4 bytes an
+// element, summed array by array in single precision, keeping two historical
+// miscounts (2-byte height-class counters, one row element short).
+float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount,
+                        std::int32_t directionCount = -1);
 void ReleaseWorkArrays(SolverState& s);
 
 // Zero-fills the per-component arrays before each component.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
@@ -214,10 +215,9 @@ void ReportDivergence() {
   ShowMessage("計算が発散しました. 時間間隔Δtを小さくして計算し直してください.", "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
-void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& /*periodWeight*/,
-                  const std::int32_t& /*direction*/) {
+void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
-  DRAWPREVIEW(s, h);
+  DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
@@ -239,17 +239,24 @@ void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int
       s.ERRFLAG = 1;
       return;
     }
-    const float part = static_cast<float>(p);
-    ForCells(s, [&](int i, int j) {
-      const float height = 2.0f * s.AMP(i, j);
-      s.HCOMB(i, j) = std::sqrt((s.ESUM(i, j) + height * height * w) / part);
-    });
-    DRAWPREVIEW(s, h);
+    fillPreview();
+    DRAWPREVIEW(s, previewScale);
     WAVEDIRECTION(s);
     FINDBREAKPOINTS(s);
     BREAKINGDISSIPATION(s);
   }
   s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
+}
+
+void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& /*periodWeight*/,
+                  const std::int32_t& /*direction*/) {
+  const float part = static_cast<float>(p);
+  RunComponentLoop(s, h, [&] {
+    ForCells(s, [&](int i, int j) {
+      const float height = 2.0f * s.AMP(i, j);
+      s.HCOMB(i, j) = std::sqrt((s.ESUM(i, j) + height * height * w) / part);
+    });
+  });
 }
 
 }  // namespace brel::solver

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "solver/core/state.h"
 
@@ -34,6 +35,13 @@ namespace brel::solver {
 // STOPFLAG and ERRFLAG 1.
 void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& periodWeight,
                   const std::int32_t& direction);
+
+// The time loop of the current component: NREPEAT periods of NSTEPS steps with
+// their bars and cancel checks, the amplitudes, directions and breaking renewed
+// after each period. The preview shows HCOMB / previewScale before the first
+// period and after each one; `fillPreview` sets HCOMB once a period's amplitudes
+// are formed. Stops as RUNCOMPONENT does.
+void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview);
 
 // The pieces of a period that the oblique pre-run shares, over the current
 // NX by NY (the grid or the pre-run's strip).
@@ -66,8 +74,9 @@ float ModelTime(const SolverState& s, int r, int k, float back);
 // advanced at the half step, interior faces first, then `boundaries`; then
 // continuity, and the Fourier sums at the full step.
 void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&));
-// Moves a progress bar; on Cancel asks whether to stop. True when the user
-// confirmed the stop (STOPFLAG 1); a declined stop goes on with CANCELCODE 0.
+// Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True
+// when the user confirmed the stop (STOPFLAG 1); a declined stop goes on with
+// CANCELCODE 0. The run driver's division bars use it too.
 bool ProgressStopped(SolverState& s, int bar, int percent);
 
 }  // namespace brel::solver
