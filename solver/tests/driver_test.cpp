@@ -13,6 +13,8 @@
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
 #include "solver/param_block.h"
+#include "solver/tests/held_question.h"
+#include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
 
 namespace brel::solver {
@@ -27,29 +29,10 @@ using testing::WriteBytes;
 const std::string kEndMessage = "処理は正常終了しました.";
 
 // A data set "harbour1" of 8 x 10 nodes, 10 m deep on a 10 m grid, and a block for it.
-struct DriverRun : ::testing::Test {
-  fs::path root, data, home;
-  std::string dataDir, base = "harbour1", homeDir;
-  SolverParamBlock block{};
-  SolverState state;
-  ScriptedUi ui;
-
+struct DriverRun : testing::ScratchRun {
   void SetUp() override {
-    root = ScratchDirectory();
-    data = root / "data";
-    home = root / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    dataDir = data.string() + "/";
-    homeDir = home.string();
-    WriteBytes(home / "CALC.DAT", "0\r\n");
+    ScratchRun::SetUp();
     WriteCal(8, 10);
-    block.dataDirectory = dataDir.c_str();
-    block.dataDirectoryLength = static_cast<int>(dataDir.size());
-    block.baseName = base.c_str();
-    block.baseNameLength = static_cast<int>(base.size());
-    block.startupDirectory = homeDir.c_str();
-    block.startupDirectoryLength = static_cast<int>(homeDir.size());
     block.gridRows = 8;
     block.gridColumns = 10;
     block.caseCount = 1;
@@ -78,13 +61,6 @@ struct DriverRun : ::testing::Test {
   }
 
   int Run() { return RunPeriodDirectionComputation(state, block); }
-  std::string CalcDat() { return ReadBytes(home / "CALC.DAT"); }
-  bool Exists(const char* name) { return fs::exists(data / name); }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& m : ui.messages()) texts.push_back(m.text);
-    return texts;
-  }
 };
 
 TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
@@ -424,23 +400,7 @@ TEST_F(DriverRun, LibraryExportsOnlyItsEntryAndProgressRoutines) {
   dlclose(lib);
 }
 
-// Holds the stop question of one run until released, then answers No.
-struct HeldQuestion : MessageService {
-  ScriptedUi& ui;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool asked = false, released = false;
-  explicit HeldQuestion(ScriptedUi& u) : ui(u) { SetMessageService(this); }
-  ~HeldQuestion() override { SetMessageService(&ui); }
-  MsgAnswer Show(const std::string& text, const std::string& caption, MsgButtons b, MsgIcon i) override {
-    if (b != MsgButtons::YesNo) return ui.Show(text, caption, b, i);
-    std::unique_lock lock(mutex);
-    asked = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return released; });
-    return ui.Show(text, caption, b, i);
-  }
-};
+using testing::HeldQuestion;
 
 TEST_F(DriverRun, SecondCallIntoABusyLibraryIsRefused) {
   // Another start-up directory, so CALC.DAT does not stand in the way: a second
@@ -499,10 +459,7 @@ TEST_F(DriverRun, TwoLibrariesInOneProcessKeepTheirOwnState) {
   const std::string otherHomeDir = otherHome.string(), otherBase = "bay";
   WriteCal(8, 9, "bay.cal");
   SolverParamBlock other = block;
-  other.baseName = otherBase.c_str();
-  other.baseNameLength = 3;
-  other.startupDirectory = otherHomeDir.c_str();
-  other.startupDirectoryLength = static_cast<int>(otherHomeDir.size());
+  testing::NameDataSet(other, dataDir, otherBase, otherHomeDir);
   other.gridColumns = 9;
 
   // The first run stops at its first stop question and waits there, arrays

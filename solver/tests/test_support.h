@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "solver/core/state.h"
+#include "solver/param_block.h"
 
 namespace brel::solver::testing {
 
@@ -46,6 +47,18 @@ inline bool ReserveFor(SolverState& s, int rows, int columns, int split, float* 
   const bool ok = ReserveWorkArrays(s, split, sum);
   if (estimate) *estimate = sum;
   return ok;
+}
+
+// Names a data set in a block: data directory, base name and start-up
+// directory with their lengths. The strings must outlive the block's use.
+inline void NameDataSet(SolverParamBlock& b, const std::string& dataDir, const std::string& base,
+                        const std::string& startupDir) {
+  b.dataDirectory = dataDir.c_str();
+  b.dataDirectoryLength = static_cast<int>(dataDir.size());
+  b.baseName = base.c_str();
+  b.baseNameLength = static_cast<int>(base.size());
+  b.startupDirectory = startupDir.c_str();
+  b.startupDirectoryLength = static_cast<int>(startupDir.size());
 }
 
 // The lines of a CR LF file, without their line ends; a line without CR is kept with a marker.

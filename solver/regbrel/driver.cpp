@@ -1,0 +1,91 @@
+// The run of the regular-wave library: the single wave is pre-run when it comes
+// in at an angle, set up, stepped to its steady state, and its height written
+// per cell.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "solver/core/oblique.h"
+#include "solver/core/preview.h"
+#include "solver/core/progress.h"
+#include "solver/core/run.h"
+#include "solver/core/run_files.h"
+#include "solver/core/setup.h"
+#include "solver/regbrel/regular_wave.h"
+
+namespace brel::solver {
+namespace {
+
+std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b, float dt) {
+  return {ElmReal(s.CALSPACING1, 2, " $ ΔX"), ElmReal(dt, 6, " $ Δt"),
+          ElmInteger(b.repetitions, " $ 定常解までの繰りかえし数"), ElmReal(b.period, 2, " $ Ｔ：入射波周期"),
+          ElmReal(b.height, 2, " $ Ｈ：入射波高")};
+}
+
+// The wave of the .cal header must be one the scheme can run and the table
+// can divide by.
+bool RefuseCalWave(const SolverState& s) {
+  const char* fault = nullptr;
+  if (!(s.CALPERIOD > 0.0f))
+    fault = "計算用データファイル(.CAL)の入射波周期が正しくありません.";
+  else if (!(s.CALHEIGHT > 0.0f))
+    fault = "計算用データファイル(.CAL)の入射波高が正しくありません.";
+  if (fault == nullptr) return false;
+  ShowRunError(fault);
+  return true;
+}
+
+}  // namespace
+
+float RegularWaveMemory(std::int32_t nxa, std::int32_t nya) {
+  const float a = static_cast<float>(nxa), b = static_cast<float>(nya);
+  return 4.0f * (53.0f * a * b + 20.0f * a + 23.0f * b + 20.0f);
+}
+
+int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
+  if (b.stepsPerPeriod < 1) {
+    ShowRunError("Δtの分割数が正しくありません.");
+    return 1;
+  }
+  SolverRun run(s, b);
+  if (!run.Start(0)) return 1;
+  if (RefuseCalWave(s)) return run.Stop();
+  s.DIRCOMP = b.principalDirection * s.PI / 180.0f;
+
+  SetDivisionLabels({"--------", "--------"});
+  const std::string title = "規則波計算中 - " + run.BaseName();
+  const float dt = b.period / static_cast<float>(b.stepsPerPeriod);
+  const float memory = RegularWaveMemory(s.NXA, s.NYA);
+  const int meshPoints = b.gridRows * b.gridColumns;
+  const int showCancel = -1;
+  if (DISPLAYPROGRESSBOX(&s.BOX, nullptr, title.c_str(), static_cast<int>(title.size()), &memory, &dt,
+                         &meshPoints, &b.quietEnd, &showCancel) != 1) {
+    ShowRunError("ダイアログの生成に失敗しました.");
+    return run.Stop();
+  }
+  INITPREVIEW(s);
+
+  // Every pass computes the same wave afresh; no pass at all would leave
+  // nothing to write, so a case count below 1 runs one.
+  const int passes = std::max(b.caseCount, 1);
+  for (int pass = 1; pass <= passes; ++pass) {
+    s.TCOMP = s.CALPERIOD;
+    s.HCOMP = s.CALHEIGHT;
+    CLEARWORKARRAYS(s);
+    if (s.DIRCOMP != 0.0f) {
+      PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
+      if (s.ERRFLAG != 0) return run.Stop();
+      CLEARWORKARRAYS(s);
+    }
+    SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
+    if (s.ERRFLAG != 0) return run.Stop();
+    RUNCOMPONENTREG(s);
+    if (s.STOPFLAG == 1) return run.Stop();
+    s.CANCELCODE = 0;
+  }
+
+  if (!run.WriteSummary(Summary(s, b, dt))) return run.Stop();
+  return run.Finish([&](std::ostream& out) { return WRITEKKAREG(s, out, s.ZOFFSET, b.resultLayout); });
+}
+
+}  // namespace brel::solver
