@@ -102,32 +102,61 @@ TEST_F(MainProgramDataSet, EveryValueTheMainProgramWritesIsReadBack) {
   EXPECT_EQ(c.fullReflection, 1);
 }
 
-#ifdef BREL_LINKED_IRGBRELT
-// The whole way: the main program writes the data set, the batch computes it
-// with the period-and-direction library, the main program imports the result.
-TEST_F(MainProgramDataSet, BatchRunOfTheRealLibraryIsImportedByTheMainProgram) {
-  doc->m_Inf.m_dSpreadLeft = 45.0;  // the one direction bin runs straight along X
-  CWaveComputation commands(*doc, home, SolverEntries{});
-  ui.Answer(brel::MsgAnswer::Yes);
-  ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
-
-  CBatchRunner runner(home, SolverEntries{nullptr, nullptr, &IRGBRELT});
-  ASSERT_EQ(runner.LoadPnzFiles({root / "flat.pnz"}), 1);
-  runner.StartBatch();
-  while (runner.BatchOn()) runner.RunNextBatchEntry();
-  EXPECT_STREQ(RowStateText(runner.Entries()[0].state), "終了");
-  EXPECT_TRUE(ui.messages().size() == 1) << "no end message from the library: " << ui.messages().back().text;
-  EXPECT_EQ(ReadBytes(home / "CALC.DAT"), "0\r\n");
-  EXPECT_EQ(ReadBytes(root / "flat.yno"), "2\r\n");
-
-  ASSERT_EQ(commands.ImportWaveResults(), 0);
-  EXPECT_FALSE(fs::exists(root / "flat.yno"));
-  EXPECT_EQ(doc->m_Inf.m_nCalcState, 3);
-  // Over a flat bed every component keeps the incident height, up to the
-  // scheme's few per cent.
-  const CDigitalMap& map = doc->m_DigitalMap;
-  for (int n = 0; n < 200; ++n) EXPECT_NEAR(map.GetNode(n).GetResult(0, 0.0), 1.0, 0.07) << n;
-}
+// The solver libraries this test was linked with.
+SolverEntries LinkedSolvers() {
+  SolverEntries entries;
+#ifdef BREL_LINKED_REGBREL
+  entries.regular = &REGBREL;
 #endif
+#ifdef BREL_LINKED_IRGBRELH
+  entries.irregularH = &IRGBRELH;
+#endif
+#ifdef BREL_LINKED_IRGBRELT
+  entries.irregularT = &IRGBRELT;
+#endif
+  return entries;
+}
+
+// The whole way for each wave model whose library is linked: the main program
+// writes the data set, the batch computes it quietly, the main program imports
+// the result.
+TEST_F(MainProgramDataSet, BatchRunsOfTheRealLibrariesAreImportedByTheMainProgram) {
+  const SolverEntries linked = LinkedSolvers();
+  struct Case {
+    int model;
+    SolverEntry library;
+    bool flatBedKeepsTheHeight;  // the ratio is the incident height's share
+  };
+  const Case cases[] = {{0, linked.regular, true}, {1, linked.irregularH, false}, {2, linked.irregularT, true}};
+  doc->m_Inf.m_dSpreadLeft = 45.0;  // the one direction bin runs straight along X
+  doc->m_Inf.m_nHeightDivisions = 3;
+  for (const Case& c : cases) {
+    if (!c.library) continue;
+    SCOPED_TRACE(c.model);
+    doc->m_Inf.m_nWaveModel = c.model;
+    CWaveComputation commands(*doc, home, SolverEntries{});
+    if (c.model != 0) ui.Answer(brel::MsgAnswer::Yes);  // fewer divisions than advised
+    ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
+    const size_t asked = ui.messages().size();
+
+    CBatchRunner runner(home, linked);
+    ASSERT_EQ(runner.LoadPnzFiles({root / "flat.pnz"}), 1);
+    runner.StartBatch();
+    while (runner.BatchOn()) runner.RunNextBatchEntry();
+    EXPECT_STREQ(RowStateText(runner.Entries()[0].state), "終了");
+    EXPECT_EQ(ui.messages().size(), asked) << "no message from the library: " << ui.messages().back().text;
+    EXPECT_EQ(ReadBytes(home / "CALC.DAT"), "0\r\n");
+    EXPECT_EQ(ReadBytes(root / "flat.yno"), "2\r\n");
+
+    ASSERT_EQ(commands.ImportWaveResults(), 0);
+    EXPECT_FALSE(fs::exists(root / "flat.yno"));
+    EXPECT_EQ(doc->m_Inf.m_nCalcState, 3);
+    if (!c.flatBedKeepsTheHeight) continue;
+    // Over a flat bed every component keeps the incident height, up to the
+    // scheme's few per cent.
+    const CDigitalMap& map = doc->m_DigitalMap;
+    for (int n = 0; n < 200; ++n) EXPECT_NEAR(map.GetNode(n).GetResult(0, 0.0), 1.0, 0.07) << n;
+  }
+}
 
 }  // namespace
