@@ -20,7 +20,7 @@ enum class BatchRowState { Waiting, Running, Finished, Stopped };
 const char* RowStateText(BatchRowState state);
 
 struct BatchEntry {
-  std::filesystem::path path;  // as chosen in the file dialog
+  std::filesystem::path path;  // the chosen file, made absolute
   int done = 0;                // 1 once started and not stopped
   PnzDataSet data;
   BatchRowState state = BatchRowState::Waiting;
