@@ -10,19 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "main/compute/solver_entries.h"
 #include "main/model/document.h"
 #include "solver/param_block.h"
-
-// The entry of a solver library: 0 after a normal end, 1 after any stop.
-using SolverEntry = int (*)(const SolverParamBlock*);
-
-// The entries the program was linked with, by wave model. A missing library is
-// a null entry, refused when chosen.
-struct SolverEntries {
-  SolverEntry regular = nullptr;     // wave model 0
-  SolverEntry irregularH = nullptr;  // wave model 1
-  SolverEntry irregularT = nullptr;  // wave model 2
-};
 
 // Holds a solver run: its own deep copy of the parameter record and the worker
 // thread that runs a library entry on it. The copy lives as long as the thread

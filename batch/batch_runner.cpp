@@ -1,0 +1,219 @@
+#include "batch/batch_runner.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
+
+namespace fs = std::filesystem;
+using brel::MsgButtons;
+using brel::MsgIcon;
+
+namespace {
+
+const char* const kCaption = "波浪変形計算";
+
+void Tell(const std::string& text, const std::string& caption) {
+  brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None);
+}
+
+}  // namespace
+
+const char* RowStateText(BatchRowState state) {
+  switch (state) {
+    case BatchRowState::Waiting: return "待ち";
+    case BatchRowState::Running: return "計算中";
+    case BatchRowState::Finished: return "終了";
+    case BatchRowState::Stopped: return "中断";
+  }
+  return "";
+}
+
+std::string BatchEntry::DataDirectory() const {
+  std::string directory = path.parent_path().string();
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
+std::string BatchEntry::BaseName() const { return path.stem().string(); }
+
+std::string BatchEntry::TitleText() const { return brel::ToUtf8Lossy(data.title); }
+
+namespace {
+
+// The solver gets absolute paths: nothing depends on the current directory.
+fs::path Absolute(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  return ec ? path : absolute;
+}
+
+}  // namespace
+
+CBatchRunner::CBatchRunner(fs::path startupDirectory, SolverEntries entries)
+    : startup_(Absolute(startupDirectory)), solvers_(entries) {}
+
+int CBatchRunner::LoadPnzFiles(const std::vector<fs::path>& paths) {
+  int loaded = 0;
+  for (const fs::path& path : paths) {
+    BatchEntry entry;
+    entry.path = Absolute(path);
+    const fs::path file = brel::ResolveNoCase(fs::path(entry.DataDirectory()) / (entry.BaseName() + ".pnz"));
+    int badLine = 0;
+    const PnzStatus status = ReadPnzFile(file, entry.data, badLine);
+    if (status == PnzStatus::CannotOpen) {
+      Tell(file.string() + " が開けません。", "連続計算用PNZファイル読み込み");
+      break;
+    }
+    if (status == PnzStatus::Malformed) {
+      Tell(file.string() + " の" + std::to_string(badLine) + "行目が正しくありません。", "連続計算用PNZファイル読み込み");
+      break;
+    }
+    entries_.push_back(std::move(entry));
+    ++loaded;
+    listChanged();
+  }
+  return loaded;
+}
+
+CBatchRunner::Busy CBatchRunner::CheckCalcDat(std::string& runningName) const {
+  if (Computing()) {
+    runningName = entries_[static_cast<std::size_t>(computingRow_)].BaseName();
+    return Busy::Running;
+  }
+  const fs::path calcDat = brel::ResolveNoCase(startup_ / "CALC.DAT");
+  std::ifstream in(calcDat, std::ios::binary);
+  if (!in) return Busy::CannotOpen;
+  std::string first, second;
+  brel::ReadLine(in, first);
+  if (brel::LeadingInt(first) != 0) {
+    brel::ReadLine(in, second);
+    std::istringstream words(second);
+    std::string word;
+    words >> word;
+    runningName = brel::ToUtf8Lossy(brel::Cp932String::FromBytes(word));
+    return Busy::Running;
+  }
+  // A run that is marking the file busy or idle holds it locked.
+  const int fd = open(calcDat.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Busy::CannotOpen;
+  const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0;
+  close(fd);
+  return locked ? Busy::Running : Busy::Idle;
+}
+
+void CBatchRunner::StartBatch() {
+  std::string running;
+  switch (CheckCalcDat(running)) {
+    case Busy::CannotOpen: return Tell("CALC.DAT がオープンできません", kCaption);
+    case Busy::Running: return Tell("現在【" + running + "】を計算中です", kCaption);
+    case Busy::Idle: break;
+  }
+  current_ = 0;
+  batchOn_ = true;
+}
+
+SolverEntry CBatchRunner::EntryFor(int solverType) const {
+  return solverType == 0 ? solvers_.regular : solverType == 1 ? solvers_.irregularH : solvers_.irregularT;
+}
+
+void CBatchRunner::SetState(int k, BatchRowState state) {
+  entries_[static_cast<std::size_t>(k)].state = state;
+  listChanged();
+}
+
+void CBatchRunner::StopBefore(int k, const std::string& message, const std::string& caption) {
+  batchOn_ = false;
+  SetState(k, BatchRowState::Stopped);
+  Tell(message, caption);
+}
+
+void CBatchRunner::RunNextBatchEntry() {
+  if (!batchOn_ || Computing()) return;
+  const int count = static_cast<int>(entries_.size());
+  while (current_ < count && entries_[static_cast<std::size_t>(current_)].done == 1) ++current_;
+  if (current_ >= count) {
+    batchOn_ = false;
+    return;
+  }
+
+  const int k = current_;
+  const BatchEntry& entry = entries_[static_cast<std::size_t>(k)];
+  const SolverEntry solver = EntryFor(entry.data.solverType);
+  if (!solver) return StopBefore(k, "この計算方法の計算ライブラリがありません。", kCaption);
+
+  // The strings the parameter block points to; they outlive the call.
+  const std::string directory = entry.DataDirectory();
+  const std::string name = entry.BaseName();
+  const std::string startup = startup_.string();
+
+  // An old result table must never pass for the new one.
+  const fs::path table = brel::ResolveNoCase(fs::path(directory) / (name + ".kka"));
+  std::error_code ec;
+  if (!fs::remove(table, ec) && ec && ec != std::errc::no_such_file_or_directory)
+    return StopBefore(k, "計算結果ファイル(" + table.filename().string() + ")が削除できません。", kCaption);
+
+  // The marker by which the main program knows that this data set's results are new.
+  const fs::path marker = brel::ResolveNoCase(fs::path(directory) / (name + ".yno"));
+  std::ofstream out(marker, std::ios::binary | std::ios::trunc);
+  out << "2\r\n";
+  out.close();
+  if (!out) return StopBefore(k, "YNO：ファイル作成に失敗しました", "YNO");
+
+  SolverParamBlock block = entry.data.conditions;
+  block.dataDirectory = directory.c_str();
+  block.dataDirectoryLength = static_cast<std::int32_t>(directory.size());
+  block.baseName = name.c_str();
+  block.baseNameLength = static_cast<std::int32_t>(name.size());
+  block.startupDirectory = startup.c_str();
+  block.startupDirectoryLength = static_cast<std::int32_t>(startup.size());
+  block.quietEnd = 1;
+
+  entries_[static_cast<std::size_t>(k)].done = 1;
+  current_ = k + 1;
+  SetState(k, BatchRowState::Running);
+  // Rows at or before k cannot be deleted while the call runs, so k stays this entry.
+  computingRow_ = k;
+  const int result = solver(&block);
+  computingRow_ = -1;
+
+  if (result != 0) {
+    entries_[static_cast<std::size_t>(k)].done = 0;
+    current_ = k;
+    batchOn_ = false;
+    SetState(k, BatchRowState::Stopped);
+    return;
+  }
+  SetState(k, BatchRowState::Finished);
+  bringToFront();
+}
+
+void CBatchRunner::DeleteBatchEntry(int row) {
+  if (row < 0 || row >= static_cast<int>(entries_.size())) return;
+  if (row < current_) return Tell("指定したデータは削除できません", "削除");
+  entries_.erase(entries_.begin() + row);
+  listChanged();
+}
+
+void CBatchRunner::DeleteAllBatchEntries() {
+  std::string running;
+  switch (CheckCalcDat(running)) {
+    case Busy::CannotOpen: return Tell("CALC.DAT がオープンできません", kCaption);
+    case Busy::Running: return Tell("現在この操作を行うことはできません.", kCaption);
+    case Busy::Idle: break;
+  }
+  if (!entries_.empty()) {
+    if (brel::ShowMessage("登録されているデータを全て削除します.よろしいですか？", "確認", MsgButtons::OkCancel,
+                          MsgIcon::Warning) != brel::MsgAnswer::Ok)
+      return;
+    entries_.clear();
+    listChanged();
+  }
+  current_ = 0;
+}

@@ -1,0 +1,75 @@
+// The batch list of BrelRen without its window: data sets loaded from .pnz
+// files are computed one after another through the solver library of their
+// wave model, each by a direct call of the library's entry on the calling
+// thread. The window calls RunNextBatchEntry from its idle time while the batch
+// is on; a solver's progress box keeps the window's events flowing during the
+// call, so every command here may arrive in the middle of a computation.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/pnz_file.h"
+#include "main/compute/solver_entries.h"
+
+enum class BatchRowState { Waiting, Running, Finished, Stopped };
+
+// The state column's text: "待ち", "計算中", "終了", "中断".
+const char* RowStateText(BatchRowState state);
+
+struct BatchEntry {
+  std::filesystem::path path;  // the chosen file, made absolute
+  int done = 0;                // 1 once started and not stopped
+  PnzDataSet data;
+  BatchRowState state = BatchRowState::Waiting;
+
+  std::string DataDirectory() const;  // ends with the directory separator
+  std::string BaseName() const;       // the file name without its extension
+  std::string TitleText() const;      // the remarks as UI text
+};
+
+class CBatchRunner {
+ public:
+  CBatchRunner(std::filesystem::path startupDirectory, SolverEntries entries);
+
+  // Called after every change of the rows or of a row's state.
+  std::function<void()> listChanged = [] {};
+  // Called after each computation that ended normally.
+  std::function<void()> bringToFront = [] {};
+
+  // Loads the files in order. A file that cannot be read ends the loading with a
+  // message; the files loaded before it stay. Returns the number loaded.
+  int LoadPnzFiles(const std::vector<std::filesystem::path>& paths);
+  // Turns the batch on from the first entry, unless a computation is running.
+  void StartBatch();
+  // One batch step: runs the next entry that is not done, or turns the batch
+  // off after the last one.
+  void RunNextBatchEntry();
+  // Deletes row `row` (-1: nothing selected) unless the batch is past it.
+  void DeleteBatchEntry(int row);
+  // Deletes every row after a confirmation, unless a computation is running.
+  void DeleteAllBatchEntries();
+
+  bool BatchOn() const { return batchOn_; }
+  // True while a solver entry is being called.
+  bool Computing() const { return computingRow_ >= 0; }
+  int CurrentIndex() const { return current_; }
+  const std::vector<BatchEntry>& Entries() const { return entries_; }
+
+ private:
+  enum class Busy { CannotOpen, Idle, Running };
+  Busy CheckCalcDat(std::string& runningName) const;
+  SolverEntry EntryFor(int solverType) const;
+  // Stops the batch at entry `k` before its computation started.
+  void StopBefore(int k, const std::string& message, const std::string& caption);
+  void SetState(int k, BatchRowState state);
+
+  std::filesystem::path startup_;
+  SolverEntries solvers_;
+  std::vector<BatchEntry> entries_;
+  int current_ = 0;
+  bool batchOn_ = false;
+  int computingRow_ = -1;
+};

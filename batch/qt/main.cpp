@@ -1,0 +1,48 @@
+// BrelRen: computes prepared data sets one after another through the solver
+// libraries this program was linked with.
+#include <QApplication>
+
+#include <cstdio>
+
+#include "batch/qt/brelren_window.h"
+#include "platform/files.h"
+#include "platform/qt/qt_ui.h"
+#include "platform/version_text.h"
+
+namespace {
+
+SolverEntries LinkedSolvers() {
+  SolverEntries entries;
+#ifdef BREL_LINKED_REGBREL
+  entries.regular = &REGBREL;
+#endif
+#ifdef BREL_LINKED_IRGBRELH
+  entries.irregularH = &IRGBRELH;
+#endif
+#ifdef BREL_LINKED_IRGBRELT
+  entries.irregularT = &IRGBRELT;
+#endif
+  return entries;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Without a display Qt would abort; say so plainly instead.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fprintf(stderr, "BrelRen: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  brel::InstallQtUi();
+  int code = 0;
+  {
+    CMainFrame frame(brel::StartupDirectory(), LinkedSolvers());
+    frame.show();
+    frame.SetVersionText(brel::LoadVersionText());
+    code = app.exec();
+  }
+  brel::UninstallQtUi();
+  return code;
+}

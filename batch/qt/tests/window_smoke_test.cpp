@@ -1,0 +1,164 @@
+// The window without a display: its list, menus and commands drive the batch.
+#include "batch/qt/brelren_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "batch/tests/batch_support.h"
+#include "platform/numbers.h"
+#include "platform/qt/qt_ui.h"
+#include "platform/ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using batch_testing::StubSolvers;
+
+// Left to the end of the process: destroyed among the exit handlers, the
+// application would outlive the input devices that a shown window registered.
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "batch_qt_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+QStringList Column(QTreeWidget* list, int column) {
+  QStringList texts;
+  for (int k = 0; k < list->topLevelItemCount(); ++k) texts << list->topLevelItem(k)->text(column);
+  return texts;
+}
+
+TEST(BatchWindow, MenusDriveTheListAndTheBatch) {
+  App();
+  brel::ScriptedUi ui;
+  const fs::path root = batch_testing::ScratchDirectory();
+  batch_testing::WriteBytes(root / "CALC.DAT", "0\r\n");
+  batch_testing::WriteBytes(root / "west.pnz", batch_testing::PnzText(0, "west quay"));
+  batch_testing::WriteBytes(root / "east.pnz", batch_testing::PnzText(2, "east quay"));
+  StubSolvers::Reset();
+
+  CMainFrame frame(root, StubSolvers::All());
+  frame.SetVersionText("2.0 test");
+  frame.show();
+  EXPECT_EQ(frame.windowTitle(), "連続計算 - BrelRen");
+  QTreeWidget* list = frame.View()->List();
+  ASSERT_EQ(list->columnCount(), 3);
+  EXPECT_EQ(list->headerItem()->text(0), "ファイル名");
+  EXPECT_EQ(list->headerItem()->text(1), "タイトル");
+  EXPECT_EQ(list->headerItem()->text(2), "状態");
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+
+  QAction* open = frame.Command("開く(&O)...");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  frame.View()->chooseFiles = [&root] {
+    return QStringList{QString::fromStdString((root / "west.pnz").string()), QString::fromStdString((root / "east.pnz").string())};
+  };
+  open->trigger();
+  EXPECT_EQ(Column(list, 0), (QStringList{"west", "east"}));
+  EXPECT_EQ(Column(list, 1), (QStringList{"west quay", "east quay"}));
+  EXPECT_EQ(Column(list, 2), (QStringList{"待ち", "待ち"}));
+
+  // Inside the first computation the row shows it running and the frame cannot close.
+  QStringList duringFirst;
+  StubSolvers::during = [&] {
+    if (StubSolvers::calls.size() != 1) return;
+    duringFirst = Column(list, 2);
+    frame.close();
+  };
+  frame.Command("開始(&S)")->trigger();
+  QElapsedTimer clock;
+  clock.start();
+  while (frame.View()->Runner().BatchOn() && clock.elapsed() < 10000) QCoreApplication::processEvents();
+  EXPECT_EQ(duringFirst, (QStringList{"計算中", "待ち"}));
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_EQ(StubSolvers::calls.size(), 2u);
+  EXPECT_EQ(Column(list, 2), (QStringList{"終了", "終了"}));
+
+  list->setCurrentItem(list->topLevelItem(0));
+  frame.Command("削除(&T)")->trigger();
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages()[0].text, "現在この操作を行うことはできません.");
+  EXPECT_EQ(ui.messages()[1].text, "指定したデータは削除できません");
+
+  ui.Answer(brel::MsgAnswer::Ok);
+  frame.Command("全削除(&D)")->trigger();
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST(BatchWindow, AboutBoxShowsTheVersionText) {
+  App();
+  CBatchAboutDlg about("3.1.4", nullptr);
+  EXPECT_EQ(about.windowTitle(), "ﾊﾞｰｼﾞｮﾝ情報");
+  const QLabel* line = about.findChild<QLabel*>("version");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), "ﾊﾞｰｼﾞｮﾝ 3.1.4");
+}
+
+#ifdef BREL_LINKED_IRGBRELT
+// A real computation runs inside the window's own event handling: the library's
+// progress box keeps events flowing, so a command given meanwhile is refused,
+// and the quiet end leaves no message box behind.
+TEST(BatchWindow, RealLibraryRunsInsideTheWindowsEventLoop) {
+  App();
+  brel::InstallQtUi();
+  const fs::path root = batch_testing::ScratchDirectory();
+  batch_testing::WriteBytes(root / "CALC.DAT", "0\r\n");
+  std::string cal = "    6    9\r\n    10.000    10.000\r\n     8.000     1.250\r\n\r\n";
+  for (int k = 0; k < 6 * 9; ++k) cal += "    10.000\r\n";
+  batch_testing::WriteBytes(root / "basin.cal", cal);
+  batch_testing::WriteBytes(root / "basin.pnz", batch_testing::PnzText(2, "basin"));
+
+  CMainFrame frame(root, SolverEntries{nullptr, nullptr, &IRGBRELT});
+  frame.show();
+  frame.View()->chooseFiles = [&root] { return QStringList{QString::fromStdString((root / "basin.pnz").string())}; };
+  frame.Command("開く(&O)...")->trigger();
+
+  QStringList boxes;
+  bool askedDuringTheRun = false;
+  // Two timers: a timer does not fire again while its own handler waits in a box.
+  QTimer user, reader;
+  user.setInterval(1);
+  reader.setInterval(1);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (frame.View()->Runner().Computing() && !askedDuringTheRun) {
+      askedDuringTheRun = true;
+      frame.Command("全削除(&D)")->trigger();
+    }
+  });
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << box->text();
+      box->accept();
+    }
+  });
+  user.start();
+  reader.start();
+  frame.Command("開始(&S)")->trigger();
+  QElapsedTimer clock;
+  clock.start();
+  while (frame.View()->Runner().BatchOn() && clock.elapsed() < 60000) QCoreApplication::processEvents();
+  user.stop();
+  reader.stop();
+  brel::UninstallQtUi();
+
+  EXPECT_TRUE(askedDuringTheRun);
+  EXPECT_EQ(boxes, QStringList{"現在この操作を行うことはできません."});
+  EXPECT_EQ(Column(frame.View()->List(), 2), QStringList{"終了"});
+  EXPECT_EQ(batch_testing::ReadBytes(root / "CALC.DAT"), "0\r\n");
+  EXPECT_TRUE(fs::exists(root / "basin.kka"));
+}
+#endif
+
+}  // namespace

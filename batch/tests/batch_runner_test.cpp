@@ -1,0 +1,344 @@
+#include "batch/batch_runner.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "batch/tests/batch_support.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using batch_testing::PnzText;
+using batch_testing::ReadBytes;
+using batch_testing::StubSolvers;
+using batch_testing::WriteBytes;
+using brel::MsgAnswer;
+
+struct BatchRunnerTest : ::testing::Test {
+  fs::path root, data, home;
+  brel::ScriptedUi ui;
+  std::unique_ptr<CBatchRunner> runner;
+  int fronts = 0;
+
+  void SetUp() override {
+    root = batch_testing::ScratchDirectory();
+    data = root / "data";
+    home = root / "home";
+    fs::create_directories(data);
+    fs::create_directories(home);
+    WriteBytes(home / "CALC.DAT", "0\r\n");
+    StubSolvers::Reset();
+    Make(StubSolvers::All());
+  }
+  void TearDown() override { EXPECT_TRUE(ui.Problems().empty()); }
+
+  void Make(SolverEntries entries) {
+    runner = std::make_unique<CBatchRunner>(home, entries);
+    runner->bringToFront = [this] { ++fronts; };
+  }
+  fs::path Pnz(const std::string& name, int model = 2, const std::string& period = "8.00") {
+    WriteBytes(data / (name + ".pnz"), PnzText(model, "title " + name, period));
+    return data / (name + ".pnz");
+  }
+  // Runs idle steps until the batch goes off.
+  void RunBatch() {
+    for (int step = 0; runner->BatchOn(); ++step) {
+      ASSERT_LT(step, 100) << "the batch never ended";
+      runner->RunNextBatchEntry();
+    }
+  }
+  std::vector<std::string> States() const {
+    std::vector<std::string> states;
+    for (const BatchEntry& e : runner->Entries()) states.push_back(RowStateText(e.state));
+    return states;
+  }
+  std::vector<std::string> Called() const {
+    std::vector<std::string> names;
+    for (const auto& call : StubSolvers::calls) names.push_back(call.name);
+    return names;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : ui.messages()) texts.push_back(m.caption + ": " + m.text);
+    return texts;
+  }
+};
+
+TEST_F(BatchRunnerTest, LoadedFilesBecomeWaitingRowsWithTitleAndValues) {
+  WriteBytes(data / "quay.pnz", "\"" + brel::ToCp932("港内 A").bytes() + "\"\r\n" + PnzText(1, "").substr(4));
+  WriteBytes(data / "bare.pnz", "no quotes\n" + PnzText(0, "").substr(4));
+  ASSERT_EQ(runner->LoadPnzFiles({data / "quay.pnz", data / "bare.pnz"}), 2);
+  ASSERT_EQ(runner->Entries().size(), 2u);
+  const BatchEntry& quay = runner->Entries()[0];
+  EXPECT_EQ(quay.BaseName(), "quay");
+  EXPECT_EQ(quay.DataDirectory(), data.string() + "/");
+  EXPECT_EQ(quay.TitleText(), "港内 A");
+  EXPECT_EQ(quay.done, 0);
+  EXPECT_EQ(quay.data.solverType, 1);
+  const SolverParamBlock& c = quay.data.conditions;
+  EXPECT_EQ(c.gridRows, 6);
+  EXPECT_EQ(c.gridColumns, 9);
+  EXPECT_EQ(c.repetitions, 3);
+  EXPECT_EQ(c.stepsPerPeriod, 64);
+  EXPECT_EQ(c.period, 8.0f);
+  EXPECT_EQ(c.height, 1.25f);
+  EXPECT_EQ(c.directionDivisions, 4);
+  EXPECT_EQ(c.smax, 25.0f);
+  EXPECT_EQ(c.spreadRight, 45.0f);
+  EXPECT_EQ(c.spreadLeft, 30.0f);
+  EXPECT_EQ(c.splitCount, 5);
+  EXPECT_EQ(c.periodOrder, 1);
+  EXPECT_EQ(c.fullReflection, 1);
+  EXPECT_EQ(runner->Entries()[1].TitleText(), "no quotes");  // LF line ends are read too
+  EXPECT_EQ(States(), (std::vector<std::string>{"待ち", "待ち"}));
+}
+
+TEST_F(BatchRunnerTest, AFileThatCannotBeReadEndsTheLoadingWithAMessage) {
+  const std::string good = PnzText(2, "t");
+  auto withLine = [&good](int line, const std::string& text) {
+    std::string bytes;
+    std::istringstream in(good);
+    std::string l;
+    for (int k = 1; std::getline(in, l); ++k) bytes += (k == line ? text : l) + "\n";
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty with `missing`: no such file
+    bool missing;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", "", true, "が開けません。"},
+      {"empty", "", false, "の1行目が正しくありません。"},
+      {"short", good.substr(0, good.rfind("    1\r\n")), false, "の17行目が正しくありません。"},
+      {"one spread", withLine(13, "      45.0"), false, "の13行目が正しくありません。"},
+      {"blank model", withLine(2, ""), false, "の2行目が正しくありません。"},
+      {"real count", withLine(5, "2.5"), false, "の5行目が正しくありません。"},
+      {"huge count", withLine(6, "99999999999"), false, "の6行目が正しくありません。"},
+      {"word height", withLine(10, "high"), false, "の10行目が正しくありません。"},
+      {"beyond float", withLine(9, "1e40"), false, "の9行目が正しくありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StubSolvers::Reset();
+    Make(StubSolvers::All());
+    const fs::path bad = data / "bad.pnz";
+    fs::remove(bad);
+    if (!c.missing) WriteBytes(bad, c.bytes);
+    const size_t before = ui.messages().size();
+    // The first file loads, the bad one stops the loading, the third is not read.
+    EXPECT_EQ(runner->LoadPnzFiles({Pnz("first"), bad, Pnz("third")}), 1);
+    ASSERT_EQ(runner->Entries().size(), 1u);
+    EXPECT_EQ(runner->Entries()[0].BaseName(), "first");
+    ASSERT_EQ(ui.messages().size(), before + 1);
+    EXPECT_EQ(ui.messages().back().text, bad.string() + " " + c.message);
+  }
+}
+
+// The solver is handed absolute directories, whatever the current directory.
+TEST_F(BatchRunnerTest, ChosenPathIsTakenAbsoluteWithItsExtensionInAnyCase) {
+  WriteBytes(data / "upper.PNZ", PnzText(0, "u"));
+  const fs::path before = fs::current_path();
+  fs::current_path(data);
+  const int loaded = runner->LoadPnzFiles({"upper.PNZ"});
+  fs::current_path(before);
+  ASSERT_EQ(loaded, 1);
+  EXPECT_EQ(runner->Entries()[0].BaseName(), "upper");
+  EXPECT_EQ(runner->Entries()[0].DataDirectory(), data.string() + "/");
+}
+
+TEST_F(BatchRunnerTest, EachEntryRunsQuietlyThroughItsModelsLibrary) {
+  runner->LoadPnzFiles({Pnz("reg", 0, "5.00"), Pnz("hcls", 1, "6.00"), Pnz("pdir", 2, "7.00"), Pnz("odd", 7, "9.00")});
+  WriteBytes(data / "reg.KKA", "old table\r\n");
+  runner->StartBatch();
+  ASSERT_TRUE(runner->BatchOn());
+  RunBatch();
+  ASSERT_EQ(StubSolvers::calls.size(), 4u);
+  const std::vector<std::pair<std::string, float>> expected = {
+      {"REGBREL", 5.0f}, {"IRGBRELH", 6.0f}, {"IRGBRELT", 7.0f}, {"IRGBRELT", 9.0f}};
+  for (size_t k = 0; k < expected.size(); ++k) {
+    const auto& call = StubSolvers::calls[k];
+    SCOPED_TRACE(call.name);
+    EXPECT_EQ(call.library, expected[k].first);
+    EXPECT_EQ(call.block.period, expected[k].second);
+    EXPECT_EQ(call.directory, data.string() + "/");
+    EXPECT_EQ(call.startup, home.string());
+    EXPECT_EQ(call.block.quietEnd, 1);
+    EXPECT_EQ(call.block.gridRows, 6);
+    EXPECT_EQ(call.block.spreadLeft, 30.0f);
+    EXPECT_FALSE(call.tableExisted);       // the old table went before the call
+    EXPECT_EQ(call.marker, "2\r\n");       // the marker was there during the call
+    EXPECT_EQ(ReadBytes(data / (call.name + ".yno")), "2\r\n");  // and stays
+  }
+  EXPECT_FALSE(fs::exists(data / "reg.KKA"));
+  EXPECT_EQ(States(), (std::vector<std::string>(4, "終了")));
+  EXPECT_EQ(fronts, 4);
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(BatchRunnerTest, StoppedEntryHaltsTheBatchAndANewStartResumesThere) {
+  runner->LoadPnzFiles({Pnz("one"), Pnz("two"), Pnz("three")});
+  StubSolvers::results = {0, 1};
+  runner->StartBatch();
+  RunBatch();
+  EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断", "待ち"}));
+  EXPECT_EQ(runner->CurrentIndex(), 1);
+  EXPECT_EQ(runner->Entries()[1].done, 0);
+  EXPECT_EQ(fronts, 1);
+
+  runner->StartBatch();
+  RunBatch();
+  EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two", "two", "three"}));
+  EXPECT_EQ(States(), (std::vector<std::string>(3, "終了")));
+}
+
+TEST_F(BatchRunnerTest, BusyMarkerRefusesStartAndDeleteAll) {
+  runner->LoadPnzFiles({Pnz("one")});
+  struct Case {
+    const char* what;
+    std::string calcDat;  // empty: no CALC.DAT
+    bool lockHeld;
+    std::string start, deleteAll;
+  };
+  const std::vector<Case> cases = {
+      {"missing", "", false, "CALC.DAT がオープンできません", "CALC.DAT がオープンできません"},
+      {"running", "1\r\n" + brel::ToCp932("外港").bytes() + "\r\n", false, "現在【外港】を計算中です",
+       "現在この操作を行うことはできません."},
+      {"being marked", "0\r\n", true, "現在【】を計算中です", "現在この操作を行うことはできません."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(home / "CALC.DAT");
+    if (!c.calcDat.empty()) WriteBytes(home / "CALC.DAT", c.calcDat);
+    int fd = -1;
+    if (c.lockHeld) {
+      fd = open((home / "CALC.DAT").c_str(), O_RDWR);
+      ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    const size_t before = ui.messages().size();
+    runner->StartBatch();
+    runner->DeleteAllBatchEntries();
+    if (fd >= 0) close(fd);
+    EXPECT_FALSE(runner->BatchOn());
+    EXPECT_EQ(runner->Entries().size(), 1u);
+    ASSERT_EQ(ui.messages().size(), before + 2);
+    EXPECT_EQ(ui.messages()[before].text, c.start);
+    EXPECT_EQ(ui.messages()[before].caption, "波浪変形計算");
+    EXPECT_EQ(ui.messages()[before + 1].text, c.deleteAll);
+  }
+  EXPECT_TRUE(StubSolvers::calls.empty());
+}
+
+TEST_F(BatchRunnerTest, RowsTheBatchHasPassedCannotBeDeleted) {
+  runner->LoadPnzFiles({Pnz("one"), Pnz("two"), Pnz("three")});
+  runner->DeleteBatchEntry(-1);  // nothing selected: nothing happens
+  runner->DeleteBatchEntry(1);
+  ASSERT_EQ(runner->Entries().size(), 2u);
+  EXPECT_EQ(runner->Entries()[1].BaseName(), "three");
+  EXPECT_TRUE(ui.messages().empty());
+
+  runner->StartBatch();
+  RunBatch();
+  runner->DeleteBatchEntry(0);
+  runner->DeleteBatchEntry(1);
+  EXPECT_EQ(runner->Entries().size(), 2u);
+  EXPECT_EQ(Texts(), (std::vector<std::string>(2, "削除: 指定したデータは削除できません")));
+}
+
+TEST_F(BatchRunnerTest, DeleteAllAsksFirst) {
+  runner->LoadPnzFiles({Pnz("one"), Pnz("two")});
+  runner->StartBatch();
+  RunBatch();
+  ui.Answer(MsgAnswer::Cancel);
+  runner->DeleteAllBatchEntries();
+  EXPECT_EQ(runner->Entries().size(), 2u);
+  ui.Answer(MsgAnswer::Ok);
+  runner->DeleteAllBatchEntries();
+  EXPECT_TRUE(runner->Entries().empty());
+  EXPECT_EQ(runner->CurrentIndex(), 0);
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages()[0].text, "登録されているデータを全て削除します.よろしいですか？");
+  EXPECT_EQ(ui.messages()[0].caption, "確認");
+  EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::OkCancel);
+  EXPECT_EQ(ui.messages()[0].icon, brel::MsgIcon::Warning);
+
+  runner->DeleteAllBatchEntries();  // an empty list asks nothing
+  EXPECT_EQ(ui.messages().size(), 2u);
+}
+
+// The user's commands arrive while a computation runs. Before, a Start or a
+// Delete all that got past a CALC.DAT not yet marked busy reset the list under
+// the running entry, whose result then went to a row that no longer existed.
+TEST_F(BatchRunnerTest, CommandsDuringAComputationLeaveTheRunningEntryAlone) {
+  runner->LoadPnzFiles({Pnz("one"), Pnz("two")});
+  StubSolvers::during = [this] {
+    if (StubSolvers::calls.size() != 1) return;
+    runner->StartBatch();
+    runner->DeleteAllBatchEntries();
+    runner->DeleteBatchEntry(0);
+    runner->RunNextBatchEntry();  // a second idle step inside the call does nothing
+    runner->LoadPnzFiles({Pnz("late")});
+    runner->DeleteBatchEntry(1);  // not reached yet: may go
+  };
+  runner->StartBatch();
+  RunBatch();
+  EXPECT_EQ(Called(), (std::vector<std::string>{"one", "late"}));
+  EXPECT_EQ(States(), (std::vector<std::string>{"終了", "終了"}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"波浪変形計算: 現在【one】を計算中です",
+                                               "波浪変形計算: 現在この操作を行うことはできません.",
+                                               "削除: 指定したデータは削除できません"}));
+}
+
+TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFiles) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage, repair;
+    bool withoutLibrary;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no library", [] {}, [] {}, true, "波浪変形計算: この計算方法の計算ライブラリがありません。"},
+      // Before, the batch tried the marker again at every idle step, one message each time.
+      {"marker", [this] { fs::create_directories(data / "two.yno" / "in"); },
+       [this] { fs::remove_all(data / "two.yno"); }, false, "YNO: YNO：ファイル作成に失敗しました"},
+      {"old table", [this] { fs::create_directories(data / "two.kka" / "in"); },
+       [this] { fs::remove_all(data / "two.kka"); }, false, "波浪変形計算: 計算結果ファイル(two.kka)が削除できません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StubSolvers::Reset();
+    SolverEntries entries = StubSolvers::All();
+    if (c.withoutLibrary) entries.irregularH = nullptr;
+    Make(entries);
+    const size_t before = ui.messages().size();
+    runner->LoadPnzFiles({Pnz("one", 0), Pnz("two", 1), Pnz("three", 0)});
+    fs::remove(data / "two.yno");
+    if (c.withoutLibrary) WriteBytes(data / "two.kka", "kept\r\n");
+    c.damage();
+    runner->StartBatch();
+    RunBatch();
+    EXPECT_EQ(Called(), std::vector<std::string>{"one"});
+    EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断", "待ち"}));
+    ASSERT_EQ(ui.messages().size(), before + 1);
+    EXPECT_EQ(ui.messages().back().caption + ": " + ui.messages().back().text, c.message);
+    if (c.withoutLibrary) {
+      EXPECT_FALSE(fs::exists(data / "two.yno"));
+      EXPECT_EQ(ReadBytes(data / "two.kka"), "kept\r\n");
+      continue;
+    }
+
+    c.repair();
+    runner->StartBatch();
+    RunBatch();
+    EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two", "three"})) << "a new start tries it again";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The batch reads the data sets exactly as the main program writes them, and the
+// main program takes up the results of a batch run.
+#include <gtest/gtest.h>
+
+#include "batch/batch_runner.h"
+#include "batch/tests/batch_support.h"
+#include "main/compute/wave_computation.h"
+#include "main/compute/wave_formulas.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using batch_testing::ReadBytes;
+using batch_testing::WriteBytes;
+
+// A project "flat" over a flat bed 10 m deep, 20 x 10 nodes 10 m apart, whose
+// conditions differ from every default of the data-set reader.
+struct MainProgramDataSet : ::testing::Test {
+  fs::path root, home;
+  DocumentContext context;
+  std::unique_ptr<CBrel_WinDoc> doc;
+  brel::ScriptedUi ui;
+
+  void SetUp() override {
+    root = batch_testing::ScratchDirectory();
+    home = root / "home";
+    fs::create_directories(home);
+    WriteBytes(home / "CALC.DAT", "0\r\n");
+    context.startupDirectory = home;
+    doc = std::make_unique<CBrel_WinDoc>(context);
+    doc->SetPathName((root / "flat.zvk").string());
+    CBrel_Inf& inf = doc->m_Inf;
+    inf.m_nWaveModel = 2;
+    inf.m_dWaveHeight = 1.234;
+    inf.m_dWavePeriod = 10.0;
+    inf.m_dDesignTide = 0.0;
+    inf.m_dDeepGroundHeight = -10.0;
+    inf.m_nRepetitions = 10;
+    inf.m_nTimeStepIndex = 12;  // 64 steps a period
+    inf.m_nPeriodDivisions = 3;
+    inf.m_nDirectionDivisions = 1;
+    inf.m_dSmax = 25.0;
+    inf.m_dSpreadRight = 45.0;
+    inf.m_dSpreadLeft = 30.0;
+    inf.m_nSuperposeOrder = 1;
+    inf.m_nFullReflection = 1;
+    inf.m_nEdgeColumnLand = 0;
+    inf.m_strRemarks = brel::ToCp932("平坦な港\r\n第2案");
+    inf.m_nCalcState = 1;
+    doc->m_CalArea.SetPitch(10.0);
+    CDigitalMap& map = doc->m_DigitalMap;
+    map.SetRowCount(20);
+    map.SetColumnCount(10);
+    map.SetPitch(10.0);
+    map.SetNodeCount(200);
+    map.AllocNodes();
+    map.AllocDepthMarks();
+    map.AllocResultMarks();
+    map.AllocNodeGrid();
+    map.AllocCellGrid();
+    map.AllocBoundaries();
+    map.AllocBoundaryGrid();
+    for (int n = 0; n < 200; ++n) {
+      CCalValue node;
+      node.SetDepth(10.0f);
+      map.SetNode(n, node);
+      map.SetNodeIndex(n / 10, n % 10, n);
+    }
+  }
+};
+
+TEST_F(MainProgramDataSet, EveryValueTheMainProgramWritesIsReadBack) {
+  CWaveComputation commands(*doc, home, SolverEntries{});
+  ui.Answer(brel::MsgAnswer::Yes);  // fewer period divisions than advised
+  ASSERT_EQ(commands.OnMakeContinuousData(), 0);
+  ASSERT_EQ(ReadBytes(root / "flat.pnz").substr(0, 1), "\"");
+
+  CBatchRunner runner(home, SolverEntries{});
+  ASSERT_EQ(runner.LoadPnzFiles({root / "flat.pnz"}), 1);
+  const PnzDataSet& read = runner.Entries()[0].data;
+  EXPECT_EQ(runner.Entries()[0].TitleText(), "平坦な港  第2案");
+  EXPECT_EQ(read.solverType, 2);
+  EXPECT_EQ(read.continuousMark, 1);
+  const SolverParamBlock& c = read.conditions;
+  EXPECT_EQ(c.gridRows, 20);
+  EXPECT_EQ(c.gridColumns, 10);
+  EXPECT_EQ(c.caseCount, 1);
+  EXPECT_EQ(c.repetitions, 10);
+  EXPECT_EQ(c.stepsPerPeriod, 64);
+  EXPECT_EQ(c.resultLayout, 0);
+  EXPECT_EQ(c.principalDirection, 0.0f);
+  EXPECT_EQ(c.period, 10.0f);
+  EXPECT_EQ(c.height, 1.234f);
+  EXPECT_EQ(c.directionDivisions, 1);
+  EXPECT_EQ(c.smax, 25.0f);
+  EXPECT_EQ(c.spreadRight, 45.0f);
+  EXPECT_EQ(c.spreadLeft, 30.0f);
+  EXPECT_EQ(c.splitCount, 3);
+  EXPECT_EQ(c.periodOrder, 1);
+  EXPECT_EQ(c.fullReflection, 1);
+}
+
+// The solver libraries this test was linked with.
+SolverEntries LinkedSolvers() {
+  SolverEntries entries;
+#ifdef BREL_LINKED_REGBREL
+  entries.regular = &REGBREL;
+#endif
+#ifdef BREL_LINKED_IRGBRELH
+  entries.irregularH = &IRGBRELH;
+#endif
+#ifdef BREL_LINKED_IRGBRELT
+  entries.irregularT = &IRGBRELT;
+#endif
+  return entries;
+}
+
+// The whole way for each wave model whose library is linked: the main program
+// writes the data set, the batch computes it quietly, the main program imports
+// the result.
+TEST_F(MainProgramDataSet, BatchRunsOfTheRealLibrariesAreImportedByTheMainProgram) {
+  const SolverEntries linked = LinkedSolvers();
+  struct Case {
+    int model;
+    SolverEntry library;
+    bool flatBedKeepsTheHeight;  // the ratio is the incident height's share
+  };
+  const Case cases[] = {{0, linked.regular, true}, {1, linked.irregularH, false}, {2, linked.irregularT, true}};
+  doc->m_Inf.m_dSpreadLeft = 45.0;  // the one direction bin runs straight along X
+  doc->m_Inf.m_nHeightDivisions = 3;
+  for (const Case& c : cases) {
+    if (!c.library) continue;
+    SCOPED_TRACE(c.model);
+    doc->m_Inf.m_nWaveModel = c.model;
+    CWaveComputation commands(*doc, home, SolverEntries{});
+    if (c.model != 0) ui.Answer(brel::MsgAnswer::Yes);  // fewer divisions than advised
+    ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
+    const size_t asked = ui.messages().size();
+
+    CBatchRunner runner(home, linked);
+    ASSERT_EQ(runner.LoadPnzFiles({root / "flat.pnz"}), 1);
+    runner.StartBatch();
+    while (runner.BatchOn()) runner.RunNextBatchEntry();
+    EXPECT_STREQ(RowStateText(runner.Entries()[0].state), "終了");
+    EXPECT_EQ(ui.messages().size(), asked) << "no message from the library: " << ui.messages().back().text;
+    EXPECT_EQ(ReadBytes(home / "CALC.DAT"), "0\r\n");
+    EXPECT_EQ(ReadBytes(root / "flat.yno"), "2\r\n");
+
+    ASSERT_EQ(commands.ImportWaveResults(), 0);
+    EXPECT_FALSE(fs::exists(root / "flat.yno"));
+    EXPECT_EQ(doc->m_Inf.m_nCalcState, 3);
+    if (!c.flatBedKeepsTheHeight) continue;
+    // Over a flat bed every component keeps the incident height, up to the
+    // scheme's few per cent.
+    const CDigitalMap& map = doc->m_DigitalMap;
+    for (int n = 0; n < 200; ++n) EXPECT_NEAR(map.GetNode(n).GetResult(0, 0.0), 1.0, 0.07) << n;
+  }
+}
+
+}  // namespace

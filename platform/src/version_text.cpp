@@ -1,0 +1,25 @@
+#include "platform/version_text.h"
+
+#include <fstream>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace brel {
+
+std::string LoadVersionText() {
+  const auto file = FindSupportFile("SYSVER.DAT");
+  std::ifstream in;
+  if (file) in.open(*file, std::ios::binary);
+  if (!in.is_open()) {
+    ShowMessage("ﾊﾞｰｼﾞｮﾝが読み込めませんでした。", "SYSVER", MsgButtons::Ok, MsgIcon::Warning);
+    return {};
+  }
+  std::string line;
+  ReadLine(in, line);
+  if (line.size() > 1023) line.resize(1023);
+  return ToUtf8Lossy(Cp932String::FromBytes(std::move(line)));
+}
+
+}  // namespace brel
