@@ -58,6 +58,10 @@ constexpr bool IsCp932LeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// The longest head of `bytes` of at most `maxBytes` bytes that ends on a
+// character boundary (a two-byte character is never split).
+Cp932String CutCp932(std::string_view bytes, std::size_t maxBytes);
+
 // Text lines. Files are written with CR LF; readers accept LF or CR LF.
 void WriteLineCrLf(std::ostream& out, std::string_view line);
 // Reads one line without its LF and without a CR before it; false at end of input.

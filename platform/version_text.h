@@ -6,7 +6,8 @@
 
 namespace brel {
 
-// The first line (at most 1023 bytes, without its line end) as UI text. When
+// The first line (at most 1023 bytes, cut on a character boundary, without its
+// line end) as UI text. When
 // the file is missing, warns "ﾊﾞｰｼﾞｮﾝが読み込めませんでした。" and gives "".
 std::string LoadVersionText();
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "main/shell/saturate.h"
-#include "main/shell/text_cut.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -101,7 +100,7 @@ bool ReadDefaultsFile(const std::filesystem::path& file, CBrel_Inf& inf, CCalAre
   levels.Real(1, inf.m_dBreakGroundHeight);
   levels.Real(2, inf.m_dDeepGroundHeight);
 
-  if (linesRead >= 5) inf.m_strCompass = CutToBytes(lines[4], kCompassBytes);
+  if (linesRead >= 5) inf.m_strCompass = brel::CutCp932(lines[4], kCompassBytes);
 
   NumberLine direction = numbers(6);
   direction.Int(0, inf.m_nDirectionMode, 0, 2);

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "main/shell/defaults_file.h"
-#include "main/shell/text_cut.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
+#include "platform/version_text.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::optional<brel::Cp932String> FirstLine(const char* name, std::size_t maxByte
   std::istringstream in(*bytes);
   std::string line;
   brel::ReadLine(in, line);
-  return CutToBytes(line, maxBytes);
+  return brel::CutCp932(line, maxBytes);
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -66,9 +66,7 @@ void StartApplication(ApplicationState& state) {
   // Start-up goes on without it.
   ResetCalcFlag(context.startupDirectory);
 
-  std::optional<brel::Cp932String> version = FirstLine(kVersionFileName, 1023);
-  state.versionText = version.value_or(brel::Cp932String());
-  if (!version) brel::ShowMessage("ﾊﾞｰｼﾞｮﾝが読み込めませんでした。", "SYSVER", brel::MsgButtons::Ok);
+  state.versionText = brel::LoadVersionText();
 
   // The switch has always been a 16-bit value; a larger number stays switched on.
   context.contourTextSwitch = 0;
@@ -84,5 +82,5 @@ bool FinishApplication(const ApplicationState& state, std::string* error) {
 }
 
 std::string VersionBoxText(const ApplicationState& state) {
-  return "ﾊﾞｰｼﾞｮﾝ " + brel::ToUtf8Lossy(state.versionText);
+  return "ﾊﾞｰｼﾞｮﾝ " + state.versionText;
 }

@@ -10,7 +10,7 @@
 
 struct ApplicationState {
   DocumentContext document;       // every document is built on it: keep it in place
-  brel::Cp932String versionText;  // the first line of SYSVER.DAT; empty when missing
+  std::string versionText;  // the first line of SYSVER.DAT (UTF-8); empty when missing
 };
 
 inline constexpr const char* kVersionFileName = "SYSVER.DAT";

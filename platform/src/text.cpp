@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -76,6 +77,16 @@ std::string ToUtf8Lossy(const Cp932String& text) {
 
 Cp932String ToCp932Lossy(std::string_view utf8) {
   return Cp932String::FromBytes(Convert("CP932", "UTF-8", utf8, true, "?"));
+}
+
+Cp932String CutCp932(std::string_view bytes, std::size_t maxBytes) {
+  std::size_t end = 0;
+  while (end < bytes.size()) {
+    const std::size_t width = IsCp932LeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
+    if (end + width > maxBytes) break;
+    end += width;
+  }
+  return Cp932String::FromBytes(std::string(bytes.substr(0, std::min(end, bytes.size()))));
 }
 
 void WriteLineCrLf(std::ostream& out, std::string_view line) {

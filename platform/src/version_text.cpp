@@ -18,8 +18,7 @@ std::string LoadVersionText() {
   }
   std::string line;
   ReadLine(in, line);
-  if (line.size() > 1023) line.resize(1023);
-  return ToUtf8Lossy(Cp932String::FromBytes(std::move(line)));
+  return ToUtf8Lossy(CutCp932(line, 1023));
 }
 
 }  // namespace brel

@@ -53,7 +53,7 @@ TEST_F(Startup, TakesEveryStartUpFileFromTheStartUpDirectory) {
 
   auto state = Start();
   EXPECT_EQ(state->document.startupDirectory, home_);
-  EXPECT_EQ(state->versionText.bytes(), "Ver 3.1.4");
+  EXPECT_EQ(state->versionText, "Ver 3.1.4");
   EXPECT_EQ(VersionBoxText(*state), "ﾊﾞｰｼﾞｮﾝ Ver 3.1.4");
   EXPECT_EQ(state->document.contourTextSwitch, 1);
   EXPECT_EQ(state->document.startupDefaults.m_nPaperSize, 1);
@@ -90,7 +90,7 @@ TEST_F(Startup, VersionTextIsTheFirstLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put(kVersionFileName, c.file);
-    EXPECT_EQ(Start()->versionText.bytes(), c.text);
+    EXPECT_EQ(Start()->versionText, c.text);
   }
   EXPECT_TRUE(ui_.messages().empty());
 }
