@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "main/compute/project_depths.h"
 #include "main/output/tests/contour_fixture.h"
+#include "platform/files.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 
 namespace {
@@ -191,6 +194,54 @@ TEST(GenerateDepthContoursTest, RebuildsTheDepthCheckDrawing) {
   EXPECT_EQ(g.doc.m_HCheckPoint.GetCount(), 0);
   EXPECT_EQ(g.doc.m_HCheckLine.GetCount(), 0);
   EXPECT_TRUE(ui.Problems().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The depth computation's own grid and triangulation: depth lines of elevation -4
+// along y = -5 and -6 along y = 45 give depths 4.2 + 0.04 y.
+TEST(GenerateDepthContoursTest, ContoursOverAComputedDepthGrid) {
+  ScriptedUi ui;
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  doc.m_CalArea.SetPitch(10.0);
+  doc.m_CalArea.SetCountX(5);
+  doc.m_CalArea.SetCountY(5);
+  doc.m_Inf.m_dAreaRotation = 0.0;
+  doc.m_Inf.m_dDesignTide = 0.0;
+  for (double y : {-5.0, 45.0}) {
+    const double elevation = y < 0 ? -4.0 : -6.0;
+    const int a = doc.m_Sokuten.AddPoint(-50, y, 0, elevation, brel::Cp932String());
+    const int b = doc.m_Sokuten.AddPoint(90, y, 0, elevation, brel::Cp932String());
+    doc.m_Line.AddLine(-50, y, 90, y, 0, 0, 0, 0.0, elevation, 2, a, b);
+  }
+  brel::BusyFlag busy;
+  ASSERT_EQ(ComputeProjectDepths(doc, busy, brel::StartupDirectory()), 0);
+  ASSERT_GT(doc.m_nTriangles, 0);
+
+  SetLevels(doc.m_DepthContPara, 4.5, 5.7, 0.3, {});
+  ASSERT_EQ(GenerateDepthContours(doc), 0);
+  std::set<float> heights;
+  ASSERT_GT(doc.m_HCheckPoint.GetCount(), 0);
+  for (int i = 0; i < doc.m_HCheckPoint.GetCount(); ++i) {
+    const float h = doc.m_HCheckPoint.GetHeight(i);
+    heights.insert(h);
+    EXPECT_NEAR(doc.m_HCheckPoint.GetPoint(i).y, (h - 4.2) / 0.04, 1e-3) << h;
+  }
+  EXPECT_EQ(heights, (std::set<float>{4.5f, 4.8f, 5.1f, 5.4f, 5.7f}));
+  // Each level spans the grid from x = 0 to x = 40.
+  for (float h : heights) {
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < doc.m_HCheckPoint.GetCount(); ++i)
+      if (doc.m_HCheckPoint.GetHeight(i) == h) {
+        lo = std::min(lo, doc.m_HCheckPoint.GetPoint(i).x);
+        hi = std::max(hi, doc.m_HCheckPoint.GetPoint(i).x);
+      }
+    EXPECT_FLOAT_EQ(lo, 0.0f) << h;
+    EXPECT_FLOAT_EQ(hi, 40.0f) << h;
+  }
 }
 
 }  // namespace
