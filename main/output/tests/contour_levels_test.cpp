@@ -1,0 +1,50 @@
+#include "main/output/contour_levels.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct LevelCase {
+  const char* name;
+  double low, high, interval;
+  std::vector<double> extras;
+  double dataMin, dataMax;
+  std::vector<double> expected;
+};
+
+CContPara Set(const LevelCase& c) {
+  CContPara set;
+  set.SetMinLevel(c.low);
+  set.SetMaxLevel(c.high);
+  set.SetInterval(c.interval);
+  set.SetExtraCount(static_cast<int>(c.extras.size()));
+  set.SetExtraLevels(c.extras);
+  return set;
+}
+
+TEST(ContourLevelsTest, RegularThenExtraLevelsInsideTheDataRange) {
+  const LevelCase cases[] = {
+      {"plain series up to the highest level", 1, 3, 0.5, {}, 0, 10, {1, 1.5, 2, 2.5, 3}},
+      {"lowest above highest runs upwards", 3, 1, 1, {}, 0, 10, {1, 2, 3}},
+      {"levels below the data skipped", 1, 5, 1, {}, 2.5, 10, {3, 4, 5}},
+      {"first level above the data ends the series", 1, 5, 1, {}, 0, 3.5, {1, 2, 3}},
+      {"data edge within the slack still counts", 1, 3, 1, {}, 1.00005, 2.99995, {1, 2, 3}},
+      {"extra level on a regular one traced once", 1, 3, 1, {2.0, 2.00005}, 0, 10, {1, 2, 3}},
+      // The grid test shifts up by 0.000001 only: a level just below a regular one is its own.
+      {"extra level just below a regular one", 1, 3, 1, {1.99995}, 0, 10, {1, 2, 3, 1.99995}},
+      {"extra levels in stored order", 1, 3, 1, {2.5, 0.5, 7}, 0, 10, {1, 2, 3, 2.5, 0.5, 7}},
+      {"extra levels outside the data ignored", 1, 3, 1, {0.5, 11, 4}, 0.8, 10, {1, 2, 3, 4}},
+      {"extra level beyond the highest on the grid still traced", 1, 3, 1, {4}, 0, 10, {1, 2, 3, 4}},
+      {"no interval: the lowest level only", 1, 3, 0, {2, 1}, 0, 10, {1, 2}},
+      {"nothing inside the data", 1, 3, 1, {5}, 6, 9, {}},
+  };
+  for (const LevelCase& c : cases) {
+    const std::vector<double> levels = ContourLevels(Set(c), c.dataMin, c.dataMax);
+    ASSERT_EQ(levels.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_NEAR(levels[i], c.expected[i], 1e-9) << c.name << " #" << i;
+  }
+}
+
+}  // namespace
