@@ -33,23 +33,7 @@ struct DriverRun : testing::ScratchRun {
   void SetUp() override {
     ScratchRun::SetUp();
     WriteCal(8, 10);
-    block.gridRows = 8;
-    block.gridColumns = 10;
-    block.caseCount = 1;
-    block.repetitions = 2;
-    block.stepsPerPeriod = 64;
-    block.resultLayout = 0;
-    block.principalDirection = 0.0f;
-    block.period = 10.0f;
-    block.height = 1.5f;
-    block.directionDivisions = 3;
-    block.smax = 25.0f;
-    block.spreadRight = 45.0f;
-    block.spreadLeft = 45.0f;
-    block.splitCount = 3;
-    block.periodOrder = 0;
-    block.fullReflection = 0;
-    block.quietEnd = 1;
+    testing::SetSmallRunConditions(block, 8, 10);
   }
 
   // The .cal as the main program writes it: lower-case extension, C formats.

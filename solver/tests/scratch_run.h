@@ -16,6 +16,28 @@
 
 namespace brel::solver::testing {
 
+// The conditions of the small test runs: 2 periods of 64 steps of 10 s waves of
+// 1.5 m, three components over +-45 degrees, quiet end.
+inline void SetSmallRunConditions(SolverParamBlock& block, int rows, int columns) {
+  block.gridRows = rows;
+  block.gridColumns = columns;
+  block.caseCount = 1;
+  block.repetitions = 2;
+  block.stepsPerPeriod = 64;
+  block.resultLayout = 0;
+  block.principalDirection = 0.0f;
+  block.period = 10.0f;
+  block.height = 1.5f;
+  block.directionDivisions = 3;
+  block.smax = 25.0f;
+  block.spreadRight = 45.0f;
+  block.spreadLeft = 45.0f;
+  block.splitCount = 3;
+  block.periodOrder = 0;
+  block.fullReflection = 0;
+  block.quietEnd = 1;
+}
+
 struct ScratchRun : ::testing::Test {
   std::filesystem::path root, data, home;
   std::string dataDir, base = "harbour1", homeDir;

@@ -17,6 +17,7 @@
 #include "solver/core/splitting.h"
 #include "solver/irgbrelh/height_classes.h"
 #include "solver/param_block.h"
+#include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
 
 namespace brel::solver {
@@ -53,46 +54,12 @@ double ClassSignificantRatio(int n) {
 
 // A data set "flume" of 8 x 10 nodes, 10 m deep on a 10 m grid, and a block for
 // it: 10 s waves of 1.5 m in three height classes and three direction bins.
-struct HeightRun : ::testing::Test {
-  fs::path root, data, home;
-  std::string dataDir, base = "flume", homeDir;
-  SolverParamBlock block{};
-  SolverState state;
-  ScriptedUi ui;
-
+struct HeightRun : brel::solver::testing::ScratchRun {
   void SetUp() override {
-    root = ScratchDirectory();
-    data = root / "data";
-    home = root / "home";
-    fs::create_directories(data);
-    fs::create_directories(home);
-    dataDir = data.string() + "/";
-    homeDir = home.string();
-    WriteBytes(home / "CALC.DAT", "0\r\n");
+    base = "flume";
+    ScratchRun::SetUp();
     WriteCal(8, 10);
-    block.dataDirectory = dataDir.c_str();
-    block.dataDirectoryLength = static_cast<int>(dataDir.size());
-    block.baseName = base.c_str();
-    block.baseNameLength = static_cast<int>(base.size());
-    block.startupDirectory = homeDir.c_str();
-    block.startupDirectoryLength = static_cast<int>(homeDir.size());
-    block.gridRows = 8;
-    block.gridColumns = 10;
-    block.caseCount = 1;
-    block.repetitions = 2;
-    block.stepsPerPeriod = 64;
-    block.resultLayout = 0;
-    block.principalDirection = 0.0f;
-    block.period = 10.0f;
-    block.height = 1.5f;
-    block.directionDivisions = 3;
-    block.smax = 25.0f;
-    block.spreadRight = 45.0f;
-    block.spreadLeft = 45.0f;
-    block.splitCount = 3;
-    block.periodOrder = 0;
-    block.fullReflection = 0;
-    block.quietEnd = 1;
+    brel::solver::testing::SetSmallRunConditions(block, 8, 10);
   }
 
   // The .cal as the main program writes it; its header period and height are
@@ -107,17 +74,10 @@ struct HeightRun : ::testing::Test {
   }
 
   int Run() { return RunHeightClassComputation(state, block); }
-  std::string CalcDat() { return ReadBytes(home / "CALC.DAT"); }
-  bool Exists(const char* name) { return fs::exists(data / name); }
   std::vector<std::string> Elm() {
     std::vector<std::string> records;
     for (const auto& r : CrLfLines(ReadBytes(data / "flume.elm"))) records.push_back(ToUtf8(Cp932String::FromBytes(r)));
     return records;
-  }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& m : ui.messages()) texts.push_back(m.text);
-    return texts;
   }
   std::vector<std::string> Logged(const std::string& prefix) {
     std::vector<std::string> values;
