@@ -276,5 +276,183 @@ TEST(WritePlotFile, UnwritableStartupDirectoryWarnsAndFails) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
+std::set<std::tuple<std::string, double, double, double>> LabelsOn(const PlotPage& page, int layer) {
+  const auto r = [](double v) { return std::round(v * 1e6) / 1e6 + 0.0; };
+  std::set<std::tuple<std::string, double, double, double>> labels;
+  for (const PlotText& t : page.texts)
+    if (t.layer == layer) labels.insert({t.text.bytes(), r(t.x), r(t.y), r(t.angle)});
+  return labels;
+}
+
+TEST(PlotPieces, NorthArrowPointsNorthOnTheTurnedSheet) {
+  struct Case {
+    double north, view;
+    Seg shaft;
+  };
+  for (const Case& k : {Case{90, 0, {100, 28, 100, 76}}, Case{0, 0, {78, 50, 126, 50}},
+                        Case{90, 90, {78, 50, 126, 50}}, Case{180, 0, {122, 50, 74, 50}}}) {
+    auto project = SmallProject();
+    project->doc.m_Inf.m_dMagneticNorth = k.north;
+    project->doc.m_Inf.m_ptNorthArrow = CPointD(500, 300);
+    const Composed c = Compose(project->doc, k.view);
+    ASSERT_EQ(c.result, 0);
+    EXPECT_EQ(LinesOn(c.page, 2).count(k.shaft), 1u) << k.north << " " << k.view;
+    EXPECT_EQ(LinesOn(c.page, 2).size(), 4u);
+    ASSERT_EQ(c.page.arcs.size(), 1u);
+    EXPECT_DOUBLE_EQ(c.page.arcs[0].sx, 94.0);
+    EXPECT_DOUBLE_EQ(c.page.arcs[0].cx, 100.0);
+    EXPECT_EQ(c.page.arcs[0].layer, 2);
+  }
+  // Straight up: cross bar, head and an upright "N" just left of the tip.
+  auto project = SmallProject();
+  project->doc.m_Inf.m_dMagneticNorth = 90;
+  project->doc.m_Inf.m_ptNorthArrow = CPointD(500, 300);
+  const Composed c = Compose(project->doc);
+  EXPECT_EQ(LinesOn(c.page, 2),
+            (std::set<Seg>{{88, 50, 112, 50}, {100, 28, 100, 76}, {100, 76, 97, 69}, {97, 69, 103, 65}}));
+  ASSERT_EQ(c.page.texts.size(), 3u);  // title, scale and "N"
+  const PlotText& n = c.page.texts.back();
+  EXPECT_EQ(n.text, Cp932String::FromBytes("N"));
+  EXPECT_NEAR(n.x, 99.0, 1e-5);
+  EXPECT_NEAR(n.y, 76.0, 1e-5);
+  EXPECT_NEAR(n.angle, 359.999999, 1e-5);  // upright, just short of a full turn
+  EXPECT_DOUBLE_EQ(n.height, 4.0);
+}
+
+TEST(PlotPieces, ArrowsOffTheSheetOrUnplacedAreLeftOut) {
+  for (const CPointD at : {CPointD(kUnsetCoordD, kUnsetCoordD), CPointD(700, 300), CPointD(500, 351)}) {
+    auto project = SmallProject();
+    project->doc.m_Inf.m_ptNorthArrow = at;
+    project->doc.m_Inf.m_ptIncidentInfo = at;
+    const Composed c = Compose(project->doc);
+    ASSERT_EQ(c.result, 0);
+    EXPECT_TRUE(LinesOn(c.page, 2).empty()) << at.x;
+    EXPECT_TRUE(c.page.arcs.empty());
+    EXPECT_TRUE(c.page.arrows.empty());
+  }
+}
+
+TEST(PlotPieces, IncidentArrowEndsAtItsPointAlongTheTravelDirection) {
+  struct Case {
+    int mode;
+    double north, value;
+    double tailX, tailY;
+  };
+  for (const Case& k : {Case{0, 90, 90, 150, 49}, Case{1, 90, 0, 150, 91}, Case{2, 90, 90, 171, 70}}) {
+    auto project = SmallProject();
+    CBrel_Inf& inf = project->doc.m_Inf;
+    inf.m_nDirectionMode = k.mode;
+    inf.m_dMagneticNorth = k.north;
+    inf.m_dDirection = k.value;
+    inf.m_dWaveHeight = 2.5;
+    inf.m_ptIncidentInfo = CPointD(550, 320);
+    const Composed c = Compose(project->doc);
+    ASSERT_EQ(c.result, 0);
+    ASSERT_EQ(c.page.arrows.size(), 1u);
+    const PlotArrow& a = c.page.arrows[0];
+    EXPECT_NEAR(a.tailX, k.tailX, 1e-5) << k.mode;
+    EXPECT_NEAR(a.tailY, k.tailY, 1e-5) << k.mode;
+    EXPECT_DOUBLE_EQ(a.tipX, 150.0);
+    EXPECT_DOUBLE_EQ(a.tipY, 70.0);
+    EXPECT_EQ(a.kind, 10);
+    EXPECT_EQ(a.layer, 3);
+    EXPECT_DOUBLE_EQ(a.headLength, 3.0);
+    if (k.mode == 2) {
+      // 7 bytes of 1.5 mm centred on the 21 mm from tip to tail, 1.5 mm above it.
+      EXPECT_EQ(LabelsOn(c.page, 3),
+                (std::set<std::tuple<std::string, double, double, double>>{{"H=2.50m", 155.25, 71.5, 0}}));
+    }
+  }
+}
+
+TEST(PlotPieces, AveragingAreasAndTheirValues) {
+  for (int method : {0, 1}) {
+    auto project = SmallProject();
+    CBrel_WinDoc& doc = project->doc;
+    doc.m_Inf.m_nAverageMethod = method;
+    doc.m_Inf.m_dAverageTextSize = 2.0;
+    for (double x0 : {460.0, 520.0}) {
+      auto polygon = std::make_unique<CPointList>(CPointD(x0, 290));
+      for (const CPointD p : {CPointD(x0 + 20, 290), CPointD(x0 + 20, 310), CPointD(x0, 310), CPointD(x0, 290)})
+        polygon->AddTail(p);
+      doc.m_AveArea.AddArea(std::move(polygon));
+    }
+    doc.m_AveArea.SetValue(0, 0.25);
+    doc.m_AveArea.SetValue(1, 0.0004);
+    const Composed c = Compose(doc);
+    ASSERT_EQ(c.result, 0);
+    if (method == 0) {
+      EXPECT_TRUE(LinesOn(c.page, 10).empty());
+      EXPECT_TRUE(LabelsOn(c.page, 10).empty());
+      continue;
+    }
+    EXPECT_EQ(LinesOn(c.page, 10), (std::set<Seg>{{60, 40, 80, 40}, {80, 40, 80, 60}, {80, 60, 60, 60},
+                                                  {60, 60, 60, 40}, {120, 40, 140, 40}, {140, 40, 140, 60},
+                                                  {140, 60, 120, 60}, {120, 60, 120, 40}}));
+    // "0.250" centred on (70, 50): 5 bytes of a quarter of 2 mm to the left.
+    EXPECT_EQ(LabelsOn(c.page, 10), (std::set<std::tuple<std::string, double, double, double>>{{"0.250", 67.5, 49, 0}}));
+  }
+}
+
+TEST(PlotPieces, IsobathHeightLabelsAtTheEndsOfEachChain) {
+  using Labels = std::set<std::tuple<std::string, double, double, double>>;
+  struct Line {
+    CPointD a, b;
+    int p1, p2;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    Labels labels;
+  };
+  const CPointD c0(500, 300);
+  const std::vector<Case> cases = {
+      {"single", {{{450, 300}, {550, 300}, 0, 1}}, {{"4.0", 51, 49, 0}, {"4.0", 146, 49, 0}}},
+      {"leaves the sheet", {{{550, 300}, {650, 300}, 0, 1}}, {{"4.0", 151, 49, 0}, {"4.0", 196, 49, 0}}},
+      {"ring", {{{450, 280}, {550, 280}, 0, 1}, {{550, 280}, {500, 330}, 1, 2}, {{450, 280}, {500, 330}, 0, 2}},
+       {{"4.0", 51, 29, 0}}},
+      {"three at one point",
+       {{c0, {450, 300}, 0, 1}, {c0, {550, 300}, 0, 2}, {c0, {500, 340}, 0, 3}},
+       {{"4.0", 51, 49, 0}, {"4.0", 146, 49, 0}, {"4.0", 101, 86, 90}}},
+  };
+  for (const Case& k : cases) {
+    for (const auto& [drawn, labelled] : {std::pair{1, 1}, {1, 0}, {0, 1}}) {
+      auto project = SmallProject();
+      CBrel_WinDoc& doc = project->doc;
+      doc.m_Inf.m_nDepthContour = drawn;
+      doc.m_Inf.m_nDepthContourValue = labelled;
+      for (const Line& l : k.lines) AddLine(doc, l.a, l.b, kDepthLine, 0, 4.0, l.p1, l.p2);
+      const Composed c = Compose(doc);
+      ASSERT_EQ(c.result, 0);
+      EXPECT_EQ(LinesOn(c.page, 4).size(), drawn ? k.lines.size() : 0u) << k.name;
+      EXPECT_EQ(LabelsOn(c.page, 4), drawn && labelled ? k.labels : Labels{}) << k.name;
+    }
+  }
+}
+
+TEST(PlotPieces, CalculationAreaGridThroughTheAreaFrame) {
+  struct Case {
+    int grid;
+    double rotation;
+    std::set<Seg> lines;
+  };
+  for (const Case& k :
+       {Case{1, 0, {{50, 30, 70, 30}, {50, 40, 70, 40}, {50, 30, 50, 40}, {60, 30, 60, 40}, {70, 30, 70, 40}}},
+        Case{1, 90, {{50, 30, 50, 10}, {60, 30, 60, 10}, {50, 30, 60, 30}, {50, 20, 60, 20}, {50, 10, 60, 10}}},
+        Case{0, 0, {}}}) {
+    auto project = SmallProject();
+    CBrel_WinDoc& doc = project->doc;
+    doc.m_Inf.m_nAreaGrid = k.grid;
+    doc.m_Inf.m_dAreaRotation = k.rotation;
+    doc.m_CalArea.SetOrigin(450, 280);
+    doc.m_CalArea.SetPitch(10);
+    doc.m_CalArea.SetCountX(3);
+    doc.m_CalArea.SetCountY(2);
+    const Composed c = Compose(doc);
+    ASSERT_EQ(c.result, 0);
+    EXPECT_EQ(LinesOn(c.page, 5), k.lines) << k.rotation;
+  }
+}
+
 }  // namespace
 }  // namespace brel::output
