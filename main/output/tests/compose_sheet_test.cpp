@@ -1,5 +1,6 @@
 #include "main/output/compose_sheet.h"
 
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -452,6 +454,42 @@ TEST(PlotPieces, CalculationAreaGridThroughTheAreaFrame) {
     ASSERT_EQ(c.result, 0);
     EXPECT_EQ(LinesOn(c.page, 5), k.lines) << k.rotation;
   }
+}
+
+// The composed sheet converted by the DXF 2000 converter: a drawing that a DXF
+// library reads and audits clean, the terrain line where the margins put it.
+TEST(PlotPieces, ComposedSheetConvertsToACleanDxf) {
+  auto project = TerrainProject();
+  CBrel_WinDoc& doc = project->doc;
+  doc.m_Inf.m_nShowReflectivity = 1;
+  doc.m_Inf.m_nShowFileName = 1;
+  doc.m_Inf.m_dMagneticNorth = 90;
+  doc.m_Inf.m_ptNorthArrow = CPointD(500, 300);
+  doc.m_Inf.m_ptIncidentInfo = CPointD(550, 320);
+  const Composed c = Compose(doc, 0.0, "2.10");
+  ASSERT_EQ(c.result, 0);
+  const fs::path out = c.dir / "sheet.dxf";
+  ASSERT_EQ(RunConverter(ExportTarget::Dxf2000, c.offset, c.dir, out, fs::path(DXF_R15_PROGRAM).parent_path()), 0);
+  ASSERT_TRUE(fs::exists(out));
+  const fs::path report = c.dir / "audit.txt";
+  const char* script =
+      "import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1])\n"
+      "lines = [e for e in d.modelspace() if e.dxftype() == 'LINE']\n"
+      "with open(sys.argv[2], 'w') as f:\n"
+      "  f.write('%d\\n' % len(d.audit().errors))\n"
+      "  for e in lines:\n"
+      "    f.write('%.3f %.3f %.3f %.3f\\n' % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))\n";
+  const ProcessResult run =
+      StartProgram({"/usr/bin/python3", "-c", script, out.string(), report.string()}, c.dir, true);
+  ASSERT_EQ(run.exitCode, 0) << run.error;
+  std::ifstream in(report);
+  std::string errors;
+  std::getline(in, errors);
+  EXPECT_EQ(errors, "0");
+  std::set<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  EXPECT_EQ(lines.count("65.000 50.000 165.000 90.000"), 1u);  // (50, 30)-(150, 70) moved by (15, 20)
 }
 
 }  // namespace
