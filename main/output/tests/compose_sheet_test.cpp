@@ -186,6 +186,23 @@ TEST(WritePlotFile, TitleAndWaveCellsFollowTheDrawingSwitches) {
   }
 }
 
+TEST(WritePlotFile, ScaleTextInFullWidthDigitsEndsNearTheRightEdge) {
+  struct Case {
+    int scale;
+    const char* text;
+    double x;  // W − (2.5 · bytes + 10)
+  };
+  for (const Case& k : {Case{500, "Ｓｃａｌｅ　１：５００", 135.0}, Case{25000, "Ｓｃａｌｅ　１：２５０００", 125.0}}) {
+    auto project = SmallProject();
+    project->doc.m_Inf.m_nScale = k.scale;
+    const Composed c = Compose(project->doc);
+    ASSERT_EQ(c.result, 0);
+    const PlotText* scale = FindText(c.page, k.text);
+    ASSERT_NE(scale, nullptr) << k.scale;
+    EXPECT_DOUBLE_EQ(scale->x, k.x);
+  }
+}
+
 TEST(WritePlotFile, DataFileNameAboveTheFrame) {
   struct Case {
     const char* path;
