@@ -1,0 +1,216 @@
+// The model pieces of the drawing sheet: arrows, averaging areas, terrain lines
+// and isobaths with their height labels, and the calculation-area grid.
+#include "main/output/compose_sheet.h"
+
+#include "platform/numbers.h"
+
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace brel::output {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegree = kPi / 180.0;
+constexpr double kUnplaced = 99999999.9;
+constexpr int kNorthLayer = 2, kIncidentLayer = 3, kIsobathLayer = 4, kGridLayer = 5, kAverageLayer = 10;
+
+bool IsPlaced(CPointD p) { return !(p.x > kUnplaced && p.y > kUnplaced); }
+
+void PlotSegment(PlotWriter& plot, const SheetFrame& sheet, CPointD a, CPointD b, int layer) {
+  CPointD pa, pb;
+  if (sheet.SegmentToPaper(a, b, pa, pb) >= 0) plot.PltLine(pa.x, pa.y, pb.x, pb.y, layer);
+}
+
+// Height labels of the isobaths: the drawn isobath segments joined where they
+// share a survey point, labelled at both ends of every chain (once on a ring).
+class IsobathLabels {
+ public:
+  // `clipped` tells whether the clip moved that end; such an end is a vertex of
+  // its own.
+  void AddEdge(CPointD a, int pointA, bool clippedA, CPointD b, int pointB, bool clippedB, double height) {
+    const int va = Vertex(a, pointA, clippedA);
+    const int vb = Vertex(b, pointB, clippedB);
+    edges_.push_back({va, vb, height});
+  }
+
+  void Write(PlotWriter& plot) {
+    if (vertices_.empty() || edges_.empty()) return;
+    // Each vertex keeps its first two edges only.
+    std::vector<int> degree(vertices_.size(), 0);
+    std::vector<std::array<int, 2>> incident(vertices_.size(), {-1, -1});
+    for (int e = 0; e < static_cast<int>(edges_.size()); ++e)
+      for (int v : {edges_[e].a, edges_[e].b})
+        if (degree[v] < 2) incident[v][degree[v]++] = e;
+    std::vector<char> used(edges_.size(), 0);
+
+    for (;;) {
+      int first = -1, s = -1;
+      for (int e = 0; e < static_cast<int>(edges_.size()) && first < 0; ++e)
+        if (!used[e] && (degree[edges_[e].a] == 1 || degree[edges_[e].b] == 1)) {
+          first = e;
+          s = degree[edges_[e].a] == 1 ? edges_[e].a : edges_[e].b;
+        }
+      for (int e = 0; e < static_cast<int>(edges_.size()) && first < 0; ++e)
+        if (!used[e] && (degree[edges_[e].a] >= 1 || degree[edges_[e].b] >= 1)) {
+          first = e;
+          s = edges_[e].a;
+        }
+      if (first < 0) return;
+
+      int current = first;
+      int m = Other(current, s);
+      Label(plot, current, s, m, true);
+      for (;;) {
+        used[current] = 1;
+        if (degree[m] <= 1) {
+          Label(plot, current, s, m, false);
+          break;
+        }
+        const int next = incident[m][0] == current ? incident[m][1] : incident[m][0];
+        if (used[next]) break;
+        s = m;
+        m = Other(next, m);
+        current = next;
+      }
+    }
+  }
+
+ private:
+  struct Edge {
+    int a, b;
+    double height;
+  };
+
+  int Vertex(CPointD p, int point, bool clipped) {
+    if (!clipped) {
+      const auto found = pointVertex_.find(point);
+      if (found != pointVertex_.end()) return found->second;
+    }
+    vertices_.push_back(p);
+    const int v = static_cast<int>(vertices_.size()) - 1;
+    if (!clipped) pointVertex_.emplace(point, v);
+    return v;
+  }
+
+  int Other(int edge, int v) const { return edges_[edge].a == v ? edges_[edge].b : edges_[edge].a; }
+
+  // The label of `edge` at vertex s (atS) or at m, reading left to right along
+  // the edge and straddling it.
+  void Label(PlotWriter& plot, int edge, int s, int m, bool atS) const {
+    const Cp932String text = Cp932String::FromBytes(Format("%2.1f", edges_[edge].height));
+    const CPointD ps = vertices_[s], pm = vertices_[m];
+    const bool leftToRight = ps.x < pm.x;
+    const CPointD p1 = leftToRight ? ps : pm, p2 = leftToRight ? pm : ps;
+    const TextPlacement t = PltTextAtSegmentEnd(p1.x, p1.y, p2.x, p2.y, leftToRight != atS,
+                                                static_cast<int>(text.size()), 1.0, -1.0);
+    plot.PltText(t.x, t.y, 2.0, 2.0, text, t.angle, kIsobathLayer);
+  }
+
+  std::unordered_map<int, int> pointVertex_;
+  std::vector<CPointD> vertices_;
+  std::vector<Edge> edges_;
+};
+
+}  // namespace
+
+void PlotNorthArrow(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet, double viewAngle) {
+  const CBrel_Inf& inf = doc.m_Inf;
+  CPointD p;
+  if (!IsPlaced(inf.m_ptNorthArrow) || !sheet.PointToPaper(inf.m_ptNorthArrow, p)) return;
+  double d = 360.0 - (inf.m_dMagneticNorth - 90.0);
+  if (d > 359.99999) d -= 360.0;
+  const double theta = d * kDegree + viewAngle * kDegree;
+  const CPointD u(std::sin(theta), std::cos(theta)), v(std::cos(theta), -std::sin(theta));
+  const auto at = [&p, &u, &v](double along, double across) {
+    return CPointD(p.x + along * u.x + across * v.x, p.y + along * u.y + across * v.y);
+  };
+  plot.PltArc(p.x - 6.0, p.y, p.x, p.y, p.x - 6.0, p.y, 1, kNorthLayer);
+  const CPointD barA = at(0.0, -12.0), barB = at(0.0, 12.0);
+  plot.PltLine(barA.x, barA.y, barB.x, barB.y, kNorthLayer);
+  const CPointD tail = at(-22.0, 0.0), tip = at(26.0, 0.0);
+  plot.PltLine(tail.x, tail.y, tip.x, tip.y, kNorthLayer);
+  const CPointD back = at(19.0, -3.0), across = at(15.0, 3.0);
+  plot.PltLine(tip.x, tip.y, back.x, back.y, kNorthLayer);
+  plot.PltLine(back.x, back.y, across.x, across.y, kNorthLayer);
+  const double psi = 360.0 - std::fmod(viewAngle + d + 0.000001, 360.0);
+  plot.PltText(tip.x - std::cos(psi * kDegree), tip.y - std::sin(psi * kDegree), 4.0, 4.0,
+               Cp932String::FromBytes("N"), psi, kNorthLayer);
+}
+
+void PlotIncidentArrow(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet, double viewAngle) {
+  const CBrel_Inf& inf = doc.m_Inf;
+  CPointD p;
+  if (!IsPlaced(inf.m_ptIncidentInfo) || !sheet.PointToPaper(inf.m_ptIncidentInfo, p)) return;
+  double travel = 180.0 + inf.m_dMagneticNorth - inf.m_dDirection;
+  if (inf.m_nDirectionMode == 0) travel = inf.m_dDirection;
+  if (inf.m_nDirectionMode == 1) travel = 180.0 + inf.m_dMagneticNorth + inf.m_dDirection;
+  const double psi = (180.0 - travel) * kDegree + viewAngle * kDegree;
+  const CPointD r(p.x + 21.0 * std::cos(psi), p.y - 21.0 * std::sin(psi));
+  plot.PltArrow(r.x, r.y, p.x, p.y, 3.0, 2.0, 10, kIncidentLayer);
+  const Cp932String text = Cp932String::FromBytes(Format("H=%3.2fm", inf.m_dWaveHeight));
+  const CPointD a = r.x > p.x ? p : r, b = r.x > p.x ? r : p;
+  const TextPlacement t = PltTextAlongSegment(a.x, a.y, b.x, b.y, static_cast<int>(text.size()), 1.5, 1.5);
+  plot.PltText(t.x, t.y, 3.0, 3.0, text, t.angle, kIncidentLayer);
+}
+
+void PlotAverageAreas(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet) {
+  for (auto pos = doc.m_AveArea.GetHeadPosition(); pos != CAveArea::kNoPosition;) {
+    const CPointList* polygon = doc.m_AveArea.GetNext(pos);
+    for (int i = 0; i + 1 < polygon->GetCount(); ++i)
+      PlotSegment(plot, sheet, polygon->GetAt(i), polygon->GetAt(i + 1), kAverageLayer);
+  }
+}
+
+void PlotAverageValues(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet) {
+  const double s = doc.m_Inf.m_dAverageTextSize;
+  for (int i = 0; i < doc.m_AveArea.GetCount(); ++i) {
+    const double value = doc.m_AveArea.GetValue(i);
+    CPointD p;
+    if (value < 0.0005 || !sheet.PointToPaper(doc.m_AveArea.GetLabelPos(i), p)) continue;
+    const Cp932String text = Cp932String::FromBytes(Format("%4.3f", value));
+    const double n = static_cast<double>(text.size());
+    plot.PltText(p.x - n * s / 4.0, p.y - s / 2.0, s, s, text, 0.0, kAverageLayer);
+  }
+}
+
+void PlotTerrainLines(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet) {
+  const CBrel_Inf& inf = doc.m_Inf;
+  IsobathLabels labels;
+  for (int i = 0; i < doc.m_Line.GetCount(); ++i) {
+    const CLineZokusei line = doc.m_Line.GetAt(i);
+    const int lineClass = line.GetLineClass();
+    const int kind = line.GetReflectionKind();
+    if (line.GetState() < 0 || (lineClass != kTerrainLine && (lineClass != kDepthLine || inf.m_nDepthContour == 0)))
+      continue;
+    if (lineClass == kTerrainLine && (kind < 0 || kind >= kReflectKinds || inf.m_nLineStyle[kind] == 0)) continue;
+    CPointD a, b;
+    const int clip = sheet.SegmentToPaper(line.GetStartPoint(), line.GetEndPoint(), a, b);
+    if (clip < 0) continue;
+    if (lineClass == kTerrainLine) {
+      plot.PltLine(a.x, a.y, b.x, b.y, StyleLayer(inf.m_nLineStyle[kind]));
+      continue;
+    }
+    plot.PltLine(a.x, a.y, b.x, b.y, kIsobathLayer);
+    if (inf.m_nDepthContourValue != 0)
+      labels.AddEdge(a, line.GetStartIndex(), clip == 1 || clip == 3, b, line.GetEndIndex(), clip == 2 || clip == 3,
+                     line.GetLineHeight());
+  }
+  labels.Write(plot);
+}
+
+void PlotAreaGrid(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet) {
+  const double pitch = doc.m_CalArea.GetPitch();
+  const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
+  for (int i = 0; i < ny; ++i)
+    PlotSegment(plot, sheet, AreaToWorld(doc, 0.0, i * pitch), AreaToWorld(doc, (nx - 1) * pitch, i * pitch),
+                kGridLayer);
+  for (int j = 0; j < nx; ++j)
+    PlotSegment(plot, sheet, AreaToWorld(doc, j * pitch, 0.0), AreaToWorld(doc, j * pitch, (ny - 1) * pitch),
+                kGridLayer);
+}
+
+}  // namespace brel::output
