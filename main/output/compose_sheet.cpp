@@ -176,6 +176,12 @@ void WritePlotTitleBlock(PlotWriter& plot, CBrel_WinDoc& doc, const std::string&
 
 int WritePlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffset& offset, PlotPage& page) {
   const CBrel_Inf& inf = doc.m_Inf;
+  // A sheet without a drawable area or a scale (a damaged project) would put
+  // no number at all on paper.
+  if (inf.m_nScale <= 0 || inf.m_nDrawWidth <= 0 || inf.m_nDrawHeight <= 0) {
+    ShowMessage("図面条件（用紙・余白・縮尺）が不正です。", "PDATA000", MsgButtons::Ok, MsgIcon::Warning);
+    return -1;
+  }
   offset = PlotOffset{static_cast<double>(inf.m_nMarginLeft), static_cast<double>(inf.m_nMarginBottom)};
   const SheetFrame sheet(inf, setting.viewAngle);
 

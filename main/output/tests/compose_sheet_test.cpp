@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -293,6 +295,27 @@ TEST(WritePlotFile, UnwritableStartupDirectoryWarnsAndFails) {
   EXPECT_EQ(messages[0].caption, "PDATA000");
   EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
   EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(WritePlotFile, ASheetWithoutScaleOrDrawableAreaIsRefused) {
+  const std::function<void(CBrel_Inf&)> spoil[] = {
+      [](CBrel_Inf& inf) { inf.m_nScale = 0; },
+      [](CBrel_Inf& inf) { inf.m_nDrawWidth = 0; },
+      [](CBrel_Inf& inf) { inf.m_nDrawHeight = -5; },
+  };
+  for (const auto& s : spoil) {
+    auto project = SmallProject();
+    s(project->doc.m_Inf);
+    ScriptedUi ui;
+    PlotOffset offset;
+    PlotPage page;
+    const fs::path home = fs::path(std::getenv("BREL_HOME"));
+    fs::remove(PlotFilePath(home));
+    EXPECT_EQ(WritePlotFile(project->doc, {home, "", 0.0}, offset, page), -1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].caption, "PDATA000");
+    EXPECT_FALSE(fs::exists(PlotFilePath(home)));
+  }
 }
 
 std::set<std::tuple<std::string, double, double, double>> LabelsOn(const PlotPage& page, int layer) {
