@@ -83,8 +83,10 @@ void DigitizerPort::Quiet() {
 
 void DigitizerReader::StartReading(std::function<void()> notify) {
   if (IsReading()) return;
+  if (thread_.joinable()) thread_.join();
   notify_ = std::move(notify);
   stop_ = false;
+  ended_ = false;
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -125,6 +127,7 @@ void DigitizerReader::Run() {
     } else {
       continue;
     }
+    if (n < 0) ended_ = true;
     if (notify_) notify_();
     if (n < 0) return;
   }

@@ -70,11 +70,12 @@ class DigitizerReader {
   DigitizerReader(const DigitizerReader&) = delete;
   DigitizerReader& operator=(const DigitizerReader&) = delete;
 
-  // Starts the thread unless one runs.
+  // Starts the thread unless one runs; one that ended on a read error is
+  // replaced.
   void StartReading(std::function<void()> notify);
   // Ends the thread and quiets the port; the port stays open.
   void StopReading();
-  bool IsReading() const { return thread_.joinable(); }
+  bool IsReading() const { return thread_.joinable() && !ended_; }
   // User-interface thread: the records queued so far. A read error met by the
   // thread (which then ends) is reported here with a message, once.
   std::vector<DigitizerRecord> TakeRecords();
@@ -85,6 +86,7 @@ class DigitizerReader {
   DigitizerPort& port_;
   std::function<void()> notify_;
   std::atomic<bool> stop_{true};
+  std::atomic<bool> ended_{false};
   std::thread thread_;
   std::mutex queueMutex_;
   std::vector<DigitizerRecord> queue_;

@@ -235,16 +235,23 @@ TEST_F(DigitizerViewTest, SwitchingModesKeepsThePortAndGarbageIsIgnored) {
   EXPECT_TRUE(ui_.Problems().empty());
 }
 
-TEST_F(DigitizerViewTest, LostLineIsReportedOnce) {
+TEST_F(DigitizerViewTest, LostLineIsReportedOnceAndTheCommandReopens) {
   view_.OnDigitizerPointRead();
+  EXPECT_EQ(tablet_.Received(), ":P");
   tablet_.CloseMaster();
   ASSERT_TRUE(Until([&] { return !ui_.messages().empty(); }));
   view_.OnDigitizerData();
   ASSERT_EQ(ui_.messages().size(), 1u);
   EXPECT_EQ(ui_.messages()[0].text, "受信エラー");
   EXPECT_EQ(ui_.messages()[0].caption, "通信エラー");
-  view_.StopDigitizer();
   EXPECT_FALSE(view_.IsReading());
+  // The point command starts over: the port is opened again (the line is still
+  // gone) and the reading runs.
+  view_.OnDigitizerPointRead();
+  EXPECT_TRUE(view_.IsReading());
+  ASSERT_EQ(ui_.messages().size(), 2u);
+  EXPECT_EQ(ui_.messages()[1].text, "ポートオープンエラー");
+  view_.StopDigitizer();
 }
 
 TEST_F(DigitizerViewTest, SetupReadsTheReferencePointAndTheHorizontalLine) {
