@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <string>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
