@@ -29,6 +29,7 @@ class SerialPort {
 
   // Closes a port held, then opens `device` exclusively, switches it to raw
   // non-blocking input, applies `settings`, raises DTR and drops what is queued.
+  // On a failure the port is left closed.
   OpenResult Open(const std::string& device, const SerialSettings& settings);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }

@@ -57,7 +57,6 @@ int DigitizerPort::OpenPort() {
     case R::CannotApplySettings: text = "ポート設定更新失敗.\n"; break;
   }
   if (text) {
-    port_.Close();
     brel::ShowMessage(text, kCaption, brel::MsgButtons::Ok);
     return 0;
   }

@@ -54,12 +54,22 @@ SerialPort::OpenResult SerialPort::Open(const std::string& device, const SerialS
   if (fd_ < 0) return OpenResult::CannotOpen;
   termios t{};
   // Raw bytes; reads return at once with what is queued.
-  if (ioctl(fd_, TIOCEXCL) != 0 || tcgetattr(fd_, &t) != 0) return OpenResult::CannotSetTimeouts;
-  cfmakeraw(&t);
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
-  if (tcsetattr(fd_, TCSANOW, &t) != 0) return OpenResult::CannotSetTimeouts;
-  if (!ApplySettings(fd_, settings)) return OpenResult::CannotApplySettings;
+  OpenResult result = OpenResult::Ok;
+  if (ioctl(fd_, TIOCEXCL) != 0 || tcgetattr(fd_, &t) != 0) {
+    result = OpenResult::CannotSetTimeouts;
+  } else {
+    cfmakeraw(&t);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    if (tcsetattr(fd_, TCSANOW, &t) != 0)
+      result = OpenResult::CannotSetTimeouts;
+    else if (!ApplySettings(fd_, settings))
+      result = OpenResult::CannotApplySettings;
+  }
+  if (result != OpenResult::Ok) {
+    Close();
+    return result;
+  }
   int dtr = TIOCM_DTR;
   ioctl(fd_, TIOCMBIS, &dtr);  // a port without modem lines (a pseudo-terminal) has no DTR
   tcflush(fd_, TCIOFLUSH);
