@@ -38,11 +38,11 @@ bool InRange(int value, int low, int high) {
 
 }  // namespace
 
-int TruncateSmax(double smax) {
-  if (!std::isfinite(smax)) return 0;
-  if (smax >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (smax <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(smax);
+int TruncateToInt(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
 }
 
 std::string ReformatNumber(std::string_view text, const char* format) {
@@ -124,7 +124,7 @@ void CCalcCondDlg::CopyFrom(const CBrel_Inf& d, const CCalArea& area) {
   m_strCompass = d.m_strCompass;
   m_nDirectionMode = d.m_nDirectionMode;
   m_dDirection = d.m_dDirection;
-  m_nSmax = TruncateSmax(d.m_dSmax);
+  m_nSmax = TruncateToInt(d.m_dSmax);
   m_dSpreadRight = d.m_dSpreadRight;
   m_dSpreadLeft = d.m_dSpreadLeft;
   m_nDirectionDivisions = d.m_nDirectionDivisions;

@@ -13,9 +13,9 @@
 // none) and written back with `format`, as a field shows it after losing focus.
 std::string ReformatNumber(std::string_view text, const char* format);
 
-// Smax as the dialog's integer field holds it: truncated toward zero, 0 for a
-// value that is not finite, clamped to the int range.
-int TruncateSmax(double smax);
+// A double for an integer field (Smax, whole degrees, whole millimetres):
+// truncated toward zero, 0 for a value that is not finite, clamped to the int range.
+int TruncateToInt(double value);
 
 // "計算条件": wave model, incident wave, directional spreading, division counts
 // and the computation area.
@@ -95,3 +95,40 @@ struct CTimeCondDlg {
 // Wavelengths that fit twice across the area along Y, plus 20 %; 0 when the
 // area or the water over the ground near the breaking point is not usable.
 int RecommendedRepetitions(const CBrel_Inf& inf, const CCalArea& area);
+
+// The values the drawing-conditions dialog ("図面条件") exchanges with the
+// project record. Angles in whole degrees, lengths in mm.
+struct DrawConditions {
+  brel::Cp932String remarks;
+  int paperSize = 0;
+  int orientation = 0;
+  int marginTop = 0;
+  int marginBottom = 0;
+  int marginRight = 0;
+  int marginLeft = 0;
+  int scale = 0;
+  int rotation = 0;  // the view's rotation: minus the coordinate frame's angle
+  double centerX = 0.0;
+  double centerY = 0.0;
+  int depthContour = 0;
+  int depthContourValue = 0;
+  int areaGrid = 0;
+  int landFill = 0;
+  int landColor = 0;
+  int mouseTolerance = 0;   // pixels
+  int tabletTolerance = 0;  // mm
+  int valueKind = 0;
+  bool digitalMap = false;  // "ﾃﾞｼﾞﾀﾙﾏｯﾌﾟ図"
+  bool contourMap = false;  // "ｺﾝﾀｰ図"
+  int colorContour = 0;
+  int colorCount = 0;
+  int contourLineColor = 0;
+  int checkContour = 0;
+  int checkDigitalMap = 0;
+  int showFileName = 0;
+  int showReflectivity = 0;
+  double averageTextSize = 0.0;
+  double contourTextSize = 0.0;
+  double mapTextSize = 0.0;
+  int averageMethod = 0;
+};

@@ -1,6 +1,7 @@
 #include "main/compute/calc_commands.h"
 
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -359,6 +360,151 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     EXPECT_FALSE(view.m_bShowGrid);
     EXPECT_TRUE(ui.Problems().empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Open water between two depth lines 10 m below the datum.
+TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  doc.m_CalArea.SetCountX(5);
+  doc.m_CalArea.SetCountY(4);
+  doc.m_CalArea.SetPitch(10.0);
+  doc.m_Inf.m_dAreaRotation = 0.0;
+  doc.m_Inf.m_dDesignTide = 0.0;
+  for (double y : {-5.0, 35.0}) {
+    const int a = doc.m_Sokuten.AddPoint(-50.0, y, 0, -10.0, brel::Cp932String());
+    const int b = doc.m_Sokuten.AddPoint(90.0, y, 0, -10.0, brel::Cp932String());
+    doc.m_Line.AddLine(-50.0, y, 90.0, y, 0, 0, 0, 0.0, -10.0, 2, a, b);
+  }
+  CalcViewState view;
+  view.m_nEditMode = 80;
+  brel::ScriptedUi ui;
+  ui.Answer(brel::MsgAnswer::Ok);
+  brel::BusyFlag busy;
+  EXPECT_TRUE(OnDepthComputation(doc, view, busy, context.startupDirectory));
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 1);
+  ASSERT_EQ(doc.m_DigitalMap.GetNodeCount(), 20);
+  EXPECT_NEAR(doc.m_DigitalMap.GetNode(7).GetDepth(), 10.0, 1e-4);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_TRUE(view.m_bShowGrid);
+  EXPECT_TRUE(view.m_bShowLand);
+  EXPECT_TRUE(ui.Problems().empty());
+  EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class DrawCommands : public ::testing::Test {
+ protected:
+  DrawCommands() : doc(context) {
+    CBrel_Inf& inf = doc.m_Inf;
+    inf.m_nPaperSize = 3;  // A3
+    inf.m_nOrientation = 0;
+    inf.m_nMarginTop = inf.m_nMarginBottom = inf.m_nMarginRight = inf.m_nMarginLeft = 10;
+    inf.m_nResultDrawing = 3;
+    inf.m_dTabletTolerance = 2.9;
+    inf.m_nValueKind = 0;
+    inf.m_nAverageMethod = 1;
+    inf.m_nCalcState = 3;
+    auto square = std::make_unique<CPointList>(CPointD(0, 0));
+    for (CPointD p : {CPointD(10, 0), CPointD(10, 10), CPointD(0, 10), CPointD(0, 0)}) square->AddTail(p);
+    doc.m_AveArea.AllocValues();
+    doc.m_AveArea.AddArea(std::move(square));
+    doc.m_AveArea.SetValue(0, 99.0);  // stands until the averages are recomputed
+  }
+  bool Run(const std::function<void(DrawConditions&)>& edit) {
+    return OnDrawConditions(doc, view, [&](DrawConditions& c) {
+      edit(c);
+      return true;
+    });
+  }
+
+  DocumentContext context;
+  CBrel_WinDoc doc;
+  CalcViewState view;
+};
+
+TEST_F(DrawCommands, ResultDrawingCodeSplitsIntoTwoBoxes) {
+  struct Row {
+    int code;
+    bool map, contour;
+  };
+  for (const Row& r : {Row{0, false, false}, Row{1, true, false}, Row{2, false, true}, Row{3, true, true}}) {
+    doc.m_Inf.m_nResultDrawing = r.code;
+    const DrawConditions c = ReadDrawConditions(doc.m_Inf, 0.0);
+    EXPECT_EQ(c.digitalMap, r.map) << r.code;
+    EXPECT_EQ(c.contourMap, r.contour) << r.code;
+    ASSERT_TRUE(Run([](DrawConditions&) {}));
+    EXPECT_EQ(doc.m_Inf.m_nResultDrawing, r.code);
+  }
+  doc.m_Inf.m_nResultDrawing = 3;
+  ASSERT_TRUE(Run([](DrawConditions& c) { c.contourMap = false; }));
+  EXPECT_EQ(doc.m_Inf.m_nResultDrawing, 1);
+}
+
+TEST_F(DrawCommands, PaperRotationAndWholeMillimetres) {
+  view.m_dFrameAngle = -30.7;
+  view.m_nEditMode = 111;
+  ASSERT_TRUE(Run([](DrawConditions& c) {
+    EXPECT_EQ(c.rotation, 30);
+    EXPECT_EQ(c.tabletTolerance, 2);
+    c.rotation = 45;
+  }));
+  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_DOUBLE_EQ(view.m_dFrameAngle, -45.0);
+  EXPECT_DOUBLE_EQ(doc.m_Inf.m_dRotation, -45.0);
+  EXPECT_DOUBLE_EQ(doc.m_Inf.m_dTabletTolerance, 2.0);
+  EXPECT_EQ(doc.m_Inf.m_nDrawWidth, 400);
+  EXPECT_EQ(doc.m_Inf.m_nDrawHeight, 267);
+  EXPECT_TRUE(doc.IsModified());
+
+  ASSERT_TRUE(Run([](DrawConditions& c) { c.orientation = 1; }));  // long side vertical
+  EXPECT_EQ(doc.m_Inf.m_nDrawWidth, 277);
+  EXPECT_EQ(doc.m_Inf.m_nDrawHeight, 390);
+  ASSERT_TRUE(Run([](DrawConditions& c) { c.marginTop = 500; }));  // more margin than paper
+  EXPECT_EQ(doc.m_Inf.m_nDrawHeight, 0);
+}
+
+TEST_F(DrawCommands, AveragesFollowTheValueKindAndMethodOnly) {
+  ASSERT_TRUE(Run([](DrawConditions& c) { c.scale = 500; }));
+  EXPECT_EQ(doc.m_AveArea.GetValue(0), 99.0);
+  ASSERT_TRUE(Run([](DrawConditions& c) { c.valueKind = 1; }));
+  EXPECT_NE(doc.m_AveArea.GetValue(0), 99.0);
+  doc.m_AveArea.SetValue(0, 99.0);
+  ASSERT_TRUE(Run([](DrawConditions& c) { c.averageMethod = 2; }));
+  EXPECT_NE(doc.m_AveArea.GetValue(0), 99.0);
+
+  doc.m_AveArea.SetValue(0, 99.0);
+  doc.SetModifiedFlag(false);
+  EXPECT_FALSE(OnDrawConditions(doc, view, [](DrawConditions& c) {
+    c.valueKind = 0;
+    c.scale = 1;
+    return false;
+  }));
+  EXPECT_EQ(doc.m_Inf.m_nScale, 500);
+  EXPECT_EQ(doc.m_AveArea.GetValue(0), 99.0);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(CalcArea, TurnsTheViewUprightAndRemembersItsRotation) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  doc.m_Inf.m_dRotation = -15.0;
+  doc.m_Inf.m_dAreaRotation = 240.0;
+  CalcViewState view;
+  view.m_dFrameAngle = -15.0;
+  OnCalcArea(doc, view);
+  EXPECT_DOUBLE_EQ(doc.m_Inf.m_dSavedRotation, -15.0);
+  EXPECT_DOUBLE_EQ(view.m_dFrameAngle, -240.0);
+  EXPECT_DOUBLE_EQ(doc.m_Inf.m_dRotation, -240.0);
+  EXPECT_EQ(view.m_nEditMode, 80);
 }
 
 }  // namespace
