@@ -55,6 +55,7 @@ bool OnTimeConditions(CBrel_WinDoc& doc, const TimeCondRunner& runDialog) {
   CTimeCondDlg dlg;
   dlg.m_nRepetitions = doc.m_Inf.m_nRepetitions;
   dlg.m_nStepIndex = doc.m_Inf.m_nTimeStepIndex;
+  dlg.OnInitDialog(doc);
   if (!runDialog(dlg)) return false;
   doc.m_Inf.m_nRepetitions = dlg.m_nRepetitions;
   doc.m_Inf.m_nTimeStepIndex = dlg.m_nStepIndex;

@@ -1,6 +1,7 @@
 // The computation menu's settings commands and the depth computation command,
 // as logic on the document. The shell supplies the real dialogs through the
-// runner callbacks (true when the user pressed OK) and redraws afterwards.
+// runner callbacks (true when the user pressed OK) and redraws afterwards. The
+// runner gets its dialog filled and initialised, ready to show.
 #pragma once
 
 #include <filesystem>

@@ -316,6 +316,7 @@ TEST_F(CalcCommands, TimeConditionsCopyInAndBack) {
   EXPECT_TRUE(OnTimeConditions(doc, [](CTimeCondDlg& d) {
     EXPECT_EQ(d.m_nRepetitions, 20);
     EXPECT_EQ(d.m_nStepIndex, 14);
+    EXPECT_EQ(d.m_nRecommendedRepetitions, 13);
     d.m_nRepetitions = 30;
     d.m_nStepIndex = 20;
     return true;
