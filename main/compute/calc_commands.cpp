@@ -1,0 +1,173 @@
+#include "main/compute/calc_commands.h"
+
+#include <cmath>
+
+#include "main/compute/project_depths.h"
+#include "platform/ui.h"
+
+namespace {
+
+bool Differs(double a, double b, double tolerance) { return std::fabs(a - b) > tolerance; }
+
+bool DirectionChanged(const CCalcCondDlg& dlg, const CBrel_Inf& inf) {
+  return dlg.m_nDirectionMode != inf.m_nDirectionMode || Differs(dlg.m_dDirection, inf.m_dDirection, 0.00001) ||
+         Differs(dlg.m_dMagneticNorth, inf.m_dMagneticNorth, 0.00001);
+}
+
+bool GridChanged(const CCalcCondDlg& dlg, const CBrel_Inf& inf, const CCalArea& area) {
+  return Differs(dlg.m_dDesignTide, inf.m_dDesignTide, 0.00001) ||
+         Differs(dlg.m_dOriginX, area.GetOrigin().x, 0.00001) ||
+         Differs(dlg.m_dOriginY, area.GetOrigin().y, 0.00001) || dlg.m_nCountY != area.GetCountY() ||
+         dlg.m_nCountX != area.GetCountX() || Differs(dlg.m_dPitch, area.GetPitch(), 0.0001);
+}
+
+}  // namespace
+
+CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc) {
+  CCalcCondDlg dlg;
+  dlg.CopyFrom(doc.m_Inf, doc.m_CalArea);
+  return dlg;
+}
+
+bool OnCalcConditions(CBrel_WinDoc& doc, CalcViewState& view, const CalcCondRunner& runDialog) {
+  view.m_nEditMode = 0;
+  CCalcCondDlg dlg = MakeCalcCondDlg(doc);
+  if (!runDialog(dlg)) return false;
+
+  CBrel_Inf& inf = doc.m_Inf;
+  const bool directionChanged = DirectionChanged(dlg, inf);
+  const bool depthsInvalid = directionChanged || GridChanged(dlg, inf, doc.m_CalArea);
+  dlg.CopyTo(inf, doc.m_CalArea);
+  if (directionChanged) {
+    inf.m_dAreaRotation = -doc.NormalizeDirection();
+    if (inf.m_dAreaRotation < -0.000001) inf.m_dAreaRotation += 360.0;
+  }
+  if (depthsInvalid) {
+    doc.InvalidateResults();
+    doc.ClearWaveResults();
+    inf.m_nCalcState = 0;
+  }
+  doc.SetModifiedFlag();
+  return true;
+}
+
+bool OnTimeConditions(CBrel_WinDoc& doc, const TimeCondRunner& runDialog) {
+  CTimeCondDlg dlg;
+  dlg.m_nRepetitions = doc.m_Inf.m_nRepetitions;
+  dlg.m_nStepIndex = doc.m_Inf.m_nTimeStepIndex;
+  dlg.OnInitDialog(doc);
+  if (!runDialog(dlg)) return false;
+  doc.m_Inf.m_nRepetitions = dlg.m_nRepetitions;
+  doc.m_Inf.m_nTimeStepIndex = dlg.m_nStepIndex;
+  doc.SetModifiedFlag();
+  return true;
+}
+
+void OnCalcArea(CBrel_WinDoc& doc, CalcViewState& view) {
+  CBrel_Inf& inf = doc.m_Inf;
+  inf.m_dSavedRotation = inf.m_dRotation;
+  view.m_dFrameAngle = -inf.m_dAreaRotation;
+  inf.m_dRotation = view.m_dFrameAngle;
+  view.m_nEditMode = 80;
+}
+
+DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
+  DrawConditions c;
+  c.remarks = inf.m_strRemarks;
+  c.paperSize = inf.m_nPaperSize;
+  c.orientation = inf.m_nOrientation;
+  c.marginTop = inf.m_nMarginTop;
+  c.marginBottom = inf.m_nMarginBottom;
+  c.marginRight = inf.m_nMarginRight;
+  c.marginLeft = inf.m_nMarginLeft;
+  c.scale = inf.m_nScale;
+  c.rotation = TruncateToInt(-frameAngle);
+  c.centerX = inf.m_dCenterX;
+  c.centerY = inf.m_dCenterY;
+  c.depthContour = inf.m_nDepthContour;
+  c.depthContourValue = inf.m_nDepthContourValue;
+  c.areaGrid = inf.m_nAreaGrid;
+  c.landFill = inf.m_nLandFill;
+  c.landColor = inf.m_nLandColor;
+  c.mouseTolerance = inf.m_nMouseTolerance;
+  c.tabletTolerance = TruncateToInt(inf.m_dTabletTolerance);
+  c.valueKind = inf.m_nValueKind;
+  c.digitalMap = inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3;
+  c.contourMap = inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3;
+  c.colorContour = inf.m_nColorContour;
+  c.colorCount = inf.m_nColorCount;
+  c.contourLineColor = inf.m_nContourLineColor;
+  c.checkContour = inf.m_nCheckContour;
+  c.checkDigitalMap = inf.m_nCheckDigitalMap;
+  c.showFileName = inf.m_nShowFileName;
+  c.showReflectivity = inf.m_nShowReflectivity;
+  c.averageTextSize = inf.m_dAverageTextSize;
+  c.contourTextSize = inf.m_dContourTextSize;
+  c.mapTextSize = inf.m_dMapTextSize;
+  c.averageMethod = inf.m_nAverageMethod;
+  return c;
+}
+
+bool OnDrawConditions(CBrel_WinDoc& doc, CalcViewState& view, const DrawCondRunner& runDialog) {
+  view.m_nEditMode = 0;
+  CBrel_Inf& inf = doc.m_Inf;
+  DrawConditions c = ReadDrawConditions(inf, view.m_dFrameAngle);
+  if (!runDialog(c)) return false;
+
+  const bool averagesChanged = c.valueKind != inf.m_nValueKind || c.averageMethod != inf.m_nAverageMethod;
+  inf.m_strRemarks = c.remarks;
+  inf.m_nPaperSize = c.paperSize;
+  inf.m_nOrientation = c.orientation;
+  inf.m_nMarginTop = c.marginTop;
+  inf.m_nMarginBottom = c.marginBottom;
+  inf.m_nMarginRight = c.marginRight;
+  inf.m_nMarginLeft = c.marginLeft;
+  inf.m_nScale = c.scale;
+  view.m_dFrameAngle = -static_cast<double>(c.rotation);
+  inf.m_dRotation = view.m_dFrameAngle;
+  inf.m_dCenterX = c.centerX;
+  inf.m_dCenterY = c.centerY;
+  inf.m_nDepthContour = c.depthContour;
+  inf.m_nDepthContourValue = c.depthContourValue;
+  inf.m_nAreaGrid = c.areaGrid;
+  inf.m_nLandFill = c.landFill;
+  inf.m_nLandColor = c.landColor;
+  inf.m_nMouseTolerance = c.mouseTolerance;
+  inf.m_dTabletTolerance = c.tabletTolerance;
+  inf.m_nValueKind = c.valueKind;
+  inf.m_nResultDrawing = (c.digitalMap ? 1 : 0) + (c.contourMap ? 2 : 0);
+  inf.m_nColorContour = c.colorContour;
+  inf.m_nColorCount = c.colorCount;
+  inf.m_nContourLineColor = c.contourLineColor;
+  inf.m_nCheckContour = c.checkContour;
+  inf.m_nCheckDigitalMap = c.checkDigitalMap;
+  inf.m_nShowFileName = c.showFileName;
+  inf.m_nShowReflectivity = c.showReflectivity;
+  inf.m_dAverageTextSize = c.averageTextSize;
+  inf.m_dContourTextSize = c.contourTextSize;
+  inf.m_dMapTextSize = c.mapTextSize;
+  inf.m_nAverageMethod = c.averageMethod;
+  if (averagesChanged) doc.RecalcAverageValues();
+  inf.UpdateDrawableSize();
+  doc.SetModifiedFlag();
+  return true;
+}
+
+bool OnDepthComputation(CBrel_WinDoc& doc, CalcViewState& view, brel::BusyFlag& busy,
+                        const std::filesystem::path& startupDirectory) {
+  const int nx = doc.m_CalArea.GetCountX();
+  const int ny = doc.m_CalArea.GetCountY();
+  if (nx <= 1 || ny <= 1 || (doc.m_Inf.m_nEdgeColumnLand == 1 && nx <= 3)) {
+    brel::ShowMessage("計算領域を設定してください", "水深計算", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    return false;
+  }
+  if (brel::ShowMessage("水深計算を開始します。\n\n※波浪計算済みの場合は、波浪再計算の必要があります。", "開始確認",
+                        brel::MsgButtons::OkCancel, brel::MsgIcon::Question) != brel::MsgAnswer::Ok)
+    return false;
+  view.m_nEditMode = 0;
+  ComputeProjectDepths(doc, busy, startupDirectory);
+  doc.SetModifiedFlag();
+  view.m_bShowGrid = true;
+  view.m_bShowLand = true;
+  return true;
+}

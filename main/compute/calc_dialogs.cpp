@@ -1,0 +1,171 @@
+#include "main/compute/calc_dialogs.h"
+
+#include <climits>
+#include <cmath>
+
+#include "main/compute/wave_formulas.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr double kTiny = 0.0001;
+
+// A computed count as an int: truncated, at least 0, at most INT_MAX.
+int ClampedCount(double value) {
+  if (!(value > 0.0)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(value);
+}
+
+int Recount(int oldCount, double oldPitch, double newPitch) {
+  const double kept = std::trunc((oldCount - 1.0) * oldPitch / newPitch + 0.9) + 1.0;
+  return ClampedCount(kept);
+}
+
+bool Warn(const char* text, const char* caption) {
+  brel::ShowMessage(text, caption, brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return false;
+}
+
+// The lower bound of a division count, which the field itself enforces.
+bool InRange(int value, int low, int high) {
+  if (value >= low) return true;
+  brel::ShowMessage(brel::Format("%d から %d までの整数を入力してください。", low, high), "計算条件",
+                    brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return false;
+}
+
+}  // namespace
+
+int TruncateToInt(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::string ReformatNumber(std::string_view text, const char* format) {
+  return brel::Format(format, brel::LeadingDouble(text));
+}
+
+CCalcCondDlg::Enabling CCalcCondDlg::EnabledFor(int waveModel) {
+  return {waveModel == 1 || waveModel == 2, waveModel == 1, waveModel == 2};
+}
+
+void CCalcCondDlg::OnInitDialog() {
+  m_dLastPitch = m_dPitch;
+  m_nLastCountX = m_nCountX;
+  m_nLastCountY = m_nCountY;
+}
+
+std::string CCalcCondDlg::RecommendedPitchText() const {
+  const double length =
+      CalcDepthWaveLength(m_nWaveModel, m_nPeriodDivisions, m_dDesignTide, m_dBreakGroundHeight, m_dWavePeriod, 0);
+  return brel::Format("%.1f～%.1f", length / 40.0, length / 10.0);
+}
+
+void CCalcCondDlg::OnPitchChanged() {
+  // A pitch that is not positive leaves the counts alone; OK refuses it.
+  if (!(m_dPitch >= kTiny) || !std::isfinite(m_dPitch)) return;
+  m_nCountX = Recount(m_nLastCountX, m_dLastPitch, m_dPitch);
+  m_nCountY = Recount(m_nLastCountY, m_dLastPitch, m_dPitch);
+  OnInitDialog();
+}
+
+bool CCalcCondDlg::OnOK() const {
+  if (!InRange(m_nDirectionDivisions, 0, 30) || !InRange(m_nHeightDivisions, 0, 999) ||
+      !InRange(m_nPeriodDivisions, 0, 30))
+    return false;
+  if (m_dDesignTide - m_dBreakGroundHeight < 0.0 || m_dDesignTide - m_dDeepGroundHeight < 0.0)
+    return Warn("計算水深(設計潮位－地盤高)は正数となるように指定して下さい。", "共通条件");
+  if (m_nDirectionDivisions > 30) return Warn("方向分割数は30以下を指定して下さい。", "不規則波");
+  if (m_nHeightDivisions >= 1000) return Warn("波高分割数は999以下を指定して下さい。", "不規則波");
+  if (m_nPeriodDivisions > 30) return Warn("周期分割数は30以下を指定して下さい。", "不規則波");
+  if (!(m_dPitch >= kTiny)) return Warn("ﾒｯｼｭﾋﾟｯﾁは正数を指定して下さい。", "計算領域");
+  if (m_nCountY < 0 || m_nCountX < 0) return Warn("ﾒｯｼｭ数は正数を指定して下さい。", "計算領域");
+  return true;
+}
+
+void CCalcCondDlg::CopyTo(CBrel_Inf& d, CCalArea& area) const {
+  d.m_nWaveModel = m_nWaveModel;
+  d.m_nSuperposeOrder = m_nSuperposeOrder;
+  d.m_dMagneticNorth = m_dMagneticNorth;
+  d.m_dWaveHeight = m_dWaveHeight;
+  d.m_dWavePeriod = m_dWavePeriod;
+  d.m_dDesignTide = m_dDesignTide;
+  d.m_dBreakGroundHeight = m_dBreakGroundHeight;
+  d.m_dDeepGroundHeight = m_dDeepGroundHeight;
+  d.m_strCompass = m_strCompass;
+  d.m_nDirectionMode = m_nDirectionMode;
+  d.m_dDirection = m_dDirection;
+  d.m_dSmax = m_nSmax;
+  d.m_dSpreadRight = m_dSpreadRight;
+  d.m_dSpreadLeft = m_dSpreadLeft;
+  d.m_nDirectionDivisions = m_nDirectionDivisions;
+  d.m_nHeightDivisions = m_nHeightDivisions;
+  d.m_nPeriodDivisions = m_nPeriodDivisions;
+  d.m_nFullReflection = m_nFullReflection;
+  area.SetOrigin(m_dOriginX, m_dOriginY);
+  area.SetCountX(m_nCountX);
+  area.SetCountY(m_nCountY);
+  area.SetPitch(m_dPitch);
+}
+
+void CCalcCondDlg::CopyFrom(const CBrel_Inf& d, const CCalArea& area) {
+  m_nWaveModel = d.m_nWaveModel;
+  m_nSuperposeOrder = d.m_nSuperposeOrder;
+  m_dMagneticNorth = d.m_dMagneticNorth;
+  m_dWaveHeight = d.m_dWaveHeight;
+  m_dWavePeriod = d.m_dWavePeriod;
+  m_dDesignTide = d.m_dDesignTide;
+  m_dBreakGroundHeight = d.m_dBreakGroundHeight;
+  m_dDeepGroundHeight = d.m_dDeepGroundHeight;
+  m_strCompass = d.m_strCompass;
+  m_nDirectionMode = d.m_nDirectionMode;
+  m_dDirection = d.m_dDirection;
+  m_nSmax = TruncateToInt(d.m_dSmax);
+  m_dSpreadRight = d.m_dSpreadRight;
+  m_dSpreadLeft = d.m_dSpreadLeft;
+  m_nDirectionDivisions = d.m_nDirectionDivisions;
+  m_nHeightDivisions = d.m_nHeightDivisions;
+  m_nPeriodDivisions = d.m_nPeriodDivisions;
+  m_nFullReflection = d.m_nFullReflection;
+  m_dOriginX = area.GetOrigin().x;
+  m_dOriginY = area.GetOrigin().y;
+  m_nCountX = area.GetCountX();
+  m_nCountY = area.GetCountY();
+  m_dPitch = area.GetPitch();
+  OnInitDialog();
+}
+
+int RecommendedRepetitions(const CBrel_Inf& inf, const CCalArea& area) {
+  const double pitch = area.GetPitch();
+  const int ny = area.GetCountY();
+  if (!(pitch >= kTiny) || ny <= 0) return 0;
+  const double length = CalcDepthWaveLength(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
+                                            inf.m_dBreakGroundHeight, inf.m_dWavePeriod, 0);
+  if (!(length >= kTiny)) return 0;
+  return ClampedCount(std::ceil((ny - 1.0) * pitch * 2.0 / length * 1.2));
+}
+
+void CTimeCondDlg::OnInitDialog(const CBrel_WinDoc& doc) {
+  const CBrel_Inf& inf = doc.m_Inf;
+  m_nRecommendedRepetitions = RecommendedRepetitions(inf, doc.m_CalArea);
+  m_nMinStepIndex = FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
+                                  inf.m_dDeepGroundHeight, inf.m_dWavePeriod, doc.m_CalArea.GetPitch());
+}
+
+std::string CTimeCondDlg::RecommendedRepetitionsText() const { return brel::Format("%d", m_nRecommendedRepetitions); }
+
+std::string CTimeCondDlg::MinimumStepText() const {
+  return brel::Format("%d", StepList[static_cast<std::size_t>(m_nMinStepIndex)]);
+}
+
+bool CTimeCondDlg::OnOK() const {
+  constexpr const char* kCaption = "時間・境界条件";
+  if (m_nRepetitions <= 0) return Warn("定常解までの繰り返し数は正数を指定して下さい。", kCaption);
+  if (m_nStepIndex < m_nMinStepIndex)
+    return Warn("Δｔ算出用ﾊﾟﾗﾒｰﾀは参考値以上の正数を指定して下さい。", kCaption);
+  return true;
+}

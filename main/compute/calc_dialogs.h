@@ -1,0 +1,134 @@
+// The computation-conditions and time-conditions dialogs as plain data. A dialog
+// widget shows the members, calls the handlers below as the user works, and
+// closes with OK only when OnOK() accepts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "main/model/document.h"
+#include "platform/text.h"
+
+// A field's text read as a number (its leading numeric part, 0 when there is
+// none) and written back with `format`, as a field shows it after losing focus.
+std::string ReformatNumber(std::string_view text, const char* format);
+
+// A double for an integer field (Smax, whole degrees, whole millimetres):
+// truncated toward zero, 0 for a value that is not finite, clamped to the int range.
+int TruncateToInt(double value);
+
+// "計算条件": wave model, incident wave, directional spreading, division counts
+// and the computation area.
+struct CCalcCondDlg {
+  int m_nWaveModel = -1;        // 0 regular, 1 irregular by heights, 2 irregular by periods
+  int m_nSuperposeOrder = -1;   // 0 short to long periods, 1 long to short
+  double m_dWaveHeight = 0.0;
+  double m_dWavePeriod = 0.0;
+  double m_dDesignTide = 0.0;
+  double m_dBreakGroundHeight = 0.0;
+  double m_dDeepGroundHeight = 0.0;
+  int m_nDirectionMode = -1;    // 0 from X towards Y, 1 from north counter-clockwise, 2 clockwise
+  double m_dDirection = 0.0;
+  brel::Cp932String m_strCompass;
+  double m_dMagneticNorth = 0.0;
+  int m_nDirectionDivisions = 0;
+  int m_nSmax = 0;
+  double m_dSpreadRight = 0.0;
+  double m_dSpreadLeft = 0.0;
+  int m_nHeightDivisions = 0;
+  int m_nPeriodDivisions = 0;
+  double m_dPitch = 0.0;
+  int m_nCountX = 0;
+  int m_nCountY = 0;
+  double m_dOriginX = 0.0;
+  double m_dOriginY = 0.0;
+  int m_nFullReflection = 0;
+  // The pitch and counts as they were at the last recount.
+  double m_dLastPitch = 0.0;
+  int m_nLastCountX = 0;
+  int m_nLastCountY = 0;
+
+  // Which irregular-sea fields the wave model uses; the others are disabled.
+  struct Enabling {
+    bool spreading;         // direction divisions, Smax, both spreads
+    bool heightDivisions;
+    bool periodDivisions;   // with the period-order radios and their notes
+  };
+  static Enabling EnabledFor(int waveModel);
+
+  // Remembers the pitch and counts the recount starts from.
+  void OnInitDialog();
+  // The recommended pitch range L/40～L/10, with L the shortest component's
+  // wavelength over the ground near the breaking point.
+  std::string RecommendedPitchText() const;
+  // The pitch field was left: the counts follow so that the area keeps its extent.
+  void OnPitchChanged();
+  // A count field was left: the count as typed is the one the next recount uses.
+  void OnCountXChanged() { m_nLastCountX = m_nCountX; }
+  void OnCountYChanged() { m_nLastCountY = m_nCountY; }
+  // Warns about the first unacceptable value and returns false, else true.
+  bool OnOK() const;
+
+  // The members to and from a project record and computation area: the
+  // document's, or the start-up defaults the defaults file is written from
+  // ("初期値に設定" / "初期値に戻す"). Smax goes back as a double; copying in
+  // truncates it and remembers the pitch and counts.
+  void CopyTo(CBrel_Inf& inf, CCalArea& area) const;
+  void CopyFrom(const CBrel_Inf& inf, const CCalArea& area);
+};
+
+// "時間条件": repetitions to the steady state and the time-step parameter.
+struct CTimeCondDlg {
+  int m_nRepetitions = 0;
+  int m_nStepIndex = -1;               // index into StepList; -1 nothing selected
+  int m_nMinStepIndex = 0;             // the smallest index OK accepts
+  int m_nRecommendedRepetitions = 0;
+
+  // Both reference values from the conditions stored in the project.
+  void OnInitDialog(const CBrel_WinDoc& doc);
+  // The texts of the two read-only reference fields.
+  std::string RecommendedRepetitionsText() const;
+  std::string MinimumStepText() const;
+  bool OnOK() const;
+};
+
+// Wavelengths that fit twice across the area along Y, plus 20 %; 0 when the
+// area or the water over the ground near the breaking point is not usable.
+int RecommendedRepetitions(const CBrel_Inf& inf, const CCalArea& area);
+
+// The values the drawing-conditions dialog ("図面条件") exchanges with the
+// project record. Angles in whole degrees, lengths in mm.
+struct DrawConditions {
+  brel::Cp932String remarks;
+  int paperSize = 0;
+  int orientation = 0;
+  int marginTop = 0;
+  int marginBottom = 0;
+  int marginRight = 0;
+  int marginLeft = 0;
+  int scale = 0;
+  int rotation = 0;  // the view's rotation: minus the coordinate frame's angle
+  double centerX = 0.0;
+  double centerY = 0.0;
+  int depthContour = 0;
+  int depthContourValue = 0;
+  int areaGrid = 0;
+  int landFill = 0;
+  int landColor = 0;
+  int mouseTolerance = 0;   // pixels
+  int tabletTolerance = 0;  // mm
+  int valueKind = 0;
+  bool digitalMap = false;  // "ﾃﾞｼﾞﾀﾙﾏｯﾌﾟ図"
+  bool contourMap = false;  // "ｺﾝﾀｰ図"
+  int colorContour = 0;
+  int colorCount = 0;
+  int contourLineColor = 0;
+  int checkContour = 0;
+  int checkDigitalMap = 0;
+  int showFileName = 0;
+  int showReflectivity = 0;
+  double averageTextSize = 0.0;
+  double contourTextSize = 0.0;
+  double mapTextSize = 0.0;
+  int averageMethod = 0;
+};
