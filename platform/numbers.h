@@ -28,6 +28,9 @@ std::string FortranI(long long value, int w, int m = -1);
 // Ew.d: 0.ddddE+xx; an exponent beyond two digits drops the E (0.1234+100).
 std::string FortranE(double value, int w, int d);
 
+// A double for an int: truncated toward zero, held to the int range; NaN gives 0.
+int TruncateToInt(double value);
+
 // Parses a whole field (blanks around allowed) as a number; false for anything else.
 bool ParseDouble(std::string_view text, double& value);
 bool ParseInt(std::string_view text, long long& value);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "main/compute/project_depths.h"
+#include "platform/numbers.h"
 #include "platform/ui.h"
 
 namespace {
@@ -81,7 +82,7 @@ DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
   c.marginRight = inf.m_nMarginRight;
   c.marginLeft = inf.m_nMarginLeft;
   c.scale = inf.m_nScale;
-  c.rotation = TruncateToInt(-frameAngle);
+  c.rotation = brel::TruncateToInt(-frameAngle);
   c.centerX = inf.m_dCenterX;
   c.centerY = inf.m_dCenterY;
   c.depthContour = inf.m_nDepthContour;
@@ -90,7 +91,7 @@ DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
   c.landFill = inf.m_nLandFill;
   c.landColor = inf.m_nLandColor;
   c.mouseTolerance = inf.m_nMouseTolerance;
-  c.tabletTolerance = TruncateToInt(inf.m_dTabletTolerance);
+  c.tabletTolerance = brel::TruncateToInt(inf.m_dTabletTolerance);
   c.valueKind = inf.m_nValueKind;
   c.digitalMap = inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3;
   c.contourMap = inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3;

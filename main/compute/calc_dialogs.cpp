@@ -38,13 +38,6 @@ bool InRange(int value, int low, int high) {
 
 }  // namespace
 
-int TruncateToInt(double value) {
-  if (!std::isfinite(value)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}
-
 std::string ReformatNumber(std::string_view text, const char* format) {
   return brel::Format(format, brel::LeadingDouble(text));
 }
@@ -124,7 +117,7 @@ void CCalcCondDlg::CopyFrom(const CBrel_Inf& d, const CCalArea& area) {
   m_strCompass = d.m_strCompass;
   m_nDirectionMode = d.m_nDirectionMode;
   m_dDirection = d.m_dDirection;
-  m_nSmax = TruncateToInt(d.m_dSmax);
+  m_nSmax = brel::TruncateToInt(d.m_dSmax);
   m_dSpreadRight = d.m_dSpreadRight;
   m_dSpreadLeft = d.m_dSpreadLeft;
   m_nDirectionDivisions = d.m_nDirectionDivisions;

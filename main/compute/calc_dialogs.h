@@ -13,10 +13,6 @@
 // none) and written back with `format`, as a field shows it after losing focus.
 std::string ReformatNumber(std::string_view text, const char* format);
 
-// A double for an integer field (Smax, whole degrees, whole millimetres):
-// truncated toward zero, 0 for a value that is not finite, clamped to the int range.
-int TruncateToInt(double value);
-
 // "計算条件": wave model, incident wave, directional spreading, division counts
 // and the computation area.
 struct CCalcCondDlg {

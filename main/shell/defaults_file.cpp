@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "main/shell/saturate.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -43,7 +42,7 @@ class NumberLine {
   template <typename T>
   void Int(std::size_t k, T& field, int lo = INT_MIN, int hi = INT_MAX) const {
     if (k >= fields_.size() || !fields_[k]) return;
-    int v = TruncateToInt(*fields_[k]);
+    int v = brel::TruncateToInt(*fields_[k]);
     if (v >= lo && v <= hi) field = static_cast<T>(v);
   }
 
@@ -210,7 +209,7 @@ bool WriteDefaultsFile(const std::filesystem::path& file, const CBrel_Inf& inf, 
       brel::Format("%d,%d", inf.m_nDrawHeight, inf.m_nDrawWidth),
       brel::Format("%d,%d", inf.m_nDepthContour, inf.m_nDepthContourValue),
       brel::Format("%d,%d,%d", inf.m_nAreaGrid, inf.m_nLandFill, inf.m_nLandColor),
-      brel::Format("%d,%d", inf.m_nMouseTolerance, TruncateToInt(inf.m_dTabletTolerance)),
+      brel::Format("%d,%d", inf.m_nMouseTolerance, brel::TruncateToInt(inf.m_dTabletTolerance)),
       brel::Format("%d,%d", inf.m_nShowFileName, inf.m_nShowReflectivity),
       brel::Format("%f,%f,%f", inf.m_dAverageTextSize, inf.m_dContourTextSize, inf.m_dMapTextSize),
       brel::Format("%d", inf.m_nAverageMethod),

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "main/model/geometry.h"
-#include "main/shell/saturate.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ void CDrawCoord::LogicalToWorld(double& x, double& y) const {
 
 void CDrawCoord::WorldToPoint(double wx, double wy, int& lx, int& ly) const {
   WorldToLogical(wx, wy);
-  lx = TruncateToInt(wx);
-  ly = TruncateToInt(wy);
+  lx = brel::TruncateToInt(wx);
+  ly = brel::TruncateToInt(wy);
 }
 
 void CDrawCoord::PointToWorld(int lx, int ly, double& wx, double& wy) const {

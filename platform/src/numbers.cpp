@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <locale.h>
 
 namespace brel {
@@ -282,6 +283,13 @@ std::string Format(const char* fmt, ...) {
   }
   va_end(ap);
   return out;
+}
+
+int TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
 }
 
 std::string FortranF(double value, int w, int d) {
