@@ -4,28 +4,11 @@
 
 #include <cstdio>
 
+#include "batch/linked_solvers.h"
 #include "batch/qt/brelren_window.h"
 #include "platform/files.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/version_text.h"
-
-namespace {
-
-SolverEntries LinkedSolvers() {
-  SolverEntries entries;
-#ifdef BREL_LINKED_REGBREL
-  entries.regular = &REGBREL;
-#endif
-#ifdef BREL_LINKED_IRGBRELH
-  entries.irregularH = &IRGBRELH;
-#endif
-#ifdef BREL_LINKED_IRGBRELT
-  entries.irregularT = &IRGBRELT;
-#endif
-  return entries;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Without a display Qt would abort; say so plainly instead.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_runner.h"
+#include "batch/linked_solvers.h"
 #include "batch/tests/batch_support.h"
 #include "main/compute/wave_computation.h"
 #include "main/compute/wave_formulas.h"
@@ -100,21 +101,6 @@ TEST_F(MainProgramDataSet, EveryValueTheMainProgramWritesIsReadBack) {
   EXPECT_EQ(c.splitCount, 3);
   EXPECT_EQ(c.periodOrder, 1);
   EXPECT_EQ(c.fullReflection, 1);
-}
-
-// The solver libraries this test was linked with.
-SolverEntries LinkedSolvers() {
-  SolverEntries entries;
-#ifdef BREL_LINKED_REGBREL
-  entries.regular = &REGBREL;
-#endif
-#ifdef BREL_LINKED_IRGBRELH
-  entries.irregularH = &IRGBRELH;
-#endif
-#ifdef BREL_LINKED_IRGBRELT
-  entries.irregularT = &IRGBRELT;
-#endif
-  return entries;
 }
 
 // The whole way for each wave model whose library is linked: the main program
