@@ -112,12 +112,8 @@ void BalanceView::Fit(int width, int height) {
 
 void BalanceView::OnFitAll() {
   Fit(width_, height_);
-  if (static_cast<long long>(doc_.mesh.GetCountX()) * doc_.mesh.GetCountY() >= 2)
-    gamen_.SetOrigin((axis_[0].min + axis_[0].max) / 2, (axis_[1].min + axis_[1].max) / 2);
-  else
-    gamen_.SetOrigin(0, 0);
-  gamen_.SetCenter(10000, 10000);
-  gamen_.SetDeviceSize(20000, 20000);
+  gamen_.CenterOnAxes(static_cast<long long>(doc_.mesh.GetCountX()) * doc_.mesh.GetCountY() >= 2, axis_[0].min,
+                      axis_[0].max, axis_[1].min, axis_[1].max);
   gamen_.SetScaleX(1), gamen_.SetScaleY(1);
   zoomX_ = zoomY_ = 1;
   scrollX_ = scrollY_ = 0;

@@ -46,6 +46,14 @@ class CGamen {
   double GetScaleZ() const { return stretchZ_; }
   int SetScaleZ(double s) { stretchZ_ = s; return 0; }
   void SetDeviceSize(int width, int height) { deviceWidth_ = width, deviceHeight_ = height; }
+  // The frame of a whole-table view: the world origin at the middle of the axes'
+  // range (at 0 without a range), the fixed 20000 x 20000 device with its centre.
+  void CenterOnAxes(bool hasRange, double xMin, double xMax, double yMin, double yMax) {
+    if (hasRange) SetOrigin((xMin + xMax) / 2, (yMin + yMax) / 2);
+    else SetOrigin(0, 0);
+    SetCenter(10000, 10000);
+    SetDeviceSize(20000, 20000);
+  }
 
  private:
   void Flip(double outX, double outY, int* dx, int* dy) const;
