@@ -143,8 +143,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent* e) {
 QImage PictureView::Snapshot() { return viewport()->grab().toImage(); }
 
 SurfaceWidget::SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
-    : PictureView(std::move(doc), parent), view_(doc_->doc) {
-  view_.OnSize(width(), height());
+    : ViewWidget(std::move(doc), parent) {
   view_.OnInitialUpdate();
 }
 
@@ -176,9 +175,7 @@ RgbaImage SurfaceWidget::RenderPrint(int width, int height, double ppi, Overlay&
 }
 
 BalanceWidget::BalanceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
-    : PictureView(std::move(doc), parent), view_(doc_->doc) {
-  view_.OnSize(width(), height());
-}
+    : ViewWidget(std::move(doc), parent) {}
 
 std::string BalanceWidget::Start(const std::filesystem::path& balanceFile) {
   return view_.OnInitialUpdate(balanceFile);

@@ -65,13 +65,16 @@ class PictureView : public QAbstractScrollArea {
   int offsetX_ = 0, offsetY_ = 0;
 };
 
-class SurfaceWidget : public PictureView {
+// A picture view whose size, scroll, zoom and mouse go to a view of the core.
+template <class View>
+class ViewWidget : public PictureView {
  public:
-  SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
-  SurfaceView& view() { return view_; }
-  void Fit() override;
+  ViewWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent)
+      : PictureView(std::move(doc), parent), view_(doc_->doc) {
+    view_.OnSize(width(), height());
+  }
+  View& view() { return view_; }
   void Zoom() override { view_.OnZoom(); }
-  bool EditConditions() override;
 
  protected:
   void SizeChanged(int width, int height) override { view_.OnSize(width, height); }
@@ -80,35 +83,33 @@ class SurfaceWidget : public PictureView {
   void MouseMove(int x, int y, bool leftOnly) override { view_.OnMouseMove(x, y, leftOnly); }
   void MouseUp() override { view_.OnLButtonUp(); }
   bool Dragging() const override { return view_.dragging(); }
+
+  View view_;
+};
+
+class SurfaceWidget : public ViewWidget<SurfaceView> {
+ public:
+  SurfaceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
+  void Fit() override;
+  bool EditConditions() override;
+
+ protected:
   void wheelEvent(QWheelEvent*) override;
   RgbaImage RenderScreen(Overlay& overlay, std::string& error) override;
   RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) override;
-
- private:
-  SurfaceView view_;
 };
 
-class BalanceWidget : public PictureView {
+class BalanceWidget : public ViewWidget<BalanceView> {
  public:
   BalanceWidget(std::shared_ptr<OpenDocument> doc, QWidget* parent);
   // First display; the message for the user, or empty.
   std::string Start(const std::filesystem::path& balanceFile);
   void Fit() override;
-  void Zoom() override { view_.OnZoom(); }
   bool EditConditions() override;
 
  protected:
-  void SizeChanged(int width, int height) override { view_.OnSize(width, height); }
-  void Scrolled(int dx, int dy) override { view_.SetScrollOffset(dx, dy); }
-  void MouseDown(int x, int y) override { view_.OnLButtonDown(x, y); }
-  void MouseMove(int x, int y, bool leftOnly) override { view_.OnMouseMove(x, y, leftOnly); }
-  void MouseUp() override { view_.OnLButtonUp(); }
-  bool Dragging() const override { return view_.dragging(); }
   RgbaImage RenderScreen(Overlay& overlay, std::string& error) override;
   RgbaImage RenderPrint(int width, int height, double ppi, Overlay& overlay, int* top, std::string& error) override;
-
- private:
-  BalanceView view_;
 };
 
 class TableWidget : public QAbstractScrollArea {
