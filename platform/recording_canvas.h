@@ -12,27 +12,12 @@
 
 namespace brel {
 
-// The device state a call was made under.
-struct CanvasState {
-  PenStyle penStyle = PenStyle::kSolid;
-  int penWidth = 1;
-  Rgb penColour{};
-  bool brushSolid = true;
-  Rgb brushColour{255, 255, 255};
-  RasterOp rasterOp = RasterOp::kCopy;
-  BackgroundMode backgroundMode = BackgroundMode::kOpaque;
-  Rgb backgroundColour{255, 255, 255};
-  Rgb textColour{};
-  CanvasFont font;
-  int originX = 0, originY = 0;
-};
-
 struct CanvasCall {
   std::string op;         // "LineTo", "TextOut", "SetPen", ...
   std::vector<int> args;  // as passed (before the origin is added)
   std::string text;       // TextOut: the text as UTF-8
   std::vector<Rgb> pixels;  // PutPixelRow; SetPixel and FillSolidRect: their colour
-  CanvasState state;      // after the call
+  CanvasState state;      // the device state after the call
 };
 
 class RecordingCanvas : public Canvas {
@@ -47,7 +32,6 @@ class RecordingCanvas : public Canvas {
   std::vector<CanvasCall> Calls(const std::string& op) const;
   // Drops the calls recorded so far (the pixels stay).
   void ClearCalls() { calls_.clear(); }
-  const CanvasState& State() const { return state_; }
   void SetDevice(const CanvasDevice& device) { device_ = device; }
 
   bool HasPixels() const { return !pixels_.empty(); }
@@ -57,6 +41,7 @@ class RecordingCanvas : public Canvas {
   std::vector<std::string> PixelRows(const std::vector<std::pair<char, Rgb>>& legend) const;
 
   CanvasDevice Device() const override { return device_; }
+  const CanvasState& State() const override { return state_; }
   void SetPen(PenStyle style, int width, Rgb colour) override;
   void SetBrush(bool solid, Rgb colour) override;
   void SetRasterOp(RasterOp op) override;

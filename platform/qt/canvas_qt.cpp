@@ -54,31 +54,31 @@ QtPainterCanvas::QtPainterCanvas(QPainter& painter, const CanvasDevice& device)
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
   xorSupported_ = painter_.paintEngine() && painter_.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
-  SetFont(font_);
+  SetFont(state_.font);
 }
 
 void QtPainterCanvas::SetPen(PenStyle style, int width, Rgb colour) {
-  penStyle_ = style;
-  penWidth_ = width;
-  penColour_ = colour;
+  state_.penStyle = style;
+  state_.penWidth = width;
+  state_.penColour = colour;
 }
 
 void QtPainterCanvas::SetBrush(bool solid, Rgb colour) {
-  brushSolid_ = solid;
-  brushColour_ = colour;
+  state_.brushSolid = solid;
+  state_.brushColour = colour;
 }
 
-void QtPainterCanvas::SetRasterOp(RasterOp op) { rasterOp_ = op; }
+void QtPainterCanvas::SetRasterOp(RasterOp op) { state_.rasterOp = op; }
 
 void QtPainterCanvas::SetBackground(BackgroundMode mode, Rgb colour) {
-  backgroundMode_ = mode;
-  backgroundColour_ = colour;
+  state_.backgroundMode = mode;
+  state_.backgroundColour = colour;
 }
 
-void QtPainterCanvas::SetTextColour(Rgb colour) { textColour_ = colour; }
+void QtPainterCanvas::SetTextColour(Rgb colour) { state_.textColour = colour; }
 
 void QtPainterCanvas::SetFont(const CanvasFont& font) {
-  font_ = font;
+  state_.font = font;
   qfont_ = QFont(CanvasFontFamily(font.face));
   qfont_.setStyleStrategy(QFont::NoAntialias);
   qfont_.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
@@ -94,34 +94,34 @@ void QtPainterCanvas::SetFont(const CanvasFont& font) {
 }
 
 void QtPainterCanvas::SetOrigin(int x, int y) {
-  originX_ = x;
-  originY_ = y;
+  state_.originX = x;
+  state_.originY = y;
 }
 
 void QtPainterCanvas::Prepare(Ink ink) {
-  painter_.setCompositionMode(rasterOp_ == RasterOp::kXor && xorSupported_
+  painter_.setCompositionMode(state_.rasterOp == RasterOp::kXor && xorSupported_
                                   ? QPainter::RasterOp_SourceXorDestination
                                   : QPainter::CompositionMode_SourceOver);
-  if (ink == Ink::kBrush || penStyle_ == PenStyle::kNull) {
+  if (ink == Ink::kBrush || state_.penStyle == PenStyle::kNull) {
     painter_.setPen(Qt::NoPen);
   } else {
-    QPen pen(ToQColor(penColour_));
-    if (penWidth_ > 1) {
+    QPen pen(ToQColor(state_.penColour));
+    if (state_.penWidth > 1) {
       // A wide pen draws solid with round ends, whatever its style.
-      pen.setWidth(penWidth_);
+      pen.setWidth(state_.penWidth);
       pen.setCapStyle(Qt::RoundCap);
       pen.setJoinStyle(Qt::RoundJoin);
     } else {
       pen.setWidth(0);
       pen.setCapStyle(Qt::FlatCap);  // the end pixel of a line stays out
       pen.setJoinStyle(Qt::MiterJoin);
-      if (penStyle_ != PenStyle::kSolid) pen.setDashPattern(DashPattern(penStyle_));
+      if (state_.penStyle != PenStyle::kSolid) pen.setDashPattern(DashPattern(state_.penStyle));
     }
     painter_.setPen(pen);
   }
-  painter_.setBrush(ink != Ink::kPen && brushSolid_ ? QBrush(ToQColor(brushColour_)) : QBrush(Qt::NoBrush));
-  painter_.setBackgroundMode(backgroundMode_ == BackgroundMode::kOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
-  painter_.setBackground(QBrush(ToQColor(backgroundColour_)));
+  painter_.setBrush(ink != Ink::kPen && state_.brushSolid ? QBrush(ToQColor(state_.brushColour)) : QBrush(Qt::NoBrush));
+  painter_.setBackgroundMode(state_.backgroundMode == BackgroundMode::kOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter_.setBackground(QBrush(ToQColor(state_.backgroundColour)));
 }
 
 void QtPainterCanvas::Segment(double x0, double y0, double x1, double y1) {
@@ -237,16 +237,16 @@ void QtPainterCanvas::PutPixelRow(int x, int y, const Rgb* pixels, int count) {
 }
 
 void QtPainterCanvas::TextOut(int x, int y, const Cp932String& text) {
-  if (text.empty() || font_.height == 0) return;
+  if (text.empty() || state_.font.height == 0) return;
   double dx = DeviceX(x), dy = DeviceY(y);
   ClipBox box = SafeBoxAround(device_.width, device_.height);
   if (!InsideBox(box, dx, dy)) return;
   Prepare(Ink::kPen);
-  painter_.setPen(ToQColor(textColour_));
+  painter_.setPen(ToQColor(state_.textColour));
   painter_.setFont(qfont_);
   painter_.save();
   painter_.translate(dx, dy);
-  painter_.rotate(-font_.escapement / 10.0);
+  painter_.rotate(-state_.font.escapement / 10.0);
   painter_.drawText(QPointF(0.0, fontAscent_), QString::fromStdString(ToUtf8Lossy(text)));
   painter_.restore();
 }

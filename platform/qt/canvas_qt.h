@@ -23,6 +23,7 @@ class QtPainterCanvas : public Canvas {
   QtPainterCanvas(QPainter& painter, const CanvasDevice& device);
 
   CanvasDevice Device() const override { return device_; }
+  const CanvasState& State() const override { return state_; }
   void SetPen(PenStyle style, int width, Rgb colour) override;
   void SetBrush(bool solid, Rgb colour) override;
   void SetRasterOp(RasterOp op) override;
@@ -46,8 +47,8 @@ class QtPainterCanvas : public Canvas {
 
  protected:
   // Device position of a canvas coordinate (origin added, no overflow).
-  double DeviceX(int x) const { return static_cast<double>(x) + originX_; }
-  double DeviceY(int y) const { return static_cast<double>(y) + originY_; }
+  double DeviceX(int x) const { return static_cast<double>(x) + state_.originX; }
+  double DeviceY(int y) const { return static_cast<double>(y) + state_.originY; }
 
  private:
   enum class Ink { kPen, kBrush, kPenAndBrush };
@@ -57,20 +58,10 @@ class QtPainterCanvas : public Canvas {
 
   QPainter& painter_;
   CanvasDevice device_;
-  PenStyle penStyle_ = PenStyle::kSolid;
-  int penWidth_ = 1;
-  Rgb penColour_{};
-  bool brushSolid_ = true;
-  Rgb brushColour_{255, 255, 255};
-  RasterOp rasterOp_ = RasterOp::kCopy;
+  CanvasState state_;
   bool xorSupported_ = false;
-  BackgroundMode backgroundMode_ = BackgroundMode::kOpaque;
-  Rgb backgroundColour_{255, 255, 255};
-  Rgb textColour_{};
-  CanvasFont font_;
   QFont qfont_;
   double fontAscent_ = 0.0;
-  int originX_ = 0, originY_ = 0;
   int curX_ = 0, curY_ = 0;
 };
 

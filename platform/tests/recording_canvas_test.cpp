@@ -106,6 +106,22 @@ TEST(RecordingCanvasTest, HugeCoordinatesAreClippedNotWrapped) {
   EXPECT_EQ(canvas.PixelRows(kLegend), (std::vector<std::string>{".....", ".....", "RRRRR", ".....", "GGGGG"}));
 }
 
+TEST(RecordingCanvasTest, RestoreSetsBackOnlyWhatChanged) {
+  RecordingCanvas canvas;
+  canvas.SetTextColour(kGreen);
+  const CanvasState saved = canvas.State();
+  canvas.SetPen(PenStyle::kDot, 1, kRed);
+  canvas.SetRasterOp(RasterOp::kXor);
+  canvas.ClearCalls();
+  canvas.Restore(saved);
+  std::vector<std::string> ops;
+  for (const CanvasCall& call : canvas.Calls()) ops.push_back(call.op);
+  EXPECT_EQ(ops, (std::vector<std::string>{"SetPen", "SetRasterOp"}));
+  EXPECT_EQ(canvas.State().penStyle, PenStyle::kSolid);
+  EXPECT_EQ(canvas.State().rasterOp, RasterOp::kCopy);
+  EXPECT_EQ(canvas.State().textColour, kGreen);
+}
+
 TEST(CanvasClipTest, SegmentsAndPolygonsAreCutToTheBox) {
   ClipBox box{0, 0, 10, 10};
   double x0 = -10, y0 = 5, x1 = 20, y1 = 5;
