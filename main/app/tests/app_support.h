@@ -81,3 +81,9 @@ struct AppTest : ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
+
+// Where a test keeps a picture for people to look at (not compared).
+inline QString ArtefactPath(const char* name) {
+  const char* home = std::getenv("BREL_HOME");
+  return QString::fromStdString((std::filesystem::path(home ? home : ".") / name).string());
+}
