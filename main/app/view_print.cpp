@@ -11,6 +11,7 @@
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/model/document.h"
+#include "main/view/color_contour_map.h"
 #include "platform/qt/canvas_qt.h"
 
 namespace {
@@ -50,9 +51,21 @@ void PaintPrinterPage(CBrel_WinView& view, brel::Canvas& canvas) {
   state.pageRect = ViewRect{0, 0, device.width, device.height};
   state.printerColourCount = device.colourCount;
   state.printerTechnology = device.plotter ? 0 : 1;
-  // The colour layers print only on a colour device that is not a plotter:
-  // the colour contour map, else the land fill (display layers).
-  // Then the composed page is played back over them (print playback).
+  // The colour layers print only on a colour device that is not a plotter.
+  if (device.colourCount > 2 && !device.plotter) {
+    const CBrel_WinDoc& doc = view.doc();
+    if (doc.m_Inf.m_nColorContour == 1)
+      PrintColorContourMap(canvas, doc, state, [&canvas](double x, double y, double height, double, const brel::Cp932String& text, double angle) {
+        brel::CanvasFont font;
+        font.height = static_cast<int>(height);
+        font.escapement = static_cast<int>(angle * 10.0);
+        canvas.SetFont(font);
+        canvas.TextOut(static_cast<int>(x), static_cast<int>(y), text);
+      });
+    else if (doc.m_Inf.m_nLandFill == 1)
+      PrintLandFill(canvas, doc, state, 1);
+  }
+  // The composed page is played back over them (print playback).
 }
 
 void EndPrinting(CBrel_WinView& view) { (void)view; }

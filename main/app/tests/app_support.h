@@ -17,14 +17,23 @@
 #include "main/app/view_widget.h"
 #include "platform/ui.h"
 
+// One application for every test, removed after the last one: Qt's own global
+// objects go at process exit and must outlive it.
 inline QApplication& TestQtApp() {
   static int argc = 1;
   static char name[] = "app_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  return app;
+  if (!qApp) {
+    new QApplication(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  return *static_cast<QApplication*>(qApp);
 }
+
+struct QtAppEnvironment : ::testing::Environment {
+  void TearDown() override { delete qApp; }
+};
+inline const bool kQtAppEnvironment = (::testing::AddGlobalTestEnvironment(new QtAppEnvironment), true);
 
 // The bundled sample project, copied into `folder`.
 inline std::filesystem::path CopySample(const std::filesystem::path& folder) {
