@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -17,23 +16,6 @@
 #include "main/app/view_widget.h"
 #include "platform/ui.h"
 
-// One application for every test, removed after the last one: Qt's own global
-// objects go at process exit and must outlive it.
-inline QApplication& TestQtApp() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  if (!qApp) {
-    new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-  }
-  return *static_cast<QApplication*>(qApp);
-}
-
-struct QtAppEnvironment : ::testing::Environment {
-  void TearDown() override { delete qApp; }
-};
-inline const bool kQtAppEnvironment = (::testing::AddGlobalTestEnvironment(new QtAppEnvironment), true);
 
 // The bundled sample project, copied into `folder`.
 inline std::filesystem::path CopySample(const std::filesystem::path& folder) {
@@ -51,7 +33,6 @@ struct AppTest : ::testing::Test {
   std::vector<FileDialogRequest> asked;  // the file dialogs shown
 
   void SetUp() override {
-    TestQtApp();
     ui = std::make_unique<brel::ScriptedUi>();
     scratch = std::filesystem::temp_directory_path() /
               ("app_test_" + std::to_string(::getpid()) + "_" +
