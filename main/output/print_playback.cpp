@@ -31,14 +31,15 @@ class PlotPlayback {
   }
 
   void DrawPage() {
-    canvas_.SetBackground(BackgroundMode::kTransparent, Rgb{255, 255, 255});
+    const CanvasState saved = canvas_.State();
+    canvas_.SetBackground(BackgroundMode::kTransparent, saved.backgroundColour);
     canvas_.SetTextColour(kBlack);
     canvas_.SetPen(PenStyle::kSolid, 1, kBlack);
+    canvas_.SetRasterOp(RasterOp::kCopy);
     for (const PlotItemRef& item : page_.items) DrawItem(item);
     fontHeight_ = -1.0;
     fontAngle_ = -9999.0;
-    canvas_.SetPen(PenStyle::kSolid, 1, kBlack);
-    canvas_.SetTextColour(kBlack);
+    canvas_.Restore(saved);
   }
 
  private:
@@ -115,7 +116,6 @@ class PlotPlayback {
         (d1.y > device_.height && d2.y > device_.height))
       return false;
     canvas_.SetPen(PenStyle::kSolid, Truncate(DeviceLength(style.layer->penWidth / 100.0) + 0.5), Colour(style));
-    canvas_.SetRasterOp(RasterOp::kCopy);
     return true;
   }
 
@@ -352,6 +352,7 @@ class PlotPlayback {
   // raised or lowered characters), each glyph centred in its cell, the cells'
   // bottoms on the line through (x, y) at angle α.
   void DrawText(Point at, double g, double f, const std::string& text, double alpha, const Style& style) {
+    const Rgb before = canvas_.State().textColour;
     canvas_.SetTextColour(Colour(style));
     const double c = std::cos(alpha * kDegree), s = std::sin(alpha * kDegree);
     const double cu = std::cos((alpha + 90.0) * kDegree), su = std::sin((alpha + 90.0) * kDegree);
@@ -388,7 +389,7 @@ class PlotPlayback {
       canvas_.TextOut(Truncate(cell.x), Truncate(cell.y), Cp932String::FromBytes(text.substr(i, bytes)));
       i += bytes;
     }
-    canvas_.SetTextColour(kBlack);
+    canvas_.SetTextColour(before);
   }
 
   void SelectFont(double height, double alpha) {

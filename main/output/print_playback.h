@@ -18,8 +18,7 @@ Rgb PlotColorToRgb(int code, const CanvasDevice& device);
 
 // Plays every drawing record of `page`, in file order, onto `canvas`. Device
 // coordinates are truncated toward zero; device y grows downwards from the page's
-// bottom edge at the canvas' height. The canvas is left with a thin black pen,
-// black text and a transparent background.
+// bottom edge at the canvas' height. The canvas' state is as it was afterwards.
 void DrawPlotPage(Canvas& canvas, const PlotPage& page, PlotOffset offset);
 
 }  // namespace brel::output

@@ -1,5 +1,7 @@
 #include "main/output/print_playback.h"
 
+#include "platform/recording_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +11,9 @@
 namespace brel::output {
 namespace {
 
-// Keeps what a printer would be asked to draw: the lines between the current
-// position and each LineTo, pixels and texts, each with the state it was drawn in.
-class PrinterLog : public Canvas {
- public:
+// What a printer was asked to draw: the lines between the current position and
+// each LineTo, pixels and texts, each with the state it was drawn in.
+struct PrinterLog {
   struct Line {
     CanvasPoint from, to;
     int width;
@@ -22,54 +23,36 @@ class PrinterLog : public Canvas {
     CanvasPoint at;
     CanvasFont font;
     Rgb colour;
-    std::string bytes;
+    std::string utf8;
   };
-
-  explicit PrinterLog(CanvasDevice device) : device_(device) {}
-
-  CanvasDevice Device() const override { return device_; }
-  void SetPen(PenStyle, int width, Rgb colour) override {
-    width_ = width;
-    pen_ = colour;
-  }
-  void SetBrush(bool, Rgb) override {}
-  void SetRasterOp(RasterOp) override {}
-  void SetBackground(BackgroundMode, Rgb) override {}
-  void SetTextColour(Rgb colour) override { text_ = colour; }
-  void SetFont(const CanvasFont& font) override {
-    font_ = font;
-    ++fontsMade;
-  }
-  void SetOrigin(int, int) override {}
-  void MoveTo(int x, int y) override { at_ = {x, y}; }
-  void LineTo(int x, int y) override {
-    lines.push_back({at_, {x, y}, width_, pen_});
-    at_ = {x, y};
-  }
-  void Polyline(const CanvasPoint*, int) override {}
-  void Polygon(const CanvasPoint*, int) override {}
-  void Rectangle(int, int, int, int) override {}
-  void Ellipse(int, int, int, int) override {}
-  void Arc(int, int, int, int, int, int, int, int) override {}
-  void Chord(int, int, int, int, int, int, int, int) override {}
-  void FillSolidRect(int, int, int, int, Rgb) override {}
-  void SetPixel(int x, int y, Rgb) override { pixels.push_back({x, y}); }
-  void PutPixelRow(int, int, const Rgb*, int) override {}
-  void TextOut(int x, int y, const Cp932String& text) override { texts.push_back({{x, y}, font_, text_, text.bytes()}); }
-  bool RectVisible(int, int, int, int) const override { return true; }
-
   std::vector<Line> lines;
   std::vector<CanvasPoint> pixels;
   std::vector<Text> texts;
-  int fontsMade = 0;
-
- private:
-  CanvasDevice device_;
-  CanvasPoint at_;
-  int width_ = 0;
-  Rgb pen_, text_;
-  CanvasFont font_;
+  int fontsMade = 0;  // up to the last text
+  CanvasState after;
 };
+
+PrinterLog LogOf(const RecordingCanvas& canvas) {
+  PrinterLog log;
+  CanvasPoint at;
+  int fonts = 0;
+  for (const CanvasCall& call : canvas.Calls()) {
+    const CanvasPoint p = call.args.size() >= 2 ? CanvasPoint{call.args[0], call.args[1]} : CanvasPoint{};
+    if (call.op == "MoveTo") at = p;
+    if (call.op == "LineTo") {
+      log.lines.push_back({at, p, call.state.penWidth, call.state.penColour});
+      at = p;
+    }
+    if (call.op == "SetPixel") log.pixels.push_back(p);
+    if (call.op == "SetFont") ++fonts;
+    if (call.op == "TextOut") {
+      log.texts.push_back({p, call.state.font, call.state.textColour, call.text});
+      log.fontsMade = fonts;
+    }
+  }
+  log.after = canvas.State();
+  return log;
+}
 
 // 25400 dots per inch: 1000 device units per millimetre, on a page 300 mm high.
 CanvasDevice FineDevice(int colours = 16777216, bool plotter = false) {
@@ -108,9 +91,10 @@ void Add(PlotPage& page, std::vector<Record>& records, PlotItemKind kind, Record
 }
 
 PrinterLog Play(const PlotPage& page, CanvasDevice device = FineDevice(), PlotOffset offset = {}) {
-  PrinterLog log(device);
-  DrawPlotPage(log, page, offset);
-  return log;
+  RecordingCanvas canvas;
+  canvas.SetDevice(device);
+  DrawPlotPage(canvas, page, offset);
+  return LogOf(canvas);
 }
 
 // Device points agree within the one unit that truncating a rounded value can
@@ -290,12 +274,12 @@ TEST(PrintPlayback, TextCellsRaisedCharactersAndEscapement) {
   const PrinterLog log = Play(page);
   ASSERT_EQ(log.texts.size(), 4u);
   // The two-byte character centred in its 6 mm cell: 1 mm in; its top 4 mm up.
-  EXPECT_EQ(log.texts[0].bytes, "\x82\xa0");
+  EXPECT_EQ(log.texts[0].utf8, "あ");
   EXPECT_EQ(log.texts[0].at, (CanvasPoint{101000, 196000}));
   EXPECT_EQ(log.texts[0].font.height, 4000);
   EXPECT_EQ(log.texts[0].colour, (Rgb{255, 255, 255}));
   // The raised one: half height in the upper half of a 3 mm cell after the 6 mm.
-  EXPECT_EQ(log.texts[1].bytes, "a");
+  EXPECT_EQ(log.texts[1].utf8, "a");
   EXPECT_EQ(log.texts[1].at, (CanvasPoint{106500, 196000}));
   EXPECT_EQ(log.texts[1].font.height, 2000);
   EXPECT_EQ(log.texts[1].font.escapement, 0);
@@ -311,6 +295,10 @@ TEST(PrintPlayback, TextCellsRaisedCharactersAndEscapement) {
   ExpectNear(log.texts[3].at,
              {static_cast<int>(100000 + 3500 * c - 4000 * s), static_cast<int>(250000 - 3500 * s - 4000 * c)}, "b");
   EXPECT_EQ(log.texts[2].colour, (Rgb{0, 0, 0}));
+  // The page leaves the canvas as it found it.
+  EXPECT_EQ(log.after.textColour, (Rgb{0, 0, 0}));
+  EXPECT_EQ(log.after.font, CanvasFont{});
+  EXPECT_EQ(log.after.backgroundMode, BackgroundMode::kOpaque);
 }
 
 // A damaged plot file: a radius and a dashed line far beyond any sheet, and a
