@@ -1,5 +1,7 @@
 #include "main/output/print_playback.h"
 
+#include "platform/numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,8 +17,6 @@ constexpr Rgb kBlack{0, 0, 0};
 // steps that drawing it would never end; past this many steps a dashed line is
 // drawn solid and an arc keeps to this many segments.
 constexpr double kMostSteps = 200000.0;
-
-int Truncate(double v) { return static_cast<int>(std::clamp(v, -2147483000.0, 2147483000.0)); }
 
 struct Point {
   double x = 0.0, y = 0.0;
@@ -115,7 +115,7 @@ class PlotPlayback {
     if ((d1.x < 0 && d2.x < 0) || (d1.x > device_.width && d2.x > device_.width) || (d1.y < 0 && d2.y < 0) ||
         (d1.y > device_.height && d2.y > device_.height))
       return false;
-    canvas_.SetPen(PenStyle::kSolid, Truncate(DeviceLength(style.layer->penWidth / 100.0) + 0.5), Colour(style));
+    canvas_.SetPen(PenStyle::kSolid, TruncateToInt(DeviceLength(style.layer->penWidth / 100.0) + 0.5), Colour(style));
     return true;
   }
 
@@ -123,8 +123,8 @@ class PlotPlayback {
     return std::fabs(p2.x - p1.x) < 0.001 && std::fabs(p2.y - p1.y) < 0.001;
   }
 
-  void MoveTo(Point d) { canvas_.MoveTo(Truncate(d.x), Truncate(d.y)); }
-  void LineTo(Point d) { canvas_.LineTo(Truncate(d.x), Truncate(d.y)); }
+  void MoveTo(Point d) { canvas_.MoveTo(TruncateToInt(d.x), TruncateToInt(d.y)); }
+  void LineTo(Point d) { canvas_.LineTo(TruncateToInt(d.x), TruncateToInt(d.y)); }
 
   void DrawSegment(Point p1, Point p2, const Style& style) {
     if (patternCount_ != 0)
@@ -265,7 +265,7 @@ class PlotPlayback {
     switch (symbol) {
       case 2: {
         const Point d = ToDevice(c);
-        canvas_.SetPixel(Truncate(d.x), Truncate(d.y), Colour(style));
+        canvas_.SetPixel(TruncateToInt(d.x), TruncateToInt(d.y), Colour(style));
         break;
       }
       case 3:
@@ -386,7 +386,7 @@ class PlotPlayback {
         y -= advance * s;
       }
       SelectFont(height, alpha);
-      canvas_.TextOut(Truncate(cell.x), Truncate(cell.y), Cp932String::FromBytes(text.substr(i, bytes)));
+      canvas_.TextOut(TruncateToInt(cell.x), TruncateToInt(cell.y), Cp932String::FromBytes(text.substr(i, bytes)));
       i += bytes;
     }
     canvas_.SetTextColour(before);
@@ -395,8 +395,8 @@ class PlotPlayback {
   void SelectFont(double height, double alpha) {
     if (height == fontHeight_ && alpha == fontAngle_) return;
     CanvasFont font;
-    font.height = Truncate(height);
-    font.escapement = Truncate(alpha) * 10;
+    font.height = TruncateToInt(height);
+    font.escapement = TruncateToInt(alpha) * 10;
     font.weight = 400;
     font.face = "ＭＳ ゴシック";
     canvas_.SetFont(font);

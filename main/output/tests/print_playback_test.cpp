@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -312,7 +313,7 @@ TEST(PrintPlayback, DamagedRecordsDrawBoundedWork) {
   const PrinterLog log = Play(page);
   EXPECT_LE(log.lines.size(), 200002u);
   EXPECT_EQ(Spans(log)[log.lines.size() - 1], std::make_pair(0, 10000));
-  EXPECT_EQ(Spans(log)[log.lines.size() - 2].second, 2147483000);
+  EXPECT_EQ(Spans(log)[log.lines.size() - 2].second, INT_MAX);
 }
 
 }  // namespace
