@@ -9,8 +9,10 @@
 
 #include "main/app/command_registry.h"
 #include "main/app/main_frame.h"
+#include "main/app/output_commands.h"
 #include "main/app/view_widget.h"
 #include "main/model/document.h"
+#include "main/output/print_playback.h"
 #include "platform/qt/canvas_qt.h"
 
 namespace {
@@ -21,6 +23,18 @@ constexpr double kMillimetresPerInch = 25.4;
 QPrinter& SharedPrinter() {
   static QPrinter printer(QPrinter::HighResolution);
   return printer;
+}
+
+// The page composed for the print under way, and the view it belongs to; one
+// print or preview runs at a time.
+struct PrintedPage {
+  const CBrel_WinView* view = nullptr;
+  brel::output::PlotPage page;
+};
+
+PrintedPage& Printed() {
+  static PrintedPage printed;
+  return printed;
 }
 
 void PrintOn(CBrel_WinView& view, QPrinter& printer) {
@@ -34,11 +48,15 @@ void PrintOn(CBrel_WinView& view, QPrinter& printer) {
 
 bool PreparePrinting(CBrel_WinView& view) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  // Composition of the drawing into the plot file and its page: the output
-  // module's step goes here; without it there is no page to print.
-  const bool composed = view.doc().m_nPageCount >= 1;
+  brel::output::PlotOffset offset;
+  brel::output::PlotPage page;
+  const bool composed = brel::output::WritePlotFile(view.doc(), CompositionOf(view), offset, page) == 0;
   QApplication::restoreOverrideCursor();
-  return composed;
+  if (!composed) return false;
+  view.state().plotOffsetX = offset.x;
+  view.state().plotOffsetY = offset.y;
+  Printed() = {&view, std::move(page)};
+  return view.doc().m_nPageCount >= 1;
 }
 
 void PaintPrinterPage(CBrel_WinView& view, brel::Canvas& canvas) {
@@ -53,9 +71,12 @@ void PaintPrinterPage(CBrel_WinView& view, brel::Canvas& canvas) {
   // The colour layers print only on a colour device that is not a plotter:
   // the colour contour map, else the land fill (display layers).
   // Then the composed page is played back over them (print playback).
+  if (Printed().view == &view) brel::output::DrawPlotPage(canvas, Printed().page, {state.plotOffsetX, state.plotOffsetY});
 }
 
-void EndPrinting(CBrel_WinView& view) { (void)view; }
+void EndPrinting(CBrel_WinView& view) {
+  if (Printed().view == &view) Printed() = {};
+}
 
 void BindPrintCommands(CommandRegistry& registry) {
   registry.BindView("FilePrint", [](CBrel_WinView& view) {
