@@ -17,13 +17,10 @@
 #include "main/app/view_widget.h"
 #include "platform/ui.h"
 
+// The one application of the window tests, made by their main().
 inline QApplication& TestQtApp() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
-  return app;
+  return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 // The bundled sample project, copied into `folder`.
