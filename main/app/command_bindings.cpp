@@ -7,6 +7,7 @@ void BindWindowCommands(CommandRegistry& registry);
 void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
 void BindPrintCommands(CommandRegistry& registry);
+void BindOutputCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
   BindFileCommands(registry);
@@ -15,4 +16,5 @@ void BindAllCommands(CommandRegistry& registry) {
   BindHelpCommands(registry);
   BindComputeCommands(registry);
   BindPrintCommands(registry);
+  BindOutputCommands(registry);
 }

@@ -9,9 +9,12 @@
 
 #include "main/app/command_registry.h"
 #include "main/app/main_frame.h"
+#include "main/app/output_commands.h"
 #include "main/app/view_widget.h"
 #include "main/model/document.h"
+#include "main/output/print_playback.h"
 #include "main/view/color_contour_map.h"
+#include "platform/numbers.h"
 #include "platform/qt/canvas_qt.h"
 
 namespace {
@@ -22,6 +25,18 @@ constexpr double kMillimetresPerInch = 25.4;
 QPrinter& SharedPrinter() {
   static QPrinter printer(QPrinter::HighResolution);
   return printer;
+}
+
+// The page composed for the print under way, and the view it belongs to; one
+// print or preview runs at a time.
+struct PrintedPage {
+  const CBrel_WinView* view = nullptr;
+  brel::output::PlotPage page;
+};
+
+PrintedPage& Printed() {
+  static PrintedPage printed;
+  return printed;
 }
 
 void PrintOn(CBrel_WinView& view, QPrinter& printer) {
@@ -35,11 +50,15 @@ void PrintOn(CBrel_WinView& view, QPrinter& printer) {
 
 bool PreparePrinting(CBrel_WinView& view) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  // Composition of the drawing into the plot file and its page: the output
-  // module's step goes here; without it there is no page to print.
-  const bool composed = view.doc().m_nPageCount >= 1;
+  brel::output::PlotOffset offset;
+  brel::output::PlotPage page;
+  const bool composed = brel::output::WritePlotFile(view.doc(), CompositionOf(view), offset, page) == 0;
   QApplication::restoreOverrideCursor();
-  return composed;
+  if (!composed) return false;
+  view.state().plotOffsetX = offset.x;
+  view.state().plotOffsetY = offset.y;
+  Printed() = {&view, std::move(page)};
+  return view.doc().m_nPageCount >= 1;
 }
 
 void PaintPrinterPage(CBrel_WinView& view, brel::Canvas& canvas) {
@@ -55,20 +74,25 @@ void PaintPrinterPage(CBrel_WinView& view, brel::Canvas& canvas) {
   if (device.colourCount > 2 && !device.plotter) {
     const CBrel_WinDoc& doc = view.doc();
     if (doc.m_Inf.m_nColorContour == 1)
-      PrintColorContourMap(canvas, doc, state, [&canvas](double x, double y, double height, double, const brel::Cp932String& text, double angle) {
+      PrintColorContourMap(canvas, doc, state, [&canvas](double x, double y, double height, double,
+                                                         const brel::Cp932String& text, double) {
+        // The legend's values: black, upright, standing on y.
         brel::CanvasFont font;
-        font.height = static_cast<int>(height);
-        font.escapement = static_cast<int>(angle * 10.0);
+        font.height = brel::TruncateToInt(height);
         canvas.SetFont(font);
-        canvas.TextOut(static_cast<int>(x), static_cast<int>(y), text);
+        canvas.SetTextColour({0, 0, 0});
+        canvas.TextOut(brel::TruncateToInt(x), brel::TruncateToInt(y - height), text);
       });
     else if (doc.m_Inf.m_nLandFill == 1)
       PrintLandFill(canvas, doc, state, 1);
   }
-  // The composed page is played back over them (print playback).
+  // The composed page is played back over them.
+  if (Printed().view == &view) brel::output::DrawPlotPage(canvas, Printed().page, {state.plotOffsetX, state.plotOffsetY});
 }
 
-void EndPrinting(CBrel_WinView& view) { (void)view; }
+void EndPrinting(CBrel_WinView& view) {
+  if (Printed().view == &view) Printed() = {};
+}
 
 void BindPrintCommands(CommandRegistry& registry) {
   registry.BindView("FilePrint", [](CBrel_WinView& view) {

@@ -16,6 +16,11 @@
 #include "main/app/view_widget.h"
 #include "platform/ui.h"
 
+// The one application of the window tests, made by their main().
+inline QApplication& TestQtApp() {
+  std::setlocale(LC_NUMERIC, "C");
+  return *qobject_cast<QApplication*>(QCoreApplication::instance());
+}
 
 // The bundled sample project, copied into `folder`.
 inline std::filesystem::path CopySample(const std::filesystem::path& folder) {
