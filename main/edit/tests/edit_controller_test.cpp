@@ -145,7 +145,8 @@ TEST_F(ControllerTest, CtrlClickShowsTheNearestLinesHeight) {
   for (const Case& c : cases) {
     doc.m_Line.RemoveAll();
     doc.m_Sokuten.RemoveAll();
-    AddLine(AddPoint(0, 0, c.h1), AddPoint(10, 0, c.h2), c.lineClass, c.boundary, c.lineHeight);
+    int a = AddPoint(0, 0, c.h1), b = AddPoint(10, 0, c.h2);
+    AddLine(a, b, c.lineClass, c.boundary, c.lineHeight);
     port.popups.clear();
     Click(5, 3, kKeyLButton | kKeyControl);
     EXPECT_EQ(port.popups, std::vector<std::string>{c.text});
