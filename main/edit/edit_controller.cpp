@@ -176,6 +176,8 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
     view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAreaCursor.x, view_.m_ptAreaCursor.y);
     port_.RefreshFeedback();
   }
+  // Commands of the view (zoom, rotate) change the mode too; the next move shows it.
+  Refresh();
 }
 
 void EditController::OnLButtonUp(unsigned, int x, int y) {
@@ -424,12 +426,4 @@ std::string EditController::StatusPrompt() const {
   return modes_.Prompt(view_.m_nEditMode);
 }
 
-void EditController::PaintDragRect(brel::Canvas& canvas) const {
-  if (!IsOneOf(view_.m_nEditMode, {12, 22, 82, 46, 7})) return;
-  const ViewRect& r = view_.m_rcDragLast;
-  canvas.SetRasterOp(brel::RasterOp::kXor);
-  canvas.SetPen(brel::PenStyle::kSolid, 1, brel::Rgb{255, 255, 255});
-  canvas.SetBrush(false, brel::Rgb{});
-  canvas.Rectangle(r.left, r.top, r.right + 1, r.bottom + 1);
-  canvas.SetRasterOp(brel::RasterOp::kCopy);
-}
+bool EditController::DragRectShown() const { return IsOneOf(view_.m_nEditMode, {12, 22, 82, 46, 7}); }

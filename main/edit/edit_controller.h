@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "main/edit/edit_modes.h"
-#include "platform/canvas.h"
 
 // What a mode command does besides choosing its mode.
 enum EditCommandEffects : unsigned {
@@ -54,9 +53,9 @@ class EditController {
   EditCursor Cursor() const { return EditModeTable::Cursor(view_.m_nEditMode); }
   // Sends the prompt and the cursor of the current mode to the port.
   void Refresh();
-  // The drag rectangle while a drag is under way (exclusive-or, client
-  // coordinates), for the view's overlay.
-  void PaintDragRect(brel::Canvas& canvas) const;
+  // Whether the view shows the drag rectangle (the state's m_rcDragLast, client
+  // coordinates, drawn in exclusive-or with a 1-pixel border).
+  bool DragRectShown() const;
 
  private:
   void StoreMouse(int x, int y);

@@ -72,7 +72,7 @@ struct ModeSpec {
 
 EditModeTable::EditModeTable() {
   static constexpr ModeSpec kModes[] = {
-    {0, kIdlePrompt, RightClick::kReset, 0, 0},
+    {0, kModeZeroPrompt, RightClick::kReset, 0, 0},
     {1, "点追加", RightClick::kReset, 0, 0},
     {2, "結線－始点選択", RightClick::kReset, 0, 0},
     {3, "結線－終点選択", RightClick::kBack, 2, kClearFirst | kClearSecond},
@@ -220,7 +220,7 @@ const EditModeRow* EditModeTable::Find(int mode) const {
 
 std::string EditModeTable::Prompt(int mode) const {
   const EditModeRow* row = Find(mode);
-  return row && row->prompt ? row->prompt : kIdlePrompt;
+  return row && row->prompt ? row->prompt : kModeZeroPrompt;
 }
 
 EditCursor EditModeTable::Cursor(int mode) {

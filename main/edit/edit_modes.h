@@ -52,7 +52,7 @@ struct EditModeRow {
   ConfirmStep confirm;
 };
 
-inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";
+inline constexpr const char* kModeZeroPrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";
 
 class EditModeTable {
  public:

@@ -1,6 +1,7 @@
 #include "main/edit/edit_controller.h"
 
 #include "main/edit/tests/edit_test_support.h"
+#include "main/view/view_commands.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ TEST_F(ControllerTest, ZoomInterruptingLineInputReturnsWithItsStartPoint) {
   Click(0, 0);
   ASSERT_EQ(view.m_nEditMode, 201);
   int start = view.m_nFirstPoint;
-  // The zoom command remembers the interrupted mode.
-  view.m_nPrevEditMode = view.m_nEditMode;
-  Mode(10);
+  ZoomInMode(view);
   EXPECT_EQ(controller.Cursor(), EditCursor::kMagnifier);
   int cx = 0, cy = 0;
   ClientOf(50, 0, cx, cy);
