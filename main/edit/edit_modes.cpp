@@ -2,10 +2,6 @@
 
 #include <stdexcept>
 
-#include "main/edit/line_edit_steps.h"
-#include "main/edit/line_steps.h"
-#include "main/edit/point_steps.h"
-
 namespace {
 
 // Clicks the view handles itself: placements and the block and averaging-area
@@ -49,14 +45,13 @@ void OnClickAverageAreaRelease(EditContext& c, const EditClick& k) {
   c.port.Redraw();
 }
 
-template <void (*Step)(EditContext&, double, double)>
-ClickStep World() {
-  return [](EditContext& c, const EditClick& k) { Step(c, k.wx, k.wy); };
-}
-
-template <void (*Step)(EditContext&, double, double)>
-ClickStep Logical() {
-  return [](EditContext& c, const EditClick& k) { Step(c, k.lx, k.ly); };
+void BindViewClicks(EditModeTable& t) {
+  t.BindClick(60, OnClickBlockSet);
+  t.BindClick(90, OnClickBlockRelease);
+  t.BindClick(100, OnClickSheetCentre);
+  t.BindClick(109, [](EditContext& c, const EditClick& k) { Place(c, c.doc.m_Inf.m_ptNorthArrow, k); });
+  t.BindClick(110, [](EditContext& c, const EditClick& k) { Place(c, c.doc.m_Inf.m_ptIncidentInfo, k); });
+  t.BindClick(122, OnClickAverageAreaRelease);
 }
 
 // What a row says before steps are bound to it.
@@ -171,46 +166,11 @@ EditModeTable::EditModeTable() {
     row.clears = m.clears;
   }
 
-  BindClick(1, World<OnClickAddPoint>());
-  BindClick(2, World<OnClickConnectStart>());
-  BindClick(3, World<OnClickConnectEnd>());
-  for (int mode : {5, 10, 20, 44, 80})
-    BindClick(mode, [](EditContext& c, const EditClick& k) { OnClickDragStart(c, k.cx, k.cy); });
-  BindClick(30, World<OnClickRotateCentre>());
-  BindClick(31, Logical<OnClickRotateLine>());
-  BindClick(32, World<OnClickMeasureStart>());
-  BindClick(33, World<OnClickMeasureEnd>());
-  BindClick(60, OnClickBlockSet);
-  BindClick(90, OnClickBlockRelease);
-  BindClick(100, OnClickSheetCentre);
-  BindClick(101, World<OnClickEditPointCoords>());
-  BindClick(102, World<OnClickMovePointPick>());
-  BindClick(103, World<OnClickMovePointPlace>());
-  BindClick(109, [](EditContext& c, const EditClick& k) { Place(c, c.doc.m_Inf.m_ptNorthArrow, k); });
-  BindClick(110, [](EditContext& c, const EditClick& k) { Place(c, c.doc.m_Inf.m_ptIncidentInfo, k); });
-  BindClick(122, OnClickAverageAreaRelease);
-  BindClick(200, World<OnClickLineStart>());
-  BindClick(201, World<OnClickLineEnd>());
-  BindClick(300, World<OnClickSplitMergeLine>());
-  BindClick(310, World<OnClickSplitMergeLine>());
-  BindClick(301, World<OnClickSplitLine>());
-  BindClick(311, World<OnClickMergeLine>());
-  BindClick(315, World<OnClickIntersection>());
-  BindClick(320, World<OnClickEndPointPick>());
-  BindClick(321, World<OnClickEndPointMove>());
-  BindClick(350, World<OnClickStretchMoveLine>());
-  BindClick(351, World<OnClickStretchMovePoint>());
-  BindClick(380, World<OnClickStretchPoint>());
-  BindClick(381, World<OnClickPerpendicularLine>());
-  BindClick(382, World<OnClickPerpendicularPoint>());
-  BindClick(383, World<OnClickAngleDistance>());
-  BindClick(384, World<OnClickOffsetLine>());
-  BindClick(385, World<OnClickOffsetRunStart>());
-  BindClick(386, World<OnClickOffsetRunEnd>());
-
-  BindConfirm(5, OnRClickDeletePoints);
-  BindConfirm(44, OnRClickDeleteLines);
-  BindConfirm(351, OnRClickStretchMove);
+  // The steps of each file; a file with more steps adds its line here.
+  BindViewClicks(*this);
+  BindPointSteps(*this);
+  BindLineSteps(*this);
+  BindLineEditSteps(*this);
 }
 
 const EditModeRow* EditModeTable::Find(int mode) const {

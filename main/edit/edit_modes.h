@@ -1,7 +1,7 @@
 // The table of the main view's edit modes: for each mode number the step a left
 // click runs, what a right click does, the status prompt and the cursor. One row
-// per mode. Steps written elsewhere are bound to their rows with BindClick and
-// BindConfirm.
+// per mode. Each file of steps binds its steps to their rows in a Bind...Steps
+// function that the table's constructor calls.
 #pragma once
 
 #include <functional>
@@ -54,6 +54,16 @@ struct EditModeRow {
 
 inline constexpr const char* kModeZeroPrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";
 
+// A step on world coordinates, or on logical ones, as a click step.
+template <void (*Step)(EditContext&, double, double)>
+ClickStep WorldStep() {
+  return [](EditContext& c, const EditClick& k) { Step(c, k.wx, k.wy); };
+}
+template <void (*Step)(EditContext&, double, double)>
+ClickStep LogicalStep() {
+  return [](EditContext& c, const EditClick& k) { Step(c, k.lx, k.ly); };
+}
+
 class EditModeTable {
  public:
   // Every mode with its prompt and right-click rule; the steps of points, lines,
@@ -75,3 +85,8 @@ class EditModeTable {
   EditModeRow& Row(int mode);
   std::map<int, EditModeRow> rows_;
 };
+
+// The binders of the step files.
+void BindPointSteps(EditModeTable& table);
+void BindLineSteps(EditModeTable& table);
+void BindLineEditSteps(EditModeTable& table);

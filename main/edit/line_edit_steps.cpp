@@ -1,5 +1,6 @@
 #include "main/edit/line_edit_steps.h"
 
+#include "main/edit/edit_modes.h"
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -52,6 +53,17 @@ std::vector<int> AttachedLines(const CBrel_WinDoc& doc, int point) {
   return lines;
 }
 
+// The nearest survey point becomes the first pick, from which the mouse moves
+// draw a rubber line in the next mode.
+void StartRubberLine(EditContext& c, double x, double y, int nextMode) {
+  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  if (point < 0) return;
+  c.view.m_nFirstPoint = point;
+  c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
+  c.view.m_nEditMode = nextMode;
+  c.port.RefreshFeedback();
+}
+
 }  // namespace
 
 int MergedLineClass(int a, int b) {
@@ -61,14 +73,7 @@ int MergedLineClass(int a, int b) {
   return kDepthLine;
 }
 
-void OnClickConnectStart(EditContext& c, double x, double y) {
-  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
-  if (point < 0) return;
-  c.view.m_nFirstPoint = point;
-  c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
-  c.view.m_nEditMode = 3;
-  c.port.RefreshFeedback();
-}
+void OnClickConnectStart(EditContext& c, double x, double y) { StartRubberLine(c, x, y, 3); }
 
 void OnClickConnectEnd(EditContext& c, double x, double y) {
   int q = c.doc.m_Sokuten.FindNearestPoint(x, y);
@@ -273,14 +278,7 @@ void OnClickIntersection(EditContext& c, double x, double y) {
   c.port.Redraw();
 }
 
-void OnClickRotateCentre(EditContext& c, double x, double y) {
-  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
-  if (point < 0) return;
-  c.view.m_nFirstPoint = point;
-  c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
-  c.view.m_nEditMode = 31;
-  c.port.RefreshFeedback();
-}
+void OnClickRotateCentre(EditContext& c, double x, double y) { StartRubberLine(c, x, y, 31); }
 
 void OnClickRotateLine(EditContext& c, double lx, double ly) {
   if (c.view.m_nFirstPoint < 0) return;
@@ -326,4 +324,23 @@ void OnClickMeasureEnd(EditContext& c, double x, double y) {
   c.RunValueInput(result);
   c.view.m_nEditMode = 32;
   c.port.Redraw();
+}
+
+void BindLineEditSteps(EditModeTable& t) {
+  t.BindClick(2, WorldStep<OnClickConnectStart>());
+  t.BindClick(3, WorldStep<OnClickConnectEnd>());
+  for (int mode : {5, 10, 20, 44, 80})
+    t.BindClick(mode, [](EditContext& c, const EditClick& k) { OnClickDragStart(c, k.cx, k.cy); });
+  t.BindClick(30, WorldStep<OnClickRotateCentre>());
+  t.BindClick(31, LogicalStep<OnClickRotateLine>());
+  t.BindClick(32, WorldStep<OnClickMeasureStart>());
+  t.BindClick(33, WorldStep<OnClickMeasureEnd>());
+  t.BindClick(300, WorldStep<OnClickSplitMergeLine>());
+  t.BindClick(310, WorldStep<OnClickSplitMergeLine>());
+  t.BindClick(301, WorldStep<OnClickSplitLine>());
+  t.BindClick(311, WorldStep<OnClickMergeLine>());
+  t.BindClick(315, WorldStep<OnClickIntersection>());
+  t.BindClick(320, WorldStep<OnClickEndPointPick>());
+  t.BindClick(321, WorldStep<OnClickEndPointMove>());
+  t.BindConfirm(44, OnRClickDeleteLines);
 }

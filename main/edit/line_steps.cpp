@@ -1,5 +1,6 @@
 #include "main/edit/line_steps.h"
 
+#include "main/edit/edit_modes.h"
 #include <algorithm>
 #include <cmath>
 
@@ -218,4 +219,12 @@ void OnClickOffsetRunEnd(EditContext& c, double x, double y) {
   PrepareLineFlags(c);
   c.port.Redraw();
   c.view.m_nEditMode = 385;
+}
+
+void BindLineSteps(EditModeTable& t) {
+  t.BindClick(200, WorldStep<OnClickLineStart>());
+  t.BindClick(201, WorldStep<OnClickLineEnd>());
+  t.BindClick(384, WorldStep<OnClickOffsetLine>());
+  t.BindClick(385, WorldStep<OnClickOffsetRunStart>());
+  t.BindClick(386, WorldStep<OnClickOffsetRunEnd>());
 }

@@ -1,5 +1,6 @@
 #include "main/edit/point_steps.h"
 
+#include "main/edit/edit_modes.h"
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -233,4 +234,19 @@ int OnRClickDeletePoints(EditContext& c) {
   PreparePointFlags(c);
   c.port.Redraw();
   return 0;
+}
+
+void BindPointSteps(EditModeTable& t) {
+  t.BindClick(1, WorldStep<OnClickAddPoint>());
+  t.BindClick(101, WorldStep<OnClickEditPointCoords>());
+  t.BindClick(102, WorldStep<OnClickMovePointPick>());
+  t.BindClick(103, WorldStep<OnClickMovePointPlace>());
+  t.BindClick(350, WorldStep<OnClickStretchMoveLine>());
+  t.BindClick(351, WorldStep<OnClickStretchMovePoint>());
+  t.BindClick(380, WorldStep<OnClickStretchPoint>());
+  t.BindClick(381, WorldStep<OnClickPerpendicularLine>());
+  t.BindClick(382, WorldStep<OnClickPerpendicularPoint>());
+  t.BindClick(383, WorldStep<OnClickAngleDistance>());
+  t.BindConfirm(5, OnRClickDeletePoints);
+  t.BindConfirm(351, OnRClickStretchMove);
 }

@@ -90,9 +90,7 @@ TEST_F(ControllerTest, SmallDragZoomsAtThePointAndRealDragIntoTheRectangle) {
   EXPECT_EQ(view.m_rcDragLast, ViewRect{});
 
   view.frame.SetScale(1.0);
-  controller.OnLButtonDown(kKeyLButton, 100, 100);
-  controller.OnMouseMove(kKeyLButton, 300, 200);
-  controller.OnLButtonUp(0, 300, 200);
+  Drag(100, 100, 300, 200);
   // A 200 x 100 box into an 800 x 600 client: the smaller ratio 4 less 10 %.
   EXPECT_DOUBLE_EQ(view.frame.GetScale(), 3.6);
   EXPECT_EQ(view.m_nEditMode, 10);
@@ -154,6 +152,20 @@ TEST_F(ControllerTest, CtrlClickShowsTheNearestLinesHeight) {
   // With Shift also held the click belongs to the mode.
   Click(5, 3, kKeyLButton | kKeyControl | kKeyShift);
   EXPECT_EQ(Points().size(), 3u);
+}
+
+TEST_F(ControllerTest, StepsOfOtherFilesBindToTheirRows) {
+  // Mode 40 has its row, prompt and confirm rule before its steps are bound.
+  Command(32822);
+  EXPECT_EQ(port.prompt, "水深線設定－線分要素を指定（決定：右クリック）");
+  std::vector<CPointD> clicks;
+  controller.Modes().BindClick(40, [&](EditContext&, const EditClick& k) { clicks.emplace_back(k.wx, k.wy); });
+  controller.Modes().BindConfirm(40, [](EditContext&) { return 0; });
+  Click(12, -7);
+  EXPECT_EQ(clicks, std::vector<CPointD>{CPointD(12, -7)});
+  RightClick();
+  EXPECT_EQ(view.m_nEditMode, 40);  // the step kept the mode
+  EXPECT_THROW(controller.Modes().BindClick(41000, nullptr), std::out_of_range);
 }
 
 TEST_F(ControllerTest, PromptsAndCursorsComeFromTheTable) {
@@ -231,9 +243,7 @@ TEST_F(ControllerTest, RectangleSelectionsTakeOnlyWholeLinesAndFreePoints) {
   doc.RebuildPointLinks(0);
   Command(32811);
   // Client (100, 500) is world (0, 0); the box covers x -5..20, y -10..10.
-  controller.OnLButtonDown(kKeyLButton, 95, 490);
-  controller.OnMouseMove(kKeyLButton, 120, 510);
-  controller.OnLButtonUp(0, 120, 510);
+  Drag(95, 490, 120, 510);
   EXPECT_EQ(view.m_nEditMode, 44);
   EXPECT_EQ(view.m_pLineSel[inside], 1);
   EXPECT_EQ(view.m_pLineSel[across], 0);
@@ -243,9 +253,7 @@ TEST_F(ControllerTest, RectangleSelectionsTakeOnlyWholeLinesAndFreePoints) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"10.000,0.000-50.000,0.000"}));
 
   Command(32815);
-  controller.OnLButtonDown(kKeyLButton, 95, 490);
-  controller.OnMouseMove(kKeyLButton, 120, 510);
-  controller.OnLButtonUp(0, 120, 510);
+  Drag(95, 490, 120, 510);
   EXPECT_EQ(view.m_nEditMode, 5);
   EXPECT_EQ(view.m_pPointSel[free], 1);
   EXPECT_EQ(view.m_pPointSel[a], 1);  // its line is gone

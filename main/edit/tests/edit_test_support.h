@@ -73,6 +73,12 @@ class EditFixture : public ::testing::Test {
     controller.OnLButtonDown(keys, cx, cy);
     controller.OnLButtonUp(0, cx, cy);
   }
+  // Press, move and release with the left button, in client coordinates.
+  void Drag(int x0, int y0, int x1, int y1) {
+    controller.OnLButtonDown(kKeyLButton, x0, y0);
+    controller.OnMouseMove(kKeyLButton, x1, y1);
+    controller.OnLButtonUp(0, x1, y1);
+  }
   void RightClick() { controller.OnRButtonDown(kKeyRButton, 0, 0); }
   void Command(int id) { ASSERT_TRUE(controller.OnCommand(id)); }
   void Mode(int mode) { view.m_nEditMode = mode; }
