@@ -8,6 +8,7 @@ void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
 void BindPrintCommands(CommandRegistry& registry);
 void BindOutputCommands(CommandRegistry& registry);
+void BindEditCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
   BindFileCommands(registry);
@@ -17,4 +18,5 @@ void BindAllCommands(CommandRegistry& registry) {
   BindComputeCommands(registry);
   BindPrintCommands(registry);
   BindOutputCommands(registry);
+  BindEditCommands(registry);
 }

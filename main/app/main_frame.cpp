@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include "main/app/app_document.h"
+#include "main/app/edit_wiring.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
@@ -278,10 +279,12 @@ void CMainFrame::RefreshCommands() {
     if (checkable) action->setChecked(registry_.IsChecked(name, context));
   }
   UpdateRecentActions();
-  if (CBrel_WinView* view = context.view)
+  if (CBrel_WinView* view = context.view) {
     SetCoords(Q(StatusCoordsText(view->state(), view->doc())));
-  else
+    RefreshEditPrompt(*view);
+  } else {
     SetCoords(QString());
+  }
 }
 
 void CMainFrame::SetPrompt(const QString& text) { panes_.at("Prompt")->setText(text); }
@@ -297,6 +300,7 @@ QString CMainFrame::PaneText(const std::string& pane) const {
 
 CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
   auto* view = new CBrel_WinView(*this, document);
+  AttachEditController(*view);
   auto* child = new CChildFrame(*this, view);
   mdi_->addSubWindow(child);
   connect(child, &QObject::destroyed, this, &CMainFrame::RefreshCommands);
