@@ -30,7 +30,7 @@ CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc) {
   return dlg;
 }
 
-bool OnCalcConditions(CBrel_WinDoc& doc, CalcViewState& view, const CalcCondRunner& runDialog) {
+bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& runDialog) {
   view.m_nEditMode = 0;
   CCalcCondDlg dlg = MakeCalcCondDlg(doc);
   if (!runDialog(dlg)) return false;
@@ -64,11 +64,11 @@ bool OnTimeConditions(CBrel_WinDoc& doc, const TimeCondRunner& runDialog) {
   return true;
 }
 
-void OnCalcArea(CBrel_WinDoc& doc, CalcViewState& view) {
+void OnCalcArea(CBrel_WinDoc& doc, ViewState& view) {
   CBrel_Inf& inf = doc.m_Inf;
   inf.m_dSavedRotation = inf.m_dRotation;
-  view.m_dFrameAngle = -inf.m_dAreaRotation;
-  inf.m_dRotation = view.m_dFrameAngle;
+  view.frame.SetAngle(-inf.m_dAreaRotation);
+  inf.m_dRotation = -inf.m_dAreaRotation;
   view.m_nEditMode = 80;
 }
 
@@ -109,11 +109,16 @@ DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
   return c;
 }
 
-bool OnDrawConditions(CBrel_WinDoc& doc, CalcViewState& view, const DrawCondRunner& runDialog) {
+bool OnDrawConditions(CBrel_WinDoc& doc, ViewState& view, CBrel_Inf& startupDefaults,
+                      const DrawCondRunner& runDialog) {
   view.m_nEditMode = 0;
   CBrel_Inf& inf = doc.m_Inf;
-  DrawConditions c = ReadDrawConditions(inf, view.m_dFrameAngle);
-  if (!runDialog(c)) return false;
+  double angle = 0.0;
+  view.frame.GetAngle(angle);
+  CDrawCondDlg dlg(startupDefaults);
+  dlg.m = ReadDrawConditions(inf, angle);
+  if (!runDialog(dlg)) return false;
+  const DrawConditions& c = dlg.m;
 
   const bool averagesChanged = c.valueKind != inf.m_nValueKind || c.averageMethod != inf.m_nAverageMethod;
   inf.m_strRemarks = c.remarks;
@@ -124,8 +129,8 @@ bool OnDrawConditions(CBrel_WinDoc& doc, CalcViewState& view, const DrawCondRunn
   inf.m_nMarginRight = c.marginRight;
   inf.m_nMarginLeft = c.marginLeft;
   inf.m_nScale = c.scale;
-  view.m_dFrameAngle = -static_cast<double>(c.rotation);
-  inf.m_dRotation = view.m_dFrameAngle;
+  view.frame.SetAngle(-static_cast<double>(c.rotation));
+  inf.m_dRotation = -static_cast<double>(c.rotation);
   inf.m_dCenterX = c.centerX;
   inf.m_dCenterY = c.centerY;
   inf.m_nDepthContour = c.depthContour;
@@ -154,7 +159,7 @@ bool OnDrawConditions(CBrel_WinDoc& doc, CalcViewState& view, const DrawCondRunn
   return true;
 }
 
-bool OnDepthComputation(CBrel_WinDoc& doc, CalcViewState& view, brel::BusyFlag& busy,
+bool OnDepthComputation(CBrel_WinDoc& doc, ViewState& view, brel::BusyFlag& busy,
                         const std::filesystem::path& startupDirectory) {
   const int nx = doc.m_CalArea.GetCountX();
   const int ny = doc.m_CalArea.GetCountY();
@@ -168,7 +173,23 @@ bool OnDepthComputation(CBrel_WinDoc& doc, CalcViewState& view, brel::BusyFlag& 
   view.m_nEditMode = 0;
   ComputeProjectDepths(doc, busy, startupDirectory);
   doc.SetModifiedFlag();
-  view.m_bShowGrid = true;
-  view.m_bShowLand = true;
+  view.gridToggle = 1;
+  view.landToggle = 1;
+  return true;
+}
+
+bool OnReflectivity(CBrel_WinDoc& doc, const ReflectivityRunner& runDialog) {
+  CBrel_Inf& inf = doc.m_Inf;
+  ReflectivityValues values;
+  for (int k = 0; k < kReflectKinds; ++k) {
+    values.reflectivity[k] = inf.m_dReflectivity[k];
+    values.lineStyle[k] = inf.m_nLineStyle[k];
+  }
+  if (!runDialog(values)) return false;
+  for (int k = 0; k < kReflectKinds; ++k) {
+    inf.m_dReflectivity[k] = values.reflectivity[k];
+    inf.m_nLineStyle[k] = values.lineStyle[k];
+  }
+  doc.SetModifiedFlag();
   return true;
 }

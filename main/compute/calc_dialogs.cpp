@@ -28,10 +28,11 @@ bool Warn(const char* text, const char* caption) {
   return false;
 }
 
-// The lower bound of a division count, which the field itself enforces.
-bool InRange(int value, int low, int high) {
-  if (value >= low) return true;
-  brel::ShowMessage(brel::Format("%d から %d までの整数を入力してください。", low, high), "計算条件",
+// A field's own range, checked before the dialog's checks: the lower bound only
+// where the dialog checks the upper bound itself.
+bool InRange(int value, int low, int high, const char* caption, bool checkHigh = false) {
+  if (value >= low && (!checkHigh || value <= high)) return true;
+  brel::ShowMessage(brel::Format("%d から %d までの整数を入力してください。", low, high), caption,
                     brel::MsgButtons::Ok, brel::MsgIcon::Warning);
   return false;
 }
@@ -67,8 +68,8 @@ void CCalcCondDlg::OnPitchChanged() {
 }
 
 bool CCalcCondDlg::OnOK() const {
-  if (!InRange(m_nDirectionDivisions, 0, 30) || !InRange(m_nHeightDivisions, 0, 999) ||
-      !InRange(m_nPeriodDivisions, 0, 30))
+  if (!InRange(m_nDirectionDivisions, 0, 30, "計算条件") || !InRange(m_nHeightDivisions, 0, 999, "計算条件") ||
+      !InRange(m_nPeriodDivisions, 0, 30, "計算条件"))
     return false;
   if (m_dDesignTide - m_dBreakGroundHeight < 0.0 || m_dDesignTide - m_dDeepGroundHeight < 0.0)
     return Warn("計算水深(設計潮位－地盤高)は正数となるように指定して下さい。", "共通条件");
@@ -160,5 +161,58 @@ bool CTimeCondDlg::OnOK() const {
   if (m_nRepetitions <= 0) return Warn("定常解までの繰り返し数は正数を指定して下さい。", kCaption);
   if (m_nStepIndex < m_nMinStepIndex)
     return Warn("Δｔ算出用ﾊﾟﾗﾒｰﾀは参考値以上の正数を指定して下さい。", kCaption);
+  return true;
+}
+
+bool CDrawCondDlg::OnOK() const { return InRange(m.rotation, 0, 359, "図面条件", true); }
+
+bool CDrawCondDlg::OnStoreDefaults() const {
+  if (!OnOK()) return false;
+  CBrel_Inf& d = defaults_;
+  d.m_nPaperSize = m.paperSize;
+  d.m_nOrientation = m.orientation;
+  d.m_nMarginTop = m.marginTop;
+  d.m_nMarginBottom = m.marginBottom;
+  d.m_nMarginRight = m.marginRight;
+  d.m_nMarginLeft = m.marginLeft;
+  d.m_nDepthContour = m.depthContour;
+  d.m_nDepthContourValue = m.depthContourValue;
+  d.m_nAreaGrid = m.areaGrid;
+  d.m_nLandFill = m.landFill;
+  d.m_nLandColor = m.landColor;
+  d.m_nMouseTolerance = m.mouseTolerance;
+  d.m_dTabletTolerance = m.tabletTolerance;
+  d.m_nShowFileName = m.showFileName;
+  d.m_nShowReflectivity = m.showReflectivity;
+  d.m_dAverageTextSize = m.averageTextSize;
+  d.m_dContourTextSize = m.contourTextSize;
+  d.m_dMapTextSize = m.mapTextSize;
+  d.m_nAverageMethod = m.averageMethod;
+  d.UpdateDrawableSize();
+  return true;
+}
+
+bool CDrawCondDlg::OnRestoreDefaults() {
+  if (!OnOK()) return false;
+  const CBrel_Inf& d = defaults_;
+  m.paperSize = d.m_nPaperSize;
+  m.orientation = d.m_nOrientation;
+  m.marginTop = d.m_nMarginTop;
+  m.marginBottom = d.m_nMarginBottom;
+  m.marginRight = d.m_nMarginRight;
+  m.marginLeft = d.m_nMarginLeft;
+  m.depthContour = d.m_nDepthContour;
+  m.depthContourValue = d.m_nDepthContourValue;
+  m.areaGrid = d.m_nAreaGrid;
+  m.landFill = d.m_nLandFill;
+  m.landColor = d.m_nLandColor;
+  m.mouseTolerance = d.m_nMouseTolerance;
+  m.tabletTolerance = brel::TruncateToInt(d.m_dTabletTolerance);
+  m.showFileName = d.m_nShowFileName;
+  m.showReflectivity = d.m_nShowReflectivity;
+  m.averageTextSize = d.m_dAverageTextSize;
+  m.contourTextSize = d.m_dContourTextSize;
+  m.mapTextSize = d.m_dMapTextSize;
+  m.averageMethod = d.m_nAverageMethod;
   return true;
 }

@@ -128,3 +128,31 @@ struct DrawConditions {
   double mapTextSize = 0.0;
   int averageMethod = 0;
 };
+
+// "図面条件": the drawing conditions with their enabling rules, the range check
+// of the rotation, and the store and restore of the subset the start-up
+// defaults keep (not the remarks, scale, rotation, centre, value kind or the
+// drawings to make).
+class CDrawCondDlg {
+ public:
+  explicit CDrawCondDlg(CBrel_Inf& startupDefaults) : defaults_(startupDefaults) {}
+
+  DrawConditions m;
+
+  // The depth-contour value radios follow "等深線作図", the land colour list
+  // follows "陸域塗り潰し", the colour-count and contour-line-colour groups
+  // follow "ｶﾗｰｺﾝﾀｰ図".
+  bool DepthValueEnabled() const { return m.depthContour == 1; }
+  bool LandColorEnabled() const { return m.landFill == 1; }
+  bool ColorGroupsEnabled() const { return m.colorContour != 0; }
+
+  // The rotation must be a whole degree from 0 to 359; warns and returns false.
+  bool OnOK() const;
+  // Both check first and do nothing on a refusal. Storing also derives the
+  // defaults' drawable size; restoring truncates the tablet tolerance.
+  bool OnStoreDefaults() const;
+  bool OnRestoreDefaults();
+
+ private:
+  CBrel_Inf& defaults_;
+};
