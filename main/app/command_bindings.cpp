@@ -6,6 +6,7 @@ void BindViewCommands(CommandRegistry& registry);
 void BindWindowCommands(CommandRegistry& registry);
 void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
+void BindCalcCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
   BindFileCommands(registry);
@@ -13,4 +14,5 @@ void BindAllCommands(CommandRegistry& registry) {
   BindWindowCommands(registry);
   BindHelpCommands(registry);
   BindComputeCommands(registry);
+  BindCalcCommands(registry);
 }
