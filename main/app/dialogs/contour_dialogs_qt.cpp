@@ -105,7 +105,7 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
     for (QWidget* w : colorRow) w->setVisible(cond_->ShowsResultRows());
     bar->setVisible(cond_->ShowsResultRows());
   } else {
-    grid->addWidget(Static(Ui(labels[3]), this, "1083"), row, 0);
+    grid->addWidget(Static(Ui(labels[3]), this, "1083"), row++, 0);
     const char* lowerIds[4] = {"1011", "1013", "1015", "1017"};
     const char* upperIds[4] = {"1012", "1014", "1016", "1018"};
     const char* buttonIds[4] = {"1094", "1098", "1101", "1104"};
