@@ -1,6 +1,5 @@
 #include "main/app/dialogs/calc_conditions_dialog.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -203,12 +203,9 @@ DrawCondDialog::DrawCondDialog(CDrawCondDlg& data, QWidget* parent) : QDialog(pa
     UpdateControlStates();
   });
 
-  connect(depthContour_, &QButtonGroup::idClicked, this, [this](int id) { depthValueBox_->setEnabled(id == 1); });
-  connect(landFill_, &QButtonGroup::idClicked, this, [this](int id) { landColor_->setEnabled(id == 1); });
-  connect(colorContour_, &QCheckBox::toggled, this, [this](bool on) {
-    colorCountBox_->setEnabled(on);
-    lineColorBox_->setEnabled(on);
-  });
+  connect(depthContour_, &QButtonGroup::idClicked, this, [this] { ApplyEnabling(); });
+  connect(landFill_, &QButtonGroup::idClicked, this, [this] { ApplyEnabling(); });
+  connect(colorContour_, &QCheckBox::toggled, this, [this] { ApplyEnabling(); });
 
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(columns);
@@ -287,10 +284,18 @@ bool DrawCondDialog::ReadFields(DrawConditions& m) {
 
 void DrawCondDialog::UpdateControlStates() {
   for (NumberField* f : {centerX_, centerY_, averageSize_, contourSize_, mapSize_}) f->Reformat();
-  depthValueBox_->setEnabled(depthContour_->checkedId() == 1);
-  landColor_->setEnabled(landFill_->checkedId() == 1);
-  colorCountBox_->setEnabled(colorContour_->isChecked());
-  lineColorBox_->setEnabled(colorContour_->isChecked());
+  ApplyEnabling();
+}
+
+void DrawCondDialog::ApplyEnabling() {
+  CDrawCondDlg shown = data_;
+  shown.m.depthContour = depthContour_->checkedId();
+  shown.m.landFill = landFill_->checkedId();
+  shown.m.colorContour = colorContour_->isChecked() ? 1 : 0;
+  depthValueBox_->setEnabled(shown.DepthValueEnabled());
+  landColor_->setEnabled(shown.LandColorEnabled());
+  colorCountBox_->setEnabled(shown.ColorGroupsEnabled());
+  lineColorBox_->setEnabled(shown.ColorGroupsEnabled());
 }
 
 void DrawCondDialog::accept() {
