@@ -74,24 +74,12 @@ void OnCalcArea(CBrel_WinDoc& doc, ViewState& view) {
 
 DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
   DrawConditions c;
+  VisitDefaultDrawFields(c, inf, [](auto& shown, const auto& stored) { AssignShown(shown, stored); });
   c.remarks = inf.m_strRemarks;
-  c.paperSize = inf.m_nPaperSize;
-  c.orientation = inf.m_nOrientation;
-  c.marginTop = inf.m_nMarginTop;
-  c.marginBottom = inf.m_nMarginBottom;
-  c.marginRight = inf.m_nMarginRight;
-  c.marginLeft = inf.m_nMarginLeft;
   c.scale = inf.m_nScale;
   c.rotation = brel::TruncateToInt(-frameAngle);
   c.centerX = inf.m_dCenterX;
   c.centerY = inf.m_dCenterY;
-  c.depthContour = inf.m_nDepthContour;
-  c.depthContourValue = inf.m_nDepthContourValue;
-  c.areaGrid = inf.m_nAreaGrid;
-  c.landFill = inf.m_nLandFill;
-  c.landColor = inf.m_nLandColor;
-  c.mouseTolerance = inf.m_nMouseTolerance;
-  c.tabletTolerance = brel::TruncateToInt(inf.m_dTabletTolerance);
   c.valueKind = inf.m_nValueKind;
   c.digitalMap = inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3;
   c.contourMap = inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3;
@@ -100,12 +88,6 @@ DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
   c.contourLineColor = inf.m_nContourLineColor;
   c.checkContour = inf.m_nCheckContour;
   c.checkDigitalMap = inf.m_nCheckDigitalMap;
-  c.showFileName = inf.m_nShowFileName;
-  c.showReflectivity = inf.m_nShowReflectivity;
-  c.averageTextSize = inf.m_dAverageTextSize;
-  c.contourTextSize = inf.m_dContourTextSize;
-  c.mapTextSize = inf.m_dMapTextSize;
-  c.averageMethod = inf.m_nAverageMethod;
   return c;
 }
 
@@ -121,25 +103,13 @@ bool OnDrawConditions(CBrel_WinDoc& doc, ViewState& view, CBrel_Inf& startupDefa
   const DrawConditions& c = dlg.m;
 
   const bool averagesChanged = c.valueKind != inf.m_nValueKind || c.averageMethod != inf.m_nAverageMethod;
+  VisitDefaultDrawFields(c, inf, [](const auto& shown, auto& stored) { stored = shown; });
   inf.m_strRemarks = c.remarks;
-  inf.m_nPaperSize = c.paperSize;
-  inf.m_nOrientation = c.orientation;
-  inf.m_nMarginTop = c.marginTop;
-  inf.m_nMarginBottom = c.marginBottom;
-  inf.m_nMarginRight = c.marginRight;
-  inf.m_nMarginLeft = c.marginLeft;
   inf.m_nScale = c.scale;
   view.frame.SetAngle(-static_cast<double>(c.rotation));
   inf.m_dRotation = -static_cast<double>(c.rotation);
   inf.m_dCenterX = c.centerX;
   inf.m_dCenterY = c.centerY;
-  inf.m_nDepthContour = c.depthContour;
-  inf.m_nDepthContourValue = c.depthContourValue;
-  inf.m_nAreaGrid = c.areaGrid;
-  inf.m_nLandFill = c.landFill;
-  inf.m_nLandColor = c.landColor;
-  inf.m_nMouseTolerance = c.mouseTolerance;
-  inf.m_dTabletTolerance = c.tabletTolerance;
   inf.m_nValueKind = c.valueKind;
   inf.m_nResultDrawing = (c.digitalMap ? 1 : 0) + (c.contourMap ? 2 : 0);
   inf.m_nColorContour = c.colorContour;
@@ -147,12 +117,6 @@ bool OnDrawConditions(CBrel_WinDoc& doc, ViewState& view, CBrel_Inf& startupDefa
   inf.m_nContourLineColor = c.contourLineColor;
   inf.m_nCheckContour = c.checkContour;
   inf.m_nCheckDigitalMap = c.checkDigitalMap;
-  inf.m_nShowFileName = c.showFileName;
-  inf.m_nShowReflectivity = c.showReflectivity;
-  inf.m_dAverageTextSize = c.averageTextSize;
-  inf.m_dContourTextSize = c.contourTextSize;
-  inf.m_dMapTextSize = c.mapTextSize;
-  inf.m_nAverageMethod = c.averageMethod;
   if (averagesChanged) doc.RecalcAverageValues();
   inf.UpdateDrawableSize();
   doc.SetModifiedFlag();

@@ -166,53 +166,17 @@ bool CTimeCondDlg::OnOK() const {
 
 bool CDrawCondDlg::OnOK() const { return InRange(m.rotation, 0, 359, "図面条件", true); }
 
+void AssignShown(int& to, double from) { to = brel::TruncateToInt(from); }
+
 bool CDrawCondDlg::OnStoreDefaults() const {
   if (!OnOK()) return false;
-  CBrel_Inf& d = defaults_;
-  d.m_nPaperSize = m.paperSize;
-  d.m_nOrientation = m.orientation;
-  d.m_nMarginTop = m.marginTop;
-  d.m_nMarginBottom = m.marginBottom;
-  d.m_nMarginRight = m.marginRight;
-  d.m_nMarginLeft = m.marginLeft;
-  d.m_nDepthContour = m.depthContour;
-  d.m_nDepthContourValue = m.depthContourValue;
-  d.m_nAreaGrid = m.areaGrid;
-  d.m_nLandFill = m.landFill;
-  d.m_nLandColor = m.landColor;
-  d.m_nMouseTolerance = m.mouseTolerance;
-  d.m_dTabletTolerance = m.tabletTolerance;
-  d.m_nShowFileName = m.showFileName;
-  d.m_nShowReflectivity = m.showReflectivity;
-  d.m_dAverageTextSize = m.averageTextSize;
-  d.m_dContourTextSize = m.contourTextSize;
-  d.m_dMapTextSize = m.mapTextSize;
-  d.m_nAverageMethod = m.averageMethod;
-  d.UpdateDrawableSize();
+  VisitDefaultDrawFields(m, defaults_, [](const auto& shown, auto& stored) { stored = shown; });
+  defaults_.UpdateDrawableSize();
   return true;
 }
 
 bool CDrawCondDlg::OnRestoreDefaults() {
   if (!OnOK()) return false;
-  const CBrel_Inf& d = defaults_;
-  m.paperSize = d.m_nPaperSize;
-  m.orientation = d.m_nOrientation;
-  m.marginTop = d.m_nMarginTop;
-  m.marginBottom = d.m_nMarginBottom;
-  m.marginRight = d.m_nMarginRight;
-  m.marginLeft = d.m_nMarginLeft;
-  m.depthContour = d.m_nDepthContour;
-  m.depthContourValue = d.m_nDepthContourValue;
-  m.areaGrid = d.m_nAreaGrid;
-  m.landFill = d.m_nLandFill;
-  m.landColor = d.m_nLandColor;
-  m.mouseTolerance = d.m_nMouseTolerance;
-  m.tabletTolerance = brel::TruncateToInt(d.m_dTabletTolerance);
-  m.showFileName = d.m_nShowFileName;
-  m.showReflectivity = d.m_nShowReflectivity;
-  m.averageTextSize = d.m_dAverageTextSize;
-  m.contourTextSize = d.m_dContourTextSize;
-  m.mapTextSize = d.m_dMapTextSize;
-  m.averageMethod = d.m_nAverageMethod;
+  VisitDefaultDrawFields(m, defaults_, [](auto& shown, const auto& stored) { AssignShown(shown, stored); });
   return true;
 }

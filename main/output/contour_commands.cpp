@@ -154,32 +154,36 @@ void OnHeightCheck(ContourCommandContext& c) {
   c.view.m_nEditMode = 0;
 }
 
-void OnDigitalMapFillByMouse(ContourCommandContext& c) {
-  if (c.hooks.importResults() == -2) return;
+namespace {
+
+// Both fill commands: the results in, the interval dialog of `form` over the
+// result layout, the steps stored on OK, the digital map shown. False when the
+// command stops.
+bool FillResultDigitalMap(ContourCommandContext& c, int form, CDigitalMapIntervalDlg& dlg) {
+  if (c.hooks.importResults() == -2) return false;
   CBrel_Inf& inf = c.doc.m_Inf;
-  CDigitalMapIntervalDlg dlg =
-      IntervalDialog(c.doc, 0, inf.m_dResultMapRowStep, inf.m_dResultMapColStep, inf.m_ptResultMapBase);
-  if (!c.hooks.interval(dlg)) return;
+  dlg = IntervalDialog(c.doc, form, inf.m_dResultMapRowStep, inf.m_dResultMapColStep, inf.m_ptResultMapBase);
+  if (!c.hooks.interval(dlg)) return false;
   inf.m_dResultMapRowStep = dlg.m_dIntervalY;
   inf.m_dResultMapColStep = dlg.m_dIntervalX;
-  c.view.m_nEditMode = contour_mode::kResultMapBase;
-  c.view.m_nFillBaseNode = -1;
   ShowResultDigitalMap(inf);
+  c.view.m_nFillBaseNode = -1;
+  return true;
+}
+
+}  // namespace
+
+void OnDigitalMapFillByMouse(ContourCommandContext& c) {
+  CDigitalMapIntervalDlg dlg;
+  if (FillResultDigitalMap(c, 0, dlg)) c.view.m_nEditMode = contour_mode::kResultMapBase;
 }
 
 void OnDigitalMapFillByCoords(ContourCommandContext& c) {
-  if (c.hooks.importResults() == -2) return;
-  CBrel_Inf& inf = c.doc.m_Inf;
-  CDigitalMapIntervalDlg dlg =
-      IntervalDialog(c.doc, 1, inf.m_dResultMapRowStep, inf.m_dResultMapColStep, inf.m_ptResultMapBase);
-  if (!c.hooks.interval(dlg)) return;
-  inf.m_dResultMapRowStep = dlg.m_dIntervalY;
-  inf.m_dResultMapColStep = dlg.m_dIntervalX;
-  inf.m_ptResultMapBase = dlg.m_ptBase;
+  CDigitalMapIntervalDlg dlg;
+  if (!FillResultDigitalMap(c, 1, dlg)) return;
+  c.doc.m_Inf.m_ptResultMapBase = dlg.m_ptBase;
   MarkDigitalMapCells(c.doc, 0);
-  ShowResultDigitalMap(inf);
   c.doc.SetModifiedFlag();
-  c.view.m_nFillBaseNode = -1;
 }
 
 bool DigitalMapEditAllowed(const CBrel_WinDoc& doc) {

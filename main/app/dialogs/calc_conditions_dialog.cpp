@@ -139,21 +139,10 @@ CalcCondDialog::CalcCondDialog(CCalcCondDlg& data, CBrel_Inf& defaults, CCalArea
   right->addWidget(fullReflection_);
   right->addStretch();
 
-  auto* buttons = new QHBoxLayout;
-  QPushButton* ok = Button("1", "OK", this);
-  ok->setDefault(true);
-  QPushButton* cancel = Button("2", "ｷｬﾝｾﾙ", this);
-  QPushButton* store = Button("3", "初期値に設定", this);
-  QPushButton* restore = Button("4", "初期値に戻す", this);
-  for (QPushButton* b : {ok, cancel, store, restore}) buttons->addWidget(b);
-  connect(ok, &QPushButton::clicked, this, &CalcCondDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &CalcCondDialog::reject);
-  connect(store, &QPushButton::clicked, this, [this] { OnStoreDefaults(); });
-  connect(restore, &QPushButton::clicked, this, [this] { OnRestoreDefaults(); });
 
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(columns);
-  outer->addLayout(buttons);
+  outer->addLayout(DialogButtons(this, "ｷｬﾝｾﾙ", [this] { OnStoreDefaults(); }, [this] { OnRestoreDefaults(); }));
 
   for (NumberField* f : {period_, tide_, breakGround_}) f->onLeft = [this] { ShowRecommendedPitch(); };
   periodDivisions_->onLeft = [this] { ShowRecommendedPitch(); };
@@ -304,18 +293,9 @@ TimeCondDialog::TimeCondDialog(CTimeCondDlg& data, QWidget* parent) : QDialog(pa
   grid->addWidget(minimum, 1, 3);
   grid->addWidget(Static("(最深地盤高で計算)", this), 1, 4);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  QPushButton* ok = Button("1", "OK", this);
-  ok->setDefault(true);
-  QPushButton* cancel = Button("2", "ｷｬﾝｾﾙ", this);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  connect(ok, &QPushButton::clicked, this, &TimeCondDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &TimeCondDialog::reject);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
-  outer->addLayout(buttons);
+  outer->addLayout(DialogButtons(this));
 }
 
 void TimeCondDialog::accept() {

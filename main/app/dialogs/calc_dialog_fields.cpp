@@ -92,6 +92,28 @@ QPushButton* Button(const char* id, const QString& text, QWidget* parent) {
   return button;
 }
 
+QHBoxLayout* DialogButtons(QDialog* dialog, const char* cancelText, std::function<void()> store,
+                           std::function<void()> restore) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  QPushButton* ok = Button("1", "OK", dialog);
+  ok->setDefault(true);
+  QPushButton* cancel = Button("2", cancelText, dialog);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  if (store) {
+    QPushButton* storeButton = Button("3", "初期値に設定", dialog);
+    QPushButton* restoreButton = Button("4", "初期値に戻す", dialog);
+    row->addWidget(storeButton);
+    row->addWidget(restoreButton);
+    QObject::connect(storeButton, &QPushButton::clicked, dialog, std::move(store));
+    QObject::connect(restoreButton, &QPushButton::clicked, dialog, std::move(restore));
+  }
+  return row;
+}
+
 QPixmap ColorSwatch(int number, int size) {
   QPixmap pixmap(size, size);
   const DisplayColor& c = DisplayColorOf(number);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -63,6 +64,12 @@ class IntField : public QLineEdit {
 QLabel* Static(const QString& text, QWidget* parent, const char* id = nullptr);
 QRadioButton* Radio(const char* id, const QString& text, QWidget* parent);
 QPushButton* Button(const char* id, const QString& text, QWidget* parent);
+
+// The button row: "OK" (1, the default) and the cancel button (2), and with
+// `store` and `restore` also "初期値に設定" (3) and "初期値に戻す" (4), which
+// leave the dialog open.
+QHBoxLayout* DialogButtons(QDialog* dialog, const char* cancelText = "ｷｬﾝｾﾙ", std::function<void()> store = {},
+                           std::function<void()> restore = {});
 
 // The swatch picture of a display colour (every number outside 1 to 14 is 15).
 QPixmap ColorSwatch(int number, int size = 16);

@@ -9,19 +9,6 @@
 
 namespace {
 
-QHBoxLayout* OkCancel(QDialog* dialog, const char* cancelText = "ｷｬﾝｾﾙ") {
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  QPushButton* ok = Button("1", "OK", dialog);
-  ok->setDefault(true);
-  QPushButton* cancel = Button("2", cancelText, dialog);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  return buttons;
-}
-
 NumberField* Number(const char* id, double value, QWidget* parent, const char* format = "%.2f") {
   auto* field = new NumberField(id, format, parent);
   field->SetValue(value);
@@ -164,7 +151,7 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
 
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
-  outer->addLayout(OkCancel(this));
+  outer->addLayout(DialogButtons(this));
 }
 
 void ContourCondDialog::ShowList() {
@@ -260,7 +247,7 @@ ColorSelectDialog::ColorSelectDialog(CColorSelectDlg& data, QWidget* parent)
   shown->addWidget(name_);
   shown->addWidget(preview_);
   outer->addLayout(shown);
-  outer->addLayout(OkCancel(this));
+  outer->addLayout(DialogButtons(this));
   shown_.OnInitDialog();
   Select(shown_.m_nColor);
 }
@@ -298,23 +285,14 @@ ColorContourColorsDialog::ColorContourColorsDialog(CColorContourColorsDlg& data,
       if (PickColor(shown_.m_nColor[i], this)) ShowSlots();
     });
   }
-  auto* buttons = new QHBoxLayout;
-  QPushButton* ok = Button("1", "OK", this);
-  ok->setDefault(true);
-  QPushButton* cancel = Button("2", "ｷｬﾝｾﾙ", this);
-  QPushButton* store = Button("3", "初期値に設定", this);
-  QPushButton* restore = Button("4", "初期値に戻す", this);
-  for (QPushButton* b : {ok, cancel, store, restore}) buttons->addWidget(b);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(store, &QPushButton::clicked, this, [this] { shown_.OnStoreDefaults(defaults_); });
-  connect(restore, &QPushButton::clicked, this, [this] {
-    shown_.OnRestoreDefaults(defaults_);
-    ShowSlots();
-  });
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
-  outer->addLayout(buttons);
+  outer->addLayout(DialogButtons(
+      this, "ｷｬﾝｾﾙ", [this] { shown_.OnStoreDefaults(defaults_); },
+      [this] {
+        shown_.OnRestoreDefaults(defaults_);
+        ShowSlots();
+      }));
   ShowSlots();
 }
 
@@ -359,7 +337,7 @@ DigitalMapIntervalDialog::DigitalMapIntervalDialog(CDigitalMapIntervalDlg& data,
   grid->addWidget(baseY_, 4, 2);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
-  outer->addLayout(OkCancel(this));
+  outer->addLayout(DialogButtons(this));
 }
 
 void DigitalMapIntervalDialog::accept() {

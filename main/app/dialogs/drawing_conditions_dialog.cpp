@@ -174,34 +174,6 @@ DrawCondDialog::DrawCondDialog(CDrawCondDlg& data, QWidget* parent) : QDialog(pa
   }
   right->addWidget(averages);
 
-  auto* buttons = new QHBoxLayout;
-  QPushButton* ok = Button("1", "OK", this);
-  ok->setDefault(true);
-  QPushButton* cancel = Button("2", "ｷｬﾝｾﾙ", this);
-  QPushButton* store = Button("3", "初期値に設定", this);
-  QPushButton* restore = Button("4", "初期値に戻す", this);
-  for (QPushButton* b : {ok, cancel, store, restore}) buttons->addWidget(b);
-  connect(ok, &QPushButton::clicked, this, &DrawCondDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &DrawCondDialog::reject);
-  connect(store, &QPushButton::clicked, this, [this] {
-    DrawConditions read = data_.m;
-    if (!ReadFields(read)) return;
-    const DrawConditions kept = data_.m;
-    data_.m = read;
-    if (!data_.OnStoreDefaults()) data_.m = kept;
-  });
-  connect(restore, &QPushButton::clicked, this, [this] {
-    DrawConditions read = data_.m;
-    if (!ReadFields(read)) return;
-    const DrawConditions kept = data_.m;
-    data_.m = read;
-    if (!data_.OnRestoreDefaults()) {
-      data_.m = kept;
-      return;
-    }
-    ShowMembers();
-    UpdateControlStates();
-  });
 
   connect(depthContour_, &QButtonGroup::idClicked, this, [this] { ApplyEnabling(); });
   connect(landFill_, &QButtonGroup::idClicked, this, [this] { ApplyEnabling(); });
@@ -209,11 +181,30 @@ DrawCondDialog::DrawCondDialog(CDrawCondDlg& data, QWidget* parent) : QDialog(pa
 
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(columns);
-  outer->addLayout(buttons);
+  outer->addLayout(DialogButtons(this, "ｷｬﾝｾﾙ", [this] { OnStoreDefaults(); }, [this] { OnRestoreDefaults(); }));
   outer->addWidget(Static("※但し、[備考]、[図面枠]のｽｹｰﾙ・回転角・中心座標、[作図する値]、[作図図面]は"
                           "初期値設定項目に含まれません。",
                           this));
 
+  ShowMembers();
+  UpdateControlStates();
+}
+
+void DrawCondDialog::OnStoreDefaults() {
+  DrawConditions read = data_.m;
+  if (!ReadFields(read)) return;
+  CDrawCondDlg shown = data_;
+  shown.m = read;
+  shown.OnStoreDefaults();
+}
+
+void DrawCondDialog::OnRestoreDefaults() {
+  DrawConditions read = data_.m;
+  if (!ReadFields(read)) return;
+  CDrawCondDlg shown = data_;
+  shown.m = read;
+  if (!shown.OnRestoreDefaults()) return;
+  data_.m = shown.m;
   ShowMembers();
   UpdateControlStates();
 }

@@ -21,6 +21,8 @@ class DrawCondDialog : public QDialog {
   void ShowMembers();
   bool ReadFields(DrawConditions& into);
   void UpdateControlStates();
+  void OnStoreDefaults();
+  void OnRestoreDefaults();
   // The groups that follow a radio or check box, as the shown choices want them.
   void ApplyEnabling();
   QButtonGroup* Choice(QGroupBox* box, std::initializer_list<std::pair<const char*, const char*>> radios);
