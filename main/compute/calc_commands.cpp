@@ -143,17 +143,10 @@ bool OnDepthComputation(CBrel_WinDoc& doc, ViewState& view, brel::BusyFlag& busy
 }
 
 bool OnReflectivity(CBrel_WinDoc& doc, const ReflectivityRunner& runDialog) {
-  CBrel_Inf& inf = doc.m_Inf;
-  ReflectivityValues values;
-  for (int k = 0; k < kReflectKinds; ++k) {
-    values.reflectivity[k] = inf.m_dReflectivity[k];
-    values.lineStyle[k] = inf.m_nLineStyle[k];
-  }
-  if (!runDialog(values)) return false;
-  for (int k = 0; k < kReflectKinds; ++k) {
-    inf.m_dReflectivity[k] = values.reflectivity[k];
-    inf.m_nLineStyle[k] = values.lineStyle[k];
-  }
+  CReflectivityDlg dlg;
+  dlg.CopyFrom(doc.m_Inf);
+  if (!runDialog(dlg)) return false;
+  dlg.CopyTo(doc.m_Inf);
   doc.SetModifiedFlag();
   return true;
 }

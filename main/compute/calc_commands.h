@@ -4,25 +4,19 @@
 // runner gets its dialog filled and initialised, ready to show.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 
 #include "main/compute/calc_dialogs.h"
 #include "main/compute/calc_progress.h"
+#include "main/edit/element_dialogs.h"
 #include "main/model/document.h"
 #include "main/view/view_state.h"
 
 using CalcCondRunner = std::function<bool(CCalcCondDlg&)>;
 using TimeCondRunner = std::function<bool(CTimeCondDlg&)>;
 using DrawCondRunner = std::function<bool(CDrawCondDlg&)>;
-
-// The reflectivity and line style of each of the ten line kinds.
-struct ReflectivityValues {
-  std::array<double, kReflectKinds> reflectivity{};
-  std::array<int, kReflectKinds> lineStyle{};
-};
-using ReflectivityRunner = std::function<bool(ReflectivityValues&)>;
+using ReflectivityRunner = std::function<bool(CReflectivityDlg&)>;
 
 // Fills the dialog from the project record and the computation area.
 CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc);

@@ -8,6 +8,7 @@
 #include "main/app/dialogs/calc_conditions_dialog.h"
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
+#include "main/app/dialogs/element_dialogs_qt.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/compute/calc_commands.h"
@@ -70,6 +71,11 @@ void BindCalcCommands(CommandRegistry& registry) {
   registry.BindView("DrawConditions", [](CBrel_WinView& view) {
     OnDrawConditions(view.doc(), view.state(), Context(view).startupDefaults,
                      [&](CDrawCondDlg& d) { return Run<DrawCondDialog>(d, &view); });
+    view.Redraw();
+  });
+  registry.BindView("Reflectivity", [](CBrel_WinView& view) {
+    OnReflectivity(view.doc(),
+                   [&](CReflectivityDlg& d) { return RunReflectivityDialog(&view, d, Context(view).startupDefaults); });
     view.Redraw();
   });
 

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -28,19 +27,8 @@
 
 namespace {
 
-void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "calc_dialogs_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-}
-
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { EnsureApplication(); }
-
   template <class T = QWidget>
   static T* Control(QWidget& dialog, const char* id) {
     T* control = dialog.findChild<T*>(id);

@@ -581,17 +581,17 @@ TEST(Reflectivity, CopiesTheTenKindsBackOnOkOnly) {
   DocumentContext context;
   CBrel_WinDoc doc(context);
   doc.m_Inf.m_nLineStyle[12] = 7;  // beyond the ten kinds: untouched
-  EXPECT_FALSE(OnReflectivity(doc, [](ReflectivityValues& v) {
-    v.reflectivity[0] = 0.9;
+  EXPECT_FALSE(OnReflectivity(doc, [](CReflectivityDlg& d) {
+    d.m_dReflectivity[0] = 0.9;
     return false;
   }));
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dReflectivity[0], 0.0);
   EXPECT_FALSE(doc.IsModified());
-  EXPECT_TRUE(OnReflectivity(doc, [](ReflectivityValues& v) {
-    EXPECT_DOUBLE_EQ(v.reflectivity[3], 0.3);
-    EXPECT_EQ(v.lineStyle[9], 10);
-    v.reflectivity[9] = 0.55;
-    v.lineStyle[0] = 4;
+  EXPECT_TRUE(OnReflectivity(doc, [](CReflectivityDlg& d) {
+    EXPECT_DOUBLE_EQ(d.m_dReflectivity[3], 0.3);
+    EXPECT_EQ(d.m_nStyle[9], 10);
+    d.m_dReflectivity[9] = 0.55;
+    d.m_nStyle[0] = 4;
     return true;
   }));
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dReflectivity[9], 0.55);
