@@ -326,13 +326,13 @@ TEST_F(DialogTest, FourColourBandsPickTheirColours) {
   CBrel_Inf defaults;
   CColorContourColorsDlg colours;
   colours.m_nColor = {1, 2, 3, 13};
-  ColorContourColorsDialog slots(colours, defaults);
-  Open(slots, "color_contour_colors");
-  EXPECT_EQ(Text(slots, "1102"), "赤");
-  EXPECT_EQ(Text(slots, "1100"), "白/黒");
-  Click(slots, "4");
-  EXPECT_EQ(Text(slots, "1102"), "薄緑");
-  Click(slots, "2");
+  ColorContourColorsDialog colourSlots(colours, defaults);
+  Open(colourSlots, "color_contour_colors");
+  EXPECT_EQ(Text(colourSlots, "1102"), "赤");
+  EXPECT_EQ(Text(colourSlots, "1100"), "白/黒");
+  Click(colourSlots, "4");
+  EXPECT_EQ(Text(colourSlots, "1102"), "薄緑");
+  Click(colourSlots, "2");
   EXPECT_EQ(colours.m_nColor[0], 1);  // cancelled
 }
 
