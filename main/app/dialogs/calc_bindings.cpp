@@ -50,34 +50,43 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   view.Redraw();
 }
 
+// While a computation with a progress box owns the document (its box pumps the
+// input), the commands leave it alone.
+template <class Handler>
+CommandRegistry::ViewHandler WhenIdle(Handler handler) {
+  return [handler](CBrel_WinView& view) {
+    if (!view.frame().busy().IsSet()) handler(view);
+  };
+}
+
 }  // namespace
 
 void BindCalcCommands(CommandRegistry& registry) {
-  registry.BindView("CalcConditions", [](CBrel_WinView& view) {
+  registry.BindView("CalcConditions", WhenIdle([](CBrel_WinView& view) {
     DocumentContext& context = Context(view);
     OnCalcConditions(view.doc(), view.state(), [&](CCalcCondDlg& d) {
       return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
     });
     view.Redraw();
-  });
-  registry.BindView("CalcArea", [](CBrel_WinView& view) {
+  }));
+  registry.BindView("CalcArea", WhenIdle([](CBrel_WinView& view) {
     OnCalcArea(view.doc(), view.state());
     view.Redraw();
-  });
-  registry.BindView("TimeConditions", [](CBrel_WinView& view) {
+  }));
+  registry.BindView("TimeConditions", WhenIdle([](CBrel_WinView& view) {
     OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) { return Run<TimeCondDialog>(d, &view); });
     view.Redraw();
-  });
-  registry.BindView("DrawConditions", [](CBrel_WinView& view) {
+  }));
+  registry.BindView("DrawConditions", WhenIdle([](CBrel_WinView& view) {
     OnDrawConditions(view.doc(), view.state(), Context(view).startupDefaults,
                      [&](CDrawCondDlg& d) { return Run<DrawCondDialog>(d, &view); });
     view.Redraw();
-  });
-  registry.BindView("Reflectivity", [](CBrel_WinView& view) {
+  }));
+  registry.BindView("Reflectivity", WhenIdle([](CBrel_WinView& view) {
     OnReflectivity(view.doc(),
                    [&](CReflectivityDlg& d) { return RunReflectivityDialog(&view, d, Context(view).startupDefaults); });
     view.Redraw();
-  });
+  }));
 
   const std::pair<const char*, void (*)(ContourCommandContext&)> contourCommands[] = {
       {"ColorContourColors", OnColorContourColors},
@@ -95,5 +104,5 @@ void BindCalcCommands(CommandRegistry& registry) {
       {"DigitalMapAreaDeleteMode", OnDigitalMapAreaDeleteMode},
   };
   for (const auto& [name, command] : contourCommands)
-    registry.BindView(name, [command](CBrel_WinView& view) { RunContourCommand(view, command); });
+    registry.BindView(name, WhenIdle([command](CBrel_WinView& view) { RunContourCommand(view, command); }));
 }

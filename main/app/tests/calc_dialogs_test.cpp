@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@
 #include <string>
 
 #include "main/app/dialogs/calc_conditions_dialog.h"
+#include "main/app/main_frame.h"
+#include "main/app/view_widget.h"
+#include "main/shell/startup.h"
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
 #include "main/compute/calc_commands.h"
@@ -385,6 +389,55 @@ TEST_F(DialogTest, HeightCheckHighlightsAndClearsOnClose) {
   Click(dialog, "2");
   EXPECT_EQ(group.GetPoint(1, 1).selected, 0);
   EXPECT_EQ(repaints, 3);
+}
+
+// The menus reach the commands on the active view: the computation menu's
+// settings open their dialogs, the edit modes follow their preconditions.
+TEST_F(DialogTest, MenuCommandsRunOnTheActiveView) {
+  ApplicationState app;
+  CMainFrame frame(app);
+  CBrel_WinView* view = frame.NewDocument();
+  ASSERT_NE(view, nullptr);
+  frame.RefreshCommands();
+  for (const char* name : {"CalcConditions", "CalcArea", "TimeConditions", "DrawConditions", "Reflectivity",
+                           "ColorContourColors", "DepthContourMap", "DepthDigitalMap", "ContourGenerate",
+                           "HeightCheck", "DigitalMapFillByCoords", "DigitalMapAreaDeleteMode"})
+    EXPECT_TRUE(frame.Action(name)->isEnabled()) << name;
+
+  QString opened;
+  auto cancelNextDialog = [&] {
+    QTimer::singleShot(0, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = modal->windowTitle();
+        static_cast<QDialog*>(modal)->reject();
+      }
+    });
+  };
+  view->doc().m_Inf.m_dWaveHeight = 1.25;
+  cancelNextDialog();
+  EXPECT_TRUE(frame.RunCommand("CalcConditions"));
+  EXPECT_EQ(opened, "計算条件");
+  EXPECT_DOUBLE_EQ(view->doc().m_Inf.m_dWaveHeight, 1.25);
+  cancelNextDialog();
+  EXPECT_TRUE(frame.RunCommand("DrawConditions"));
+  EXPECT_EQ(opened, "図面条件");
+
+  // No contours shown: the insert mode is refused; the area mode turns the view.
+  view->state().m_nEditMode = 0;
+  EXPECT_TRUE(frame.RunCommand("ContourInsertMode"));
+  EXPECT_EQ(view->state().m_nEditMode, 0);
+  view->doc().m_Inf.m_dAreaRotation = 30.0;
+  EXPECT_TRUE(frame.RunCommand("CalcArea"));
+  EXPECT_EQ(view->state().m_nEditMode, 80);
+  double angle = 0.0;
+  view->state().frame.GetAngle(angle);
+  EXPECT_DOUBLE_EQ(angle, -30.0);
+
+  // While a computation owns the document the commands leave it alone.
+  brel::BusyScope computing(frame.busy());
+  view->state().m_nEditMode = 0;
+  EXPECT_TRUE(frame.RunCommand("CalcArea"));
+  EXPECT_EQ(view->state().m_nEditMode, 0);
 }
 
 }  // namespace
