@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -102,6 +103,12 @@ void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), Qt::white);
   PaintPicture(painter, image, overlay, 0);
+  // A picture that could not be made is said once, not at every repaint, and
+  // not from inside the paint.
+  const bool failed = image.pixels.empty() && !error.empty();
+  if (failed && !renderFailed_)
+    QTimer::singleShot(0, this, [this, error] { ShowError(error); });
+  renderFailed_ = failed;
 }
 
 void PictureView::Print(QPrinter& printer) {
@@ -161,6 +168,8 @@ bool SurfaceWidget::EditConditions() {
 }
 
 void SurfaceWidget::wheelEvent(QWheelEvent* e) {
+  // Only the vertical wheel zooms; a sideways scroll is no zoom.
+  if (e->angleDelta().y() == 0) return e->ignore();
   view_.OnMouseWheel(e->angleDelta().y());
   viewport()->update();
 }

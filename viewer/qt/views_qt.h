@@ -63,6 +63,7 @@ class PictureView : public QAbstractScrollArea {
 
  private:
   int offsetX_ = 0, offsetY_ = 0;
+  bool renderFailed_ = false;
 };
 
 // A picture view whose size, scroll, zoom and mouse go to a view of the core.
