@@ -229,7 +229,9 @@ PictorWindow::PictorWindow(std::vector<std::string> args)
   UpdateCommands();
 }
 
-PictorWindow::~PictorWindow() = default;
+// The child windows close after this part of the window has gone: their
+// activation must not reach it.
+PictorWindow::~PictorWindow() { disconnect(area_, nullptr, this, nullptr); }
 
 void PictorWindow::CreateCommands() {
   for (const CommandText& c : kCommandTexts) {

@@ -114,20 +114,26 @@ void PictureView::paintEvent(QPaintEvent*) {
 void PictureView::Print(QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return;
+  PrintPage(painter, printer.resolution());
+  painter.end();
+}
+
+void PictureView::PrintPage(QPainter& painter, int resolution) {
   // The picture is rendered at no more than 200 pixels an inch and stretched
   // to the printer's resolution: a page at full resolution would take hundreds
   // of megabytes for no visible gain.
-  const double factor = std::min(1.0, 200.0 / std::max(printer.resolution(), 1));
+  const double factor = std::min(1.0, 200.0 / std::max(resolution, 1));
   const QRect page = painter.viewport();
   Overlay overlay;
   std::string error;
   int top = 0;
   const RgbaImage image = RenderPrint(static_cast<int>(page.width() * factor), static_cast<int>(page.height() * factor),
-                                      printer.resolution() * factor, overlay, &top, error);
+                                      resolution * factor, overlay, &top, error);
   if (image.pixels.empty()) ShowError(error);
+  painter.save();
   painter.scale(1 / factor, 1 / factor);
   PaintPicture(painter, image, overlay, top);
-  painter.end();
+  painter.restore();
 }
 
 void PictureView::mousePressEvent(QMouseEvent* e) {
