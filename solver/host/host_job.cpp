@@ -9,7 +9,9 @@
 
 namespace brel::solver_host {
 
-std::optional<Job> Job::FromCal(const std::filesystem::path& cal, const Overrides& overrides, std::string& error) {
+std::optional<Job> Job::FromCal(const std::filesystem::path& input, const Overrides& overrides, std::string& error) {
+  // A name relative to the current folder names its folder too.
+  const std::filesystem::path cal = std::filesystem::absolute(input);
   const std::filesystem::path pnz = ResolveNoCase(BaseName(cal).string() + ".pnz");
   PnzDataSet data;
   int badLine = 0;

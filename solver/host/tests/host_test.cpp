@@ -216,6 +216,15 @@ TEST(HostJob, ConditionsAreTheDataSetsOwnAsTheBatchProgramReadsThem) {
   ASSERT_TRUE(overridden) << error;
   expected.repetitions = 2, expected.splitCount = 3, expected.quietEnd = 1;
   EXPECT_EQ(Numbers(overridden->Block()), Numbers(expected));
+
+  // A data set named relative to the current folder used to point the library
+  // at the root folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  const auto relative = Job::FromCal("slope.cal", Overrides{}, error);
+  fs::current_path(before);
+  ASSERT_TRUE(relative) << error;
+  EXPECT_EQ(std::string(relative->Block().dataDirectory), dir.string() + "/");
 }
 
 TEST(HostJob, DataSetsItCannotComputeAreRefused) {
