@@ -96,6 +96,20 @@ TEST(BatchWindow, MenusDriveTheListAndTheBatch) {
   ui.Answer(brel::MsgAnswer::Ok);
   frame.Command("全削除(&D)")->trigger();
   EXPECT_EQ(list->topLevelItemCount(), 0);
+
+  // Ctrl+N starts an empty list with the same question, never without it.
+  open->trigger();
+  QAction* newList = nullptr;
+  for (QAction* action : frame.actions())
+    if (action->shortcut() == QKeySequence(QKeySequence::New)) newList = action;
+  ASSERT_NE(newList, nullptr);
+  ui.Answer(brel::MsgAnswer::Cancel);
+  newList->trigger();
+  EXPECT_EQ(list->topLevelItemCount(), 2);
+  ui.Answer(brel::MsgAnswer::Ok);
+  newList->trigger();
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+  EXPECT_EQ(ui.messages().back().text, "登録されているデータを全て削除します.よろしいですか？");
   EXPECT_TRUE(ui.Problems().empty());
 }
 
