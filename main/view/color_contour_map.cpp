@@ -39,26 +39,39 @@ struct Cell {
   int count = 0;
 };
 
-class NodeValues {
+// The nodes of the digital map by grid position, looked up once per drawing.
+class NodeTable {
  public:
-  explicit NodeValues(const CBrel_WinDoc& doc)
-      : map_(doc.m_DigitalMap), kind_(doc.m_Inf.m_nValueKind), height_(doc.m_DigitalMap.GetWaveHeight()) {}
-  bool Exists(int r, int c) const { return map_.GetNodeIndex(r, c) >= 0; }
-  Corner At(int r, int c) const {
-    Corner corner;
-    int index = map_.GetNodeIndex(r, c);
-    if (index < 0) return corner;
-    CCalValue node = map_.GetNode(index);
-    corner.exists = true;
-    corner.position = node.GetPoint();
-    corner.value = node.GetResult(kind_, height_);
-    return corner;
+  explicit NodeTable(const CBrel_WinDoc& doc)
+      : rows_(std::max(doc.m_DigitalMap.GetRowCount(), 0)), cols_(std::max(doc.m_DigitalMap.GetColumnCount(), 0)),
+        corners_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_)) {
+    const CDigitalMap& map = doc.m_DigitalMap;
+    const int kind = doc.m_Inf.m_nValueKind;
+    const double height = map.GetWaveHeight();
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        const int index = map.GetNodeIndex(r, c);
+        if (index < 0) continue;
+        const CCalValue node = map.GetNode(index);
+        Corner& corner = corners_[static_cast<std::size_t>(r) * cols_ + c];
+        corner.exists = true;
+        corner.position = node.GetPoint();
+        corner.value = node.GetResult(kind, height);
+      }
+    }
   }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  const Corner& At(int r, int c) const {
+    static const Corner kMissing;
+    if (r < 0 || c < 0 || r >= rows_ || c >= cols_) return kMissing;
+    return corners_[static_cast<std::size_t>(r) * cols_ + c];
+  }
+  bool Exists(int r, int c) const { return At(r, c).exists; }
 
  private:
-  const CDigitalMap& map_;
-  int kind_;
-  double height_;
+  int rows_, cols_;
+  std::vector<Corner> corners_;
 };
 
 double FrameAngle(const ViewState& view) {
@@ -75,23 +88,54 @@ double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerM
   return std::fabs((aligned ? 1.0 : std::sqrt(2.0)) * p * unitsPerMetre);
 }
 
+inline Rgb ColourOfValue(double v, const ContourColours& colours, int flag) {
+  const Rgb outside = flag == 0 ? kBlack : kWhite;
+  const auto& t = colours.t;
+  if (colours.colourCount == 0) {
+    if (!(v >= t[0] && v <= t[8])) return outside;
+    if (t[6] - 0.0001 < v) return {255, RampComponent((v - t[6]) / (t[8] - t[6]), true), 0};
+    if (t[4] - 0.0001 < v) return {RampComponent((v - t[4]) / (t[6] - t[4]), false), 255, 0};
+    if (t[2] - 0.0001 < v) return {0, 255, RampComponent((v - t[2]) / (t[4] - t[2]), true)};
+    return {0, RampComponent((v - t[0]) / (t[2] - t[0]), false), 255};
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) {
+      return ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
+    }
+  }
+  return outside;
+}
+
 // --- Screen -----------------------------------------------------------------
 
-// Area frame to device pixel with the frame values read once.
+// Area frame to device pixel with the frame values read once: the area turn
+// and then the view frame, each as the world-to-paper transform computes it.
 class ScreenMapping {
  public:
-  ScreenMapping(const LayerTarget& t)
-      : area_(t.doc), sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
+  explicit ScreenMapping(const LayerTarget& t) : sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
+    const double r = t.doc.m_Inf.m_dAreaRotation * kPi / 180.0;
+    cR_ = std::cos(r);
+    sR_ = std::sin(r);
+    const CPointD origin = t.doc.m_CalArea.GetOrigin();
+    areaX_ = origin.x;
+    areaY_ = origin.y;
     t.view.frame.GetOrigin(originX_, originY_);
-    t.view.frame.GetCenter(centerX_, centerY_);
+    int cx = 0, cy = 0;
+    t.view.frame.GetCenter(cx, cy);
+    centerX_ = cx;
+    centerY_ = cy;
     const double a = FrameAngle(t.view) * kPi / 180.0;
-    c_ = std::cos(a);
-    s_ = std::sin(a);
+    const double c = std::cos(a), s = std::sin(a), k = scale_;
+    // The area turn and the frame turn composed into one affine map.
+    ax_ = (cR_ * c - sR_ * s) * k;
+    bx_ = (sR_ * c + cR_ * s) * k;
+    ex_ = ((areaX_ - originX_) * c + (areaY_ - originY_) * s) * k + centerX_;
+    ay_ = (-sR_ * c - cR_ * s) * k;
+    by_ = (cR_ * c - sR_ * s) * k;
+    ey_ = ((areaY_ - originY_) * c - (areaX_ - originX_) * s) * k + centerY_;
   }
   CPointD Logical(double u, double v) const {
-    CPointD w = area_.ToWorld(u, v);
-    CDrawCoord::WorldToLogicalEx(originX_, originY_, centerX_, centerY_, c_, s_, scale_, w.x, w.y);
-    return w;
+    return {ax_ * u + bx_ * v + ex_, CDrawCoord::kCanvasSize - (ay_ * u + by_ * v + ey_)};
   }
   CanvasPoint Device(double u, double v) const {
     CPointD l = Logical(u, v);
@@ -101,12 +145,11 @@ class ScreenMapping {
   int sy() const { return sy_; }
 
  private:
-  AreaFrame area_;
   int sx_, sy_;
   double scale_;
-  double originX_ = 0.0, originY_ = 0.0;
-  int centerX_ = 0, centerY_ = 0;
-  double c_ = 1.0, s_ = 0.0;
+  double cR_ = 1.0, sR_ = 0.0, areaX_ = 0.0, areaY_ = 0.0;
+  double originX_ = 0.0, originY_ = 0.0, centerX_ = 0.0, centerY_ = 0.0;
+  double ax_ = 1.0, bx_ = 0.0, ex_ = 0.0, ay_ = 0.0, by_ = 1.0, ey_ = 0.0;
 };
 
 // The pixels of one paint: each client pixel (and the column and row just
@@ -128,7 +171,7 @@ class PixelField {
     const std::size_t at = static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px);
     if (taken_[at] != 0) return;
     taken_[at] = 1;
-    pixels_[at] = ContourColorForValue(value, colours_, 0);
+    pixels_[at] = ColourOfValue(value, colours_, 0);
   }
 
   void Flush(brel::Canvas& dc) const {
@@ -158,7 +201,7 @@ class PixelField {
 
 // Cells of a pixel or less: one node per block of step × step nodes, at the
 // block's corner.
-void PlotCoarse(PixelField& field, const NodeValues& nodes, int rows, int cols, double p, double s) {
+void PlotCoarse(PixelField& field, const NodeTable& nodes, int rows, int cols, double p, double s) {
   const double blocks = 1.0 / s;
   const int step = std::max(1, brel::TruncateToInt(blocks));
   for (long long r = 0; r < rows; r += step) {
@@ -166,7 +209,7 @@ void PlotCoarse(PixelField& field, const NodeValues& nodes, int rows, int cols, 
       bool found = false;
       for (long long rr = r; rr < std::min<long long>(r + step, rows) && !found; ++rr) {
         for (long long cc = c; cc < std::min<long long>(c + step, cols) && !found; ++cc) {
-          Corner node = nodes.At(static_cast<int>(rr), static_cast<int>(cc));
+          const Corner& node = nodes.At(static_cast<int>(rr), static_cast<int>(cc));
           if (!node.exists) continue;
           field.Plot(static_cast<float>(c * p), static_cast<float>(r * p), node.value);
           found = true;
@@ -178,10 +221,10 @@ void PlotCoarse(PixelField& field, const NodeValues& nodes, int rows, int cols, 
 
 // Nodes with no cell of their own to be drawn in: the last node, and nodes
 // without a right, upper or diagonal neighbour.
-void PlotIsolatedNodes(PixelField& field, const NodeValues& nodes, int rows, int cols) {
+void PlotIsolatedNodes(PixelField& field, const NodeTable& nodes, int rows, int cols) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
-      Corner node = nodes.At(r, c);
+      const Corner& node = nodes.At(r, c);
       if (!node.exists) continue;
       const bool lastRow = r == rows - 1, lastCol = c == cols - 1;
       bool isolated;
@@ -215,8 +258,9 @@ void PlotCellPoints(PixelField& field, const Cell& cell, int n, float sub, std::
   if (k[2].exists && k[3].exists) Ramp(R, k[2].value, k[3].value, n);
   if (cell.count == 4) {
     for (int i = 0; i < n; ++i) {
+      const double step = (R[i] - L[i]) / n;
       for (int j = 0; j < n; ++j) {
-        at(k[0].position, static_cast<float>(j) * sub, static_cast<float>(i) * sub, L[i] + (R[i] - L[i]) / n * j);
+        at(k[0].position, static_cast<float>(j) * sub, static_cast<float>(i) * sub, L[i] + step * j);
       }
     }
     return;
@@ -277,12 +321,16 @@ void PlotCellPoints(PixelField& field, const Cell& cell, int n, float sub, std::
 }
 
 // Cells of more than a pixel, subdivided n times each way.
-void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeValues& nodes,
+void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeTable& nodes,
                int rows, int cols, double p, int n, int w, int h) {
   const float sub = static_cast<float>(p / n);
   std::vector<double> L(static_cast<std::size_t>(n) + 1), R(L.size()), T(L.size());
+  // Device corners of the grid lines along the cells' lower and upper edges.
+  std::vector<CanvasPoint> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
+  for (int c = 0; c <= cols; ++c) lower[c] = mapping.Device(c * p, 0.0);
   for (int r = 0; r < rows; ++r) {
     const bool lastRow = r == rows - 1;
+    for (int c = 0; c <= cols; ++c) upper[c] = mapping.Device(c * p, (r + 1) * p);
     for (int c = 0; c < cols; ++c) {
       const bool lastCol = c == cols - 1;
       if (lastRow && lastCol) break;
@@ -301,8 +349,7 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
       }
       if (ended || (!cell.k[0].exists && !cell.k[1].exists) || cell.count < 2) continue;
       if (cell.count == 2 && cell.k[1].exists && cell.k[3].exists) continue;
-      const CanvasPoint q[4] = {mapping.Device(c * p, r * p), mapping.Device(c * p, (r + 1) * p),
-                                mapping.Device((c + 1) * p, (r + 1) * p), mapping.Device((c + 1) * p, r * p)};
+      const CanvasPoint q[4] = {lower[c], upper[c], upper[c + 1], lower[c + 1]};
       auto all = [&](auto test) { return std::all_of(std::begin(q), std::end(q), test); };
       if (all([](CanvasPoint a) { return a.x < 0; }) || all([](CanvasPoint a) { return a.y < 0; }) ||
           all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
@@ -310,6 +357,7 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
       }
       PlotCellPoints(field, cell, n, sub, L, R, T);
     }
+    std::swap(lower, upper);
   }
 }
 
@@ -487,7 +535,7 @@ void PrintCell(SubCellPainter& painter, ValueGrid& g, const Cell& cell, int n, d
   }
 }
 
-void PrintCells(SubCellPainter& painter, const PaperMapping& paper, const CBrel_WinDoc& doc, const NodeValues& nodes,
+void PrintCells(SubCellPainter& painter, const PaperMapping& paper, const CBrel_WinDoc& doc, const NodeTable& nodes,
                 int n, double sub) {
   const int rows = doc.m_DigitalMap.GetRowCount(), cols = doc.m_DigitalMap.GetColumnCount();
   const double p = doc.m_CalArea.GetPitch();
@@ -620,21 +668,7 @@ ContourColours ContourColoursOf(const CBrel_WinDoc& doc) {
 }
 
 Rgb ContourColorForValue(double v, const ContourColours& colours, int flag) {
-  const Rgb outside = flag == 0 ? kBlack : kWhite;
-  const auto& t = colours.t;
-  if (colours.colourCount == 0) {
-    if (!(v >= t[0] && v <= t[8])) return outside;
-    if (t[6] - 0.0001 < v) return {255, RampComponent((v - t[6]) / (t[8] - t[6]), true), 0};
-    if (t[4] - 0.0001 < v) return {RampComponent((v - t[4]) / (t[6] - t[4]), false), 255, 0};
-    if (t[2] - 0.0001 < v) return {0, 255, RampComponent((v - t[2]) / (t[4] - t[2]), true)};
-    return {0, RampComponent((v - t[0]) / (t[2] - t[0]), false), 255};
-  }
-  for (int k = 0; k < 4; ++k) {
-    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) {
-      return ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
-    }
-  }
-  return outside;
+  return ColourOfValue(v, colours, flag);
 }
 
 void DrawColorContourMap(const LayerTarget& t) {
@@ -642,7 +676,7 @@ void DrawColorContourMap(const LayerTarget& t) {
   const CDigitalMap& map = doc.m_DigitalMap;
   if (doc.m_Inf.m_nCalcState != 3 || map.GetNodeCount() < 1) return;
   const ContourColours colours = ContourColoursOf(doc);
-  const NodeValues nodes(doc);
+  const NodeTable nodes(doc);
   const ScreenMapping mapping(t);
   const double p = doc.m_CalArea.GetPitch();
   const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
@@ -662,7 +696,7 @@ void DrawColorContourMap(const LayerTarget& t) {
   const double s = CellSize(doc, t.view, t.view.frame.GetScale());
   if (!(p > 0.0) || !(s > 0.0) || !std::isfinite(s)) return;
   const int n = s <= 1.0 ? 1 : brel::TruncateToInt(std::ceil(s));
-  const int rows = map.GetRowCount(), cols = map.GetColumnCount();
+  const int rows = nodes.rows(), cols = nodes.cols();
   PixelField field(mapping, colours, w, h);
   if (n == 1) {
     PlotCoarse(field, nodes, rows, cols, p, s);
@@ -679,7 +713,7 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
   const CBrel_Inf& inf = doc.m_Inf;
   if (map.GetNodeCount() < 1 || inf.m_nScale <= 0) return;
   const ContourColours colours = ContourColoursOf(doc);
-  const NodeValues nodes(doc);
+  const NodeTable nodes(doc);
   const PaperMapping paper(doc, view);
   const double p = doc.m_CalArea.GetPitch();
   const double xm = (doc.m_CalArea.GetCountX() - 1) * p, ym = (doc.m_CalArea.GetCountY() - 1) * p;
