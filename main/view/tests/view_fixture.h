@@ -27,7 +27,7 @@ struct ViewFixture {
 
   int AddLine(double x1, double y1, double x2, double y2, int lineClass, int kind = 0, double height = 0.0,
               double transmissivity = 0.0) {
-    return doc.m_Line.AddLine(x1, y1, x2, y2, 0, 0, kind, transmissivity, height, lineClass, -1, -1);
+    return doc.m_Line.AddLine(x1, y1, x2, y2, 0, 0, kind, transmissivity, height, lineClass, 0, 1);
   }
 
   // A rows × cols grid of pitch p over the computation area at the world origin;
