@@ -335,3 +335,22 @@ TEST(PrintLandFillTest, OutlinesOnThePageAndWhiteMasksBeyondTheDrawingArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells of a whole number of pixels used to show gap rows every few pixels: the
+// sub-steps landed a hair off the pixel edges and truncation paired neighbours.
+TEST(ColorContourMapTest, CellsOfAWholeNumberOfPixelsLeaveNoGaps) {
+  ViewFixture f(20, 20, 1.5, true);  // pitch 10: 15 pixels a cell, 15 sub-steps
+  f.view.scrollY = 15000 - 18;
+  f.view.landToggle = 0;
+  f.doc.m_Inf.m_nCalcState = 3;
+  FourBands(f.doc);
+  f.MakeGrid({{1, 1}, {1, 1}}, 10.0);
+  DrawColorContourMap(f.Target());
+  const std::vector<std::string> rows = f.canvas.PixelRows(kLegend);
+  for (int y = 3; y <= 18; ++y) EXPECT_EQ(rows[static_cast<std::size_t>(y)], "BBBBBBBBBBBBBBBB....") << y;
+  EXPECT_EQ(rows[2], "....................");
+}
+
+}  // namespace
