@@ -167,9 +167,9 @@ class PixelField {
   // truncation would send neighbours to one pixel and leave gap rows and columns.
   void Plot(float u, float v, double value) {
     CPointD l = mapping_.Logical(u, v);
-    const double dx = std::floor(l.x - mapping_.sx() + 0.5), dy = std::floor(l.y - mapping_.sy() + 0.5);
-    if (!(dx >= 0.0 && dy >= 0.0 && dx <= w_ && dy <= h_)) return;
-    const int px = static_cast<int>(dx), py = static_cast<int>(dy);
+    const double dx = l.x - mapping_.sx() + 0.5, dy = l.y - mapping_.sy() + 0.5;
+    if (!(dx >= 0.0 && dy >= 0.0 && dx < w_ + 1.0 && dy < h_ + 1.0)) return;
+    const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
     const std::size_t at = static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px);
     if (taken_[at] != 0) return;
     taken_[at] = 1;
