@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "main/model/geometry.h"
@@ -153,14 +154,16 @@ class ScreenMapping {
 };
 
 // The pixels of one paint: each client pixel (and the column and row just
-// beyond) takes the first value that reaches it. Rows go to the canvas in runs.
+// beyond) takes the first value that reaches it. Values are coloured when the
+// rows go to the canvas, in runs.
 class PixelField {
  public:
   PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h)
       : mapping_(mapping), colours_(colours), w_(w), h_(h),
         stride_(static_cast<std::size_t>(w) + 1),
         taken_(stride_ * (static_cast<std::size_t>(h) + 1), 0),
-        pixels_(taken_.size()) {}
+        values_(std::make_unique_for_overwrite<double[]>(taken_.size())),  // read only where taken
+        row_(static_cast<std::size_t>(w)) {}
 
   // A point goes to the nearest pixel. Sub-steps of a whole pixel (a cell of an
   // integral number of pixels) land within rounding error of pixel edges, where
@@ -173,10 +176,10 @@ class PixelField {
     const std::size_t at = static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px);
     if (taken_[at] != 0) return;
     taken_[at] = 1;
-    pixels_[at] = ColourOfValue(value, colours_, 0);
+    values_[at] = value;
   }
 
-  void Flush(brel::Canvas& dc) const {
+  void Flush(brel::Canvas& dc) {
     for (int y = 0; y < h_; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * stride_;
       for (int x = 0; x < w_;) {
@@ -185,8 +188,10 @@ class PixelField {
           continue;
         }
         int end = x;
-        while (end < w_ && taken_[row + end] != 0) ++end;
-        dc.PutPixelRow(x, y, &pixels_[row + x], end - x);
+        for (; end < w_ && taken_[row + end] != 0; ++end) {
+          row_[end] = ColourOfValue(values_[row + end], colours_, 0);
+        }
+        dc.PutPixelRow(x, y, &row_[x], end - x);
         x = end;
       }
     }
@@ -198,7 +203,8 @@ class PixelField {
   int w_, h_;
   std::size_t stride_;
   std::vector<std::uint8_t> taken_;
-  std::vector<Rgb> pixels_;
+  std::unique_ptr<double[]> values_;
+  std::vector<Rgb> row_;
 };
 
 // Cells of a pixel or less: one node per block of step × step nodes, at the
@@ -246,7 +252,8 @@ void PlotIsolatedNodes(PixelField& field, const NodeTable& nodes, int rows, int 
 
 // Values along an edge from a to b in n steps (n + 1 values).
 void Ramp(std::vector<double>& out, double a, double b, int n) {
-  for (int i = 0; i <= n; ++i) out[static_cast<std::size_t>(i)] = a + (b - a) / n * i;
+  const double step = (b - a) / n;
+  for (int i = 0; i <= n; ++i) out[static_cast<std::size_t>(i)] = a + step * i;
 }
 
 // The interpolated points of one visible cell.
