@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "main/model/geometry.h"
@@ -43,9 +42,11 @@ struct Cell {
 // The nodes of the digital map by grid position, looked up once per drawing.
 class NodeTable {
  public:
-  explicit NodeTable(const CBrel_WinDoc& doc)
+  // `storage` holds the table; its earlier contents are dropped.
+  NodeTable(const CBrel_WinDoc& doc, std::vector<Corner>& storage)
       : rows_(std::max(doc.m_DigitalMap.GetRowCount(), 0)), cols_(std::max(doc.m_DigitalMap.GetColumnCount(), 0)),
-        corners_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_)) {
+        corners_(storage) {
+    corners_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), Corner{});
     const CDigitalMap& map = doc.m_DigitalMap;
     const int kind = doc.m_Inf.m_nValueKind;
     const double height = map.GetWaveHeight();
@@ -72,8 +73,22 @@ class NodeTable {
 
  private:
   int rows_, cols_;
-  std::vector<Corner> corners_;
+  std::vector<Corner>& corners_;
 };
+
+// Working storage of the screen map, kept between paints so that a repaint
+// reuses memory it already has instead of faulting in fresh pages each time.
+struct ScreenWorkspace {
+  std::vector<Corner> corners;
+  std::vector<std::uint8_t> taken;
+  std::vector<double> values;
+  std::vector<Rgb> row;
+};
+
+ScreenWorkspace& Workspace() {
+  thread_local ScreenWorkspace workspace;
+  return workspace;
+}
 
 double FrameAngle(const ViewState& view) {
   double a = 0.0;
@@ -158,12 +173,13 @@ class ScreenMapping {
 // rows go to the canvas, in runs.
 class PixelField {
  public:
-  PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h)
-      : mapping_(mapping), colours_(colours), w_(w), h_(h),
-        stride_(static_cast<std::size_t>(w) + 1),
-        taken_(stride_ * (static_cast<std::size_t>(h) + 1), 0),
-        values_(std::make_unique_for_overwrite<double[]>(taken_.size())),  // read only where taken
-        row_(static_cast<std::size_t>(w)) {}
+  PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h, ScreenWorkspace& work)
+      : mapping_(mapping), colours_(colours), w_(w), h_(h), stride_(static_cast<std::size_t>(w) + 1),
+        taken_(work.taken), values_(work.values), row_(work.row) {
+    taken_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
+    values_.resize(taken_.size());  // read only where taken
+    row_.resize(static_cast<std::size_t>(w));
+  }
 
   // A point goes to the nearest pixel. Sub-steps of a whole pixel (a cell of an
   // integral number of pixels) land within rounding error of pixel edges, where
@@ -202,9 +218,9 @@ class PixelField {
   const ContourColours& colours_;
   int w_, h_;
   std::size_t stride_;
-  std::vector<std::uint8_t> taken_;
-  std::unique_ptr<double[]> values_;
-  std::vector<Rgb> row_;
+  std::vector<std::uint8_t>& taken_;
+  std::vector<double>& values_;
+  std::vector<Rgb>& row_;
 };
 
 // Cells of a pixel or less: one node per block of step × step nodes, at the
@@ -685,7 +701,8 @@ void DrawColorContourMap(const LayerTarget& t) {
   const CDigitalMap& map = doc.m_DigitalMap;
   if (doc.m_Inf.m_nCalcState != 3 || map.GetNodeCount() < 1) return;
   const ContourColours colours = ContourColoursOf(doc);
-  const NodeTable nodes(doc);
+  ScreenWorkspace& work = Workspace();
+  const NodeTable nodes(doc, work.corners);
   const ScreenMapping mapping(t);
   const double p = doc.m_CalArea.GetPitch();
   const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
@@ -706,7 +723,7 @@ void DrawColorContourMap(const LayerTarget& t) {
   if (!(p > 0.0) || !(s > 0.0) || !std::isfinite(s)) return;
   const int n = s <= 1.0 ? 1 : brel::TruncateToInt(std::ceil(s));
   const int rows = nodes.rows(), cols = nodes.cols();
-  PixelField field(mapping, colours, w, h);
+  PixelField field(mapping, colours, w, h, work);
   if (n == 1) {
     PlotCoarse(field, nodes, rows, cols, p, s);
   } else {
@@ -722,7 +739,8 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
   const CBrel_Inf& inf = doc.m_Inf;
   if (map.GetNodeCount() < 1 || inf.m_nScale <= 0) return;
   const ContourColours colours = ContourColoursOf(doc);
-  const NodeTable nodes(doc);
+  std::vector<Corner> corners;
+  const NodeTable nodes(doc, corners);
   const PaperMapping paper(doc, view);
   const double p = doc.m_CalArea.GetPitch();
   const double xm = (doc.m_CalArea.GetCountX() - 1) * p, ym = (doc.m_CalArea.GetCountY() - 1) * p;
