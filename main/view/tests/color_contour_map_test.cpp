@@ -354,3 +354,26 @@ TEST(ColorContourMapTest, CellsOfAWholeNumberOfPixelsLeaveNoGaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zoomed in until a cell spans a million pixels, a paint used to walk all 10¹²
+// sub-steps of the cell on the screen and never finished.
+TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
+  for (double angle : {0.0, 30.0}) {
+    SCOPED_TRACE(angle);
+    ViewFixture f(40, 30, 1e5, true);  // pitch 10: a million pixels a cell
+    f.view.frame.SetOrigin(5.0, 5.0);
+    f.view.frame.SetAngle(angle);
+    f.view.scrollX = 15000 - 20;
+    f.view.scrollY = 15000 - 15;
+    f.view.landToggle = 0;
+    f.doc.m_Inf.m_nCalcState = 3;
+    FourBands(f.doc);
+    f.MakeGrid({{1, 1}, {1, 1}}, 10.0);
+    DrawColorContourMap(f.Target());
+    for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row, std::string(40, 'B'));
+  }
+}
+
+}  // namespace
