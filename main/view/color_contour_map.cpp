@@ -501,7 +501,9 @@ void FillAreaRectangle(brel::Canvas& dc, const PaperMapping& paper, double u0, d
 
 enum class Missing { kNone = -1, k0 = 0, k1 = 1, k2 = 2, k3 = 3 };
 
-// Paints the sub-cells of paper cells.
+// Paints the sub-cells of paper cells. Squares of one colour side by side on a
+// row go to the device as one rectangle, so a page carries a few fills per row
+// of sub-cells instead of one per sub-cell.
 class SubCellPainter {
  public:
   SubCellPainter(brel::Canvas& dc, const PaperMapping& paper, const ContourColours& colours, const ViewState& view,
@@ -521,10 +523,11 @@ class SubCellPainter {
     if (right < page.left || left > page.right || bottom < page.top || top > page.bottom) return;
     const Rgb colour = ContourColorForValue(value, colours_, 1);
     if (missing == Missing::kNone) {
-      dc_.FillSolidRect(left, top, brel::TruncateToInt(s_ * view_.unitsPerMmX) + 1,
-                        brel::TruncateToInt(s_ * view_.unitsPerMmY) + 1, colour);
+      Square(left, top, brel::TruncateToInt(s_ * view_.unitsPerMmX) + 1,
+             brel::TruncateToInt(s_ * view_.unitsPerMmY) + 1, colour);
       return;
     }
+    Flush();
     CanvasPoint a, b, d;
     switch (missing) {
       case Missing::k2: a = {left, bottom}, b = {left, top}, d = {right, top}; break;
@@ -540,13 +543,37 @@ class SubCellPainter {
     dc_.Restore(saved);
   }
 
+  // Paints the squares still held back.
+  void Flush() {
+    if (run_.open) dc_.FillSolidRect(run_.left, run_.top, run_.right - run_.left, run_.height, run_.colour);
+    run_.open = false;
+  }
+
  private:
+  void Square(int left, int top, int width, int height, Rgb colour) {
+    if (run_.open && run_.top == top && run_.height == height && run_.colour == colour && left <= run_.right &&
+        left + width >= run_.left) {
+      run_.left = std::min(run_.left, left);
+      run_.right = std::max(run_.right, left + width);
+      return;
+    }
+    Flush();
+    run_ = {left, top, left + width, height, colour, true};
+  }
+
+  struct Run {
+    int left = 0, top = 0, right = 0, height = 0;
+    Rgb colour;
+    bool open = false;
+  };
+
   brel::Canvas& dc_;
   const PaperMapping& paper_;
   const ContourColours& colours_;
   const ViewState& view_;
   double s_;
   int w_, h_;
+  Run run_;
 };
 
 // The value grid of one paper cell: rows i from k0 toward k1, columns j from k0
@@ -820,6 +847,7 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
     if (n > 1) s /= n;
     SubCellPainter painter(dc, paper, colours, view, s, inf.m_nDrawWidth, inf.m_nDrawHeight);
     PrintCells(painter, paper, doc, nodes, n, p / n);
+    painter.Flush();
   }
 
   dc.SetPen(brel::PenStyle::kSolid, 1, kWhite);
