@@ -70,6 +70,8 @@ TEST(IncidentArrowTest, ConventionZeroPointsAlongXWithTheShaftLeftOfTheTip) {
   EXPECT_EQ(lines[2].args, (std::vector<int>{79, 50}));
   EXPECT_EQ(lines[2].state.penColour, (Rgb{255, 255, 0}));  // its placing mode runs
   EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.textColour, (Rgb{0, 0, 0}));  // erasing
+  // Erasing by black text needs plain text: XOR with black would change nothing.
+  EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.rasterOp, brel::RasterOp::kCopy);
 }
 
 TEST(NorthArrowTest, NorthOfNinetyDegreesPointsUpTheScreen) {
@@ -85,6 +87,8 @@ TEST(NorthArrowTest, NorthOfNinetyDegreesPointsUpTheScreen) {
   EXPECT_EQ(f.canvas.Calls("Arc")[0].args, (std::vector<int>{94, 44, 106, 56, 94, 44, 94, 44}));
   EXPECT_EQ(f.Texts(), "N");
   EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.textColour, (Rgb{255, 0, 255}));
+  EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.rasterOp, brel::RasterOp::kCopy);
+  EXPECT_EQ(f.canvas.State().rasterOp, brel::RasterOp::kCopy);
 }
 
 TEST(SheetFrameTest, DrawnTwiceInXorLeavesThePictureUnchanged) {
