@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
@@ -19,21 +17,9 @@
 
 namespace {
 
-void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "edit_view_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: QTest's input devices outlive the tests and must not find
-  // the application gone at exit.
-  new QApplication(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-}
-
 class EditViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
     frame_ = std::make_unique<CMainFrame>(state_);
     frame_->show();
     view_ = frame_->NewDocument();

@@ -39,22 +39,24 @@ class EditFixture : public ::testing::Test {
     view.scrollY = 15000 - 500;
     doc.m_Inf.m_nMouseTolerance = 5;
     EditDialogs& d = controller.Dialogs();
-    d.valueInput = [this](ValueInput& in) {
-      shownValues.push_back(in);
+    d.valueInput = [this](CValueInputDlg& in) {
+      shownValues.push_back({view.m_nEditMode, in.m_dValue});
       if (values.empty()) return false;
-      in.value = values.front();
+      in.m_dValue = values.front();
       values.pop_front();
       return true;
     };
-    d.angleDistance = [this](AngleDistanceInput& in) {
+    d.angleDistance = [this](CAngleDistanceDlg& in) {
       if (angles.empty()) return false;
-      in = angles.front();
+      in.m_dDistance = angles.front().x;
+      in.m_dAngle = angles.front().y;
       angles.pop_front();
       return true;
     };
-    d.pointCoords = [this](PointCoordsInput& in) {
+    d.pointCoords = [this](CPointAddDlg& in) {
       if (coords.empty()) return false;
-      in = coords.front();
+      in.m_dX = coords.front().x;
+      in.m_dY = coords.front().y;
       coords.pop_front();
       return true;
     };
@@ -114,8 +116,15 @@ class EditFixture : public ::testing::Test {
   ViewState view;
   RecordingPort port;
   EditController controller{doc, view, port};
+  // Answers of the dialogs, in order; an empty queue answers Cancel.
   std::deque<double> values;
-  std::deque<AngleDistanceInput> angles;
-  std::deque<PointCoordsInput> coords;
-  std::vector<ValueInput> shownValues;
+  std::deque<CPointD> angles;  // distance, angle
+  std::deque<CPointD> coords;
+  // The edit mode (which chooses the dialog's texts) and the value each value
+  // dialog opened with.
+  struct Shown {
+    int mode;
+    double value;
+  };
+  std::vector<Shown> shownValues;
 };
