@@ -6,6 +6,8 @@ void BindViewCommands(CommandRegistry& registry);
 void BindWindowCommands(CommandRegistry& registry);
 void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
+void BindPrintCommands(CommandRegistry& registry);
+void BindOutputCommands(CommandRegistry& registry);
 void BindEditCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
@@ -14,5 +16,7 @@ void BindAllCommands(CommandRegistry& registry) {
   BindWindowCommands(registry);
   BindHelpCommands(registry);
   BindComputeCommands(registry);
+  BindPrintCommands(registry);
+  BindOutputCommands(registry);
   BindEditCommands(registry);
 }

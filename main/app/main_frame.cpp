@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -89,10 +90,7 @@ CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(par
     return dialog.selectedFiles().front();
   };
 
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
-    UpdateTitle();
-    RefreshCommands();
-  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::RefreshCommands);
   connect(&idle_, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
   idle_.start(kIdleRefreshMs);
   resize(1200, 800);
@@ -162,7 +160,7 @@ void CMainFrame::CreateStatusBar() {
       label->setMinimumWidth(label->fontMetrics().horizontalAdvance(Q(pane.sizingText)) + 8);
       bar->addPermanentWidget(label);
     } else {
-      label->setText(Q(kReadyText));
+      label->setText(Q(kIdlePrompt));
       bar->addWidget(label, 1);
     }
     panes_[pane.name] = label;
@@ -205,6 +203,11 @@ void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuNode>& items) {
         AddMenuItems(sub, node.items);
         break;
       }
+      case MenuNode::Kind::WindowList: {
+        QAction* start = menu->addSeparator();
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, start] { FillWindowList(menu, start); });
+        break;
+      }
     }
   }
 }
@@ -215,6 +218,22 @@ void CMainFrame::UpdateRecentActions() {
     QAction* action = recentActions_[i];
     action->setVisible(i < recent_.size());
     if (i < recent_.size()) action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(recent_[i])));
+  }
+}
+
+void CMainFrame::FillWindowList(QMenu* menu, QAction* start) {
+  const QList<QAction*> items = menu->actions();
+  for (qsizetype i = items.indexOf(start) + 1; i < items.size(); ++i) delete items[i];
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  start->setVisible(!windows.isEmpty());
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+    item->setCheckable(true);
+    item->setChecked(window == mdi_->activeSubWindow());
+    connect(item, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+      if (window) mdi_->setActiveSubWindow(window);
+    });
   }
 }
 
@@ -276,11 +295,6 @@ QString CMainFrame::PaneText(const std::string& pane) const {
   return found == panes_.end() ? QString() : found->second->text();
 }
 
-void CMainFrame::UpdateTitle() {
-  CBrel_WinView* view = ActiveView();
-  setWindowTitle(view ? Q(kAppTitle) + QStringLiteral(" - ") + view->document().Title() : Q(kAppTitle));
-}
-
 // ---------------------------------------------------------------------------
 // Documents
 
@@ -289,15 +303,11 @@ CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
   AttachEditController(*view);
   auto* child = new CChildFrame(*this, view);
   mdi_->addSubWindow(child);
-  connect(child, &QObject::destroyed, this, [this] {
-    UpdateTitle();
-    RefreshCommands();
-  });
+  connect(child, &QObject::destroyed, this, &CMainFrame::RefreshCommands);
   document->UpdateTitles();
   child->showMaximized();
   view->OnInitialUpdate();
   mdi_->setActiveSubWindow(child);
-  UpdateTitle();
   RefreshCommands();
   return view;
 }
