@@ -26,7 +26,9 @@ class QtEditPort : public EditPort {
   void Redraw() override {
     for (CBrel_WinView* v : view_.document().views()) v->Redraw();
   }
-  void RefreshFeedback() override { view_.RedrawOverlay(); }
+  // The feedback is part of the screen picture (the paint's last layers).
+  void RefreshFeedback() override { view_.Redraw(); }
+  void RefreshDragRect() override { view_.RedrawOverlay(); }
   void SetPrompt(const std::string& text) override {
     if (view_.frame().ActiveView() == &view_) view_.frame().SetPrompt(Q(text));
   }

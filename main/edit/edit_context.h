@@ -30,9 +30,11 @@ class EditPort {
   virtual ~EditPort() = default;
   // The whole view is repainted (the model changed, or marks must go).
   virtual void Redraw() = 0;
-  // Only the edit feedback changed: picks, selections, rubber lines, the drag
-  // rectangle.
+  // Only the edit feedback changed: picks, selections, rubber lines, placed
+  // marks.
   virtual void RefreshFeedback() = 0;
+  // Only the drag rectangle changed.
+  virtual void RefreshDragRect() = 0;
   virtual void SetPrompt(const std::string& text) = 0;
   virtual void SetCursor(EditCursor cursor) = 0;
   // The height pop-up of a Ctrl+click, shown near the client point.
