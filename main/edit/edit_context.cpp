@@ -60,6 +60,15 @@ double KnownHeight(const CBrel_WinDoc& doc, int point) {
   return kUnknownHeight;
 }
 
+int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y) {
+  x = RoundToDecimals(x, 3);
+  y = RoundToDecimals(y, 3);
+  if (doc.m_Sokuten.FindNearPoint(x, y, kSamePointDistance) >= 0) return -1;
+  int point = AddEditPoint(doc, x, y);
+  doc.SetModifiedFlag();
+  return point;
+}
+
 namespace {
 
 void Prepare(std::vector<int>& flags, int slots) {

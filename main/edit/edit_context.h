@@ -83,6 +83,9 @@ bool IsHeightGiving(const CLineZokusei& line);
 // kUnknownHeight.
 double KnownHeight(const CBrel_WinDoc& doc, int point);
 inline bool HeightKnown(double h) { return h < 99999.0; }
+// A point typed by coordinates: rounded to 3 decimals and added unless a point
+// lies within 0.1 m; the document is marked modified. The new slot, or -1.
+int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y);
 
 // The selection flags sized to their table's slot count and cleared.
 void PrepareLineFlags(EditContext& c);

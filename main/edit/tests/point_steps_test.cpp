@@ -28,6 +28,13 @@ TEST_F(PointStepsTest, ClickedPointsAreRoundedToMillimetres) {
   EXPECT_EQ(doc.m_Sokuten.GetAt(0).GetPoint(), CPointD(1.235, -2.001));
 }
 
+TEST_F(PointStepsTest, TypedPointsAreAddedOnceAndMarkTheDocument) {
+  EXPECT_EQ(AddPointAtCoordinates(doc, 3.0004, 4.0), 0);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(AddPointAtCoordinates(doc, 3.05, 4.0), -1);
+  EXPECT_EQ(Points(), std::vector<std::string>{"3.000,4.000"});
+}
+
 TEST_F(PointStepsTest, StretchPointAlongTheLine) {
   struct Case {
     double clickX, clickY, d;
