@@ -6,6 +6,7 @@ void BindViewCommands(CommandRegistry& registry);
 void BindWindowCommands(CommandRegistry& registry);
 void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
+void BindCalcCommands(CommandRegistry& registry);
 void BindPrintCommands(CommandRegistry& registry);
 void BindOutputCommands(CommandRegistry& registry);
 void BindEditCommands(CommandRegistry& registry);
@@ -16,6 +17,7 @@ void BindAllCommands(CommandRegistry& registry) {
   BindWindowCommands(registry);
   BindHelpCommands(registry);
   BindComputeCommands(registry);
+  BindCalcCommands(registry);
   BindPrintCommands(registry);
   BindOutputCommands(registry);
   BindEditCommands(registry);

@@ -44,11 +44,7 @@ void Export(CBrel_WinView& view, const std::function<int(PlotOffset&, const Expo
 }
 
 void StartViewerOn(CBrel_WinView& view, ViewerColumn column) {
-  const CBrel_WinDoc& doc = view.doc();
-  const std::filesystem::path project = doc.IsUntitled() ? std::filesystem::path() : std::filesystem::path(doc.m_strPath);
-  StartViewer(ViewerArguments(project, column, doc.m_DigitalMap.GetRowCount(), doc.m_DigitalMap.GetColumnCount(),
-                              doc.m_CalArea.GetPitch()),
-              view.frame().app().document.startupDirectory);
+  StartViewer(ViewerArgumentsFor(view.doc(), column), view.frame().app().document.startupDirectory);
 }
 
 }  // namespace

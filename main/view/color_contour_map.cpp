@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "main/model/geometry.h"
@@ -39,27 +40,56 @@ struct Cell {
   int count = 0;
 };
 
-class NodeValues {
+// The nodes of the digital map by grid position, looked up once per drawing.
+class NodeTable {
  public:
-  explicit NodeValues(const CBrel_WinDoc& doc)
-      : map_(doc.m_DigitalMap), kind_(doc.m_Inf.m_nValueKind), height_(doc.m_DigitalMap.GetWaveHeight()) {}
-  bool Exists(int r, int c) const { return map_.GetNodeIndex(r, c) >= 0; }
-  Corner At(int r, int c) const {
-    Corner corner;
-    int index = map_.GetNodeIndex(r, c);
-    if (index < 0) return corner;
-    CCalValue node = map_.GetNode(index);
-    corner.exists = true;
-    corner.position = node.GetPoint();
-    corner.value = node.GetResult(kind_, height_);
-    return corner;
+  // `storage` holds the table; its earlier contents are dropped.
+  NodeTable(const CBrel_WinDoc& doc, std::vector<Corner>& storage)
+      : rows_(std::max(doc.m_DigitalMap.GetRowCount(), 0)), cols_(std::max(doc.m_DigitalMap.GetColumnCount(), 0)),
+        corners_(storage) {
+    corners_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), Corner{});
+    const CDigitalMap& map = doc.m_DigitalMap;
+    const int kind = doc.m_Inf.m_nValueKind;
+    const double height = map.GetWaveHeight();
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        const int index = map.GetNodeIndex(r, c);
+        if (index < 0) continue;
+        const CCalValue node = map.GetNode(index);
+        Corner& corner = corners_[static_cast<std::size_t>(r) * cols_ + c];
+        corner.exists = true;
+        corner.position = node.GetPoint();
+        corner.value = node.GetResult(kind, height);
+      }
+    }
   }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  const Corner& At(int r, int c) const {
+    static const Corner kMissing;
+    if (r < 0 || c < 0 || r >= rows_ || c >= cols_) return kMissing;
+    return corners_[static_cast<std::size_t>(r) * cols_ + c];
+  }
+  bool Exists(int r, int c) const { return At(r, c).exists; }
 
  private:
-  const CDigitalMap& map_;
-  int kind_;
-  double height_;
+  int rows_, cols_;
+  std::vector<Corner>& corners_;
 };
+
+// Working storage of the screen map, kept between paints so that a repaint
+// reuses memory it already has instead of faulting in fresh pages each time.
+struct ScreenWorkspace {
+  std::vector<Corner> corners;
+  std::vector<std::uint8_t> taken;
+  std::vector<double> values;
+  std::vector<Rgb> row;
+};
+
+ScreenWorkspace& Workspace() {
+  thread_local ScreenWorkspace workspace;
+  return workspace;
+}
 
 double FrameAngle(const ViewState& view) {
   double a = 0.0;
@@ -75,23 +105,54 @@ double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerM
   return std::fabs((aligned ? 1.0 : std::sqrt(2.0)) * p * unitsPerMetre);
 }
 
+[[gnu::always_inline]] inline Rgb ColourOfValue(double v, const ContourColours& colours, int flag) {
+  const Rgb outside = flag == 0 ? kBlack : kWhite;
+  const auto& t = colours.t;
+  if (colours.colourCount == 0) {
+    if (!(v >= t[0] && v <= t[8])) return outside;
+    if (t[6] - 0.0001 < v) return {255, RampComponent((v - t[6]) / (t[8] - t[6]), true), 0};
+    if (t[4] - 0.0001 < v) return {RampComponent((v - t[4]) / (t[6] - t[4]), false), 255, 0};
+    if (t[2] - 0.0001 < v) return {0, 255, RampComponent((v - t[2]) / (t[4] - t[2]), true)};
+    return {0, RampComponent((v - t[0]) / (t[2] - t[0]), false), 255};
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) {
+      return ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
+    }
+  }
+  return outside;
+}
+
 // --- Screen -----------------------------------------------------------------
 
-// Area frame to device pixel with the frame values read once.
+// Area frame to device pixel with the frame values read once: the area turn
+// and then the view frame, each as the world-to-paper transform computes it.
 class ScreenMapping {
  public:
-  ScreenMapping(const LayerTarget& t)
-      : area_(t.doc), sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
+  explicit ScreenMapping(const LayerTarget& t) : sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
+    const double r = t.doc.m_Inf.m_dAreaRotation * kPi / 180.0;
+    cR_ = std::cos(r);
+    sR_ = std::sin(r);
+    const CPointD origin = t.doc.m_CalArea.GetOrigin();
+    areaX_ = origin.x;
+    areaY_ = origin.y;
     t.view.frame.GetOrigin(originX_, originY_);
-    t.view.frame.GetCenter(centerX_, centerY_);
+    int cx = 0, cy = 0;
+    t.view.frame.GetCenter(cx, cy);
+    centerX_ = cx;
+    centerY_ = cy;
     const double a = FrameAngle(t.view) * kPi / 180.0;
-    c_ = std::cos(a);
-    s_ = std::sin(a);
+    const double c = std::cos(a), s = std::sin(a), k = scale_;
+    // The area turn and the frame turn composed into one affine map.
+    ax_ = (cR_ * c - sR_ * s) * k;
+    bx_ = (sR_ * c + cR_ * s) * k;
+    ex_ = ((areaX_ - originX_) * c + (areaY_ - originY_) * s) * k + centerX_;
+    ay_ = (-sR_ * c - cR_ * s) * k;
+    by_ = (cR_ * c - sR_ * s) * k;
+    ey_ = ((areaY_ - originY_) * c - (areaX_ - originX_) * s) * k + centerY_;
   }
   CPointD Logical(double u, double v) const {
-    CPointD w = area_.ToWorld(u, v);
-    CDrawCoord::WorldToLogicalEx(originX_, originY_, centerX_, centerY_, c_, s_, scale_, w.x, w.y);
-    return w;
+    return {ax_ * u + bx_ * v + ex_, CDrawCoord::kCanvasSize - (ay_ * u + by_ * v + ey_)};
   }
   CanvasPoint Device(double u, double v) const {
     CPointD l = Logical(u, v);
@@ -99,39 +160,44 @@ class ScreenMapping {
   }
   int sx() const { return sx_; }
   int sy() const { return sy_; }
+  double Scale() const { return std::fabs(scale_); }
 
  private:
-  AreaFrame area_;
   int sx_, sy_;
   double scale_;
-  double originX_ = 0.0, originY_ = 0.0;
-  int centerX_ = 0, centerY_ = 0;
-  double c_ = 1.0, s_ = 0.0;
+  double cR_ = 1.0, sR_ = 0.0, areaX_ = 0.0, areaY_ = 0.0;
+  double originX_ = 0.0, originY_ = 0.0, centerX_ = 0.0, centerY_ = 0.0;
+  double ax_ = 1.0, bx_ = 0.0, ex_ = 0.0, ay_ = 0.0, by_ = 1.0, ey_ = 0.0;
 };
 
 // The pixels of one paint: each client pixel (and the column and row just
-// beyond) takes the first value that reaches it. Rows go to the canvas in runs.
+// beyond) takes the first value that reaches it. Values are coloured when the
+// rows go to the canvas, in runs.
 class PixelField {
  public:
-  PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h)
-      : mapping_(mapping), colours_(colours), w_(w), h_(h),
-        stride_(static_cast<std::size_t>(w) + 1),
-        taken_(stride_ * (static_cast<std::size_t>(h) + 1), 0),
-        pixels_(taken_.size()) {}
+  PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h, ScreenWorkspace& work)
+      : mapping_(mapping), colours_(colours), w_(w), h_(h), stride_(static_cast<std::size_t>(w) + 1),
+        taken_(work.taken), values_(work.values), row_(work.row) {
+    taken_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
+    values_.resize(taken_.size());  // read only where taken
+    row_.resize(static_cast<std::size_t>(w));
+  }
 
+  // A point goes to the nearest pixel. Sub-steps of a whole pixel (a cell of an
+  // integral number of pixels) land within rounding error of pixel edges, where
+  // truncation would send neighbours to one pixel and leave gap rows and columns.
   void Plot(float u, float v, double value) {
     CPointD l = mapping_.Logical(u, v);
-    const double dx = l.x - mapping_.sx(), dy = l.y - mapping_.sy();
-    if (!(dx > -1.0 && dy > -1.0 && dx < w_ + 1.0 && dy < h_ + 1.0)) return;
-    const int px = static_cast<int>(dx), py = static_cast<int>(dy);
-    if (px < 0 || py < 0 || px > w_ || py > h_) return;
+    const double dx = l.x - mapping_.sx() + 0.5, dy = l.y - mapping_.sy() + 0.5;
+    if (!(dx >= 0.0 && dy >= 0.0 && dx < w_ + 1.0 && dy < h_ + 1.0)) return;
+    const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
     const std::size_t at = static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px);
     if (taken_[at] != 0) return;
     taken_[at] = 1;
-    pixels_[at] = ContourColorForValue(value, colours_, 0);
+    values_[at] = value;
   }
 
-  void Flush(brel::Canvas& dc) const {
+  void Flush(brel::Canvas& dc) {
     for (int y = 0; y < h_; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * stride_;
       for (int x = 0; x < w_;) {
@@ -140,8 +206,10 @@ class PixelField {
           continue;
         }
         int end = x;
-        while (end < w_ && taken_[row + end] != 0) ++end;
-        dc.PutPixelRow(x, y, &pixels_[row + x], end - x);
+        for (; end < w_ && taken_[row + end] != 0; ++end) {
+          row_[end] = ColourOfValue(values_[row + end], colours_, 0);
+        }
+        dc.PutPixelRow(x, y, &row_[x], end - x);
         x = end;
       }
     }
@@ -152,13 +220,14 @@ class PixelField {
   const ContourColours& colours_;
   int w_, h_;
   std::size_t stride_;
-  std::vector<std::uint8_t> taken_;
-  std::vector<Rgb> pixels_;
+  std::vector<std::uint8_t>& taken_;
+  std::vector<double>& values_;
+  std::vector<Rgb>& row_;
 };
 
 // Cells of a pixel or less: one node per block of step × step nodes, at the
 // block's corner.
-void PlotCoarse(PixelField& field, const NodeValues& nodes, int rows, int cols, double p, double s) {
+void PlotCoarse(PixelField& field, const NodeTable& nodes, int rows, int cols, double p, double s) {
   const double blocks = 1.0 / s;
   const int step = std::max(1, brel::TruncateToInt(blocks));
   for (long long r = 0; r < rows; r += step) {
@@ -166,7 +235,7 @@ void PlotCoarse(PixelField& field, const NodeValues& nodes, int rows, int cols, 
       bool found = false;
       for (long long rr = r; rr < std::min<long long>(r + step, rows) && !found; ++rr) {
         for (long long cc = c; cc < std::min<long long>(c + step, cols) && !found; ++cc) {
-          Corner node = nodes.At(static_cast<int>(rr), static_cast<int>(cc));
+          const Corner& node = nodes.At(static_cast<int>(rr), static_cast<int>(cc));
           if (!node.exists) continue;
           field.Plot(static_cast<float>(c * p), static_cast<float>(r * p), node.value);
           found = true;
@@ -178,10 +247,10 @@ void PlotCoarse(PixelField& field, const NodeValues& nodes, int rows, int cols, 
 
 // Nodes with no cell of their own to be drawn in: the last node, and nodes
 // without a right, upper or diagonal neighbour.
-void PlotIsolatedNodes(PixelField& field, const NodeValues& nodes, int rows, int cols) {
+void PlotIsolatedNodes(PixelField& field, const NodeTable& nodes, int rows, int cols) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
-      Corner node = nodes.At(r, c);
+      const Corner& node = nodes.At(r, c);
       if (!node.exists) continue;
       const bool lastRow = r == rows - 1, lastCol = c == cols - 1;
       bool isolated;
@@ -199,90 +268,154 @@ void PlotIsolatedNodes(PixelField& field, const NodeValues& nodes, int rows, int
   }
 }
 
-// Values along an edge from a to b in n steps (n + 1 values).
-void Ramp(std::vector<double>& out, double a, double b, int n) {
-  for (int i = 0; i <= n; ++i) out[static_cast<std::size_t>(i)] = a + (b - a) / n * i;
-}
+// The steps of a cell that can reach the client area. The pixel of
+// base + j·J + i·I is affine in (i, j), so the rows and, per row, the columns
+// whose points land inside (with a margin for the rounding of single-precision
+// positions) are solved for instead of visited: a cell many times the size of
+// the window costs what its visible part costs.
+class StepWindow {
+ public:
+  StepWindow(const ScreenMapping& mapping, CPointF base, double ju, double jv, double iu, double iv, int w, int h,
+             double pitch)
+      : w_(w), h_(h) {
+    const CPointD origin = mapping.Logical(base.x, base.y);
+    const CPointD alongJ = mapping.Logical(base.x + ju, base.y + jv);
+    const CPointD alongI = mapping.Logical(base.x + iu, base.y + iv);
+    x0_ = origin.x - mapping.sx();
+    y0_ = origin.y - mapping.sy();
+    xj_ = alongJ.x - origin.x;
+    yj_ = alongJ.y - origin.y;
+    xi_ = alongI.x - origin.x;
+    yi_ = alongI.y - origin.y;
+    const double reach = std::fabs(base.x) + std::fabs(base.y) + 2.0 * std::fabs(pitch);
+    margin_ = 2.0 + reach * mapping.Scale() * 1e-6;
+  }
 
-// The interpolated points of one visible cell.
-void PlotCellPoints(PixelField& field, const Cell& cell, int n, float sub, std::vector<double>& L,
-                    std::vector<double>& R, std::vector<double>& T) {
+  // Narrows [first, last] to the rows that can show with columns in [jFirst, jLast].
+  void Rows(long long jFirst, long long jLast, long long& first, long long& last) const {
+    Narrow(x0_, xi_, std::min(jFirst * xj_, jLast * xj_), std::max(jFirst * xj_, jLast * xj_), w_, first, last);
+    Narrow(y0_, yi_, std::min(jFirst * yj_, jLast * yj_), std::max(jFirst * yj_, jLast * yj_), h_, first, last);
+  }
+  // Narrows [first, last] to the columns of row i that can show.
+  void Columns(long long i, long long& first, long long& last) const {
+    Narrow(x0_ + i * xi_, xj_, 0.0, 0.0, w_, first, last);
+    Narrow(y0_ + i * yi_, yj_, 0.0, 0.0, h_, first, last);
+  }
+
+ private:
+  // Steps t with start + t·step + [low, high] reaching [−margin, size + margin].
+  void Narrow(double start, double step, double low, double high, int size, long long& first, long long& last) const {
+    const double lo = -margin_ - start - high, hi = size + margin_ - start - low;
+    if (std::fabs(step) < 1e-300) {
+      if (lo > 0.0 || hi < 0.0) last = first - 1;
+      return;
+    }
+    double tlo = lo / step, thi = hi / step;
+    if (step < 0.0) std::swap(tlo, thi);
+    if (tlo > static_cast<double>(first)) first = tlo > static_cast<double>(last) ? last + 1 : static_cast<long long>(std::ceil(tlo));
+    if (thi < static_cast<double>(last)) last = thi < static_cast<double>(first) ? first - 1 : static_cast<long long>(std::floor(thi));
+  }
+
+  int w_, h_;
+  double x0_ = 0.0, y0_ = 0.0, xj_ = 0.0, yj_ = 0.0, xi_ = 0.0, yi_ = 0.0, margin_ = 2.0;
+};
+
+// The interpolated points of one visible cell. Edge values follow the corners:
+// L from k0 to k1, R from k2 to k3, the diagonal T between the corners on
+// either side of a missing one, each in n steps.
+void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell& cell, int n, float sub,
+                    double pitch, int w, int h) {
   const Corner* k = cell.k;
-  auto at = [&](const CPointF& base, float du, float dv, double value) {
-    field.Plot(base.x + du, base.y + dv, value);
+  // Small cells are walked whole: solving their window would cost more than it saves.
+  const bool windowed = n > 64;
+  auto ramp = [n](double a, double b) {
+    const double step = (b - a) / n;
+    return [a, step](long long i) { return a + step * static_cast<double>(i); };
   };
-  if (k[0].exists && k[1].exists) Ramp(L, k[0].value, k[1].value, n);
-  if (k[2].exists && k[3].exists) Ramp(R, k[2].value, k[3].value, n);
-  if (cell.count == 4) {
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        at(k[0].position, static_cast<float>(j) * sub, static_cast<float>(i) * sub, L[i] + (R[i] - L[i]) / n * j);
+  const auto L = ramp(k[0].value, k[1].value), R = ramp(k[2].value, k[3].value);
+  // Points base + (su·j·sub, sv·i·sub) for the rows [iFirst, iLast] and, in row
+  // i, the columns [jFirst(i), jLast(i)]; rowValue(i) gives the values of row i
+  // by column.
+  auto walk = [&](const CPointF& base, float su, float sv, long long iFirst, long long iLast, auto jFirst,
+                  auto jLast, auto rowValue) {
+    std::optional<StepWindow> window;
+    if (windowed) window.emplace(mapping, base, su * sub, 0.0, 0.0, sv * sub, w, h, pitch);
+    if (window) window->Rows(0, iLast, iFirst, iLast);
+    for (long long i = iFirst; i <= iLast; ++i) {
+      long long j0 = jFirst(i), j1 = jLast(i);
+      if (window) window->Columns(i, j0, j1);
+      const auto value = rowValue(i);
+      for (long long j = j0; j <= j1; ++j) {
+        field.Plot(base.x + su * static_cast<float>(j) * sub, base.y + sv * static_cast<float>(i) * sub, value(j));
       }
     }
+  };
+  auto zero = [](long long) { return 0LL; };
+  auto one = [](long long) { return 1LL; };
+  auto last = [n](long long) { return static_cast<long long>(n) - 1; };
+  auto diagonal = [](long long i) { return i; };
+  if (cell.count == 4) {
+    walk(k[0].position, 1.0f, 1.0f, 0, n - 1, zero, last, [&](long long i) {
+      const double left = L(i), step = (R(i) - left) / n;
+      return [left, step](long long j) { return left + step * static_cast<double>(j); };
+    });
     return;
   }
   if (cell.count == 3) {
-    if (!k[0].exists || !k[3].exists) {
-      Ramp(T, k[1].value, k[2].value, n);
-    } else {
-      Ramp(T, k[0].value, k[3].value, n);
-    }
-    // Between the edge value at j = 0 and the diagonal value at j = i.
-    auto between = [](double edge, double diagonal, int i, int j) {
-      return j == 0 ? edge : j == i ? diagonal : edge + (diagonal - edge) / i * j;
+    const auto T = !k[0].exists || !k[3].exists ? ramp(k[1].value, k[2].value) : ramp(k[0].value, k[3].value);
+    // Row i runs from the edge value at j = 0 to the diagonal value at j = i.
+    auto between = [](double edge, double diagonalValue, long long i) {
+      return [edge, diagonalValue, i](long long j) {
+        if (j == 0) return edge;
+        if (j == i) return diagonalValue;
+        return edge + (diagonalValue - edge) / static_cast<double>(i) * static_cast<double>(j);
+      };
     };
     if (!k[2].exists) {
-      for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j) {
-          at(k[0].position, static_cast<float>(j) * sub, static_cast<float>(i) * sub, between(L[i], T[i], i, j));
-        }
-      }
+      walk(k[0].position, 1.0f, 1.0f, 0, n - 1, zero, diagonal, [&](long long i) { return between(L(i), T(i), i); });
     } else if (!k[3].exists) {
-      for (int i = 1; i <= n; ++i) {
-        for (int j = 0; j <= i && j < n; ++j) {
-          at(k[1].position, static_cast<float>(j) * sub, -static_cast<float>(i) * sub,
-             between(L[n - i], T[i], i, j));
-        }
-      }
+      walk(k[1].position, 1.0f, -1.0f, 1, n, zero, [n](long long i) { return std::min<long long>(i, n - 1); },
+           [&](long long i) { return between(L(n - i), T(i), i); });
     } else if (!k[0].exists) {
-      for (int i = 0; i < n; ++i) {
-        for (int j = 1; j <= i; ++j) {
-          at(k[2].position, -static_cast<float>(j) * sub, static_cast<float>(i) * sub,
-             between(R[i], T[n - i], i, j));
-        }
-      }
+      walk(k[2].position, -1.0f, 1.0f, 0, n - 1, one, diagonal,
+           [&](long long i) { return between(R(i), T(n - i), i); });
     } else {
-      for (int i = 0; i <= n; ++i) {
-        for (int j = 1; j <= i; ++j) {
-          at(k[3].position, -static_cast<float>(j) * sub, -static_cast<float>(i) * sub,
-             between(R[n - i], T[n - i], i, j));
-        }
-      }
+      walk(k[3].position, -1.0f, -1.0f, 0, n, one, diagonal,
+           [&](long long i) { return between(R(n - i), T(n - i), i); });
     }
     return;
   }
-  // Two corners: a line of n points from the first toward the second.
-  for (int s = 0; s < n; ++s) {
-    const float d = static_cast<float>(s) * sub;
-    if (k[0].exists && k[1].exists) {
-      at(k[0].position, 0.0f, d, L[s]);
-    } else if (k[0].exists && k[2].exists) {
-      at(k[0].position, d, 0.0f, k[0].value + (k[2].value - k[0].value) / n * s);
-    } else if (k[0].exists && k[3].exists) {
-      at(k[0].position, d, d, k[0].value + (k[3].value - k[0].value) / n * s);
-    } else {
-      at(k[1].position, d, -d, k[1].value + (k[2].value - k[1].value) / n * s);
+  // Two corners: a line of n points from the first toward the second, walked as
+  // the columns of a single row.
+  auto line = [&](const CPointF& base, float su, float sv, auto value) {
+    long long j0 = 0, j1 = n - 1;
+    if (windowed) StepWindow(mapping, base, su * sub, sv * sub, 0.0, 0.0, w, h, pitch).Columns(0, j0, j1);
+    for (long long j = j0; j <= j1; ++j) {
+      const float d = static_cast<float>(j) * sub;
+      field.Plot(base.x + su * d, base.y + sv * d, value(j));
     }
+  };
+  if (k[0].exists && k[1].exists) {
+    line(k[0].position, 0.0f, 1.0f, L);
+  } else if (k[0].exists && k[2].exists) {
+    line(k[0].position, 1.0f, 0.0f, ramp(k[0].value, k[2].value));
+  } else if (k[0].exists && k[3].exists) {
+    line(k[0].position, 1.0f, 1.0f, ramp(k[0].value, k[3].value));
+  } else {
+    line(k[1].position, 1.0f, -1.0f, ramp(k[1].value, k[2].value));
   }
 }
 
 // Cells of more than a pixel, subdivided n times each way.
-void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeValues& nodes,
+void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeTable& nodes,
                int rows, int cols, double p, int n, int w, int h) {
   const float sub = static_cast<float>(p / n);
-  std::vector<double> L(static_cast<std::size_t>(n) + 1), R(L.size()), T(L.size());
+  // Device corners of the grid lines along the cells' lower and upper edges.
+  std::vector<CanvasPoint> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
+  for (int c = 0; c <= cols; ++c) lower[c] = mapping.Device(c * p, 0.0);
   for (int r = 0; r < rows; ++r) {
     const bool lastRow = r == rows - 1;
+    for (int c = 0; c <= cols; ++c) upper[c] = mapping.Device(c * p, (r + 1) * p);
     for (int c = 0; c < cols; ++c) {
       const bool lastCol = c == cols - 1;
       if (lastRow && lastCol) break;
@@ -301,15 +434,15 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
       }
       if (ended || (!cell.k[0].exists && !cell.k[1].exists) || cell.count < 2) continue;
       if (cell.count == 2 && cell.k[1].exists && cell.k[3].exists) continue;
-      const CanvasPoint q[4] = {mapping.Device(c * p, r * p), mapping.Device(c * p, (r + 1) * p),
-                                mapping.Device((c + 1) * p, (r + 1) * p), mapping.Device((c + 1) * p, r * p)};
+      const CanvasPoint q[4] = {lower[c], upper[c], upper[c + 1], lower[c + 1]};
       auto all = [&](auto test) { return std::all_of(std::begin(q), std::end(q), test); };
       if (all([](CanvasPoint a) { return a.x < 0; }) || all([](CanvasPoint a) { return a.y < 0; }) ||
           all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
         continue;
       }
-      PlotCellPoints(field, cell, n, sub, L, R, T);
+      PlotCellPoints(field, mapping, cell, n, sub, p, w, h);
     }
+    std::swap(lower, upper);
   }
 }
 
@@ -368,7 +501,9 @@ void FillAreaRectangle(brel::Canvas& dc, const PaperMapping& paper, double u0, d
 
 enum class Missing { kNone = -1, k0 = 0, k1 = 1, k2 = 2, k3 = 3 };
 
-// Paints the sub-cells of paper cells.
+// Paints the sub-cells of paper cells. Squares of one colour side by side on a
+// row go to the device as one rectangle, so a page carries a few fills per row
+// of sub-cells instead of one per sub-cell.
 class SubCellPainter {
  public:
   SubCellPainter(brel::Canvas& dc, const PaperMapping& paper, const ContourColours& colours, const ViewState& view,
@@ -388,10 +523,11 @@ class SubCellPainter {
     if (right < page.left || left > page.right || bottom < page.top || top > page.bottom) return;
     const Rgb colour = ContourColorForValue(value, colours_, 1);
     if (missing == Missing::kNone) {
-      dc_.FillSolidRect(left, top, brel::TruncateToInt(s_ * view_.unitsPerMmX) + 1,
-                        brel::TruncateToInt(s_ * view_.unitsPerMmY) + 1, colour);
+      Square(left, top, brel::TruncateToInt(s_ * view_.unitsPerMmX) + 1,
+             brel::TruncateToInt(s_ * view_.unitsPerMmY) + 1, colour);
       return;
     }
+    Flush();
     CanvasPoint a, b, d;
     switch (missing) {
       case Missing::k2: a = {left, bottom}, b = {left, top}, d = {right, top}; break;
@@ -407,13 +543,37 @@ class SubCellPainter {
     dc_.Restore(saved);
   }
 
+  // Paints the squares still held back.
+  void Flush() {
+    if (run_.open) dc_.FillSolidRect(run_.left, run_.top, run_.right - run_.left, run_.height, run_.colour);
+    run_.open = false;
+  }
+
  private:
+  void Square(int left, int top, int width, int height, Rgb colour) {
+    if (run_.open && run_.top == top && run_.height == height && run_.colour == colour && left <= run_.right &&
+        left + width >= run_.left) {
+      run_.left = std::min(run_.left, left);
+      run_.right = std::max(run_.right, left + width);
+      return;
+    }
+    Flush();
+    run_ = {left, top, left + width, height, colour, true};
+  }
+
+  struct Run {
+    int left = 0, top = 0, right = 0, height = 0;
+    Rgb colour;
+    bool open = false;
+  };
+
   brel::Canvas& dc_;
   const PaperMapping& paper_;
   const ContourColours& colours_;
   const ViewState& view_;
   double s_;
   int w_, h_;
+  Run run_;
 };
 
 // The value grid of one paper cell: rows i from k0 toward k1, columns j from k0
@@ -487,7 +647,7 @@ void PrintCell(SubCellPainter& painter, ValueGrid& g, const Cell& cell, int n, d
   }
 }
 
-void PrintCells(SubCellPainter& painter, const PaperMapping& paper, const CBrel_WinDoc& doc, const NodeValues& nodes,
+void PrintCells(SubCellPainter& painter, const PaperMapping& paper, const CBrel_WinDoc& doc, const NodeTable& nodes,
                 int n, double sub) {
   const int rows = doc.m_DigitalMap.GetRowCount(), cols = doc.m_DigitalMap.GetColumnCount();
   const double p = doc.m_CalArea.GetPitch();
@@ -620,21 +780,7 @@ ContourColours ContourColoursOf(const CBrel_WinDoc& doc) {
 }
 
 Rgb ContourColorForValue(double v, const ContourColours& colours, int flag) {
-  const Rgb outside = flag == 0 ? kBlack : kWhite;
-  const auto& t = colours.t;
-  if (colours.colourCount == 0) {
-    if (!(v >= t[0] && v <= t[8])) return outside;
-    if (t[6] - 0.0001 < v) return {255, RampComponent((v - t[6]) / (t[8] - t[6]), true), 0};
-    if (t[4] - 0.0001 < v) return {RampComponent((v - t[4]) / (t[6] - t[4]), false), 255, 0};
-    if (t[2] - 0.0001 < v) return {0, 255, RampComponent((v - t[2]) / (t[4] - t[2]), true)};
-    return {0, RampComponent((v - t[0]) / (t[2] - t[0]), false), 255};
-  }
-  for (int k = 0; k < 4; ++k) {
-    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) {
-      return ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
-    }
-  }
-  return outside;
+  return ColourOfValue(v, colours, flag);
 }
 
 void DrawColorContourMap(const LayerTarget& t) {
@@ -642,7 +788,8 @@ void DrawColorContourMap(const LayerTarget& t) {
   const CDigitalMap& map = doc.m_DigitalMap;
   if (doc.m_Inf.m_nCalcState != 3 || map.GetNodeCount() < 1) return;
   const ContourColours colours = ContourColoursOf(doc);
-  const NodeValues nodes(doc);
+  ScreenWorkspace& work = Workspace();
+  const NodeTable nodes(doc, work.corners);
   const ScreenMapping mapping(t);
   const double p = doc.m_CalArea.GetPitch();
   const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
@@ -662,8 +809,8 @@ void DrawColorContourMap(const LayerTarget& t) {
   const double s = CellSize(doc, t.view, t.view.frame.GetScale());
   if (!(p > 0.0) || !(s > 0.0) || !std::isfinite(s)) return;
   const int n = s <= 1.0 ? 1 : brel::TruncateToInt(std::ceil(s));
-  const int rows = map.GetRowCount(), cols = map.GetColumnCount();
-  PixelField field(mapping, colours, w, h);
+  const int rows = nodes.rows(), cols = nodes.cols();
+  PixelField field(mapping, colours, w, h, work);
   if (n == 1) {
     PlotCoarse(field, nodes, rows, cols, p, s);
   } else {
@@ -679,7 +826,8 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
   const CBrel_Inf& inf = doc.m_Inf;
   if (map.GetNodeCount() < 1 || inf.m_nScale <= 0) return;
   const ContourColours colours = ContourColoursOf(doc);
-  const NodeValues nodes(doc);
+  std::vector<Corner> corners;
+  const NodeTable nodes(doc, corners);
   const PaperMapping paper(doc, view);
   const double p = doc.m_CalArea.GetPitch();
   const double xm = (doc.m_CalArea.GetCountX() - 1) * p, ym = (doc.m_CalArea.GetCountY() - 1) * p;
@@ -699,6 +847,7 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
     if (n > 1) s /= n;
     SubCellPainter painter(dc, paper, colours, view, s, inf.m_nDrawWidth, inf.m_nDrawHeight);
     PrintCells(painter, paper, doc, nodes, n, p / n);
+    painter.Flush();
   }
 
   dc.SetPen(brel::PenStyle::kSolid, 1, kWhite);

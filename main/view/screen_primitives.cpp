@@ -128,7 +128,8 @@ void DrawRotatedText(double x, double y, double height, double pitch, const brel
       fontMade = true;
       madeHeight = fontHeight;
     }
-    dc.TextOut(TruncShift(drawX, 0), TruncShift(drawY, 0), brel::Cp932String::FromBytes(bytes.substr(i - width, width)));
+    dc.TextOut(TruncShift(drawX, 0), TruncShift(drawY, 0),
+               brel::Cp932String::FromBytes(bytes.substr(i - width, width)));
   }
   if (fontMade) {
     dc.SetBackground(previousMode, previousBackground);

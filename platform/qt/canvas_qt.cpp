@@ -54,7 +54,6 @@ QtPainterCanvas::QtPainterCanvas(QPainter& painter, const CanvasDevice& device)
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
   xorSupported_ = painter_.paintEngine() && painter_.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
-  SetFont(state_.font);
 }
 
 void QtPainterCanvas::SetPen(PenStyle style, int width, Rgb colour) {
@@ -79,15 +78,30 @@ void QtPainterCanvas::SetTextColour(Rgb colour) { state_.textColour = colour; }
 
 void QtPainterCanvas::SetFont(const CanvasFont& font) {
   state_.font = font;
+  fontReady_ = false;
+}
+
+// The Qt font is made when text is first drawn in it, so a canvas that draws no
+// text needs no font database.
+void QtPainterCanvas::PrepareFont() {
+  if (fontReady_) return;
+  fontReady_ = true;
+  const CanvasFont& font = state_.font;
   qfont_ = QFont(CanvasFontFamily(font.face));
   qfont_.setStyleStrategy(QFont::NoAntialias);
   qfont_.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   // The cell height asked for is ascent + descent, which is more than the em
-  // size Qt's pixel size sets: scale by em / (ascent + descent).
-  QFont reference = qfont_;
-  reference.setPixelSize(1000);
-  QFontMetricsF referenceMetrics(reference, painter_.device());
-  double cellPerEm = (referenceMetrics.ascent() + referenceMetrics.descent()) / 1000.0;
+  // size Qt's pixel size sets: scale by em / (ascent + descent), measured once
+  // per face and weight (text switches between two heights all the time).
+  const QString key = qfont_.family() + QLatin1Char('/') + QString::number(font.weight);
+  auto known = cellPerEm_.find(key);
+  if (known == cellPerEm_.end()) {
+    QFont reference = qfont_;
+    reference.setPixelSize(1000);
+    QFontMetricsF referenceMetrics(reference, painter_.device());
+    known = cellPerEm_.insert(key, (referenceMetrics.ascent() + referenceMetrics.descent()) / 1000.0);
+  }
+  const double cellPerEm = known.value();
   int cell = std::abs(font.height);
   qfont_.setPixelSize(std::max(1, static_cast<int>(std::lround(cell / (cellPerEm > 0.0 ? cellPerEm : 1.0)))));
   fontAscent_ = QFontMetricsF(qfont_, painter_.device()).ascent();
@@ -241,6 +255,7 @@ void QtPainterCanvas::TextOut(int x, int y, const Cp932String& text) {
   double dx = DeviceX(x), dy = DeviceY(y);
   ClipBox box = SafeBoxAround(device_.width, device_.height);
   if (!InsideBox(box, dx, dy)) return;
+  PrepareFont();
   Prepare(Ink::kPen);
   painter_.setPen(ToQColor(state_.textColour));
   painter_.setFont(qfont_);

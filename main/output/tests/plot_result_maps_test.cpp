@@ -92,6 +92,31 @@ TEST(PlotResultMaps, DepthCheckChainsAreLabelledAtTheirEnds) {
   }
 }
 
+// Chords of a ring of points around the sheet, each crossing it: every chord is
+// clipped at both ends and so brings two vertices of its own, far more than the
+// points and a spare hundred. The label graph used to end the program there.
+TEST(PlotResultMaps, DepthCheckChordsClippedAtBothEndsAllGetTheirLabels) {
+  auto project = AreaProject();
+  CBrel_WinDoc& doc = project->doc;
+  doc.m_Inf.m_nCheckContour = 1;
+  std::vector<CheckVertex> ring;
+  std::vector<std::pair<int, int>> chords;
+  const int n = 60;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2.0 * 3.141592653589793 * (i + 0.5) / n;
+    ring.push_back({static_cast<float>(100 + 400 * std::cos(t)), static_cast<float>(50 + 400 * std::sin(t)), 1});
+    for (int j = 0; j < i; ++j) chords.emplace_back(j, i);
+  }
+  SetDepthCheck(doc, ring, chords);
+  const Composed c = Compose(doc);
+  ASSERT_EQ(c.result, 0);
+  const std::size_t drawn = LinesOn(c.page, 6).size();
+  EXPECT_GT(2 * drawn, static_cast<std::size_t>(n) + 100);
+  std::size_t labels = 0;
+  for (const PlotText& t : c.page.texts) labels += t.layer == 6;
+  EXPECT_EQ(labels, 2 * drawn);
+}
+
 struct ContourLine {
   double level;
   std::vector<CPointF> points;

@@ -210,14 +210,176 @@ TEST(PrintColorContourMapTest, FourCornerCellsFillSubCellsOfAtMostThreeTenthsOfA
   f.doc.m_CalArea.SetOrigin(10.0, 10.0);
   PrintColorContourMap(f.canvas, f.doc, f.view, nullptr);
   std::vector<CanvasCall> fills = f.canvas.Calls("FillSolidRect");
-  ASSERT_EQ(fills.size(), 16u);  // n = ceil(1 mm × 10 / 3) = 4 each way
-  // Sub-cell (row 0, column 0): centre (10.125, 10.125) mm, 0.25 mm wide.
-  EXPECT_EQ(fills[0].args, (std::vector<int>{40, 359, 2, 2}));
-  EXPECT_EQ(fills[0].pixels[0], (Rgb{0, 0, 255}));  // mean 0.5
-  EXPECT_EQ(fills[3].args, (std::vector<int>{43, 359, 2, 2}));
-  EXPECT_EQ(fills[1].pixels[0], (Rgb{0, 0, 255}));  // mean 1.5: the shared edge goes to the lower band
-  EXPECT_EQ(fills[3].pixels[0], (Rgb{0, 255, 0}));  // mean 3.5
-  EXPECT_EQ(fills[4].args, (std::vector<int>{40, 358, 2, 2}));
+  // n = ceil(1 mm × 10 / 3) = 4 sub-cells each way, 0.25 mm wide; the values of
+  // a row are 0.5, 1.5, 2.5, 3.5 (blue, blue, cyan, green): the two blue ones
+  // side by side make one rectangle, so three a row.
+  ASSERT_EQ(fills.size(), 12u);
+  // Row 0: centres at (10.125 + 0.25 j, 10.125) mm.
+  EXPECT_EQ(fills[0].args, (std::vector<int>{40, 359, 3, 2}));
+  EXPECT_EQ(fills[0].pixels[0], (Rgb{0, 0, 255}));
+  EXPECT_EQ(fills[1].args, (std::vector<int>{42, 359, 2, 2}));
+  EXPECT_EQ(fills[1].pixels[0], (Rgb{0, 255, 255}));
+  EXPECT_EQ(fills[2].args, (std::vector<int>{43, 359, 2, 2}));
+  EXPECT_EQ(fills[2].pixels[0], (Rgb{0, 255, 0}));
+  EXPECT_EQ(fills[3].args, (std::vector<int>{40, 358, 3, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintColorContourMapTest, AThreeNodeCellPaintsHalfSquaresAlongItsDiagonal) {
+  PaperFixture f;
+  FourBands(f.doc);
+  f.MakeGrid({{0, 4}, {0, kNone}}, 1.0);  // k3 missing
+  f.doc.m_CalArea.SetOrigin(10.0, 10.0);
+  PrintColorContourMap(f.canvas, f.doc, f.view, nullptr);
+  // n = 4: ten sub-cells on the k0-k1-k2 side, the four on the diagonal as
+  // triangles; the six squares, blue but for the last, fill four rectangles
+  // (rows of one, two and three squares, the last row split by colour).
+  EXPECT_EQ(f.canvas.Calls("FillSolidRect").size(), 4u);
+  std::vector<CanvasCall> polygons = f.canvas.Calls("Polygon");
+  ASSERT_EQ(polygons.size(), 4u + 4u);  // the triangles, then the white border
+  // The first triangle hangs at k1 (10, 11 mm): left 40, top 356, right 41, bottom 357.
+  EXPECT_EQ(polygons[0].args, (std::vector<int>{40, 356, 40, 357, 41, 357, 40, 356}));
+  EXPECT_EQ(polygons[4].state.brushColour, (Rgb{255, 255, 255}));
+}
+
+TEST(PrintColorContourMapTest, AllColoursLegendHasFortyOneStripsUnderTheLabels) {
+  PaperFixture f;
+  f.view.pageRect = {0, 0, 400, 460};  // room below the drawing area
+  f.doc.m_ResultContPara[0].SetColorMin(0.0);
+  f.doc.m_ResultContPara[0].SetColorMax(2.0);
+  f.MakeGrid({{1, 1}, {1, 1}}, 1.0);
+  f.doc.m_CalArea.SetOrigin(500.0, 500.0);  // the map itself falls off the sheet
+  std::vector<std::pair<std::string, std::vector<double>>> texts;
+  PrintColorContourMap(f.canvas, f.doc, f.view,
+                       [&](double x, double y, double h, double w, const brel::Cp932String& text, double angle) {
+                         texts.push_back({brel::ToUtf8(text), {x, y, h, w, angle}});
+                       });
+  // Page bottom 460: 4 mm below the drawing area is 460 + 16.
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].first, "0.00");
+  EXPECT_EQ(texts[1].first, "1.00");
+  EXPECT_EQ(texts[2].first, "2.00");
+  EXPECT_EQ(texts[0].second, (std::vector<double>{86.0, 476.0, 12.0, 12.0, 0.0}));
+  EXPECT_EQ(texts[2].second[0], 252.0);
+  std::vector<CanvasCall> strips = f.canvas.Calls("FillSolidRect");
+  // No strips: the legend row (y 476 to 488) lies below the page.
+  EXPECT_TRUE(strips.empty());
+
+  f.canvas.ClearCalls();
+  f.view.pageRect = {0, 0, 400, 440};
+  f.view.plotOffsetY = 10.0;  // y1 = 440 − (−4 + 10) × 4 = 416, y2 = 428
+  PrintColorContourMap(f.canvas, f.doc, f.view, nullptr);
+  strips = f.canvas.Calls("FillSolidRect");
+  ASSERT_EQ(strips.size(), 41u);
+  const struct {
+    int k;
+    Rgb colour;
+  } samples[] = {{0, {0, 0, 255}},   {5, {0, 127, 255}}, {10, {0, 255, 255}}, {15, {0, 255, 127}},
+                 {20, {0, 255, 0}},  {25, {127, 255, 0}}, {30, {255, 255, 0}}, {35, {255, 127, 0}},
+                 {39, {255, 25, 0}}, {40, {255, 0, 0}}};
+  for (const auto& s : samples) {
+    SCOPED_TRACE(s.k);
+    // Strip k: from plot x 80 − 55.5 + k mm, 1 mm wide plus 3 units, 3 mm high.
+    EXPECT_EQ(strips[static_cast<std::size_t>(s.k)].args, (std::vector<int>{98 + 4 * s.k, 416, 7, 12}));
+    EXPECT_EQ(strips[static_cast<std::size_t>(s.k)].pixels[0], s.colour);
+  }
+}
+
+TEST(PrintColorContourMapTest, FourColourLegendLeavesOutNarrowBandsWithoutAGap) {
+  PaperFixture f;
+  f.view.pageRect = {0, 0, 400, 440};
+  f.view.plotOffsetY = 10.0;
+  FourBands(f.doc);
+  f.doc.m_ResultContPara[0].SetBandMin(2, 2.5);
+  f.doc.m_ResultContPara[0].SetBandMax(2, 2.505);  // narrower than 0.01
+  f.MakeGrid({{1, 1}, {1, 1}}, 1.0);
+  f.doc.m_CalArea.SetOrigin(500.0, 500.0);
+  std::vector<std::string> labels;
+  PrintColorContourMap(f.canvas, f.doc, f.view,
+                       [&](double, double, double, double, const brel::Cp932String& text, double) {
+                         labels.push_back(brel::ToUtf8(text));
+                       });
+  EXPECT_EQ(labels, (std::vector<std::string>{"3.50 ～ 10.00", "1.50 ～ 2.50", "-10.00 ～ 1.50"}));
+  std::vector<CanvasCall> boxes = f.canvas.Calls("FillSolidRect");
+  // From the right: x = 80 − 34.75 − m × 25.75 mm, 20.75 mm wide; the third
+  // would start left of the page and has its label only.
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].args, (std::vector<int>{181, 416, 83, 12}));
+  EXPECT_EQ(boxes[1].args, (std::vector<int>{78, 416, 83, 12}));
+  EXPECT_EQ(boxes[0].pixels[0], (Rgb{255, 0, 0}));
+  EXPECT_EQ(boxes[1].pixels[0], (Rgb{0, 255, 255}));
+}
+
+TEST(PrintLandFillTest, OutlinesOnThePageAndWhiteMasksBeyondTheDrawingArea) {
+  PaperFixture f;
+  f.view.pageRect = {0, 0, 400, 300};
+  f.view.plotOffsetX = 10.0;  // drawing area x 40..360 units, y 300 − 40 = 260 up to 20
+  f.view.plotOffsetY = 10.0;
+  PrintLandFill(f.canvas, f.doc, f.view, 1);
+  EXPECT_TRUE(f.canvas.Calls().empty());  // no outlines: no masks either
+
+  f.doc.m_BlkXY.SetCount(1);
+  f.doc.m_BlkXY.AllocOutlines();
+  const CPointD square[4] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  f.doc.m_BlkXY.SetPointCount(0, 4);
+  f.doc.m_BlkXY.SetPoints(0, square);
+  f.doc.m_Inf.m_nLandColor = 4;
+  PrintLandFill(f.canvas, f.doc, f.view, 1);
+  std::vector<CanvasCall> polygons = f.canvas.Calls("Polygon");
+  ASSERT_EQ(polygons.size(), 1u);
+  EXPECT_EQ(polygons[0].args, (std::vector<int>{80, 220, 120, 220, 120, 180, 80, 180}));
+  EXPECT_EQ(polygons[0].state.brushColour, (Rgb{0, 0, 255}));
+  std::vector<CanvasCall> masks = f.canvas.Calls("FillSolidRect");
+  ASSERT_EQ(masks.size(), 4u);
+  EXPECT_EQ(masks[0].args, (std::vector<int>{-100, -100, 140, 500}));  // left of x 40
+  EXPECT_EQ(masks[1].args, (std::vector<int>{360, -100, 140, 500}));
+  EXPECT_EQ(masks[2].args, (std::vector<int>{-100, -100, 600, 120}));  // above y 20
+  EXPECT_EQ(masks[3].args, (std::vector<int>{-100, 260, 600, 140}));
+}
+
+}  // namespace
+
+namespace {
+
+// Cells of a whole number of pixels used to show gap rows every few pixels: the
+// sub-steps landed a hair off the pixel edges and truncation paired neighbours.
+TEST(ColorContourMapTest, CellsOfAWholeNumberOfPixelsLeaveNoGaps) {
+  ViewFixture f(20, 20, 1.5, true);  // pitch 10: 15 pixels a cell, 15 sub-steps
+  f.view.scrollY = 15000 - 18;
+  f.view.landToggle = 0;
+  f.doc.m_Inf.m_nCalcState = 3;
+  FourBands(f.doc);
+  f.MakeGrid({{1, 1}, {1, 1}}, 10.0);
+  DrawColorContourMap(f.Target());
+  const std::vector<std::string> rows = f.canvas.PixelRows(kLegend);
+  for (int y = 3; y <= 18; ++y) EXPECT_EQ(rows[static_cast<std::size_t>(y)], "BBBBBBBBBBBBBBBB....") << y;
+  EXPECT_EQ(rows[2], "....................");
+}
+
+}  // namespace
+
+namespace {
+
+// Zoomed in until a cell spans a million pixels, a paint used to walk all 10¹²
+// sub-steps of the cell on the screen and never finished.
+TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
+  for (double angle : {0.0, 30.0}) {
+    SCOPED_TRACE(angle);
+    ViewFixture f(40, 30, 1e5, true);  // pitch 10: a million pixels a cell
+    f.view.frame.SetOrigin(5.0, 5.0);
+    f.view.frame.SetAngle(angle);
+    f.view.scrollX = 15000 - 20;
+    f.view.scrollY = 15000 - 15;
+    f.view.landToggle = 0;
+    f.doc.m_Inf.m_nCalcState = 3;
+    FourBands(f.doc);
+    f.MakeGrid({{1, 1}, {1, 1}}, 10.0);
+    DrawColorContourMap(f.Target());
+    for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row, std::string(40, 'B'));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "main/model/document.h"
@@ -27,7 +28,7 @@ struct ViewFixture {
 
   int AddLine(double x1, double y1, double x2, double y2, int lineClass, int kind = 0, double height = 0.0,
               double transmissivity = 0.0) {
-    return doc.m_Line.AddLine(x1, y1, x2, y2, 0, 0, kind, transmissivity, height, lineClass, -1, -1);
+    return doc.m_Line.AddLine(x1, y1, x2, y2, 0, 0, kind, transmissivity, height, lineClass, 0, 1);
   }
 
   // A rows × cols grid of pitch p over the computation area at the world origin;
@@ -69,6 +70,13 @@ struct ViewFixture {
       }
     }
     for (auto [r, c] : land) map.SetCellCode(r, c, -1);
+  }
+
+  // Every text drawn so far, joined.
+  std::string Texts() const {
+    std::string out;
+    for (const brel::CanvasCall& call : canvas.Calls("TextOut")) out += call.text;
+    return out;
   }
 
   DocumentContext context;
