@@ -59,6 +59,8 @@ bool ResetCalcFlag(const std::filesystem::path& directory) {
 void StartApplication(ApplicationState& state) {
   DocumentContext& context = state.document;
   context.startupDirectory = brel::StartupDirectory();
+  // A fresh start-up directory gets the version file shipped with the suite.
+  brel::SeedStartupDirectory();
   context.startupDefaults.SetDefaults();
   context.defaultArea.Reset();
   ReadDefaultsFile(context.startupDirectory / kDefaultsFileName, context.startupDefaults, context.defaultArea);
