@@ -1,17 +1,23 @@
 // Brel_Win: the main program. Builds terrain models of harbours, computes how
 // waves transform over them and draws the results.
+#include <QApplication>
+
+#include "main/app/brel_win_app.h"
 #include "platform/qt/qt_ui.h"
 
-#include <QApplication>
-#include <QMainWindow>
-
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication qt(argc, argv);
   brel::InstallQtUi();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("波浪変形(非定常緩勾配方程式)"));
-  window.show();
-  const int code = app.exec();
+  int code = 1;
+  {
+    CBrel_WinApp app;
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (app.InitInstance(arguments)) {
+      qt.exec();
+      code = app.ExitInstance();
+    }
+  }
   brel::UninstallQtUi();
   return code;
 }
