@@ -37,7 +37,7 @@ void Type(QDialog& d, int control, const char* text) {
   box->setFocus();
   box->selectAll();
   QTest::keyClicks(box, QString::fromUtf8(text));
-  emit box->editingFinished();
+  Q_EMIT box->editingFinished();
 }
 
 void Press(QDialog& d, const char* name) {
