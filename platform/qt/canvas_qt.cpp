@@ -54,7 +54,6 @@ QtPainterCanvas::QtPainterCanvas(QPainter& painter, const CanvasDevice& device)
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
   xorSupported_ = painter_.paintEngine() && painter_.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
-  SetFont(state_.font);
 }
 
 void QtPainterCanvas::SetPen(PenStyle style, int width, Rgb colour) {
@@ -79,6 +78,15 @@ void QtPainterCanvas::SetTextColour(Rgb colour) { state_.textColour = colour; }
 
 void QtPainterCanvas::SetFont(const CanvasFont& font) {
   state_.font = font;
+  fontReady_ = false;
+}
+
+// The Qt font is made when text is first drawn in it, so a canvas that draws no
+// text needs no font database.
+void QtPainterCanvas::PrepareFont() {
+  if (fontReady_) return;
+  fontReady_ = true;
+  const CanvasFont& font = state_.font;
   qfont_ = QFont(CanvasFontFamily(font.face));
   qfont_.setStyleStrategy(QFont::NoAntialias);
   qfont_.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
@@ -241,6 +249,7 @@ void QtPainterCanvas::TextOut(int x, int y, const Cp932String& text) {
   double dx = DeviceX(x), dy = DeviceY(y);
   ClipBox box = SafeBoxAround(device_.width, device_.height);
   if (!InsideBox(box, dx, dy)) return;
+  PrepareFont();
   Prepare(Ink::kPen);
   painter_.setPen(ToQColor(state_.textColour));
   painter_.setFont(qfont_);

@@ -53,6 +53,7 @@ class QtPainterCanvas : public Canvas {
  private:
   enum class Ink { kPen, kBrush, kPenAndBrush };
   void Prepare(Ink ink);
+  void PrepareFont();
   void Segment(double x0, double y0, double x1, double y1);
   void ArcShape(int kind, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
 
@@ -61,6 +62,7 @@ class QtPainterCanvas : public Canvas {
   CanvasState state_;
   bool xorSupported_ = false;
   QFont qfont_;
+  bool fontReady_ = false;
   double fontAscent_ = 0.0;
   int curX_ = 0, curY_ = 0;
 };
