@@ -9,6 +9,7 @@ void BindComputeCommands(CommandRegistry& registry);
 void BindEditCommands(CommandRegistry& registry);
 void BindPrintCommands(CommandRegistry& registry);
 void BindOutputCommands(CommandRegistry& registry);
+void BindImportCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
   BindFileCommands(registry);
@@ -19,4 +20,5 @@ void BindAllCommands(CommandRegistry& registry) {
   BindEditCommands(registry);
   BindPrintCommands(registry);
   BindOutputCommands(registry);
+  BindImportCommands(registry);
 }

@@ -1,88 +1,23 @@
 #include "main/app/edit_wiring.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <memory>
-#include <vector>
 
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/command_table.h"
+#include "main/app/dialogs/element_dialogs_qt.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/edit/edit_controller.h"
 #include "main/model/geometry.h"
 #include "main/view/view_commands.h"
-#include "platform/numbers.h"
 
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// One number of a form: its label, its value, shown with three decimals.
-struct FormField {
-  QString label;
-  double* value;
-  bool readOnly = false;
-};
-
-// A small modal form of numbers. `onOk` gets the values taken from the boxes and
-// says whether the form closes; a box that holds no number is refused with a
-// warning and the form stays open.
-bool RunNumberForm(QWidget* parent, const QString& caption, std::vector<FormField> fields, const QString& okText,
-                   const QString& cancelText, const QString& note, const std::function<bool()>& onOk) {
-  QDialog dialog(parent);
-  dialog.setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* form = new QFormLayout;
-  layout->addLayout(form);
-  std::vector<QLineEdit*> boxes;
-  for (const FormField& f : fields) {
-    auto* box = new QLineEdit(Q(brel::Format("%.3f", *f.value)), &dialog);
-    box->setReadOnly(f.readOnly);
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
-      double v = 0.0;
-      if (brel::ParseDouble(box->text().trimmed().toStdString(), v)) box->setText(Q(brel::Format("%.3f", v)));
-    });
-    form->addRow(f.label, box);
-    boxes.push_back(box);
-  }
-  if (!note.isEmpty()) layout->addWidget(new QLabel(note, &dialog));
-  auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = buttons->addButton(okText, QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = nullptr;
-  if (!cancelText.isEmpty()) cancel = buttons->addButton(cancelText, QDialogButtonBox::RejectRole);
-  layout->addWidget(buttons);
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-    std::vector<double> values;
-    for (QLineEdit* box : boxes) {
-      double v = 0.0;
-      if (!brel::ParseDouble(box->text().trimmed().toStdString(), v)) {
-        QMessageBox::warning(&dialog, caption, QStringLiteral("数値を入力してください。"));
-        box->setFocus();
-        return;
-      }
-      values.push_back(v);
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i].value = values[i];
-    if (onOk()) dialog.accept();
-  });
-  if (cancel) QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  if (fields.size() == 1 && fields[0].readOnly) ok->setFocus();
-  return dialog.exec() == QDialog::Accepted;
-}
-
-bool Closes() { return true; }
 
 class QtEditPort : public EditPort {
  public:
@@ -112,39 +47,48 @@ class QtEditPort : public EditPort {
   CBrel_WinView& view_;
 };
 
-EditDialogs FormDialogs(CBrel_WinView& view) {
+// The element dialogs, each over the view's edit mode where its texts follow it.
+EditDialogs ElementDialogs(CBrel_WinView& view) {
   EditDialogs d;
   d.valueInput = [&view](ValueInput& in) {
-    return RunNumberForm(&view, Q(in.caption), {{Q(in.label), &in.value, in.readOnly}}, QStringLiteral("OK"),
-                         in.readOnly ? QString() : QStringLiteral("ｷｬﾝｾﾙ"), QString(), Closes);
+    CValueInputDlg dlg;
+    dlg.m_dValue = in.value;
+    if (!RunValueInputDialog(&view, dlg, view.state().m_nEditMode)) return false;
+    in.value = dlg.m_dValue;
+    return true;
   };
   d.angleDistance = [&view](AngleDistanceInput& in) {
-    return RunNumberForm(&view, QStringLiteral("角度・距離指定"),
-                         {{QStringLiteral("距離（ｍ）"), &in.distance}, {QStringLiteral("角度（度）"), &in.angle}},
-                         QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ"),
-                         QStringLiteral("線分要素の方向を基準に右回りの角度を指定"), Closes);
+    CAngleDistanceDlg dlg;
+    dlg.m_dDistance = in.distance;
+    dlg.m_dAngle = in.angle;
+    if (!RunAngleDistanceDialog(&view, dlg)) return false;
+    in.distance = dlg.m_dDistance;
+    in.angle = dlg.m_dAngle;
+    return true;
   };
   d.pointCoords = [&view](PointCoordsInput& in) {
-    bool ok = RunNumberForm(&view, QStringLiteral("点座標編集"),
-                            {{QStringLiteral("X"), &in.x}, {QStringLiteral("Y"), &in.y}}, QStringLiteral("OK"),
-                            QStringLiteral("ｷｬﾝｾﾙ"), QString(), Closes);
-    in.x = RoundToDecimals(in.x, 3);
-    in.y = RoundToDecimals(in.y, 3);
-    return ok;
+    CPointAddDlg dlg;
+    dlg.m_dX = in.x;
+    dlg.m_dY = in.y;
+    if (!RunPointAddDialog(&view, dlg, 101, {})) return false;
+    in.x = RoundToDecimals(dlg.m_dX, 3);
+    in.y = RoundToDecimals(dlg.m_dY, 3);
+    return true;
   };
   // Adding points by coordinates: each 登録 adds one and fits the view; the
-  // form stays open until 閉じる.
+  // dialog stays open until 閉じる.
   d.pointAdd = [&view] {
-    double x = 0.0, y = 0.0;
-    RunNumberForm(&view, QStringLiteral("点追加"), {{QStringLiteral("X"), &x}, {QStringLiteral("Y"), &y}},
-                  QStringLiteral("登録"), QStringLiteral("閉じる"), QString(), [&view, &x, &y] {
-                    if (AddPointAtCoordinates(view.doc(), x, y) >= 0) {
-                      FitAll(view.state(), view.doc());
-                      view.ApplyScroll();
-                    }
-                    return false;
-                  });
+    CPointAddDlg dlg;
+    RunPointAddDialog(&view, dlg, view.state().m_nEditMode, [&view](const CPointAddDlg& entered) {
+      if (entered.Register(view.doc()) < 0) return;
+      FitAll(view.state(), view.doc());
+      view.ApplyScroll();
+    });
   };
+  d.lineSelect = [&view](CLineSelectDlg& dlg) { return RunLineSelectDialog(&view, dlg); };
+  d.groundHeight = [&view](CGroundHeightDlg& dlg) { return RunGroundHeightDialog(&view, dlg); };
+  d.transmissivity = [&view](CTransmissivityDlg& dlg) { return RunTransmissivityDialog(&view, dlg); };
+  d.groundHeightValue = [&view](CGroundHeightValueDlg& dlg) { return RunGroundHeightValueDialog(&view, dlg); };
   return d;
 }
 
@@ -161,7 +105,7 @@ unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
 class EditMouseSink : public CBrel_WinView::MouseSink {
  public:
   explicit EditMouseSink(CBrel_WinView& view)
-      : port_(view), controller_(view.doc(), view.state(), port_, FormDialogs(view)) {}
+      : port_(view), controller_(view.doc(), view.state(), port_, ElementDialogs(view)) {}
 
   EditController& controller() { return controller_; }
 

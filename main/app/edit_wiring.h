@@ -1,7 +1,7 @@
 // The edit controller on a view window: the view's mouse goes to it, its prompt
 // to the status bar's prompt pane, its cursor to the window, its drag rectangle
-// into the overlay; its input dialogs are small number forms. The mode commands
-// of the menus are bound by name.
+// into the overlay; it asks for values through the element dialogs. The mode
+// commands of the menus are bound by name.
 #pragma once
 
 class CBrel_WinView;

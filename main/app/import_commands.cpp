@@ -1,0 +1,138 @@
+// The terrain imports of the view (DXF and CSV drawings added to the project,
+// wave-height and energy-method archives replacing it) and the reflectivity
+// table of the project.
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <filesystem>
+#include <optional>
+
+#include "main/app/app_document.h"
+#include "main/app/command_registry.h"
+#include "main/app/dialogs/element_dialogs_qt.h"
+#include "main/app/dialogs/import_dialogs.h"
+#include "main/app/edit_wiring.h"
+#include "main/app/main_frame.h"
+#include "main/app/view_widget.h"
+#include "main/edit/archive_import.h"
+#include "main/edit/terrain_import.h"
+#include "main/shell/startup.h"
+#include "main/view/view_commands.h"
+
+namespace {
+
+// The wait cursor from its start until the end of the scope.
+class WaitCursor {
+ public:
+  void Start() {
+    if (shown_) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    shown_ = true;
+  }
+  ~WaitCursor() {
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool shown_ = false;
+};
+
+std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const char* title, const char* filter,
+                                                  const char* suffix) {
+  FileDialogRequest request;
+  request.title = QString::fromUtf8(title);
+  request.filter = QString::fromUtf8(filter);
+  request.defaultSuffix = QString::fromUtf8(suffix);
+  const QString chosen = view.frame().ChooseFile(request);
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
+// After an import every window of the project shows it; the importing view
+// fits the whole model.
+void ShowImported(CBrel_WinView& view) {
+  FitAll(view.state(), view.doc());
+  view.ApplyScroll();
+  for (CBrel_WinView* v : view.document().views()) v->Redraw();
+}
+
+// The edit state of every window of a project whose tables were replaced: no
+// mode, picks, selections or polygons refer to the old contents.
+void DropEditState(AppDocument& document) {
+  for (CBrel_WinView* v : document.views()) {
+    ViewState& s = v->state();
+    s.m_nEditMode = s.m_nPrevEditMode = 0;
+    s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = -1;
+    s.m_nDigitizerPrevPoint = -1;
+    s.m_pLineSel.clear();
+    s.m_pPointSel.clear();
+    s.m_pAreaPolygon.reset();
+    s.m_pAveragePolygon.reset();
+    RefreshEditPrompt(*v);
+  }
+}
+
+void ReadDxf(CBrel_WinView& view) {
+  auto path = ChooseImport(view, "DXFファイル読み込み", "DXF ﾌｧｲﾙ (*.dxf)", "Dxf");
+  if (!path) return;
+  WaitCursor wait;
+  int result = ReadDxfTerrain(view.doc(), *path, [&]() -> std::optional<DxfUnit> {
+    int index = 0;
+    if (!RunCoordUnitDialog(&view, index)) return std::nullopt;
+    wait.Start();
+    return index == 0 ? DxfUnit::kMillimetres : DxfUnit::kMetres;
+  });
+  if (result >= 0) ShowImported(view);
+}
+
+void ReadCsv(CBrel_WinView& view) {
+  auto path = ChooseImport(view, "CSVファイル読み込み", "CSV ﾌｧｲﾙ (*.csv)", "Csv");
+  if (!path) return;
+  WaitCursor wait;
+  int result = ReadCsvTerrain(view.doc(), *path, [&]() -> std::optional<CsvAxes> {
+    int index = 0;
+    if (!RunCoordAxisDialog(&view, index)) return std::nullopt;
+    wait.Start();
+    return index == 0 ? CsvAxes::kMathematical : CsvAxes::kSurvey;
+  });
+  if (result >= 0) ShowImported(view);
+}
+
+// The archive replaces the project only when it was read whole; the frame then
+// takes the project's screen rotation.
+void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::filesystem::path&), const char* title,
+                 const char* filter, const char* suffix) {
+  view.state().m_nEditMode = 0;
+  RefreshEditPrompt(view);
+  auto path = ChooseImport(view, title, filter, suffix);
+  if (!path) return;
+  WaitCursor wait;
+  wait.Start();
+  if (import(view.doc(), *path) != 0) return;
+  DropEditState(view.document());
+  view.state().frame.SetAngle(view.doc().m_Inf.m_dRotation);
+  ShowImported(view);
+}
+
+void EditReflectivities(CBrel_WinView& view) {
+  CReflectivityDlg dlg;
+  dlg.CopyFrom(view.doc().m_Inf);
+  if (!RunReflectivityDialog(&view, dlg, view.frame().app().document.startupDefaults)) return;
+  dlg.CopyTo(view.doc().m_Inf);
+  view.doc().SetModifiedFlag();
+  for (CBrel_WinView* v : view.document().views()) v->Redraw();
+}
+
+}  // namespace
+
+void BindImportCommands(CommandRegistry& registry) {
+  registry.BindView("ReadDxf", ReadDxf);
+  registry.BindView("ReadCsv", ReadCsv);
+  registry.BindView("ReadHqw", [](CBrel_WinView& view) {
+    ReadArchive(view, ImportHqwFile, "HQWファイル読み込み", "HQW ﾌｧｲﾙ (*.hqw)", "Hqw");
+  });
+  registry.BindView("ReadEqj", [](CBrel_WinView& view) {
+    ReadArchive(view, ImportEqjFile, "EQJファイル読み込み", "EQJ ﾌｧｲﾙ (*.eqj)", "Eqj");
+  });
+  registry.BindView("Reflectivity", EditReflectivities);
+}
