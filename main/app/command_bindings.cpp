@@ -10,6 +10,7 @@ void BindEditCommands(CommandRegistry& registry);
 void BindPrintCommands(CommandRegistry& registry);
 void BindOutputCommands(CommandRegistry& registry);
 void BindImportCommands(CommandRegistry& registry);
+void BindDigitizerCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
   BindFileCommands(registry);
@@ -21,4 +22,5 @@ void BindAllCommands(CommandRegistry& registry) {
   BindPrintCommands(registry);
   BindOutputCommands(registry);
   BindImportCommands(registry);
+  BindDigitizerCommands(registry);
 }
