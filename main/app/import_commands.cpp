@@ -1,6 +1,5 @@
-// The terrain imports of the view (DXF and CSV drawings added to the project,
-// wave-height and energy-method archives replacing it) and the reflectivity
-// table of the project.
+// The terrain imports of the view: DXF and CSV drawings added to the project,
+// wave-height and energy-method archives replacing it.
 #include <QApplication>
 #include <QGuiApplication>
 
@@ -9,14 +8,12 @@
 
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
-#include "main/app/dialogs/element_dialogs_qt.h"
 #include "main/app/dialogs/import_dialogs.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/edit/archive_import.h"
 #include "main/edit/terrain_import.h"
-#include "main/shell/startup.h"
 #include "main/view/view_commands.h"
 
 namespace {
@@ -114,15 +111,6 @@ void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::fi
   ShowImported(view);
 }
 
-void EditReflectivities(CBrel_WinView& view) {
-  CReflectivityDlg dlg;
-  dlg.CopyFrom(view.doc().m_Inf);
-  if (!RunReflectivityDialog(&view, dlg, view.frame().app().document.startupDefaults)) return;
-  dlg.CopyTo(view.doc().m_Inf);
-  view.doc().SetModifiedFlag();
-  for (CBrel_WinView* v : view.document().views()) v->Redraw();
-}
-
 }  // namespace
 
 void BindImportCommands(CommandRegistry& registry) {
@@ -134,5 +122,4 @@ void BindImportCommands(CommandRegistry& registry) {
   registry.BindView("ReadEqj", [](CBrel_WinView& view) {
     ReadArchive(view, ImportEqjFile, "EQJファイル読み込み", "EQJ ﾌｧｲﾙ (*.eqj)", "Eqj");
   });
-  registry.BindView("Reflectivity", EditReflectivities);
 }
