@@ -45,7 +45,7 @@ double MeanRatio(const CDigitalMap& map, double x0, double x1, double y0, double
   return count ? sum / count : 0.0;
 }
 
-// The drawing a user would make of the result: ratio contours every 0.1 with a
+// The drawing a user would make of the result: ratio contours every 0.2 with a
 // label on the middle of each longer line, the ratio written every 50 m, on an
 // A3 sheet at 1:3000 around the harbour.
 void PrepareResultDrawing(CBrel_WinDoc& doc) {
@@ -65,9 +65,9 @@ void PrepareResultDrawing(CBrel_WinDoc& doc) {
   inf.m_dMapTextSize = 1.5;
 
   CContPara& levels = doc.m_ResultContPara[0];
-  levels.SetMinLevel(0.1);
+  levels.SetMinLevel(0.2);
   levels.SetMaxLevel(3.0);
-  levels.SetInterval(0.1);
+  levels.SetInterval(0.2);
   GenerateResultContours(doc, 0);
   CContGroup& contours = doc.m_ResultContGroup[0];
   for (int line = 0; line < contours.GetLineCount(); ++line) {
@@ -101,7 +101,7 @@ bool DrawResult(CBrel_WinDoc& doc, const fs::path& startupDir, const fs::path& o
   PlotOffset offset;
   PlotPage page;
   if (WritePlotFile(doc, {startupDir, "", 0.0}, offset, page) != 0) return false;
-  const fs::path plot = PlotFilePath(startupDir);
+  const fs::path plot = fs::absolute(PlotFilePath(startupDir));
   bool ok = Written(plot, "plot file:");
   const std::pair<ExportTarget, fs::path> exports[] = {{ExportTarget::DxfR12, out / "harbour-r12.dxf"},
                                                        {ExportTarget::Dxf2000, out / "harbour-2000.dxf"},

@@ -7,6 +7,7 @@ void BindWindowCommands(CommandRegistry& registry);
 void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
 void BindEditCommands(CommandRegistry& registry);
+void BindCalcCommands(CommandRegistry& registry);
 void BindPrintCommands(CommandRegistry& registry);
 void BindOutputCommands(CommandRegistry& registry);
 void BindImportCommands(CommandRegistry& registry);
@@ -19,6 +20,7 @@ void BindAllCommands(CommandRegistry& registry) {
   BindHelpCommands(registry);
   BindComputeCommands(registry);
   BindEditCommands(registry);
+  BindCalcCommands(registry);
   BindPrintCommands(registry);
   BindOutputCommands(registry);
   BindImportCommands(registry);

@@ -1,6 +1,5 @@
 // The terrain imports of the view: DXF and CSV drawings added to the project,
 // wave-height and energy-method archives replacing it.
-#include <QApplication>
 #include <QGuiApplication>
 
 #include <filesystem>

@@ -37,8 +37,6 @@ class PlotPlayback {
     canvas_.SetPen(PenStyle::kSolid, 1, kBlack);
     canvas_.SetRasterOp(RasterOp::kCopy);
     for (const PlotItemRef& item : page_.items) DrawItem(item);
-    fontHeight_ = -1.0;
-    fontAngle_ = -9999.0;
     canvas_.Restore(saved);
   }
 
@@ -416,6 +414,8 @@ class PlotPlayback {
   double remaining_ = 0.0;
   Point first_, previous_;
 
+  // The font made last, kept for the page: made again only when a character
+  // needs another height or angle.
   double fontHeight_ = -1.0, fontAngle_ = -9999.0;
 };
 
