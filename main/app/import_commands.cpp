@@ -68,28 +68,20 @@ void DropEditState(AppDocument& document) {
   }
 }
 
-void ReadDxf(CBrel_WinView& view) {
-  auto path = ChooseImport(view, "DXFファイル読み込み", "DXF ﾌｧｲﾙ (*.dxf)", "Dxf");
+// A drawing or table added to the project: the file, then the question of its
+// dialog (index 0 gives `first`, 1 `second`), the wait cursor while it is read.
+template <class Answer>
+void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, const char* suffix,
+                 int (*read)(CBrel_WinDoc&, const std::filesystem::path&, const std::function<std::optional<Answer>()>&),
+                 bool (*ask)(QWidget*, int&), Answer first, Answer second) {
+  auto path = ChooseImport(view, title, filter, suffix);
   if (!path) return;
   WaitCursor wait;
-  int result = ReadDxfTerrain(view.doc(), *path, [&]() -> std::optional<DxfUnit> {
+  int result = read(view.doc(), *path, [&]() -> std::optional<Answer> {
     int index = 0;
-    if (!RunCoordUnitDialog(&view, index)) return std::nullopt;
+    if (!ask(&view, index)) return std::nullopt;
     wait.Start();
-    return index == 0 ? DxfUnit::kMillimetres : DxfUnit::kMetres;
-  });
-  if (result >= 0) ShowImported(view);
-}
-
-void ReadCsv(CBrel_WinView& view) {
-  auto path = ChooseImport(view, "CSVファイル読み込み", "CSV ﾌｧｲﾙ (*.csv)", "Csv");
-  if (!path) return;
-  WaitCursor wait;
-  int result = ReadCsvTerrain(view.doc(), *path, [&]() -> std::optional<CsvAxes> {
-    int index = 0;
-    if (!RunCoordAxisDialog(&view, index)) return std::nullopt;
-    wait.Start();
-    return index == 0 ? CsvAxes::kMathematical : CsvAxes::kSurvey;
+    return index == 0 ? first : second;
   });
   if (result >= 0) ShowImported(view);
 }
@@ -113,8 +105,14 @@ void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::fi
 }  // namespace
 
 void BindImportCommands(CommandRegistry& registry) {
-  registry.BindView("ReadDxf", ReadDxf);
-  registry.BindView("ReadCsv", ReadCsv);
+  registry.BindView("ReadDxf", [](CBrel_WinView& view) {
+    ReadTerrain(view, "DXFファイル読み込み", "DXF ﾌｧｲﾙ (*.dxf)", "Dxf", ReadDxfTerrain, RunCoordUnitDialog,
+                DxfUnit::kMillimetres, DxfUnit::kMetres);
+  });
+  registry.BindView("ReadCsv", [](CBrel_WinView& view) {
+    ReadTerrain(view, "CSVファイル読み込み", "CSV ﾌｧｲﾙ (*.csv)", "Csv", ReadCsvTerrain, RunCoordAxisDialog,
+                CsvAxes::kMathematical, CsvAxes::kSurvey);
+  });
   registry.BindView("ReadHqw", [](CBrel_WinView& view) {
     ReadArchive(view, ImportHqwFile, "HQWファイル読み込み", "HQW ﾌｧｲﾙ (*.hqw)", "Hqw");
   });

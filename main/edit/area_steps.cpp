@@ -40,12 +40,15 @@ void AddVertex(std::unique_ptr<CPointList>& polygon, CPointD& cursor, double x, 
   polygon->AddTail(CPointD(x, y));
 }
 
-// Closes an entered polygon (first vertex again) unless it has fewer than 3
-// vertices or its closing edge crosses the outline; false when it is dropped.
-bool ClosePolygon(std::unique_ptr<CPointList>& polygon) {
-  if (polygon->GetCount() < 3) return false;
+// Closes an entered polygon (first vertex again). A polygon of fewer than 3
+// vertices, or whose closing edge crosses the outline, is dropped: false.
+bool ClosePolygon(EditContext& c, std::unique_ptr<CPointList>& polygon) {
   CPointD first = polygon->GetHead(), last = polygon->GetTail();
-  if (SegmentCrossesPointList(last.x, last.y, first.x, first.y, polygon.get())) return false;
+  if (polygon->GetCount() < 3 || SegmentCrossesPointList(last.x, last.y, first.x, first.y, polygon.get())) {
+    polygon.reset();
+    c.port.RefreshFeedback();
+    return false;
+  }
   polygon->AddTail(first);
   return true;
 }
@@ -270,7 +273,8 @@ int OnRClickAreaApply(EditContext& c) {
   std::unique_ptr<CPointList>& polygon = c.view.m_pAreaPolygon;
   if (!polygon) return -1;
   int mode = c.view.m_nEditMode;
-  if (!ClosePolygon(polygon) || !SelectInside(c, mode, polygon.get())) {
+  if (!ClosePolygon(c, polygon)) return 0;
+  if (!SelectInside(c, mode, polygon.get())) {
     polygon.reset();
     c.port.RefreshFeedback();
     return 0;
@@ -300,11 +304,7 @@ void OnClickAverageAreaVertex(EditContext& c, double x, double y) {
 int OnRClickAverageAreaSet(EditContext& c) {
   std::unique_ptr<CPointList>& polygon = c.view.m_pAveragePolygon;
   if (!polygon) return -1;
-  if (!ClosePolygon(polygon)) {
-    polygon.reset();
-    c.port.RefreshFeedback();
-    return 0;
-  }
+  if (!ClosePolygon(c, polygon)) return 0;
   CBrel_WinDoc& doc = c.doc;
   const CPointList* stored = polygon.get();
   int area = doc.m_AveArea.AddArea(std::move(polygon));

@@ -1,6 +1,7 @@
 #include "main/edit/attribute_steps.h"
 
 #include <cmath>
+#include <functional>
 
 #include "main/edit/edit_modes.h"
 #include "main/edit/line_steps.h"
@@ -86,41 +87,66 @@ void InterpolateRunHeights(CBrel_WinDoc& doc, const std::vector<int>& points, do
   SetPointHeight(doc, points.back(), end);
 }
 
-// The line-select dialog on the reflectivities and `kind`; on OK the
-// reflectivities go back to the project and the chosen kind is returned.
-bool AskReflectionKind(EditContext& c, int kind, int& chosen) {
+// What a value dialog changes on each line it applies to.
+using LineChange = std::function<void(CLineZokusei&)>;
+// Asks for a value, offering that of `offered`; on OK `change` applies it.
+using AskLineChange = bool (*)(EditContext&, const CLineZokusei& offered, LineChange& change);
+
+// The line-select dialog on the reflectivities and the offered line's kind; on
+// OK the reflectivities go back to the project and the chosen kind is applied.
+bool AskReflectionKind(EditContext& c, const CLineZokusei& offered, LineChange& change) {
   CLineSelectDlg dlg;
-  dlg.CopyFrom(c.doc.m_Inf, kind);
+  dlg.CopyFrom(c.doc.m_Inf, offered.GetReflectionKind());
   if (!c.Run(c.dialogs.lineSelect, dlg)) return false;
   dlg.CopyTo(c.doc.m_Inf);
-  chosen = dlg.m_nKind >= 0 ? dlg.m_nKind : kind;
+  int kind = dlg.m_nKind >= 0 ? dlg.m_nKind : offered.GetReflectionKind();
+  change = [kind](CLineZokusei& line) { line.SetReflectionKind(kind); };
   return true;
 }
 
-bool AskTransmissivity(EditContext& c, double offered, double& entered) {
+bool AskTransmissivity(EditContext& c, const CLineZokusei& offered, LineChange& change) {
   CTransmissivityDlg dlg;
-  dlg.m_dTransmissivity = offered;
+  dlg.m_dTransmissivity = offered.GetTransmissivity();
   if (!c.Run(c.dialogs.transmissivity, dlg)) return false;
-  entered = dlg.m_dTransmissivity;
+  double value = dlg.m_dTransmissivity;
+  change = [value](CLineZokusei& line) { line.SetTransmissivity(value); };
   return true;
 }
 
-// Picks the nearest terrain line as the one line of a single-line step.
-int PickTerrainLine(EditContext& c, double x, double y) {
-  int line = c.doc.m_Line.FindNearLineOfClass(x, y, kTerrainOnly);
-  if (line < 0) return -1;
-  c.view.m_nPickLine = line;
-  c.port.RefreshFeedback();
-  return line;
-}
-
-template <class Change>
-void ChangeLines(CBrel_WinDoc& doc, const std::vector<int>& lines, Change change) {
+void ChangeLines(CBrel_WinDoc& doc, const std::vector<int>& lines, const LineChange& change) {
   for (int index : lines) {
     CLineZokusei line = doc.m_Line.GetAt(index);
     change(line);
     doc.m_Line.SetAt(index, line);
   }
+}
+
+// The value of the terrain line nearest the click.
+void SetOnPickedLine(EditContext& c, double x, double y, AskLineChange ask) {
+  int index = c.doc.m_Line.FindNearLineOfClass(x, y, kTerrainOnly);
+  if (index < 0) return;
+  c.view.m_nPickLine = index;
+  c.port.RefreshFeedback();
+  LineChange change;
+  if (ask(c, c.doc.m_Line.GetAt(index), change)) {
+    ChangeLines(c.doc, {index}, change);
+    c.Modified();
+  }
+  c.view.m_nPickLine = -1;
+  c.port.Redraw();
+}
+
+// The value of every line of the run to the terrain line nearest the click,
+// offering the first line's.
+void SetOnRun(EditContext& c, double x, double y, AskLineChange ask, int backMode) {
+  LineRun run;
+  if (!SelectPickedRun(c, x, y, kTerrainOnly, run)) return;
+  LineChange change;
+  if (ask(c, c.doc.m_Line.GetAt(run.lines.front()), change)) {
+    ChangeLines(c.doc, run.lines, change);
+    c.Modified();
+  }
+  EndRun(c, backMode);
 }
 
 }  // namespace
@@ -272,51 +298,10 @@ void OnClickReleaseRunEnd(EditContext& c, double x, double y) {
   EndRun(c, auxiliary ? 134 : 56);
 }
 
-void OnClickReflectionSet(EditContext& c, double x, double y) {
-  int index = PickTerrainLine(c, x, y);
-  if (index < 0) return;
-  int kind = 0;
-  if (AskReflectionKind(c, c.doc.m_Line.GetAt(index).GetReflectionKind(), kind)) {
-    ChangeLines(c.doc, {index}, [kind](CLineZokusei& line) { line.SetReflectionKind(kind); });
-    c.Modified();
-  }
-  c.view.m_nPickLine = -1;
-  c.port.Redraw();
-}
-
-void OnClickReflectionRunEnd(EditContext& c, double x, double y) {
-  LineRun run;
-  if (!SelectPickedRun(c, x, y, kTerrainOnly, run)) return;
-  int kind = 0;
-  if (AskReflectionKind(c, c.doc.m_Line.GetAt(run.lines.front()).GetReflectionKind(), kind)) {
-    ChangeLines(c.doc, run.lines, [kind](CLineZokusei& line) { line.SetReflectionKind(kind); });
-    c.Modified();
-  }
-  EndRun(c, 330);
-}
-
-void OnClickTransmissionSet(EditContext& c, double x, double y) {
-  int index = PickTerrainLine(c, x, y);
-  if (index < 0) return;
-  double value = 0.0;
-  if (AskTransmissivity(c, c.doc.m_Line.GetAt(index).GetTransmissivity(), value)) {
-    ChangeLines(c.doc, {index}, [value](CLineZokusei& line) { line.SetTransmissivity(value); });
-    c.Modified();
-  }
-  c.view.m_nPickLine = -1;
-  c.port.Redraw();
-}
-
-void OnClickTransmissionRunEnd(EditContext& c, double x, double y) {
-  LineRun run;
-  if (!SelectPickedRun(c, x, y, kTerrainOnly, run)) return;
-  double value = 0.0;
-  if (AskTransmissivity(c, c.doc.m_Line.GetAt(run.lines.front()).GetTransmissivity(), value)) {
-    ChangeLines(c.doc, run.lines, [value](CLineZokusei& line) { line.SetTransmissivity(value); });
-    c.Modified();
-  }
-  EndRun(c, 340);
-}
+void OnClickReflectionSet(EditContext& c, double x, double y) { SetOnPickedLine(c, x, y, AskReflectionKind); }
+void OnClickReflectionRunEnd(EditContext& c, double x, double y) { SetOnRun(c, x, y, AskReflectionKind, 330); }
+void OnClickTransmissionSet(EditContext& c, double x, double y) { SetOnPickedLine(c, x, y, AskTransmissivity); }
+void OnClickTransmissionRunEnd(EditContext& c, double x, double y) { SetOnRun(c, x, y, AskTransmissivity, 340); }
 
 void BindAttributeSteps(EditModeTable& t) {
   for (int mode : {40, 41}) t.BindClick(mode, WorldStep<OnClickDepthLine>());

@@ -13,20 +13,11 @@
 #include <functional>
 
 #include "main/app/tests/app_support.h"
+#include "main/app/tests/dialog_support.h"
 #include "main/edit/edit_modes.h"
 #include "main/edit/tests/tablet_pty.h"
 
 namespace {
-
-void OnDialog(std::function<void(QDialog&)> steps) {
-  QTimer::singleShot(0, [steps] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    if (const char* dir = std::getenv("BREL_SCREENSHOT_DIR"))
-      dialog->grab().save(QString::fromUtf8(dir) + "/" + dialog->windowTitle() + ".png");
-    steps(*dialog);
-  });
-}
 
 void Press(QDialog& d, const QString& name) {
   auto* button = d.findChild<QPushButton*>(name);

@@ -15,22 +15,9 @@
 #include <functional>
 
 #include "main/app/tests/app_support.h"
+#include "main/app/tests/dialog_support.h"
 
 namespace {
-
-// Runs `steps` on the modal dialog once it is shown; with BREL_SCREENSHOT_DIR set
-// its picture is kept there for a person to look at.
-void OnDialog(std::function<void(QDialog&)> steps) {
-  QTimer::singleShot(0, [steps] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    if (const char* dir = std::getenv("BREL_SCREENSHOT_DIR"))
-      dialog->grab().save(QString::fromUtf8(dir) + "/" +
-                          QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                          ".png");
-    steps(*dialog);
-  });
-}
 
 void Choose(QDialog& d, int radio, const char* button) {
   auto* r = d.findChild<QRadioButton*>(QStringLiteral("radio%1").arg(radio));

@@ -16,10 +16,7 @@ double Ratio(double x, double) { return 1.0 + 0.01 * x; }
 class AreaStepsTest : public ::testing::Test {
  protected:
   AreaStepsTest() {
-    view.clientWidth = 800;
-    view.clientHeight = 600;
-    view.scrollX = 15000 - 100;
-    view.scrollY = 15000 - 500;
+    ShowWorldOrigin(view);
     CBrel_WinDoc& d = grid.doc;
     d.m_Inf.m_nMouseTolerance = 5;
     d.m_Inf.m_nValueKind = 0;
