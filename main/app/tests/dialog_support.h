@@ -10,17 +10,21 @@
 #include <cstdlib>
 #include <functional>
 
-// Runs `steps` on the modal dialog once it is shown. With BREL_SCREENSHOT_DIR
-// set, the dialog's picture is kept there (named after the test and the
-// dialog's caption) for a person to look at.
+// With BREL_SCREENSHOT_DIR set, keeps the widget's picture there, named after
+// the test and `name`, for a person to look at.
+inline void KeepPicture(QWidget& widget, const QString& name) {
+  if (const char* dir = std::getenv("BREL_SCREENSHOT_DIR"))
+    widget.grab().save(QString::fromUtf8(dir) + "/" +
+                       QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                       name + ".png");
+}
+
+// Runs `steps` on the modal dialog once it is shown (its picture kept).
 inline void OnDialog(std::function<void(QDialog&)> steps) {
   QTimer::singleShot(0, [steps] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    if (const char* dir = std::getenv("BREL_SCREENSHOT_DIR"))
-      dialog->grab().save(QString::fromUtf8(dir) + "/" +
-                          QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                          "-" + dialog->windowTitle() + ".png");
+    KeepPicture(*dialog, dialog->windowTitle());
     steps(*dialog);
   });
 }

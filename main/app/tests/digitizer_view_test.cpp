@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +33,14 @@ bool Until(const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return done();
+}
+
+// Lets events happen for a while.
+void Pump(int ms) {
+  for (int i = 0; i < ms / 10; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 class DigitizerWindowTest : public AppTest {
@@ -73,14 +82,24 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   tablet.Send("1100,2000,1\r\n1200,2000,1\r\n1200,2100,1\r\n");
   ASSERT_TRUE(Until([&] { return view->doc().m_Line.GetCount() == 2; }));
   EXPECT_EQ(Points(), 3);
+  KeepPicture(frame(), QStringLiteral("frame"));
 
   // Another mode ends the reading: later records add nothing.
   ASSERT_TRUE(frame().RunCommand("AddPointMode"));
   EXPECT_EQ(view->state().m_nEditMode, 1);
   EXPECT_EQ(view->state().digitizerActive, 0);
   tablet.Send("3000,3000,1\r\n");
-  Until([] { return false; });
+  Pump(300);
   EXPECT_EQ(Points(), 3);
+
+  // Closing the window ends its reading; what arrives afterwards goes nowhere.
+  ASSERT_TRUE(frame().RunCommand("DigitizerPointRead"));
+  view->doc().SetModifiedFlag(false);
+  frame().mdiArea()->closeAllSubWindows();
+  Settle();
+  EXPECT_TRUE(frame().Views().empty());
+  tablet.Send("3000,3000,1\r\n");
+  Pump(300);
 }
 
 TEST_F(DigitizerWindowTest, SetupDialogReadsTheReferencePointThatReadingsThenStartFrom) {

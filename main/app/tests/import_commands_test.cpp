@@ -82,6 +82,8 @@ TEST_F(ImportCommandsTest, DxfImportAddsItsLinesInTheChosenUnitAndFitsTheView) {
   EXPECT_TRUE(view->doc().IsModified());
   EXPECT_TRUE(AllPointsShown());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  Settle();
+  KeepPicture(frame(), QStringLiteral("frame"));
 
   // Millimetres, read again: the drawing a thousand times smaller, nothing merged.
   chosenFiles = {QString::fromStdString(Write("two.dxf", kTwoLines).string())};
