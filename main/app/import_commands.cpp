@@ -8,6 +8,7 @@
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/import_dialogs.h"
+#include "main/app/digitizer_commands.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
@@ -91,6 +92,7 @@ void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, con
 void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::filesystem::path&), const char* title,
                  const char* filter, const char* suffix) {
   view.state().m_nEditMode = 0;
+  StopDigitizerOutsideItsModes(view);
   RefreshEditPrompt(view);
   auto path = ChooseImport(view, title, filter, suffix);
   if (!path) return;
