@@ -68,7 +68,8 @@ void PrepareResultDrawing(CBrel_WinDoc& doc) {
   levels.SetMinLevel(0.2);
   levels.SetMaxLevel(3.0);
   levels.SetInterval(0.2);
-  GenerateResultContours(doc, 0);
+  brel::BusyFlag busy;
+  GenerateResultContours(doc, busy, 0);
   CContGroup& contours = doc.m_ResultContGroup[0];
   for (int line = 0; line < contours.GetLineCount(); ++line) {
     const int n = contours.GetPointCount(line);

@@ -102,6 +102,7 @@ void DrawIncidentArrow(const LayerTarget& t, int draw) {
   double ox = 0.0, oy = 0.0, angle = 0.0;
   CenterTextOnSegment(left.x, left.y, right.x, right.y, static_cast<int>(label.size()), textHeight / 2,
                       textHeight / 2, ox, oy, angle);
+  t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the text is written plainly and erased in black
   DrawRotatedText(ox, oy, textHeight, textHeight, LabelText(label), angle, MarkTextCode(t, draw, 110), t.dc);
 }
 
@@ -140,6 +141,7 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
   if (textHeight < 1.0) return;
   const double alpha = 360.0 - std::fmod(h + frameAngle + 0.000001, 360.0);
   const double ar = alpha * kPi / 180.0;
+  t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the letter is written plainly and erased in black
   DrawRotatedText(tip.x - std::cos(ar) * textHeight / 4, tip.y + std::sin(ar) * textHeight / 4, textHeight,
                   textHeight, LabelText("N"), alpha, MarkTextCode(t, draw, 109), t.dc);
 }

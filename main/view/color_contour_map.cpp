@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "main/model/geometry.h"
@@ -42,9 +43,11 @@ struct Cell {
 // The nodes of the digital map by grid position, looked up once per drawing.
 class NodeTable {
  public:
-  explicit NodeTable(const CBrel_WinDoc& doc)
+  // `storage` holds the table; its earlier contents are dropped.
+  NodeTable(const CBrel_WinDoc& doc, std::vector<Corner>& storage)
       : rows_(std::max(doc.m_DigitalMap.GetRowCount(), 0)), cols_(std::max(doc.m_DigitalMap.GetColumnCount(), 0)),
-        corners_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_)) {
+        corners_(storage) {
+    corners_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), Corner{});
     const CDigitalMap& map = doc.m_DigitalMap;
     const int kind = doc.m_Inf.m_nValueKind;
     const double height = map.GetWaveHeight();
@@ -71,8 +74,22 @@ class NodeTable {
 
  private:
   int rows_, cols_;
-  std::vector<Corner> corners_;
+  std::vector<Corner>& corners_;
 };
+
+// Working storage of the screen map, kept between paints so that a repaint
+// reuses memory it already has instead of faulting in fresh pages each time.
+struct ScreenWorkspace {
+  std::vector<Corner> corners;
+  std::vector<std::uint8_t> taken;
+  std::vector<double> values;
+  std::vector<Rgb> row;
+};
+
+ScreenWorkspace& Workspace() {
+  thread_local ScreenWorkspace workspace;
+  return workspace;
+}
 
 double FrameAngle(const ViewState& view) {
   double a = 0.0;
@@ -88,7 +105,7 @@ double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerM
   return std::fabs((aligned ? 1.0 : std::sqrt(2.0)) * p * unitsPerMetre);
 }
 
-inline Rgb ColourOfValue(double v, const ContourColours& colours, int flag) {
+[[gnu::always_inline]] inline Rgb ColourOfValue(double v, const ContourColours& colours, int flag) {
   const Rgb outside = flag == 0 ? kBlack : kWhite;
   const auto& t = colours.t;
   if (colours.colourCount == 0) {
@@ -143,6 +160,7 @@ class ScreenMapping {
   }
   int sx() const { return sx_; }
   int sy() const { return sy_; }
+  double Scale() const { return std::fabs(scale_); }
 
  private:
   int sx_, sy_;
@@ -153,14 +171,17 @@ class ScreenMapping {
 };
 
 // The pixels of one paint: each client pixel (and the column and row just
-// beyond) takes the first value that reaches it. Rows go to the canvas in runs.
+// beyond) takes the first value that reaches it. Values are coloured when the
+// rows go to the canvas, in runs.
 class PixelField {
  public:
-  PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h)
-      : mapping_(mapping), colours_(colours), w_(w), h_(h),
-        stride_(static_cast<std::size_t>(w) + 1),
-        taken_(stride_ * (static_cast<std::size_t>(h) + 1), 0),
-        pixels_(taken_.size()) {}
+  PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h, ScreenWorkspace& work)
+      : mapping_(mapping), colours_(colours), w_(w), h_(h), stride_(static_cast<std::size_t>(w) + 1),
+        taken_(work.taken), values_(work.values), row_(work.row) {
+    taken_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
+    values_.resize(taken_.size());  // read only where taken
+    row_.resize(static_cast<std::size_t>(w));
+  }
 
   // A point goes to the nearest pixel. Sub-steps of a whole pixel (a cell of an
   // integral number of pixels) land within rounding error of pixel edges, where
@@ -173,10 +194,10 @@ class PixelField {
     const std::size_t at = static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px);
     if (taken_[at] != 0) return;
     taken_[at] = 1;
-    pixels_[at] = ColourOfValue(value, colours_, 0);
+    values_[at] = value;
   }
 
-  void Flush(brel::Canvas& dc) const {
+  void Flush(brel::Canvas& dc) {
     for (int y = 0; y < h_; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * stride_;
       for (int x = 0; x < w_;) {
@@ -185,8 +206,10 @@ class PixelField {
           continue;
         }
         int end = x;
-        while (end < w_ && taken_[row + end] != 0) ++end;
-        dc.PutPixelRow(x, y, &pixels_[row + x], end - x);
+        for (; end < w_ && taken_[row + end] != 0; ++end) {
+          row_[end] = ColourOfValue(values_[row + end], colours_, 0);
+        }
+        dc.PutPixelRow(x, y, &row_[x], end - x);
         x = end;
       }
     }
@@ -197,8 +220,9 @@ class PixelField {
   const ContourColours& colours_;
   int w_, h_;
   std::size_t stride_;
-  std::vector<std::uint8_t> taken_;
-  std::vector<Rgb> pixels_;
+  std::vector<std::uint8_t>& taken_;
+  std::vector<double>& values_;
+  std::vector<Rgb>& row_;
 };
 
 // Cells of a pixel or less: one node per block of step × step nodes, at the
@@ -244,81 +268,141 @@ void PlotIsolatedNodes(PixelField& field, const NodeTable& nodes, int rows, int 
   }
 }
 
-// Values along an edge from a to b in n steps (n + 1 values).
-void Ramp(std::vector<double>& out, double a, double b, int n) {
-  for (int i = 0; i <= n; ++i) out[static_cast<std::size_t>(i)] = a + (b - a) / n * i;
-}
+// The steps of a cell that can reach the client area. The pixel of
+// base + j·J + i·I is affine in (i, j), so the rows and, per row, the columns
+// whose points land inside (with a margin for the rounding of single-precision
+// positions) are solved for instead of visited: a cell many times the size of
+// the window costs what its visible part costs.
+class StepWindow {
+ public:
+  StepWindow(const ScreenMapping& mapping, CPointF base, double ju, double jv, double iu, double iv, int w, int h,
+             double pitch)
+      : w_(w), h_(h) {
+    const CPointD origin = mapping.Logical(base.x, base.y);
+    const CPointD alongJ = mapping.Logical(base.x + ju, base.y + jv);
+    const CPointD alongI = mapping.Logical(base.x + iu, base.y + iv);
+    x0_ = origin.x - mapping.sx();
+    y0_ = origin.y - mapping.sy();
+    xj_ = alongJ.x - origin.x;
+    yj_ = alongJ.y - origin.y;
+    xi_ = alongI.x - origin.x;
+    yi_ = alongI.y - origin.y;
+    const double reach = std::fabs(base.x) + std::fabs(base.y) + 2.0 * std::fabs(pitch);
+    margin_ = 2.0 + reach * mapping.Scale() * 1e-6;
+  }
 
-// The interpolated points of one visible cell.
-void PlotCellPoints(PixelField& field, const Cell& cell, int n, float sub, std::vector<double>& L,
-                    std::vector<double>& R, std::vector<double>& T) {
+  // Narrows [first, last] to the rows that can show with columns in [jFirst, jLast].
+  void Rows(long long jFirst, long long jLast, long long& first, long long& last) const {
+    Narrow(x0_, xi_, std::min(jFirst * xj_, jLast * xj_), std::max(jFirst * xj_, jLast * xj_), w_, first, last);
+    Narrow(y0_, yi_, std::min(jFirst * yj_, jLast * yj_), std::max(jFirst * yj_, jLast * yj_), h_, first, last);
+  }
+  // Narrows [first, last] to the columns of row i that can show.
+  void Columns(long long i, long long& first, long long& last) const {
+    Narrow(x0_ + i * xi_, xj_, 0.0, 0.0, w_, first, last);
+    Narrow(y0_ + i * yi_, yj_, 0.0, 0.0, h_, first, last);
+  }
+
+ private:
+  // Steps t with start + t·step + [low, high] reaching [−margin, size + margin].
+  void Narrow(double start, double step, double low, double high, int size, long long& first, long long& last) const {
+    const double lo = -margin_ - start - high, hi = size + margin_ - start - low;
+    if (std::fabs(step) < 1e-300) {
+      if (lo > 0.0 || hi < 0.0) last = first - 1;
+      return;
+    }
+    double tlo = lo / step, thi = hi / step;
+    if (step < 0.0) std::swap(tlo, thi);
+    if (tlo > static_cast<double>(first)) first = tlo > static_cast<double>(last) ? last + 1 : static_cast<long long>(std::ceil(tlo));
+    if (thi < static_cast<double>(last)) last = thi < static_cast<double>(first) ? first - 1 : static_cast<long long>(std::floor(thi));
+  }
+
+  int w_, h_;
+  double x0_ = 0.0, y0_ = 0.0, xj_ = 0.0, yj_ = 0.0, xi_ = 0.0, yi_ = 0.0, margin_ = 2.0;
+};
+
+// The interpolated points of one visible cell. Edge values follow the corners:
+// L from k0 to k1, R from k2 to k3, the diagonal T between the corners on
+// either side of a missing one, each in n steps.
+void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell& cell, int n, float sub,
+                    double pitch, int w, int h) {
   const Corner* k = cell.k;
-  auto at = [&](const CPointF& base, float du, float dv, double value) {
-    field.Plot(base.x + du, base.y + dv, value);
+  // Small cells are walked whole: solving their window would cost more than it saves.
+  const bool windowed = n > 64;
+  auto ramp = [n](double a, double b) {
+    const double step = (b - a) / n;
+    return [a, step](long long i) { return a + step * static_cast<double>(i); };
   };
-  if (k[0].exists && k[1].exists) Ramp(L, k[0].value, k[1].value, n);
-  if (k[2].exists && k[3].exists) Ramp(R, k[2].value, k[3].value, n);
-  if (cell.count == 4) {
-    for (int i = 0; i < n; ++i) {
-      const double step = (R[i] - L[i]) / n;
-      for (int j = 0; j < n; ++j) {
-        at(k[0].position, static_cast<float>(j) * sub, static_cast<float>(i) * sub, L[i] + step * j);
+  const auto L = ramp(k[0].value, k[1].value), R = ramp(k[2].value, k[3].value);
+  // Points base + (su·j·sub, sv·i·sub) for the rows [iFirst, iLast] and, in row
+  // i, the columns [jFirst(i), jLast(i)]; rowValue(i) gives the values of row i
+  // by column.
+  auto walk = [&](const CPointF& base, float su, float sv, long long iFirst, long long iLast, auto jFirst,
+                  auto jLast, auto rowValue) {
+    std::optional<StepWindow> window;
+    if (windowed) window.emplace(mapping, base, su * sub, 0.0, 0.0, sv * sub, w, h, pitch);
+    if (window) window->Rows(0, iLast, iFirst, iLast);
+    for (long long i = iFirst; i <= iLast; ++i) {
+      long long j0 = jFirst(i), j1 = jLast(i);
+      if (window) window->Columns(i, j0, j1);
+      const auto value = rowValue(i);
+      for (long long j = j0; j <= j1; ++j) {
+        field.Plot(base.x + su * static_cast<float>(j) * sub, base.y + sv * static_cast<float>(i) * sub, value(j));
       }
     }
+  };
+  auto zero = [](long long) { return 0LL; };
+  auto one = [](long long) { return 1LL; };
+  auto last = [n](long long) { return static_cast<long long>(n) - 1; };
+  auto diagonal = [](long long i) { return i; };
+  if (cell.count == 4) {
+    walk(k[0].position, 1.0f, 1.0f, 0, n - 1, zero, last, [&](long long i) {
+      const double left = L(i), step = (R(i) - left) / n;
+      return [left, step](long long j) { return left + step * static_cast<double>(j); };
+    });
     return;
   }
   if (cell.count == 3) {
-    if (!k[0].exists || !k[3].exists) {
-      Ramp(T, k[1].value, k[2].value, n);
-    } else {
-      Ramp(T, k[0].value, k[3].value, n);
-    }
-    // Between the edge value at j = 0 and the diagonal value at j = i.
-    auto between = [](double edge, double diagonal, int i, int j) {
-      return j == 0 ? edge : j == i ? diagonal : edge + (diagonal - edge) / i * j;
+    const auto T = !k[0].exists || !k[3].exists ? ramp(k[1].value, k[2].value) : ramp(k[0].value, k[3].value);
+    // Row i runs from the edge value at j = 0 to the diagonal value at j = i.
+    auto between = [](double edge, double diagonalValue, long long i) {
+      return [edge, diagonalValue, i](long long j) {
+        if (j == 0) return edge;
+        if (j == i) return diagonalValue;
+        return edge + (diagonalValue - edge) / static_cast<double>(i) * static_cast<double>(j);
+      };
     };
     if (!k[2].exists) {
-      for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j) {
-          at(k[0].position, static_cast<float>(j) * sub, static_cast<float>(i) * sub, between(L[i], T[i], i, j));
-        }
-      }
+      walk(k[0].position, 1.0f, 1.0f, 0, n - 1, zero, diagonal, [&](long long i) { return between(L(i), T(i), i); });
     } else if (!k[3].exists) {
-      for (int i = 1; i <= n; ++i) {
-        for (int j = 0; j <= i && j < n; ++j) {
-          at(k[1].position, static_cast<float>(j) * sub, -static_cast<float>(i) * sub,
-             between(L[n - i], T[i], i, j));
-        }
-      }
+      walk(k[1].position, 1.0f, -1.0f, 1, n, zero, [n](long long i) { return std::min<long long>(i, n - 1); },
+           [&](long long i) { return between(L(n - i), T(i), i); });
     } else if (!k[0].exists) {
-      for (int i = 0; i < n; ++i) {
-        for (int j = 1; j <= i; ++j) {
-          at(k[2].position, -static_cast<float>(j) * sub, static_cast<float>(i) * sub,
-             between(R[i], T[n - i], i, j));
-        }
-      }
+      walk(k[2].position, -1.0f, 1.0f, 0, n - 1, one, diagonal,
+           [&](long long i) { return between(R(i), T(n - i), i); });
     } else {
-      for (int i = 0; i <= n; ++i) {
-        for (int j = 1; j <= i; ++j) {
-          at(k[3].position, -static_cast<float>(j) * sub, -static_cast<float>(i) * sub,
-             between(R[n - i], T[n - i], i, j));
-        }
-      }
+      walk(k[3].position, -1.0f, -1.0f, 0, n, one, diagonal,
+           [&](long long i) { return between(R(n - i), T(n - i), i); });
     }
     return;
   }
-  // Two corners: a line of n points from the first toward the second.
-  for (int s = 0; s < n; ++s) {
-    const float d = static_cast<float>(s) * sub;
-    if (k[0].exists && k[1].exists) {
-      at(k[0].position, 0.0f, d, L[s]);
-    } else if (k[0].exists && k[2].exists) {
-      at(k[0].position, d, 0.0f, k[0].value + (k[2].value - k[0].value) / n * s);
-    } else if (k[0].exists && k[3].exists) {
-      at(k[0].position, d, d, k[0].value + (k[3].value - k[0].value) / n * s);
-    } else {
-      at(k[1].position, d, -d, k[1].value + (k[2].value - k[1].value) / n * s);
+  // Two corners: a line of n points from the first toward the second, walked as
+  // the columns of a single row.
+  auto line = [&](const CPointF& base, float su, float sv, auto value) {
+    long long j0 = 0, j1 = n - 1;
+    if (windowed) StepWindow(mapping, base, su * sub, sv * sub, 0.0, 0.0, w, h, pitch).Columns(0, j0, j1);
+    for (long long j = j0; j <= j1; ++j) {
+      const float d = static_cast<float>(j) * sub;
+      field.Plot(base.x + su * d, base.y + sv * d, value(j));
     }
+  };
+  if (k[0].exists && k[1].exists) {
+    line(k[0].position, 0.0f, 1.0f, L);
+  } else if (k[0].exists && k[2].exists) {
+    line(k[0].position, 1.0f, 0.0f, ramp(k[0].value, k[2].value));
+  } else if (k[0].exists && k[3].exists) {
+    line(k[0].position, 1.0f, 1.0f, ramp(k[0].value, k[3].value));
+  } else {
+    line(k[1].position, 1.0f, -1.0f, ramp(k[1].value, k[2].value));
   }
 }
 
@@ -326,7 +410,6 @@ void PlotCellPoints(PixelField& field, const Cell& cell, int n, float sub, std::
 void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeTable& nodes,
                int rows, int cols, double p, int n, int w, int h) {
   const float sub = static_cast<float>(p / n);
-  std::vector<double> L(static_cast<std::size_t>(n) + 1), R(L.size()), T(L.size());
   // Device corners of the grid lines along the cells' lower and upper edges.
   std::vector<CanvasPoint> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
   for (int c = 0; c <= cols; ++c) lower[c] = mapping.Device(c * p, 0.0);
@@ -357,7 +440,7 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
           all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
         continue;
       }
-      PlotCellPoints(field, cell, n, sub, L, R, T);
+      PlotCellPoints(field, mapping, cell, n, sub, p, w, h);
     }
     std::swap(lower, upper);
   }
@@ -418,7 +501,9 @@ void FillAreaRectangle(brel::Canvas& dc, const PaperMapping& paper, double u0, d
 
 enum class Missing { kNone = -1, k0 = 0, k1 = 1, k2 = 2, k3 = 3 };
 
-// Paints the sub-cells of paper cells.
+// Paints the sub-cells of paper cells. Squares of one colour side by side on a
+// row go to the device as one rectangle, so a page carries a few fills per row
+// of sub-cells instead of one per sub-cell.
 class SubCellPainter {
  public:
   SubCellPainter(brel::Canvas& dc, const PaperMapping& paper, const ContourColours& colours, const ViewState& view,
@@ -438,10 +523,11 @@ class SubCellPainter {
     if (right < page.left || left > page.right || bottom < page.top || top > page.bottom) return;
     const Rgb colour = ContourColorForValue(value, colours_, 1);
     if (missing == Missing::kNone) {
-      dc_.FillSolidRect(left, top, brel::TruncateToInt(s_ * view_.unitsPerMmX) + 1,
-                        brel::TruncateToInt(s_ * view_.unitsPerMmY) + 1, colour);
+      Square(left, top, brel::TruncateToInt(s_ * view_.unitsPerMmX) + 1,
+             brel::TruncateToInt(s_ * view_.unitsPerMmY) + 1, colour);
       return;
     }
+    Flush();
     CanvasPoint a, b, d;
     switch (missing) {
       case Missing::k2: a = {left, bottom}, b = {left, top}, d = {right, top}; break;
@@ -457,13 +543,37 @@ class SubCellPainter {
     dc_.Restore(saved);
   }
 
+  // Paints the squares still held back.
+  void Flush() {
+    if (run_.open) dc_.FillSolidRect(run_.left, run_.top, run_.right - run_.left, run_.height, run_.colour);
+    run_.open = false;
+  }
+
  private:
+  void Square(int left, int top, int width, int height, Rgb colour) {
+    if (run_.open && run_.top == top && run_.height == height && run_.colour == colour && left <= run_.right &&
+        left + width >= run_.left) {
+      run_.left = std::min(run_.left, left);
+      run_.right = std::max(run_.right, left + width);
+      return;
+    }
+    Flush();
+    run_ = {left, top, left + width, height, colour, true};
+  }
+
+  struct Run {
+    int left = 0, top = 0, right = 0, height = 0;
+    Rgb colour;
+    bool open = false;
+  };
+
   brel::Canvas& dc_;
   const PaperMapping& paper_;
   const ContourColours& colours_;
   const ViewState& view_;
   double s_;
   int w_, h_;
+  Run run_;
 };
 
 // The value grid of one paper cell: rows i from k0 toward k1, columns j from k0
@@ -678,7 +788,8 @@ void DrawColorContourMap(const LayerTarget& t) {
   const CDigitalMap& map = doc.m_DigitalMap;
   if (doc.m_Inf.m_nCalcState != 3 || map.GetNodeCount() < 1) return;
   const ContourColours colours = ContourColoursOf(doc);
-  const NodeTable nodes(doc);
+  ScreenWorkspace& work = Workspace();
+  const NodeTable nodes(doc, work.corners);
   const ScreenMapping mapping(t);
   const double p = doc.m_CalArea.GetPitch();
   const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
@@ -699,7 +810,7 @@ void DrawColorContourMap(const LayerTarget& t) {
   if (!(p > 0.0) || !(s > 0.0) || !std::isfinite(s)) return;
   const int n = s <= 1.0 ? 1 : brel::TruncateToInt(std::ceil(s));
   const int rows = nodes.rows(), cols = nodes.cols();
-  PixelField field(mapping, colours, w, h);
+  PixelField field(mapping, colours, w, h, work);
   if (n == 1) {
     PlotCoarse(field, nodes, rows, cols, p, s);
   } else {
@@ -715,7 +826,8 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
   const CBrel_Inf& inf = doc.m_Inf;
   if (map.GetNodeCount() < 1 || inf.m_nScale <= 0) return;
   const ContourColours colours = ContourColoursOf(doc);
-  const NodeTable nodes(doc);
+  std::vector<Corner> corners;
+  const NodeTable nodes(doc, corners);
   const PaperMapping paper(doc, view);
   const double p = doc.m_CalArea.GetPitch();
   const double xm = (doc.m_CalArea.GetCountX() - 1) * p, ym = (doc.m_CalArea.GetCountY() - 1) * p;
@@ -735,6 +847,7 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
     if (n > 1) s /= n;
     SubCellPainter painter(dc, paper, colours, view, s, inf.m_nDrawWidth, inf.m_nDrawHeight);
     PrintCells(painter, paper, doc, nodes, n, p / n);
+    painter.Flush();
   }
 
   dc.SetPen(brel::PenStyle::kSolid, 1, kWhite);

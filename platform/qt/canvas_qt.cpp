@@ -91,11 +91,17 @@ void QtPainterCanvas::PrepareFont() {
   qfont_.setStyleStrategy(QFont::NoAntialias);
   qfont_.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   // The cell height asked for is ascent + descent, which is more than the em
-  // size Qt's pixel size sets: scale by em / (ascent + descent).
-  QFont reference = qfont_;
-  reference.setPixelSize(1000);
-  QFontMetricsF referenceMetrics(reference, painter_.device());
-  double cellPerEm = (referenceMetrics.ascent() + referenceMetrics.descent()) / 1000.0;
+  // size Qt's pixel size sets: scale by em / (ascent + descent), measured once
+  // per face and weight (text switches between two heights all the time).
+  const QString key = qfont_.family() + QLatin1Char('/') + QString::number(font.weight);
+  auto known = cellPerEm_.find(key);
+  if (known == cellPerEm_.end()) {
+    QFont reference = qfont_;
+    reference.setPixelSize(1000);
+    QFontMetricsF referenceMetrics(reference, painter_.device());
+    known = cellPerEm_.insert(key, (referenceMetrics.ascent() + referenceMetrics.descent()) / 1000.0);
+  }
+  const double cellPerEm = known.value();
   int cell = std::abs(font.height);
   qfont_.setPixelSize(std::max(1, static_cast<int>(std::lround(cell / (cellPerEm > 0.0 ? cellPerEm : 1.0)))));
   fontAscent_ = QFontMetricsF(qfont_, painter_.device()).ascent();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
@@ -63,6 +64,7 @@ class QtPainterCanvas : public Canvas {
   bool xorSupported_ = false;
   QFont qfont_;
   bool fontReady_ = false;
+  QHash<QString, double> cellPerEm_;
   double fontAscent_ = 0.0;
   int curX_ = 0, curY_ = 0;
 };

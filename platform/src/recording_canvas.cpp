@@ -19,6 +19,16 @@ Rgb Xor(Rgb a, Rgb b) {
 // outline both reach is painted once (XOR would otherwise cancel it).
 enum : char { kUntouched = 0, kByBrush = 1, kByPen = 2 };
 
+// The arguments of a call taking points: x and y of each in turn.
+std::vector<int> PointArgs(const CanvasPoint* points, int count) {
+  std::vector<int> args;
+  for (int i = 0; i < count; ++i) {
+    args.push_back(points[i].x);
+    args.push_back(points[i].y);
+  }
+  return args;
+}
+
 }  // namespace
 
 RecordingCanvas::RecordingCanvas(int width, int height) {
@@ -153,12 +163,7 @@ void RecordingCanvas::LineTo(int x, int y) {
 }
 
 void RecordingCanvas::Polyline(const CanvasPoint* points, int count) {
-  std::vector<int> args;
-  for (int i = 0; i < count; ++i) {
-    args.push_back(points[i].x);
-    args.push_back(points[i].y);
-  }
-  Record("Polyline", std::move(args));
+  Record("Polyline", PointArgs(points, count));
   for (int i = 1; i < count; ++i) {
     PenSegment(static_cast<long long>(points[i - 1].x) + state_.originX,
                static_cast<long long>(points[i - 1].y) + state_.originY,
@@ -168,12 +173,7 @@ void RecordingCanvas::Polyline(const CanvasPoint* points, int count) {
 }
 
 void RecordingCanvas::Polygon(const CanvasPoint* points, int count) {
-  std::vector<int> args;
-  for (int i = 0; i < count; ++i) {
-    args.push_back(points[i].x);
-    args.push_back(points[i].y);
-  }
-  Record("Polygon", std::move(args));
+  Record("Polygon", PointArgs(points, count));
   if (pixels_.empty() || count < 2) return;
   const int w = device_.width, h = device_.height;
   std::vector<char> mask(static_cast<std::size_t>(w) * h, kUntouched);

@@ -9,12 +9,6 @@ namespace {
 using brel::CanvasCall;
 using brel::Rgb;
 
-std::string Joined(const brel::RecordingCanvas& canvas) {
-  std::string out;
-  for (const CanvasCall& call : canvas.Calls("TextOut")) out += call.text;
-  return out;
-}
-
 TEST(CalcAreaTest, OutlineCircleAndTheGridPointCount) {
   ViewFixture f;
   f.doc.m_CalArea.SetOrigin(20.0, 20.0);
@@ -22,7 +16,7 @@ TEST(CalcAreaTest, OutlineCircleAndTheGridPointCount) {
   f.doc.m_CalArea.SetCountX(2);
   f.doc.m_CalArea.SetCountY(2);
   DrawCalcArea(f.Target());
-  EXPECT_EQ(Joined(f.canvas), "メッシュ数：4");
+  EXPECT_EQ(f.Texts(), "メッシュ数：4");
   std::vector<CanvasCall> lines = f.canvas.Calls("LineTo");
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].args, (std::vector<int>{20, 50}));  // to A, one pitch up
@@ -59,7 +53,7 @@ TEST(IncidentArrowTest, DrawnUnlessBothCoordinatesAreUnsetAndLabelledFromThreeMi
     f.doc.m_Inf.m_nScale = c.scale;
     DrawIncidentArrow(f.Target(), 1);
     EXPECT_EQ(f.canvas.Calls("LineTo").size(), c.lines);
-    EXPECT_EQ(Joined(f.canvas), c.text);
+    EXPECT_EQ(f.Texts(), c.text);
     for (const CanvasCall& line : f.canvas.Calls("LineTo")) EXPECT_EQ(line.state.rasterOp, brel::RasterOp::kXor);
     EXPECT_EQ(f.canvas.State().rasterOp, brel::RasterOp::kCopy);
   }
@@ -76,6 +70,8 @@ TEST(IncidentArrowTest, ConventionZeroPointsAlongXWithTheShaftLeftOfTheTip) {
   EXPECT_EQ(lines[2].args, (std::vector<int>{79, 50}));
   EXPECT_EQ(lines[2].state.penColour, (Rgb{255, 255, 0}));  // its placing mode runs
   EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.textColour, (Rgb{0, 0, 0}));  // erasing
+  // Erasing by black text needs plain text: XOR with black would change nothing.
+  EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.rasterOp, brel::RasterOp::kCopy);
 }
 
 TEST(NorthArrowTest, NorthOfNinetyDegreesPointsUpTheScreen) {
@@ -89,8 +85,10 @@ TEST(NorthArrowTest, NorthOfNinetyDegreesPointsUpTheScreen) {
   EXPECT_EQ(lines[0].args, (std::vector<int>{112, 50}));  // the bar
   EXPECT_EQ(lines[1].args, (std::vector<int>{100, 24}));  // needle tip 26 units up
   EXPECT_EQ(f.canvas.Calls("Arc")[0].args, (std::vector<int>{94, 44, 106, 56, 94, 44, 94, 44}));
-  EXPECT_EQ(Joined(f.canvas), "N");
+  EXPECT_EQ(f.Texts(), "N");
   EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.textColour, (Rgb{255, 0, 255}));
+  EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.rasterOp, brel::RasterOp::kCopy);
+  EXPECT_EQ(f.canvas.State().rasterOp, brel::RasterOp::kCopy);
 }
 
 TEST(SheetFrameTest, DrawnTwiceInXorLeavesThePictureUnchanged) {
@@ -135,7 +133,7 @@ TEST(AverageValueTest, ValuesFromHalfAThousandthRoundToThreeDecimals) {
     f.doc.m_AveArea.AllocValues();
     f.doc.m_AveArea.SetValue(index, c.value);
     DrawAverageValues(f.Target(), 0);
-    EXPECT_EQ(Joined(f.canvas), c.text);
+    EXPECT_EQ(f.Texts(), c.text);
     if (!c.text.empty()) {
       // Five half-width characters centred on (50, 50).
       EXPECT_EQ(f.canvas.Calls("TextOut")[0].args, (std::vector<int>{37, 45}));

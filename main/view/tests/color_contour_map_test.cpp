@@ -210,14 +210,18 @@ TEST(PrintColorContourMapTest, FourCornerCellsFillSubCellsOfAtMostThreeTenthsOfA
   f.doc.m_CalArea.SetOrigin(10.0, 10.0);
   PrintColorContourMap(f.canvas, f.doc, f.view, nullptr);
   std::vector<CanvasCall> fills = f.canvas.Calls("FillSolidRect");
-  ASSERT_EQ(fills.size(), 16u);  // n = ceil(1 mm × 10 / 3) = 4 each way
-  // Sub-cell (row 0, column 0): centre (10.125, 10.125) mm, 0.25 mm wide.
-  EXPECT_EQ(fills[0].args, (std::vector<int>{40, 359, 2, 2}));
-  EXPECT_EQ(fills[0].pixels[0], (Rgb{0, 0, 255}));  // mean 0.5
-  EXPECT_EQ(fills[3].args, (std::vector<int>{43, 359, 2, 2}));
-  EXPECT_EQ(fills[1].pixels[0], (Rgb{0, 0, 255}));  // mean 1.5: the shared edge goes to the lower band
-  EXPECT_EQ(fills[3].pixels[0], (Rgb{0, 255, 0}));  // mean 3.5
-  EXPECT_EQ(fills[4].args, (std::vector<int>{40, 358, 2, 2}));
+  // n = ceil(1 mm × 10 / 3) = 4 sub-cells each way, 0.25 mm wide; the values of
+  // a row are 0.5, 1.5, 2.5, 3.5 (blue, blue, cyan, green): the two blue ones
+  // side by side make one rectangle, so three a row.
+  ASSERT_EQ(fills.size(), 12u);
+  // Row 0: centres at (10.125 + 0.25 j, 10.125) mm.
+  EXPECT_EQ(fills[0].args, (std::vector<int>{40, 359, 3, 2}));
+  EXPECT_EQ(fills[0].pixels[0], (Rgb{0, 0, 255}));
+  EXPECT_EQ(fills[1].args, (std::vector<int>{42, 359, 2, 2}));
+  EXPECT_EQ(fills[1].pixels[0], (Rgb{0, 255, 255}));
+  EXPECT_EQ(fills[2].args, (std::vector<int>{43, 359, 2, 2}));
+  EXPECT_EQ(fills[2].pixels[0], (Rgb{0, 255, 0}));
+  EXPECT_EQ(fills[3].args, (std::vector<int>{40, 358, 3, 2}));
 }
 
 }  // namespace
@@ -230,8 +234,10 @@ TEST(PrintColorContourMapTest, AThreeNodeCellPaintsHalfSquaresAlongItsDiagonal) 
   f.MakeGrid({{0, 4}, {0, kNone}}, 1.0);  // k3 missing
   f.doc.m_CalArea.SetOrigin(10.0, 10.0);
   PrintColorContourMap(f.canvas, f.doc, f.view, nullptr);
-  // n = 4: ten sub-cells on the k0-k1-k2 side, the four on the diagonal as triangles.
-  EXPECT_EQ(f.canvas.Calls("FillSolidRect").size(), 6u);
+  // n = 4: ten sub-cells on the k0-k1-k2 side, the four on the diagonal as
+  // triangles; the six squares, blue but for the last, fill four rectangles
+  // (rows of one, two and three squares, the last row split by colour).
+  EXPECT_EQ(f.canvas.Calls("FillSolidRect").size(), 4u);
   std::vector<CanvasCall> polygons = f.canvas.Calls("Polygon");
   ASSERT_EQ(polygons.size(), 4u + 4u);  // the triangles, then the white border
   // The first triangle hangs at k1 (10, 11 mm): left 40, top 356, right 41, bottom 357.
@@ -351,6 +357,29 @@ TEST(ColorContourMapTest, CellsOfAWholeNumberOfPixelsLeaveNoGaps) {
   const std::vector<std::string> rows = f.canvas.PixelRows(kLegend);
   for (int y = 3; y <= 18; ++y) EXPECT_EQ(rows[static_cast<std::size_t>(y)], "BBBBBBBBBBBBBBBB....") << y;
   EXPECT_EQ(rows[2], "....................");
+}
+
+}  // namespace
+
+namespace {
+
+// Zoomed in until a cell spans a million pixels, a paint used to walk all 10¹²
+// sub-steps of the cell on the screen and never finished.
+TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
+  for (double angle : {0.0, 30.0}) {
+    SCOPED_TRACE(angle);
+    ViewFixture f(40, 30, 1e5, true);  // pitch 10: a million pixels a cell
+    f.view.frame.SetOrigin(5.0, 5.0);
+    f.view.frame.SetAngle(angle);
+    f.view.scrollX = 15000 - 20;
+    f.view.scrollY = 15000 - 15;
+    f.view.landToggle = 0;
+    f.doc.m_Inf.m_nCalcState = 3;
+    FourBands(f.doc);
+    f.MakeGrid({{1, 1}, {1, 1}}, 10.0);
+    DrawColorContourMap(f.Target());
+    for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row, std::string(40, 'B'));
+  }
 }
 
 }  // namespace

@@ -11,12 +11,6 @@ namespace {
 using brel::CanvasCall;
 using brel::Rgb;
 
-std::string Joined(const brel::RecordingCanvas& canvas) {
-  std::string out;
-  for (const CanvasCall& call : canvas.Calls("TextOut")) out += call.text;
-  return out;
-}
-
 // One polyline per entry: its vertices (area frame) with label and drawn flags.
 struct Vertex {
   float x, y;
@@ -56,7 +50,7 @@ TEST(ResultContoursTest, PlainSegmentsFirstThenLabelsInPlaceOfTheirLines) {
   std::vector<std::vector<int>> ends;
   for (const CanvasCall& call : f.canvas.Calls("LineTo")) ends.push_back(call.args);
   EXPECT_EQ(ends, (std::vector<std::vector<int>>{{50, 90}, {120, 90}, {90, 70}}));
-  EXPECT_EQ(Joined(f.canvas), "1.25");
+  EXPECT_EQ(f.Texts(), "1.25");
   EXPECT_EQ(f.canvas.Calls("LineTo")[0].state.penColour, (Rgb{255, 255, 255}));
   // The label is drawn after every plain segment.
   const std::vector<CanvasCall>& all = f.canvas.Calls();
@@ -103,7 +97,7 @@ TEST(ContourSegmentTest, LabelEditingBlacksOutTheLineOrRestoresIt) {
   ASSERT_EQ(f.canvas.Calls("LineTo").size(), 1u);
   EXPECT_EQ(f.canvas.Calls("LineTo")[0].state.penColour, (Rgb{0, 0, 0}));
   EXPECT_EQ(f.canvas.Calls("LineTo")[0].args, (std::vector<int>{40, 90}));
-  EXPECT_EQ(Joined(f.canvas), "2.50");
+  EXPECT_EQ(f.Texts(), "2.50");
   EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.font.escapement, -900);
 
   f.canvas.ClearCalls();
@@ -128,7 +122,7 @@ TEST(DigitalMapsTest, ValuesSquaresAndTheirColours) {
   f.doc.m_DigitalMap.SetResultMark(3, 2);
   f.doc.m_DigitalMap.SetDepthMark(1, 1);
   DrawResultDigitalMap(f.Target(), -1);
-  EXPECT_EQ(Joined(f.canvas), "0.000.00");  // wave heights of an incident height of 0
+  EXPECT_EQ(f.Texts(), "0.000.00");  // wave heights of an incident height of 0
   std::vector<CanvasCall> squares = f.canvas.Calls("FillSolidRect");
   ASSERT_EQ(squares.size(), 2u);
   EXPECT_EQ(squares[0].args, (std::vector<int>{0, 100, 3, 3}));
@@ -144,7 +138,7 @@ TEST(DigitalMapsTest, ValuesSquaresAndTheirColours) {
 
   f.canvas.ClearCalls();
   DrawDepthCheckDigitalMap(f.Target());
-  EXPECT_EQ(Joined(f.canvas), "5.0");
+  EXPECT_EQ(f.Texts(), "5.0");
   EXPECT_EQ(f.canvas.Calls("FillSolidRect")[0].args, (std::vector<int>{20, 100, 3, 3}));
   EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.textColour, (Rgb{192, 192, 192}));
 }

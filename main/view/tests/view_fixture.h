@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "main/model/document.h"
@@ -69,6 +70,13 @@ struct ViewFixture {
       }
     }
     for (auto [r, c] : land) map.SetCellCode(r, c, -1);
+  }
+
+  // Every text drawn so far, joined.
+  std::string Texts() const {
+    std::string out;
+    for (const brel::CanvasCall& call : canvas.Calls("TextOut")) out += call.text;
+    return out;
   }
 
   DocumentContext context;

@@ -187,8 +187,19 @@ TEST_F(CanvasQtTest, HugeCoordinatesAreClippedNotWrapped) {
     canvas.Polygon(band, 4);
     canvas.SetOrigin(INT_MAX, 0);
     canvas.FillSolidRect(INT_MAX, 15, 10, 2, {0, 0, 255});  // far right: nothing
+    canvas.SetOrigin(0, 0);
+    canvas.SetPen(PenStyle::kSolid, 1, {255, 255, 255});
+    canvas.SetBrush(false, {0, 0, 0});
+    // A circle far larger than the picture whose right edge crosses it at x = 17
+    // (to a pixel: the rasteriser rounds at this size).
+    canvas.Arc(18 - 2000000000, -1000000000, 18, 1000000000, 0, 0, 0, 0);
+  }
+  for (int y = 0; y < 20; ++y) {
+    const bool edge = image.pixel(16, y) == qRgb(255, 255, 255) || image.pixel(17, y) == qRgb(255, 255, 255);
+    EXPECT_TRUE(edge) << y;
   }
   for (int x = 0; x < 20; ++x) {
+    if (x == 16 || x == 17) continue;
     EXPECT_EQ(image.pixel(x, 5), qRgb(255, 0, 0)) << x;
     EXPECT_EQ(image.pixel(x, 11), qRgb(0, 255, 0)) << x;
     EXPECT_EQ(image.pixel(x, 15), qRgb(0, 0, 0)) << x;
