@@ -16,6 +16,7 @@
 
 #include "main/app/tests/app_support.h"
 #include "main/app/tests/dialog_support.h"
+#include "main/edit/tests/archive_fixture.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ TEST_F(ImportCommandsTest, CancelledOrRefusedImportsLeaveTheProjectAsItWas) {
   EXPECT_EQ(doc.m_Sokuten.GetCount(), 1);
   EXPECT_FALSE(doc.IsModified());
 
-  // A damaged archive is refused whole: the open project stays.
+  // A damaged archive is refused whole: the open project and its mode stay.
+  ASSERT_TRUE(frame().RunCommand("AddPointMode"));
   chosenFiles = {QString::fromStdString(Write("broken.hqw", "not an archive").string())};
   ASSERT_TRUE(frame().RunCommand("ReadHqw"));
   EXPECT_EQ(asked.back().title, QStringLiteral("HQWファイル読み込み"));
@@ -113,6 +115,7 @@ TEST_F(ImportCommandsTest, CancelledOrRefusedImportsLeaveTheProjectAsItWas) {
   EXPECT_EQ(doc.m_Sokuten.GetAt(0).GetHeight(), 1.5);
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(ui->messages().empty());
+  EXPECT_EQ(view->state().m_nEditMode, 0);  // the archive commands leave every mode
 
   // Survey axes swap the columns.
   chosenFiles = {QString::fromStdString(Write("points.csv", "X,Y\n100.5,200.25\n").string())};
@@ -134,6 +137,23 @@ TEST_F(ImportCommandsTest, ReflectivityCommandStoresTheTableInTheProject) {
   ASSERT_TRUE(frame().RunCommand("Reflectivity"));
   EXPECT_EQ(view->doc().m_Inf.m_dReflectivity[0], 0.3);
   EXPECT_TRUE(view->doc().IsModified());
+}
+
+TEST_F(ImportCommandsTest, ArchiveReplacesTheProjectTurnsTheFrameAndFitsTheView) {
+  CBrel_WinDoc& doc = view->doc();
+  doc.m_Sokuten.AddPoint(5000.0, 5000.0, 0, 0.0, {});
+  std::ofstream(scratch / "site.hqw", std::ios::binary) << SampleHqw().Bytes();
+  chosenFiles = {QString::fromStdString((scratch / "site.hqw").string())};
+  ASSERT_TRUE(frame().RunCommand("ReadHqw"));
+  EXPECT_EQ(asked.back().filter, QStringLiteral("HQW ﾌｧｲﾙ (*.hqw)"));
+  EXPECT_EQ(asked.back().defaultSuffix, QStringLiteral("Hqw"));
+  EXPECT_EQ(doc.m_Sokuten.GetCount(), 3);  // the old point is gone
+  double angle = 0.0;
+  view->state().frame.GetAngle(angle);
+  EXPECT_EQ(angle, doc.m_Inf.m_dRotation);
+  EXPECT_EQ(angle, 30.0);  // the archive's screen rotation
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(AllPointsShown());
 }
 
 }  // namespace
