@@ -7,19 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "main/app/tests/app_support.h"
+#include "main/app/tests/view_test_support.h"
 #include "main/app/tests/dialog_support.h"
 #include "main/view/view_commands.h"
 
 namespace {
 
-class AttributeViewTest : public AppTest {
+class AttributeViewTest : public ActiveViewTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    Start();
-    view = frame().ActiveView();
-    ASSERT_NE(view, nullptr);
+    ActiveViewTest::SetUp();
     CBrel_WinDoc& doc = view->doc();
     int a = doc.m_Sokuten.AddPoint(0.0, 0.0, 0, 0.0, {}), b = doc.m_Sokuten.AddPoint(100.0, 0.0, 0, 0.0, {});
     line = doc.m_Line.AddLine(0.0, 0.0, 100.0, 0.0, 0, 0, 0, 0.0, 0.0, kPlainLine, a, b);
@@ -45,7 +42,6 @@ class AttributeViewTest : public AppTest {
   }
   CLineZokusei Line() const { return view->doc().m_Line.GetAt(line); }
 
-  CBrel_WinView* view = nullptr;
   int line = -1;
 };
 

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "main/app/tests/app_support.h"
+#include "main/app/tests/view_test_support.h"
 #include "main/app/tests/dialog_support.h"
 #include "main/edit/edit_modes.h"
 #include "main/edit/tests/tablet_pty.h"
@@ -43,14 +43,11 @@ void Pump(int ms) {
   }
 }
 
-class DigitizerWindowTest : public AppTest {
+class DigitizerWindowTest : public ActiveViewTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
     ASSERT_FALSE(tablet.path().empty());
-    Start();
-    view = frame().ActiveView();
-    ASSERT_NE(view, nullptr);
+    ActiveViewTest::SetUp();
     // The port dialog remembers the tablet's device.
     OnDialog([this](QDialog& d) {
       EXPECT_EQ(d.windowTitle(), QStringLiteral("シリアルポート設定"));
@@ -62,7 +59,6 @@ class DigitizerWindowTest : public AppTest {
   int Points() const { return view->doc().m_Sokuten.GetCount(); }
 
   Tablet tablet;
-  CBrel_WinView* view = nullptr;
 };
 
 TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheModeEnds) {

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <functional>
 
-#include "main/app/tests/app_support.h"
+#include "main/app/tests/view_test_support.h"
 #include "main/app/tests/dialog_support.h"
 #include "main/edit/tests/archive_fixture.h"
 
@@ -29,14 +29,8 @@ void Choose(QDialog& d, int radio, const char* button) {
   FAIL() << button;
 }
 
-class ImportCommandsTest : public AppTest {
+class ImportCommandsTest : public ActiveViewTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    Start();
-    view = frame().ActiveView();
-    ASSERT_NE(view, nullptr);
-  }
   std::filesystem::path Write(const char* name, const std::string& text) {
     std::filesystem::path path = scratch / name;
     std::ofstream(path) << text;
@@ -56,7 +50,6 @@ class ImportCommandsTest : public AppTest {
     return shown;
   }
 
-  CBrel_WinView* view = nullptr;
 };
 
 constexpr const char* kTwoLines =
