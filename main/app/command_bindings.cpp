@@ -6,10 +6,10 @@ void BindViewCommands(CommandRegistry& registry);
 void BindWindowCommands(CommandRegistry& registry);
 void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
-void BindEditCommands(CommandRegistry& registry);
 void BindCalcCommands(CommandRegistry& registry);
 void BindPrintCommands(CommandRegistry& registry);
 void BindOutputCommands(CommandRegistry& registry);
+void BindEditCommands(CommandRegistry& registry);
 void BindImportCommands(CommandRegistry& registry);
 void BindDigitizerCommands(CommandRegistry& registry);
 
@@ -19,10 +19,10 @@ void BindAllCommands(CommandRegistry& registry) {
   BindWindowCommands(registry);
   BindHelpCommands(registry);
   BindComputeCommands(registry);
-  BindEditCommands(registry);
   BindCalcCommands(registry);
   BindPrintCommands(registry);
   BindOutputCommands(registry);
+  BindEditCommands(registry);
   BindImportCommands(registry);
   BindDigitizerCommands(registry);
 }

@@ -148,6 +148,8 @@ const std::vector<CommandInfo> kCommands = {
 MenuNode Cmd(const char* name) { return {MenuNode::Kind::Command, name, {}, {}}; }
 MenuNode Sep() { return {MenuNode::Kind::Separator, {}, {}, {}}; }
 MenuNode Recent() { return {MenuNode::Kind::RecentFiles, {}, kRecentPlaceholder, {}}; }
+// The open child windows, listed when the menu opens.
+MenuNode WindowList() { return {MenuNode::Kind::WindowList, {}, {}, {}}; }
 MenuNode Popup(const char* caption, std::vector<MenuNode> items) {
   return {MenuNode::Kind::Popup, {}, caption, std::move(items)};
 }
@@ -246,7 +248,8 @@ MenuBar DocumentMenu() {
       Popup("ﾃﾞｼﾞﾀﾙﾏｯﾌﾟ編集(&D)", {Popup("全記入", {Cmd("DigitalMapFillByMouse"), Cmd("DigitalMapFillByCoords")}),
                                    Cmd("DigitalMapToggleMode"), Cmd("DigitalMapAreaDeleteMode")}),
       Popup("Pictor(&P)", {Cmd("ViewWaveHeight"), Cmd("ViewWaveRatio"), Cmd("ViewDepth")}),
-      Popup("ｳｨﾝﾄﾞｳ(&W)", {Cmd("WindowNew"), Cmd("WindowCascade"), Cmd("WindowTile"), Cmd("WindowArrange")}),
+      Popup("ｳｨﾝﾄﾞｳ(&W)", {Cmd("WindowNew"), Cmd("WindowCascade"), Cmd("WindowTile"), Cmd("WindowArrange"),
+                            WindowList()}),
       HelpPopup(),
       Cmd("Dummy"),
   };

@@ -13,7 +13,6 @@
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/edit/edit_controller.h"
-#include "main/model/geometry.h"
 #include "main/view/view_commands.h"
 
 namespace {
@@ -28,7 +27,9 @@ class QtEditPort : public EditPort {
   void Redraw() override {
     for (CBrel_WinView* v : view_.document().views()) v->Redraw();
   }
-  void RefreshFeedback() override { view_.RedrawOverlay(); }
+  // The feedback is part of the screen picture (the paint's last layers).
+  void RefreshFeedback() override { view_.Redraw(); }
+  void RefreshDragRect() override { view_.RedrawOverlay(); }
   void SetPrompt(const std::string& text) override {
     if (view_.frame().ActiveView() == &view_) view_.frame().SetPrompt(Q(text));
   }
@@ -48,40 +49,18 @@ class QtEditPort : public EditPort {
   CBrel_WinView& view_;
 };
 
-// The element dialogs, each over the view's edit mode where its texts follow it.
 EditDialogs ElementDialogs(CBrel_WinView& view) {
   EditDialogs d;
-  d.valueInput = [&view](ValueInput& in) {
-    CValueInputDlg dlg;
-    dlg.m_dValue = in.value;
-    if (!RunValueInputDialog(&view, dlg, view.state().m_nEditMode)) return false;
-    in.value = dlg.m_dValue;
-    return true;
+  d.valueInput = [&view](CValueInputDlg& dlg) { return RunValueInputDialog(&view, dlg, view.state().m_nEditMode); };
+  d.angleDistance = [&view](CAngleDistanceDlg& dlg) { return RunAngleDistanceDialog(&view, dlg); };
+  d.pointCoords = [&view](CPointAddDlg& dlg) {
+    return RunPointAddDialog(&view, dlg, view.state().m_nEditMode, {});
   };
-  d.angleDistance = [&view](AngleDistanceInput& in) {
-    CAngleDistanceDlg dlg;
-    dlg.m_dDistance = in.distance;
-    dlg.m_dAngle = in.angle;
-    if (!RunAngleDistanceDialog(&view, dlg)) return false;
-    in.distance = dlg.m_dDistance;
-    in.angle = dlg.m_dAngle;
-    return true;
-  };
-  d.pointCoords = [&view](PointCoordsInput& in) {
-    CPointAddDlg dlg;
-    dlg.m_dX = in.x;
-    dlg.m_dY = in.y;
-    if (!RunPointAddDialog(&view, dlg, 101, {})) return false;
-    in.x = RoundToDecimals(dlg.m_dX, 3);
-    in.y = RoundToDecimals(dlg.m_dY, 3);
-    return true;
-  };
-  // Adding points by coordinates: each 登録 adds one and fits the view; the
-  // dialog stays open until 閉じる.
+  // Each "登録" adds a point and fits the view to the model.
   d.pointAdd = [&view] {
     CPointAddDlg dlg;
-    RunPointAddDialog(&view, dlg, view.state().m_nEditMode, [&view](const CPointAddDlg& entered) {
-      if (entered.Register(view.doc()) < 0) return;
+    RunPointAddDialog(&view, dlg, view.state().m_nEditMode, [&view](const CPointAddDlg& taken) {
+      if (taken.Register(view.doc()) < 0) return;
       FitAll(view.state(), view.doc());
       view.ApplyScroll();
     });

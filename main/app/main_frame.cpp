@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -159,7 +160,7 @@ void CMainFrame::CreateStatusBar() {
       label->setMinimumWidth(label->fontMetrics().horizontalAdvance(Q(pane.sizingText)) + 8);
       bar->addPermanentWidget(label);
     } else {
-      label->setText(Q(kReadyText));
+      label->setText(Q(kIdlePrompt));
       bar->addWidget(label, 1);
     }
     panes_[pane.name] = label;
@@ -202,6 +203,11 @@ void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuNode>& items) {
         AddMenuItems(sub, node.items);
         break;
       }
+      case MenuNode::Kind::WindowList: {
+        QAction* start = menu->addSeparator();
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, start] { FillWindowList(menu, start); });
+        break;
+      }
     }
   }
 }
@@ -212,6 +218,22 @@ void CMainFrame::UpdateRecentActions() {
     QAction* action = recentActions_[i];
     action->setVisible(i < recent_.size());
     if (i < recent_.size()) action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(recent_[i])));
+  }
+}
+
+void CMainFrame::FillWindowList(QMenu* menu, QAction* start) {
+  const QList<QAction*> items = menu->actions();
+  for (qsizetype i = items.indexOf(start) + 1; i < items.size(); ++i) delete items[i];
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  start->setVisible(!windows.isEmpty());
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+    item->setCheckable(true);
+    item->setChecked(window == mdi_->activeSubWindow());
+    connect(item, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+      if (window) mdi_->setActiveSubWindow(window);
+    });
   }
 }
 

@@ -120,6 +120,7 @@ class CMainFrame : public QMainWindow {
   void BuildMenuBar();
   void AddMenuItems(QMenu* menu, const std::vector<MenuNode>& items);
   void UpdateRecentActions();
+  void FillWindowList(QMenu* menu, QAction* start);
   CBrel_WinView* ShowView(std::shared_ptr<AppDocument> document);
   void LoadRecentFiles();
   void StoreRecentFiles() const;

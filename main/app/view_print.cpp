@@ -13,6 +13,8 @@
 #include "main/app/view_widget.h"
 #include "main/model/document.h"
 #include "main/output/print_playback.h"
+#include "main/view/color_contour_map.h"
+#include "platform/numbers.h"
 #include "platform/qt/canvas_qt.h"
 
 namespace {
@@ -68,9 +70,23 @@ void PaintPrinterPage(CBrel_WinView& view, brel::Canvas& canvas) {
   state.pageRect = ViewRect{0, 0, device.width, device.height};
   state.printerColourCount = device.colourCount;
   state.printerTechnology = device.plotter ? 0 : 1;
-  // The colour layers print only on a colour device that is not a plotter:
-  // the colour contour map, else the land fill (display layers).
-  // Then the composed page is played back over them (print playback).
+  // The colour layers print only on a colour device that is not a plotter.
+  if (device.colourCount > 2 && !device.plotter) {
+    const CBrel_WinDoc& doc = view.doc();
+    if (doc.m_Inf.m_nColorContour == 1)
+      PrintColorContourMap(canvas, doc, state, [&canvas](double x, double y, double height, double,
+                                                         const brel::Cp932String& text, double) {
+        // The legend's values: black, upright, standing on y.
+        brel::CanvasFont font;
+        font.height = brel::TruncateToInt(height);
+        canvas.SetFont(font);
+        canvas.SetTextColour({0, 0, 0});
+        canvas.TextOut(brel::TruncateToInt(x), brel::TruncateToInt(y - height), text);
+      });
+    else if (doc.m_Inf.m_nLandFill == 1)
+      PrintLandFill(canvas, doc, state, 1);
+  }
+  // The composed page is played back over them.
   if (Printed().view == &view) brel::output::DrawPlotPage(canvas, Printed().page, {state.plotOffsetX, state.plotOffsetY});
 }
 

@@ -31,9 +31,11 @@ class EditPort {
   virtual ~EditPort() = default;
   // The whole view is repainted (the model changed, or marks must go).
   virtual void Redraw() = 0;
-  // Only the edit feedback changed: picks, selections, rubber lines, the drag
-  // rectangle.
+  // Only the edit feedback changed: picks, selections, rubber lines, placed
+  // marks.
   virtual void RefreshFeedback() = 0;
+  // Only the drag rectangle changed.
+  virtual void RefreshDragRect() = 0;
   virtual void SetPrompt(const std::string& text) = 0;
   virtual void SetCursor(EditCursor cursor) = 0;
   // The height pop-up of a Ctrl+click, shown near the client point.
@@ -42,30 +44,14 @@ class EditPort {
   virtual void ScrollChanged() = 0;
 };
 
-// Plain data of the input dialogs the steps run. A runner returns true on OK.
-struct ValueInput {
-  std::string caption;
-  std::string label;
-  double value = 0.0;
-  bool readOnly = false;  // a result shown, not asked
-};
-
-struct AngleDistanceInput {
-  double distance = 0.0;  // m
-  double angle = 0.0;     // degrees, clockwise from the line's direction
-};
-
-struct PointCoordsInput {
-  double x = 0.0;
-  double y = 0.0;
-};
-
+// The input dialogs the steps run, on their plain data; a runner returns true
+// on OK. The value dialog takes its texts from the view's edit mode.
 struct EditDialogs {
-  std::function<bool(ValueInput&)> valueInput;
-  std::function<bool(AngleDistanceInput&)> angleDistance;
-  // Editing one point's coordinates; the runner returns them rounded to 3 decimals.
-  std::function<bool(PointCoordsInput&)> pointCoords;
-  // The dialog that adds points by typed coordinates (AddPointAtCoordinates).
+  std::function<bool(CValueInputDlg&)> valueInput;
+  std::function<bool(CAngleDistanceDlg&)> angleDistance;
+  // Editing one point's coordinates (mode 101).
+  std::function<bool(CPointAddDlg&)> pointCoords;
+  // The dialog that adds points by typed coordinates.
   std::function<void()> pointAdd;
   // The attribute dialogs of lines, preset by the step that runs them.
   std::function<bool(CLineSelectDlg&)> lineSelect;
@@ -84,7 +70,7 @@ struct EditContext {
   // Same-point tolerance of mouse input in metres: pixels over the frame scale.
   double PickTolerance() const;
   CPointD PointAt(int point) const { return doc.m_Sokuten.GetAt(point).GetPoint(); }
-  bool RunValueInput(ValueInput& input) const { return dialogs.valueInput && dialogs.valueInput(input); }
+  bool RunValueInput(CValueInputDlg& dlg) const { return dialogs.valueInput && dialogs.valueInput(dlg); }
   // Runs one of the dialogs above; false (Cancel) when the view has none.
   template <class Dialog>
   bool Run(const std::function<bool(Dialog&)>& runner, Dialog& dialog) const {

@@ -156,7 +156,7 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
       }
     }
     view_.m_rcDragLast = Normalized(r);
-    port_.RefreshFeedback();
+    port_.RefreshDragRect();
     Refresh();
     return;
   }
@@ -218,7 +218,7 @@ void EditController::OnLButtonUp(unsigned, int x, int y) {
 
 void EditController::EndDrag() {
   view_.m_rcDragLast = ViewRect{};
-  port_.RefreshFeedback();
+  port_.RefreshDragRect();
 }
 
 void EditController::ScrollToCentre() {

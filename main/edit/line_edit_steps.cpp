@@ -317,10 +317,8 @@ void OnClickMeasureStart(EditContext& c, double x, double y) {
 }
 
 void OnClickMeasureEnd(EditContext& c, double x, double y) {
-  ValueInput result{.caption = "計測",
-                    .label = "距離（ｍ）",
-                    .value = Distance(c.view.m_ptMeasureStart, CPointD(x, y)),
-                    .readOnly = true};
+  CValueInputDlg result;
+  result.m_dValue = Distance(c.view.m_ptMeasureStart, CPointD(x, y));
   c.RunValueInput(result);
   c.view.m_nEditMode = 32;
   c.port.Redraw();

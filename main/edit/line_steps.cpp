@@ -144,10 +144,10 @@ int PickLineEnd(EditContext& c, double x, double y, int filter) {
 
 void CreateOffsetLines(EditContext& c, const std::vector<int>& path) {
   if (path.size() >= 2) {
-    ValueInput amount{.caption = "ｵﾌｾｯﾄ", .label = "ｵﾌｾｯﾄ量（ｍ）"};
+    CValueInputDlg amount;
     std::vector<CPointD> corners;
     while (c.RunValueInput(amount)) {
-      double d = amount.value;
+      double d = amount.m_dValue;
       if (std::fabs(d) < 0.001 || !OffsetCorners(c.doc, path, d, corners)) continue;
       OffsetTry tried;
       AddOffset(c.doc, corners, tried);

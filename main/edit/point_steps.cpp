@@ -80,9 +80,11 @@ void OnClickEditPointCoords(EditContext& c, double x, double y) {
   c.view.m_nPickPoint = point;
   c.port.RefreshFeedback();
   CPointD at = c.PointAt(point);
-  PointCoordsInput input{at.x, at.y};
+  CPointAddDlg input;
+  input.m_dX = at.x;
+  input.m_dY = at.y;
   if (c.dialogs.pointCoords && c.dialogs.pointCoords(input)) {
-    CPointD p = Rounded(input.x, input.y);
+    CPointD p = Rounded(input.m_dX, input.m_dY);
     if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) < 0) {
       MoveSurveyPoint(c.doc, point, p.x, p.y);
       c.Modified();
@@ -108,11 +110,11 @@ void OnClickMovePointPlace(EditContext& c, double x, double y) {
 
 void OnClickStretchPoint(EditContext& c, double x, double y) {
   if (PickLineEnd(c, x, y) != 0) return;
-  ValueInput distance{.caption = "伸縮計算", .label = "伸縮距離（ｍ）"};
+  CValueInputDlg distance;
   double theta = StoredDirection(c);
   while (c.RunValueInput(distance)) {
     CPointD p = c.PointAt(c.view.m_nPickPoint);
-    CPointD n = Rounded(p.x + distance.value * std::cos(theta), p.y + distance.value * std::sin(theta));
+    CPointD n = Rounded(p.x + distance.m_dValue * std::cos(theta), p.y + distance.m_dValue * std::sin(theta));
     if (OfferPoint(c, n, "伸縮点を追加します。", "伸縮点") == Offer::kTaken) break;
   }
   ClearPicks(c);
@@ -141,12 +143,12 @@ void OnClickPerpendicularPoint(EditContext& c, double x, double y) {
 
 void OnClickAngleDistance(EditContext& c, double x, double y) {
   if (PickLineEnd(c, x, y) != 0) return;
-  AngleDistanceInput input;
+  CAngleDistanceDlg input;
   double theta = StoredDirection(c);
   while (c.dialogs.angleDistance && c.dialogs.angleDistance(input)) {
     CPointD p = c.PointAt(c.view.m_nPickPoint);
-    double qx = p.x + input.distance * std::cos(theta), qy = p.y + input.distance * std::sin(theta);
-    double a = input.angle * std::numbers::pi / 180.0;
+    double qx = p.x + input.m_dDistance * std::cos(theta), qy = p.y + input.m_dDistance * std::sin(theta);
+    double a = input.m_dAngle * std::numbers::pi / 180.0;
     double nx = 0.0, ny = 0.0;
     WorldToPaper(qx, qy, p.x, p.y, std::cos(a), std::sin(a), 1.0, p.x, p.y, nx, ny);
     if (OfferPoint(c, Rounded(nx, ny), "新しい測点要素を追加します。", "角度・距離指定") == Offer::kTaken) break;
@@ -181,13 +183,13 @@ int OnRClickStretchMove(EditContext& c) {
   if (selected.empty()) return -1;
   std::vector<CPointD> saved;
   for (int point : selected) saved.push_back(c.PointAt(point));
-  ValueInput amount{.caption = "測点移動", .label = "移動量（ｍ）"};
+  CValueInputDlg amount;
   while (c.RunValueInput(amount)) {
     CPointD r = c.PointAt(c.view.m_nFirstPoint), o = c.PointAt(c.view.m_nSecondPoint);
     double theta = std::atan2(r.y - o.y, r.x - o.x);
     for (int point : selected) {
       CPointD p = c.PointAt(point);
-      CPointD n = Rounded(p.x + amount.value * std::cos(theta), p.y + amount.value * std::sin(theta));
+      CPointD n = Rounded(p.x + amount.m_dValue * std::cos(theta), p.y + amount.m_dValue * std::sin(theta));
       if (c.doc.m_Sokuten.FindNearPoint(n.x, n.y, kSamePointDistance) < 0) MoveSurveyPoint(c.doc, point, n.x, n.y);
     }
     c.port.Redraw();

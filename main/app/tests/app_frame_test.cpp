@@ -286,6 +286,15 @@ TEST_F(AppTest, NewWindowShowsTheSameProjectAndTitlesBoth) {
   EXPECT_EQ(&first->doc(), &second->doc());
   EXPECT_EQ(first->parentWidget()->windowTitle(), QStringLiteral("無題:1"));
   EXPECT_EQ(second->parentWidget()->windowTitle(), QStringLiteral("無題:2"));
+  // The window menu lists both, the active one checked, and brings one forward.
+  QMenu* windowMenu = TopMenu(frame().Menus(), "ｳｨﾝﾄﾞｳ(&W)");
+  for (int shown = 0; shown < 2; ++shown) QMetaObject::invokeMethod(windowMenu, "aboutToShow");
+  QStringList listed;
+  for (QAction* action : windowMenu->actions())
+    if (action->isCheckable()) listed << action->text() + (action->isChecked() ? "*" : "");
+  EXPECT_EQ(listed, (QStringList{"&1 無題:1", "&2 無題:2*"}));
+  windowMenu->actions().at(windowMenu->actions().size() - 2)->trigger();
+  EXPECT_EQ(frame().ActiveView(), first);
   // Closing one of two windows does not ask.
   first->doc().SetModifiedFlag();
   second->parentWidget()->close();

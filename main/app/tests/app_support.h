@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -39,7 +38,6 @@ struct AppTest : ::testing::Test {
   std::vector<FileDialogRequest> asked;  // the file dialogs shown
 
   void SetUp() override {
-    TestQtApp();
     ui = std::make_unique<brel::ScriptedUi>();
     scratch = std::filesystem::temp_directory_path() /
               ("app_test_" + std::to_string(::getpid()) + "_" +

@@ -8,38 +8,29 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/edit/edit_controller.h"
 #include "main/shell/startup.h"
+#include "main/view/view_commands.h"
 #include "platform/ui.h"
 
 namespace {
 
-void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "edit_view_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: QTest's input devices outlive the tests and must not find
-  // the application gone at exit.
-  new QApplication(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-}
-
 class EditViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
     frame_ = std::make_unique<CMainFrame>(state_);
     frame_->show();
     view_ = frame_->NewDocument();
     ASSERT_NE(view_, nullptr);
     QApplication::processEvents();
     view_->doc().m_Inf.m_nMouseTolerance = 5;
+    // World (0, 0) in the middle of the window.
+    view_->state().frame.SetOrigin(0, 0);
+    CentreScroll(view_->state());
+    view_->ApplyScroll();
   }
   void TearDown() override {
     view_->doc().SetModifiedFlag(false);  // no save question on closing
@@ -101,6 +92,13 @@ TEST_F(EditViewTest, LineModeDrawsARubberLineAndJoinsTheClicks) {
   MoveTo(ClientOf(30, 0));
   EXPECT_EQ(view_->state().m_ptRubberEnd, CPointD(view_->state().m_dMouseX, view_->state().m_dMouseY));
   EXPECT_EQ(view_->state().m_ptRubberEnd.x, ClientOf(30, 0).x() + view_->state().scrollX);
+  // The rubber line shows at once, grey over the black background.
+  view_->PaintPending();
+  const QPoint middle = ClientOf(15, 0);
+  EXPECT_EQ(view_->screen().pixelColor(middle), QColor(192, 192, 192));
+  MoveTo(ClientOf(30, 20));
+  view_->PaintPending();
+  EXPECT_EQ(view_->screen().pixelColor(middle), QColor(Qt::black));
   QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(30, 0));
   int lines = 0;
   view_->doc().m_Line.ForEachInUse([&](int, const CLineZokusei&) { ++lines; });

@@ -17,12 +17,13 @@ class RecordingPort : public EditPort {
  public:
   void Redraw() override { ++redraws; }
   void RefreshFeedback() override { ++feedback; }
+  void RefreshDragRect() override { ++dragRects; }
   void SetPrompt(const std::string& text) override { prompt = text; }
   void SetCursor(EditCursor c) override { cursor = c; }
   void ShowHeightPopup(const std::string& text, int, int) override { popups.push_back(text); }
   void ScrollChanged() override { ++scrolls; }
 
-  int redraws = 0, feedback = 0, scrolls = 0;
+  int redraws = 0, feedback = 0, dragRects = 0, scrolls = 0;
   std::string prompt;
   EditCursor cursor = EditCursor::kArrow;
   std::vector<std::string> popups;
@@ -43,22 +44,24 @@ class EditFixture : public ::testing::Test {
     ShowWorldOrigin(view);
     doc.m_Inf.m_nMouseTolerance = 5;
     EditDialogs& d = controller.Dialogs();
-    d.valueInput = [this](ValueInput& in) {
-      shownValues.push_back(in);
+    d.valueInput = [this](CValueInputDlg& in) {
+      shownValues.push_back({view.m_nEditMode, in.m_dValue});
       if (values.empty()) return false;
-      in.value = values.front();
+      in.m_dValue = values.front();
       values.pop_front();
       return true;
     };
-    d.angleDistance = [this](AngleDistanceInput& in) {
+    d.angleDistance = [this](CAngleDistanceDlg& in) {
       if (angles.empty()) return false;
-      in = angles.front();
+      in.m_dDistance = angles.front().x;
+      in.m_dAngle = angles.front().y;
       angles.pop_front();
       return true;
     };
-    d.pointCoords = [this](PointCoordsInput& in) {
+    d.pointCoords = [this](CPointAddDlg& in) {
       if (coords.empty()) return false;
-      in = coords.front();
+      in.m_dX = coords.front().x;
+      in.m_dY = coords.front().y;
       coords.pop_front();
       return true;
     };
@@ -118,8 +121,15 @@ class EditFixture : public ::testing::Test {
   ViewState view;
   RecordingPort port;
   EditController controller{doc, view, port};
+  // Answers of the dialogs, in order; an empty queue answers Cancel.
   std::deque<double> values;
-  std::deque<AngleDistanceInput> angles;
-  std::deque<PointCoordsInput> coords;
-  std::vector<ValueInput> shownValues;
+  std::deque<CPointD> angles;  // distance, angle
+  std::deque<CPointD> coords;
+  // The edit mode (which chooses the dialog's texts) and the value each value
+  // dialog opened with.
+  struct Shown {
+    int mode;
+    double value;
+  };
+  std::vector<Shown> shownValues;
 };

@@ -222,8 +222,7 @@ TEST_F(LineEditTest, MeasureShowsTheDistanceReadOnly) {
   Click(3, 4);
   ASSERT_EQ(shownValues.size(), 1u);
   EXPECT_EQ(shownValues[0].value, 5.0);
-  EXPECT_TRUE(shownValues[0].readOnly);
-  EXPECT_EQ(shownValues[0].caption, "計測");
+  EXPECT_EQ(shownValues[0].mode, 33);  // the read-only result
   EXPECT_EQ(view.m_nEditMode, 32);
 }
 

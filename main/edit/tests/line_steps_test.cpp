@@ -54,7 +54,7 @@ TEST_F(LineStepsTest, OffsetOfOneLineFollowsTheReferenceEnd) {
     EXPECT_EQ(view.m_nEditMode, 384);
     EXPECT_EQ(view.m_nFirstPoint, -1);
   }
-  EXPECT_EQ(shownValues.back().caption, "ｵﾌｾｯﾄ");
+  EXPECT_EQ(shownValues.back().mode, 384);
   EXPECT_EQ(ui.messages().back().text, "オフセット線を追加します。");
 }
 

@@ -55,8 +55,7 @@ TEST_F(PointStepsTest, StretchPointAlongTheLine) {
     EXPECT_EQ(view.m_nEditMode, 380);
     EXPECT_EQ(view.m_nFirstPoint, -1);
   }
-  EXPECT_EQ(shownValues.back().caption, "伸縮計算");
-  EXPECT_EQ(shownValues.back().label, "伸縮距離（ｍ）");
+  EXPECT_EQ(shownValues.back().mode, 380);
 }
 
 TEST_F(PointStepsTest, StretchPointAsksAgainOnAnOccupiedPlaceAndOnCancel) {
@@ -81,7 +80,7 @@ TEST_F(PointStepsTest, AngleAndDistanceTurnClockwiseFromTheLine) {
     int a = AddPoint(0, 0), b = AddPoint(10, 0);
     AddLine(a, b);
     Mode(383);
-    angles = {AngleDistanceInput{5, angle}};
+    angles = {CPointD(5, angle)};
     ui.Answer(brel::MsgAnswer::Ok);
     Click(9, 1);
     ASSERT_EQ(Points().size(), 3u);
@@ -114,7 +113,7 @@ TEST_F(PointStepsTest, CoordinateEditAndMouseMoveRefuseNearPlacesAndCarryLineEnd
   int a = AddPoint(0, 0), b = AddPoint(10, 0);
   AddLine(a, b);
   Mode(101);
-  coords = {PointCoordsInput{0.05, 0}, PointCoordsInput{0, 2}};
+  coords = {CPointD(0.05, 0), CPointD(0, 2)};
   Click(0, 0);
   EXPECT_EQ(doc.m_Sokuten.GetAt(a).GetPoint(), CPointD(0, 0));
   EXPECT_FALSE(doc.IsModified());
@@ -154,7 +153,7 @@ TEST_F(PointStepsTest, StretchMoveMovesSelectedPointsOrPutsThemBack) {
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(view.m_nEditMode, 350);
   EXPECT_EQ(std::count(view.m_pPointSel.begin(), view.m_pPointSel.end(), 1), 0);
-  EXPECT_EQ(shownValues.front().caption, "測点移動");
+  EXPECT_EQ(shownValues.front().mode, 351);
   // Nothing selected: the right click ends the mode.
   Click(9, 0);
   RightClick();
