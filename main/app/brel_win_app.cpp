@@ -65,10 +65,11 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
   RegisterCalcProgressBox();
   StartApplication(state_);
   frame_ = std::make_unique<CMainFrame>(state_);
+  // Shown first, so that the first view is fitted to the window it really has.
+  frame_->show();
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
                                           : frame_->OpenDocument(std::filesystem::path(arguments.front().toStdString())) != nullptr;
   if (!opened) return false;
-  frame_->show();
   if (showTitleWindow) FlashTitleWindow();
   return true;
 }

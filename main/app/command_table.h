@@ -49,8 +49,13 @@ inline constexpr const char* kHeightPopupCommand = "HeightValue";
 // them.
 void TrimDocumentMenu(MenuBar& bar);
 
-// Tool bar buttons in order; an empty name is a separator.
-const std::vector<std::string>& ToolBarLayout();
+// Tool bar buttons in order; an empty name is a separator. A button shows one
+// character standing for its command; its tool tip names it.
+struct ToolButton {
+  const char* command;
+  const char* glyph;
+};
+const std::vector<ToolButton>& ToolBarLayout();
 
 struct Accelerator {
   const char* keys;  // a key sequence in Qt's portable text form

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
@@ -132,21 +133,39 @@ void CMainFrame::CreateActions() {
   recentPlaceholder_->setEnabled(false);
 }
 
+namespace {
+
+// A tool button's picture: its character in a 16 x 15 cell.
+QIcon GlyphIcon(const char* glyph) {
+  QPixmap picture(16, 15);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  QFont font;
+  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
+  font.setPixelSize(14);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(QColor(0, 0, 128));
+  p.drawText(picture.rect(), Qt::AlignCenter, Q(glyph));
+  return QIcon(picture);
+}
+
+}  // namespace
+
 void CMainFrame::CreateToolBar() {
   toolBar_ = addToolBar(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"));
   toolBar_->setObjectName(QStringLiteral("toolbar"));
-  toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   toolBar_->setIconSize(QSize(16, 15));
-  for (const std::string& name : ToolBarLayout()) {
-    if (name.empty())
+  for (const ToolButton& button : ToolBarLayout()) {
+    if (!*button.command) {
       toolBar_->addSeparator();
-    else
-      toolBar_->addAction(actions_.at(name));
+      continue;
+    }
+    QAction* action = actions_.at(button.command);
+    action->setIcon(GlyphIcon(button.glyph));
+    action->setIconVisibleInMenu(false);
+    toolBar_->addAction(action);
   }
-  // The buttons show the short tool tip text.
-  for (const std::string& name : ToolBarLayout())
-    if (!name.empty())
-      if (QWidget* button = toolBar_->widgetForAction(actions_.at(name))) button->setProperty("text", actions_.at(name)->toolTip());
 }
 
 void CMainFrame::CreateStatusBar() {

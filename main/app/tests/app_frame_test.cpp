@@ -304,3 +304,28 @@ TEST_F(AppTest, NewWindowShowsTheSameProjectAndTitlesBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving the program asks about every changed project once; Cancel keeps it running.
+TEST_F(AppTest, ExitAsksAboutEachChangedProjectOnce) {
+  Start();
+  CBrel_WinView* first = frame().ActiveView();
+  frame().RunCommand("WindowNew");
+  frame().RunCommand("FileNew");
+  first->doc().SetModifiedFlag();
+  ui->Answer(brel::MsgAnswer::Cancel);
+  frame().RunCommand("AppExit");
+  Settle();
+  EXPECT_EQ(frame().Views().size(), 3u);
+  EXPECT_EQ(ui->messages().back().text, "無題 への変更を保存しますか?");
+
+  const std::size_t asked = ui->messages().size();
+  ui->Answer(brel::MsgAnswer::No);
+  frame().RunCommand("AppExit");
+  Settle();
+  EXPECT_EQ(ui->messages().size(), asked + 1);
+  EXPECT_TRUE(frame().Views().empty());
+}
+
+}  // namespace

@@ -31,12 +31,14 @@ double PaintedShare(const QImage& picture, CPointD a, CPointD b) {
 TEST_F(AppTest, ScreenshotOfStartUpAndOfTheSample) {
   Start();
   frame().resize(1280, 800);
-  frame().show();
   Settle();
   frame().grab().save(ArtefactPath("brel_win_startup.png"));
+  app->ExitInstance();
+  app.reset();
 
-  const std::filesystem::path sample = CopySample(scratch);
-  CBrel_WinView* view = frame().OpenDocument(sample);
+  // The sample named on the command line, as a user starts it.
+  Start({QString::fromStdString(CopySample(scratch).string())});
+  CBrel_WinView* view = frame().ActiveView();
   ASSERT_NE(view, nullptr);
   Settle();
   view->PaintPending();
