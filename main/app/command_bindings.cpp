@@ -10,6 +10,8 @@ void BindCalcCommands(CommandRegistry& registry);
 void BindPrintCommands(CommandRegistry& registry);
 void BindOutputCommands(CommandRegistry& registry);
 void BindEditCommands(CommandRegistry& registry);
+void BindImportCommands(CommandRegistry& registry);
+void BindDigitizerCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
   BindFileCommands(registry);
@@ -21,4 +23,6 @@ void BindAllCommands(CommandRegistry& registry) {
   BindPrintCommands(registry);
   BindOutputCommands(registry);
   BindEditCommands(registry);
+  BindImportCommands(registry);
+  BindDigitizerCommands(registry);
 }

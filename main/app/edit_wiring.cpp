@@ -9,6 +9,7 @@
 #include "main/app/command_registry.h"
 #include "main/app/command_table.h"
 #include "main/app/dialogs/element_dialogs_qt.h"
+#include "main/app/digitizer_commands.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/edit/edit_controller.h"
@@ -64,6 +65,10 @@ EditDialogs ElementDialogs(CBrel_WinView& view) {
       view.ApplyScroll();
     });
   };
+  d.lineSelect = [&view](CLineSelectDlg& dlg) { return RunLineSelectDialog(&view, dlg); };
+  d.groundHeight = [&view](CGroundHeightDlg& dlg) { return RunGroundHeightDialog(&view, dlg); };
+  d.transmissivity = [&view](CTransmissivityDlg& dlg) { return RunTransmissivityDialog(&view, dlg); };
+  d.groundHeightValue = [&view](CGroundHeightValueDlg& dlg) { return RunGroundHeightValueDialog(&view, dlg); };
   return d;
 }
 
@@ -84,8 +89,9 @@ class EditMouseSink : public CBrel_WinView::MouseSink {
 
   EditController& controller() { return controller_; }
 
-  void LeftDown(CBrel_WinView&, QPoint client, Qt::KeyboardModifiers keys) override {
+  void LeftDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) override {
     controller_.OnLButtonDown(KeyFlags(Qt::LeftButton, keys), client.x(), client.y());
+    StopDigitizerOutsideItsModes(view);
   }
   void LeftUp(CBrel_WinView&, QPoint client, Qt::KeyboardModifiers keys) override {
     controller_.OnLButtonUp(KeyFlags(Qt::NoButton, keys), client.x(), client.y());
@@ -93,8 +99,9 @@ class EditMouseSink : public CBrel_WinView::MouseSink {
   void Move(CBrel_WinView&, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) override {
     controller_.OnMouseMove(KeyFlags(buttons, keys), client.x(), client.y());
   }
-  void RightDown(CBrel_WinView&, QPoint client, Qt::KeyboardModifiers keys) override {
+  void RightDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) override {
     controller_.OnRButtonDown(KeyFlags(Qt::RightButton, keys), client.x(), client.y());
+    StopDigitizerOutsideItsModes(view);
   }
 
  private:
@@ -139,6 +146,7 @@ void BindEditCommands(CommandRegistry& registry) {
     const int id = command.id;
     registry.BindView(info->name, [id](CBrel_WinView& view) {
       if (EditController* controller = EditControllerOf(view)) controller->OnCommand(id);
+      StopDigitizerOutsideItsModes(view);
     });
   }
 }

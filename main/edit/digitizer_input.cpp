@@ -103,6 +103,7 @@ void DigitizerViewReading::OnDigitizerLineRead() {
 
 void DigitizerViewReading::StartDigitizer(int mode) {
   readingMode = mode;
+  reading_ = true;
   if (reader_.IsReading()) return;
   // A failed opening was reported; the reading runs and nothing arrives.
   port_.OpenPort();
@@ -113,14 +114,16 @@ void DigitizerViewReading::StopDigitizer() {
   view_.m_nEditMode = 0;
   view_.m_nDigitizerPrevPoint = -1;
   view_.m_ptRubberEnd = CPointD(0.0, 0.0);
+  reading_ = false;
   reader_.StopReading();
 }
 
 void DigitizerViewReading::OnDigitizerData() {
   for (const DigitizerRecord& r : reader_.TakeRecords()) {
-    if (!reader_.IsReading()) return;  // a record before this one ended the reading
+    if (!reading_) return;  // a record before this one ended the reading
     Apply(r);
   }
+  if (reading_ && !reader_.IsReading()) StopDigitizer();
 }
 
 void DigitizerViewReading::Apply(const DigitizerRecord& record) {
@@ -163,7 +166,7 @@ void DigitizerViewReading::Apply(const DigitizerRecord& record) {
 
 void DigitizerViewReading::OnDigitizerSetup(std::function<void()> dialogNotify,
                                             const std::function<bool(CDigitizerSetup&)>& runDialog) {
-  if (reader_.IsReading()) StopDigitizer();
+  if (reading_) StopDigitizer();
   CPointD mapRef, tabletRef;
   double angle = 0.0;
   int scale = 0;

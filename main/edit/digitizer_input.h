@@ -62,6 +62,7 @@ class CDigitizerSetup {
   DigitizerPort& port_;
   DigitizerReader reader_;
   std::function<void()> notify_;
+  bool reading_ = false;
 };
 
 // The view's point and line reading.
@@ -81,6 +82,8 @@ class DigitizerViewReading {
   void OnDigitizerLineRead();
   void StartDigitizer(int mode);
   void StopDigitizer();
+  // Applies the records read so far. A reader that ended on a receive error
+  // (reported once) ends the reading: edit mode 0.
   void OnDigitizerData();
   void Apply(const DigitizerRecord& record);
   // Stops the reading, lets `runDialog` run the set-up on the calibration and
@@ -88,7 +91,9 @@ class DigitizerViewReading {
   // reader's notification, meant for the dialog.
   void OnDigitizerSetup(std::function<void()> dialogNotify,
                         const std::function<bool(CDigitizerSetup&)>& runDialog);
-  bool IsReading() const { return reader_.IsReading(); }
+  // From a reading command until the reading stops (a non-pick, the set-up, a
+  // receive error or the view's end).
+  bool IsReading() const { return reading_; }
 
   int readingMode = 1;  // 1 points, 2 lines
 
@@ -100,4 +105,5 @@ class DigitizerViewReading {
   DigitizerReader reader_;
   std::function<void()> fitAll_;
   std::function<void()> notify_;
+  bool reading_ = false;
 };

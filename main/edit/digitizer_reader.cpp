@@ -46,6 +46,12 @@ void DigitizerLineSplitter::Feed(std::string_view bytes, std::vector<DigitizerRe
 DigitizerPort::DigitizerPort(std::string device, brel::SerialSettings settings)
     : device_(std::move(device)), settings_(settings) {}
 
+void DigitizerPort::Configure(std::string device, const brel::SerialSettings& settings) {
+  std::lock_guard lock(mutex_);
+  device_ = std::move(device);
+  settings_ = settings;
+}
+
 int DigitizerPort::OpenPort() {
   using R = brel::SerialPort::OpenResult;
   std::lock_guard lock(mutex_);

@@ -43,6 +43,8 @@ class DigitizerLineSplitter {
 class DigitizerPort {
  public:
   explicit DigitizerPort(std::string device, brel::SerialSettings settings = {});
+  // The device and line settings of the next opening.
+  void Configure(std::string device, const brel::SerialSettings& settings);
   // Opens (again) and wakes the tablet: 1, or 0 after a message.
   int OpenPort();
   // What ReadSome of the serial port gives; a port that is not open waits and

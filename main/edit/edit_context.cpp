@@ -69,6 +69,31 @@ int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y) {
   return point;
 }
 
+int OtherEnd(const CLineZokusei& line, int point) {
+  return line.GetStartIndex() == point ? line.GetEndIndex() : line.GetStartIndex();
+}
+
+bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run) {
+  const CLine& lines = doc.m_Line;
+  run.lines.assign(1, first);
+  int p = OtherEnd(lines.GetAt(first), p0);
+  run.points = {p0, p};
+  int current = first;
+  while (current != last) {
+    CSokutenZokusei at = doc.m_Sokuten.GetAt(p);
+    if (at.GetLinkCount() != 2) break;  // a branch or a free end ends the run
+    int next = at.GetLink(0) == current ? at.GetLink(1) : at.GetLink(0);
+    if (next == first) return false;
+    if (next < 0 || next >= lines.GetCapacity() || run.lines.size() > static_cast<std::size_t>(lines.GetCount()))
+      return false;
+    p = OtherEnd(lines.GetAt(next), p);
+    run.lines.push_back(next);
+    run.points.push_back(p);
+    current = next;
+  }
+  return true;
+}
+
 namespace {
 
 void Prepare(std::vector<int>& flags, int slots) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "main/edit/element_dialogs.h"
 #include "main/model/document.h"
@@ -52,6 +53,11 @@ struct EditDialogs {
   std::function<bool(CPointAddDlg&)> pointCoords;
   // The dialog that adds points by typed coordinates.
   std::function<void()> pointAdd;
+  // The attribute dialogs of lines, preset by the step that runs them.
+  std::function<bool(CLineSelectDlg&)> lineSelect;
+  std::function<bool(CGroundHeightDlg&)> groundHeight;
+  std::function<bool(CTransmissivityDlg&)> transmissivity;
+  std::function<bool(CGroundHeightValueDlg&)> groundHeightValue;
 };
 
 struct EditContext {
@@ -65,6 +71,11 @@ struct EditContext {
   double PickTolerance() const;
   CPointD PointAt(int point) const { return doc.m_Sokuten.GetAt(point).GetPoint(); }
   bool RunValueInput(CValueInputDlg& dlg) const { return dialogs.valueInput && dialogs.valueInput(dlg); }
+  // Runs one of the dialogs above; false (Cancel) when the view has none.
+  template <class Dialog>
+  bool Run(const std::function<bool(Dialog&)>& runner, Dialog& dialog) const {
+    return runner && runner(dialog);
+  }
 };
 
 inline constexpr double kUnknownHeight = 99999.999;
@@ -86,6 +97,20 @@ inline bool HeightKnown(double h) { return h < 99999.0; }
 // A point typed by coordinates: rounded to 3 decimals and added unless a point
 // lies within 0.1 m; the document is marked modified. The new slot, or -1.
 int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y);
+
+// A run of connected line elements: its line elements in order from the first,
+// and its survey points from the first line's start end P0 to the run's far end.
+struct LineRun {
+  std::vector<int> lines;
+  std::vector<int> points;
+};
+// Walks from line `first` away from its end `p0` through points with exactly two
+// attached lines until line `last` is appended, or a point branches or ends the
+// network. False, with nothing to use, when the walk came back round a ring to
+// `first` (or the attached-line lists do not describe the lines).
+bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run);
+// The other end of a line element than `point`.
+int OtherEnd(const CLineZokusei& line, int point);
 
 // The selection flags sized to their table's slot count and cleared.
 void PrepareLineFlags(EditContext& c);

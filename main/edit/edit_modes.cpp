@@ -171,6 +171,8 @@ EditModeTable::EditModeTable() {
   BindPointSteps(*this);
   BindLineSteps(*this);
   BindLineEditSteps(*this);
+  BindAttributeSteps(*this);
+  BindAreaSteps(*this);
 }
 
 const EditModeRow* EditModeTable::Find(int mode) const {

@@ -90,3 +90,5 @@ class EditModeTable {
 void BindPointSteps(EditModeTable& table);
 void BindLineSteps(EditModeTable& table);
 void BindLineEditSteps(EditModeTable& table);
+void BindAttributeSteps(EditModeTable& table);
+void BindAreaSteps(EditModeTable& table);

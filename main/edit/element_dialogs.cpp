@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/edit/edit_context.h"
 #include "main/model/geometry.h"
 #include "platform/numbers.h"
 
@@ -216,9 +217,4 @@ std::optional<BoxRefusal> CPointAddDlg::Take(std::string_view x, std::string_vie
   return std::nullopt;
 }
 
-int CPointAddDlg::Register(CBrel_WinDoc& doc) const {
-  if (doc.m_Sokuten.FindNearPoint(m_dX, m_dY, 0.1) >= 0) return -1;
-  const int slot = doc.m_Sokuten.AddPoint(m_dX, m_dY, 0, 0.0, brel::Cp932String::FromBytes("aaa"));
-  if (slot >= 0) doc.SetModifiedFlag();
-  return slot;
-}
+int CPointAddDlg::Register(CBrel_WinDoc& doc) const { return AddPointAtCoordinates(doc, m_dX, m_dY); }

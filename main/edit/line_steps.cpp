@@ -128,8 +128,8 @@ int LineExistsBetween(const CBrel_WinDoc& doc, int higher, int lower) {
   return found;
 }
 
-int PickLineEnd(EditContext& c, double x, double y) {
-  int index = c.doc.m_Line.FindNearLine(x, y);
+int PickLineEnd(EditContext& c, double x, double y, int filter) {
+  int index = c.doc.m_Line.FindNearLineOfClass(x, y, filter);
   if (index < 0) return -1;
   CLineZokusei line = c.doc.m_Line.GetAt(index);
   CPointD s = line.GetStartPoint(), e = line.GetEndPoint();
@@ -197,25 +197,11 @@ void OnClickOffsetRunEnd(EditContext& c, double x, double y) {
   }
   if (last < 0) return;
 
-  std::vector<int> path{c.view.m_nFirstPoint, c.view.m_nSecondPoint};
-  std::vector<int> run{first};
-  int current = first;
-  int p = c.view.m_nSecondPoint;
-  while (current != last) {
-    CSokutenZokusei at = c.doc.m_Sokuten.GetAt(p);
-    if (at.GetLinkCount() != 2) break;  // a branch or a free end ends the run
-    int next = at.GetLink(0) == current ? at.GetLink(1) : at.GetLink(0);
-    if (next == first) return;  // closed back on its start before reaching the last line
-    if (next < 0 || next >= lines.GetCapacity() || run.size() > static_cast<std::size_t>(lines.GetCount())) return;
-    CLineZokusei line = lines.GetAt(next);
-    p = line.GetStartIndex() == p ? line.GetEndIndex() : line.GetStartIndex();
-    run.push_back(next);
-    path.push_back(p);
-    current = next;
-  }
-  for (int line : run) LineFlag(c, line) = 1;
+  LineRun run;
+  if (!WalkRun(c.doc, first, c.view.m_nFirstPoint, last, run)) return;
+  for (int line : run.lines) LineFlag(c, line) = 1;
   c.port.Redraw();
-  CreateOffsetLines(c, path);
+  CreateOffsetLines(c, run.points);
   PrepareLineFlags(c);
   c.port.Redraw();
   c.view.m_nEditMode = 385;

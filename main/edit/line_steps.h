@@ -15,10 +15,11 @@ void OnClickLineEnd(EditContext& c, double x, double y);
 // -1 when a line element in use starts at `lower` and ends at `higher`, else 0.
 int LineExistsBetween(const CBrel_WinDoc& doc, int higher, int lower);
 
-// Picks the line nearest to the click and its end nearer to the click (the
+// Picks the line nearest to the click (of the classes a FindNearLineOfClass
+// filter lets through; -1 every class) and its end nearer to the click (the
 // reference end; ties give the line's end point): picked line, picked point and
 // first pick = reference end, second pick = other end. -1 when there is no line.
-int PickLineEnd(EditContext& c, double x, double y);
+int PickLineEnd(EditContext& c, double x, double y, int filter = -1);
 
 // Asks for an amount and adds the offset of the path (survey point slots, each
 // two consecutive ones joined by a line element; first = last for a closed path)

@@ -13,23 +13,10 @@
 #include <cstdlib>
 #include <functional>
 
+#include "main/app/tests/dialog_support.h"
 #include "platform/ui.h"
 
 namespace {
-
-// Runs `steps` on the modal dialog once it is shown. With BREL_SCREENSHOT_DIR
-// set, the dialog's picture is kept there for a person to look at.
-void OnDialog(std::function<void(QDialog&)> steps) {
-  QTimer::singleShot(0, [steps] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    if (const char* dir = std::getenv("BREL_SCREENSHOT_DIR"))
-      dialog->grab().save(QString::fromUtf8(dir) + "/" +
-                          QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                          ".png");
-    steps(*dialog);
-  });
-}
 
 void Type(QDialog& d, int control, const char* text) {
   auto* box = d.findChild<QLineEdit*>(QStringLiteral("box%1").arg(control));

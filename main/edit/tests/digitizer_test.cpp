@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <pty.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "main/edit/digitizer_input.h"
 #include "main/edit/digitizer_reader.h"
 #include "main/edit/tests/import_test_support.h"
+#include "main/edit/tests/tablet_pty.h"
 #include "platform/ui.h"
 
 namespace {
@@ -110,43 +108,6 @@ TEST(DigitizerPortTest, FailuresToOpenAreReported) {
   }
 }
 
-// A tablet on the other side of a pseudo-terminal.
-class Tablet {
- public:
-  Tablet() {
-    char name[256] = {};
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = name;
-  }
-  ~Tablet() {
-    CloseMaster();
-    if (slave_ >= 0) close(slave_);
-  }
-  const std::string& path() const { return path_; }
-  void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  // What the program wrote to the tablet, waiting up to a second for it.
-  std::string Received() {
-    std::string out;
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-    for (int i = 0; i < 100; ++i) {
-      char buf[64];
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-      else if (!out.empty()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return out;
-  }
-  void CloseMaster() {
-    if (master_ >= 0) close(master_);
-    master_ = -1;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string path_;
-};
-
 // Calls `poll` until `done` holds, for at most five seconds.
 template <class Poll, class Done>
 bool PollUntil(Poll poll, Done done) {
@@ -235,7 +196,7 @@ TEST_F(DigitizerViewTest, SwitchingModesKeepsThePortAndGarbageIsIgnored) {
   EXPECT_TRUE(ui_.Problems().empty());
 }
 
-TEST_F(DigitizerViewTest, LostLineIsReportedOnceAndTheCommandReopens) {
+TEST_F(DigitizerViewTest, LostLineIsReportedOnceEndsTheModeAndTheCommandReopens) {
   view_.OnDigitizerPointRead();
   EXPECT_EQ(tablet_.Received(), ":P");
   tablet_.CloseMaster();
@@ -245,6 +206,7 @@ TEST_F(DigitizerViewTest, LostLineIsReportedOnceAndTheCommandReopens) {
   EXPECT_EQ(ui_.messages()[0].text, "受信エラー");
   EXPECT_EQ(ui_.messages()[0].caption, "通信エラー");
   EXPECT_FALSE(view_.IsReading());
+  EXPECT_EQ(state_.m_nEditMode, 0);
   // The point command starts over: the port is opened again (the line is still
   // gone) and the reading runs.
   view_.OnDigitizerPointRead();

@@ -46,10 +46,10 @@ TEST_F(ControllerTest, RightClickStepsBackOrEndsByFamily) {
   Command(32815);
   RightClick();
   EXPECT_EQ(view.m_nEditMode, 0);
-  // An unbound contour-run step keeps its mode.
+  // The contour-run step ends its mode itself, also with nothing selected.
   Mode(107);
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 107);
+  EXPECT_EQ(view.m_nEditMode, 0);
 }
 
 TEST_F(ControllerTest, ZoomInterruptingLineInputReturnsWithItsStartPoint) {

@@ -29,15 +29,19 @@ class RecordingPort : public EditPort {
   std::vector<std::string> popups;
 };
 
+// An 800 x 600 view with the world (0, 0) at the client point (100, 500): x
+// right, y up, one unit per metre until a test changes the scale.
+inline void ShowWorldOrigin(ViewState& view) {
+  view.clientWidth = 800;
+  view.clientHeight = 600;
+  view.scrollX = 15000 - 100;
+  view.scrollY = 15000 - 500;
+}
+
 class EditFixture : public ::testing::Test {
  protected:
   EditFixture() {
-    view.clientWidth = 800;
-    view.clientHeight = 600;
-    // World (0, 0) at the top-left of the client area plus (100, 500): x right,
-    // y up, one unit per metre until a test changes the scale.
-    view.scrollX = 15000 - 100;
-    view.scrollY = 15000 - 500;
+    ShowWorldOrigin(view);
     doc.m_Inf.m_nMouseTolerance = 5;
     EditDialogs& d = controller.Dialogs();
     d.valueInput = [this](CValueInputDlg& in) {

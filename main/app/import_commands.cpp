@@ -1,0 +1,124 @@
+// The terrain imports of the view: DXF and CSV drawings added to the project,
+// wave-height and energy-method archives replacing it.
+#include <QGuiApplication>
+
+#include <filesystem>
+#include <optional>
+
+#include "main/app/app_document.h"
+#include "main/app/command_registry.h"
+#include "main/app/dialogs/import_dialogs.h"
+#include "main/app/digitizer_commands.h"
+#include "main/app/edit_wiring.h"
+#include "main/app/main_frame.h"
+#include "main/app/view_widget.h"
+#include "main/edit/archive_import.h"
+#include "main/edit/terrain_import.h"
+#include "main/view/view_commands.h"
+
+namespace {
+
+// The wait cursor from its start until the end of the scope.
+class WaitCursor {
+ public:
+  void Start() {
+    if (shown_) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    shown_ = true;
+  }
+  ~WaitCursor() {
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool shown_ = false;
+};
+
+std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const char* title, const char* filter,
+                                                  const char* suffix) {
+  FileDialogRequest request;
+  request.title = QString::fromUtf8(title);
+  request.filter = QString::fromUtf8(filter);
+  request.defaultSuffix = QString::fromUtf8(suffix);
+  const QString chosen = view.frame().ChooseFile(request);
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
+// After an import every window of the project shows it; the importing view
+// fits the whole model.
+void ShowImported(CBrel_WinView& view) {
+  FitAll(view.state(), view.doc());
+  view.ApplyScroll();
+  for (CBrel_WinView* v : view.document().views()) v->Redraw();
+}
+
+// The edit state of every window of a project whose tables were replaced: no
+// mode, picks, selections or polygons refer to the old contents.
+void DropEditState(AppDocument& document) {
+  for (CBrel_WinView* v : document.views()) {
+    ViewState& s = v->state();
+    s.m_nEditMode = s.m_nPrevEditMode = 0;
+    s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = -1;
+    s.m_nDigitizerPrevPoint = -1;
+    s.m_pLineSel.clear();
+    s.m_pPointSel.clear();
+    s.m_pAreaPolygon.reset();
+    s.m_pAveragePolygon.reset();
+    RefreshEditPrompt(*v);
+  }
+}
+
+// A drawing or table added to the project: the file, then the question of its
+// dialog (index 0 gives `first`, 1 `second`), the wait cursor while it is read.
+template <class Answer>
+void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, const char* suffix,
+                 int (*read)(CBrel_WinDoc&, const std::filesystem::path&, const std::function<std::optional<Answer>()>&),
+                 bool (*ask)(QWidget*, int&), Answer first, Answer second) {
+  auto path = ChooseImport(view, title, filter, suffix);
+  if (!path) return;
+  WaitCursor wait;
+  int result = read(view.doc(), *path, [&]() -> std::optional<Answer> {
+    int index = 0;
+    if (!ask(&view, index)) return std::nullopt;
+    wait.Start();
+    return index == 0 ? first : second;
+  });
+  if (result >= 0) ShowImported(view);
+}
+
+// The archive replaces the project only when it was read whole; the frame then
+// takes the project's screen rotation.
+void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::filesystem::path&), const char* title,
+                 const char* filter, const char* suffix) {
+  view.state().m_nEditMode = 0;
+  StopDigitizerOutsideItsModes(view);
+  RefreshEditPrompt(view);
+  auto path = ChooseImport(view, title, filter, suffix);
+  if (!path) return;
+  WaitCursor wait;
+  wait.Start();
+  if (import(view.doc(), *path) != 0) return;
+  DropEditState(view.document());
+  view.state().frame.SetAngle(view.doc().m_Inf.m_dRotation);
+  ShowImported(view);
+}
+
+}  // namespace
+
+void BindImportCommands(CommandRegistry& registry) {
+  registry.BindView("ReadDxf", [](CBrel_WinView& view) {
+    ReadTerrain(view, "DXFファイル読み込み", "DXF ﾌｧｲﾙ (*.dxf)", "Dxf", ReadDxfTerrain, RunCoordUnitDialog,
+                DxfUnit::kMillimetres, DxfUnit::kMetres);
+  });
+  registry.BindView("ReadCsv", [](CBrel_WinView& view) {
+    ReadTerrain(view, "CSVファイル読み込み", "CSV ﾌｧｲﾙ (*.csv)", "Csv", ReadCsvTerrain, RunCoordAxisDialog,
+                CsvAxes::kMathematical, CsvAxes::kSurvey);
+  });
+  registry.BindView("ReadHqw", [](CBrel_WinView& view) {
+    ReadArchive(view, ImportHqwFile, "HQWファイル読み込み", "HQW ﾌｧｲﾙ (*.hqw)", "Hqw");
+  });
+  registry.BindView("ReadEqj", [](CBrel_WinView& view) {
+    ReadArchive(view, ImportEqjFile, "EQJファイル読み込み", "EQJ ﾌｧｲﾙ (*.eqj)", "Eqj");
+  });
+}

@@ -1,0 +1,333 @@
+#include "main/edit/area_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "main/edit/edit_modes.h"
+#include "main/model/geometry.h"
+#include "main/output/contour_pick.h"
+#include "main/output/contour_trace.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+int ValueKind(const CBrel_WinDoc& doc) { return doc.m_Inf.m_nValueKind == 0 ? 0 : 1; }
+
+CPointD AreaOrigin(const CBrel_WinDoc& doc) { return doc.m_CalArea.GetOrigin(); }
+
+// The nearest digital-map node to a world click; -1 when none.
+int NodeAt(const CBrel_WinDoc& doc, double x, double y) {
+  CPointD p = ToAreaFrame(doc, x, y);
+  return doc.m_DigitalMap.FindNearestNode(p.x, p.y);
+}
+
+// Adds the click to a polygon being entered: the first vertex opens it; a
+// repeated vertex or an edge crossing the outline is refused.
+void AddVertex(std::unique_ptr<CPointList>& polygon, CPointD& cursor, double x, double y) {
+  if (!polygon) {
+    polygon = std::make_unique<CPointList>(CPointD(x, y));
+    cursor = CPointD(x, y);
+    return;
+  }
+  CPointD last = polygon->GetTail();
+  if (std::fabs(x - last.x) < 1e-10 && std::fabs(y - last.y) < 1e-10) return;
+  if (SegmentCrossesPointList(last.x, last.y, x, y, polygon.get())) return;
+  polygon->AddTail(CPointD(x, y));
+}
+
+// Closes an entered polygon (first vertex again). A polygon of fewer than 3
+// vertices, or whose closing edge crosses the outline, is dropped: false.
+bool ClosePolygon(EditContext& c, std::unique_ptr<CPointList>& polygon) {
+  CPointD first = polygon->GetHead(), last = polygon->GetTail();
+  if (polygon->GetCount() < 3 || SegmentCrossesPointList(last.x, last.y, first.x, first.y, polygon.get())) {
+    polygon.reset();
+    c.port.RefreshFeedback();
+    return false;
+  }
+  polygon->AddTail(first);
+  return true;
+}
+
+// The class a polygon mode releases, or -1 for every class (deletion).
+int ReleasedClass(int mode) {
+  switch (mode) {
+    case 42: return kDepthLine;
+    case 52: return kTerrainLine;
+    case 132: return kAuxiliaryLine;
+    default: return -1;
+  }
+}
+
+// Selects what lies inside the closed polygon by the mode; true when anything was.
+bool SelectInside(EditContext& c, int mode, const CPointList* polygon) {
+  CBrel_WinDoc& doc = c.doc;
+  double angle = -doc.m_Inf.m_dAreaRotation;
+  if (mode == 113) return doc.m_DigitalMap.SelectNodesInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+  if (mode == 108) return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+  int winding = PolygonWinding(polygon);
+  auto inside = [&](const CPointD& p) { return PointInPointList(p.x, p.y, winding, polygon) == 0; };
+  std::vector<int> chosen;
+  if (mode == 49) {
+    doc.m_Sokuten.ForEachInUse([&](int i, const CSokutenZokusei& p) {
+      if (p.GetLinkCount() == 0 && inside(p.GetPoint())) chosen.push_back(i);
+    });
+    for (int i : chosen) PointFlag(c, i) = 1;
+  } else {
+    int lineClass = ReleasedClass(mode);
+    doc.m_Line.ForEachInUse([&](int i, const CLineZokusei& line) {
+      if ((lineClass < 0 || line.GetLineClass() == lineClass) && inside(line.GetStartPoint()) &&
+          inside(line.GetEndPoint()))
+        chosen.push_back(i);
+    });
+    for (int i : chosen) LineFlag(c, i) = 1;
+  }
+  return !chosen.empty();
+}
+
+std::vector<int> Flagged(const std::vector<int>& flags) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < flags.size(); ++i)
+    if (flags[i] == 1) out.push_back(static_cast<int>(i));
+  return out;
+}
+
+void ApplyInside(EditContext& c, int mode) {
+  CBrel_WinDoc& doc = c.doc;
+  if (mode == 113) {
+    doc.m_DigitalMap.EraseSelectedNodes();
+  } else if (mode == 108) {
+    doc.m_ResultContGroup[ValueKind(doc)].DeleteSelectedInPolygon();
+  } else if (mode == 49) {
+    for (int point : Flagged(c.view.m_pPointSel)) doc.m_Sokuten.DeletePoint(point);
+  } else {
+    for (int index : Flagged(c.view.m_pLineSel)) {
+      if (mode == 48) {
+        doc.m_Line.DeleteLine(index);
+        continue;
+      }
+      CLineZokusei line = doc.m_Line.GetAt(index);
+      line.SetLineClass(kPlainLine);
+      line.SetBoundaryMode(kGroundHeightLine);
+      doc.m_Line.SetAt(index, line);
+    }
+  }
+  ClearSelectionFlags(c);
+}
+
+void UndoSelection(EditContext& c, int mode) {
+  if (mode == 113)
+    c.doc.m_DigitalMap.RestoreSelectedNodes();
+  else if (mode == 108)
+    c.doc.m_ResultContGroup[ValueKind(c.doc)].ClearSelection();
+  else
+    ClearSelectionFlags(c);
+}
+
+}  // namespace
+
+CPointD ToAreaFrame(const CBrel_WinDoc& doc, double x, double y) {
+  CPointD origin = AreaOrigin(doc);
+  double a = -doc.m_Inf.m_dAreaRotation * kPi / 180.0;
+  CPointD out;
+  WorldToPaper(x, y, origin.x, origin.y, std::cos(a), std::sin(a), 1.0, 0.0, 0.0, out.x, out.y);
+  return out;
+}
+
+bool ContourLevelAt(const CBrel_WinDoc& doc, double x, double y, double& level) {
+  int edge = FindNearTriEdge(doc, x, y);
+  if (edge < 0) return false;
+  const CDigitalMap& map = doc.m_DigitalMap;
+  CTriLineZokusei e = doc.m_TriLine.GetAt(edge);
+  CPointF n1 = map.GetNode(e.GetStart()).GetPoint(), n2 = map.GetNode(e.GetEnd()).GetPoint();
+  double d = std::atan2(n1.y - y, n1.x - x) - std::atan2(n2.y - y, n2.x - x);
+  if (d < 0.0) d += 2.0 * kPi;
+  std::size_t side = 2 * static_cast<std::size_t>(edge) + (d > kPi ? 1 : 0);
+  if (side >= doc.m_pEdgeTriangles.size()) return false;
+  int triangle = doc.m_pEdgeTriangles[side];
+  if (triangle < 0 || 3 * static_cast<std::size_t>(triangle) + 2 >= doc.m_pTriNodes.size()) return false;
+  double vx[3], vy[3], vz[3];
+  int kind = ValueKind(doc);
+  for (int k = 0; k < 3; ++k) {
+    CCalValue node = map.GetNode(doc.m_pTriNodes[3 * static_cast<std::size_t>(triangle) + k]);
+    vx[k] = node.GetPoint().x;
+    vy[k] = node.GetPoint().y;
+    vz[k] = node.GetResult(kind, map.GetWaveHeight());
+  }
+  if (std::fabs(vx[0] - vx[1]) < 0.0001) {
+    std::swap(vx[0], vx[2]);
+    std::swap(vy[0], vy[2]);
+    std::swap(vz[0], vz[2]);
+  }
+  double det = (vx[0] - vx[1]) * (vy[0] - vy[2]) - (vx[0] - vx[2]) * (vy[0] - vy[1]);
+  if (std::fabs(det) < 1e-6 || std::fabs(vx[0] - vx[1]) < 1e-6) return false;
+  double b = ((vx[0] - vx[1]) * (vz[0] - vz[2]) - (vx[0] - vx[2]) * (vz[0] - vz[1])) / det;
+  double a = ((vz[0] - vz[1]) - (vy[0] - vy[1]) * b) / (vx[0] - vx[1]);
+  double c = vz[0] - a * vx[0] - b * vy[0];
+  level = RoundToDecimals(a * x + b * y + c, 2);
+  return true;
+}
+
+void OnClickDigitalMapFill(EditContext& c, double x, double y) {
+  int node = NodeAt(c.doc, x, y);
+  if (node < 0) return;
+  bool depthMap = c.view.m_nEditMode == 111;
+  c.view.m_nFillBaseNode = node;
+  (depthMap ? c.doc.m_Inf.m_ptDepthMapBase : c.doc.m_Inf.m_ptResultMapBase) = c.doc.m_DigitalMap.GetNode(node).GetPoint();
+  MarkDigitalMapCells(c.doc, depthMap ? 1 : 0);
+  c.port.Redraw();
+  c.Modified();
+}
+
+void OnClickDigitalMapToggle(EditContext& c, double x, double y) {
+  int node = NodeAt(c.doc, x, y);
+  if (node < 0) return;
+  CDigitalMap& map = c.doc.m_DigitalMap;
+  map.SetResultMark(node, map.GetResultMark(node) != 0 ? 0 : 1);
+  c.port.Redraw();
+  c.Modified();
+}
+
+void OnClickContourInsert(EditContext& c, double x, double y) {
+  CPointD p = ToAreaFrame(c.doc, x, y);
+  double level = 0.0;
+  if (!ContourLevelAt(c.doc, p.x, p.y, level)) return;
+  int kind = ValueKind(c.doc);
+  CContGroup& group = c.doc.m_ResultContGroup[kind];
+  bool existing = false;
+  for (int i = 0; i < group.GetLineCount(); ++i) {
+    if (std::fabs(group.GetLevel(i) - level) >= 0.0001) continue;
+    existing = true;
+    for (int j = 0; j < group.GetPointCount(i); ++j) {
+      CContPoint v = group.GetPoint(i, j);
+      if (v.drawn == 1) continue;
+      v.drawn = 1;
+      group.SetPoint(i, j, v);
+    }
+  }
+  if (!existing && TraceResultContourLevel(c.doc, kind, level) == 0) {
+    CContPara& para = c.doc.m_ResultContPara[kind];
+    std::span<const double> old = para.GetExtraLevels();
+    std::vector<double> levels(old.begin(), old.end());
+    levels.insert(std::upper_bound(levels.begin(), levels.end(), level), level);
+    para.SetExtraCount(static_cast<int>(levels.size()));
+    para.SetExtraLevels(levels);
+  }
+  c.port.Redraw();
+  c.Modified();
+}
+
+void OnClickContourValue(EditContext& c, double x, double y) {
+  double tolerance = 10.0 / c.view.frame.GetScale();
+  CPointD p = ToAreaFrame(c.doc, x, y);
+  CContGroup& group = c.doc.m_ResultContGroup[ValueKind(c.doc)];
+  int line = -1, point = -1;
+  group.FindNearSegment(p.x, p.y, tolerance, line, point);
+  if (line < 0) return;
+  CContPoint v = group.GetPoint(line, point);
+  v.label = v.label == 1 ? 0 : 1;
+  group.SetPoint(line, point, v);
+  c.port.Redraw();
+  c.Modified();
+}
+
+void OnClickContourRunSelect(EditContext& c, double x, double y) {
+  CPointD p = ToAreaFrame(c.doc, x, y);
+  CContGroup& group = c.doc.m_ResultContGroup[ValueKind(c.doc)];
+  int line = -1, point = -1;
+  group.PickSegment(p.x, p.y, c.doc.m_CalArea.GetPitch(), line, point);
+  if (line < 0) return;
+  group.ToggleRunSelection(line, point);
+  c.port.Redraw();
+}
+
+int OnRClickContourRunDelete(EditContext& c) {
+  CContGroup& group = c.doc.m_ResultContGroup[ValueKind(c.doc)];
+  bool selected = false;
+  for (int i = 0; i < group.GetLineCount() && !selected; ++i)
+    for (int j = 0; j + 1 < group.GetPointCount(i); ++j)
+      if (group.GetPoint(i, j).selected) selected = true;
+  c.view.m_nEditMode = c.view.m_nPrevEditMode = 0;
+  if (!selected) return 0;
+  if (brel::ShowMessage("選択線分を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
+      brel::MsgAnswer::Yes) {
+    group.DeleteSelected();
+    c.Modified();
+  } else {
+    group.ClearSelection();
+  }
+  c.port.Redraw();
+  return 0;
+}
+
+void OnClickAreaVertex(EditContext& c, double x, double y) {
+  AddVertex(c.view.m_pAreaPolygon, c.view.m_ptAreaCursor, x, y);
+  c.port.RefreshFeedback();
+}
+
+int OnRClickAreaApply(EditContext& c) {
+  std::unique_ptr<CPointList>& polygon = c.view.m_pAreaPolygon;
+  if (!polygon) return -1;
+  int mode = c.view.m_nEditMode;
+  if (!ClosePolygon(c, polygon)) return 0;
+  if (!SelectInside(c, mode, polygon.get())) {
+    polygon.reset();
+    c.port.RefreshFeedback();
+    return 0;
+  }
+  c.view.m_ptAreaCursor = CPointD(kUnsetCoordD, kUnsetCoordD);
+  c.port.Redraw();
+  bool release = ReleasedClass(mode) >= 0;
+  brel::MsgAnswer answer =
+      brel::ShowMessage(release ? "選択したﾃﾞｰﾀを解除します。" : "選択したﾃﾞｰﾀを削除します。", release ? "解除" : "削除",
+                        brel::MsgButtons::YesNo, brel::MsgIcon::Warning);
+  if (answer == brel::MsgAnswer::Yes) {
+    ApplyInside(c, mode);
+    c.Modified();
+  } else {
+    UndoSelection(c, mode);
+  }
+  polygon.reset();
+  c.port.Redraw();
+  return 0;
+}
+
+void OnClickAverageAreaVertex(EditContext& c, double x, double y) {
+  AddVertex(c.view.m_pAveragePolygon, c.view.m_ptAverageCursor, x, y);
+  c.port.RefreshFeedback();
+}
+
+int OnRClickAverageAreaSet(EditContext& c) {
+  std::unique_ptr<CPointList>& polygon = c.view.m_pAveragePolygon;
+  if (!polygon) return -1;
+  if (!ClosePolygon(c, polygon)) return 0;
+  CBrel_WinDoc& doc = c.doc;
+  const CPointList* stored = polygon.get();
+  int area = doc.m_AveArea.AddArea(std::move(polygon));
+  if (doc.m_Inf.m_nCalcState == 3)
+    doc.m_AveArea.SetValue(area, doc.m_DigitalMap.AverageInPolygon(ValueKind(doc), doc.m_Inf.m_nAverageMethod,
+                                                                   AreaOrigin(doc), -doc.m_Inf.m_dAreaRotation, stored));
+  c.Modified();
+  c.view.m_ptAverageCursor = CPointD(kUnsetCoordD, kUnsetCoordD);
+  c.port.Redraw();
+  return 0;
+}
+
+void BindAreaSteps(EditModeTable& t) {
+  for (int mode : {111, 120}) t.BindClick(mode, WorldStep<OnClickDigitalMapFill>());
+  t.BindClick(104, WorldStep<OnClickDigitalMapToggle>());
+  t.BindClick(105, WorldStep<OnClickContourInsert>());
+  t.BindClick(106, WorldStep<OnClickContourValue>());
+  t.BindClick(107, WorldStep<OnClickContourRunSelect>());
+  t.BindConfirm(107, OnRClickContourRunDelete);
+  for (int mode : {42, 48, 49, 52, 108, 113, 132}) {
+    t.BindClick(mode, WorldStep<OnClickAreaVertex>());
+    t.BindConfirm(mode, OnRClickAreaApply);
+  }
+  t.BindClick(121, WorldStep<OnClickAverageAreaVertex>());
+  t.BindConfirm(121, OnRClickAverageAreaSet);
+}

@@ -1,0 +1,319 @@
+#include "main/edit/attribute_steps.h"
+
+#include <cmath>
+#include <functional>
+
+#include "main/edit/edit_modes.h"
+#include "main/edit/line_steps.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Filters of the nearest-line search.
+enum : int {
+  kPlainOrDepth = 0,
+  kDepthOnly = 1,
+  kPlainOrTerrain = 2,
+  kTerrainOnly = 3,
+  kPlainOrAuxiliary = 4,
+  kAuxiliaryOnly = 5,
+};
+
+bool IsAuxiliaryMode(int mode) { return mode == 133 || mode == 129 || mode == 130 || mode == 131 || mode == 134 || mode == 135; }
+
+void SetClass(CBrel_WinDoc& doc, int index, int lineClass, int boundary) {
+  CLineZokusei line = doc.m_Line.GetAt(index);
+  line.SetLineClass(lineClass);
+  line.SetBoundaryMode(boundary);
+  doc.m_Line.SetAt(index, line);
+}
+
+void SetClassKeepingBoundary(CBrel_WinDoc& doc, int index, int lineClass) {
+  SetClass(doc, index, lineClass, doc.m_Line.GetAt(index).GetBoundaryMode());
+}
+
+void SetPointHeight(CBrel_WinDoc& doc, int point, double height) {
+  CSokutenZokusei p = doc.m_Sokuten.GetAt(point);
+  p.SetHeight(height);
+  doc.m_Sokuten.SetAt(point, p);
+}
+
+void ClearPicks(EditContext& c) {
+  c.view.m_nPickLine = c.view.m_nFirstPoint = c.view.m_nSecondPoint = c.view.m_nPickPoint = -1;
+}
+
+// The end of a run mode: picks and selection cleared, back to the first mode of
+// the pair, the view redrawn.
+void EndRun(EditContext& c, int backMode) {
+  ClearPicks(c);
+  ClearSelectionFlags(c);
+  c.view.m_nEditMode = backMode;
+  c.port.Redraw();
+}
+
+// The run from the picked first line (walked away from the first pick) to the
+// line of `filter` nearest the click, shown selected. False when there is no
+// selection, no such line or the walk closed a ring back to the first line.
+bool SelectRun(EditContext& c, double x, double y, int filter, LineRun& run) {
+  if (c.view.m_pLineSel.empty() || c.view.m_nPickLine < 0 || c.view.m_nFirstPoint < 0) return false;
+  int last = c.doc.m_Line.FindNearLineOfClass(x, y, filter);
+  if (last < 0 || !WalkRun(c.doc, c.view.m_nPickLine, c.view.m_nFirstPoint, last, run)) return false;
+  for (int line : run.lines) LineFlag(c, line) = 1;
+  return true;
+}
+
+// The run of the release, reflection and transmission modes: walked from the
+// second pick, the end-point pick given up.
+bool SelectPickedRun(EditContext& c, double x, double y, int filter, LineRun& run) {
+  if (!SelectRun(c, x, y, filter, run)) return false;
+  c.view.m_nPickPoint = -1;
+  c.port.Redraw();
+  return true;
+}
+
+// Heights along a run: START at P0, END at the last point, the points between
+// by their path length from P0.
+void InterpolateRunHeights(CBrel_WinDoc& doc, const std::vector<int>& points, double start, double end) {
+  std::vector<double> along(points.size(), 0.0);
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    CPointD a = doc.m_Sokuten.GetAt(points[k - 1]).GetPoint(), b = doc.m_Sokuten.GetAt(points[k]).GetPoint();
+    along[k] = along[k - 1] + std::hypot(b.x - a.x, b.y - a.y);
+  }
+  double total = along.back();
+  bool slope = std::fabs(end - start) > 0.0001 && total > 0.0;
+  SetPointHeight(doc, points.front(), start);
+  for (std::size_t k = 1; k + 1 < points.size(); ++k)
+    SetPointHeight(doc, points[k], slope ? start + (end - start) * along[k] / total : start);
+  SetPointHeight(doc, points.back(), end);
+}
+
+// What a value dialog changes on each line it applies to.
+using LineChange = std::function<void(CLineZokusei&)>;
+// Asks for a value, offering that of `offered`; on OK `change` applies it.
+using AskLineChange = bool (*)(EditContext&, const CLineZokusei& offered, LineChange& change);
+
+// The line-select dialog on the reflectivities and the offered line's kind; on
+// OK the reflectivities go back to the project and the chosen kind is applied.
+bool AskReflectionKind(EditContext& c, const CLineZokusei& offered, LineChange& change) {
+  CLineSelectDlg dlg;
+  dlg.CopyFrom(c.doc.m_Inf, offered.GetReflectionKind());
+  if (!c.Run(c.dialogs.lineSelect, dlg)) return false;
+  dlg.CopyTo(c.doc.m_Inf);
+  int kind = dlg.m_nKind >= 0 ? dlg.m_nKind : offered.GetReflectionKind();
+  change = [kind](CLineZokusei& line) { line.SetReflectionKind(kind); };
+  return true;
+}
+
+bool AskTransmissivity(EditContext& c, const CLineZokusei& offered, LineChange& change) {
+  CTransmissivityDlg dlg;
+  dlg.m_dTransmissivity = offered.GetTransmissivity();
+  if (!c.Run(c.dialogs.transmissivity, dlg)) return false;
+  double value = dlg.m_dTransmissivity;
+  change = [value](CLineZokusei& line) { line.SetTransmissivity(value); };
+  return true;
+}
+
+void ChangeLines(CBrel_WinDoc& doc, const std::vector<int>& lines, const LineChange& change) {
+  for (int index : lines) {
+    CLineZokusei line = doc.m_Line.GetAt(index);
+    change(line);
+    doc.m_Line.SetAt(index, line);
+  }
+}
+
+// The value of the terrain line nearest the click.
+void SetOnPickedLine(EditContext& c, double x, double y, AskLineChange ask) {
+  int index = c.doc.m_Line.FindNearLineOfClass(x, y, kTerrainOnly);
+  if (index < 0) return;
+  c.view.m_nPickLine = index;
+  c.port.RefreshFeedback();
+  LineChange change;
+  if (ask(c, c.doc.m_Line.GetAt(index), change)) {
+    ChangeLines(c.doc, {index}, change);
+    c.Modified();
+  }
+  c.view.m_nPickLine = -1;
+  c.port.Redraw();
+}
+
+// The value of every line of the run to the terrain line nearest the click,
+// offering the first line's.
+void SetOnRun(EditContext& c, double x, double y, AskLineChange ask, int backMode) {
+  LineRun run;
+  if (!SelectPickedRun(c, x, y, kTerrainOnly, run)) return;
+  LineChange change;
+  if (ask(c, c.doc.m_Line.GetAt(run.lines.front()), change)) {
+    ChangeLines(c.doc, run.lines, change);
+    c.Modified();
+  }
+  EndRun(c, backMode);
+}
+
+}  // namespace
+
+std::vector<int> DepthLineChain(const CBrel_WinDoc& doc, int picked) {
+  const CLine& lines = doc.m_Line;
+  std::vector<int> chain{picked};
+  const CLineZokusei start = lines.GetAt(picked);
+  for (int p : {start.GetStartIndex(), start.GetEndIndex()}) {
+    int current = picked;
+    while (p >= 0 && p < doc.m_Sokuten.GetCapacity()) {
+      CSokutenZokusei at = doc.m_Sokuten.GetAt(p);
+      if (at.GetLinkCount() != 2) break;
+      int next = at.GetLink(0) == current ? at.GetLink(1) : at.GetLink(0);
+      if (next == picked) return chain;  // a closed ring: all of it has been met
+      if (next < 0 || next >= lines.GetCapacity() || chain.size() > static_cast<std::size_t>(lines.GetCount()))
+        break;
+      chain.push_back(next);
+      p = OtherEnd(lines.GetAt(next), p);
+      current = next;
+    }
+  }
+  return chain;
+}
+
+void OnClickDepthLine(EditContext& c, double x, double y) {
+  bool release = c.view.m_nEditMode == 41;
+  int picked = c.doc.m_Line.FindNearLineOfClass(x, y, release ? kDepthOnly : kPlainOrDepth);
+  if (picked < 0) return;
+  c.view.m_nPickLine = picked;
+  std::vector<int> chain = DepthLineChain(c.doc, picked);
+  if (release) {
+    SetClassKeepingBoundary(c.doc, picked, kPlainLine);
+    for (std::size_t k = 1; k < chain.size(); ++k) SetClass(c.doc, chain[k], kPlainLine, kGroundHeightLine);
+    c.Modified();
+    c.port.Redraw();
+  } else if (!c.view.m_pLineSel.empty()) {
+    int flag = LineFlag(c, picked) == 1 ? 0 : 1;
+    for (int line : chain) LineFlag(c, line) = flag;
+    c.port.RefreshFeedback();
+  }
+  c.view.m_nPickLine = -1;
+}
+
+int OnRClickDepthLineSet(EditContext& c) {
+  double h = kUnknownHeight;
+  std::vector<int> selected;
+  for (std::size_t i = 0; i < c.view.m_pLineSel.size(); ++i) {
+    int index = static_cast<int>(i);
+    if (c.view.m_pLineSel[i] != 1 || index >= c.doc.m_Line.GetCapacity()) continue;
+    CLineZokusei line = c.doc.m_Line.GetAt(index);
+    if (line.GetState() < 0) continue;
+    selected.push_back(index);
+    if (h > 99999.0) h = c.view.m_dLastDepthHeight;
+  }
+  // The first selected depth line offers its own height.
+  for (int index : selected) {
+    CLineZokusei line = c.doc.m_Line.GetAt(index);
+    if (line.GetLineClass() == kDepthLine) {
+      h = line.GetLineHeight();
+      break;
+    }
+  }
+  if (h >= 99999.0) return -1;
+  CGroundHeightValueDlg dlg;
+  dlg.m_dHeight = h;
+  if (c.Run(c.dialogs.groundHeightValue, dlg)) {
+    double height = dlg.m_dHeight;
+    ChangeLines(c.doc, selected, [&](CLineZokusei& line) {
+      line.SetLineHeight(height);
+      line.SetLineClass(kDepthLine);
+      SetPointHeight(c.doc, line.GetStartIndex(), height);
+      SetPointHeight(c.doc, line.GetEndIndex(), height);
+    });
+    c.view.m_dLastDepthHeight = height;
+    c.Modified();
+  }
+  ClearSelectionFlags(c);
+  c.port.Redraw();
+  return 0;
+}
+
+void OnClickTerrainLineSet(EditContext& c, double x, double y) {
+  bool auxiliary = c.view.m_nEditMode == 133;
+  if (PickLineEnd(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain) != 0) return;
+  c.view.m_nPickPoint = -1;
+  CGroundHeightDlg dlg;
+  dlg.OnInitDialog(c.doc, c.view.m_nEditMode, c.view.m_nPickLine, c.view.m_nFirstPoint, c.view.m_nSecondPoint);
+  if (c.Run(c.dialogs.groundHeight, dlg)) {
+    SetClass(c.doc, c.view.m_nPickLine, auxiliary ? kAuxiliaryLine : kTerrainLine, dlg.m_nChoice);
+    if (dlg.m_nChoice == kGroundHeightLine) {
+      SetPointHeight(c.doc, c.view.m_nFirstPoint, dlg.m_dStartHeight);
+      SetPointHeight(c.doc, c.view.m_nSecondPoint, dlg.m_dEndHeight);
+    }
+    c.Modified();
+  }
+  ClearPicks(c);
+  c.port.Redraw();
+}
+
+void OnClickTerrainRunStart(EditContext& c, double x, double y) {
+  int mode = c.view.m_nEditMode;
+  if (PickLineEnd(c, x, y, IsAuxiliaryMode(mode) ? kPlainOrAuxiliary : kPlainOrTerrain) != 0) return;
+  c.view.m_nSecondPoint = c.view.m_nPickPoint = -1;
+  c.view.m_nEditMode = mode == 53 ? 58 : mode == 54 ? 55 : 130;
+}
+
+void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
+  int mode = c.view.m_nEditMode;
+  bool auxiliary = mode == 130;
+  LineRun run;
+  if (!SelectRun(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain, run)) return;
+  c.view.m_nSecondPoint = run.points.back();
+  c.port.Redraw();
+  CGroundHeightDlg dlg;
+  dlg.OnInitDialog(c.doc, mode, c.view.m_nPickLine, c.view.m_nFirstPoint, c.view.m_nSecondPoint);
+  if (c.Run(c.dialogs.groundHeight, dlg)) {
+    if (dlg.m_nChoice == kGroundHeightLine) InterpolateRunHeights(c.doc, run.points, dlg.m_dStartHeight, dlg.m_dEndHeight);
+    for (int line : run.lines) SetClass(c.doc, line, auxiliary ? kAuxiliaryLine : kTerrainLine, dlg.m_nChoice);
+    c.Modified();
+  }
+  EndRun(c, mode == 58 ? 53 : mode == 55 ? 54 : 129);
+}
+
+void OnClickTerrainLineRelease(EditContext& c, double x, double y) {
+  int line = c.doc.m_Line.FindNearLineOfClass(x, y, c.view.m_nEditMode == 131 ? kAuxiliaryOnly : kTerrainOnly);
+  if (line < 0) return;
+  SetClass(c.doc, line, kPlainLine, kGroundHeightLine);
+  c.Modified();
+  c.port.Redraw();
+}
+
+void OnClickRunStart(EditContext& c, double x, double y) {
+  int mode = c.view.m_nEditMode;
+  if (PickLineEnd(c, x, y, mode == 134 ? kAuxiliaryOnly : kTerrainOnly) != 0) return;
+  c.view.m_nEditMode = mode == 56 ? 57 : mode == 134 ? 135 : mode == 330 ? 331 : 341;
+}
+
+void OnClickReleaseRunEnd(EditContext& c, double x, double y) {
+  bool auxiliary = c.view.m_nEditMode == 135;
+  LineRun run;
+  if (!SelectPickedRun(c, x, y, auxiliary ? kAuxiliaryOnly : kTerrainOnly, run)) return;
+  if (brel::ShowMessage("選択したﾃﾞｰﾀを解除します。", "解除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
+      brel::MsgAnswer::Yes) {
+    for (int line : run.lines) SetClass(c.doc, line, kPlainLine, kGroundHeightLine);
+    c.Modified();
+    c.doc.RebuildPointLinks(auxiliary ? 3 : 1);
+  }
+  EndRun(c, auxiliary ? 134 : 56);
+}
+
+void OnClickReflectionSet(EditContext& c, double x, double y) { SetOnPickedLine(c, x, y, AskReflectionKind); }
+void OnClickReflectionRunEnd(EditContext& c, double x, double y) { SetOnRun(c, x, y, AskReflectionKind, 330); }
+void OnClickTransmissionSet(EditContext& c, double x, double y) { SetOnPickedLine(c, x, y, AskTransmissivity); }
+void OnClickTransmissionRunEnd(EditContext& c, double x, double y) { SetOnRun(c, x, y, AskTransmissivity, 340); }
+
+void BindAttributeSteps(EditModeTable& t) {
+  for (int mode : {40, 41}) t.BindClick(mode, WorldStep<OnClickDepthLine>());
+  t.BindConfirm(40, OnRClickDepthLineSet);
+  for (int mode : {50, 133}) t.BindClick(mode, WorldStep<OnClickTerrainLineSet>());
+  for (int mode : {53, 54, 129}) t.BindClick(mode, WorldStep<OnClickTerrainRunStart>());
+  for (int mode : {58, 55, 130}) t.BindClick(mode, WorldStep<OnClickTerrainRunEnd>());
+  for (int mode : {51, 131}) t.BindClick(mode, WorldStep<OnClickTerrainLineRelease>());
+  for (int mode : {56, 134, 330, 340}) t.BindClick(mode, WorldStep<OnClickRunStart>());
+  for (int mode : {57, 135}) t.BindClick(mode, WorldStep<OnClickReleaseRunEnd>());
+  t.BindClick(205, WorldStep<OnClickReflectionSet>());
+  t.BindClick(331, WorldStep<OnClickReflectionRunEnd>());
+  t.BindClick(230, WorldStep<OnClickTransmissionSet>());
+  t.BindClick(341, WorldStep<OnClickTransmissionRunEnd>());
+}

@@ -1,0 +1,321 @@
+#include "main/edit/attribute_steps.h"
+
+#include <functional>
+
+#include "main/edit/tests/edit_test_support.h"
+
+namespace {
+
+class AttributeStepsTest : public EditFixture {
+ protected:
+  AttributeStepsTest() {
+    EditDialogs& d = controller.Dialogs();
+    d.groundHeightValue = [this](CGroundHeightValueDlg& dlg) {
+      offeredHeights.push_back(dlg.m_dHeight);
+      if (heights.empty()) return false;
+      dlg.m_dHeight = heights.front();
+      heights.pop_front();
+      return true;
+    };
+    d.groundHeight = [this](CGroundHeightDlg& dlg) {
+      shownGround.push_back(dlg);
+      if (!ground) return false;
+      ground(dlg);
+      return true;
+    };
+    d.lineSelect = [this](CLineSelectDlg& dlg) {
+      offeredKinds.push_back(dlg.m_nKind);
+      if (chosenKind < 0) return false;
+      dlg.m_nKind = chosenKind;
+      dlg.m_dReflectivity[static_cast<std::size_t>(chosenKind)] = 0.55;
+      return true;
+    };
+    d.transmissivity = [this](CTransmissivityDlg& dlg) {
+      offeredTransmissivity.push_back(dlg.m_dTransmissivity);
+      if (transmissivity < 0) return false;
+      dlg.m_dTransmissivity = transmissivity;
+      return true;
+    };
+  }
+
+  // Points at the corners, each joined to the next; a ring when `closed`.
+  std::vector<int> Chain(std::initializer_list<CPointD> corners, int lineClass = kPlainLine, bool closed = false) {
+    std::vector<int> points, lines;
+    for (const CPointD& p : corners) points.push_back(AddPoint(p.x, p.y));
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) lines.push_back(AddLine(points[k], points[k + 1], lineClass));
+    if (closed) lines.push_back(AddLine(points.back(), points.front(), lineClass));
+    return lines;
+  }
+  void SetClassOf(int line, int lineClass) {
+    CLineZokusei l = doc.m_Line.GetAt(line);
+    l.SetLineClass(lineClass);
+    doc.m_Line.SetAt(line, l);
+  }
+  void SetBoundaryModes(std::initializer_list<int> lines, int mode) {
+    for (int line : lines) {
+      CLineZokusei l = doc.m_Line.GetAt(line);
+      l.SetBoundaryMode(mode);
+      doc.m_Line.SetAt(line, l);
+    }
+  }
+  int Class(int line) const { return doc.m_Line.GetAt(line).GetLineClass(); }
+  int Boundary(int line) const { return doc.m_Line.GetAt(line).GetBoundaryMode(); }
+  double Height(int point) const { return doc.m_Sokuten.GetAt(point).GetHeight(); }
+  int Selected() const {
+    int n = 0;
+    for (int f : view.m_pLineSel) n += f;
+    return n;
+  }
+
+  std::deque<double> heights;
+  std::vector<double> offeredHeights;
+  std::function<void(CGroundHeightDlg&)> ground;
+  std::vector<CGroundHeightDlg> shownGround;
+  int chosenKind = -1;
+  std::vector<int> offeredKinds;
+  double transmissivity = -1.0;
+  std::vector<double> offeredTransmissivity;
+};
+
+TEST_F(AttributeStepsTest, DepthChainsStopAtBranchesAndEndsAndWalkRingsOnce) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<int>()> build;  // lines; the first is picked
+    std::size_t chain;
+  };
+  const Case cases[] = {
+      {"open chain from its middle", [this] { return Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}}); }, 3},
+      {"branch ends the walk",
+       [this] {
+         auto lines = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+         AddLine(2, AddPoint(20, 10));  // the third point branches
+         return lines;
+       },
+       2},
+      {"closed ring", [this] { return Chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, kPlainLine, true); }, 4},
+  };
+  for (const Case& c : cases) {
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    std::vector<int> lines = c.build();
+    doc.RebuildPointLinks(0);
+    EXPECT_EQ(DepthLineChain(doc, lines[0]).size(), c.chain) << c.name;
+    EXPECT_EQ(DepthLineChain(doc, lines[1]).size(), c.chain) << c.name;
+  }
+}
+
+TEST_F(AttributeStepsTest, DepthLinesAreSelectedByChainAndSetOnTheRightClick) {
+  int other = AddLine(AddPoint(0, 50), AddPoint(10, 50), kDepthLine, 0, 3.5);  // slot 0
+  std::vector<int> chain = Chain({{0, 0}, {10, 0}, {20, 0}});
+  Command(32822);
+  // Nothing selected: the right click ends the mode without a dialog.
+  RightClick();
+  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_TRUE(offeredHeights.empty());
+
+  Command(32822);
+  Click(5, 0.5);
+  EXPECT_EQ(Selected(), 2);
+  Click(15, 0.5);  // the same chain again: released from the selection
+  EXPECT_EQ(Selected(), 0);
+  Click(5, 0.5);
+  heights = {-2.5};
+  RightClick();
+  EXPECT_EQ(offeredHeights, (std::vector<double>{0.0}));  // the last height entered, 0.0 at first
+  EXPECT_EQ(view.m_nEditMode, 40);
+  for (int line : chain) {
+    EXPECT_EQ(Class(line), kDepthLine);
+    EXPECT_EQ(doc.m_Line.GetAt(line).GetLineHeight(), -2.5);
+  }
+  EXPECT_EQ(Height(2), -2.5);
+  EXPECT_EQ(Height(4), -2.5);
+  EXPECT_EQ(view.m_dLastDepthHeight, -2.5);
+  EXPECT_EQ(Selected(), 0);
+
+  // The first selected depth line in slot order offers its own height; Cancel
+  // changes nothing.
+  doc.SetModifiedFlag(false);
+  Click(5, 50.5);
+  Click(5, 0.5);
+  RightClick();
+  EXPECT_EQ(offeredHeights.back(), 3.5);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.m_Line.GetAt(other).GetLineHeight(), 3.5);
+}
+
+TEST_F(AttributeStepsTest, ReleasingOneDepthLineReleasesItsWholeChain) {
+  std::vector<int> chain = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}}, kDepthLine);
+  SetBoundaryModes({chain[0], chain[2]}, kBoundaryValid);
+  CLineZokusei mid = doc.m_Line.GetAt(chain[1]);
+  mid.SetLineClass(kTerrainLine);  // any class of the chain is released
+  doc.m_Line.SetAt(chain[1], mid);
+  Command(32823);
+  Click(2, 0.5);
+  for (int line : chain) EXPECT_EQ(Class(line), kPlainLine);
+  EXPECT_EQ(Boundary(chain[0]), kBoundaryValid);  // the picked line keeps its boundary mode
+  EXPECT_EQ(Boundary(chain[2]), kGroundHeightLine);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(view.m_nEditMode, 41);
+}
+
+TEST_F(AttributeStepsTest, TerrainRunHeightsFollowThePathLength) {
+  struct Case {
+    double start, end, middle, last;
+  };
+  const Case cases[] = {{2.0, 6.0, 5.0, 6.0}, {2.0, 2.00005, 2.0, 2.00005}};
+  for (const Case& k : cases) {
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    std::vector<int> run = Chain({{0, 0}, {30, 0}, {40, 0}});
+    Command(32827);  // mode 54, all classes linked
+    Click(0.5, 0.5);
+    ASSERT_EQ(view.m_nEditMode, 55);
+    ground = [&](CGroundHeightDlg& dlg) {
+      dlg.m_dStartHeight = k.start;
+      dlg.m_dEndHeight = k.end;
+    };
+    Click(39, 0.5);
+    EXPECT_EQ(Height(0), k.start);
+    EXPECT_DOUBLE_EQ(Height(1), k.middle);
+    EXPECT_EQ(Height(2), k.last);
+    for (int line : run) {
+      EXPECT_EQ(Class(line), kTerrainLine);
+      EXPECT_EQ(Boundary(line), kGroundHeightLine);
+    }
+    EXPECT_EQ(view.m_nEditMode, 54);
+    EXPECT_EQ(view.m_nFirstPoint + view.m_nSecondPoint + view.m_nPickLine, -3);
+    EXPECT_EQ(Selected(), 0);
+  }
+  EXPECT_EQ(shownGround.back().m_nChoice, 0);  // mode 55 offers ground heights only
+}
+
+TEST_F(AttributeStepsTest, RunsEndAtBranchesAndCountOnlyTheirModesClasses) {
+  // A line of four points; a depth line meets the second point from the side.
+  std::vector<int> run = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+  int depth = AddLine(1, AddPoint(10, -10), kDepthLine);
+  struct Case {
+    int command, endMode;
+    double lastX;  // click on the last line
+    std::vector<int> terrain;
+  };
+  const Case cases[] = {
+      {32825, 58, 25, {run[0], run[1], run[2]}},  // mode 53 does not see the depth line
+      {32827, 55, 25, {run[0]}},                  // mode 54 counts it: the run stops at the branch
+      {32825, 58, 5, {run[0]}},                   // the first line again: a run of one
+  };
+  for (const Case& c : cases) {
+    for (int line : run) SetClassOf(line, kPlainLine);
+    Command(c.command);
+    Click(0.5, 0.5);
+    ASSERT_EQ(view.m_nEditMode, c.endMode);
+    ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryInvalid; };
+    Click(c.lastX, 0.5);
+    std::vector<int> terrain;
+    for (int line : run)
+      if (Class(line) == kTerrainLine) terrain.push_back(line);
+    EXPECT_EQ(terrain, c.terrain) << c.command << " " << c.lastX;
+    EXPECT_EQ(Class(depth), kDepthLine);
+  }
+  EXPECT_EQ(Boundary(run[0]), kBoundaryInvalid);
+  EXPECT_EQ(Height(0), 0.0);  // a boundary mode leaves the heights
+}
+
+TEST_F(AttributeStepsTest, ARunClosedBackOnItsFirstLineDoesNothing) {
+  Chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, kPlainLine, true);
+  Command(32825);
+  Click(0.5, 0.5);
+  AddLine(AddPoint(50, 50), AddPoint(60, 50));  // the last line lies on no branch of the ring
+  Click(55, 50.5);
+  EXPECT_TRUE(shownGround.empty());
+  EXPECT_EQ(view.m_nEditMode, 58);
+  EXPECT_GE(view.m_nFirstPoint, 0);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(AttributeStepsTest, SingleTerrainAndAuxiliaryLinesTakeTheDialogsChoice) {
+  int a = AddPoint(0, 0, 1.0), b = AddPoint(10, 0, 1.0);
+  int line = AddLine(a, b);
+  Command(32826);  // mode 50
+  ground = [](CGroundHeightDlg& dlg) {
+    dlg.m_nChoice = 0;
+    dlg.m_dStartHeight = 4.0;
+    dlg.m_dEndHeight = 7.0;
+  };
+  Click(9, 0.5);  // END is the nearer end: it becomes START
+  EXPECT_EQ(Height(b), 4.0);
+  EXPECT_EQ(Height(a), 7.0);
+  EXPECT_EQ(Class(line), kTerrainLine);
+  EXPECT_EQ(view.m_nFirstPoint, -1);
+
+  Command(32830);  // mode 133
+  ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryValid; };
+  Click(1, 0.5);
+  EXPECT_EQ(Class(line), kTerrainLine);  // mode 133 picks plain and auxiliary lines only
+  SetClassOf(line, kPlainLine);
+  Click(1, 0.5);
+  EXPECT_EQ(Class(line), kAuxiliaryLine);
+  EXPECT_EQ(Boundary(line), kBoundaryValid);
+  EXPECT_EQ(Height(a), 7.0);
+
+  // Releasing one line: class and boundary mode go, heights stay.
+  Command(32877);
+  Click(5, 0.5);
+  EXPECT_EQ(Class(line), kPlainLine);
+  EXPECT_EQ(Boundary(line), kGroundHeightLine);
+  EXPECT_EQ(Height(a), 7.0);
+}
+
+TEST_F(AttributeStepsTest, RunReleaseAsksAndLeavesTheModelOnNo) {
+  std::vector<int> run = Chain({{0, 0}, {10, 0}, {20, 0}}, kTerrainLine);
+  for (brel::MsgAnswer answer : {brel::MsgAnswer::No, brel::MsgAnswer::Yes}) {
+    Command(32876);
+    Click(0.5, 0.5);
+    ASSERT_EQ(view.m_nEditMode, 57);
+    EXPECT_EQ(view.m_nPickPoint, 0);
+    ui.Answer(answer);
+    Click(19, 0.5);
+    EXPECT_EQ(view.m_nEditMode, 56);
+    EXPECT_EQ(Class(run[1]), answer == brel::MsgAnswer::Yes ? kPlainLine : kTerrainLine);
+    EXPECT_EQ(doc.IsModified(), answer == brel::MsgAnswer::Yes);
+    EXPECT_EQ(Selected(), 0);
+  }
+  EXPECT_EQ(ui.messages().back().text, "選択したﾃﾞｰﾀを解除します。");
+  EXPECT_EQ(ui.messages().back().caption, "解除");
+}
+
+TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
+  std::vector<int> run = Chain({{0, 0}, {10, 0}, {20, 0}}, kTerrainLine);
+  int plain = AddLine(AddPoint(0, 50), AddPoint(10, 50));
+  // Cancel changes nothing.
+  Command(32839);
+  Click(5, 0.5);
+  EXPECT_TRUE(offeredKinds.size() == 1 && !doc.IsModified());
+  chosenKind = 3;
+  Click(5, 0.5);
+  EXPECT_EQ(doc.m_Line.GetAt(run[0]).GetReflectionKind(), 3);
+  EXPECT_EQ(doc.m_Line.GetAt(run[1]).GetReflectionKind(), 0);
+  EXPECT_EQ(doc.m_Inf.m_dReflectivity[3], 0.55);  // edited values go back to the project
+
+  Command(32840);  // reflection run: the first line's kind is offered
+  Click(0.5, 0.5);
+  chosenKind = 7;
+  Click(19, 0.5);
+  EXPECT_EQ(offeredKinds.back(), 3);
+  for (int line : run) EXPECT_EQ(doc.m_Line.GetAt(line).GetReflectionKind(), 7);
+  EXPECT_EQ(view.m_nEditMode, 330);
+
+  Command(32841);
+  transmissivity = 0.25;
+  Click(15, 0.5);
+  EXPECT_EQ(doc.m_Line.GetAt(run[1]).GetTransmissivity(), 0.25);
+  Command(32842);
+  Click(19, 0.5);
+  transmissivity = 0.75;
+  Click(1, 0.5);
+  EXPECT_EQ(offeredTransmissivity.back(), 0.25);
+  for (int line : run) EXPECT_EQ(doc.m_Line.GetAt(line).GetTransmissivity(), 0.75);
+  EXPECT_EQ(doc.m_Line.GetAt(plain).GetTransmissivity(), 0.0);
+  EXPECT_EQ(view.m_nEditMode, 340);
+}
+
+}  // namespace
