@@ -1,6 +1,8 @@
 #include "main/model/document.h"
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -272,6 +274,39 @@ TEST_F(DocumentTest, DamagedFilesAreRefusedWithAMessage) {
     tryOpen(z, b);
   }
   EXPECT_GT(refused, 100);
+}
+
+// A project holding NaN or an infinity where a number must be finite used to load
+// and then crash the depth computation; the load now refuses it.
+TEST_F(DocumentTest, NonFiniteCoordinatesPitchAndConditionsAreRefused) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case {
+    const char* name;
+    std::function<void(CBrel_WinDoc&)> damage;
+  };
+  const Case cases[] = {
+      {"point coordinate", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(nan, 0, 0, 0, {}); }},
+      {"point height", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(5, 5, 0, -inf, {}); }},
+      {"line height", [&](CBrel_WinDoc& d) { d.m_Line.AddLine(0, 0, 10, 0, 0, 0, 1, 0.25, nan, 2, 0, 1); }},
+      {"area origin", [&](CBrel_WinDoc& d) { d.m_CalArea.SetOrigin(inf, 0); }},
+      {"pitch", [&](CBrel_WinDoc& d) { d.m_CalArea.SetPitch(nan); }},
+      {"wave period", [&](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = inf; }},
+      {"design tide", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDesignTide = nan; }},
+      {"area rotation", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = nan; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brel::ScriptedUi ui;
+    {
+      CBrel_WinDoc doc(context_);
+      Populate(doc);
+      c.damage(doc);
+      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "bad.zvk"));
+    }
+    CBrel_WinDoc reopened(context_);
+    EXPECT_FALSE(reopened.OnOpenDocument(dir_ / "bad.zvk"));
+    EXPECT_EQ(ui.messages().size(), 1u);
+  }
 }
 
 TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
