@@ -128,6 +128,8 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
     return Refuse("水深計算を行ってください。", "水深計算"), -1;
   if (!(inf.m_dWaveHeight >= kSmallest)) return Refuse("入射波高値が不正です。", "計算条件"), -1;
   if (!(inf.m_dWavePeriod >= kSmallest)) return Refuse("入射波周期が不正です。", "計算条件"), -1;
+  // The solver refuses a concentration it cannot use; so does the .pnz that a batch run reads.
+  if (!(inf.m_dSmax >= 0.0 && std::isfinite(inf.m_dSmax))) return Refuse("Smaxが不正です。", "計算条件"), -1;
   if (inf.m_nWaveModel == 1 && inf.m_nHeightDivisions < 100 &&
       brel::ShowMessage("波高分割数が推奨値(100)以下です。このまま続けますか？", "確認", MsgButtons::YesNo,
                         MsgIcon::Question) != brel::MsgAnswer::Yes)

@@ -1,6 +1,7 @@
 #include "main/compute/wave_computation.h"
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -174,6 +175,8 @@ TEST_F(WaveComputationTest, EachRefusalWritesNothing) {
       {"水深計算を行ってください。", [](CBrel_WinDoc& d) { d.m_Inf.m_nCalcState = 0; }},
       {"入射波高値が不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_dWaveHeight = 0.00009; }},
       {"入射波周期が不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = 0.0; }},
+      // Used to run to a normal end with a table of asterisks.
+      {"Smaxが不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_dSmax = std::nan(""); }},
       {"波高分割数が推奨値(100)以下です。このまま続けますか？",
        [](CBrel_WinDoc& d) { d.m_Inf.m_nWaveModel = 1; d.m_Inf.m_nHeightDivisions = 99; }, MsgAnswer::No},
       {"周期分割数が推奨値(5)以下です。このまま続けますか？", [](CBrel_WinDoc& d) { d.m_Inf.m_nPeriodDivisions = 4; },
