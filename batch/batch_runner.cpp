@@ -1,14 +1,10 @@
 #include "batch/batch_runner.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "platform/calc_flag.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
 #include "platform/ui.h"
 
 namespace fs = std::filesystem;
@@ -87,34 +83,31 @@ CBatchRunner::Busy CBatchRunner::CheckCalcDat(std::string& runningName) const {
     runningName = entries_[static_cast<std::size_t>(computingRow_)].BaseName();
     return Busy::Running;
   }
-  const fs::path calcDat = brel::ResolveNoCase(startup_ / "CALC.DAT");
-  std::ifstream in(calcDat, std::ios::binary);
-  if (!in) return Busy::CannotOpen;
-  std::string first, second;
-  brel::ReadLine(in, first);
-  if (brel::LeadingInt(first) != 0) {
-    brel::ReadLine(in, second);
-    std::istringstream words(second);
-    std::string word;
-    words >> word;
-    runningName = brel::ToUtf8Lossy(brel::Cp932String::FromBytes(word));
-    return Busy::Running;
+  std::string running;
+  switch (brel::JudgeCalcFlag(startup_, running)) {
+    case brel::CalcFlagState::Idle:
+      return Busy::Idle;
+    case brel::CalcFlagState::CannotOpen:
+      return Busy::CannotOpen;
+    case brel::CalcFlagState::Running:
+      break;
   }
-  // A run that is marking the file busy or idle holds it locked.
-  const int fd = open(calcDat.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Busy::CannotOpen;
-  const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0;
-  close(fd);
-  return locked ? Busy::Running : Busy::Idle;
+  runningName = brel::ToUtf8Lossy(brel::Cp932String::FromBytes(running));
+  return Busy::Running;
+}
+
+std::optional<std::string> CBatchRunner::StartRefusal() const {
+  std::string running;
+  switch (CheckCalcDat(running)) {
+    case Busy::CannotOpen: return brel::CalcFlagOpenFailure(startup_);
+    case Busy::Running: return "現在【" + running + "】を計算中です";
+    case Busy::Idle: break;
+  }
+  return std::nullopt;
 }
 
 void CBatchRunner::StartBatch() {
-  std::string running;
-  switch (CheckCalcDat(running)) {
-    case Busy::CannotOpen: return Tell("CALC.DAT がオープンできません", kCaption);
-    case Busy::Running: return Tell("現在【" + running + "】を計算中です", kCaption);
-    case Busy::Idle: break;
-  }
+  if (const std::optional<std::string> refusal = StartRefusal()) return Tell(*refusal, kCaption);
   current_ = 0;
   batchOn_ = true;
 }
@@ -153,6 +146,10 @@ void CBatchRunner::RunNextBatchEntry() {
   const std::string name = entry.BaseName();
   const std::string startup = startup_.string();
 
+  // Another program's run may have taken CALC.DAT since the batch started: then
+  // this data set keeps its table and gets no marker of new results.
+  if (const std::optional<std::string> refusal = StartRefusal()) return StopBefore(k, *refusal, kCaption);
+
   // An old result table must never pass for the new one.
   const fs::path table = brel::ResolveNoCase(fs::path(directory) / (name + ".kka"));
   std::error_code ec;
@@ -184,6 +181,8 @@ void CBatchRunner::RunNextBatchEntry() {
   computingRow_ = -1;
 
   if (result != 0) {
+    // No new results: the marker must not say there are.
+    fs::remove(marker, ec);
     entries_[static_cast<std::size_t>(k)].done = 0;
     current_ = k;
     batchOn_ = false;
@@ -204,7 +203,7 @@ void CBatchRunner::DeleteBatchEntry(int row) {
 void CBatchRunner::DeleteAllBatchEntries() {
   std::string running;
   switch (CheckCalcDat(running)) {
-    case Busy::CannotOpen: return Tell("CALC.DAT がオープンできません", kCaption);
+    case Busy::CannotOpen: return Tell(brel::CalcFlagOpenFailure(startup_), kCaption);
     case Busy::Running: return Tell("現在この操作を行うことはできません.", kCaption);
     case Busy::Idle: break;
   }

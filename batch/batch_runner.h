@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class CBatchRunner {
  private:
   enum class Busy { CannotOpen, Idle, Running };
   Busy CheckCalcDat(std::string& runningName) const;
+  // Why a computation cannot start now (CALC.DAT cannot be opened, or a run
+  // holds it); nothing when it can.
+  std::optional<std::string> StartRefusal() const;
   SolverEntry EntryFor(int solverType) const;
   // Stops the batch at entry `k` before its computation started.
   void StopBefore(int k, const std::string& message, const std::string& caption);

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fcntl.h>
 #include <fstream>
-#include <sstream>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 #include "main/compute/wave_formulas.h"
+#include "platform/calc_flag.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -219,31 +216,23 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
 }
 
-bool CWaveComputation::BusyWith(std::string& name) const {
+CWaveComputation::Busy CWaveComputation::BusyWith(std::string& name) const {
   if (SolverRunning()) {
     const SolverParamBlock& r = holder_->Record();
     name = std::string(r.baseName, static_cast<size_t>(r.baseNameLength));
-    return true;
+    return Busy::Running;
   }
-  const fs::path calcDat = brel::ResolveNoCase(startup_ / "CALC.DAT");
-  std::ifstream in(calcDat, std::ios::binary);
-  std::string first, second;
-  if (in) {
-    brel::ReadLine(in, first);
-    std::getline(in, second);
-    std::istringstream word(second);
-    word >> name;
-    // The name is the data set's file name as the run was given it (file names
-    // are UTF-8 here); a name longer than any file name is cut.
-    if (name.size() > 259) name.resize(259);
-    if (brel::LeadingInt(first) != 0) return true;
+  std::string running;
+  switch (brel::JudgeCalcFlag(startup_, running)) {
+    case brel::CalcFlagState::Idle:
+      return Busy::Idle;
+    case brel::CalcFlagState::CannotOpen:
+      return Busy::CannotOpen;
+    case brel::CalcFlagState::Running:
+      break;
   }
-  // A run between writing its marker and clearing it holds the file locked.
-  const int fd = open(calcDat.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0;
-  close(fd);
-  return locked;
+  name = brel::ToUtf8Lossy(brel::Cp932String::FromBytes(running));
+  return Busy::Running;
 }
 
 int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
@@ -251,12 +240,15 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   if (brel::ShowMessage("波浪計算を開始します。", "開始確認", MsgButtons::OkCancel, MsgIcon::None) !=
       brel::MsgAnswer::Ok)
     return -1;
-  if (!fs::exists(brel::ResolveNoCase(startup_ / "CALC.DAT")))
-    return Refuse("CALC.DAT がオープンできません", "波浪計算"), -1;
   std::string running;
-  if (BusyWith(running)) {
-    brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
-    return -1;
+  switch (BusyWith(running)) {
+    case Busy::CannotOpen:
+      return Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算"), -1;
+    case Busy::Running:
+      brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
+      return -1;
+    case Busy::Idle:
+      break;
   }
   SolverEntry entry = doc_.m_Inf.m_nWaveModel == 0   ? entries_.regular
                       : doc_.m_Inf.m_nWaveModel == 1 ? entries_.irregularH
@@ -362,7 +354,7 @@ int CWaveComputation::ImportWaveResults() {
   const fs::path base = doc_.BasePath();
   const std::string name = base.filename().string();
   std::string running;
-  if (BusyWith(running) && (SolverRunning() || running == name)) {
+  if (BusyWith(running) == Busy::Running && (SolverRunning() || running == name)) {
     brel::ShowMessage(BusyMessage(running), "CAL", MsgButtons::Ok, MsgIcon::None);
     return -2;
   }

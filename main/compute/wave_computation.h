@@ -79,7 +79,10 @@ class CWaveComputation {
 
  private:
   std::filesystem::path CalPath(int mode) const;
-  bool BusyWith(std::string& name) const;
+  enum class Busy { Idle, Running, CannotOpen };
+  // Running: this program's own run or another program's run holding CALC.DAT;
+  // `name` gets the data set's name.
+  Busy BusyWith(std::string& name) const;
 
   CBrel_WinDoc& doc_;
   std::filesystem::path startup_;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/numbers.h"
@@ -261,14 +263,17 @@ TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
 TEST_F(WaveComputationTest, ABusyMarkerFromAnotherProgramRefusesTheStart) {
   brel::ScriptedUi ui;
   WriteFile(dir_ / "home" / "CALC.DAT", "1\r\nharbour_b\r\n");
+  const int held = open((dir_ / "home" / "CALC.DAT").c_str(), O_RDWR);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   auto commands = Commands();
   ui.Answer(MsgAnswer::Ok);
   EXPECT_EQ(commands.OnWaveComputation(), -1);
+  close(held);
   EXPECT_EQ(ui.messages().back().text, "現在【harbour_b】を計算中です");
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);
   EXPECT_EQ(StubSolver::calls.load(), 0);
-  // Cancel at the confirmation: the files are written, nothing starts.
-  WriteFile(dir_ / "home" / "CALC.DAT", "0\r\n");
+  // Cancel at the confirmation: the files are written, nothing starts. The "1"
+  // that nobody holds is what a killed run leaves: it no longer refuses.
   ui.Answer(MsgAnswer::Cancel);
   EXPECT_EQ(commands.OnWaveComputation(), -1);
   EXPECT_TRUE(fs::exists(dir_ / "port.cal"));
