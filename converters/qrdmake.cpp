@@ -13,6 +13,7 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "qrdwriter/qrdsink.h"
 #include "qrdwriter/wrqrd600.h"
 
 namespace brel::conv {
@@ -210,6 +211,8 @@ class QrdDrawing {
 
  private:
   void Place(int sheet, int layer) {
+    // Stored as a short: 65535 would become -1, the end of the layer table.
+    if (!QrdLayerNumberFits(layer)) throw QrdWriteFailed{};
     common_.attr.page = static_cast<int16_t>(sheet);
     common_.attr.layer = static_cast<int16_t>(layer);
   }
@@ -271,6 +274,8 @@ class QrdDrawing {
       polyline.segments.assign(polyline.points.size() - 1, QrdSegment{1, 0.0, 0.0, 0});
       Check(PolylineWriteHandle(h_, &common_, &tags_, &polyline));
     }
+    // A finished polyline is gone: the next one starts afresh whatever its first pen.
+    points_.clear();
   }
 
   void Mark(double x, double y, double size, int code) {
@@ -451,7 +456,8 @@ int ConvertPlotsToQrd() {
   try {
     WriteDrawing(handle, handOver, sheets, header);
   } catch (const QrdWriteFailed&) {
-    QrdEnd(handle);  // drops what was written
+    handle->MarkFailed();  // whatever refused the drawing, the old file stays
+    QrdEnd(handle);
     ShowError("QRDファイルが書き込めません。");
     return 1;
   }

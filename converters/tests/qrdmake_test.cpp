@@ -98,6 +98,44 @@ TEST(QrdMake, EllipseWithoutExtentIsLeftOut) {
   EXPECT_EQ(Count(dump, "EllArc"), 1);
 }
 
+// End records one after another used to add to the points of the last polyline
+// and write all of them again (4,000 such records: 110 s, 657 MB); a polyline
+// starting with pen 1 after a finished one took over its points.
+TEST(QrdMake, AFinishedPolylineLeavesNoPointsBehind) {
+  ScratchDir scratch;
+  const std::string dump = ConvertRecords(std::string(kHead) +
+                                          "LL0,0,0,0,1\nLL100000,0,2,0,1\nLL200000,0,2,0,1\nLL300000,0,2,0,1\n"
+                                          "LL500000,0,1,0,1\nLL600000,0,2,0,1\n");
+  EXPECT_EQ(Count(dump, "Polyline"), 2) << dump;
+  EXPECT_EQ(Count(dump, "    point ("), 4);
+  EXPECT_EQ(Count(dump, "point (5, 0, 0)"), 1);
+}
+
+// Layer -1 ends the QRD layer table (65535 is -1 as a short): QrdMake wrote it
+// and exited 0 with an unreadable drawing. A refused write also left the old
+// drawing replaced by a cut one.
+TEST(QrdMakeProgram, LayersOutsideTheFormatAreRefusedAndTheOldDrawingStays) {
+  const char* plots[] = {
+      "LY1,35,3,-1,A\n",
+      "LY1,35,3,65535,A\n",
+      "DL0,0,100000,100000,65535\n",
+      "LL0,0,0,0,-1\nLL100000,0,2,0,-1\n",
+  };
+  for (const char* records : plots) {
+    SCOPED_TRACE(records);
+    ScratchDir scratch;
+    ScriptedUi ui;
+    WriteBytes("out.qrd", "the old drawing");
+    WriteBytes("p.plt", std::string(kHead) + records + "DL0,0,100000,100000,1\n");
+    WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\np.plt\n");
+    EXPECT_EQ(ConvertPlotsToQrd(), 1);
+    EXPECT_EQ(ReadBytes("out.qrd"), "the old drawing");
+    EXPECT_EQ(EntryCount("."), 3);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "QRDファイルが書き込めません。");
+  }
+}
+
 TEST(QrdMake, AtMost299Sheets) {
   ScratchDir scratch;
   ScriptedUi ui;
