@@ -72,8 +72,8 @@ std::vector<Sheet> FindSheets(const std::vector<std::string>& plotPaths) {
   std::vector<Sheet> sheets;
   for (const std::string& path : plotPaths) {
     if (sheets.size() == kMaxSheets) break;
-    std::ifstream plot(ResolveNoCase(path), std::ios::binary);
-    if (!plot) {
+    std::ifstream plot;
+    if (!OpenPlotFile(path, plot)) {
       ReportMissing(path);
       continue;
     }
@@ -128,8 +128,8 @@ QrdLayer FixedLayer() {
 }
 
 bool ReadDrawingHeader(const std::string& path, const HandOver& handOver, DrawingHeader& header) {
-  std::ifstream plot(ResolveNoCase(path), std::ios::binary);
-  if (!plot) return false;
+  std::ifstream plot;
+  if (!OpenPlotFile(path, plot)) return false;
   header.layers = {FixedLayer()};
   std::string line;
   PlotRecord r;
@@ -423,8 +423,8 @@ void WriteDrawing(QrdHandle handle, const HandOver& handOver, const std::vector<
   Check(ElementInWriteHandle(handle));
   QrdDrawing drawing(handle, handOver, header.scale);
   for (std::size_t k = 0; k < sheets.size(); ++k) {
-    std::ifstream plot(ResolveNoCase(sheets[k].path), std::ios::binary);
-    if (!plot) {
+    std::ifstream plot;
+    if (!OpenPlotFile(sheets[k].path, plot)) {
       ReportMissing(sheets[k].path);
       continue;
     }
@@ -433,12 +433,14 @@ void WriteDrawing(QrdHandle handle, const HandOver& handOver, const std::vector<
   Check(ElementOutWriteHandle(handle));
 }
 
-}  // namespace
-
-int ConvertPlotsToQrd() {
+int ConvertPlots() {
   HandOver handOver;
   if (!ReadHandOver(handOver)) {
     ShowError("QRD_CONV OPEN ERROR");
+    return 1;
+  }
+  if (handOver.plotPaths.empty()) {
+    ShowError("QRD_CONV: no plot file");
     return 1;
   }
   const std::vector<Sheet> sheets = FindSheets(handOver.plotPaths);
@@ -455,17 +457,29 @@ int ConvertPlotsToQrd() {
   }
   try {
     WriteDrawing(handle, handOver, sheets, header);
-  } catch (const QrdWriteFailed&) {
-    handle->MarkFailed();  // whatever refused the drawing, the old file stays
+  } catch (...) {
+    handle->MarkFailed();  // whatever stopped the drawing, the old file stays
     QrdEnd(handle);
-    ShowError("QRDファイルが書き込めません。");
-    return 1;
+    throw;
   }
   if (QrdEnd(handle) == 0) {
     ShowError("QRDファイルが書き込めません。");
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int ConvertPlotsToQrd() {
+  try {
+    return ConvertPlots();
+  } catch (const QrdWriteFailed&) {
+    ShowError("QRDファイルが書き込めません。");
+  } catch (const PlotFileError& fault) {
+    ShowError(fault.what());
+  }
+  return 1;
 }
 
 }  // namespace brel::conv

@@ -136,6 +136,34 @@ TEST(QrdMakeProgram, LayersOutsideTheFormatAreRefusedAndTheOldDrawingStays) {
   }
 }
 
+// A number of 309 digits went into the drawing as "inf" with exit code 0; a
+// directory for a plot file gave an empty drawing; /dev/zero was read without end.
+TEST(QrdMakeProgram, UnusablePlotFilesAreReportedAndTheOldDrawingStays) {
+  struct Case {
+    const char* name;
+    std::string plotPath, message;
+  };
+  const Case cases[] = {
+      {"a number no double holds", "huge.plt", "プロットファイルの数値が大きすぎます。"},
+      {"no regular file", "/dev/zero", "/dev/zeroﾌｧｲﾙが見付かりません。"},
+      {"directory", "folder", "folderﾌｧｲﾙが見付かりません。"},
+      {"offsets only", "", "QRD_CONV: no plot file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    ScriptedUi ui;
+    WriteBytes("out.qrd", "the old drawing");
+    WriteBytes("huge.plt", std::string(kHead) + "DL0,0," + std::string(309, '9') + ",100000,1\n");
+    fs::create_directory("folder");
+    WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\n" + (c.plotPath.empty() ? "" : c.plotPath + "\n"));
+    EXPECT_EQ(ConvertPlotsToQrd(), 1);
+    EXPECT_EQ(ReadBytes("out.qrd"), "the old drawing");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, c.message);
+  }
+}
+
 TEST(QrdMake, AtMost299Sheets) {
   ScratchDir scratch;
   ScriptedUi ui;
@@ -175,9 +203,10 @@ TEST(QrdMakeProgram, ExitCodes) {
   EXPECT_TRUE(fs::exists("out.qrd"));
   fs::remove("QRD_CONV.TMP");
   EXPECT_EQ(ConvertPlotsToQrd(), 1);
-  ASSERT_EQ(ui.messages().size(), 2u);
-  EXPECT_EQ(ui.messages()[0].text, "QRDファイルが作成できません。");
-  EXPECT_EQ(ui.messages()[1].text, "QRD_CONV OPEN ERROR");
+  ASSERT_EQ(ui.messages().size(), 3u);
+  EXPECT_EQ(ui.messages()[0].text, "QRD_CONV: no plot file");
+  EXPECT_EQ(ui.messages()[1].text, "QRDファイルが作成できません。");
+  EXPECT_EQ(ui.messages()[2].text, "QRD_CONV OPEN ERROR");
 }
 
 // A full disk used to be ignored: the library's 0 results went unseen and a cut

@@ -1,5 +1,6 @@
 // Field encoding, the file's head and end, and the section writers.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "qrdwriter/src/out.h"
@@ -19,6 +20,7 @@ void Out::Float(float v) {
 }
 
 void Out::Double(double v) {
+  if (!std::isfinite(v)) Refuse();  // no reader makes sense of NaN or an infinity
   uint64_t bits;
   std::memcpy(&bits, &v, 8);
   Unsigned(static_cast<uint32_t>(bits), 4);

@@ -209,6 +209,15 @@ TEST(QrdElementRefusal, RecordsTheFormatCannotHoldWriteNothing) {
   }
 }
 
+// A NaN or an infinity used to be stored as it came; no reader makes sense of it.
+TEST(QrdElementRefusal, NonFiniteNumbersFailTheFile) {
+  QrdLine line;
+  line.p2 = {std::nan(""), 1, 0};
+  Memory m;
+  EXPECT_EQ(LineWriteHandle(m.handle(), &kCommon, &kNoTags, &line), 0);
+  EXPECT_TRUE(m.sink->Failed());
+}
+
 TEST(QrdPolygon, MissingLengthsAreTheSides) {
   QrdPolygon p;
   p.points = {{0, 0}, {3, 0}, {3, 4}};
