@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "converters/plotrecord.h"
 #include "converters/dxfversions.h"
+#include "converters/plotrecord.h"
 #include "converters/tests/testsupport.h"
 #include "platform/process.h"
 #include "platform/ui.h"
