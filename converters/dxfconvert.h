@@ -63,6 +63,10 @@ void WriteActiveViewport(DxfGroups& g, double paperWidth, double paperHeight);
 // One DXF version's writer of one drawing. The converter calls the section
 // writers in the order the plot records come, and the entity writers (through
 // DxfEntitySink and Ellipse) for the drawing records.
+// The most segments of the polyline an AC1009 drawing makes of one ellipse: a
+// tenth of a degree each around a whole ellipse.
+inline constexpr int kMaxEllipseSegments = 3600;
+
 class DxfWriter : public DxfEntitySink {
  public:
   ~DxfWriter() override = default;

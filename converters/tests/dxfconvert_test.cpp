@@ -170,6 +170,9 @@ TEST(DxfAc1009, EllipsesBecomePolylines) {
       {2, 1, 0, 90, 32, false},     // 31 segments, both ends
       {2, 1, 300, 60, 42, false},   // through 0 degrees: a sweep of 120, 41 segments
       {1, 2, 0, 360, 125, true},    // the longer axis sets the count
+      // A 30 m ellipse used to take 43 s and 127 MB; a larger one overflowed the count.
+      {30000, 20000, 0, 360, kMaxEllipseSegments, true},
+      {1e300, 1, 0, 90, kMaxEllipseSegments + 1, false},
   };
   for (const Case& c : cases) {
     const std::string dxf =
