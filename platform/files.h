@@ -41,6 +41,10 @@ class StagedFile {
   std::filesystem::path target_, temp_;
 };
 
+// Removes the temporary files that staged writes of `target` left behind when
+// the program was killed before it could commit or remove them.
+void RemoveStagedLeftovers(const std::filesystem::path& target);
+
 // Writes a file through a temporary file beside it, renamed over the target only
 // when `fill` returned true and every byte reached the disk. On failure the old
 // file is untouched and `error` (when given) says why.

@@ -84,6 +84,20 @@ StagedFile::~StagedFile() {
   if (!temp_.empty()) fs::remove(temp_, ec);
 }
 
+void RemoveStagedLeftovers(const fs::path& target) {
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // The names MakeTempBeside makes: the prefix and six characters of mkstemp.
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->is_regular_file(ec)) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
 std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::string& bytes, std::string* error) {
   fs::path temp = MakeTempBeside(target);
   if (temp.empty()) {

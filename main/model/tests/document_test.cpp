@@ -146,8 +146,9 @@ TEST_F(DocumentTest, NewEmptyProjectHasTheRecordSizes) {
   CBrel_WinDoc doc(context_);
   ASSERT_TRUE(doc.OnNewDocument());
   ASSERT_TRUE(doc.OnSaveDocument(dir_ / "empty.zvk"));
-  EXPECT_EQ(fs::file_size(dir_ / "empty.zvk"), 942u);
-  EXPECT_EQ(fs::file_size(dir_ / "empty.brl"), 92u);
+  // The records, then the 16 bytes of the stamp that ties the pair together.
+  EXPECT_EQ(fs::file_size(dir_ / "empty.zvk"), 942u + 16u);
+  EXPECT_EQ(fs::file_size(dir_ / "empty.brl"), 92u + 16u);
   EXPECT_FALSE(fs::exists(dir_ / "empty.cnt"));
   EXPECT_FALSE(doc.IsModified());
 }
@@ -227,6 +228,50 @@ TEST_F(DocumentTest, FailedSaveLeavesThePreviousFilesIntact) {
   int files = 0;
   for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
   EXPECT_EQ(files, 2);
+}
+
+// A kill between the save's two renames used to leave a new companion archive
+// beside the old project file, and the pair opened silently with a grid that
+// did not fit the area. Temporary files of killed saves stayed for ever.
+TEST_F(DocumentTest, APairNotSavedTogetherIsNotTakenAndLeftoversOfKilledSavesGo) {
+  brel::ScriptedUi ui;
+  {
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+    doc.m_DigitalMap.SetRowCount(2);  // another grid, saved elsewhere
+    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "newer.zvk"));
+  }
+  const std::string pairedCompanion = ReadFile(dir_ / "port.brl");
+  fs::copy_file(dir_ / "newer.brl", dir_ / "port.brl", fs::copy_options::overwrite_existing);
+  {
+    CBrel_WinDoc doc(context_);
+    ASSERT_TRUE(doc.OnOpenDocument(dir_ / "port.zvk"));
+    EXPECT_EQ(doc.m_Inf.m_nCalcState, 0);
+    EXPECT_EQ(doc.m_DigitalMap.GetNodeCount(), 0);
+    EXPECT_EQ(doc.m_Sokuten.GetCount(), 4);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              (dir_ / "port.brl").string() + " はこのデータファイルと一緒に保存されたものではありません。水深計算からやり直してください。");
+  }
+  // The pair as saved together opens whole.
+  WriteFile(dir_ / "port.brl", pairedCompanion);
+  {
+    CBrel_WinDoc doc(context_);
+    ASSERT_TRUE(doc.OnOpenDocument(dir_ / "port.zvk"));
+    EXPECT_EQ(doc.m_Inf.m_nCalcState, 3);
+    EXPECT_EQ(ui.messages().size(), 1u);
+  }
+  // Leftovers of killed saves of this project go with the next save; other files stay.
+  for (const char* name : {".port.zvk.a1B2c3", ".port.brl.XyZ789", ".port.zvk.keep", ".other.zvk.a1B2c3"})
+    WriteFile(dir_ / name, "left over");
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  EXPECT_FALSE(fs::exists(dir_ / ".port.zvk.a1B2c3"));
+  EXPECT_FALSE(fs::exists(dir_ / ".port.brl.XyZ789"));
+  EXPECT_TRUE(fs::exists(dir_ / ".port.zvk.keep"));
+  EXPECT_TRUE(fs::exists(dir_ / ".other.zvk.a1B2c3"));
 }
 
 TEST_F(DocumentTest, OpenWithoutCompanionKeepsTerrainAndDropsToStateZero) {
