@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "main/compute/calc_progress.h"
 #include "main/output/contour_levels.h"
 #include "main/output/contour_trace.h"
 #include "platform/numbers.h"
@@ -54,8 +53,9 @@ std::vector<double> LevelsToTrace(const CContPara& set, double dataMin, double d
 
 }  // namespace
 
-int GenerateDepthContours(CBrel_WinDoc& doc) {
-  if (doc.m_nTriangles <= 0) return -1;
+int GenerateDepthContours(CBrel_WinDoc& doc, brel::BusyFlag& busy) {
+  brel::BusyScope scope(busy);
+  if (!scope.Acquired() || doc.m_nTriangles <= 0) return -1;
   constexpr const char* kTitle = "水深図作成中";
   brel::CCalcProgressDlg progress(kTitle);
   const std::vector<double> levels = LevelsToTrace(doc.m_DepthContPara, doc.m_HCheckLine.GetMinHeight(),
@@ -69,9 +69,10 @@ int GenerateDepthContours(CBrel_WinDoc& doc) {
   return 0;
 }
 
-int GenerateResultContours(CBrel_WinDoc& doc, int kind) {
+int GenerateResultContours(CBrel_WinDoc& doc, brel::BusyFlag& busy, int kind) {
   if (kind != 0 && kind != 1) return -1;
-  if (doc.m_nTriangles <= 0) return -1;
+  brel::BusyScope scope(busy);
+  if (!scope.Acquired() || doc.m_nTriangles <= 0) return -1;
   constexpr const char* kTitle = "ｺﾝﾀﾃﾞｰﾀ作成中";
   brel::CCalcProgressDlg progress(kTitle);
   doc.CollectContourLabels(kind);
