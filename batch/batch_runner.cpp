@@ -3,7 +3,6 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/calc_flag.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 
@@ -78,30 +77,20 @@ int CBatchRunner::LoadPnzFiles(const std::vector<fs::path>& paths) {
   return loaded;
 }
 
-CBatchRunner::Busy CBatchRunner::CheckCalcDat(std::string& runningName) const {
+brel::CalcFlagState CBatchRunner::CheckCalcDat(std::string& runningName) const {
   if (Computing()) {
     runningName = entries_[static_cast<std::size_t>(computingRow_)].BaseName();
-    return Busy::Running;
+    return brel::CalcFlagState::Running;
   }
-  std::string running;
-  switch (brel::JudgeCalcFlag(startup_, running)) {
-    case brel::CalcFlagState::Idle:
-      return Busy::Idle;
-    case brel::CalcFlagState::CannotOpen:
-      return Busy::CannotOpen;
-    case brel::CalcFlagState::Running:
-      break;
-  }
-  runningName = brel::ToUtf8Lossy(brel::Cp932String::FromBytes(running));
-  return Busy::Running;
+  return brel::JudgeCalcFlag(startup_, runningName);
 }
 
 std::optional<std::string> CBatchRunner::StartRefusal() const {
   std::string running;
   switch (CheckCalcDat(running)) {
-    case Busy::CannotOpen: return brel::CalcFlagOpenFailure(startup_);
-    case Busy::Running: return "現在【" + running + "】を計算中です";
-    case Busy::Idle: break;
+    case brel::CalcFlagState::CannotOpen: return brel::CalcFlagOpenFailure(startup_);
+    case brel::CalcFlagState::Running: return "現在【" + running + "】を計算中です";
+    case brel::CalcFlagState::Idle: break;
   }
   return std::nullopt;
 }
@@ -203,9 +192,9 @@ void CBatchRunner::DeleteBatchEntry(int row) {
 void CBatchRunner::DeleteAllBatchEntries() {
   std::string running;
   switch (CheckCalcDat(running)) {
-    case Busy::CannotOpen: return Tell(brel::CalcFlagOpenFailure(startup_), kCaption);
-    case Busy::Running: return Tell("現在この操作を行うことはできません.", kCaption);
-    case Busy::Idle: break;
+    case brel::CalcFlagState::CannotOpen: return Tell(brel::CalcFlagOpenFailure(startup_), kCaption);
+    case brel::CalcFlagState::Running: return Tell("現在この操作を行うことはできません.", kCaption);
+    case brel::CalcFlagState::Idle: break;
   }
   if (!entries_.empty()) {
     if (brel::ShowMessage("登録されているデータを全て削除します.よろしいですか？", "確認", MsgButtons::OkCancel,

@@ -14,6 +14,7 @@
 
 #include "batch/pnz_file.h"
 #include "main/compute/solver_entries.h"
+#include "platform/calc_flag.h"
 
 enum class BatchRowState { Waiting, Running, Finished, Stopped };
 
@@ -60,8 +61,7 @@ class CBatchRunner {
   const std::vector<BatchEntry>& Entries() const { return entries_; }
 
  private:
-  enum class Busy { CannotOpen, Idle, Running };
-  Busy CheckCalcDat(std::string& runningName) const;
+  brel::CalcFlagState CheckCalcDat(std::string& runningName) const;
   // Why a computation cannot start now (CALC.DAT cannot be opened, or a run
   // holds it); nothing when it can.
   std::optional<std::string> StartRefusal() const;

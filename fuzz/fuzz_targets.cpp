@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -115,22 +117,21 @@ void Archive(const char* name, const std::uint8_t* data, std::size_t size) {
 void Eqj(const std::uint8_t* data, std::size_t size) { Archive<ImportEqjFile>("input.eqj", data, size); }
 void Hqw(const std::uint8_t* data, std::size_t size) { Archive<ImportHqwFile>("input.hqw", data, size); }
 
-void TerrainCsv(const std::uint8_t* data, std::size_t size) {
+template <class Answer, int (*Read)(CBrel_WinDoc&, const fs::path&, const std::function<std::optional<Answer>()>&),
+          Answer kAnswer>
+void Terrain(const char* name, const std::uint8_t* data, std::size_t size) {
   Quietly();
   CBrel_WinDoc doc(Context());
   doc.OnNewDocument();
-  if (ReadCsvTerrain(doc, WriteInput("input.csv", Bytes(data, size)),
-                     [] { return std::optional<CsvAxes>(CsvAxes::kMathematical); }) == 0)
+  if (Read(doc, WriteInput(name, Bytes(data, size)), [] { return std::optional<Answer>(kAnswer); }) == 0)
     SaveAndReopen(doc, Context());
 }
 
+void TerrainCsv(const std::uint8_t* data, std::size_t size) {
+  Terrain<CsvAxes, ReadCsvTerrain, CsvAxes::kMathematical>("input.csv", data, size);
+}
 void TerrainDxf(const std::uint8_t* data, std::size_t size) {
-  Quietly();
-  CBrel_WinDoc doc(Context());
-  doc.OnNewDocument();
-  if (ReadDxfTerrain(doc, WriteInput("input.dxf", Bytes(data, size)),
-                     [] { return std::optional<DxfUnit>(DxfUnit::kMetres); }) == 0)
-    SaveAndReopen(doc, Context());
+  Terrain<DxfUnit, ReadDxfTerrain, DxfUnit::kMetres>("input.dxf", data, size);
 }
 
 void PlotFile(const std::uint8_t* data, std::size_t size) {

@@ -14,7 +14,7 @@ enum class CalcFlagState { Idle, Running, CannotOpen };
 
 // Judges the CALC.DAT of `startupDirectory`. Running when a process holds its
 // lock; `runningName` then gets the first word of its second record (the data
-// set's name, CP932 bytes). Idle otherwise: a stale "1" is rewritten "0", and a
+// set's name, UTF-8). Idle otherwise: a stale "1" is rewritten "0", and a
 // missing file is created holding "0". CannotOpen when the file cannot be opened
 // for writing or created.
 CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::string& runningName);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "main/compute/wave_formulas.h"
-#include "platform/calc_flag.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -233,23 +232,13 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
 }
 
-CWaveComputation::Busy CWaveComputation::BusyWith(std::string& name) const {
+brel::CalcFlagState CWaveComputation::BusyWith(std::string& name) const {
   if (SolverRunning()) {
     const SolverParamBlock& r = holder_->Record();
     name = std::string(r.baseName, static_cast<size_t>(r.baseNameLength));
-    return Busy::Running;
+    return brel::CalcFlagState::Running;
   }
-  std::string running;
-  switch (brel::JudgeCalcFlag(startup_, running)) {
-    case brel::CalcFlagState::Idle:
-      return Busy::Idle;
-    case brel::CalcFlagState::CannotOpen:
-      return Busy::CannotOpen;
-    case brel::CalcFlagState::Running:
-      break;
-  }
-  name = brel::ToUtf8Lossy(brel::Cp932String::FromBytes(running));
-  return Busy::Running;
+  return brel::JudgeCalcFlag(startup_, name);
 }
 
 int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
@@ -259,12 +248,12 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
     return -1;
   std::string running;
   switch (BusyWith(running)) {
-    case Busy::CannotOpen:
+    case brel::CalcFlagState::CannotOpen:
       return Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算"), -1;
-    case Busy::Running:
+    case brel::CalcFlagState::Running:
       brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
       return -1;
-    case Busy::Idle:
+    case brel::CalcFlagState::Idle:
       break;
   }
   SolverEntry entry = doc_.m_Inf.m_nWaveModel == 0   ? entries_.regular
@@ -374,7 +363,7 @@ int CWaveComputation::ImportWaveResults() {
   const fs::path base = doc_.BasePath();
   const std::string name = base.filename().string();
   std::string running;
-  if (BusyWith(running) == Busy::Running && (SolverRunning() || running == name)) {
+  if (BusyWith(running) == brel::CalcFlagState::Running && (SolverRunning() || running == name)) {
     brel::ShowMessage(BusyMessage(running), "CAL", MsgButtons::Ok, MsgIcon::None);
     return -2;
   }

@@ -69,8 +69,9 @@ CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::
     ReadLine(records, first);
     ReadLine(records, second);
     std::istringstream words(second);
-    runningName.clear();
-    words >> runningName;
+    std::string word;
+    words >> word;
+    runningName = ToUtf8Lossy(Cp932String::FromBytes(word));
     return CalcFlagState::Running;
   }
   const std::string bytes = ReadAll(fd);
