@@ -7,6 +7,8 @@ void BindWindowCommands(CommandRegistry& registry);
 void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
 void BindCalcCommands(CommandRegistry& registry);
+void BindPrintCommands(CommandRegistry& registry);
+void BindOutputCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
   BindFileCommands(registry);
@@ -15,4 +17,6 @@ void BindAllCommands(CommandRegistry& registry) {
   BindHelpCommands(registry);
   BindComputeCommands(registry);
   BindCalcCommands(registry);
+  BindPrintCommands(registry);
+  BindOutputCommands(registry);
 }

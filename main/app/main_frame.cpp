@@ -88,10 +88,7 @@ CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(par
     return dialog.selectedFiles().front();
   };
 
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
-    UpdateTitle();
-    RefreshCommands();
-  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::RefreshCommands);
   connect(&idle_, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
   idle_.start(kIdleRefreshMs);
   resize(1200, 800);
@@ -273,11 +270,6 @@ QString CMainFrame::PaneText(const std::string& pane) const {
   return found == panes_.end() ? QString() : found->second->text();
 }
 
-void CMainFrame::UpdateTitle() {
-  CBrel_WinView* view = ActiveView();
-  setWindowTitle(view ? Q(kAppTitle) + QStringLiteral(" - ") + view->document().Title() : Q(kAppTitle));
-}
-
 // ---------------------------------------------------------------------------
 // Documents
 
@@ -285,15 +277,11 @@ CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
   auto* view = new CBrel_WinView(*this, document);
   auto* child = new CChildFrame(*this, view);
   mdi_->addSubWindow(child);
-  connect(child, &QObject::destroyed, this, [this] {
-    UpdateTitle();
-    RefreshCommands();
-  });
+  connect(child, &QObject::destroyed, this, &CMainFrame::RefreshCommands);
   document->UpdateTitles();
   child->showMaximized();
   view->OnInitialUpdate();
   mdi_->setActiveSubWindow(child);
-  UpdateTitle();
   RefreshCommands();
   return view;
 }

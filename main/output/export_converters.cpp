@@ -73,7 +73,9 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
     Warn("改行を含むファイル名には出力できません。", target);
     return -1;
   }
-  const std::string text = HandOverText(target, offset, PlotFilePath(startupDir), outputFile);
+  // The converter runs in the start-up directory: every path it is handed is whole.
+  const auto whole = [](const std::filesystem::path& p) { return std::filesystem::absolute(p).lexically_normal(); };
+  const std::string text = HandOverText(target, offset, whole(PlotFilePath(startupDir)), whole(outputFile));
   const bool written = WriteFileAtomically(startupDir / name, [&text](std::ostream& out) {
     out << text;
     return true;
