@@ -1,14 +1,9 @@
 #include "batch/batch_runner.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/files.h"
-#include "platform/numbers.h"
 #include "platform/ui.h"
 
 namespace fs = std::filesystem;
@@ -82,39 +77,26 @@ int CBatchRunner::LoadPnzFiles(const std::vector<fs::path>& paths) {
   return loaded;
 }
 
-CBatchRunner::Busy CBatchRunner::CheckCalcDat(std::string& runningName) const {
+brel::CalcFlagState CBatchRunner::CheckCalcDat(std::string& runningName) const {
   if (Computing()) {
     runningName = entries_[static_cast<std::size_t>(computingRow_)].BaseName();
-    return Busy::Running;
+    return brel::CalcFlagState::Running;
   }
-  const fs::path calcDat = brel::ResolveNoCase(startup_ / "CALC.DAT");
-  std::ifstream in(calcDat, std::ios::binary);
-  if (!in) return Busy::CannotOpen;
-  std::string first, second;
-  brel::ReadLine(in, first);
-  if (brel::LeadingInt(first) != 0) {
-    brel::ReadLine(in, second);
-    std::istringstream words(second);
-    std::string word;
-    words >> word;
-    runningName = brel::ToUtf8Lossy(brel::Cp932String::FromBytes(word));
-    return Busy::Running;
+  return brel::JudgeCalcFlag(startup_, runningName);
+}
+
+std::optional<std::string> CBatchRunner::StartRefusal() const {
+  std::string running;
+  switch (CheckCalcDat(running)) {
+    case brel::CalcFlagState::CannotOpen: return brel::CalcFlagOpenFailure(startup_);
+    case brel::CalcFlagState::Running: return "現在【" + running + "】を計算中です";
+    case brel::CalcFlagState::Idle: break;
   }
-  // A run that is marking the file busy or idle holds it locked.
-  const int fd = open(calcDat.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Busy::CannotOpen;
-  const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0;
-  close(fd);
-  return locked ? Busy::Running : Busy::Idle;
+  return std::nullopt;
 }
 
 void CBatchRunner::StartBatch() {
-  std::string running;
-  switch (CheckCalcDat(running)) {
-    case Busy::CannotOpen: return Tell("CALC.DAT がオープンできません", kCaption);
-    case Busy::Running: return Tell("現在【" + running + "】を計算中です", kCaption);
-    case Busy::Idle: break;
-  }
+  if (const std::optional<std::string> refusal = StartRefusal()) return Tell(*refusal, kCaption);
   current_ = 0;
   batchOn_ = true;
 }
@@ -153,6 +135,10 @@ void CBatchRunner::RunNextBatchEntry() {
   const std::string name = entry.BaseName();
   const std::string startup = startup_.string();
 
+  // Another program's run may have taken CALC.DAT since the batch started: then
+  // this data set keeps its table and gets no marker of new results.
+  if (const std::optional<std::string> refusal = StartRefusal()) return StopBefore(k, *refusal, kCaption);
+
   // An old result table must never pass for the new one.
   const fs::path table = brel::ResolveNoCase(fs::path(directory) / (name + ".kka"));
   std::error_code ec;
@@ -184,6 +170,8 @@ void CBatchRunner::RunNextBatchEntry() {
   computingRow_ = -1;
 
   if (result != 0) {
+    // No new results: the marker must not say there are.
+    fs::remove(marker, ec);
     entries_[static_cast<std::size_t>(k)].done = 0;
     current_ = k;
     batchOn_ = false;
@@ -204,9 +192,9 @@ void CBatchRunner::DeleteBatchEntry(int row) {
 void CBatchRunner::DeleteAllBatchEntries() {
   std::string running;
   switch (CheckCalcDat(running)) {
-    case Busy::CannotOpen: return Tell("CALC.DAT がオープンできません", kCaption);
-    case Busy::Running: return Tell("現在この操作を行うことはできません.", kCaption);
-    case Busy::Idle: break;
+    case brel::CalcFlagState::CannotOpen: return Tell(brel::CalcFlagOpenFailure(startup_), kCaption);
+    case brel::CalcFlagState::Running: return Tell("現在この操作を行うことはできません.", kCaption);
+    case brel::CalcFlagState::Idle: break;
   }
   if (!entries_.empty()) {
     if (brel::ShowMessage("登録されているデータを全て削除します.よろしいですか？", "確認", MsgButtons::OkCancel,

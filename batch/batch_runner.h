@@ -8,11 +8,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/pnz_file.h"
 #include "main/compute/solver_entries.h"
+#include "platform/calc_flag.h"
 
 enum class BatchRowState { Waiting, Running, Finished, Stopped };
 
@@ -59,8 +61,10 @@ class CBatchRunner {
   const std::vector<BatchEntry>& Entries() const { return entries_; }
 
  private:
-  enum class Busy { CannotOpen, Idle, Running };
-  Busy CheckCalcDat(std::string& runningName) const;
+  brel::CalcFlagState CheckCalcDat(std::string& runningName) const;
+  // Why a computation cannot start now (CALC.DAT cannot be opened, or a run
+  // holds it); nothing when it can.
+  std::optional<std::string> StartRefusal() const;
   SolverEntry EntryFor(int solverType) const;
   // Stops the batch at entry `k` before its computation started.
   void StopBefore(int k, const std::string& message, const std::string& caption);

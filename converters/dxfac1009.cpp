@@ -160,12 +160,14 @@ class Ac1009Writer : public DxfWriter {
   }
 
   // The ellipse as a polyline of at least 8 segments, about 10 a millimetre of
-  // the longer axis along the sweep.
+  // the longer axis along the sweep, and at most kMaxEllipseSegments (a 30 m
+  // ellipse used to become two million vertices and 127 MB).
   void Ellipse(double cx, double cy, double rx, double ry, double rotation, double start, double end,
                int layer) override {
     if (end < start) end += 360;
     const double sweep = (end - start) * kRadiansPerDegree;
-    const int segments = std::max(8, static_cast<int>(std::max(rx, ry) * std::fabs(sweep) * 10));
+    const double wanted = std::max(rx, ry) * std::fabs(sweep) * 10;
+    const int segments = wanted < kMaxEllipseSegments ? std::max(8, static_cast<int>(wanted)) : kMaxEllipseSegments;
     const double step = sweep / segments;
     const double turn = std::fabs(end - start);
     const bool full = turn > 359.999999 && turn < 360.000001;

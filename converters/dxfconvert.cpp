@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -159,7 +160,10 @@ void DxfGroups::Fixed(std::initializer_list<FixedGroup> groups) {
 
 void DxfGroups::Int(int code, int value) { Fixed(code, Format("%d", value)); }
 
-void DxfGroups::Real(int code, double value) { Text(code, Format("%f", value)); }
+void DxfGroups::Real(int code, double value) {
+  if (!std::isfinite(value)) throw PlotFileError("図面の数値が大きすぎます。");
+  Text(code, Format("%f", value));
+}
 
 void DxfGroups::Handle(int code, unsigned handle) { Text(code, Format("%X", handle)); }
 
@@ -245,34 +249,38 @@ LineTypePattern PatternOfKind(int kind, double dash, double gap) {
 
 DxfResult ConvertPlotToDxf(const std::filesystem::path& plotPath, const std::filesystem::path& dxfPath,
                            double xOffset, double yOffset, DxfWriter& writer) {
-  const std::filesystem::path plotFile = ResolveNoCase(plotPath);
   // The plot file is read twice; it may go missing in between.
   auto open = [&](std::ifstream& plot) {
-    plot.open(plotFile, std::ios::binary);
-    if (!plot) ShowError("error not found " + plotPath.string());
-    return plot.is_open();
+    if (OpenPlotFile(plotPath, plot)) return true;
+    ShowError("error not found " + plotPath.string());
+    return false;
   };
-  DxfCounts counts;
-  {
+  std::ostringstream out;
+  try {
+    DxfCounts counts;
+    {
+      std::ifstream plot;
+      if (!open(plot)) return DxfResult::PlotMissing;
+      counts = CountPlotFile(plot);
+    }
     std::ifstream plot;
     if (!open(plot)) return DxfResult::PlotMissing;
-    counts = CountPlotFile(plot);
-  }
-  std::ifstream plot;
-  if (!open(plot)) return DxfResult::PlotMissing;
-  std::ostringstream out;
-  writer.Begin(out, counts);
-  SecondPass pass(writer, counts, xOffset, yOffset);
-  std::string line;
-  PlotRecord r;
-  while (ReadTerminatedLine(plot, line)) {
-    if (ReadPlotRecord(line, RawScale::TimesHundredThousandth, r)) pass.Record(r);
-  }
-  if (pass.stage() != Stage::Entities) {
-    ShowError(MissingPart(pass.stage()) + plotPath.string());
+    writer.Begin(out, counts);
+    SecondPass pass(writer, counts, xOffset, yOffset);
+    std::string line;
+    PlotRecord r;
+    while (ReadTerminatedLine(plot, line)) {
+      if (ReadPlotRecord(line, RawScale::TimesHundredThousandth, r)) pass.Record(r);
+    }
+    if (pass.stage() != Stage::Entities) {
+      ShowError(MissingPart(pass.stage()) + plotPath.string());
+      return DxfResult::Incomplete;
+    }
+    writer.End();
+  } catch (const PlotFileError& fault) {
+    ShowError(fault.what() + (" " + plotPath.string()));
     return DxfResult::Incomplete;
   }
-  writer.End();
   // The drawing goes in place whole or not at all.
   auto staged = StagedFile::Write(dxfPath, out.str());
   if (staged && staged->Commit()) return DxfResult::Written;
@@ -299,12 +307,21 @@ int ConvertPlotsToDxf(const std::function<std::unique_ptr<DxfWriter>()>& makeWri
   }
   const double xOffset = LeadingDouble(xLine), yOffset = LeadingDouble(yLine);
   std::string plotPath, dxfPath;
+  int pairs = 0;
+  bool allWritten = true;
   while (ReadLine(in, plotPath) && ReadLine(in, dxfPath)) {
+    ++pairs;
     const std::unique_ptr<DxfWriter> writer = makeWriter();
     const DxfResult result = ConvertPlotToDxf(plotPath, dxfPath, xOffset, yOffset, *writer);
     if (result == DxfResult::CannotCreate || result == DxfResult::WriteFailed) return -1;
+    allWritten = allWritten && result == DxfResult::Written;
   }
-  return 0;
+  if (pairs == 0) {
+    ShowError(std::string("no plot file in ") + kHandOverName);
+    return -1;
+  }
+  // A drawing that was not written (its message was shown) is no success either.
+  return allWritten ? 0 : -1;
 }
 
 }  // namespace brel::conv

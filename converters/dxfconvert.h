@@ -63,6 +63,10 @@ void WriteActiveViewport(DxfGroups& g, double paperWidth, double paperHeight);
 // One DXF version's writer of one drawing. The converter calls the section
 // writers in the order the plot records come, and the entity writers (through
 // DxfEntitySink and Ellipse) for the drawing records.
+// The most segments of the polyline an AC1009 drawing makes of one ellipse: a
+// tenth of a degree each around a whole ellipse.
+inline constexpr int kMaxEllipseSegments = 3600;
+
 class DxfWriter : public DxfEntitySink {
  public:
   ~DxfWriter() override = default;
@@ -113,8 +117,10 @@ struct LineTypePattern {
 LineTypePattern PatternOfKind(int kind, double dash, double gap);
 
 // Converts the pairs of dxf_conv.tmp in the current directory with writers made
-// by `makeWriter`; returns the program's exit code: 0 at the end of the file,
-// -1 when a DXF file cannot be written or the hand-over file is unusable.
+// by `makeWriter`; returns the program's exit code: 0 when every drawing was
+// written, -1 when a DXF file cannot be written (the pairs after it are left),
+// the hand-over file is unusable or names no pair, or a plot file was missing,
+// incomplete or refused (the other pairs are converted).
 int ConvertPlotsToDxf(const std::function<std::unique_ptr<DxfWriter>()>& makeWriter);
 
 // One plot file to one DXF file, offsets added to every coordinate.

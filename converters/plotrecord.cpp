@@ -1,6 +1,7 @@
 #include "converters/plotrecord.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -76,6 +77,7 @@ bool ReadTerminatedLine(std::istream& in, std::string& line) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return true;
     }
+    if (line.size() == kMaxPlotLine) throw PlotFileError("プロットファイルの行が長すぎます。");
     line.push_back(static_cast<char>(c));
   }
   return false;
@@ -98,6 +100,7 @@ int ParsePlotRecord(std::string_view record, int n, double* values, int* ints, s
       values[i] = values[i] * 10.0 + (c - '0');
     } else {
       values[i] *= sign;
+      if (!std::isfinite(values[i])) throw PlotFileError("プロットファイルの数値が大きすぎます。");
       if (values[i] > -32768000.0 && values[i] < 32767000.0) ints[i] = static_cast<int>(values[i]);
       values[i] = scale == RawScale::TimesHundredThousandth ? values[i] * 0.00001 : values[i] / 100000.0;
       sign = 1.0;
@@ -195,6 +198,14 @@ std::string TruncateAtCharBoundary(std::string_view bytes, std::size_t limit) {
     p += length;
   }
   return std::string(bytes.substr(0, p));
+}
+
+bool OpenPlotFile(const std::filesystem::path& path, std::ifstream& plot) {
+  const std::filesystem::path file = ResolveNoCase(path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  plot.open(file, std::ios::binary);
+  return plot.is_open();
 }
 
 std::optional<std::filesystem::path> FindHandOverFile(const std::string& name) {

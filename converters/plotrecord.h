@@ -6,15 +6,29 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <istream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace brel::conv {
 
+// A plot file the converters refuse rather than write a wrong drawing from: a
+// number no double holds, or a line longer than any the writer makes. The
+// message (UTF-8) names the fault.
+class PlotFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The longest line a converter reads (the longest plot record is far shorter).
+inline constexpr std::size_t kMaxPlotLine = 64 * 1024;
+
 // Reads one line that ends with LF, without the LF and a CR before it. A last
 // line without its line end is not a line (the writer always ends its lines).
+// Throws PlotFileError for a line longer than kMaxPlotLine.
 bool ReadTerminatedLine(std::istream& in, std::string& line);
 
 // How a raw number becomes millimetres or degrees. The DXF converters multiply
@@ -27,7 +41,8 @@ enum class RawScale { TimesHundredThousandth, DividedByHundredThousand };
 // copies the rest of the record after the separator that ended the n-th number
 // into text (commas stay). Any byte other than a digit or '-' ends a number, so
 // "12.5" reads as 12 and 5. Returns the text length, or -1 (outputs untouched)
-// for a record shorter than 3 characters.
+// for a record shorter than 3 characters. Throws PlotFileError for a number of
+// more digits than a double holds.
 int ParsePlotRecord(std::string_view record, int n, double* values, int* ints, std::string& text,
                     RawScale scale);
 
@@ -55,6 +70,10 @@ int SplitQrdTextRun(std::string& text, std::string& run, int& cells, int& units)
 // The longest prefix of `bytes` of at most `limit` bytes that does not cut a
 // double-byte character.
 std::string TruncateAtCharBoundary(std::string_view bytes, std::size_t limit);
+
+// Opens a plot file, found without regard to case, for reading; false when it
+// is missing, cannot be opened or is no regular file (a directory).
+bool OpenPlotFile(const std::filesystem::path& path, std::ifstream& plot);
 
 // The hand-over file `name` in the current directory, found without regard to case.
 std::optional<std::filesystem::path> FindHandOverFile(const std::string& name);

@@ -13,6 +13,7 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "qrdwriter/qrdsink.h"
 #include "qrdwriter/wrqrd600.h"
 
 namespace brel::conv {
@@ -71,8 +72,8 @@ std::vector<Sheet> FindSheets(const std::vector<std::string>& plotPaths) {
   std::vector<Sheet> sheets;
   for (const std::string& path : plotPaths) {
     if (sheets.size() == kMaxSheets) break;
-    std::ifstream plot(ResolveNoCase(path), std::ios::binary);
-    if (!plot) {
+    std::ifstream plot;
+    if (!OpenPlotFile(path, plot)) {
       ReportMissing(path);
       continue;
     }
@@ -127,8 +128,8 @@ QrdLayer FixedLayer() {
 }
 
 bool ReadDrawingHeader(const std::string& path, const HandOver& handOver, DrawingHeader& header) {
-  std::ifstream plot(ResolveNoCase(path), std::ios::binary);
-  if (!plot) return false;
+  std::ifstream plot;
+  if (!OpenPlotFile(path, plot)) return false;
   header.layers = {FixedLayer()};
   std::string line;
   PlotRecord r;
@@ -210,6 +211,8 @@ class QrdDrawing {
 
  private:
   void Place(int sheet, int layer) {
+    // Stored as a short: 65535 would become -1, the end of the layer table.
+    if (!QrdLayerNumberFits(layer)) throw QrdWriteFailed{};
     common_.attr.page = static_cast<int16_t>(sheet);
     common_.attr.layer = static_cast<int16_t>(layer);
   }
@@ -271,6 +274,8 @@ class QrdDrawing {
       polyline.segments.assign(polyline.points.size() - 1, QrdSegment{1, 0.0, 0.0, 0});
       Check(PolylineWriteHandle(h_, &common_, &tags_, &polyline));
     }
+    // A finished polyline is gone: the next one starts afresh whatever its first pen.
+    points_.clear();
   }
 
   void Mark(double x, double y, double size, int code) {
@@ -418,8 +423,8 @@ void WriteDrawing(QrdHandle handle, const HandOver& handOver, const std::vector<
   Check(ElementInWriteHandle(handle));
   QrdDrawing drawing(handle, handOver, header.scale);
   for (std::size_t k = 0; k < sheets.size(); ++k) {
-    std::ifstream plot(ResolveNoCase(sheets[k].path), std::ios::binary);
-    if (!plot) {
+    std::ifstream plot;
+    if (!OpenPlotFile(sheets[k].path, plot)) {
       ReportMissing(sheets[k].path);
       continue;
     }
@@ -428,12 +433,14 @@ void WriteDrawing(QrdHandle handle, const HandOver& handOver, const std::vector<
   Check(ElementOutWriteHandle(handle));
 }
 
-}  // namespace
-
-int ConvertPlotsToQrd() {
+int ConvertPlots() {
   HandOver handOver;
   if (!ReadHandOver(handOver)) {
     ShowError("QRD_CONV OPEN ERROR");
+    return 1;
+  }
+  if (handOver.plotPaths.empty()) {
+    ShowError("QRD_CONV: no plot file");
     return 1;
   }
   const std::vector<Sheet> sheets = FindSheets(handOver.plotPaths);
@@ -450,16 +457,29 @@ int ConvertPlotsToQrd() {
   }
   try {
     WriteDrawing(handle, handOver, sheets, header);
-  } catch (const QrdWriteFailed&) {
-    QrdEnd(handle);  // drops what was written
-    ShowError("QRDファイルが書き込めません。");
-    return 1;
+  } catch (...) {
+    handle->MarkFailed();  // whatever stopped the drawing, the old file stays
+    QrdEnd(handle);
+    throw;
   }
   if (QrdEnd(handle) == 0) {
     ShowError("QRDファイルが書き込めません。");
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int ConvertPlotsToQrd() {
+  try {
+    return ConvertPlots();
+  } catch (const QrdWriteFailed&) {
+    ShowError("QRDファイルが書き込めません。");
+  } catch (const PlotFileError& fault) {
+    ShowError(fault.what());
+  }
+  return 1;
 }
 
 }  // namespace brel::conv

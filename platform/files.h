@@ -41,6 +41,15 @@ class StagedFile {
   std::filesystem::path target_, temp_;
 };
 
+// Creates a new empty file "." + name + "." + six letters or digits beside
+// `target`, with the permissions of any new file under the umask; returns its
+// descriptor (open for reading and writing) and sets `temp`, or -1.
+int CreateTempBeside(const std::filesystem::path& target, std::filesystem::path& temp);
+
+// Removes the temporary files that staged writes of `target` left behind when
+// the program was killed before it could commit or remove them.
+void RemoveStagedLeftovers(const std::filesystem::path& target);
+
 // Writes a file through a temporary file beside it, renamed over the target only
 // when `fill` returned true and every byte reached the disk. On failure the old
 // file is untouched and `error` (when given) says why.
@@ -48,8 +57,11 @@ bool WriteFileAtomically(const std::filesystem::path& target, const std::functio
                          std::string* error = nullptr);
 
 // The per-user work directory shared by every program (CALC.DAT, PARAINI.DAT,
-// plot and hand-over files, ...): $BREL_HOME, else ~/.local/share/brel. Created
-// when missing.
+// plot and hand-over files, ...): $BREL_HOME, else ~/.local/share/brel, else
+// (no home) brel-<uid> in the temporary folder. Created (0700) when missing. One
+// that is not this user's own directory (or, in the temporary folder, one that
+// others may write into) is never used: a fresh private folder is made instead
+// and a line on stderr says so.
 std::filesystem::path StartupDirectory();
 
 // The directory of the running executable.

@@ -10,8 +10,9 @@
 // Every writer takes the handle first, writes one piece at the current position
 // and returns 1 on success, 0 when a write failed or the record was refused. The
 // caller owns every record and the library keeps nothing of it after the call.
-// A failed write is sticky: every later write to the same handle fails too and
-// QrdEnd reports 0, so a file that lost bytes is never reported as finished.
+// A failed write or a refused record is sticky: every later write to the same
+// handle fails too and QrdEnd reports 0 and leaves what was at the path, so a
+// file that lost a record is never reported as finished.
 //
 // A complete file: QrdStart, InformationWriteHandle, ElementParameterTableWriteHandle,
 // ConfigWriteHandle, DrawPartsTableWriteHandle, SubsetTableWriteHandle,
@@ -81,7 +82,7 @@ struct QrdCoordSystem {
 };
 
 struct QrdLayer {
-  int32_t number = 0;  // written as a short
+  int32_t number = 0;  // written as a short; see QrdLayerNumberFits
   std::string name;
   std::string comment;
   int16_t colour = 0;
@@ -89,6 +90,10 @@ struct QrdLayer {
   int16_t line_width = 0;
   int16_t flag1 = 1, flag2 = 1;
 };
+
+// Layer numbers the layer table can hold: a short that is not negative, since
+// -1 ends the table.
+constexpr bool QrdLayerNumberFits(int32_t number) { return number >= 0 && number <= 32767; }
 
 struct QrdPrintFrame {
   std::string name;

@@ -208,20 +208,26 @@ TEST_F(BatchRunnerTest, BusyMarkerRefusesStartAndDeleteAll) {
     std::string start, deleteAll;
   };
   const std::vector<Case> cases = {
-      {"missing", "", false, "CALC.DAT がオープンできません", "CALC.DAT がオープンできません"},
+      {"cannot be opened", "", false, "", ""},
       {"running", "1\r\n" + brel::ToCp932("外港").bytes() + "\r\n", false, "現在【外港】を計算中です",
        "現在この操作を行うことはできません."},
       {"being marked", "0\r\n", true, "現在【】を計算中です", "現在この操作を行うことはできません."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(home / "CALC.DAT");
+    fs::remove_all(home / "CALC.DAT");
     if (!c.calcDat.empty()) WriteBytes(home / "CALC.DAT", c.calcDat);
     int fd = -1;
-    if (c.lockHeld) {
+    if (c.lockHeld || !c.calcDat.empty()) {
+      // The lock of a run, not the text, says busy.
       fd = open((home / "CALC.DAT").c_str(), O_RDWR);
       ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    } else {
+      fs::create_directories(home / "CALC.DAT" / "in");
     }
+    const std::string cannotOpen = (home / "CALC.DAT").string() + " がオープンできません";
+    const std::string start = c.start.empty() ? cannotOpen : c.start;
+    const std::string deleteAll = c.deleteAll.empty() ? cannotOpen : c.deleteAll;
     const size_t before = ui.messages().size();
     runner->StartBatch();
     runner->DeleteAllBatchEntries();
@@ -229,11 +235,60 @@ TEST_F(BatchRunnerTest, BusyMarkerRefusesStartAndDeleteAll) {
     EXPECT_FALSE(runner->BatchOn());
     EXPECT_EQ(runner->Entries().size(), 1u);
     ASSERT_EQ(ui.messages().size(), before + 2);
-    EXPECT_EQ(ui.messages()[before].text, c.start);
+    EXPECT_EQ(ui.messages()[before].text, start);
     EXPECT_EQ(ui.messages()[before].caption, "波浪変形計算");
-    EXPECT_EQ(ui.messages()[before + 1].text, c.deleteAll);
+    EXPECT_EQ(ui.messages()[before + 1].text, deleteAll);
   }
+  fs::remove_all(home / "CALC.DAT");
   EXPECT_TRUE(StubSolvers::calls.empty());
+}
+
+// A killed run left "1" with no lock behind, and a fresh start-up directory has
+// no CALC.DAT at all: both used to refuse every start for ever.
+TEST_F(BatchRunnerTest, AStaleOrMissingMarkerIsIdle) {
+  const char* names[] = {"one", "two"};
+  int round = 0;
+  for (const char* calcDat : {"1\r\nkilled\r\n", ""}) {
+    SCOPED_TRACE(calcDat);
+    fs::remove(home / "CALC.DAT");
+    if (*calcDat) WriteBytes(home / "CALC.DAT", calcDat);
+    runner->LoadPnzFiles({Pnz(names[round++])});
+    runner->StartBatch();
+    RunBatch();
+    EXPECT_EQ(ReadBytes(home / "CALC.DAT"), "0\r\n");
+  }
+  EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(States(), (std::vector<std::string>{"終了", "終了"}));
+}
+
+// Another program's run took CALC.DAT after the batch had started. The batch
+// used to delete the data set's table and write its "new results" marker before
+// the solver refused: the data set was left with no result and a false marker.
+TEST_F(BatchRunnerTest, ARunStartedElsewhereMeanwhileLeavesTheNextDataSetAlone) {
+  runner->LoadPnzFiles({Pnz("one"), Pnz("two")});
+  WriteBytes(data / "two.kka", "kept\r\n");
+  int fd = -1;
+  StubSolvers::during = [&] {
+    WriteBytes(home / "CALC.DAT", "1\r\nother\r\n");
+    fd = open((home / "CALC.DAT").c_str(), O_RDWR);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  };
+  runner->StartBatch();
+  RunBatch();
+  close(fd);
+  EXPECT_EQ(Called(), std::vector<std::string>{"one"});
+  EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断"}));
+  EXPECT_EQ(ReadBytes(data / "two.kka"), "kept\r\n");
+  EXPECT_FALSE(fs::exists(data / "two.yno"));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"波浪変形計算: 現在【other】を計算中です"});
+
+  // A run that stops leaves no marker of new results either.
+  StubSolvers::Reset();
+  StubSolvers::results.push_back(1);
+  runner->StartBatch();
+  RunBatch();
+  EXPECT_EQ(Called(), std::vector<std::string>{"two"});
+  EXPECT_FALSE(fs::exists(data / "two.yno"));
 }
 
 TEST_F(BatchRunnerTest, RowsTheBatchHasPassedCannotBeDeleted) {

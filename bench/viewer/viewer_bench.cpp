@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -61,23 +62,26 @@ void BM_BalancePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_BalancePicture)->Unit(benchmark::kMillisecond);
 
+// A result table of nx x ny lines imported from the command line.
 void BM_ImportResultTable(benchmark::State& state) {
+  const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
   const auto kka = std::filesystem::temp_directory_path() / "viewer_bench.kka";
   {
     std::ofstream out(kka);
     char line[128];
-    for (int i = 0; i < 400; ++i)
-      for (int j = 0; j < 300; ++j) {
+    for (int i = 0; i < nx; ++i)
+      for (int j = 0; j < ny; ++j) {
         std::snprintf(line, sizeof line, "  %16.3f  %16.3f  %8.3f  %7.4f  %7.4f  %10.4f\r\n", i * 5.0, j * 5.0, 10.0,
                       0.5, 1.0, 45.0);
         out << line;
       }
   }
-  const ImportParams p = ParseViewerCommandLine(
-      {kka.string(), "1", "2", "5", "400", "300", "5.0", "5.0", "0.0", "1995.0", "0.0", "1495.0", "01", "0"});
+  const ImportParams p = ParseViewerCommandLine({kka.string(), "1", "2", "5", std::to_string(nx), std::to_string(ny),
+                                                 "5.0", "5.0", "0.0", std::to_string((nx - 1) * 5.0), "0.0",
+                                                 std::to_string((ny - 1) * 5.0), "01", "0"});
   for (auto _ : state) benchmark::DoNotOptimize(ImportWithArguments(p));
   std::filesystem::remove(kka);
 }
-BENCHMARK(BM_ImportResultTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportResultTable)->Args({400, 300})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
 
 }  // namespace

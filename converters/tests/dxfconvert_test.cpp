@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "converters/dxfversions.h"
+#include "converters/plotrecord.h"
 #include "converters/tests/testsupport.h"
 #include "platform/process.h"
 #include "platform/ui.h"
@@ -192,6 +194,9 @@ TEST(DxfAc1009, EllipsesBecomePolylines) {
       {2, 1, 0, 90, 32, false},     // 31 segments, both ends
       {2, 1, 300, 60, 42, false},   // through 0 degrees: a sweep of 120, 41 segments
       {1, 2, 0, 360, 125, true},    // the longer axis sets the count
+      // A 30 m ellipse used to take 43 s and 127 MB; a larger one overflowed the count.
+      {30000, 20000, 0, 360, kMaxEllipseSegments, true},
+      {1e300, 1, 0, 90, kMaxEllipseSegments + 1, false},
   };
   for (const Case& c : cases) {
     const std::string dxf =
@@ -231,7 +236,8 @@ TEST(DxfConversion, RecordsBeforeEmAreSkippedAndAFileWithoutEmIsReported) {
   WriteBytes("early.plt", "title\nDL0,0,1,1,0\nLL0,0,0,0,0\nSC1,0,0,0\nEM0,0,100000,100000\nSZ100000,100000\n");
   WriteBytes("noem.plt", "title\nSC1,0,0,0\nSZ100000,100000\nDL0,0,100000,100000,0\n");
   WriteBytes("good.plt", kPlot);
-  EXPECT_EQ(ConvertWith("0\n0\nearly.plt\nearly.dxf\nnoem.plt\nnoem.dxf\ngood.plt\ngood.dxf\n"), 0);
+  // The drawing that could not be made makes the exit code a failure; the others are made.
+  EXPECT_EQ(ConvertWith("0\n0\nearly.plt\nearly.dxf\nnoem.plt\nnoem.dxf\ngood.plt\ngood.dxf\n"), -1);
   EXPECT_EQ(AuditErrors(scratch.path() / "early.dxf"), 0);
   EXPECT_EQ(ReadBytes("early.dxf").find("\r\nLINE\r\n"), std::string::npos);
   EXPECT_EQ(ReadBytes("early.dxf").find("\r\nPOLYLINE\r\n"), std::string::npos);
@@ -271,9 +277,9 @@ TEST(DxfConversion, MissingFilesAndUnwritableOutput) {
   ScratchDir scratch;
   ScriptedUi ui;
   WriteBytes("a.plt", kPlot);
-  // A missing plot file is reported and the next pair converted; found without
-  // regard to case.
-  EXPECT_EQ(ConvertWith("1.5\n-2\nmissing.plt\nm.dxf\nA.PLT\na.dxf\n"), 0);
+  // A missing plot file is reported, the next pair converted (found without
+  // regard to case) and the exit code says not all went well.
+  EXPECT_EQ(ConvertWith("1.5\n-2\nmissing.plt\nm.dxf\nA.PLT\na.dxf\n"), -1);
   EXPECT_EQ(AuditErrors(scratch.path() / "a.dxf"), 0);
   EXPECT_NE(ReadBytes("a.dxf").find(" 10\r\n1.500000\r\n 20\r\n-2.000000\r\n"), std::string::npos);
   // A DXF file that cannot be created stops the conversion.
@@ -294,6 +300,46 @@ TEST(DxfConversion, MissingFilesAndUnwritableOutput) {
   ASSERT_EQ(ui.messages().size(), 4u);
   EXPECT_EQ(ui.messages()[2].text, "no offsets in dxf_conv.tmp");
   EXPECT_EQ(ui.messages()[3].text, "error not found dxf_conv.tmp");
+}
+
+// Plot files the converters used to turn into a drawing holding "inf" (a number of
+// 309 digits), to read without end (/dev/zero) or to convert into an empty
+// drawing (a directory), and a hand-over file naming no pair: each is reported and
+// the exit code is a failure; no drawing is left behind.
+TEST(DxfConversion, UnusablePlotFilesAreReportedAndFail) {
+  struct Case {
+    const char* name;
+    std::string handOver, message;
+  };
+  const std::string hugeNumber(309, '9');
+  const Case cases[] = {
+      {"a number no double holds", "0\n0\nhuge.plt\nout.dxf\n", "プロットファイルの数値が大きすぎます。 huge.plt"},
+      {"no regular file", "0\n0\n/dev/zero\nout.dxf\n", "error not found /dev/zero"},
+      {"directory", "0\n0\nfolder\nout.dxf\n", "error not found folder"},
+      {"offsets only", "0\n0\n", "no plot file in dxf_conv.tmp"},
+  };
+  for (WriterFactory factory : {MakeDxfAc1009Writer, MakeDxfAc1015Writer}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ScratchDir scratch;
+      ScriptedUi ui;
+      WriteBytes("huge.plt", std::string(kPlot) + "DL0,0," + hugeNumber + ",100000,0\n");
+      WriteBytes("good.plt", kPlot);
+      fs::create_directory("folder");
+      EXPECT_EQ(ConvertWith(c.handOver, factory), -1);
+      EXPECT_FALSE(fs::exists("out.dxf"));
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_EQ(ui.messages()[0].text, c.message);
+    }
+  }
+}
+
+TEST(DxfGroups, ANonFiniteRealIsNeverWritten) {
+  std::ostringstream out;
+  DxfGroups groups(out);
+  EXPECT_THROW(groups.Real(10, std::nan("")), PlotFileError);
+  EXPECT_THROW(groups.Point(1.0, -INFINITY), PlotFileError);
+  EXPECT_EQ(out.str(), " 10\r\n1.000000\r\n");
 }
 
 // A full disk used to leave a cut DXF file behind with exit code 0.

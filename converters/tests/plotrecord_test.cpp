@@ -92,6 +92,21 @@ TEST(ReadTerminatedLine, AcceptsCrLfAndLfButNotAnOpenLastLine) {
   EXPECT_FALSE(ReadTerminatedLine(in, line));
 }
 
+// A number of 309 digits became inf and went into every drawing; a plot file
+// without line ends (/dev/zero) was read into memory without end.
+TEST(PlotFileError, NumbersBeyondADoubleAndEndlessLinesAreRefused) {
+  PlotRecord r;
+  EXPECT_THROW(ReadPlotRecord("DL0,0," + std::string(309, '9') + ",1,0", RawScale::TimesHundredThousandth, r),
+               PlotFileError);
+  EXPECT_TRUE(ReadPlotRecord("DL0,0," + std::string(300, '9') + ",1,0", RawScale::TimesHundredThousandth, r));
+  std::istringstream endless(std::string(kMaxPlotLine + 1, '\0') + "\n");
+  std::string line;
+  EXPECT_THROW(ReadTerminatedLine(endless, line), PlotFileError);
+  std::istringstream longest(std::string(kMaxPlotLine, 'x') + "\n");
+  EXPECT_TRUE(ReadTerminatedLine(longest, line));
+  EXPECT_EQ(line.size(), kMaxPlotLine);
+}
+
 TEST(ToFullWidth, Table) {
   struct Case {
     std::string in;

@@ -98,6 +98,72 @@ TEST(QrdMake, EllipseWithoutExtentIsLeftOut) {
   EXPECT_EQ(Count(dump, "EllArc"), 1);
 }
 
+// End records one after another used to add to the points of the last polyline
+// and write all of them again (4,000 such records: 110 s, 657 MB); a polyline
+// starting with pen 1 after a finished one took over its points.
+TEST(QrdMake, AFinishedPolylineLeavesNoPointsBehind) {
+  ScratchDir scratch;
+  const std::string dump = ConvertRecords(std::string(kHead) +
+                                          "LL0,0,0,0,1\nLL100000,0,2,0,1\nLL200000,0,2,0,1\nLL300000,0,2,0,1\n"
+                                          "LL500000,0,1,0,1\nLL600000,0,2,0,1\n");
+  EXPECT_EQ(Count(dump, "Polyline"), 2) << dump;
+  EXPECT_EQ(Count(dump, "    point ("), 4);
+  EXPECT_EQ(Count(dump, "point (5, 0, 0)"), 1);
+}
+
+// Layer -1 ends the QRD layer table (65535 is -1 as a short): QrdMake wrote it
+// and exited 0 with an unreadable drawing. A refused write also left the old
+// drawing replaced by a cut one.
+TEST(QrdMakeProgram, LayersOutsideTheFormatAreRefusedAndTheOldDrawingStays) {
+  const char* plots[] = {
+      "LY1,35,3,-1,A\n",
+      "LY1,35,3,65535,A\n",
+      "DL0,0,100000,100000,65535\n",
+      "LL0,0,0,0,-1\nLL100000,0,2,0,-1\n",
+  };
+  for (const char* records : plots) {
+    SCOPED_TRACE(records);
+    ScratchDir scratch;
+    ScriptedUi ui;
+    WriteBytes("out.qrd", "the old drawing");
+    WriteBytes("p.plt", std::string(kHead) + records + "DL0,0,100000,100000,1\n");
+    WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\np.plt\n");
+    EXPECT_EQ(ConvertPlotsToQrd(), 1);
+    EXPECT_EQ(ReadBytes("out.qrd"), "the old drawing");
+    EXPECT_EQ(EntryCount("."), 3);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "QRDファイルが書き込めません。");
+  }
+}
+
+// A number of 309 digits went into the drawing as "inf" with exit code 0; a
+// directory for a plot file gave an empty drawing; /dev/zero was read without end.
+TEST(QrdMakeProgram, UnusablePlotFilesAreReportedAndTheOldDrawingStays) {
+  struct Case {
+    const char* name;
+    std::string plotPath, message;
+  };
+  const Case cases[] = {
+      {"a number no double holds", "huge.plt", "プロットファイルの数値が大きすぎます。"},
+      {"no regular file", "/dev/zero", "/dev/zeroﾌｧｲﾙが見付かりません。"},
+      {"directory", "folder", "folderﾌｧｲﾙが見付かりません。"},
+      {"offsets only", "", "QRD_CONV: no plot file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    ScriptedUi ui;
+    WriteBytes("out.qrd", "the old drawing");
+    WriteBytes("huge.plt", std::string(kHead) + "DL0,0," + std::string(309, '9') + ",100000,1\n");
+    fs::create_directory("folder");
+    WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\n" + (c.plotPath.empty() ? "" : c.plotPath + "\n"));
+    EXPECT_EQ(ConvertPlotsToQrd(), 1);
+    EXPECT_EQ(ReadBytes("out.qrd"), "the old drawing");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, c.message);
+  }
+}
+
 TEST(QrdMake, AtMost299Sheets) {
   ScratchDir scratch;
   ScriptedUi ui;
@@ -137,9 +203,10 @@ TEST(QrdMakeProgram, ExitCodes) {
   EXPECT_TRUE(fs::exists("out.qrd"));
   fs::remove("QRD_CONV.TMP");
   EXPECT_EQ(ConvertPlotsToQrd(), 1);
-  ASSERT_EQ(ui.messages().size(), 2u);
-  EXPECT_EQ(ui.messages()[0].text, "QRDファイルが作成できません。");
-  EXPECT_EQ(ui.messages()[1].text, "QRD_CONV OPEN ERROR");
+  ASSERT_EQ(ui.messages().size(), 3u);
+  EXPECT_EQ(ui.messages()[0].text, "QRD_CONV: no plot file");
+  EXPECT_EQ(ui.messages()[1].text, "QRDファイルが作成できません。");
+  EXPECT_EQ(ui.messages()[2].text, "QRD_CONV OPEN ERROR");
 }
 
 // A full disk used to be ignored: the library's 0 results went unseen and a cut

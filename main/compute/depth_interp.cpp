@@ -60,6 +60,7 @@ double InterpolateSortedCrossings(int n, const double* pos, const double* val, d
     addEndValue(val[n - 1]);
     return r;
   }
+  if (n < 2) return r;  // only a NaN escapes both end tests: no crossing at all
   int k = 1;
   while (k < n - 1 && !(pos[k] + 1e-10 >= x)) ++k;
   if (std::fabs(x - pos[k]) < 1e-10) {

@@ -109,6 +109,7 @@ void AddCrossings(const Terrain& terrain, const MappedLine& m, double y, Crossin
   const bool terrainOrAux = l.lineClass == 3 || l.lineClass == 1;
   const bool dryLine = terrainOrAux && l.mode == 1;  // a reflecting boundary counts as dry ground
   auto record = [&](double along, double value) {
+    if (!std::isfinite(along) || !std::isfinite(value)) return;  // a damaged line crosses nowhere
     list.positions.push_back(along);
     list.values.push_back(value);
   };
@@ -148,6 +149,7 @@ std::vector<std::vector<int>> SpanningLines(const Family& family, const std::vec
   const double base = family.ScanCoordinate(0);
   auto estimate = [&](double c) {
     double k = std::floor((c - base) / family.spacing);
+    if (std::isnan(k)) return 0;
     return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(last)));
   };
   for (std::size_t k = 0; k < mapped.size(); ++k) {

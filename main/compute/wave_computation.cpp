@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fcntl.h>
 #include <fstream>
-#include <sstream>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 #include "main/compute/wave_formulas.h"
@@ -40,6 +36,8 @@ const char* SolverRefusal(const CBrel_Inf& inf) {
   const auto spread = [](double s) { return s >= 0.0 && s < 180.0; };
   if (!spread(inf.m_dSpreadRight) || !spread(inf.m_dSpreadLeft) || !(inf.m_dSpreadRight + inf.m_dSpreadLeft > 0.0))
     return "成分波の広がりは0以上180未満を指定して下さい。";
+  // A NaN concentration used to run to a normal end with a table of asterisks.
+  if (!(inf.m_dSmax >= 0.0 && std::isfinite(inf.m_dSmax))) return "Smaxが不正です。";
   return nullptr;
 }
 
@@ -234,31 +232,13 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
 }
 
-bool CWaveComputation::BusyWith(std::string& name) const {
+brel::CalcFlagState CWaveComputation::BusyWith(std::string& name) const {
   if (SolverRunning()) {
     const SolverParamBlock& r = holder_->Record();
     name = std::string(r.baseName, static_cast<size_t>(r.baseNameLength));
-    return true;
+    return brel::CalcFlagState::Running;
   }
-  const fs::path calcDat = brel::ResolveNoCase(startup_ / "CALC.DAT");
-  std::ifstream in(calcDat, std::ios::binary);
-  std::string first, second;
-  if (in) {
-    brel::ReadLine(in, first);
-    std::getline(in, second);
-    std::istringstream word(second);
-    word >> name;
-    // The name is the data set's file name as the run was given it (file names
-    // are UTF-8 here); a name longer than any file name is cut.
-    if (name.size() > 259) name.resize(259);
-    if (brel::LeadingInt(first) != 0) return true;
-  }
-  // A run between writing its marker and clearing it holds the file locked.
-  const int fd = open(calcDat.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0;
-  close(fd);
-  return locked;
+  return brel::JudgeCalcFlag(startup_, name);
 }
 
 int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
@@ -266,12 +246,15 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   if (brel::ShowMessage("波浪計算を開始します。", "開始確認", MsgButtons::OkCancel, MsgIcon::None) !=
       brel::MsgAnswer::Ok)
     return -1;
-  if (!fs::exists(brel::ResolveNoCase(startup_ / "CALC.DAT")))
-    return Refuse("CALC.DAT がオープンできません", "波浪計算"), -1;
   std::string running;
-  if (BusyWith(running)) {
-    brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
-    return -1;
+  switch (BusyWith(running)) {
+    case brel::CalcFlagState::CannotOpen:
+      return Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算"), -1;
+    case brel::CalcFlagState::Running:
+      brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
+      return -1;
+    case brel::CalcFlagState::Idle:
+      break;
   }
   SolverEntry entry = doc_.m_Inf.m_nWaveModel == 0   ? entries_.regular
                       : doc_.m_Inf.m_nWaveModel == 1 ? entries_.irregularH
@@ -380,7 +363,7 @@ int CWaveComputation::ImportWaveResults() {
   const fs::path base = doc_.BasePath();
   const std::string name = base.filename().string();
   std::string running;
-  if (BusyWith(running) && (SolverRunning() || running == name)) {
+  if (BusyWith(running) == brel::CalcFlagState::Running && (SolverRunning() || running == name)) {
     brel::ShowMessage(BusyMessage(running), "CAL", MsgButtons::Ok, MsgIcon::None);
     return -2;
   }

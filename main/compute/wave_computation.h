@@ -12,6 +12,7 @@
 
 #include "main/compute/solver_entries.h"
 #include "main/model/document.h"
+#include "platform/calc_flag.h"
 #include "solver/param_block.h"
 
 // Holds a solver run: its own deep copy of the parameter record and the worker
@@ -79,7 +80,9 @@ class CWaveComputation {
 
  private:
   std::filesystem::path CalPath(int mode) const;
-  bool BusyWith(std::string& name) const;
+  // Running: this program's own run or another program's run holding CALC.DAT;
+  // `name` gets the data set's name.
+  brel::CalcFlagState BusyWith(std::string& name) const;
 
   CBrel_WinDoc& doc_;
   std::filesystem::path startup_;

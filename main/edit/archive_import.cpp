@@ -149,7 +149,7 @@ ImportedProject ParseHqw(CArchive& ar) {
   inf.m_dTabletTolerance = Double(ar);
   for (int& style : inf.m_nLineStyle) style = Int(ar);
   if (schema >= 1)
-    for (double& r : inf.m_dReflectivity) r = Double(ar);
+    for (double& r : inf.m_dReflectivity) r = FiniteDouble(ar);
   SkipInts(ar, 17);
   SkipDoubles(ar, 17);
   Int(ar);
@@ -174,8 +174,8 @@ ImportedProject ParseHqw(CArchive& ar) {
   inf.m_dDirection = FiniteDouble(ar);
   inf.m_nDirectionMode = 0;
   inf.m_dSmax = Double(ar);
-  inf.m_dSpreadRight = Double(ar);
-  inf.m_dSpreadLeft = Double(ar);
+  inf.m_dSpreadRight = FiniteDouble(ar);
+  inf.m_dSpreadLeft = FiniteDouble(ar);
   inf.m_nDirectionDivisions = IntIn(ar, 0, 30);
   inf.m_nPeriodDivisions = IntIn(ar, 0, 30);
   Double(ar);
@@ -188,8 +188,8 @@ ImportedProject ParseHqw(CArchive& ar) {
   inf.m_nLegendCount = Int(ar);
   inf.m_ptNorthArrow.x = FiniteDouble(ar);
   inf.m_ptNorthArrow.y = FiniteDouble(ar);
-  const double infoX = Double(ar);
-  const double infoY = Double(ar);
+  const double infoX = FiniteDouble(ar);
+  const double infoY = FiniteDouble(ar);
   if (incidentInfo >= 1) {
     Require(std::isfinite(infoX) && std::isfinite(infoY));
     inf.m_ptIncidentInfo = CPointD(infoX, infoY);
@@ -213,7 +213,7 @@ ImportedProject ParseHqw(CArchive& ar) {
     const int kind = variant == 1 ? Int(ar) : 0;
     l.reflectionKind = Int(ar);
     Double(ar);
-    l.transmissivity = Double(ar);
+    l.transmissivity = FiniteDouble(ar);
     l.lineClass = Int(ar);
     if (l.lineClass == 2) l.lineClass = kTerrainLine;
     else if (l.lineClass == 3) l.lineClass = kPlainLine;
@@ -269,7 +269,8 @@ ImportedProject ParseEqj(CArchive& ar) {
   }
 
   const std::int32_t n = Int(ar);
-  t.slotCount = IntIn(ar, 0, INT_MAX);
+  // No more slots than a project file may hold: an import never takes what a load refuses.
+  t.slotCount = IntIn(ar, 0, SlotTable<CSokutenZokusei>::kMaxSlots);
   Int(ar);
   ReadPoints(ar, t, n, [&](PointRecord& p) {
     SkipInts(ar, Int(ar));

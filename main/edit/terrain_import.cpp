@@ -1,10 +1,14 @@
 #include "main/edit/terrain_import.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,32 +66,92 @@ CPointD ImportedPosition(double x, double y, double factor) {
   return {RoundToDecimals(x * factor, 3) + 0.0, RoundToDecimals(y * factor, 3) + 0.0};
 }
 
-// The in-use point within the merge tolerance, or a new point there.
-int ResolvePoint(CBrel_WinDoc& doc, const CPointD& p) {
-  int slot = doc.m_Sokuten.FindNearPoint(p.x, p.y, kImportMergeTolerance);
-  if (slot >= 0) return slot;
-  return doc.m_Sokuten.AddPoint(p.x, p.y, 0, 0.0, brel::Cp932String());
-}
+// The document's points and lines as one import meets them: points in cells of
+// the merge tolerance, so the nearest point is sought among nine cells instead
+// of the whole table, and the joined pairs in a set. Searching the tables for
+// every position made imports of ordinary survey files take minutes.
+class ImportIndex {
+ public:
+  explicit ImportIndex(CBrel_WinDoc& doc) : doc_(doc) {
+    doc.m_Sokuten.ForEachInUse([&](int slot, const CSokutenZokusei& point) { Insert(slot, point.GetPoint()); });
+    doc.m_Line.ForEachInUse(
+        [&](int, const CLineZokusei& line) { joined_.insert(PairKey(line.GetStartIndex(), line.GetEndIndex())); });
+  }
 
-// A plain line between two points, unless they are one point or already joined.
-void JoinPoints(CBrel_WinDoc& doc, int a, int b) {
-  if (a == b || doc.m_Line.CheckDuplicate(a, b) != 0) return;
-  CPointD pa = doc.m_Sokuten.GetAt(a).GetPoint();
-  CPointD pb = doc.m_Sokuten.GetAt(b).GetPoint();
-  doc.m_Line.AddLine(pa.x, pa.y, pb.x, pb.y, 0, kGroundHeightLine, 0, 0.0, 0.0, kPlainLine, a, b);
-}
+  // The in-use point within the merge tolerance, or a new point there: the
+  // nearest one, the lowest slot among equally near ones, as CSokuten::FindNearPoint.
+  int Resolve(const CPointD& p) {
+    const double tol = kImportMergeTolerance;
+    const Cell home = CellOf(p);
+    double best = 999999999.999;
+    int index = -1;
+    for (double dx : {-1.0, 0.0, 1.0})
+      for (double dy : {-1.0, 0.0, 1.0}) {
+        const auto found = cells_.find(Cell{home.x + dx, home.y + dy});
+        if (found == cells_.end()) continue;
+        for (int slot : found->second) {
+          const CPointD q = doc_.m_Sokuten.GetAt(slot).GetPoint();
+          const double ex = std::fabs(q.x - p.x), ey = std::fabs(q.y - p.y);
+          if (ex > tol || ey > tol) continue;
+          const double d = ex * ex + ey * ey;
+          if (d < best || (d == best && slot < index)) {
+            best = d;
+            index = slot;
+          }
+        }
+      }
+    if (index >= 0 && std::sqrt(best) < tol) return index;
+    const int slot = doc_.m_Sokuten.AddPoint(p.x, p.y, 0, 0.0, brel::Cp932String());
+    Insert(slot, p);
+    return slot;
+  }
+
+  // A plain line between two points, unless they are one point or already
+  // joined (as CLine::CheckDuplicate finds a line: from the lower point).
+  void Join(int a, int b) {
+    if (a == b || joined_.count(PairKey(std::min(a, b), std::max(a, b)))) return;
+    CPointD pa = doc_.m_Sokuten.GetAt(a).GetPoint();
+    CPointD pb = doc_.m_Sokuten.GetAt(b).GetPoint();
+    doc_.m_Line.AddLine(pa.x, pa.y, pb.x, pb.y, 0, kGroundHeightLine, 0, 0.0, 0.0, kPlainLine, a, b);
+    joined_.insert(PairKey(a, b));
+  }
+
+ private:
+  // Cell numbers kept as doubles: no position is too far out for them.
+  struct Cell {
+    double x, y;
+    bool operator==(const Cell&) const = default;
+  };
+  struct CellHash {
+    std::size_t operator()(const Cell& c) const {
+      return std::hash<double>()(c.x) * 1000003u ^ std::hash<double>()(c.y);
+    }
+  };
+  static Cell CellOf(const CPointD& p) {
+    return {std::floor(p.x / kImportMergeTolerance), std::floor(p.y / kImportMergeTolerance)};
+  }
+  static std::uint64_t PairKey(int start, int end) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(start)) << 32 | static_cast<std::uint32_t>(end);
+  }
+  void Insert(int slot, const CPointD& p) { cells_[CellOf(p)].push_back(slot); }
+
+  CBrel_WinDoc& doc_;
+  std::unordered_map<Cell, std::vector<int>, CellHash> cells_;
+  std::unordered_set<std::uint64_t> joined_;
+};
 
 void ApplyRuns(CBrel_WinDoc& doc, const std::vector<Run>& runs) {
+  ImportIndex index(doc);
   for (const Run& run : runs) {
     int first = -1;
     int previous = -1;
     for (const CPointD& p : run.points) {
-      int slot = ResolvePoint(doc, p);
-      if (previous >= 0) JoinPoints(doc, previous, slot);
+      int slot = index.Resolve(p);
+      if (previous >= 0) index.Join(previous, slot);
       else first = slot;
       previous = slot;
     }
-    if (run.closed && previous >= 0) JoinPoints(doc, previous, first);
+    if (run.closed && previous >= 0) index.Join(previous, first);
   }
 }
 
@@ -345,7 +409,8 @@ int ReadCsvTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const A
                       brel::MsgButtons::Ok, brel::MsgIcon::Warning);
     return -1;
   }
-  for (const CPointD& p : points) ResolvePoint(doc, p);
+  ImportIndex index(doc);
+  for (const CPointD& p : points) index.Resolve(p);
   doc.SetModifiedFlag();
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <system_error>
 
 #include "main/model/geometry.h"
@@ -20,6 +22,36 @@ constexpr double kLevelTolerance = 0.0001;
 constexpr int kMinAreaVertices = 3;
 
 void ShowFileError(const std::string& text) { brel::ShowMessage(text, "ERROR", brel::MsgButtons::Ok, brel::MsgIcon::Error); }
+
+// The project file and its companion archive end with the same stamp, taken from
+// the companion's records, so a pair that was not saved together (a kill between
+// the two renames of a save) is known when it is opened. Files without a stamp
+// (written before it) pair with each other.
+constexpr char kPairTag[] = "BRLPAIR1";
+constexpr std::size_t kPairTagBytes = sizeof kPairTag - 1;
+constexpr std::size_t kPairStampBytes = kPairTagBytes + 8;
+
+std::uint64_t PairStamp(const std::string& companionRecords) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : companionRecords) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+std::string WithPairStamp(std::string records, std::uint64_t stamp) {
+  records.append(kPairTag, kPairTagBytes);
+  for (int k = 0; k < 8; ++k) records.push_back(static_cast<char>(stamp >> (8 * k)));
+  return records;
+}
+
+std::optional<std::uint64_t> PairStampOf(const std::string& bytes) {
+  if (bytes.size() < kPairStampBytes) return std::nullopt;
+  const std::size_t at = bytes.size() - kPairStampBytes;
+  if (bytes.compare(at, kPairTagBytes, kPairTag) != 0) return std::nullopt;
+  std::uint64_t stamp = 0;
+  for (int k = 0; k < 8; ++k)
+    stamp |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + kPairTagBytes + k])) << (8 * k);
+  return stamp;
+}
 
 }  // namespace
 
@@ -290,8 +322,11 @@ std::string CBrel_WinDoc::ContourText() const {
 bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   const fs::path base = brel::BaseName(path);
   const fs::path brl = fs::path(base).concat(".brl");
+  for (const fs::path& target : {path, brl}) brel::RemoveStagedLeftovers(target);
   std::string error;
-  auto companion = brel::StagedFile::Write(brl, StoreCompanion(), &error);
+  const std::string companionRecords = StoreCompanion();
+  const std::uint64_t stamp = PairStamp(companionRecords);
+  auto companion = brel::StagedFile::Write(brl, WithPairStamp(companionRecords, stamp), &error);
   if (!companion) {
     ShowFileError(brl.string() + " を保存できませんでした。\n" + error);
     return false;
@@ -305,7 +340,7 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   }
   CArchive ar = CArchive::ForStoring();
   Serialize(ar);
-  auto project = brel::StagedFile::Write(path, ar.Bytes(), &error);
+  auto project = brel::StagedFile::Write(path, WithPairStamp(ar.Bytes(), stamp), &error);
   if (!project) {
     ShowFileError(path.string() + " を保存できませんでした。\n" + error);
     return false;
@@ -325,6 +360,7 @@ bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
     ShowFileError(path.string() + " を開けませんでした。");
     return false;
   }
+  const std::optional<std::uint64_t> projectStamp = PairStampOf(*bytes);
   try {
     CArchive ar = CArchive::ForLoading(std::move(*bytes));
     Serialize(ar);
@@ -342,6 +378,13 @@ bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
     m_Inf.m_nCalcState = 0;
     brel::ShowMessage(brl.string() + " が見付かりません。水深計算からやり直してください。", "ファイルオープン",
                       brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    return true;
+  }
+  if (PairStampOf(*companion) != projectStamp) {
+    // Its grid need not match this project's area: it is not taken.
+    m_Inf.m_nCalcState = 0;
+    brel::ShowMessage(brl.string() + " はこのデータファイルと一緒に保存されたものではありません。水深計算からやり直してください。",
+                      "ファイルオープン", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
     return true;
   }
   try {

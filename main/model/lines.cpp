@@ -17,8 +17,8 @@ void CLineZokusei::Serialize(CArchive& ar, int /*schema*/) {
   TransferField(ar, state_);
   TransferField(ar, boundaryMode_);
   TransferField(ar, reflectionKind_);
-  TransferField(ar, transmissivity_);
-  TransferField(ar, lineHeight_);
+  TransferFinite(ar, transmissivity_);
+  TransferFinite(ar, lineHeight_);
   TransferField(ar, lineClass_);
 }
 

@@ -5,13 +5,13 @@
 #include "main/model/record_fields.h"
 
 void CPointD::Serialize(CArchive& ar, int /*schema*/) {
-  TransferField(ar, x);
-  TransferField(ar, y);
+  TransferFinite(ar, x);
+  TransferFinite(ar, y);
 }
 
 void CPointF::Serialize(CArchive& ar, int /*schema*/) {
-  TransferField(ar, x);
-  TransferField(ar, y);
+  TransferFinite(ar, x);
+  TransferFinite(ar, y);
 }
 
 CPointD CPointList::GetAt(int i) const {
@@ -45,7 +45,7 @@ bool CSokutenZokusei::AddLink(int line) {
 void CSokutenZokusei::Serialize(CArchive& ar, int schema) {
   position_.Serialize(ar, schema);
   TransferField(ar, state_);
-  TransferField(ar, height_);
+  TransferFinite(ar, height_);
 }
 
 void CSokuten::RemoveAll() {

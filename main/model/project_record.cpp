@@ -106,19 +106,19 @@ void CBrel_Inf::Serialize(CArchive& ar, int schema) {
 void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferField(ar, m_nWaveModel);
   if (schema > 2) TransferField(ar, m_nSuperposeOrder);
-  TransferField(ar, m_dMagneticNorth);
-  TransferField(ar, m_dWaveHeight);
-  TransferField(ar, m_dWavePeriod);
-  TransferField(ar, m_dDesignTide);
-  TransferField(ar, m_dBreakGroundHeight);
-  TransferField(ar, m_dDeepGroundHeight);
+  TransferFinite(ar, m_dMagneticNorth);
+  TransferFinite(ar, m_dWaveHeight);
+  TransferFinite(ar, m_dWavePeriod);
+  TransferFinite(ar, m_dDesignTide);
+  TransferFinite(ar, m_dBreakGroundHeight);
+  TransferFinite(ar, m_dDeepGroundHeight);
   TransferField(ar, m_strCompass);
   TransferField(ar, m_nDirectionMode);
-  TransferField(ar, m_dDirection);
-  TransferField(ar, m_dAreaRotation);
-  TransferField(ar, m_dSmax);
-  TransferField(ar, m_dSpreadRight);
-  TransferField(ar, m_dSpreadLeft);
+  TransferFinite(ar, m_dDirection);
+  TransferFinite(ar, m_dAreaRotation);
+  TransferFinite(ar, m_dSmax);
+  TransferFinite(ar, m_dSpreadRight);
+  TransferFinite(ar, m_dSpreadLeft);
   TransferField(ar, m_nDirectionDivisions);
   TransferField(ar, m_nHeightDivisions);
   if (schema > 1) TransferField(ar, m_nPeriodDivisions);
@@ -139,11 +139,11 @@ void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferField(ar, m_nMarginLeft);
   TransferField(ar, m_nDrawHeight);
   TransferField(ar, m_nDrawWidth);
-  TransferField(ar, m_dCenterX);
-  TransferField(ar, m_dCenterY);
+  TransferFinite(ar, m_dCenterX);
+  TransferFinite(ar, m_dCenterY);
   TransferField(ar, m_nScale);
-  TransferField(ar, m_dRotation);
-  TransferField(ar, m_dSavedRotation);
+  TransferFinite(ar, m_dRotation);
+  TransferFinite(ar, m_dSavedRotation);
   TransferField(ar, m_nShowFileName);
   TransferField(ar, m_nShowReflectivity);
   TransferField(ar, m_nDepthContour);
@@ -166,7 +166,7 @@ void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferField(ar, m_nAverageMethod);
   m_ptNorthArrow.Serialize(ar, schema);
   m_ptIncidentInfo.Serialize(ar, schema);
-  TransferField(ar, m_dReflectivity);
+  TransferFinite(ar, m_dReflectivity);
   TransferField(ar, m_nLineStyle);
   TransferField(ar, m_nLegendCount);
   TransferField(ar, m_nContourColor);
@@ -196,7 +196,7 @@ void CBrel_Inf::UpdateDrawableSize() {
 void CCalArea::Serialize(CArchive& ar, int schema) {
   CCalArea record = *this;
   record.origin_.Serialize(ar, schema);
-  TransferField(ar, record.pitch_);
+  TransferFinite(ar, record.pitch_);
   TransferField(ar, record.countX_);
   TransferField(ar, record.countY_);
   *this = record;

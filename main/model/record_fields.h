@@ -2,6 +2,7 @@
 // serves both directions, so a record's store and load cannot drift apart.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -14,6 +15,20 @@ void TransferField(CArchive& ar, T& value) {
     ar << value;
   else
     ar >> value;
+}
+
+// A coordinate, pitch or condition: a load refuses a NaN or an infinity, which
+// no dialog lets through and every computation would trip over.
+template <class T>
+  requires std::is_floating_point_v<T>
+void TransferFinite(CArchive& ar, T& value) {
+  TransferField(ar, value);
+  if (ar.IsLoading() && !std::isfinite(value)) throw ArchiveError("a number that must be finite is not");
+}
+
+template <class T, std::size_t N>
+void TransferFinite(CArchive& ar, T (&values)[N]) {
+  for (T& v : values) TransferFinite(ar, v);
 }
 
 // Every element of a fixed array, in index order.

@@ -4,6 +4,8 @@
 
 #include "main/output/contour_levels.h"
 #include "main/output/contour_trace.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -38,14 +40,26 @@ bool TraceLevels(brel::CCalcProgressDlg& progress, const std::vector<double>& le
   return true;
 }
 
+// The levels of a set inside its data range; a set with too many levels is
+// refused with a message and gives none.
+std::vector<double> LevelsToTrace(const CContPara& set, double dataMin, double dataMax, const char* caption) {
+  bool tooMany = false;
+  std::vector<double> levels = ContourLevels(set, dataMin, dataMax, &tooMany);
+  if (tooMany)
+    brel::ShowMessage(brel::Format("等高線の本数が%zu本を超えます。間隔を大きくしてください。", kMaxContourLevels),
+                      caption, brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return levels;
+}
+
 }  // namespace
 
 int GenerateDepthContours(CBrel_WinDoc& doc, brel::BusyFlag& busy) {
   brel::BusyScope scope(busy);
   if (!scope.Acquired() || doc.m_nTriangles <= 0) return -1;
-  brel::CCalcProgressDlg progress("水深図作成中");
-  const std::vector<double> levels =
-      ContourLevels(doc.m_DepthContPara, doc.m_HCheckLine.GetMinHeight(), doc.m_HCheckLine.GetMaxHeight());
+  constexpr const char* kTitle = "水深図作成中";
+  brel::CCalcProgressDlg progress(kTitle);
+  const std::vector<double> levels = LevelsToTrace(doc.m_DepthContPara, doc.m_HCheckLine.GetMinHeight(),
+                                                   doc.m_HCheckLine.GetMaxHeight(), kTitle);
   if (levels.empty()) return -1;
   ClearDepthCheck(doc);
   if (!TraceLevels(progress, levels, [&](double z) { TraceDepthContourLevel(doc, z); })) {
@@ -59,10 +73,11 @@ int GenerateResultContours(CBrel_WinDoc& doc, brel::BusyFlag& busy, int kind) {
   if (kind != 0 && kind != 1) return -1;
   brel::BusyScope scope(busy);
   if (!scope.Acquired() || doc.m_nTriangles <= 0) return -1;
-  brel::CCalcProgressDlg progress("ｺﾝﾀﾃﾞｰﾀ作成中");
+  constexpr const char* kTitle = "ｺﾝﾀﾃﾞｰﾀ作成中";
+  brel::CCalcProgressDlg progress(kTitle);
   doc.CollectContourLabels(kind);
-  const std::vector<double> levels = ContourLevels(doc.m_ResultContPara[kind], doc.m_DigitalMap.GetMinResult(kind),
-                                                   doc.m_DigitalMap.GetMaxResult(kind));
+  const std::vector<double> levels = LevelsToTrace(doc.m_ResultContPara[kind], doc.m_DigitalMap.GetMinResult(kind),
+                                                   doc.m_DigitalMap.GetMaxResult(kind), kTitle);
   if (levels.empty()) {
     ClearLabelPositions(doc);
     return -1;

@@ -1,12 +1,20 @@
 // The levels of a contour set that fall inside a data range.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "main/model/contours.h"
 
+// More levels than this in one set are refused: each level is traced over the
+// whole triangulation, and a tiny interval over a wide range would never end.
+inline constexpr std::size_t kMaxContourLevels = 10000;
+
 // The regular levels from the lowest to the highest (the two exchanged when they
 // come reversed) at the set's interval, then the extra levels in stored order that
 // are not regular levels; only levels within [dataMin, dataMax] (0.0001 slack).
-// A set without a positive interval has the lowest level as its one regular level.
-std::vector<double> ContourLevels(const CContPara& set, double dataMin, double dataMax);
+// A set without a positive interval has the lowest level as its one regular level,
+// and so has an interval too small to move the level on.
+// A set with more than kMaxContourLevels levels gives no levels, and *tooMany
+// (when given) says so.
+std::vector<double> ContourLevels(const CContPara& set, double dataMin, double dataMax, bool* tooMany = nullptr);

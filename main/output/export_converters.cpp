@@ -1,11 +1,47 @@
 #include "main/output/export_converters.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "main/output/plot_writer.h"
 #include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 
 namespace brel::output {
+namespace {
+
+const char* Caption(ExportTarget target) { return target == ExportTarget::Qrd ? "QRD_CONV" : "DXF_CONV"; }
+
+void Warn(const std::string& text, ExportTarget target) { ShowMessage(text, Caption(target), MsgButtons::Ok, MsgIcon::Warning); }
+
+// A line break would end the path early in the hand-over file, and the
+// converter would read its rest as the next path.
+bool HoldsLineBreak(const std::filesystem::path& path) { return path.string().find_first_of("\r\n") != std::string::npos; }
+
+// The plot file and the hand-over files have fixed names (the converters read
+// them so): one export at a time per start-up directory holds this lock from
+// composing the drawing to the converter's end.
+class ExportLock {
+ public:
+  explicit ExportLock(const std::filesystem::path& startupDir)
+      : fd_(open((startupDir / kExportLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~ExportLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ExportLock(const ExportLock&) = delete;
+  ExportLock& operator=(const ExportLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+}  // namespace
 
 std::filesystem::path PlotFilePath(const std::filesystem::path& startupDir) { return startupDir / kPlotFileName; }
 
@@ -33,6 +69,10 @@ std::string HandOverText(ExportTarget target, PlotOffset offset, const std::file
 int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::path& startupDir,
                  const std::filesystem::path& outputFile, const std::filesystem::path& programDir) {
   const std::string name = HandOverFileName(target);
+  if (HoldsLineBreak(outputFile) || HoldsLineBreak(startupDir)) {
+    Warn("改行を含むファイル名には出力できません。", target);
+    return -1;
+  }
   // The converter runs in the start-up directory: every path it is handed is whole.
   const auto whole = [](const std::filesystem::path& p) { return std::filesystem::absolute(p).lexically_normal(); };
   const std::string text = HandOverText(target, offset, whole(PlotFilePath(startupDir)), whole(outputFile));
@@ -41,11 +81,19 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
     return true;
   });
   if (!written) {
-    ShowMessage(name + "作成に失敗しました。", target == ExportTarget::Qrd ? "QRD_CONV" : "DXF_CONV", MsgButtons::Ok,
-                MsgIcon::Warning);
+    Warn(name + "作成に失敗しました。", target);
     return -1;
   }
-  StartProgram({(programDir / ConverterProgram(target)).string()}, startupDir, true);
+  const std::string program = ConverterProgram(target);
+  const ProcessResult run = StartProgram({(programDir / program).string()}, startupDir, true);
+  if (!run.started) {
+    Warn(program + "を起動できません。", target);
+    return -1;
+  }
+  if (run.exitCode != 0) {
+    Warn(program + "で図面を変換できませんでした。", target);
+    return -1;
+  }
   return 0;
 }
 
@@ -61,6 +109,11 @@ ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::pat
 int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
                   const std::filesystem::path& startupDir, const ExportSteps& steps,
                   const std::filesystem::path& programDir) {
+  const ExportLock lock(startupDir);
+  if (!lock.held()) {
+    Warn("他の図面出力が終わるまでお待ちください。", target);
+    return 1;
+  }
   const std::optional<PlotOffset> offset = steps.compose();
   if (!offset) return 1;
   const std::optional<std::filesystem::path> output = steps.chooseFile(ProposeExportFile(target, projectPath));

@@ -34,10 +34,15 @@ const char* ConverterProgram(ExportTarget target);
 std::string HandOverText(ExportTarget target, PlotOffset offset, const std::filesystem::path& plotFile,
                          const std::filesystem::path& outputFile);
 
+// The lock file of exports in the start-up directory.
+inline constexpr const char* kExportLockName = "export.lock";
+
 // Writes the hand-over file into `startupDir` and runs the converter found in
 // `programDir` there, waiting for its end (its own errors it reports itself).
-// When the hand-over file cannot be written, says so in a warning box, starts
-// nothing and returns -1; else 0. The caller's working directory is left alone.
+// Returns 0 when the converter ended well. When a path holds a line break, the
+// hand-over file cannot be written, the converter cannot start or it ends with
+// a failure, says so in a warning box and returns -1. The caller's working
+// directory is left alone.
 int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::path& startupDir,
                  const std::filesystem::path& outputFile,
                  const std::filesystem::path& programDir = ExecutableDirectory());
@@ -57,9 +62,10 @@ struct ExportSteps {
   std::function<std::optional<std::filesystem::path>(const ExportProposal&)> chooseFile;
 };
 
-// One export: compose, let the user choose the output file, run the converter.
-// Returns the converter's run result (0 or -1), or 1 when the command ended
-// before a converter was due (composition failed or the dialog was cancelled).
+// One export: compose, let the user choose the output file, run the converter,
+// all under the start-up directory's export lock. Returns the converter's run
+// result (0 or -1), or 1 when the command ended before a converter was due
+// (another export holds the lock, composition failed or the dialog was cancelled).
 int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
                   const std::filesystem::path& startupDir, const ExportSteps& steps,
                   const std::filesystem::path& programDir = ExecutableDirectory());

@@ -45,7 +45,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 bool ResetCalcFlag(const std::filesystem::path& directory) {
-  int fd = ::open((directory / kCalcFlagFileName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open((directory / kCalcFlagFileName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool written = false;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {

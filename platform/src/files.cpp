@@ -1,8 +1,14 @@
 #include "platform/files.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -43,16 +49,37 @@ fs::path ResolveNoCase(const fs::path& path) {
   return path;
 }
 
+int CreateTempBeside(const fs::path& target, fs::path& temp) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mutex lock;
+  static std::mt19937_64 random{std::random_device{}()};
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "." + target.filename().string() + ".";
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      for (int k = 0; k < 6; ++k) name += kLetters[random() % (sizeof kLetters - 1)];
+    }
+    // 0666 less the umask, as any new file: mkstemp would make it private.
+    const int fd = open((dir / name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temp = dir / name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
 namespace {
 
 // Creates an empty temporary file beside `target`; empty path on failure.
 fs::path MakeTempBeside(const fs::path& target) {
-  fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(pattern.data());
+  fs::path temp;
+  const int fd = CreateTempBeside(target, temp);
   if (fd < 0) return {};
   close(fd);
-  return pattern;
+  return temp;
 }
 
 bool SyncFile(const fs::path& file) {
@@ -84,6 +111,20 @@ StagedFile::~StagedFile() {
   if (!temp_.empty()) fs::remove(temp_, ec);
 }
 
+void RemoveStagedLeftovers(const fs::path& target) {
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // The names CreateTempBeside makes: the prefix and six letters or digits.
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->is_regular_file(ec)) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
 std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::string& bytes, std::string* error) {
   fs::path temp = MakeTempBeside(target);
   if (temp.empty()) {
@@ -107,12 +148,8 @@ std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::s
 
 bool StagedFile::Commit(std::string* error) {
   std::error_code ec;
-  if (fs::exists(target_, ec)) {
-    fs::permissions(temp_, fs::status(target_, ec).permissions(), ec);
-  } else {
-    fs::permissions(temp_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                               fs::perms::others_read, ec);
-  }
+  // A replaced file keeps its permissions; a new one has those of the umask.
+  if (fs::exists(target_, ec)) fs::permissions(temp_, fs::status(target_, ec).permissions(), ec);
   fs::rename(temp_, target_, ec);
   if (ec) {
     if (error) *error = "cannot replace " + target_.string();
@@ -132,18 +169,43 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
   return staged && staged->Commit(error);
 }
 
+namespace {
+
+// A directory of this user's own (a symbolic link does not count); in a shared
+// folder such as /tmp nobody else may write into it either.
+bool OwnDirectory(const fs::path& dir, bool inSharedFolder) {
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
+  return !inSharedFolder || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
 fs::path StartupDirectory() {
   fs::path dir;
+  bool shared = false;
   if (const char* home = std::getenv("BREL_HOME"); home && *home) {
     dir = home;
   } else if (const char* user = std::getenv("HOME"); user && *user) {
     dir = fs::path(user) / ".local" / "share" / "brel";
   } else {
-    dir = fs::temp_directory_path() / "brel";
+    dir = fs::temp_directory_path() / ("brel-" + std::to_string(geteuid()));
+    shared = true;
   }
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  return dir;
+  fs::create_directories(dir.parent_path(), ec);
+  mkdir(dir.c_str(), 0700);  // an existing one stays as it is and is checked below
+  if (OwnDirectory(dir, shared)) return dir;
+  // Someone else's folder (or one others may write into) must never hold this
+  // user's files: a fresh private one instead, which other programs will not share.
+  std::string fresh = (fs::temp_directory_path() / "brel-XXXXXX").string();
+  std::fprintf(stderr, "%s is not a directory of this user's own; using ", dir.c_str());
+  if (mkdtemp(fresh.data()) == nullptr) {
+    std::fprintf(stderr, "none (%s)\n", std::strerror(errno));
+    return {};
+  }
+  std::fprintf(stderr, "%s\n", fresh.c_str());
+  return fresh;
 }
 
 fs::path ExecutableDirectory() {

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -82,6 +84,46 @@ TEST_F(FilesTest, StartupDirectoryComesFromTheEnvironmentAndIsCreated) {
 TEST(BaseNameTest, DotInFolderIsNoExtension) {
   EXPECT_EQ(BaseName("/data/v1.2/harbour.zvk"), fs::path("/data/v1.2/harbour"));
   EXPECT_EQ(BaseName("/data/v1.2/harbour"), fs::path("/data/v1.2/harbour"));
+}
+
+// New files were always 0644 whatever the umask (and the QRD output set its
+// mode through a racy umask round trip); a replaced file keeps its own mode.
+TEST_F(FilesTest, NewFilesHonourTheUmaskAndReplacedOnesKeepTheirMode) {
+  const mode_t previous = ::umask(027);
+  auto write = [](const fs::path& file) {
+    return WriteFileAtomically(file, [](std::ostream& out) { return static_cast<bool>(out << "x"); });
+  };
+  const fs::path fresh = dir_ / "fresh.txt", kept = dir_ / "kept.txt";
+  EXPECT_TRUE(write(fresh));
+  Touch("kept.txt");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(write(kept));
+  ::umask(previous);
+  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Without a home the work directory lay in the shared temporary folder under a
+// fixed name, used whoever had made it.
+TEST_F(FilesTest, AStartupDirectoryOthersCanWriteIntoIsNeverUsed) {
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const std::string savedBrel = std::getenv("BREL_HOME") ? std::getenv("BREL_HOME") : "";
+  const std::string savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  unsetenv("HOME");
+  unsetenv("BREL_HOME");
+  setenv("TMPDIR", dir_.c_str(), 1);
+  const fs::path own = dir_ / ("brel-" + std::to_string(::geteuid()));
+  EXPECT_EQ(StartupDirectory(), own);
+  EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_all);
+  fs::permissions(own, fs::perms::all);  // as if another user had made it for everyone
+  const fs::path instead = StartupDirectory();
+  EXPECT_NE(instead, own);
+  EXPECT_EQ(instead.parent_path(), dir_);
+  EXPECT_EQ(fs::status(instead).permissions(), fs::perms::owner_all);
+  setenv("HOME", savedHome.c_str(), 1);
+  if (!savedBrel.empty()) setenv("BREL_HOME", savedBrel.c_str(), 1);
+  if (savedTmp.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", savedTmp.c_str(), 1);
 }
 
 }  // namespace

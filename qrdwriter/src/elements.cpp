@@ -362,7 +362,7 @@ void Put(Out& out, const QrdElementCommon& c, const QrdTagList* t, const QrdBall
 // Checks the pointers and the record, then writes one element.
 template <typename Record>
 int WriteOne(QrdHandle handle, const QrdElementCommon* common, const QrdTagList* tags, const Record* record) {
-  if (common == nullptr || record == nullptr || !Acceptable(*record)) return 0;
+  if (common == nullptr || record == nullptr || !Acceptable(*record)) return Refused(handle);
   return Guarded(handle, [&] {
     Out out(handle);
     Put(out, *common, tags, *record);
@@ -387,7 +387,7 @@ template <typename Record, typename Integers, typename Trailing>
 int WriteDimension(QrdHandle handle, const QrdElementCommon* common, const QrdSizeCommon* size,
                    const QrdTagList* tags, const Record* record, uint8_t type,
                    std::initializer_list<double> lengths, const Integers& integers, Trailing&& trailing) {
-  if (common == nullptr || size == nullptr || record == nullptr || !Acceptable(*record)) return 0;
+  if (common == nullptr || size == nullptr || record == nullptr || !Acceptable(*record)) return Refused(handle);
   return Guarded(handle, [&] {
     QrdGeometry geometry{{size->base}, lengths, {size->angle / kPi}};
     geometry.points.insert(geometry.points.end(), std::begin(record->points), std::end(record->points));
@@ -407,7 +407,7 @@ void NoFields(Out&) {}
 // A piece with no element header of its own.
 template <typename Record>
 int WritePiece(QrdHandle handle, const Record* record, auto&& fields) {
-  if (record == nullptr || !Acceptable(*record)) return 0;
+  if (record == nullptr || !Acceptable(*record)) return Refused(handle);
   return Guarded(handle, [&] {
     Out out(handle);
     fields(out, *record);
@@ -419,7 +419,7 @@ int WritePiece(QrdHandle handle, const Record* record, auto&& fields) {
 template <typename Record>
 int WriteHead(QrdHandle handle, const QrdElementCommon* common, uint8_t type, const Record* record,
               auto&& fields) {
-  if (common == nullptr || record == nullptr) return 0;
+  if (common == nullptr || record == nullptr) return Refused(handle);
   return Guarded(handle, [&] {
     Out out(handle);
     WriteHeader(out, *common, type);
@@ -488,7 +488,7 @@ void WriteSizeText(Out& out, const QrdTextStyle& s) {
 using namespace wrqrd;
 
 int ElementCommonWriteHandle(QrdHandle handle, const QrdElementCommon* common, uint8_t type) {
-  if (common == nullptr) return 0;
+  if (common == nullptr) return Refused(handle);
   Out out(handle);
   WriteHeader(out, *common, type);
   return out.Result();
@@ -533,7 +533,7 @@ int ExtentWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdTagList* 
 int BalloonWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdTagList* t, const QrdBalloon* r) { return WriteOne(h, c, t, r); }
 
 int SizeStnddWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizeStndd* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizeStndd, {r->length}, std::array<int32_t, 4>{r->j1, r->j2, r->j3, r->j4}, [&](Out& o) {
     o.Angle(r->angle_a);
     o.Short(r->s);
@@ -542,36 +542,36 @@ int SizeStnddWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCo
 }
 
 int SizeAngleWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizeAngle* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizeAngle, {}, r->integers, [&](Out& o) {
     for (double v : r->values) o.Double(v);
   });
 }
 
 int SizeArcWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizeArc* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizeArc, {r->length}, r->integers, [&](Out& o) {
     for (double v : r->values) o.Double(v);
   });
 }
 
 int SizeRadWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizeRad* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizeRad, {}, r->integers, NoFields);
 }
 
 int SizeDiameterWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizeDiameter* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizeDiameter, {}, r->integers, NoFields);
 }
 
 int SizeSlopeWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizeSlope* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizeSlope, {}, r->integers, NoFields);
 }
 
 int SizeAllWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizeAll* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizeAll, {r->length}, std::array<int32_t, 3>{r->j1, r->j2, r->j3}, [&](Out& o) {
     o.Angle(r->angle_a);
     for (double v : r->values) o.Double(v);
@@ -579,17 +579,17 @@ int SizeAllWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeComm
 }
 
 int SizePointWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizePoint* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizePoint, {r->length}, std::array<int32_t, 2>{r->j1, r->j2}, NoFields);
 }
 
 int SizeOrdinateWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdSizeOrdinate* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return WriteDimension(h, c, s, t, r, kSizeOrdinate, {}, r->integers, NoFields);
 }
 
 int LeaderWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSizeCommon* s, const QrdTagList* t, const QrdLeader* r) {
-  if (r == nullptr) return 0;
+  if (r == nullptr) return Refused(h);
   return Guarded(h, [&] {
     std::vector<int32_t> integers = r->integers;
     integers.push_back(r->last);
@@ -683,7 +683,7 @@ int DefinedSymbolBottomWriteHandle(QrdHandle h, const QrdTagList* t, const QrdDe
 }
 
 int MultiSolidElmWriteHandle(QrdHandle h, const QrdElementCommon* c, const std::vector<QrdSolidElement>* elements) {
-  if (c == nullptr || elements == nullptr) return 0;
+  if (c == nullptr || elements == nullptr) return Refused(h);
   return Guarded(h, [&] {
     Out out(h);
     PutElements(out, *c, *elements);
@@ -692,7 +692,7 @@ int MultiSolidElmWriteHandle(QrdHandle h, const QrdElementCommon* c, const std::
 }
 
 int OnlySolidWriteHandle(QrdHandle h, const QrdElementCommon* c, const QrdSolid* r) {
-  if (c == nullptr || r == nullptr) return 0;
+  if (c == nullptr || r == nullptr) return Refused(h);
   return Guarded(h, [&] {
     Out out(h);
     PutSolidBody(out, *c, *r);

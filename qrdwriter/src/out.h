@@ -74,6 +74,13 @@ inline std::string_view TextOr(const std::optional<std::string>& text, const cha
   return text ? std::string_view(*text) : std::string_view(missing);
 }
 
+// A write the library refuses fails the handle too: a caller that goes on and
+// ends the file must not get a drawing with a record missing.
+inline int Refused(QrdHandle handle) {
+  if (handle != nullptr) handle->MarkFailed();
+  return 0;
+}
+
 // Runs an export's body; no exception leaves the library. A body stopped by
 // one (out of memory) may have written part of a record, so the output fails.
 template <typename Body>

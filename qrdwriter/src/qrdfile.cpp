@@ -1,4 +1,6 @@
 // Field encoding, the file's head and end, and the section writers.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "qrdwriter/src/out.h"
@@ -18,6 +20,7 @@ void Out::Float(float v) {
 }
 
 void Out::Double(double v) {
+  if (!std::isfinite(v)) Refuse();  // no reader makes sense of NaN or an infinity
   uint64_t bits;
   std::memcpy(&bits, &v, 8);
   Unsigned(static_cast<uint32_t>(bits), 4);
@@ -134,14 +137,14 @@ int QrdEnd(QrdHandle handle) {
 }
 
 int PxyWriteHandle(QrdHandle handle, const QrdPoint* point) {
-  if (point == nullptr) return 0;
+  if (point == nullptr) return Refused(handle);
   Out out(handle);
   out.Point(*point);
   return out.Result();
 }
 
 int LxyWriteHandle(QrdHandle handle, const QrdPair* pair) {
-  if (pair == nullptr) return 0;
+  if (pair == nullptr) return Refused(handle);
   Out out(handle);
   out.Double(pair->a);
   out.Double(pair->b);
@@ -149,7 +152,7 @@ int LxyWriteHandle(QrdHandle handle, const QrdPair* pair) {
 }
 
 int InformationWriteHandle(QrdHandle handle, const QrdInformation* information) {
-  if (information == nullptr) return 0;
+  if (information == nullptr) return Refused(handle);
   Out out(handle);
   out.Tag("INFORMATION");
   out.String(TextOr(information->title, kQrdUntitled));
@@ -164,7 +167,7 @@ int InformationWriteHandle(QrdHandle handle, const QrdInformation* information) 
 
 int ElementParameterTableWriteHandle(QrdHandle handle, const QrdElmParamTable* table) {
   // A missing table writes nothing: a bare tag would leave the section unreadable.
-  if (table == nullptr) return 0;
+  if (table == nullptr) return Refused(handle);
   Out out(handle);
   out.Tag("ELM_PRM_TBL");
   for (const QrdElmParamEntry1& e : table->list1) {
@@ -190,12 +193,13 @@ int ElementParameterTableWriteHandle(QrdHandle handle, const QrdElmParamTable* t
 }
 
 int ConfigWriteHandle(QrdHandle handle, const QrdConfig* config) {
-  if (config == nullptr) return 0;
+  if (config == nullptr) return Refused(handle);
   const QrdConfig& c = *config;
   // Refused before anything is written: counts the section cannot hold.
   if (c.coord_systems.size() > kMaxCoordSystems || c.layers.size() >= kMaxShortCount ||
-      c.print_frames.size() >= static_cast<std::size_t>(INT32_MAX))
-    return 0;
+      c.print_frames.size() >= static_cast<std::size_t>(INT32_MAX) ||
+      !std::all_of(c.layers.begin(), c.layers.end(), [](const QrdLayer& l) { return QrdLayerNumberFits(l.number); }))
+    return Refused(handle);
   Out out(handle);
   out.Tag("CONFIG     ");
   out.Short(c.head_flag);
@@ -259,7 +263,7 @@ int DrawPartsTableWriteHandle(QrdHandle handle) {
 }
 
 int SubsetTableWriteHandle(QrdHandle handle, const QrdSubsetTable* table) {
-  if (table == nullptr || table->entries.size() > static_cast<std::size_t>(INT32_MAX)) return 0;
+  if (table == nullptr || table->entries.size() > static_cast<std::size_t>(INT32_MAX)) return Refused(handle);
   Out out(handle);
   out.Tag("SUBSETTABLE");
   out.Long(static_cast<int32_t>(table->entries.size()));
@@ -283,7 +287,7 @@ int ReferencePartsTableTopWriteHandle(QrdHandle handle, int32_t count) {
 }
 
 int PartsItemTopWriteHangle(QrdHandle handle, const QrdPartsItem* item) {
-  if (item == nullptr) return 0;
+  if (item == nullptr) return Refused(handle);
   Out out(handle);
   out.String(item->name);
   for (double v : item->values) out.Double(v);
@@ -292,11 +296,11 @@ int PartsItemTopWriteHangle(QrdHandle handle, const QrdPartsItem* item) {
 }
 
 int PrivateWriteHandle(QrdHandle handle, const QrdPrivate* data, int16_t kind) {
-  if (data == nullptr || data->blocks.size() > kMaxShortCount) return 0;
+  if (data == nullptr || data->blocks.size() > kMaxShortCount) return Refused(handle);
   int used_lists = 0;
   for (const std::vector<int32_t>& list : data->lists) {
     // Entries are numbered by a short.
-    if (list.size() > kMaxShortCount + 1) return 0;
+    if (list.size() > kMaxShortCount + 1) return Refused(handle);
     used_lists += list.empty() ? 0 : 1;
   }
   Out out(handle);

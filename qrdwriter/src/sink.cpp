@@ -1,13 +1,13 @@
 #include "qrdwriter/qrdsink.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
+
+#include "platform/files.h"
 
 QrdSink::~QrdSink() = default;
 
@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::size_t kFileBuffer = 64 * 1024;
 
-// Writes into "<name>.XXXXXX" beside the target so an unfinished or failed file
+// Writes into a temporary file beside the target so an unfinished or failed file
 // never takes the place of what was there.
 class FileSink final : public QrdSink {
  public:
@@ -109,14 +109,10 @@ class MemorySink final : public QrdSink {
 
 std::unique_ptr<QrdSink> MakeQrdFileSink(const char* path) {
   if (path == nullptr || *path == '\0') return nullptr;
-  std::string temp = std::string(path) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  std::filesystem::path temp;
+  const int fd = brel::CreateTempBeside(path, temp);
   if (fd < 0) return nullptr;
-  // mkstemp makes the file private; a drawing gets the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  return std::make_unique<FileSink>(path, std::move(temp), fd);
+  return std::make_unique<FileSink>(path, temp.string(), fd);
 }
 
 std::unique_ptr<QrdSink> MakeQrdMemorySink(std::string& out) {

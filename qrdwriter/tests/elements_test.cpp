@@ -187,13 +187,35 @@ TEST(QrdElementRefusal, RecordsTheFormatCannotHoldWriteNothing) {
          return LeaderWriteHandle(h, &kCommon, &size, &kNoTags, &leader);
        }},
       {"no common record", [&](QrdHandle h) { return LineWriteHandle(h, nullptr, &kNoTags, nullptr); }},
+      // -1 ends the layer table, and 65535 is -1 as a short.
+      {"layer number -1", [&](QrdHandle h) {
+         QrdConfig config;
+         config.layers.push_back(QrdLayer{-1, "A", "", 1, 0, 0});
+         return ConfigWriteHandle(h, &config);
+       }},
+      {"layer number 65535", [&](QrdHandle h) {
+         QrdConfig config;
+         config.layers.push_back(QrdLayer{65535, "A", "", 1, 0, 0});
+         return ConfigWriteHandle(h, &config);
+       }},
   };
+  // A refused record used to leave the handle good, so a caller that went on
+  // ended a drawing with the record missing and replaced the old file with it.
   for (const auto& [what, write] : cases) {
     Memory m;
     EXPECT_EQ(write(m.handle()), 0) << what;
     EXPECT_TRUE(m.bytes.empty()) << what;
-    EXPECT_FALSE(m.sink->Failed()) << what << ": the file stays usable";
+    EXPECT_TRUE(m.sink->Failed()) << what << ": the file is not to be finished";
   }
+}
+
+// A NaN or an infinity used to be stored as it came; no reader makes sense of it.
+TEST(QrdElementRefusal, NonFiniteNumbersFailTheFile) {
+  QrdLine line;
+  line.p2 = {std::nan(""), 1, 0};
+  Memory m;
+  EXPECT_EQ(LineWriteHandle(m.handle(), &kCommon, &kNoTags, &line), 0);
+  EXPECT_TRUE(m.sink->Failed());
 }
 
 TEST(QrdPolygon, MissingLengthsAreTheSides) {

@@ -61,6 +61,16 @@ TEST(QrdDump, CutFileEndsWithAnErrorLine) {
   }
 }
 
+// A balloon's leader point count was doubled in an int: 2^31 - 1 points overflowed
+// (undefined; a negative count in practice, and the dump went on out of step).
+TEST(QrdDump, LeaderPointCountsAreDoubledIn64Bits) {
+  const std::string head = std::string("\x0BQRD_VERSION\x8F\xC2\xAD\x40") + Tag("ELEMENT    ");
+  const std::string balloon = ConverterHeader(30) + I16(0) + I16(0) + I16(0) + I32(0) + I32(0) + I32(0x7FFFFFFF);
+  const std::string dump = qrddump::DumpQrd(head + balloon + F64(1.0) + F64(2.0));
+  EXPECT_NE(dump.find("error: file ends"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("leader points"), std::string::npos) << dump;
+}
+
 TEST(QrdDump, BalloonInsideABalloonIsRefused) {
   const std::string head = std::string("\x0BQRD_VERSION\x8F\xC2\xAD\x40") + Tag("ELEMENT    ");
   const std::string balloon = ConverterHeader(30) + I16(0) + I16(0) + I16(0) + I32(1);

@@ -113,14 +113,14 @@ class Dumper {
     for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::to_string(in_.Short());
     return s;
   }
-  std::string Longs(int n) {
+  std::string Longs(std::int64_t n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::to_string(in_.Long());
+    for (std::int64_t i = 0; i < n; ++i) s += (i ? " " : "") + std::to_string(in_.Long());
     return s;
   }
-  std::string Doubles(int n) {
+  std::string Doubles(std::int64_t n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += (i ? " " : "") + Num(in_.Double());
+    for (std::int64_t i = 0; i < n; ++i) s += (i ? " " : "") + Num(in_.Double());
     return s;
   }
 
@@ -390,7 +390,7 @@ class Dumper {
     const long zero = in_.Long();
     const long points = in_.Long();
     Line(Cat({"copy ", std::to_string(zero), " leader points ", std::to_string(points), ": ",
-              Doubles(static_cast<int>(std::max(points, 0L)) * 2)}));
+              Doubles(std::max<std::int64_t>(points, 0) * 2)}));  // two per point, in 64 bits
     Line(Cat({"centre radius ", Doubles(3), " arrow ", std::to_string(in_.Long()), " ", Num(in_.Double()), " l ",
               std::to_string(in_.Long())}));
     Line(Cat({"text ", Text(in_.String()), " at ", Doubles(2), " height width spacing ", Doubles(3)}));

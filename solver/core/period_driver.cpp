@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/core/block_check.h"
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
@@ -48,7 +49,7 @@ void SuperposeComponent(SolverState& s, float weight) {
 }  // namespace
 
 int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
-  if (RefuseBlock(b, 1, "周期分割数は1から250の範囲で指定してください.")) return 1;
+  if (RefuseBlock(b, BlockUse::Periods)) return 1;
   SolverRun run(s, b);
   if (!run.Start(b.splitCount)) return 1;
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "solver/core/block_check.h"
 #include "solver/core/cal_file.h"
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
@@ -15,19 +16,13 @@
 #include "solver/core/timestep.h"
 
 namespace brel::solver {
-namespace {
-
-constexpr std::int32_t kStringLimit = 513;
-
-}  // namespace
-
 void ShowRunError(const char* textUtf8) { ShowMessage(textUtf8, "Error", MsgButtons::Ok, MsgIcon::Error); }
 
 std::string BlockString(const char* text, std::int32_t length) {
   const std::size_t size = static_cast<std::size_t>(std::max(length, 0));
   std::string result(size, ' ');
   if (text == nullptr) return result;
-  const std::size_t limit = std::min<std::size_t>(size, kStringLimit);
+  const std::size_t limit = std::min<std::size_t>(size, kBlockStringLimit);
   for (std::size_t k = 0; k < limit && text[k] != '\0'; ++k) result[k] = text[k];
   return result;
 }
@@ -151,28 +146,6 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   s_.CANCELCODE = 0;
   DESTROYPROGRESSBOX(&s_.BOX, &s_.CANCELCODE);
   return 0;
-}
-
-bool RefuseBlock(const SolverParamBlock& b, std::int32_t fewestSplits, const char* splitFault) {
-  const char* fault = nullptr;
-  if (b.splitCount < fewestSplits || b.splitCount > kTableEntries)
-    fault = splitFault;
-  else if (b.directionDivisions < 1 || b.directionDivisions > kTableEntries)
-    fault = "方向分割数は1から250の範囲で指定してください.";
-  else if (!(b.period > 0.0f))
-    fault = "入射波周期が正しくありません.";
-  else if (!(b.height > 0.0f))
-    fault = "入射波高が正しくありません.";
-  else if (b.stepsPerPeriod < 1)
-    fault = "Δtの分割数が正しくありません.";
-  else if (!(b.spreadRight >= 0.0f && b.spreadRight < 180.0f && b.spreadLeft >= 0.0f && b.spreadLeft < 180.0f &&
-             b.spreadRight + b.spreadLeft > 0.0f))
-    fault = "成分波の広がりが正しくありません.";
-  else if (b.resultLayout != 0 && b.resultLayout != 1)
-    fault = "結果出力形式が正しくありません.";
-  if (fault == nullptr) return false;
-  ShowRunError(fault);
-  return true;
 }
 
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {

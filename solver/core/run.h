@@ -77,10 +77,6 @@ class SolverRun {
 // computation by period components and, per period, direction components.
 int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& block);
 
-// Values a run cannot work with are refused, with a message, before anything
-// is written: a split count outside fewestSplits..250 gets `splitFault`.
-bool RefuseBlock(const SolverParamBlock& b, std::int32_t fewestSplits, const char* splitFault);
-
 // Moves a division bar and its count; a cancel the user confirms gives true.
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent);
 

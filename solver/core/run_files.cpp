@@ -40,7 +40,7 @@ CalcDatMarker::~CalcDatMarker() {
 
 CalcDatMarker::Outcome CalcDatMarker::MarkBusy(const std::string& name) {
   if (fd_ >= 0) return Outcome::Failed;
-  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return Outcome::Failed;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/numbers.h"
+#include "solver/core/block_check.h"
 #include "solver/core/progress.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
@@ -61,7 +62,7 @@ std::vector<std::string> HeightClassSummary(const SolverState& s, const SolverPa
 }
 
 int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
-  if (RefuseBlock(b, 0, "波高分割数は0から250の範囲で指定してください.")) return 1;
+  if (RefuseBlock(b, BlockUse::HeightClasses)) return 1;
   SetDivisionLabels({"方向分割", "波高分割"});
   SolverRun run(s, b);
   if (!run.Start(b.splitCount, b.directionDivisions)) return 1;

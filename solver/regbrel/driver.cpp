@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/core/block_check.h"
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
@@ -43,10 +44,7 @@ float RegularWaveMemory(std::int32_t nxa, std::int32_t nya) {
 }
 
 int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
-  if (b.stepsPerPeriod < 1) {
-    ShowRunError("Δtの分割数が正しくありません.");
-    return 1;
-  }
+  if (RefuseBlock(b, BlockUse::RegularWave)) return 1;
   SolverRun run(s, b);
   if (!run.Start(0)) return 1;
   if (RefuseCalWave(s)) return run.Stop();

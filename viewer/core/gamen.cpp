@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/numbers.h"
+
 namespace brel::viewer {
 
 namespace {
 constexpr double kDegree = 0.017453292519943295;
+constexpr double kFarthestDevicePoint = 1 << 24;
 
 struct Extents {
   double wx, wy, rx, ry;
@@ -34,8 +37,11 @@ int WorldToScreenXY(double x, double y, double originX, double originY, double c
 }
 
 void CGamen::Flip(double outX, double outY, int* dx, int* dy) const {
-  *dx = static_cast<int>(outX);
-  *dy = static_cast<int>(deviceHeight_ - outY);
+  // A point far off the device (or NaN from a damaged table) is held where
+  // drawing code can still add to it: converting it as it is would be undefined.
+  auto held = [](double v) { return TruncateToInt(std::clamp(v, -kFarthestDevicePoint, kFarthestDevicePoint)); };
+  *dx = held(outX);
+  *dy = held(deviceHeight_ - outY);
 }
 
 void CGamen::WorldToDevice(double x, double y, int* dx, int* dy) const {

@@ -42,12 +42,6 @@ double Real(const std::vector<std::string>& table, int column) {
   return LeadingDouble(table[static_cast<std::size_t>(column - 1)]);
 }
 
-void Push(std::vector<double>& values, double v) {
-  // Grown 500 values at a time, keeping what was read.
-  if (values.size() == values.capacity()) values.reserve(values.capacity() + 500);
-  values.push_back(v);
-}
-
 }  // namespace
 
 ImportParams ParseViewerCommandLine(const std::vector<std::string>& args) {
@@ -106,18 +100,18 @@ TableValues ReadTextTable(const ImportParams& p) {
   const int width = p.coordinateMode ? std::max({p.xColumn, p.yColumn, p.dataColumn}) : p.dataColumn;
   std::vector<std::string> table(static_cast<std::size_t>(std::max(width, 1)));
   TableValues t;
-  t.x.reserve(500), t.y.reserve(500), t.data.reserve(500);
   std::string line;
   while (ReadBufferLine(in, line)) {
     KeepFields(line, table);
     if (p.coordinateMode) {
       const double x = Real(table, p.xColumn), y = Real(table, p.yColumn);
-      Push(t.x, x);
-      Push(t.y, y);
+      // Grown by doubling: steps of 500 made a million lines take minutes.
+      t.x.push_back(x);
+      t.y.push_back(y);
       t.minX = std::min(t.minX, x), t.maxX = std::max(t.maxX, x);
       t.minY = std::min(t.minY, y), t.maxY = std::max(t.maxY, y);
     }
-    Push(t.data, Real(table, p.dataColumn));
+    t.data.push_back(Real(table, p.dataColumn));
   }
   return t;
 }
@@ -128,8 +122,14 @@ MeshShape ShapeOf(const ImportParams& p, const TableValues& t) {
     // A range that stays at its start values (no lines) gives a negative count.
     const double nx = (t.maxX - t.minX) / p.pitchX + 1.0;
     const double ny = (t.maxY - t.minY) / p.pitchY + 1.0;
-    s.countX = nx >= 1.0 && nx < kMaxElements ? static_cast<int>(nx) : 0;
-    s.countY = ny >= 1.0 && ny < kMaxElements ? static_cast<int>(ny) : 0;
+    // No larger than the counts given: two stray points far apart used to make
+    // a mesh of hundreds of megabytes. Cells beyond it are left out.
+    auto bounded = [](double n, int given) {
+      if (!(n >= 1.0 && n < kMaxElements)) return 0;
+      return given >= 1 ? std::min(static_cast<int>(n), given) : static_cast<int>(n);
+    };
+    s.countX = bounded(nx, p.countX);
+    s.countY = bounded(ny, p.countY);
     s.min = {t.minX, t.minY};
     s.max = {t.maxX, t.maxY};
   } else {
@@ -194,21 +194,32 @@ CPictorDoc ImportWithArguments(const ImportParams& p) {
 
 void ReadLineData(const std::filesystem::path& path, CLineData& lines) {
   std::ifstream in = OpenText(path);
+  // Each line is parsed as it comes: keeping every line's field table used to
+  // take a hundred times the file's size.
+  struct Header {
+    int red = 0, green = 0, blue = 0, style = 0, red2 = 0, green2 = 0, blue2 = 0;
+    double width = 0.0;
+  };
+  struct Point {
+    double x, y, z;
+  };
   struct Entry {
-    std::vector<std::string> header;
-    std::vector<std::vector<std::string>> points;
+    Header header;
+    std::vector<Point> points;
   };
   std::vector<Entry> entries;
   std::vector<std::string> table(20);
+  auto I = [&](int k) { return static_cast<int>(std::clamp<long long>(LeadingInt(table[static_cast<std::size_t>(k)]), INT32_MIN, INT32_MAX)); };
+  auto D = [&](int k) { return LeadingDouble(table[static_cast<std::size_t>(k)]); };
   std::string line;
   while (ReadBufferLine(in, line)) {
     const bool header = !line.empty() && line[0] == '#';
     if (!header && entries.empty()) continue;
     KeepFields(line, table);
     if (header) {
-      entries.push_back({table, {}});
+      entries.push_back({Header{I(1), I(2), I(3), I(5), I(6), I(7), I(8), D(4)}, {}});
     } else {
-      entries.back().points.push_back(table);
+      entries.back().points.push_back({D(0), D(1), D(2)});
     }
   }
   CLineData result;
@@ -217,17 +228,16 @@ void ReadLineData(const std::filesystem::path& path, CLineData& lines) {
     if (result.Allocate() == 0) {
       for (std::size_t i = 0; i < entries.size(); ++i) {
         const int n = static_cast<int>(i);
-        const std::vector<std::string>& h = entries[i].header;
-        auto I = [&](int k) { return static_cast<int>(LeadingInt(h[static_cast<std::size_t>(k)])); };
-        result.SetColor(n, I(1), I(2), I(3));
-        result.SetWidth(n, LeadingDouble(h[4]));
-        result.SetStyle(n, I(5));
-        result.SetColor2(n, I(6), I(7), I(8));
+        const Header& h = entries[i].header;
+        result.SetColor(n, h.red, h.green, h.blue);
+        result.SetWidth(n, h.width);
+        result.SetStyle(n, h.style);
+        result.SetColor2(n, h.red2, h.green2, h.blue2);
         result.SetPointCount(n, static_cast<int>(entries[i].points.size()));
         if (result.AllocatePoints(n) != 0) continue;
         for (std::size_t j = 0; j < entries[i].points.size(); ++j) {
-          const std::vector<std::string>& f = entries[i].points[j];
-          result.SetPoint(n, static_cast<int>(j), LeadingDouble(f[0]), LeadingDouble(f[1]), LeadingDouble(f[2]));
+          const Point& p = entries[i].points[j];
+          result.SetPoint(n, static_cast<int>(j), p.x, p.y, p.z);
         }
       }
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace brel::viewer {
 namespace {
 
@@ -44,6 +46,20 @@ TEST(Gamen, DeviceCoordinatesTruncateTowardZero) {
   EXPECT_EQ(x, 21);
   g.WorldToDeviceScaled(10.9, 0, 3.0, 1.0, &x, &y);
   EXPECT_EQ(x, 32);
+}
+
+// Points far off the device or NaN were converted to int as they were (undefined).
+TEST(Gamen, FarAndNonFinitePointsAreHeldNearTheDevice) {
+  CGamen g;
+  g.SetDeviceSize(100, 100);
+  g.SetCenter(50, 50);
+  int x = 1, y = 1;
+  g.WorldToDevice(1e300, -1e300, &x, &y);
+  EXPECT_EQ(x, 1 << 24);
+  EXPECT_EQ(y, 1 << 24);  // the page runs downwards
+  g.WorldToDevice(std::nan(""), 0, &x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);  // the turn mixes x into y
 }
 
 TEST(Gamen, Fitting) {

@@ -115,6 +115,19 @@ TEST(TableImport, CoordinateModeCountsFromTheRange) {
   EXPECT_THROW(ImportWithArguments(p), ImportError);
 }
 
+// Two points 240 km apart in coordinate mode used to make a mesh from their
+// range (229 MB) whatever counts the command line gave.
+TEST(TableImport, CoordinateModeKeepsToTheCountsGiven) {
+  const auto path = Scratch("far.txt", "0 0 1\n240000 240000 2\n");
+  ImportParams p = ParseViewerCommandLine(MainProgramArgs(path.string(), "3"));
+  const TableValues t = ReadTextTable(p);
+  const MeshShape s = ShapeOf(p, t);
+  EXPECT_EQ(s.countX, 3);
+  EXPECT_EQ(s.countY, 2);
+  const CPictorDoc doc = ImportWithArguments(p);
+  EXPECT_EQ(doc.mesh.GetValue(0, 0), 1.0);
+}
+
 TEST(TableImport, RegularMeshFillsXFastestAndRepeatsMissingFields) {
   // The empty line and the short line keep the previous line's fields.
   const auto path = Scratch("regular.txt", "a 1\nb 2\n\nc 4\n7\n6 5");

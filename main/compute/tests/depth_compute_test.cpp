@@ -223,6 +223,39 @@ TEST(ComputeDepthsTest, DepthLinesAtMinusFourAndMinusSixGiveFiveMetresMidway) {
   EXPECT_EQ(p.map.GetNodeIndex(0, 0), 0);  // the first node lies at the origin
 }
 
+// A damaged terrain line (NaN, an infinity or 1e300 in its points) used to read
+// past the crossings of a scan line and turn NaN into a scan-line index. It now
+// crosses nowhere and the depths around it stay those of the sound lines.
+TEST(ComputeDepthsTest, DamagedLinesCrossNowhere) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case {
+    const char* name;
+    std::pair<double, double> a, b;
+    double height;
+  };
+  const Case cases[] = {
+      {"NaN coordinate", {nan, 20}, {90, 20}, -4},
+      {"NaN height", {-50, 20}, {90, 20}, nan},
+      {"infinite coordinate", {-inf, 20}, {90, 20}, -4},
+      {"huge coordinates", {-1e300, 1e300}, {1e300, -1e300}, -4},
+  };
+  for (const Case& c : cases) {
+    for (DepthMethod method : {DepthMethod::Fast, DepthMethod::Plain}) {
+      SCOPED_TRACE(c.name);
+      ScriptedUi ui;
+      DepthProject p(5, 5, 10.0);
+      p.Chain({{-50, -5}, {90, -5}}, kDepthLine, -4.0, false, 0, -4.0);
+      p.Chain({{-50, 45}, {90, 45}}, kDepthLine, -6.0, false, 0, -6.0);
+      p.Chain({c.a, c.b}, kDepthLine, c.height, false, 0, c.height);
+      ASSERT_EQ(p.Compute(method), 0);
+      for (int k = 0; k < p.map.GetNodeCount(); ++k) EXPECT_TRUE(std::isfinite(p.map.GetNode(k).GetDepth()));
+      if (std::isnan(c.a.first) || std::isnan(c.height)) {
+        EXPECT_NEAR(p.map.GetNode(p.map.GetNodeIndex(2, 2)).GetDepth(), 5.0f, 1e-5);
+      }
+    }
+  }
+}
+
 TEST(ComputeDepthsTest, LandOnTheOpenBoundariesIsRefused) {
   const std::string lateral = "側方境界に陸域がかかっています。計算領域を再設定してください";
   const std::string offshore = "沖側造波境界に陸域がかかっています。計算領域を再設定してください";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ TEST(InterpolateAlongCrossingsTest, Contributions) {
       {"two dry crossings give nothing", {0, 10}, {99, 3}, 4, 0, 0, 0, 0, 0, 0},
       {"on an inner crossing: its value, the count drops to -1", {0, 10, 20}, {-1, -2, -3}, 10, 7, 0, 0, -2, 0, -1},
       {"no crossings", {}, {}, 3, 1.25, 0, 1, 1.25, 0, 1},
+      // Used to read past the one crossing: a NaN escapes both end tests.
+      {"a lone NaN crossing counts as none", {std::nan("")}, {-4}, 3, 1.25, 0, 1, 1.25, 0, 1},
   };
   for (const Call& k : calls) {
     SCOPED_TRACE(k.name);

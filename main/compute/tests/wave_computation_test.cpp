@@ -1,9 +1,12 @@
 #include "main/compute/wave_computation.h"
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/numbers.h"
@@ -174,6 +177,8 @@ TEST_F(WaveComputationTest, EachRefusalWritesNothing) {
       {"水深計算を行ってください。", [](CBrel_WinDoc& d) { d.m_Inf.m_nCalcState = 0; }},
       {"入射波高値が不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_dWaveHeight = 0.00009; }},
       {"入射波周期が不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = 0.0; }},
+      // Used to run to a normal end with a table of asterisks.
+      {"Smaxが不正です。", [](CBrel_WinDoc& d) { d.m_Inf.m_dSmax = std::nan(""); }},
       {"波高分割数が推奨値(100)以下です。このまま続けますか？",
        [](CBrel_WinDoc& d) { d.m_Inf.m_nWaveModel = 1; d.m_Inf.m_nHeightDivisions = 99; }, MsgAnswer::No},
       {"周期分割数が推奨値(5)以下です。このまま続けますか？", [](CBrel_WinDoc& d) { d.m_Inf.m_nPeriodDivisions = 4; },
@@ -328,14 +333,17 @@ TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
 TEST_F(WaveComputationTest, ABusyMarkerFromAnotherProgramRefusesTheStart) {
   brel::ScriptedUi ui;
   WriteFile(dir_ / "home" / "CALC.DAT", "1\r\nharbour_b\r\n");
+  const int held = open((dir_ / "home" / "CALC.DAT").c_str(), O_RDWR);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   auto commands = Commands();
   ui.Answer(MsgAnswer::Ok);
   EXPECT_EQ(commands.OnWaveComputation(), -1);
+  close(held);
   EXPECT_EQ(ui.messages().back().text, "現在【harbour_b】を計算中です");
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);
   EXPECT_EQ(StubSolver::calls.load(), 0);
-  // Cancel at the confirmation: the files are written, nothing starts.
-  WriteFile(dir_ / "home" / "CALC.DAT", "0\r\n");
+  // Cancel at the confirmation: the files are written, nothing starts. The "1"
+  // that nobody holds is what a killed run leaves: it no longer refuses.
   ui.Answer(MsgAnswer::Cancel);
   EXPECT_EQ(commands.OnWaveComputation(), -1);
   EXPECT_TRUE(fs::exists(dir_ / "port.cal"));

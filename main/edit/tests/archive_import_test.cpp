@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,39 @@ TEST_F(ArchiveImportTest, EqjSchemas) {
     EXPECT_EQ(line.GetReflectionKind(), 0);
     ASSERT_EQ(doc.m_Block.GetCount(), 1);
     EXPECT_EQ(doc.m_Inf.m_nCalcState, 0);
+  }
+}
+
+// An .eqj slot count up to INT_MAX used to be taken, and the project saved from
+// it could not be opened again.
+TEST_F(ArchiveImportTest, WhatAnEqjImportTakesTheProjectFileOpensAgain) {
+  struct Case {
+    const char* name;
+    int slotCount;
+    bool imported;
+  };
+  const Case cases[] = {
+      {"one slot", 1, true},
+      {"the most slots a project holds", SlotTable<CSokutenZokusei>::kMaxSlots, true},
+      {"one slot more", SlotTable<CSokutenZokusei>::kMaxSlots + 1, false},
+      {"INT_MAX slots", INT_MAX, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Eqj e;
+    e.slotCount = c.slotCount;
+    e.points = {{0, 1.0, 2.0, 0, -3.0}};
+    brel::ScriptedUi ui;
+    CBrel_WinDoc doc(context_);
+    doc.OnNewDocument();
+    ASSERT_EQ(ImportEqjFile(doc, ScratchFile("site.eqj", e.Bytes())), c.imported ? 0 : -1);
+    if (!c.imported) continue;
+    const std::filesystem::path project = ScratchFile("site.zvk", "");
+    ASSERT_TRUE(doc.OnSaveDocument(project));
+    CBrel_WinDoc reopened(context_);
+    ASSERT_TRUE(reopened.OnOpenDocument(project));
+    EXPECT_EQ(reopened.m_Sokuten.GetCapacity(), c.slotCount);
+    EXPECT_EQ(PointList(reopened), Strings{"1.000,2.000"});
   }
 }
 

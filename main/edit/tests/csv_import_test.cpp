@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "main/edit/terrain_import.h"
 #include "main/edit/tests/import_test_support.h"
+#include "main/model/geometry.h"
 #include "platform/ui.h"
 
 namespace {
@@ -103,6 +105,30 @@ TEST_F(CsvImportTest, MissingFileIsReported) {
     EXPECT_EQ(message.caption, "CSV");
   }
   EXPECT_FALSE(doc.IsModified());
+}
+
+// The merge used to search the whole point table for every position (80 k points:
+// 24 s). The indexed search must still take exactly the point the table search
+// takes: the nearest within the tolerance, the lowest slot of equally near ones.
+TEST_F(CsvImportTest, IndexedMergeTakesThePointsTheTableSearchTakes) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> spot(0.0, 3.0), jitter(-0.12, 0.12);
+  std::string csv;
+  std::vector<CPointD> positions;
+  for (int k = 0; k < 3000; ++k) {
+    const CPointD p(RoundToDecimals(spot(random) + jitter(random), 3) + 0.0,
+                    RoundToDecimals(spot(random) + jitter(random), 3) + 0.0);
+    positions.push_back(p);
+    csv += brel::Format("%.3f,%.3f\n", p.x, p.y);
+  }
+  CBrel_WinDoc imported(context_), reference(context_);
+  for (CBrel_WinDoc* doc : {&imported, &reference}) doc->m_Sokuten.AddPoint(1.0, 1.0, 0, 0.0, {});
+  ASSERT_EQ(ReadCsvTerrain(imported, ScratchFile("cloud.csv", csv), Answer(CsvAxes::kMathematical)), 0);
+  for (const CPointD& p : positions)
+    if (reference.m_Sokuten.FindNearPoint(p.x, p.y, kImportMergeTolerance) < 0)
+      reference.m_Sokuten.AddPoint(p.x, p.y, 0, 0.0, {});
+  EXPECT_EQ(PointList(imported), PointList(reference));
+  EXPECT_GT(PointList(imported).size(), 100u);
 }
 
 }  // namespace

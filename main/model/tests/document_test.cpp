@@ -1,6 +1,8 @@
 #include "main/model/document.h"
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -144,8 +146,9 @@ TEST_F(DocumentTest, NewEmptyProjectHasTheRecordSizes) {
   CBrel_WinDoc doc(context_);
   ASSERT_TRUE(doc.OnNewDocument());
   ASSERT_TRUE(doc.OnSaveDocument(dir_ / "empty.zvk"));
-  EXPECT_EQ(fs::file_size(dir_ / "empty.zvk"), 942u);
-  EXPECT_EQ(fs::file_size(dir_ / "empty.brl"), 92u);
+  // The records, then the 16 bytes of the stamp that ties the pair together.
+  EXPECT_EQ(fs::file_size(dir_ / "empty.zvk"), 942u + 16u);
+  EXPECT_EQ(fs::file_size(dir_ / "empty.brl"), 92u + 16u);
   EXPECT_FALSE(fs::exists(dir_ / "empty.cnt"));
   EXPECT_FALSE(doc.IsModified());
 }
@@ -227,6 +230,50 @@ TEST_F(DocumentTest, FailedSaveLeavesThePreviousFilesIntact) {
   EXPECT_EQ(files, 2);
 }
 
+// A kill between the save's two renames used to leave a new companion archive
+// beside the old project file, and the pair opened silently with a grid that
+// did not fit the area. Temporary files of killed saves stayed for ever.
+TEST_F(DocumentTest, APairNotSavedTogetherIsNotTakenAndLeftoversOfKilledSavesGo) {
+  brel::ScriptedUi ui;
+  {
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+    doc.m_DigitalMap.SetRowCount(2);  // another grid, saved elsewhere
+    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "newer.zvk"));
+  }
+  const std::string pairedCompanion = ReadFile(dir_ / "port.brl");
+  fs::copy_file(dir_ / "newer.brl", dir_ / "port.brl", fs::copy_options::overwrite_existing);
+  {
+    CBrel_WinDoc doc(context_);
+    ASSERT_TRUE(doc.OnOpenDocument(dir_ / "port.zvk"));
+    EXPECT_EQ(doc.m_Inf.m_nCalcState, 0);
+    EXPECT_EQ(doc.m_DigitalMap.GetNodeCount(), 0);
+    EXPECT_EQ(doc.m_Sokuten.GetCount(), 4);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              (dir_ / "port.brl").string() + " はこのデータファイルと一緒に保存されたものではありません。水深計算からやり直してください。");
+  }
+  // The pair as saved together opens whole.
+  WriteFile(dir_ / "port.brl", pairedCompanion);
+  {
+    CBrel_WinDoc doc(context_);
+    ASSERT_TRUE(doc.OnOpenDocument(dir_ / "port.zvk"));
+    EXPECT_EQ(doc.m_Inf.m_nCalcState, 3);
+    EXPECT_EQ(ui.messages().size(), 1u);
+  }
+  // Leftovers of killed saves of this project go with the next save; other files stay.
+  for (const char* name : {".port.zvk.a1B2c3", ".port.brl.XyZ789", ".port.zvk.keep", ".other.zvk.a1B2c3"})
+    WriteFile(dir_ / name, "left over");
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  EXPECT_FALSE(fs::exists(dir_ / ".port.zvk.a1B2c3"));
+  EXPECT_FALSE(fs::exists(dir_ / ".port.brl.XyZ789"));
+  EXPECT_TRUE(fs::exists(dir_ / ".port.zvk.keep"));
+  EXPECT_TRUE(fs::exists(dir_ / ".other.zvk.a1B2c3"));
+}
+
 TEST_F(DocumentTest, OpenWithoutCompanionKeepsTerrainAndDropsToStateZero) {
   brel::ScriptedUi ui;
   {
@@ -272,6 +319,39 @@ TEST_F(DocumentTest, DamagedFilesAreRefusedWithAMessage) {
     tryOpen(z, b);
   }
   EXPECT_GT(refused, 100);
+}
+
+// A project holding NaN or an infinity where a number must be finite used to load
+// and then crash the depth computation; the load now refuses it.
+TEST_F(DocumentTest, NonFiniteCoordinatesPitchAndConditionsAreRefused) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case {
+    const char* name;
+    std::function<void(CBrel_WinDoc&)> damage;
+  };
+  const Case cases[] = {
+      {"point coordinate", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(nan, 0, 0, 0, {}); }},
+      {"point height", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(5, 5, 0, -inf, {}); }},
+      {"line height", [&](CBrel_WinDoc& d) { d.m_Line.AddLine(0, 0, 10, 0, 0, 0, 1, 0.25, nan, 2, 0, 1); }},
+      {"area origin", [&](CBrel_WinDoc& d) { d.m_CalArea.SetOrigin(inf, 0); }},
+      {"pitch", [&](CBrel_WinDoc& d) { d.m_CalArea.SetPitch(nan); }},
+      {"wave period", [&](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = inf; }},
+      {"design tide", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDesignTide = nan; }},
+      {"area rotation", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = nan; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brel::ScriptedUi ui;
+    {
+      CBrel_WinDoc doc(context_);
+      Populate(doc);
+      c.damage(doc);
+      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "bad.zvk"));
+    }
+    CBrel_WinDoc reopened(context_);
+    EXPECT_FALSE(reopened.OnOpenDocument(dir_ / "bad.zvk"));
+    EXPECT_EQ(ui.messages().size(), 1u);
+  }
 }
 
 TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {

@@ -113,6 +113,24 @@ TEST(GenerateResultContoursTest, WaveHeightsUseTheirOwnSetAndRange) {
   EXPECT_EQ(g.doc.m_ResultContGroup[0].GetLineCount(), 0);
 }
 
+// A tiny interval used to hang the program; now it is refused with a message and
+// the drawing stays.
+TEST(GenerateResultContoursTest, TooManyLevelsAreRefusedWithAMessage) {
+  ScriptedUi ui;
+  GridDocument g(5, 4, 10.0, DepthPlane, RatioPlane);
+  SetLevels(g.doc.m_ResultContPara[0], 0.55, 0.75, 0.1, {});
+  ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
+  SetLevels(g.doc.m_ResultContPara[0], 0.5, 0.9, 1e-7, {});
+  EXPECT_EQ(GenerateResultContours(g.doc, g.busy, 0), -1);
+  EXPECT_EQ(g.doc.m_ResultContGroup[0].GetLineCount(), 3);
+  SetLevels(g.doc.m_DepthContPara, 0.0, 10.0, 1e-7, {});
+  EXPECT_EQ(GenerateDepthContours(g.doc, g.busy), -1);
+  const std::vector<ScriptedUi::Message> messages = ui.messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].text.find("間隔を大きく"), std::string::npos);
+  EXPECT_EQ(messages[1].caption, "水深図作成中");
+}
+
 // The generators pump the user's input while they trace; they used to do so
 // without the busy flag, so a command arriving meanwhile could change the very
 // contours being traced.

@@ -48,3 +48,32 @@ TEST(ContourLevelsTest, RegularThenExtraLevelsInsideTheDataRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// These used to loop for ever or for hours: the level never moved on, or the
+// series stepped through billions of levels.
+TEST(ContourLevelsTest, EndlessSeriesAreCutOffOrRefused) {
+  struct Case {
+    const char* name;
+    double low, high, interval, dataMin, dataMax;
+    bool refused;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"interval too small to move the level", 1e20, 2e20, 1.0, 0, 1e30, false, 1},
+      {"tiny interval over the data", 0, 10, 1e-9, 0, 10, true, 0},
+      {"huge range stepped through below the data", 0, 1e12, 0.5, 1e11, 1e12, true, 0},
+      {"exactly the bound", 1, kMaxContourLevels, 1, 0, 1e9, false, kMaxContourLevels},
+      {"one above the bound", 1, kMaxContourLevels + 1, 1, 0, 1e9, true, 0},
+  };
+  for (const Case& c : cases) {
+    bool tooMany = !c.refused;
+    const std::vector<double> levels = ContourLevels(Set({c.name, c.low, c.high, c.interval, {}, 0, 0, {}}), c.dataMin,
+                                                     c.dataMax, &tooMany);
+    EXPECT_EQ(tooMany, c.refused) << c.name;
+    EXPECT_EQ(levels.size(), c.count) << c.name;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,10 @@
 #include "main/output/plot_writer.h"
 #include "platform/ui.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -206,6 +210,55 @@ TEST(RunConverter, NoHandOverFileMeansAWarningAndNoConverter) {
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(fs::current_path(), before);
+  }
+}
+
+// Two exports at once used to write the same fixed plot and hand-over files, and
+// one drawing was lost without a word; a converter's failure or failed start was
+// never reported; a line break in the output path split it into two paths of the
+// hand-over file.
+TEST(ExportDrawing, AnotherExportsLockAConverterFailureAndLineBreaksAreReported) {
+  const fs::path dir = Scratch();
+  ExportSteps steps;
+  int composed = 0;
+  steps.compose = [&]() -> std::optional<PlotOffset> {
+    ++composed;
+    WriteSmallPlot(dir);
+    return PlotOffset{};
+  };
+  fs::path chosen;
+  steps.chooseFile = [&](const ExportProposal&) -> std::optional<fs::path> { return chosen; };
+  const fs::path programs = fs::path(DXF_R12_PROGRAM).parent_path();
+  struct Case {
+    const char* name;
+    fs::path output, programDir;
+    bool locked;
+    int result;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"another export holds the lock", dir / "a.dxf", programs, true, 1, "他の図面出力が終わるまでお待ちください。"},
+      {"line break in the path", dir / "a\nb.dxf", programs, false, -1, "改行を含むファイル名には出力できません。"},
+      {"carriage return in the path", dir / "a\rb.dxf", programs, false, -1, "改行を含むファイル名には出力できません。"},
+      {"converter missing", dir / "a.dxf", dir / "nowhere", false, -1, "dxf_r12を起動できません。"},
+      {"converter fails", dir / "no" / "such" / "a.dxf", programs, false, -1, "dxf_r12で図面を変換できませんでした。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    composed = 0;
+    chosen = c.output;
+    int other = -1;
+    if (c.locked) {
+      other = open((dir / kExportLockName).c_str(), O_RDWR | O_CREAT, 0600);
+      ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    }
+    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", dir, steps, c.programDir), c.result);
+    if (other >= 0) close(other);
+    EXPECT_EQ(composed, c.locked ? 0 : 1);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().text, c.message);
+    EXPECT_EQ(ui.messages().back().caption, "DXF_CONV");
   }
 }
 

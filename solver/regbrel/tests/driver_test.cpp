@@ -134,6 +134,7 @@ TEST_F(RegularRun, StopsLeaveNoOutputs) {
        [](RegularRun& t) { t.WriteCal(8, 10, 10.0, 10.0, 0.0, 1.0, [](int, int) { return 10.0; }); },
        "計算用データファイル(.CAL)の入射波周期が正しくありません."},
       {"no steps", [](RegularRun& t) { t.block.stepsPerPeriod = 0; }, "Δtの分割数が正しくありません."},
+      {"unknown table layout", [](RegularRun& t) { t.block.resultLayout = 7; }, "結果出力形式が正しくありません."},
       {"grid unlike the block", [](RegularRun& t) { t.block.gridColumns = 11; },
        "計算用データファイル(.CAL)の格子点数が計算条件と一致しません."},
       {"truncated .cal",
@@ -270,13 +271,11 @@ TEST_F(RegularRun, NoPeriodsLeaveTheSeaAtRest) {
             1);
 }
 
-TEST_F(RegularRun, AnyLayoutButBlocksIsOneRecordPerCell) {
-  for (const int layout : {0, 2, -1}) {
-    SCOPED_TRACE(layout);
-    block.resultLayout = layout;
-    ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(Table().size(), 80u);
-  }
+// Layouts other than 0 and 1 are refused (unknown table layout, above).
+TEST_F(RegularRun, LayoutZeroIsOneRecordPerCell) {
+  block.resultLayout = 0;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Table().size(), 80u);
 }
 
 TEST_F(RegularRun, BlockLayoutLeavesAnOddRowOut) {

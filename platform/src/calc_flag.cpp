@@ -1,0 +1,91 @@
+#include "platform/calc_flag.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+
+namespace brel {
+namespace {
+
+constexpr const char* kCalcFlagName = "CALC.DAT";
+
+std::filesystem::path CalcFlagPath(const std::filesystem::path& startupDirectory) {
+  return ResolveNoCase(startupDirectory / kCalcFlagName);
+}
+
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[512];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+    if (bytes.size() > 4096) break;  // the two records are short
+  }
+  return bytes;
+}
+
+bool RewriteIdle(int fd) {
+  static const char kIdle[] = "0\r\n";
+  return pwrite(fd, kIdle, 3, 0) == 3 && ftruncate(fd, 3) == 0;
+}
+
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::string& runningName) {
+  const std::filesystem::path path = CalcFlagPath(startupDirectory);
+  // A program that cannot write the marker could not start a run either.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return CalcFlagState::CannotOpen;
+  const OpenFile file(fd);
+  if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) return CalcFlagState::CannotOpen;
+    std::istringstream records(ReadAll(fd));
+    std::string first, second;
+    ReadLine(records, first);
+    ReadLine(records, second);
+    std::istringstream words(second);
+    std::string word;
+    words >> word;
+    runningName = ToUtf8Lossy(Cp932String::FromBytes(word));
+    return CalcFlagState::Running;
+  }
+  const std::string bytes = ReadAll(fd);
+  std::istringstream records(bytes);
+  std::string first;
+  ReadLine(records, first);
+  // Nobody holds the lock: "1" is stale and an empty file is a new one. A run
+  // that takes the lock meanwhile keeps it: the rewrite needs the lock alone.
+  if ((bytes.empty() || LeadingInt(first) != 0) && flock(fd, LOCK_EX | LOCK_NB) == 0) RewriteIdle(fd);
+  return CalcFlagState::Idle;
+}
+
+std::string CalcFlagOpenFailure(const std::filesystem::path& startupDirectory) {
+  return CalcFlagPath(startupDirectory).string() + " がオープンできません";
+}
+
+}  // namespace brel
