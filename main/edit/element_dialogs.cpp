@@ -68,6 +68,16 @@ std::optional<BoxRefusal> TakeBoxValueInRange(int control, std::string_view text
   return std::nullopt;
 }
 
+std::optional<BoxRefusal> TakeBoxPair(int firstControl, std::string_view firstText, double& first,
+                                      int secondControl, std::string_view secondText, double& second) {
+  double a = 0.0, b = 0.0;
+  if (auto refusal = TakeBoxValue(firstControl, firstText, a)) return refusal;
+  if (auto refusal = TakeBoxValue(secondControl, secondText, b)) return refusal;
+  first = a;
+  second = b;
+  return std::nullopt;
+}
+
 std::string ReflectivityText(double value) { return brel::Format("%.2f", value); }
 std::string ThreeDecimalsText(double value) { return brel::Format("%.3lf", value); }
 
@@ -124,21 +134,11 @@ void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, int editMode, int p
 }
 
 std::optional<BoxRefusal> CGroundHeightDlg::Take(std::string_view start, std::string_view end) {
-  double s = 0.0, e = 0.0;
-  if (auto refusal = TakeBoxValue(kStartBox, start, s)) return refusal;
-  if (auto refusal = TakeBoxValue(kEndBox, end, e)) return refusal;
-  m_dStartHeight = s;
-  m_dEndHeight = e;
-  return std::nullopt;
+  return TakeBoxPair(kStartBox, start, m_dStartHeight, kEndBox, end, m_dEndHeight);
 }
 
 std::optional<BoxRefusal> CAngleDistanceDlg::Take(std::string_view distance, std::string_view angle) {
-  double d = 0.0, a = 0.0;
-  if (auto refusal = TakeBoxValue(kDistanceBox, distance, d)) return refusal;
-  if (auto refusal = TakeBoxValue(kAngleBox, angle, a)) return refusal;
-  m_dDistance = d;
-  m_dAngle = a;
-  return std::nullopt;
+  return TakeBoxPair(kDistanceBox, distance, m_dDistance, kAngleBox, angle, m_dAngle);
 }
 
 std::optional<BoxRefusal> CTransmissivityDlg::Take(std::string_view text) {
@@ -209,12 +209,7 @@ std::optional<BoxRefusal> CPointAddDlg::OnBoxLeft(int control, std::string_view 
 }
 
 std::optional<BoxRefusal> CPointAddDlg::Take(std::string_view x, std::string_view y) {
-  double px = 0.0, py = 0.0;
-  if (auto refusal = TakeBoxValue(kXBox, x, px)) return refusal;
-  if (auto refusal = TakeBoxValue(kYBox, y, py)) return refusal;
-  m_dX = px;
-  m_dY = py;
-  return std::nullopt;
+  return TakeBoxPair(kXBox, x, m_dX, kYBox, y, m_dY);
 }
 
 int CPointAddDlg::Register(CBrel_WinDoc& doc) const { return AddPointAtCoordinates(doc, m_dX, m_dY); }

@@ -24,6 +24,9 @@ struct BoxRefusal {
 std::optional<BoxRefusal> TakeBoxValue(int control, std::string_view text, double& value);
 std::optional<BoxRefusal> TakeBoxValueInRange(int control, std::string_view text, double lo, double hi,
                                               double& value);
+// Two boxes; neither value is taken unless both are numbers.
+std::optional<BoxRefusal> TakeBoxPair(int firstControl, std::string_view firstText, double& first,
+                                      int secondControl, std::string_view secondText, double& second);
 
 // "線分選択": the reflection kind of a line or a run, with every kind's reflectivity.
 struct CLineSelectDlg {

@@ -148,6 +148,19 @@ QLineEdit* AddLabelledBox(BoxDialog& d, QGridLayout* grid, int row, const char* 
   return box;
 }
 
+// A dialog of one labelled number box, reformatted with `format`.
+bool RunOneBoxDialog(QWidget* parent, const char* caption, const char* label, int control, const char* format,
+                     double value, const char* unit,
+                     const std::function<std::optional<BoxRefusal>(std::string_view)>& take) {
+  BoxDialog d(parent, caption);
+  auto* layout = new QVBoxLayout(&d);
+  auto* grid = new QGridLayout;
+  AddLabelledBox(d, grid, 0, label, control, format, value, format, unit);
+  layout->addLayout(grid);
+  d.AddButtons(layout, [&] { return take(d.Text(control)); });
+  return d.exec() == QDialog::Accepted;
+}
+
 }  // namespace
 
 bool RunLineSelectDialog(QWidget* parent, CLineSelectDlg& dlg) {
@@ -226,13 +239,8 @@ bool RunAngleDistanceDialog(QWidget* parent, CAngleDistanceDlg& dlg) {
 }
 
 bool RunTransmissivityDialog(QWidget* parent, CTransmissivityDlg& dlg) {
-  BoxDialog d(parent, "透過率設定");
-  auto* layout = new QVBoxLayout(&d);
-  auto* grid = new QGridLayout;
-  AddLabelledBox(d, grid, 0, "透過率", CTransmissivityDlg::kBox, "%.2f", dlg.m_dTransmissivity, "%.2f");
-  layout->addLayout(grid);
-  d.AddButtons(layout, [&] { return dlg.Take(d.Text(CTransmissivityDlg::kBox)); });
-  return d.exec() == QDialog::Accepted;
+  return RunOneBoxDialog(parent, "透過率設定", "透過率", CTransmissivityDlg::kBox, "%.2f", dlg.m_dTransmissivity,
+                         nullptr, [&dlg](std::string_view text) { return dlg.Take(text); });
 }
 
 bool RunReflectivityDialog(QWidget* parent, CReflectivityDlg& dlg, CBrel_Inf& startupDefaults) {
@@ -290,13 +298,8 @@ bool RunReflectivityDialog(QWidget* parent, CReflectivityDlg& dlg, CBrel_Inf& st
 }
 
 bool RunGroundHeightValueDialog(QWidget* parent, CGroundHeightValueDlg& dlg) {
-  BoxDialog d(parent, "地盤高設定");
-  auto* layout = new QVBoxLayout(&d);
-  auto* grid = new QGridLayout;
-  AddLabelledBox(d, grid, 0, "地盤高", CGroundHeightValueDlg::kBox, "%.1f", dlg.m_dHeight, "%.1f", "ｍ");
-  layout->addLayout(grid);
-  d.AddButtons(layout, [&] { return dlg.Take(d.Text(CGroundHeightValueDlg::kBox)); });
-  return d.exec() == QDialog::Accepted;
+  return RunOneBoxDialog(parent, "地盤高設定", "地盤高", CGroundHeightValueDlg::kBox, "%.1f", dlg.m_dHeight, "ｍ",
+                         [&dlg](std::string_view text) { return dlg.Take(text); });
 }
 
 bool RunValueInputDialog(QWidget* parent, CValueInputDlg& dlg, int editMode) {
