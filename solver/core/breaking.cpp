@@ -143,17 +143,25 @@ void WAVEDIRECTION(SolverState& s) {
     for (int j = 1; j <= s.NY; ++j) {
       if (s.WAVELEN(i, j) == 0.0f) continue;
       const CellFlux f = CellCentredFlux(s, i, j);
-      float best = 0.0f;
+      // Every trial magnitude at once (one loop in vector registers), then
+      // the first trial strictly above all before it and above 0.
+      float r[kTrials];
       for (int t = 0; t < kTrials; ++t) {
         const float u = f.pc * c[t] + f.ps * sn[t];
         const float v = f.qc * c[t] + f.qs * sn[t];
-        const float r = std::sqrt(u * u + v * v);
-        if (r > best) {
-          best = r;
-          s.KEPTANGLE = angle[t];
-          s.KEPTFLUXX = u;
-          s.KEPTFLUXY = v;
+        r[t] = std::sqrt(u * u + v * v);
+      }
+      int kept = -1;
+      float best = 0.0f;
+      for (int t = 0; t < kTrials; ++t)
+        if (r[t] > best) {
+          best = r[t];
+          kept = t;
         }
+      if (kept >= 0) {
+        s.KEPTANGLE = angle[kept];
+        s.KEPTFLUXX = f.pc * c[kept] + f.ps * sn[kept];
+        s.KEPTFLUXY = f.qc * c[kept] + f.qs * sn[kept];
       }
       float u = s.KEPTFLUXX, v = s.KEPTFLUXY;
       if (std::sin(s.KEPTANGLE) * s.ETASIN(i, j) + std::cos(s.KEPTANGLE) * s.ETACOS(i, j) < 0.0f) {

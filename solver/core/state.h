@@ -83,6 +83,13 @@ struct SolverState {
   // Carried from cell to cell within a run, reset when a run starts.
   float KEPTANGLE = 0.0f, KEPTFLUXX = 0.0f, KEPTFLUXY = 0.0f;
 
+  // The water cells with a wall on the faces the current boundaries handle,
+  // rows in order, with those faces (bits: 1 x low, 2 x high, 4 y low, 8 y high). Listed once per component.
+  struct WallCell {
+    std::int32_t i, j, sides;
+  };
+  std::vector<WallCell> WALLCELLS;
+
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;
   std::int32_t STOPFLAG = 0, CANCELCODE = 0;

@@ -1,7 +1,9 @@
 #include "solver/core/timestep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "platform/ui.h"
@@ -12,6 +14,9 @@
 
 namespace brel::solver {
 namespace {
+
+// The wall faces of a listed cell.
+constexpr std::int32_t kWallXLow = 1, kWallXHigh = 2, kWallYLow = 4, kWallYHigh = 8;
 
 template <class Visit>
 void ForCells(const SolverState& s, Visit visit) {
@@ -27,6 +32,14 @@ template <class Visit>
 void ForYFaces(const SolverState& s, Visit visit) {
   for (int i = 1; i <= s.NX; ++i)
     for (int j = 1; j <= s.NY + 1; ++j) visit(i, j);
+}
+
+// `kept` where the flag is set, else `value`, as a bitwise blend: a select
+// would become a branch the compiler will not turn into vector code.
+inline float Blend(std::int32_t flag, float kept, float value) {
+  const std::uint32_t keep = 0u - static_cast<std::uint32_t>(flag != 0);
+  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(kept) & keep) |
+                              (std::bit_cast<std::uint32_t>(value) & ~keep));
 }
 
 }  // namespace
@@ -79,10 +92,10 @@ void ApplyOpenYFaces(SolverState& s) {
   }
 }
 
-void ApplyWalls(SolverState& s, Walls walls) {
-  static constexpr std::int32_t kLow = 1, kHigh = 2;
+void ListWalls(SolverState& s, Walls walls) {
   const bool all = walls == Walls::All;
   const int ny = s.NY;
+  s.WALLCELLS.clear();
   for (int i = 1; i <= s.NX; ++i) {
     const std::int32_t* dry = &s.CELLMASK(i, 1);
     const std::int32_t* xLow = &s.XFACEMASK(i, 1);
@@ -91,14 +104,25 @@ void ApplyWalls(SolverState& s, Walls walls) {
     for (int k = 0; k < ny; ++k) {
       if (dry[k] != 0) continue;
       const bool low = xLow[k] != 0, high = xHigh[k] != 0, yLow = y[k] != 0, yHigh = y[k + 1] != 0;
-      if (low == high && yLow == yHigh) continue;  // no wall on either axis
-      s.I = i;
-      s.J = k + 1;
-      if (all && low && !high) XWALLBOUNDARY(s, kLow);
-      if (high && !low) XWALLBOUNDARY(s, kHigh);
-      if (all && yLow && !yHigh) YWALLBOUNDARY(s, kLow);
-      if (all && yHigh && !yLow) YWALLBOUNDARY(s, kHigh);
+      std::int32_t sides = 0;
+      if (all && low && !high) sides |= kWallXLow;
+      if (high && !low) sides |= kWallXHigh;
+      if (all && yLow && !yHigh) sides |= kWallYLow;
+      if (all && yHigh && !yLow) sides |= kWallYHigh;
+      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides});
     }
+  }
+}
+
+void ApplyWalls(SolverState& s) {
+  static constexpr std::int32_t kLow = 1, kHigh = 2;
+  for (const SolverState::WallCell& w : s.WALLCELLS) {
+    s.I = w.i;
+    s.J = w.j;
+    if (w.sides & kWallXLow) XWALLBOUNDARY(s, kLow);
+    if (w.sides & kWallXHigh) XWALLBOUNDARY(s, kHigh);
+    if (w.sides & kWallYLow) YWALLBOUNDARY(s, kLow);
+    if (w.sides & kWallYHigh) YWALLBOUNDARY(s, kHigh);
   }
 }
 
@@ -132,7 +156,7 @@ void StepMomentum(SolverState& s) {
     float* next = &s.QXNEW(i, 1);
     for (int k = 0; k < ny; ++k) {
       const float value = q[k] - dtx * (c[k] * c[k]) * (eta[k] - etaLow[k]) - dt * f[k] * q[k];
-      next[k] = flag[k] != 0 ? next[k] : value;
+      next[k] = Blend(flag[k], next[k], value);
     }
   }
   for (int i = 1; i <= nx; ++i) {
@@ -144,7 +168,7 @@ void StepMomentum(SolverState& s) {
     float* next = &s.QYNEW(i, 1);
     for (int k = 1; k < ny; ++k) {
       const float value = q[k] - dty * (c[k] * c[k]) * (eta[k] - eta[k - 1]) - dt * f[k] * q[k];
-      next[k] = flag[k] != 0 ? next[k] : value;
+      next[k] = Blend(flag[k], next[k], value);
     }
   }
 }
@@ -167,7 +191,7 @@ void StepContinuity(SolverState& s) {
       const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
       const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / dx;
       const float value = eta[k] - dt / n[k] * (alongY + alongX);
-      next[k] = dry[k] != 0 ? next[k] : value;
+      next[k] = Blend(dry[k], next[k], value);
     }
   }
 }
@@ -217,6 +241,7 @@ void ReportDivergence() {
 
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
+  ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   for (int r = 1; r <= repeats; ++r) {
@@ -229,7 +254,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
       AdvanceOneStep(s, r, k, [](SolverState& grid) {
         ApplyOpenXFaces(grid);
         ApplyOpenYFaces(grid);
-        ApplyWalls(grid, Walls::All);
+        ApplyWalls(grid);
       });
     }
     FormAmplitudes(s);

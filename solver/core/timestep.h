@@ -53,10 +53,13 @@ void StepMomentum(SolverState& s);
 // each face by its handler in the fixed order.
 void ApplyOpenXFaces(SolverState& s);
 void ApplyOpenYFaces(SolverState& s);
-// Walls::All: every wall of every water cell (x low, x high, y low, y high);
-// Walls::HighXOnly: only walls on the high-x side of their water cell.
+// Lists the walls of the current masks in WALLCELLS: with Walls::All every
+// wall of every water cell, with Walls::HighXOnly only walls on the high-x side
+// of their water cell. Once per component, after its set-up.
 enum class Walls { All, HighXOnly };
-void ApplyWalls(SolverState& s, Walls walls);
+void ListWalls(SolverState& s, Walls walls);
+// The listed walls, cell by cell in row order; per cell x low, x high, y low, y high.
+void ApplyWalls(SolverState& s);
 // Continuity on every water cell.
 void StepContinuity(SolverState& s);
 // Adds the new level to the Fourier sums at the model time TIME.
