@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
+
+#include "solver/core/rows.h"
 
 namespace brel::solver {
 namespace {
@@ -139,8 +143,39 @@ void WAVEDIRECTION(SolverState& s) {
     c[t] = std::cos(angle[t]);
     sn[t] = std::sin(angle[t]);
   }
-  for (int i = 1; i <= s.NX; ++i) {
-    for (int j = 1; j <= s.NY; ++j) {
+  // The phase of largest flux with the flux components there.
+  struct Kept {
+    float angle, u, v;
+  };
+  // The direction of a cell from the kept phase and flux.
+  auto settle = [&](int i, int j, const Kept& kept) {
+    float u = kept.u, v = kept.v;
+    if (std::sin(kept.angle) * s.ETASIN(i, j) + std::cos(kept.angle) * s.ETACOS(i, j) < 0.0f) {
+      u = -u;
+      v = -v;
+    }
+    s.QMAXX(i, j) = u;
+    s.QMAXY(i, j) = v;
+    float alpha = 0.0f;
+    if (u == 0.0f) {
+      if (v > 0.0f) alpha = s.PI * 0.5f;
+      if (v < 0.0f) alpha = -(s.PI * 0.5f);
+    } else {
+      alpha = std::atan2(v, u);
+    }
+    s.WAVEDIR(i, j) = alpha;
+  };
+
+  // Rows in parallel. A cell without flux at every trial takes what was kept
+  // last in row order: the last cell before it in its row that had flux, or,
+  // without one, whatever earlier rows kept; the latter wait for the serial
+  // pass below.
+  const int nx = s.NX, ny = s.NY;
+  std::vector<std::vector<int>> waiting(static_cast<std::size_t>(nx) + 1);
+  std::vector<std::optional<Kept>> lastInRow(static_cast<std::size_t>(nx) + 1);
+  ForRows(s, 1, nx, [&](int i) {
+    std::optional<Kept> last;
+    for (int j = 1; j <= ny; ++j) {
       if (s.WAVELEN(i, j) == 0.0f) continue;
       const CellFlux f = CellCentredFlux(s, i, j);
       // Every trial magnitude at once (one loop in vector registers), then
@@ -151,46 +186,42 @@ void WAVEDIRECTION(SolverState& s) {
         const float v = f.qc * c[t] + f.qs * sn[t];
         r[t] = std::sqrt(u * u + v * v);
       }
-      int kept = -1;
-      float best = 0.0f;
+      int best = -1;
+      float largest = 0.0f;
       for (int t = 0; t < kTrials; ++t)
-        if (r[t] > best) {
-          best = r[t];
-          kept = t;
+        if (r[t] > largest) {
+          largest = r[t];
+          best = t;
         }
-      if (kept >= 0) {
-        s.KEPTANGLE = angle[kept];
-        s.KEPTFLUXX = f.pc * c[kept] + f.ps * sn[kept];
-        s.KEPTFLUXY = f.qc * c[kept] + f.qs * sn[kept];
-      }
-      float u = s.KEPTFLUXX, v = s.KEPTFLUXY;
-      if (std::sin(s.KEPTANGLE) * s.ETASIN(i, j) + std::cos(s.KEPTANGLE) * s.ETACOS(i, j) < 0.0f) {
-        u = -u;
-        v = -v;
-      }
-      s.QMAXX(i, j) = u;
-      s.QMAXY(i, j) = v;
-      float alpha = 0.0f;
-      if (u == 0.0f) {
-        if (v > 0.0f) alpha = s.PI * 0.5f;
-        if (v < 0.0f) alpha = -(s.PI * 0.5f);
-      } else {
-        alpha = std::atan2(v, u);
-      }
-      s.WAVEDIR(i, j) = alpha;
+      if (best >= 0)
+        last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best]};
+      if (last)
+        settle(i, j, *last);
+      else
+        waiting[i].push_back(j);
     }
+    lastInRow[i] = last;
+  });
+  Kept carried{s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY};
+  for (int i = 1; i <= nx; ++i) {
+    for (const int j : waiting[i]) settle(i, j, carried);
+    if (lastInRow[i]) carried = *lastInRow[i];
   }
+  s.KEPTANGLE = carried.angle;
+  s.KEPTFLUXX = carried.u;
+  s.KEPTFLUXY = carried.v;
 }
 
 void FINDBREAKPOINTS(SolverState& s) {
-  for (int i = 1; i <= s.NX; ++i) {
+  ForRows(s, 1, s.NX, [&](int i) {
     for (int j = 1; j <= s.NY; ++j) {
       if (s.CELLMASK(i, j) != 0) continue;
       const float alpha = s.WAVEDIR(i, j);
       s.SLOPEALONG(i, j) = std::cos(alpha) * s.SLOPEX(i, j) + std::sin(alpha) * s.SLOPEY(i, j);
     }
-  }
-  for (int j = 1; j <= s.NY; ++j) {
+  });
+  // Each line j on its own (the lines across the first index).
+  ForRows(s, 1, s.NY, [&](int j) {
     s.IBREAK(j) = 0;
     s.XBREAK(j) = 0.0f;
     s.YBREAK(j) = 0.0f;
@@ -201,19 +232,20 @@ void FINDBREAKPOINTS(SolverState& s) {
       s.YBREAK(j) = s.YCELL(i, j);
       break;
     }
-  }
+  });
 }
 
 void BREAKINGDISSIPATION(SolverState& s) {
   const int nx = s.NX, ny = s.NY;
-  for (int i = 1; i <= nx; ++i) {
+  ForRows(s, 1, nx, [&](int i) {
     for (int j = 1; j <= ny; ++j) {
       s.DAMPX(i, j) = 0.0f;
       s.DAMPY(i, j) = 0.0f;
     }
-  }
-  for (int j = 1; j <= ny; ++j) {
-    if (s.IBREAK(j) == 0) continue;
+  });
+  // Each line j writes only its own faces.
+  ForRows(s, 1, ny, [&](int j) {
+    if (s.IBREAK(j) == 0) return;
     const float lb = s.WAVELEN(s.IBREAK(j), j);
     const float x1 = s.XBREAK(j) - 0.25f * lb, x2 = s.XBREAK(j) + 0.25f * lb;
     for (int i = 1; i <= nx; ++i) {
@@ -236,7 +268,7 @@ void BREAKINGDISSIPATION(SolverState& s) {
         s.DAMPY(i, j) = FaceDissipation(s.G, ramp, tanBeta, -s.YFACEZ(i, j), s.QYAMP(i, j), across);
       }
     }
-  }
+  });
 }
 
 }  // namespace brel::solver

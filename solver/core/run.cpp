@@ -11,6 +11,7 @@
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
+#include "solver/core/rows.h"
 #include "solver/core/setup.h"
 #include "solver/core/timestep.h"
 
@@ -74,6 +75,7 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
   s_.DIRCOMP = block_.principalDirection;
   s_.FULLREFLECT = block_.fullReflection;
   s_.PERORDER = block_.periodOrder;
+  s_.THREADS = SolverThreadCount();
   TakeClock(s_.STARTDATE, s_.STARTTIME);
 
   switch (marker_.MarkBusy(ToCp932Lossy(baseName_).bytes())) {

@@ -57,6 +57,10 @@ struct SolverState {
   std::int32_t NREPEAT = 0, NSTEPS = 0;
   std::int32_t PERORDER = 0, FULLREFLECT = 0;
   std::int32_t NPER = 0, NDIR = 0;
+  // Threads of the row-parallel passes; 1 runs them serially. Rows go to the
+  // threads in fixed blocks and no sum crosses rows, so every count gives the
+  // same bits.
+  std::int32_t THREADS = 1;
 
   // ---- Current component -----------------------------------------------------
   float TCOMP = 0.0f, HCOMP = 0.0f;

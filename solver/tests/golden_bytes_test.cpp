@@ -1,7 +1,8 @@
 // The bytes of two small components, a regular one and an oblique one, on a
 // shoaling basin with a partially reflecting breakwater, a fully reflecting
 // pier and a beach where the waves break. The digests were taken from the
-// straightforward serial stepping; faster stepping must give the same bits.
+// straightforward serial stepping; faster stepping must give the same bits,
+// on any number of threads.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,8 +50,9 @@ void BuildShoalingHarbour(Basin& b) {
     }
 }
 
-std::uint64_t ComponentDigest(float directionDegrees) {
+std::uint64_t ComponentDigest(float directionDegrees, int threads) {
   Basin b(30, 24, 5.0f, 5.0f);
+  b.s.THREADS = threads;
   BuildShoalingHarbour(b);
   WaveComponent c;
   c.period = 8.0f;
@@ -83,10 +85,11 @@ TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
       {20.0f, 0x757913b1305dbc9eull},   // oblique: from the low side, with the strip pre-run
       {-15.0f, 0x80354b7da7a3b7b6ull},  // oblique: from the high side
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.direction);
-    EXPECT_EQ(ComponentDigest(c.direction), c.digest);
-  }
+  for (const Case& c : cases)
+    for (const int threads : {1, 3, 8}) {
+      SCOPED_TRACE(::testing::Message() << c.direction << " degrees, " << threads << " threads");
+      EXPECT_EQ(ComponentDigest(c.direction, threads), c.digest);
+    }
 }
 
 }  // namespace
