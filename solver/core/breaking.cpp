@@ -78,14 +78,15 @@ float PhaseGradient(bool lowWater, bool highWater, float low, float own, float h
 
 // Does the cell break? Crest particle speed over the local phase speed
 // against the limit γ.
-bool Breaks(const SolverState& s, int i, int j) {
+bool Breaks(SolverState& s, int i, int j) {
   const float length = s.WAVELEN(i, j);
   const float a = s.AMP(i, j);
   if (length == 0.0f || a == 0.0f) return false;
   const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -s.ZCELL(i, j);
   const CellFlux f = CellCentredFlux(s, i, j);
   const float es = s.ETASIN(i, j), ec = s.ETACOS(i, j);
-  const float factor = k / std::tanh(k * h);
+  float& factor = s.CRESTFACTOR(i, j);
+  if (factor == 0.0f) factor = k / std::tanh(k * h);
   const float ux = (f.ps * es + f.pc * ec) * factor / a;
   const float uy = (f.qs * es + f.qc * ec) * factor / a;
   const float u = std::sqrt(ux * ux + uy * uy);

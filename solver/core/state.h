@@ -143,6 +143,9 @@ struct SolverState {
   // ---- Scratch, not in the memory estimate ---------------------------------------
   // Bed slope along the local wave direction per cell, for the breaking search.
   FloatArray SLOPEALONG;  // 0..NXA by 0..NYA
+  // k / tanh(k·h) per cell, fixed for a component: 0 until the breaking
+  // search first needs it.
+  FloatArray CRESTFACTOR;  // 0..NXA by 0..NYA
 };
 
 // The one state of this library.
