@@ -15,71 +15,91 @@ namespace {
 
 constexpr int kMostThreads = 256;
 
-// Workers that sleep between passes. A pass is published by bumping
-// `generation_`; each worker takes its block by its own number and counts
-// `pending_` down; the caller waits for zero. Waiting spins briefly (a time
-// step's passes follow each other closely) and then sleeps, so a busy machine
-// loses no core to spinning.
+// Workers that sleep between passes. A pass splits its rows into blocks, a
+// few per thread; the caller and the workers take blocks from a shared
+// counter until none is left, so a worker the system has not scheduled yet
+// holds nobody up (each row is computed alike whoever takes it). The counter
+// carries the pass number in its high half: a worker that wakes late cannot
+// take a block of a pass it has not read.
 class RowWorkers {
  public:
   ~RowWorkers() {
-    stop_.store(true);
+    {
+      std::lock_guard lock(passMutex_);
+      stop_ = true;
+    }
     generation_.fetch_add(1);
     generation_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
   void Run(int threads, int first, int last, RowBlock block, void* context) {
-    std::lock_guard lock(runMutex_);
-    while (static_cast<int>(threads_.size()) < threads - 1) {
-      const int number = static_cast<int>(threads_.size()) + 1;
-      threads_.emplace_back([this, number, seen = generation_.load()] { Work(number, seen); });
+    std::lock_guard run(runMutex_);
+    while (static_cast<int>(threads_.size()) < threads - 1)
+      threads_.emplace_back([this, seen = generation_.load()] { Work(seen); });
+    Pass pass;
+    {
+      std::lock_guard lock(passMutex_);
+      pass_ = {++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), block, context};
+      pass = pass_;
+      done_.store(0);
+      next_.store(std::uint64_t{pass.number} << 32);
     }
-    // Every worker answers every pass (those without a block at once), so
-    // none is still reading this pass when the next one is written.
-    first_ = first;
-    last_ = last;
-    blocks_ = std::min(threads, last - first + 1);
-    block_ = block;
-    context_ = context;
-    pending_.store(static_cast<int>(threads_.size()));
     generation_.fetch_add(1);
     generation_.notify_all();
-    RunBlock(0);
-    for (int spin = 0; pending_.load() != 0 && spin < kSpins; ++spin) std::this_thread::yield();
-    for (int left = pending_.load(); left != 0; left = pending_.load()) pending_.wait(left);
+    TakeBlocks(pass);
+    for (int left = done_.load(); left != pass.blocks; left = done_.load()) done_.wait(left);
   }
 
  private:
-  static constexpr int kSpins = 64;
+  static constexpr int kBlocksPerThread = 4;
 
-  void RunBlock(int number) {
-    const std::int64_t n = last_ - first_ + 1;
-    const int lo = first_ + static_cast<int>(n * number / blocks_);
-    const int hi = first_ + static_cast<int>(n * (number + 1) / blocks_) - 1;
-    if (lo <= hi) block_(context_, lo, hi);
-  }
+  struct Pass {
+    std::uint32_t number = 0;
+    int first = 0, last = -1, blocks = 0;
+    RowBlock block = nullptr;
+    void* context = nullptr;
+  };
 
-  void Work(int number, std::uint32_t seen) {
+  void TakeBlocks(const Pass& pass) {
+    const std::uint64_t mine = std::uint64_t{pass.number} << 32;
+    std::uint64_t ticket = next_.load();
     for (;;) {
-      for (int spin = 0; generation_.load() == seen && spin < kSpins; ++spin) std::this_thread::yield();
-      generation_.wait(seen);
-      seen = generation_.load();
-      if (stop_.load()) return;
-      if (number < blocks_) RunBlock(number);
-      if (pending_.fetch_sub(1) == 1) pending_.notify_one();
+      if ((ticket & ~std::uint64_t{0xffffffff}) != mine || static_cast<int>(ticket & 0xffffffff) >= pass.blocks) return;
+      if (!next_.compare_exchange_weak(ticket, ticket + 1)) continue;
+      const int b = static_cast<int>(ticket & 0xffffffff);
+      const std::int64_t n = pass.last - pass.first + 1;
+      const int lo = pass.first + static_cast<int>(n * b / pass.blocks);
+      const int hi = pass.first + static_cast<int>(n * (b + 1) / pass.blocks) - 1;
+      if (lo <= hi) pass.block(pass.context, lo, hi);
+      if (done_.fetch_add(1) + 1 == pass.blocks) done_.notify_all();
+      ticket = next_.load();
     }
   }
 
-  std::mutex runMutex_;
+  void Work(std::uint32_t seen) {
+    for (;;) {
+      generation_.wait(seen);
+      seen = generation_.load();
+      Pass pass;
+      {
+        std::lock_guard lock(passMutex_);
+        if (stop_) return;
+        pass = pass_;
+      }
+      TakeBlocks(pass);
+    }
+  }
+
+  std::mutex runMutex_;  // one pass at a time
   std::vector<std::thread> threads_;
   std::atomic<std::uint32_t> generation_{0};
-  std::atomic<int> pending_{0};
-  std::atomic<bool> stop_{false};
-  // The pass being run; written before `generation_` moves on.
-  int first_ = 0, last_ = -1, blocks_ = 1;
-  RowBlock block_ = nullptr;
-  void* context_ = nullptr;
+  std::mutex passMutex_;  // guards pass_, passNumber_ and stop_
+  Pass pass_;
+  std::uint32_t passNumber_ = 0;
+  bool stop_ = false;
+  std::atomic<std::uint64_t> next_{0};  // pass number, next block
+  std::atomic<int> done_{0};            // blocks of the pass finished
 };
 
 }  // namespace

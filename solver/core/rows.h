@@ -1,6 +1,6 @@
-// Row-parallel passes over the solver's grids. Rows go to the threads in fixed
-// contiguous blocks and each row is computed as in a serial pass, so the
-// results have the same bits for any thread count.
+// Row-parallel passes over the solver's grids. Rows go to the threads in
+// contiguous blocks and each row is computed as in a serial pass, with nothing
+// summed across rows, so the results have the same bits for any thread count.
 #pragma once
 
 #include "solver/core/state.h"
@@ -10,9 +10,9 @@ namespace brel::solver {
 // A block of rows first..last of a pass.
 using RowBlock = void (*)(void* context, int first, int last);
 
-// Splits rows first..last into `threads` fixed blocks and runs each through
-// `block`, the first on the calling thread, the others on the library's
-// waiting workers; returns when all are done. One pass at a time.
+// Splits rows first..last into blocks (a few per thread) and runs each through
+// `block` on the calling thread and `threads` - 1 waiting workers of the
+// library; returns when all are done. One pass at a time.
 void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context);
 
 // visit(i) for rows first..last on the state's THREADS threads.
