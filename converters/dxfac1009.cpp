@@ -18,6 +18,10 @@ class Ac1009Writer : public DxfWriter {
     g.Section("HEADER");
     g.Text(9, "$ACADVER");
     g.Text(1, "AC1009");
+    // The texts are Shift-JIS: a reader on a system of another code page
+    // learns it here instead of guessing.
+    g.Text(9, "$DWGCODEPAGE");
+    g.Text(3, "ANSI_932");
     g.Text(9, "$EXTMIN");
     g.Point(xMin, yMin);
     g.Text(9, "$EXTMAX");

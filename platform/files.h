@@ -59,6 +59,11 @@ std::filesystem::path ExecutableDirectory();
 // installed beside the executables. Empty when neither exists.
 std::optional<std::filesystem::path> FindSupportFile(const std::string& name);
 
+// At a program's start: the support files shipped with the suite (SYSVER.DAT)
+// that the work directory lacks are copied into it from the installed copies.
+// A copy already there, even one the user changed, is kept.
+void SeedStartupDirectory();
+
 // Base name of a file: its directory joined with its stem (a dot in a folder
 // name is not an extension).
 std::filesystem::path BaseName(const std::filesystem::path& file);

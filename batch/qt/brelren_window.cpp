@@ -7,12 +7,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/dialog_template.h"
 #include "platform/ui.h"
 
 namespace {
@@ -104,6 +108,12 @@ CMainFrame::CMainFrame(std::filesystem::path startupDirectory, SolverEntries sol
     CBatchAboutDlg about(version_, this);
     about.exec();
   });
+  // New starts an empty list: the same checks and question as deleting all.
+  auto* newList = new QAction(this);
+  newList->setShortcut(QKeySequence::New);
+  connect(newList, &QAction::triggered, view_, &CBrelRenView::DeleteAllBatchEntries);
+  addAction(newList);
+  setWindowIcon(BrelRenIcon(32));
 }
 
 QAction* CMainFrame::Command(const QString& text) const {
@@ -124,8 +134,17 @@ CBatchAboutDlg::CBatchAboutDlg(const std::string& version, QWidget* parent) : QD
   setWindowTitle("ﾊﾞｰｼﾞｮﾝ情報");
   setFont(QFont("ＭＳ Ｐゴシック", 9));
   auto* layout = new QVBoxLayout(this);
+  auto* head = new QHBoxLayout;
+  auto* icon = new QLabel(this);
+  icon->setObjectName("icon");
+  icon->setPixmap(BrelRenIcon(32));
+  icon->setAlignment(Qt::AlignTop);
+  head->addWidget(icon);
+  auto* names = new QVBoxLayout;
   for (const char* text : {"波浪変形計算システム", "（非定常緩勾配方程式-連続計算）　ｆｏｒ　Ｗｉｎｄｏｗｓ"})
-    layout->addWidget(new QLabel(text, this));
+    names->addWidget(new QLabel(text, this));
+  head->addLayout(names);
+  layout->addLayout(head);
   auto* line = new QLabel(Q("ﾊﾞｰｼﾞｮﾝ " + version), this);
   line->setObjectName("version");
   line->setAlignment(Qt::AlignCenter);
@@ -133,4 +152,66 @@ CBatchAboutDlg::CBatchAboutDlg(const std::string& version, QWidget* parent) : QD
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
+}
+
+namespace {
+
+// Three wave crests running against a breakwater, in the colours of the
+// computed wave-height maps.
+void PaintWaves(QPainter& p, const QRectF& box) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(box, QColor(232, 244, 255));
+  const double w = box.width(), h = box.height();
+  const QColor crests[] = {QColor(0, 90, 200), QColor(0, 160, 210), QColor(80, 200, 120)};
+  for (int k = 0; k < 3; ++k) {
+    QPainterPath wave;
+    const double y = box.top() + h * (0.35 + 0.2 * k);
+    wave.moveTo(box.left(), y);
+    for (int c = 0; c < 4; ++c) {
+      const double x = box.left() + w * c / 4;
+      wave.cubicTo(x + w / 16, y - h * 0.12, x + w * 3 / 16, y + h * 0.12, x + w / 4, y);
+    }
+    p.setPen(QPen(crests[k], std::max(1.0, h / 14)));
+    p.drawPath(wave);
+  }
+  p.fillRect(QRectF(box.left() + w * 0.7, box.top() + h * 0.12, w * 0.12, h * 0.8), QColor(90, 90, 90));
+}
+
+}  // namespace
+
+QPixmap BrelRenIcon(int size) {
+  QPixmap icon(size, size);
+  QPainter p(&icon);
+  PaintWaves(p, QRectF(0, 0, size, size));
+  p.setPen(QColor(40, 40, 40));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(0.5, 0.5, size - 1, size - 1));
+  return icon;
+}
+
+CBatchSplashDlg::CBatchSplashDlg(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+  const int width = brel::DialogUnitsToPixelsX(183), height = brel::DialogUnitsToPixelsY(133);
+  QPixmap picture(width, height);
+  {
+    QPainter p(&picture);
+    PaintWaves(p, QRectF(0, height * 0.45, width, height * 0.55));
+    p.fillRect(QRectF(0, 0, width, height * 0.45), Qt::white);
+    p.setPen(QColor(0, 50, 120));
+    QFont title("IPAGothic");
+    title.setPixelSize(height / 9);
+    p.setFont(title);
+    p.drawText(QRectF(0, height * 0.06, width, height * 0.2), Qt::AlignCenter, "波浪変形計算システム");
+    title.setPixelSize(height / 14);
+    p.setFont(title);
+    p.drawText(QRectF(0, height * 0.26, width, height * 0.14), Qt::AlignCenter, "非定常緩勾配方程式 連続計算");
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, width - 1, height - 1);
+  }
+  auto* label = new QLabel(this);
+  label->setObjectName("picture");
+  label->setPixmap(picture);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(label);
+  setFixedSize(width, height);
 }

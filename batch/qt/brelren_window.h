@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -60,8 +61,18 @@ class CMainFrame : public QMainWindow {
   std::string version_;
 };
 
-// The version box: the program's names and the version line.
+// The version box: the program's icon, its names and the version line.
 class CBatchAboutDlg : public QDialog {
  public:
   CBatchAboutDlg(const std::string& version, QWidget* parent);
 };
+
+// The start-up picture: the program's title on a caption-less pop-up in the
+// middle of the screen.
+class CBatchSplashDlg : public QDialog {
+ public:
+  explicit CBatchSplashDlg(QWidget* parent = nullptr);
+};
+
+// The program's icon (a breakwater in waves), drawn at `size` pixels.
+QPixmap BrelRenIcon(int size);

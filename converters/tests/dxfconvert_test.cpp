@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -138,6 +140,28 @@ TEST(DxfAc1009, HasNoHandlesOrSubclassMarkers) {
       EXPECT_TRUE(code != 5 && code != 100 && code != 105 && code != 330 && code != 360) << name << " " << code;
     }
   }
+}
+
+// Without the code page in its header a reader on a system of another code
+// page took the Shift-JIS texts for its own and showed them garbled.
+TEST(DxfAc1009, TextsReadBackAsJapaneseWhereverTheFileIsRead) {
+  ScratchDir scratch;
+  ScriptedUi ui;
+  WriteBytes("dxf_conv.tmp", "25.000000\r\n10.000000\r\n" + (DataDir() / "harbour.plt").string() + "\r\nout.dxf\r\n");
+  ASSERT_EQ(ConvertPlotsToDxf(MakeDxfAc1009Writer), 0);
+  const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c \"import ezdxf; d=ezdxf.readfile('" +
+                              (scratch.path() / "out.dxf").string() +
+                              "'); print(d.encoding); [print(e.dxf.text) for e in d.modelspace().query('TEXT')]\" 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<std::string> lines;
+  char buffer[512] = {};
+  while (fgets(buffer, sizeof buffer, pipe)) lines.emplace_back(buffer, std::strcspn(buffer, "\n"));
+  ASSERT_EQ(pclose(pipe), 0) << (lines.empty() ? "" : lines.back());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "cp932");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "波高"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Ｈ"), lines.end());
 }
 
 int CountOf(const std::string& text, const std::string& what) {

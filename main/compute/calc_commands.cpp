@@ -30,7 +30,7 @@ CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc) {
   return dlg;
 }
 
-bool OnCalcConditions(CBrel_WinDoc& doc, CalcViewState& view, const CalcCondRunner& runDialog) {
+bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& runDialog) {
   view.m_nEditMode = 0;
   CCalcCondDlg dlg = MakeCalcCondDlg(doc);
   if (!runDialog(dlg)) return false;
@@ -64,34 +64,22 @@ bool OnTimeConditions(CBrel_WinDoc& doc, const TimeCondRunner& runDialog) {
   return true;
 }
 
-void OnCalcArea(CBrel_WinDoc& doc, CalcViewState& view) {
+void OnCalcArea(CBrel_WinDoc& doc, ViewState& view) {
   CBrel_Inf& inf = doc.m_Inf;
   inf.m_dSavedRotation = inf.m_dRotation;
-  view.m_dFrameAngle = -inf.m_dAreaRotation;
-  inf.m_dRotation = view.m_dFrameAngle;
+  view.frame.SetAngle(-inf.m_dAreaRotation);
+  inf.m_dRotation = -inf.m_dAreaRotation;
   view.m_nEditMode = 80;
 }
 
 DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
   DrawConditions c;
+  VisitDefaultDrawFields(c, inf, [](auto& shown, const auto& stored) { AssignShown(shown, stored); });
   c.remarks = inf.m_strRemarks;
-  c.paperSize = inf.m_nPaperSize;
-  c.orientation = inf.m_nOrientation;
-  c.marginTop = inf.m_nMarginTop;
-  c.marginBottom = inf.m_nMarginBottom;
-  c.marginRight = inf.m_nMarginRight;
-  c.marginLeft = inf.m_nMarginLeft;
   c.scale = inf.m_nScale;
   c.rotation = brel::TruncateToInt(-frameAngle);
   c.centerX = inf.m_dCenterX;
   c.centerY = inf.m_dCenterY;
-  c.depthContour = inf.m_nDepthContour;
-  c.depthContourValue = inf.m_nDepthContourValue;
-  c.areaGrid = inf.m_nAreaGrid;
-  c.landFill = inf.m_nLandFill;
-  c.landColor = inf.m_nLandColor;
-  c.mouseTolerance = inf.m_nMouseTolerance;
-  c.tabletTolerance = brel::TruncateToInt(inf.m_dTabletTolerance);
   c.valueKind = inf.m_nValueKind;
   c.digitalMap = inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3;
   c.contourMap = inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3;
@@ -100,41 +88,28 @@ DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
   c.contourLineColor = inf.m_nContourLineColor;
   c.checkContour = inf.m_nCheckContour;
   c.checkDigitalMap = inf.m_nCheckDigitalMap;
-  c.showFileName = inf.m_nShowFileName;
-  c.showReflectivity = inf.m_nShowReflectivity;
-  c.averageTextSize = inf.m_dAverageTextSize;
-  c.contourTextSize = inf.m_dContourTextSize;
-  c.mapTextSize = inf.m_dMapTextSize;
-  c.averageMethod = inf.m_nAverageMethod;
   return c;
 }
 
-bool OnDrawConditions(CBrel_WinDoc& doc, CalcViewState& view, const DrawCondRunner& runDialog) {
+bool OnDrawConditions(CBrel_WinDoc& doc, ViewState& view, CBrel_Inf& startupDefaults,
+                      const DrawCondRunner& runDialog) {
   view.m_nEditMode = 0;
   CBrel_Inf& inf = doc.m_Inf;
-  DrawConditions c = ReadDrawConditions(inf, view.m_dFrameAngle);
-  if (!runDialog(c)) return false;
+  double angle = 0.0;
+  view.frame.GetAngle(angle);
+  CDrawCondDlg dlg(startupDefaults);
+  dlg.m = ReadDrawConditions(inf, angle);
+  if (!runDialog(dlg)) return false;
+  const DrawConditions& c = dlg.m;
 
   const bool averagesChanged = c.valueKind != inf.m_nValueKind || c.averageMethod != inf.m_nAverageMethod;
+  VisitDefaultDrawFields(c, inf, [](const auto& shown, auto& stored) { stored = shown; });
   inf.m_strRemarks = c.remarks;
-  inf.m_nPaperSize = c.paperSize;
-  inf.m_nOrientation = c.orientation;
-  inf.m_nMarginTop = c.marginTop;
-  inf.m_nMarginBottom = c.marginBottom;
-  inf.m_nMarginRight = c.marginRight;
-  inf.m_nMarginLeft = c.marginLeft;
   inf.m_nScale = c.scale;
-  view.m_dFrameAngle = -static_cast<double>(c.rotation);
-  inf.m_dRotation = view.m_dFrameAngle;
+  view.frame.SetAngle(-static_cast<double>(c.rotation));
+  inf.m_dRotation = -static_cast<double>(c.rotation);
   inf.m_dCenterX = c.centerX;
   inf.m_dCenterY = c.centerY;
-  inf.m_nDepthContour = c.depthContour;
-  inf.m_nDepthContourValue = c.depthContourValue;
-  inf.m_nAreaGrid = c.areaGrid;
-  inf.m_nLandFill = c.landFill;
-  inf.m_nLandColor = c.landColor;
-  inf.m_nMouseTolerance = c.mouseTolerance;
-  inf.m_dTabletTolerance = c.tabletTolerance;
   inf.m_nValueKind = c.valueKind;
   inf.m_nResultDrawing = (c.digitalMap ? 1 : 0) + (c.contourMap ? 2 : 0);
   inf.m_nColorContour = c.colorContour;
@@ -142,19 +117,13 @@ bool OnDrawConditions(CBrel_WinDoc& doc, CalcViewState& view, const DrawCondRunn
   inf.m_nContourLineColor = c.contourLineColor;
   inf.m_nCheckContour = c.checkContour;
   inf.m_nCheckDigitalMap = c.checkDigitalMap;
-  inf.m_nShowFileName = c.showFileName;
-  inf.m_nShowReflectivity = c.showReflectivity;
-  inf.m_dAverageTextSize = c.averageTextSize;
-  inf.m_dContourTextSize = c.contourTextSize;
-  inf.m_dMapTextSize = c.mapTextSize;
-  inf.m_nAverageMethod = c.averageMethod;
   if (averagesChanged) doc.RecalcAverageValues();
   inf.UpdateDrawableSize();
   doc.SetModifiedFlag();
   return true;
 }
 
-bool OnDepthComputation(CBrel_WinDoc& doc, CalcViewState& view, brel::BusyFlag& busy,
+bool OnDepthComputation(CBrel_WinDoc& doc, ViewState& view, brel::BusyFlag& busy,
                         const std::filesystem::path& startupDirectory) {
   const int nx = doc.m_CalArea.GetCountX();
   const int ny = doc.m_CalArea.GetCountY();
@@ -168,7 +137,16 @@ bool OnDepthComputation(CBrel_WinDoc& doc, CalcViewState& view, brel::BusyFlag& 
   view.m_nEditMode = 0;
   ComputeProjectDepths(doc, busy, startupDirectory);
   doc.SetModifiedFlag();
-  view.m_bShowGrid = true;
-  view.m_bShowLand = true;
+  view.gridToggle = 1;
+  view.landToggle = 1;
+  return true;
+}
+
+bool OnReflectivity(CBrel_WinDoc& doc, const ReflectivityRunner& runDialog) {
+  CReflectivityDlg dlg;
+  dlg.CopyFrom(doc.m_Inf);
+  if (!runDialog(dlg)) return false;
+  dlg.CopyTo(doc.m_Inf);
+  doc.SetModifiedFlag();
   return true;
 }

@@ -28,10 +28,11 @@ bool Warn(const char* text, const char* caption) {
   return false;
 }
 
-// The lower bound of a division count, which the field itself enforces.
-bool InRange(int value, int low, int high) {
-  if (value >= low) return true;
-  brel::ShowMessage(brel::Format("%d から %d までの整数を入力してください。", low, high), "計算条件",
+// A field's own range, checked before the dialog's checks: the lower bound only
+// where the dialog checks the upper bound itself.
+bool InRange(int value, int low, int high, const char* caption, bool checkHigh = false) {
+  if (value >= low && (!checkHigh || value <= high)) return true;
+  brel::ShowMessage(brel::Format("%d から %d までの整数を入力してください。", low, high), caption,
                     brel::MsgButtons::Ok, brel::MsgIcon::Warning);
   return false;
 }
@@ -67,8 +68,8 @@ void CCalcCondDlg::OnPitchChanged() {
 }
 
 bool CCalcCondDlg::OnOK() const {
-  if (!InRange(m_nDirectionDivisions, 0, 30) || !InRange(m_nHeightDivisions, 0, 999) ||
-      !InRange(m_nPeriodDivisions, 0, 30))
+  if (!InRange(m_nDirectionDivisions, 0, 30, "計算条件") || !InRange(m_nHeightDivisions, 0, 999, "計算条件") ||
+      !InRange(m_nPeriodDivisions, 0, 30, "計算条件"))
     return false;
   if (m_dDesignTide - m_dBreakGroundHeight < 0.0 || m_dDesignTide - m_dDeepGroundHeight < 0.0)
     return Warn("計算水深(設計潮位－地盤高)は正数となるように指定して下さい。", "共通条件");
@@ -160,5 +161,22 @@ bool CTimeCondDlg::OnOK() const {
   if (m_nRepetitions <= 0) return Warn("定常解までの繰り返し数は正数を指定して下さい。", kCaption);
   if (m_nStepIndex < m_nMinStepIndex)
     return Warn("Δｔ算出用ﾊﾟﾗﾒｰﾀは参考値以上の正数を指定して下さい。", kCaption);
+  return true;
+}
+
+bool CDrawCondDlg::OnOK() const { return InRange(m.rotation, 0, 359, "図面条件", true); }
+
+void AssignShown(int& to, double from) { to = brel::TruncateToInt(from); }
+
+bool CDrawCondDlg::OnStoreDefaults() const {
+  if (!OnOK()) return false;
+  VisitDefaultDrawFields(m, defaults_, [](const auto& shown, auto& stored) { stored = shown; });
+  defaults_.UpdateDrawableSize();
+  return true;
+}
+
+bool CDrawCondDlg::OnRestoreDefaults() {
+  if (!OnOK()) return false;
+  VisitDefaultDrawFields(m, defaults_, [](auto& shown, const auto& stored) { AssignShown(shown, stored); });
   return true;
 }

@@ -128,3 +128,62 @@ struct DrawConditions {
   double mapTextSize = 0.0;
   int averageMethod = 0;
 };
+
+// Calls visit(dialog value, record field) for every drawing condition the
+// start-up defaults keep. Works on const and non-const sides alike.
+template <class Conditions, class Record, class Visit>
+void VisitDefaultDrawFields(Conditions& m, Record& d, Visit visit) {
+  visit(m.paperSize, d.m_nPaperSize);
+  visit(m.orientation, d.m_nOrientation);
+  visit(m.marginTop, d.m_nMarginTop);
+  visit(m.marginBottom, d.m_nMarginBottom);
+  visit(m.marginRight, d.m_nMarginRight);
+  visit(m.marginLeft, d.m_nMarginLeft);
+  visit(m.depthContour, d.m_nDepthContour);
+  visit(m.depthContourValue, d.m_nDepthContourValue);
+  visit(m.areaGrid, d.m_nAreaGrid);
+  visit(m.landFill, d.m_nLandFill);
+  visit(m.landColor, d.m_nLandColor);
+  visit(m.mouseTolerance, d.m_nMouseTolerance);
+  visit(m.tabletTolerance, d.m_dTabletTolerance);
+  visit(m.showFileName, d.m_nShowFileName);
+  visit(m.showReflectivity, d.m_nShowReflectivity);
+  visit(m.averageTextSize, d.m_dAverageTextSize);
+  visit(m.contourTextSize, d.m_dContourTextSize);
+  visit(m.mapTextSize, d.m_dMapTextSize);
+  visit(m.averageMethod, d.m_nAverageMethod);
+}
+
+// Copies a record field into a dialog value; a double becomes a whole number
+// by truncation where the dialog shows one (the tablet tolerance).
+void AssignShown(int& to, double from);
+inline void AssignShown(int& to, int from) { to = from; }
+inline void AssignShown(double& to, double from) { to = from; }
+
+// "図面条件": the drawing conditions with their enabling rules, the range check
+// of the rotation, and the store and restore of the subset the start-up
+// defaults keep (not the remarks, scale, rotation, centre, value kind or the
+// drawings to make).
+class CDrawCondDlg {
+ public:
+  explicit CDrawCondDlg(CBrel_Inf& startupDefaults) : defaults_(startupDefaults) {}
+
+  DrawConditions m;
+
+  // The depth-contour value radios follow "等深線作図", the land colour list
+  // follows "陸域塗り潰し", the colour-count and contour-line-colour groups
+  // follow "ｶﾗｰｺﾝﾀｰ図".
+  bool DepthValueEnabled() const { return m.depthContour == 1; }
+  bool LandColorEnabled() const { return m.landFill == 1; }
+  bool ColorGroupsEnabled() const { return m.colorContour != 0; }
+
+  // The rotation must be a whole degree from 0 to 359; warns and returns false.
+  bool OnOK() const;
+  // Both check first and do nothing on a refusal. Storing also derives the
+  // defaults' drawable size; restoring truncates the tablet tolerance.
+  bool OnStoreDefaults() const;
+  bool OnRestoreDefaults();
+
+ private:
+  CBrel_Inf& defaults_;
+};

@@ -27,6 +27,22 @@ void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, cap
 
 std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
 
+// What the irregular-sea libraries would refuse at their start, by which time the
+// previous results are gone: caught here, before anything is cleared.
+const char* SolverRefusal(const CBrel_Inf& inf) {
+  if (inf.m_nWaveModel == 0) return nullptr;
+  if (inf.m_nWaveModel == 1 && (inf.m_nHeightDivisions < 0 || inf.m_nHeightDivisions > 250))
+    return "波高分割数は0から250の範囲で指定して下さい。";
+  if (inf.m_nWaveModel == 2 && (inf.m_nPeriodDivisions < 1 || inf.m_nPeriodDivisions > kMaxPeriodDivisions))
+    return "周期分割数は1から30の範囲で指定して下さい。";
+  if (inf.m_nDirectionDivisions < 1 || inf.m_nDirectionDivisions > 250)
+    return "方向分割数は1から250の範囲で指定して下さい。";
+  const auto spread = [](double s) { return s >= 0.0 && s < 180.0; };
+  if (!spread(inf.m_dSpreadRight) || !spread(inf.m_dSpreadLeft) || !(inf.m_dSpreadRight + inf.m_dSpreadLeft > 0.0))
+    return "成分波の広がりは0以上180未満を指定して下さい。";
+  return nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -128,6 +144,7 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
     return Refuse("水深計算を行ってください。", "水深計算"), -1;
   if (!(inf.m_dWaveHeight >= kSmallest)) return Refuse("入射波高値が不正です。", "計算条件"), -1;
   if (!(inf.m_dWavePeriod >= kSmallest)) return Refuse("入射波周期が不正です。", "計算条件"), -1;
+  if (const char* fault = SolverRefusal(inf)) return Refuse(fault, "計算条件"), -1;
   if (inf.m_nWaveModel == 1 && inf.m_nHeightDivisions < 100 &&
       brel::ShowMessage("波高分割数が推奨値(100)以下です。このまま続けますか？", "確認", MsgButtons::YesNo,
                         MsgIcon::Question) != brel::MsgAnswer::Yes)
@@ -332,6 +349,9 @@ std::vector<float> ReadResultTable(const fs::path& file, int rows, int columns, 
   if (!opened) return ratios;
   const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
   ratios.reserve(expected);
+  // The solver places the nodes at the pitch as its input wrote it, 3 decimals.
+  double writtenPitch = pitch;
+  brel::ParseDouble(brel::Format("%.3f", pitch), writtenPitch);
   std::string line;
   auto field = [&line](size_t from, size_t to, double& value) {
     return line.size() >= to && brel::ParseDouble(std::string_view(line).substr(from, to - from), value);
@@ -340,8 +360,8 @@ std::vector<float> ReadResultTable(const fs::path& file, int rows, int columns, 
     if (line.find_first_not_of(' ') == std::string::npos) continue;
     if (ratios.size() == expected) return {};  // longer than the grid: another grid's table
     const size_t k = ratios.size();
-    const double wantX = static_cast<double>(k / static_cast<size_t>(columns)) * pitch;
-    const double wantY = static_cast<double>(k % static_cast<size_t>(columns)) * pitch;
+    const double wantX = static_cast<double>(k / static_cast<size_t>(columns)) * writtenPitch;
+    const double wantY = static_cast<double>(k % static_cast<size_t>(columns)) * writtenPitch;
     double x, y, ratio;
     // Fixed columns: x 3-18, y 21-36, ratio 49-55. A field of asterisks is no number.
     if (!field(2, 18, x) || !field(20, 36, y) || !field(48, 55, ratio)) return {};

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "main/model/project_record.h"
+
 namespace {
 
 constexpr double kGravity = 9.8;
@@ -39,6 +41,7 @@ double ErfApprox(double x) {
 }
 
 int SplitIrregularWave(int n, double period, int extreme, double& result) {
+  if (n > kMaxPeriodDivisions) return -1;
   double chosen = extreme == 0 ? 99999.9 : -99999.9;
   for (int p = 1; p <= n; ++p) {
     const double a = p == 1 ? 0.5 : ErfApprox(std::sqrt(std::log(static_cast<double>(n) / (p - 1)))) / 2.0;
@@ -55,7 +58,7 @@ double CalcDepthWaveLength(int waveModel, int divisions, double tide, double gro
   const double depth = tide - ground;
   if (depth < kSmallest) return 0.0;
   double componentPeriod = period;
-  if (waveModel > 1) SplitIrregularWave(divisions, period, extreme, componentPeriod);
+  if (waveModel > 1 && SplitIrregularWave(divisions, period, extreme, componentPeriod) != 0) return 0.0;
   const double length = CalcWaveLength(componentPeriod, depth);
   return length >= kSmallest ? length : 0.0;
 }

@@ -29,7 +29,9 @@ int FindStepIndex(int waveModel, int divisions, double tide, double deepestGroun
 
 // Component periods from equal division of the spectrum into n parts: stores the
 // shortest (extreme == 0) or longest period in `period` and returns 0. With n <= 0
-// `period` keeps the start value 99999.9 (shortest) or -99999.9 (longest).
+// `period` keeps the start value 99999.9 (shortest) or -99999.9 (longest). A count
+// above 30 (only a damaged project has one) is refused with -1
+// and `period` untouched.
 int SplitIrregularWave(int n, double period, int extreme, double& result);
 
 // erf(x) for x >= 0 by the rational approximation of Abramowitz and Stegun 7.1.26

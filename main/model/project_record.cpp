@@ -122,6 +122,8 @@ void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferField(ar, m_nDirectionDivisions);
   TransferField(ar, m_nHeightDivisions);
   if (schema > 1) TransferField(ar, m_nPeriodDivisions);
+  if (ar.IsLoading() && (m_nPeriodDivisions < 0 || m_nPeriodDivisions > kMaxPeriodDivisions))
+    throw ArchiveError("period divisions " + std::to_string(m_nPeriodDivisions) + " outside 0..30");
   TransferField(ar, m_nEdgeColumnLand);
   TransferField(ar, m_nRepetitions);
   TransferField(ar, m_nTimeStepIndex);

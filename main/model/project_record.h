@@ -30,6 +30,8 @@ inline constexpr std::array<PaperSize, 11> PaperSizeTable{{{1189, 841},
                                                            {257, 182}}};
 
 inline constexpr int kReflectKinds = 10;
+// The most period divisions a project may have; the spectrum split loops over them.
+inline constexpr int kMaxPeriodDivisions = 30;
 inline constexpr int kLineStyleEntries = 17;  // entries 10..16 are kept only for the record layout
 
 // The project record. A plain aggregate: the dialogs and commands read and write its
@@ -43,7 +45,7 @@ class CBrel_Inf {
 
   // Stores every member, or loads the members that exist under `schema`:
   // the superposition order only above schema 2, the period divisions only above
-  // schema 1, and the time-step index is read but ends as 0 under schema 0. A
+  // schema 1 (a count outside 0..kMaxPeriodDivisions is refused), and the time-step index is read but ends as 0 under schema 0. A
   // schema outside 0..3 or a short record throws ArchiveError and leaves the
   // record as it was.
   void Serialize(CArchive& ar, int schema);
@@ -72,7 +74,7 @@ class CBrel_Inf {
   double m_dSpreadLeft;         // degrees
   int m_nDirectionDivisions;    // 0..30
   int m_nHeightDivisions;       // 0..999
-  int m_nPeriodDivisions;       // 0..30
+  int m_nPeriodDivisions;       // 0..kMaxPeriodDivisions
   int m_nEdgeColumnLand;        // 1: the first and last grid column count as land
   int m_nRepetitions;           // repetitions to the steady state
   int m_nTimeStepIndex;         // index into the step list

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "main/compute/calc_progress.h"
 #include "main/output/contour_levels.h"
 #include "main/output/contour_trace.h"
 
@@ -41,8 +40,9 @@ bool TraceLevels(brel::CCalcProgressDlg& progress, const std::vector<double>& le
 
 }  // namespace
 
-int GenerateDepthContours(CBrel_WinDoc& doc) {
-  if (doc.m_nTriangles <= 0) return -1;
+int GenerateDepthContours(CBrel_WinDoc& doc, brel::BusyFlag& busy) {
+  brel::BusyScope scope(busy);
+  if (!scope.Acquired() || doc.m_nTriangles <= 0) return -1;
   brel::CCalcProgressDlg progress("水深図作成中");
   const std::vector<double> levels =
       ContourLevels(doc.m_DepthContPara, doc.m_HCheckLine.GetMinHeight(), doc.m_HCheckLine.GetMaxHeight());
@@ -55,9 +55,10 @@ int GenerateDepthContours(CBrel_WinDoc& doc) {
   return 0;
 }
 
-int GenerateResultContours(CBrel_WinDoc& doc, int kind) {
+int GenerateResultContours(CBrel_WinDoc& doc, brel::BusyFlag& busy, int kind) {
   if (kind != 0 && kind != 1) return -1;
-  if (doc.m_nTriangles <= 0) return -1;
+  brel::BusyScope scope(busy);
+  if (!scope.Acquired() || doc.m_nTriangles <= 0) return -1;
   brel::CCalcProgressDlg progress("ｺﾝﾀﾃﾞｰﾀ作成中");
   doc.CollectContourLabels(kind);
   const std::vector<double> levels = ContourLevels(doc.m_ResultContPara[kind], doc.m_DigitalMap.GetMinResult(kind),

@@ -152,11 +152,32 @@ fs::path ExecutableDirectory() {
   return ec ? fs::current_path() : exe.parent_path();
 }
 
-std::optional<fs::path> FindSupportFile(const std::string& name) {
-  if (auto p = FindFileNoCase(StartupDirectory(), name)) return p;
+namespace {
+
+std::optional<fs::path> InstalledSupportFile(const std::string& name) {
   for (const fs::path& dir : {ExecutableDirectory(), ExecutableDirectory() / ".." / "share" / "brel"})
     if (auto p = FindFileNoCase(dir, name)) return p;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> FindSupportFile(const std::string& name) {
+  if (auto p = FindFileNoCase(StartupDirectory(), name)) return p;
+  return InstalledSupportFile(name);
+}
+
+void SeedStartupDirectory() {
+  const fs::path home = StartupDirectory();
+  for (const char* name : {"SYSVER.DAT"}) {
+    if (FindFileNoCase(home, name)) continue;
+    const std::optional<fs::path> installed = InstalledSupportFile(name);
+    if (!installed) continue;
+    // Copied under a temporary name, so a program starting at the same time
+    // never reads half a file.
+    const std::optional<std::string> bytes = ReadFileBytes(*installed);
+    if (auto staged = bytes ? StagedFile::Write(home / name, *bytes) : std::nullopt) staged->Commit();
+  }
 }
 
 fs::path BaseName(const fs::path& file) { return file.parent_path() / file.stem(); }

@@ -2,27 +2,31 @@
 
 #include <QEventLoop>
 
-#include <fstream>
 #include <thread>
 
+#include "batch/pnz_file.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
-#include "platform/text.h"
 
 namespace brel::solver_host {
 
-std::optional<Job> Job::FromCal(const std::filesystem::path& cal, const Conditions& c, std::string& error) {
-  std::ifstream in(cal, std::ios::binary);
-  std::string counts, pitch, wave;
-  if (!in || !ReadLine(in, counts) || !ReadLine(in, pitch) || !ReadLine(in, wave)) {
-    error = "cannot read " + cal.string();
-    return std::nullopt;
+std::optional<Job> Job::FromCal(const std::filesystem::path& input, const Overrides& overrides, std::string& error) {
+  // A name relative to the current folder names its folder too.
+  const std::filesystem::path cal = std::filesystem::absolute(input);
+  const std::filesystem::path pnz = ResolveNoCase(BaseName(cal).string() + ".pnz");
+  PnzDataSet data;
+  int badLine = 0;
+  switch (ReadPnzFile(pnz, data, badLine)) {
+    case PnzStatus::Read:
+      break;
+    case PnzStatus::CannotOpen:
+      error = "cannot read the data set's conditions " + pnz.string();
+      return std::nullopt;
+    case PnzStatus::Malformed:
+      error = pnz.string() + ": line " + std::to_string(badLine) + " is not as expected";
+      return std::nullopt;
   }
-  long long rows = 0, columns = 0;
-  double period = 0, height = 0;
-  if (counts.size() < 10 || !ParseInt(counts.substr(0, 5), rows) || !ParseInt(counts.substr(5, 5), columns) ||
-      wave.size() < 20 || !ParseDouble(wave.substr(0, 10), period) || !ParseDouble(wave.substr(10, 10), height)) {
-    error = "not a solver input file: " + cal.string();
+  if (data.solverType == 0 || data.solverType == 1) {
+    error = pnz.string() + ": not a data set of irregular waves by period and direction";
     return std::nullopt;
   }
   Job job;
@@ -30,23 +34,12 @@ std::optional<Job> Job::FromCal(const std::filesystem::path& cal, const Conditio
   job.baseName_ = cal.stem().string();
   job.startupDirectory_ = StartupDirectory().string();
   SolverParamBlock& b = job.block_;
-  b.gridRows = static_cast<std::int32_t>(rows);
-  b.gridColumns = static_cast<std::int32_t>(columns);
-  b.caseCount = 1;
-  b.repetitions = c.repetitions;
-  b.stepsPerPeriod = c.stepsPerPeriod;
-  b.resultLayout = 0;
-  b.principalDirection = 0.0f;
-  b.period = static_cast<float>(period);
-  b.height = static_cast<float>(height);
-  b.directionDivisions = c.directions;
-  b.smax = c.smax;
-  b.spreadRight = c.spread;
-  b.spreadLeft = c.spread;
-  b.splitCount = c.periods;
-  b.periodOrder = 0;
-  b.fullReflection = 0;
-  b.quietEnd = c.quietEnd;
+  b = data.conditions;
+  b.repetitions = overrides.repetitions.value_or(b.repetitions);
+  b.stepsPerPeriod = overrides.stepsPerPeriod.value_or(b.stepsPerPeriod);
+  b.splitCount = overrides.periods.value_or(b.splitCount);
+  b.directionDivisions = overrides.directions.value_or(b.directionDivisions);
+  b.quietEnd = overrides.quietEnd;
   return job;
 }
 

@@ -1,7 +1,7 @@
 // A solver run as a desktop program starts it: the parameter block filled for
-// one data set (.cal), and the period-and-direction library's entry run on a
-// worker thread while the GUI thread keeps its event loop, so the progress box,
-// its questions and its preview stay alive.
+// one data set, and the period-and-direction library's entry run on a worker
+// thread while the GUI thread keeps its event loop, so the progress box, its
+// questions and its preview stay alive.
 #pragma once
 
 #include <filesystem>
@@ -12,22 +12,19 @@
 
 namespace brel::solver_host {
 
-// The conditions the block carries besides what the .cal gives.
-struct Conditions {
-  int repetitions = 6;
-  int stepsPerPeriod = 20;
-  int periods = 5;
-  int directions = 3;
-  float smax = 10.0f;
-  float spread = 45.0f;  // to each side of the principal direction
-  int quietEnd = 0;
+// Counts given on the command line in place of the data set's own (quick runs).
+struct Overrides {
+  std::optional<int> repetitions, stepsPerPeriod, periods, directions;
+  int quietEnd = 0;  // non-zero: no message at a normal end (no one to click it)
 };
 
 class Job {
  public:
-  // Grid counts, period and height come from the .cal's header; nullopt with
-  // `error` set when it cannot be read.
-  static std::optional<Job> FromCal(const std::filesystem::path& cal, const Conditions& conditions, std::string& error);
+  // The data set of a solver input file `cal`: its conditions come from the
+  // .pnz beside it, as the batch program takes them, so both compute the same.
+  // nullopt with `error` set when the .pnz cannot be read or names another wave
+  // model than irregular waves by period and direction.
+  static std::optional<Job> FromCal(const std::filesystem::path& cal, const Overrides& overrides, std::string& error);
 
   // The block for the entry; it points into this job, which must outlive the run.
   SolverParamBlock Block() const;

@@ -14,6 +14,7 @@ namespace brel::viewer {
 namespace {
 
 constexpr double kPerInch = 0.03937007874015748;  // 1/25.4
+constexpr double kRadiansPerDegree = M_PI / 180.0;
 constexpr double kLabelMm = 2.5, kNameMm = 4.0, kTitleMm = 4.0;
 
 // Fraction of v across [lo, hi], clamped to [0, 1]; 0 for a band of no width.
@@ -495,10 +496,50 @@ void SurfaceView::DrawWireBox(const GlApi& gl) const {
   gl.LineWidth(1);
 }
 
+namespace {
+
+// How far the picture's parts (approximate text extents included) reach from
+// the image's middle, as fractions of the room there is, the margin kept.
+double Overreach(const Overlay& overlay, int w, int h, double cx, double cy, double margin) {
+  double reach = 0;
+  auto take = [&](double x, double y) {
+    reach = std::max(reach, std::fabs(x - cx) / std::max(1.0, w / 2.0 - margin));
+    reach = std::max(reach, std::fabs(y - cy) / std::max(1.0, h / 2.0 - margin));
+  };
+  for (const OverlayRect& r : overlay.rects) take(r.left, r.top), take(r.right, r.bottom);
+  for (const OverlayText& t : overlay.texts) {
+    const double top = t.baseline ? t.y - t.heightPx : t.y;
+    take(t.x, top), take(t.x + 0.5 * t.heightPx * static_cast<double>(t.text.size()), top + t.heightPx);
+  }
+  return reach;
+}
+
+}  // namespace
+
 RgbaImage SurfaceView::Render(bool printing, double pixelsPerInch, Overlay& overlay, std::string& error) {
+  // The field of view is the vertical one of a window at least as wide as it
+  // is high: a narrow window sees the whole width of the picture too.
+  const double aspect = static_cast<double>(width_) / height_;
+  double halfView = std::tan((printing ? 15.0 : 20.0) * 0.5 * kRadiansPerDegree) / std::min(1.0, aspect);
+  RgbaImage image = RenderWithView(printing, pixelsPerInch, halfView, overlay, error);
+  // A page holds the whole picture with its title and legend: where they
+  // reach past it, the view widens until they fit.
+  for (int pass = 0; printing && pass < 3 && !image.pixels.empty(); ++pass) {
+    const double ppmm = pixelsPerInch * kPerInch;
+    const double reach = Overreach(overlay, width_, height_, width_ / 2.0, height_ / 2.0, 2 * ppmm);
+    if (reach <= 1.0) break;
+    halfView *= reach * 1.02;
+    overlay = Overlay{};
+    image = RenderWithView(printing, pixelsPerInch, halfView, overlay, error);
+  }
+  return image;
+}
+
+RgbaImage SurfaceView::RenderWithView(bool printing, double pixelsPerInch, double halfView, Overlay& overlay,
+                                        std::string& error) {
   const int w = width_, h = height_;
   const double ppmm = pixelsPerInch * kPerInch;
-  const Mat4 perspective = Perspective(printing ? 15 : 20, static_cast<double>(w) / h, 1, 10);
+  const Mat4 perspective = Perspective(2 * std::atan(halfView) / kRadiansPerDegree, static_cast<double>(w) / h, 1, 10);
   const int tx = printing ? 0 : scrollX_, ty = printing ? 0 : scrollY_;
   const Mat4 projection = Multiply(Translation(-2.0 * tx / w, 2.0 * ty / h, 0), perspective);
   const Mat4 modelview = ModelView();

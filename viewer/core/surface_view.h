@@ -90,6 +90,8 @@ class SurfaceView {
   void DrawScene(const GlApi& gl, const Mat4& modelview, const Mat4& projection, const int viewport[4],
                  bool printing, double ppmmY, Overlay& overlay);
   void DrawWireBox(const GlApi& gl) const;
+  // One picture under a perspective whose vertical half-angle has the tangent `halfView`.
+  RgbaImage RenderWithView(bool printing, double pixelsPerInch, double halfView, Overlay& overlay, std::string& error);
   void Box(double& xa, double& xb, double& za, double& zb, double& yb, double& yt) const;
   Mat4 ModelView() const;
 

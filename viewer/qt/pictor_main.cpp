@@ -1,5 +1,7 @@
 // Pictor: shows a result table as a surface, a balance diagram or a table of
-// values. With arguments it imports the table they name at once.
+// values. With the main program's arguments it imports the table they name at
+// once; with one .JXD file it opens that document.
+#include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
 #include "viewer/qt/main_window.h"
 
@@ -9,10 +11,10 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   brel::InstallQtUi();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  brel::viewer::PictorWindow window(args);
+  brel::InstallQtJapaneseTranslation();
+  brel::viewer::PictorWindow window(std::vector<std::string>(argv + 1, argv + argc));
   window.show();
-  if (!args.empty()) QTimer::singleShot(0, &window, [&window] { window.ImportTextTable(); });
+  QTimer::singleShot(0, &window, [&window] { window.Start(); });
   const int code = app.exec();
   brel::UninstallQtUi();
   return code;

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -102,25 +103,37 @@ void PictureView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), Qt::white);
   PaintPicture(painter, image, overlay, 0);
+  // A picture that could not be made is said once, not at every repaint, and
+  // not from inside the paint.
+  const bool failed = image.pixels.empty() && !error.empty();
+  if (failed && !renderFailed_)
+    QTimer::singleShot(0, this, [this, error] { ShowError(error); });
+  renderFailed_ = failed;
 }
 
 void PictureView::Print(QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return;
+  PrintPage(painter, printer.resolution());
+  painter.end();
+}
+
+void PictureView::PrintPage(QPainter& painter, int resolution) {
   // The picture is rendered at no more than 200 pixels an inch and stretched
   // to the printer's resolution: a page at full resolution would take hundreds
   // of megabytes for no visible gain.
-  const double factor = std::min(1.0, 200.0 / std::max(printer.resolution(), 1));
+  const double factor = std::min(1.0, 200.0 / std::max(resolution, 1));
   const QRect page = painter.viewport();
   Overlay overlay;
   std::string error;
   int top = 0;
   const RgbaImage image = RenderPrint(static_cast<int>(page.width() * factor), static_cast<int>(page.height() * factor),
-                                      printer.resolution() * factor, overlay, &top, error);
+                                      resolution * factor, overlay, &top, error);
   if (image.pixels.empty()) ShowError(error);
+  painter.save();
   painter.scale(1 / factor, 1 / factor);
   PaintPicture(painter, image, overlay, top);
-  painter.end();
+  painter.restore();
 }
 
 void PictureView::mousePressEvent(QMouseEvent* e) {
@@ -161,6 +174,8 @@ bool SurfaceWidget::EditConditions() {
 }
 
 void SurfaceWidget::wheelEvent(QWheelEvent* e) {
+  // Only the vertical wheel zooms; a sideways scroll is no zoom.
+  if (e->angleDelta().y() == 0) return e->ignore();
   view_.OnMouseWheel(e->angleDelta().y());
   viewport()->update();
 }

@@ -35,6 +35,9 @@ class PictureView : public QAbstractScrollArea {
   const std::shared_ptr<OpenDocument>& document() const { return doc_; }
   // Prints (or writes a PDF of) the picture fitted to the printer's page.
   void Print(QPrinter& printer);
+  // The page itself: the picture fitted to the painter's viewport, drawn at
+  // `resolution` pixels an inch.
+  void PrintPage(QPainter& painter, int resolution);
   // The pixels on screen, as the clipboard gets them.
   QImage Snapshot();
   virtual void Fit() = 0;
@@ -63,6 +66,7 @@ class PictureView : public QAbstractScrollArea {
 
  private:
   int offsetX_ = 0, offsetY_ = 0;
+  bool renderFailed_ = false;
 };
 
 // A picture view whose size, scroll, zoom and mouse go to a view of the core.

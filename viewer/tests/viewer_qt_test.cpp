@@ -1,21 +1,67 @@
+// The viewer's windows as a user meets them, without a display.
 #include "viewer/core/jxd_file.h"
 #include "viewer/qt/main_window.h"
 
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QWheelEvent>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace brel::viewer {
 namespace {
 
-std::string Data(const char* name) { return std::string(std::getenv("BREL_TEST_DATA")) + "/" + name; }
+namespace fs = std::filesystem;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "viewer_qt_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    auto* created = new QApplication(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return created;
+  }();
+  return *app;
+}
+
+fs::path Data(const char* name) { return fs::path(std::getenv("BREL_TEST_DATA")) / name; }
+
+// A scratch folder of the test with copies of the named data files.
+fs::path Scratch(const std::string& name, std::initializer_list<const char*> files) {
+  const fs::path dir = fs::path(std::getenv("BREL_HOME")) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* file : files) fs::copy_file(Data(file), dir / file);
+  return dir;
+}
+
+// The main program's arguments for a table; `views` opens the balance (first
+// digit) and surface (second digit) windows.
+std::vector<std::string> LaunchArgs(const fs::path& table, const std::string& views) {
+  return {table.string(), "1", "2", "5", "3", "2", "10.0", "10.0", "0.0", "20.0", "0.0", "10.0", views, "0"};
+}
 
 QStringList Titles(const PictorWindow& w) {
   QStringList titles;
@@ -23,34 +69,91 @@ QStringList Titles(const PictorWindow& w) {
   return titles;
 }
 
-TEST(PictorWindow, MainProgramLaunchOpensTableBalanceAndSurface) {
-  int argc = 1;
-  char name[] = "Pictor";
-  char* argv[] = {name};
-  QApplication app(argc, argv);
-  PictorWindow window({Data("small.kka"), "1", "2", "5", "3", "2", "10.0", "10.0", "0.0", "20.0", "0.0", "10.0", "11",
-                       "0"});
+QStringList MenuTitles(PictorWindow& w) {
+  QStringList titles;
+  for (QAction* menu : w.menuBar()->actions()) titles << menu->text();
+  return titles;
+}
+
+QMdiSubWindow* WindowTitled(const PictorWindow& w, const QString& title) {
+  for (QMdiSubWindow* s : w.area()->subWindowList())
+    if (s->windowTitle() == title) return s;
+  return nullptr;
+}
+
+// Lets closed windows go, as the event loop would.
+void Settle() {
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+void Activate(PictorWindow& w, const QString& title) {
+  QMdiSubWindow* s = WindowTitled(w, title);
+  ASSERT_NE(s, nullptr) << title.toStdString();
+  w.area()->setActiveSubWindow(s);
+  QApplication::processEvents();
+}
+
+bool Near(QColor c, int r, int g, int b) {
+  return std::abs(c.red() - r) < 40 && std::abs(c.green() - g) < 40 && std::abs(c.blue() - b) < 40;
+}
+
+// The colour scale of a surface legend: one row holding its blue, green and
+// red ends (the shaded surface never shows pure green).
+bool HasLegend(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    bool blue = false, green = false, red = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      blue = blue || Near(c, 0, 0, 255), green = green || Near(c, 0, 255, 0), red = red || Near(c, 255, 0, 0);
+    }
+    if (blue && green && red) return true;
+  }
+  return false;
+}
+
+// Nothing drawn within `margin` pixels of the left and right edges.
+bool SidesClear(const QImage& image, int margin) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x : {0, image.width() - margin})
+      for (int k = 0; k < margin; ++k)
+        if (image.pixelColor(x + k, y).lightness() < 200) return false;
+  return true;
+}
+
+struct ViewerWindow : ::testing::Test {
+  void SetUp() override { App(); }
+  // Every document unmodified, so closing asks nothing.
+  static void Discard(PictorWindow& w) {
+    for (QMdiSubWindow* s : w.area()->subWindowList())
+      if (auto* p = dynamic_cast<PictureView*>(s->widget())) p->document()->doc.modified = false;
+    if (auto doc = w.currentDocument()) doc->doc.modified = false;
+  }
+};
+
+TEST_F(ViewerWindow, MainProgramLaunchOpensTableBalanceAndSurface) {
+  ScriptedUi ui;
+  PictorWindow window(LaunchArgs(Data("small.kka"), "11"));
   window.show();
-  window.ImportTextTable();
+  window.Start();
   EXPECT_EQ(Titles(window), (QStringList{"入力データ", "バランス図", "サーフェース図"}));
   const auto doc = window.currentDocument();
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->doc.mesh.GetValue(2, 1), 13.0);
   EXPECT_EQ(doc->doc.triangleData.GetCount(), 4);
+  EXPECT_EQ(window.windowTitle(), "Pictor - small.kka");
+
+  // Every child window lies inside the frame.
+  for (QMdiSubWindow* s : window.area()->subWindowList())
+    EXPECT_TRUE(window.area()->viewport()->rect().contains(s->geometry())) << s->windowTitle().toStdString();
 
   // The surface window shows its picture; printing writes a PDF.
-  auto* surface = dynamic_cast<PictureView*>(window.area()->subWindowList().back()->widget());
+  auto* surface = dynamic_cast<PictureView*>(WindowTitled(window, "サーフェース図")->widget());
   ASSERT_TRUE(surface);
-  const QImage shot = surface->Snapshot();
-  int coloured = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) {
-      const QColor c = shot.pixelColor(x, y);
-      coloured += c.red() != c.green() || c.green() != c.blue();
-    }
-  EXPECT_GT(coloured, 1000);
-  const auto pdf = std::filesystem::path(std::getenv("BREL_HOME")) / "surface.pdf";
-  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_TRUE(HasLegend(surface->Snapshot()));
+  const auto pdf = fs::path(std::getenv("BREL_HOME")) / "surface.pdf";
+  QPrinter& printer = window.printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(pdf.string()));
   surface->Print(printer);
@@ -58,17 +161,264 @@ TEST(PictorWindow, MainProgramLaunchOpensTableBalanceAndSurface) {
   std::string head(4, '\0');
   in.read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
+  EXPECT_TRUE(ui.messages().empty());
+  Discard(window);
+}
 
-  // A saved document opens again in its own table window.
-  const auto jxd = std::filesystem::path(std::getenv("BREL_HOME")) / "small.JXD";
-  std::string error;
-  ASSERT_TRUE(SaveJxdFile(jxd, doc->doc, error)) << error;
-  doc->doc.modified = false;
-  ASSERT_TRUE(window.OpenJxd(QString::fromStdString(jxd.string())));
-  EXPECT_EQ(window.area()->subWindowList().size(), 4);
-  EXPECT_EQ(window.currentDocument()->doc.balanceConditionsSet, 1);
-  window.currentDocument()->doc.modified = false;
-  window.close();
+// Which commands and menus there are follows the active window; the Surface
+// and Balance commands are off once the document has closed.
+TEST_F(ViewerWindow, CommandsAndMenusFollowTheActiveWindow) {
+  ScriptedUi ui;
+  PictorWindow window(LaunchArgs(Data("small.kka"), "11"));
+  window.show();
+  const QStringList noDocument{"ファイル(&F)", "表示(&V)", "ヘルプ(&H)"};
+  EXPECT_EQ(MenuTitles(window), noDocument);
+  EXPECT_FALSE(window.Command(32774)->isEnabled());
+  EXPECT_FALSE(window.Command(32788)->isEnabled());
+  EXPECT_FALSE(window.Command(57603)->isEnabled());
+  window.Start();
+
+  struct Case {
+    const char* window;
+    QStringList menus;
+    bool surface, balance, copy;
+  };
+  const QStringList tail{"ウィンドウ(&W)", "ヘルプ(&H)"};
+  const Case cases[] = {
+      {"入力データ", QStringList{"ファイル(&F)", "描画", "表示(&V)"} + tail, true, true, false},
+      {"サーフェース図", QStringList{"ファイル(&F)", "編集(&E)", "描画", "設定", "ツール", "表示(&V)"} + tail, false, true, true},
+      {"バランス図", QStringList{"ファイル(&F)", "編集(&E)", "描画", "設定", "表示(&V)"} + tail, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    Activate(window, c.window);
+    EXPECT_EQ(MenuTitles(window), c.menus);
+    EXPECT_EQ(window.Command(32774)->isEnabled(), c.surface);
+    EXPECT_EQ(window.Command(32788)->isEnabled(), c.balance);
+    EXPECT_EQ(window.Command(57634)->isEnabled(), c.copy);
+    EXPECT_EQ(window.Command(32783)->isEnabled(), std::string(c.window) == "サーフェース図");
+    EXPECT_EQ(window.Command(32789)->isEnabled(), std::string(c.window) == "バランス図");
+    EXPECT_TRUE(window.Command(57606)->isEnabled());
+  }
+  // Each command says what it does in the status bar and its tool tip.
+  EXPECT_EQ(window.Command(32774)->statusTip(), "サーフェースを描画");
+  EXPECT_EQ(window.Command(32774)->toolTip(), "サーフェース描画");
+  EXPECT_EQ(window.Command(57601)->toolTip(), "開く(*.JXD)");
+  EXPECT_TRUE(window.toolBar()->actions().contains(window.Command(57601)));
+  EXPECT_TRUE(window.toolBar()->actions().contains(window.Command(57664)));
+
+  // Closing the table window closes the document with all its windows.
+  Discard(window);
+  WindowTitled(window, "入力データ")->close();
+  Settle();
+  EXPECT_TRUE(Titles(window).isEmpty());
+  EXPECT_EQ(MenuTitles(window), noDocument);
+  EXPECT_FALSE(window.Command(32774)->isEnabled());
+  EXPECT_FALSE(window.Command(32788)->isEnabled());
+  EXPECT_EQ(window.windowTitle(), "Pictor");
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(ViewerWindow, SaveOfAnImportedTableAsksForADocumentName) {
+  ScriptedUi ui;
+  const fs::path dir = Scratch("save", {"small.kka", "small.brs"});
+  PictorWindow window(LaunchArgs(dir / "small.kka", "00"));
+  window.show();
+  window.Start();
+  QStringList asked;
+  QString answer = QString::fromStdString((dir / "result").string());
+  window.askSavePath = [&](const QString& suggested) {
+    asked << suggested;
+    return answer;
+  };
+
+  window.Command(57603)->trigger();
+  ASSERT_EQ(asked, QStringList{QString::fromStdString((dir / "small.JXD").string())});
+  EXPECT_TRUE(fs::exists(dir / "result.JXD"));
+  EXPECT_EQ(window.windowTitle(), "Pictor - result.JXD");
+  EXPECT_EQ(window.RecentFiles().value(0), QString::fromStdString((dir / "result.JXD").string()));
+
+  // A document of its own is saved in place.
+  fs::remove(dir / "result.JXD");
+  window.currentDocument()->doc.modified = true;
+  window.Command(57603)->trigger();
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_TRUE(fs::exists(dir / "result.JXD"));
+  EXPECT_FALSE(window.currentDocument()->doc.modified);
+  EXPECT_TRUE(ui.messages().empty());
+  Discard(window);
+}
+
+TEST_F(ViewerWindow, BalanceWithoutItsFileTellsTheUserAndOpensNothing) {
+  ScriptedUi ui;
+  const fs::path dir = Scratch("nobrs", {"small.kka"});
+  PictorWindow window(LaunchArgs(dir / "small.kka", "00"));
+  window.show();
+  window.Start();
+  window.Command(32788)->trigger();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "バランスデータファイル(*.brs)がオープンできませんでした｡");
+  EXPECT_EQ(ui.messages()[0].caption, "エラー");
+  EXPECT_EQ(Titles(window), QStringList{"入力データ"});
+  Discard(window);
+}
+
+// Closing the table window of a modified document asks first; closing one of
+// several plotting windows does not.
+TEST_F(ViewerWindow, ClosingAModifiedDocumentAsksToSave) {
+  ScriptedUi ui;
+  PictorWindow window(LaunchArgs(Data("small.kka"), "11"));
+  window.show();
+  window.Start();
+  window.currentDocument()->doc.modified = true;
+
+  WindowTitled(window, "バランス図")->close();
+  Settle();
+  EXPECT_TRUE(ui.messages().empty());
+
+  ui.Answer(MsgAnswer::Cancel);
+  WindowTitled(window, "入力データ")->close();
+  Settle();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "small.kka への変更を保存しますか?");
+  EXPECT_EQ(ui.messages()[0].buttons, MsgButtons::YesNoCancel);
+  EXPECT_EQ(Titles(window), (QStringList{"入力データ", "サーフェース図"}));
+
+  ui.Answer(MsgAnswer::No);
+  WindowTitled(window, "入力データ")->close();
+  Settle();
+  EXPECT_EQ(ui.messages().size(), 2u);
+  EXPECT_TRUE(Titles(window).isEmpty());
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST_F(ViewerWindow, ToolBarAndStatusBarToggle) {
+  PictorWindow window({});
+  window.show();
+  const struct {
+    int id;
+    QWidget* bar;
+  } cases[] = {{59392, window.toolBar()}, {59393, window.statusBar()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    QAction* toggle = window.Command(c.id);
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_FALSE(c.bar->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_TRUE(c.bar->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+  }
+}
+
+// A narrow surface window used to cut its picture at the sides, and a page of
+// another shape than the window lost the legend's colour scale.
+TEST_F(ViewerWindow, ThePictureFitsItsWindowAndEveryPage) {
+  ScriptedUi ui;
+  PictorWindow window(LaunchArgs(Data("small.kka"), "01"));
+  window.resize(1200, 900);
+  window.show();
+  window.Start();
+  QMdiSubWindow* child = WindowTitled(window, "サーフェース図");
+  ASSERT_NE(child, nullptr);
+  auto* surface = dynamic_cast<PictureView*>(child->widget());
+
+  const struct {
+    int width, height;
+    QPageLayout::Orientation page;
+  } cases[] = {{600, 450, QPageLayout::Portrait}, {260, 560, QPageLayout::Landscape}, {900, 260, QPageLayout::Portrait}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    child->resize(c.width, c.height);
+    QApplication::processEvents();
+    surface->Fit();
+    const QImage shot = surface->Snapshot();
+    if (c.height > 300) {
+      EXPECT_TRUE(SidesClear(shot, 3));
+      EXPECT_TRUE(HasLegend(shot));
+    }
+
+    // An A4 page at 100 pixels an inch.
+    const bool portrait = c.page == QPageLayout::Portrait;
+    QImage page(portrait ? 827 : 1169, portrait ? 1169 : 827, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(3937), page.setDotsPerMeterY(3937);
+    QPainter painter(&page);
+    surface->PrintPage(painter, 100);
+    painter.end();
+    EXPECT_TRUE(HasLegend(page));
+    EXPECT_TRUE(SidesClear(page, 5));
+  }
+  EXPECT_TRUE(ui.messages().empty());
+  Discard(window);
+}
+
+// A sideways wheel or touch-pad scroll used to zoom the surface out.
+TEST_F(ViewerWindow, OnlyTheVerticalWheelZooms) {
+  ScriptedUi ui;
+  PictorWindow window(LaunchArgs(Data("small.kka"), "01"));
+  window.show();
+  window.Start();
+  auto* surface = dynamic_cast<SurfaceWidget*>(WindowTitled(window, "サーフェース図")->widget());
+  ASSERT_NE(surface, nullptr);
+  const struct {
+    QPoint angle;
+    double scale;
+  } cases[] = {{{120, 0}, 1.0}, {{0, 120}, 0.9}, {{-120, 0}, 0.9}, {{0, -120}, 0.99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle.x());
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), c.angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface->viewport(), &wheel);
+    EXPECT_NEAR(surface->view().transform().GetScaleX(), c.scale, 1e-12);
+  }
+  Discard(window);
+}
+
+// A document named on the command line, dropped on the window or picked from
+// the recent files opens in its table window.
+TEST_F(ViewerWindow, DocumentsOpenFromTheCommandLineADropAndTheRecentFiles) {
+  ScriptedUi ui;
+  const fs::path dir = Scratch("open", {"small.kka"});
+  const fs::path jxd = dir / "kept.JXD";
+  {
+    PictorWindow maker(LaunchArgs(dir / "small.kka", "00"));
+    maker.Start();
+    std::string error;
+    ASSERT_TRUE(SaveJxdFile(jxd, maker.currentDocument()->doc, error)) << error;
+    Discard(maker);
+  }
+
+  PictorWindow named({jxd.string()});
+  named.show();
+  named.Start();
+  EXPECT_EQ(Titles(named), QStringList{"入力データ"});
+  EXPECT_EQ(named.windowTitle(), "Pictor - kept.JXD");
+  EXPECT_EQ(named.RecentFiles().value(0), QString::fromStdString(jxd.string()));
+
+  PictorWindow dropped({});
+  dropped.show();
+  for (const auto& [file, opens] : {std::pair{jxd, true}, std::pair{dir / "small.kka", false}}) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dropped, &enter);
+    EXPECT_EQ(enter.isAccepted(), opens) << file;
+    if (!opens) continue;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dropped, &drop);
+  }
+  EXPECT_EQ(Titles(dropped), QStringList{"入力データ"});
+  EXPECT_EQ(dropped.currentDocument()->path, jxd.string());
+
+  // The recent-file entry of a file that has gone says so and leaves the list.
+  fs::rename(jxd, dir / "moved.JXD");
+  PictorWindow later({});
+  ASSERT_FALSE(later.OpenFile(QString::fromStdString(jxd.string())));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].caption, "エラー");
+  EXPECT_FALSE(later.RecentFiles().contains(QString::fromStdString(jxd.string())));
 }
 
 }  // namespace

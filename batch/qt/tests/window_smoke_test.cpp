@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "batch/tests/batch_support.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
+#include "platform/version_text.h"
 
 namespace {
 
@@ -94,6 +96,20 @@ TEST(BatchWindow, MenusDriveTheListAndTheBatch) {
   ui.Answer(brel::MsgAnswer::Ok);
   frame.Command("全削除(&D)")->trigger();
   EXPECT_EQ(list->topLevelItemCount(), 0);
+
+  // Ctrl+N starts an empty list with the same question, never without it.
+  open->trigger();
+  QAction* newList = nullptr;
+  for (QAction* action : frame.actions())
+    if (action->shortcut() == QKeySequence(QKeySequence::New)) newList = action;
+  ASSERT_NE(newList, nullptr);
+  ui.Answer(brel::MsgAnswer::Cancel);
+  newList->trigger();
+  EXPECT_EQ(list->topLevelItemCount(), 2);
+  ui.Answer(brel::MsgAnswer::Ok);
+  newList->trigger();
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+  EXPECT_EQ(ui.messages().back().text, "登録されているデータを全て削除します.よろしいですか？");
   EXPECT_TRUE(ui.Problems().empty());
 }
 
@@ -104,6 +120,51 @@ TEST(BatchWindow, AboutBoxShowsTheVersionText) {
   const QLabel* line = about.findChild<QLabel*>("version");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), "ﾊﾞｰｼﾞｮﾝ 3.1.4");
+}
+
+// The suite ships its version file: a first start in an empty start-up
+// directory puts it there, so the version box shows the shipped version
+// instead of a warning and an empty line; a user's own copy is kept.
+TEST(BatchWindow, AboutBoxShowsTheShippedVersionInAFreshStartupDirectory) {
+  App();
+  const fs::path root = batch_testing::ScratchDirectory();
+  const std::string shipped = batch_testing::ReadBytes(BREL_SHIPPED_VERSION_FILE);
+  ASSERT_FALSE(shipped.empty());
+  const std::string shippedLine = shipped.substr(0, shipped.find_first_of("\r\n"));
+  const std::string home = std::getenv("BREL_HOME");
+  struct Case {
+    const char* what;
+    std::string ownFile;  // empty: a fresh start-up directory
+    std::string fileAfter, versionLine;
+  };
+  const Case cases[] = {
+      {"fresh", "", shipped, "ﾊﾞｰｼﾞｮﾝ " + shippedLine},
+      {"user's own copy", "7.7 site\r\n", "7.7 site\r\n", "ﾊﾞｰｼﾞｮﾝ 7.7 site"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path startup = root / c.what;
+    fs::create_directories(startup);
+    if (!c.ownFile.empty()) batch_testing::WriteBytes(startup / "SYSVER.DAT", c.ownFile);
+    setenv("BREL_HOME", startup.c_str(), 1);
+    brel::ScriptedUi ui;
+    brel::SeedStartupDirectory();
+    CMainFrame frame(startup, StubSolvers::All());
+    frame.SetVersionText(brel::LoadVersionText());
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* about = dynamic_cast<CBatchAboutDlg*>(QApplication::activeModalWidget());
+      if (!about) return;
+      shown = about->findChild<QLabel*>("version")->text();
+      EXPECT_FALSE(about->findChild<QLabel*>("icon")->pixmap().isNull());
+      about->accept();
+    });
+    frame.Command("ﾊﾞｰｼﾞｮﾝ情報(&A)...")->trigger();
+    EXPECT_EQ(shown.toStdString(), c.versionLine);
+    EXPECT_EQ(batch_testing::ReadBytes(startup / "SYSVER.DAT"), c.fileAfter);
+    EXPECT_TRUE(ui.messages().empty());
+  }
+  setenv("BREL_HOME", home.c_str(), 1);
 }
 
 #ifdef BREL_LINKED_IRGBRELT

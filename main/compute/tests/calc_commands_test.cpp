@@ -167,7 +167,7 @@ class CalcCommands : public ::testing::Test {
 
   DocumentContext context;
   CBrel_WinDoc doc;
-  CalcViewState view;
+  ViewState view;
 };
 
 TEST_F(CalcCommands, ConditionsInvalidateOnlyWhatTheDepthsDependOn) {
@@ -339,7 +339,7 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     doc.m_CalArea.SetCountY(r.ny);
     doc.m_Inf.m_nEdgeColumnLand = r.edgeColumns;
     doc.SetModifiedFlag(false);
-    view = CalcViewState{};
+    view = ViewState{};
     view.m_nEditMode = 80;
     if (r.areaAccepted) ui.Answer(brel::MsgAnswer::Cancel);
     brel::BusyFlag busy;
@@ -358,7 +358,7 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     EXPECT_TRUE(DepthsKept());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.m_nEditMode, 80);
-    EXPECT_FALSE(view.m_bShowGrid);
+    EXPECT_EQ(view.gridToggle, 0);
     EXPECT_TRUE(ui.Problems().empty());
   }
 }
@@ -381,7 +381,7 @@ TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
     const int b = doc.m_Sokuten.AddPoint(90.0, y, 0, -10.0, brel::Cp932String());
     doc.m_Line.AddLine(-50.0, y, 90.0, y, 0, 0, 0, 0.0, -10.0, 2, a, b);
   }
-  CalcViewState view;
+  ViewState view;
   view.m_nEditMode = 80;
   brel::ScriptedUi ui;
   ui.Answer(brel::MsgAnswer::Ok);
@@ -392,8 +392,8 @@ TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
   EXPECT_NEAR(doc.m_DigitalMap.GetNode(7).GetDepth(), 10.0, 1e-4);
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(view.m_nEditMode, 0);
-  EXPECT_TRUE(view.m_bShowGrid);
-  EXPECT_TRUE(view.m_bShowLand);
+  EXPECT_EQ(view.gridToggle, 1);
+  EXPECT_EQ(view.landToggle, 1);
   EXPECT_TRUE(ui.Problems().empty());
   EXPECT_EQ(ui.messages().size(), 1u);
 }
@@ -421,15 +421,16 @@ class DrawCommands : public ::testing::Test {
     doc.m_AveArea.SetValue(0, 99.0);  // stands until the averages are recomputed
   }
   bool Run(const std::function<void(DrawConditions&)>& edit) {
-    return OnDrawConditions(doc, view, [&](DrawConditions& c) {
-      edit(c);
+    return OnDrawConditions(doc, view, defaults, [&](CDrawCondDlg& d) {
+      edit(d.m);
       return true;
     });
   }
 
   DocumentContext context;
   CBrel_WinDoc doc;
-  CalcViewState view;
+  ViewState view;
+  CBrel_Inf defaults;
 };
 
 TEST_F(DrawCommands, ResultDrawingCodeSplitsIntoTwoBoxes) {
@@ -451,7 +452,7 @@ TEST_F(DrawCommands, ResultDrawingCodeSplitsIntoTwoBoxes) {
 }
 
 TEST_F(DrawCommands, PaperRotationAndWholeMillimetres) {
-  view.m_dFrameAngle = -30.7;
+  view.frame.SetAngle(-30.7);
   view.m_nEditMode = 111;
   ASSERT_TRUE(Run([](DrawConditions& c) {
     EXPECT_EQ(c.rotation, 30);
@@ -459,7 +460,9 @@ TEST_F(DrawCommands, PaperRotationAndWholeMillimetres) {
     c.rotation = 45;
   }));
   EXPECT_EQ(view.m_nEditMode, 0);
-  EXPECT_DOUBLE_EQ(view.m_dFrameAngle, -45.0);
+  double angle = 0.0;
+  view.frame.GetAngle(angle);
+  EXPECT_DOUBLE_EQ(angle, -45.0);
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dRotation, -45.0);
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dTabletTolerance, 2.0);
   EXPECT_EQ(doc.m_Inf.m_nDrawWidth, 400);
@@ -484,9 +487,9 @@ TEST_F(DrawCommands, AveragesFollowTheValueKindAndMethodOnly) {
 
   doc.m_AveArea.SetValue(0, 99.0);
   doc.SetModifiedFlag(false);
-  EXPECT_FALSE(OnDrawConditions(doc, view, [](DrawConditions& c) {
-    c.valueKind = 0;
-    c.scale = 1;
+  EXPECT_FALSE(OnDrawConditions(doc, view, defaults, [](CDrawCondDlg& d) {
+    d.m.valueKind = 0;
+    d.m.scale = 1;
     return false;
   }));
   EXPECT_EQ(doc.m_Inf.m_nScale, 500);
@@ -499,13 +502,102 @@ TEST(CalcArea, TurnsTheViewUprightAndRemembersItsRotation) {
   CBrel_WinDoc doc(context);
   doc.m_Inf.m_dRotation = -15.0;
   doc.m_Inf.m_dAreaRotation = 240.0;
-  CalcViewState view;
-  view.m_dFrameAngle = -15.0;
+  ViewState view;
+  view.frame.SetAngle(-15.0);
   OnCalcArea(doc, view);
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dSavedRotation, -15.0);
-  EXPECT_DOUBLE_EQ(view.m_dFrameAngle, -240.0);
+  double angle = 0.0;
+  view.frame.GetAngle(angle);
+  EXPECT_DOUBLE_EQ(angle, -240.0);
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dRotation, -240.0);
   EXPECT_EQ(view.m_nEditMode, 80);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawCondDlg, StoreAndRestoreOnlyTheDefaultSubset) {
+  CBrel_Inf defaults;
+  CDrawCondDlg dlg(defaults);
+  dlg.m = ReadDrawConditions(defaults, 0.0);
+  dlg.m.paperSize = 4;
+  dlg.m.orientation = 1;
+  dlg.m.tabletTolerance = 3;
+  dlg.m.averageMethod = 2;
+  dlg.m.landFill = 1;
+  dlg.m.contourMap = true;  // not part of the defaults
+  dlg.m.scale = 1000;
+  dlg.m.valueKind = 1;
+  dlg.m.remarks = brel::Cp932String::FromBytes("port");
+  ASSERT_TRUE(dlg.OnStoreDefaults());
+  EXPECT_EQ(defaults.m_nPaperSize, 4);
+  EXPECT_EQ(defaults.m_nOrientation, 1);
+  EXPECT_DOUBLE_EQ(defaults.m_dTabletTolerance, 3.0);
+  EXPECT_EQ(defaults.m_nAverageMethod, 2);
+  EXPECT_EQ(defaults.m_nDrawWidth, 190);  // A4 long side vertical, margins 10
+  EXPECT_EQ(defaults.m_nDrawHeight, 267);
+  EXPECT_EQ(defaults.m_nResultDrawing, 0);
+  EXPECT_EQ(defaults.m_nScale, 500);
+  EXPECT_EQ(defaults.m_nValueKind, 0);
+  EXPECT_TRUE(defaults.m_strRemarks.bytes().empty());
+
+  // Restoring on another project keeps that project's own choices.
+  defaults.m_dTabletTolerance = 2.7;
+  CDrawCondDlg other(defaults);
+  other.m.scale = 250;
+  other.m.rotation = 15;
+  other.m.digitalMap = true;
+  other.m.centerX = 12.5;
+  ASSERT_TRUE(other.OnRestoreDefaults());
+  EXPECT_EQ(other.m.paperSize, 4);
+  EXPECT_EQ(other.m.tabletTolerance, 2);
+  EXPECT_EQ(other.m.landFill, 1);
+  EXPECT_TRUE(other.LandColorEnabled());
+  EXPECT_EQ(other.m.scale, 250);
+  EXPECT_EQ(other.m.rotation, 15);
+  EXPECT_TRUE(other.m.digitalMap);
+  EXPECT_FALSE(other.m.contourMap);
+  EXPECT_DOUBLE_EQ(other.m.centerX, 12.5);
+}
+
+TEST(DrawCondDlg, RotationMustBeAWholeDegreeBelow360) {
+  CBrel_Inf defaults;
+  for (int rotation : {0, 359, 360, -1}) {
+    brel::ScriptedUi ui;
+    CDrawCondDlg dlg(defaults);
+    dlg.m.rotation = rotation;
+    dlg.m.paperSize = 7;
+    const bool accepted = rotation >= 0 && rotation <= 359;
+    EXPECT_EQ(dlg.OnOK(), accepted) << rotation;
+    EXPECT_EQ(dlg.OnStoreDefaults(), accepted) << rotation;
+    EXPECT_EQ(defaults.m_nPaperSize, accepted ? 7 : 3) << rotation;
+    defaults.m_nPaperSize = 3;
+    EXPECT_EQ(ui.messages().size(), accepted ? 0u : 2u) << rotation;
+  }
+}
+
+TEST(Reflectivity, CopiesTheTenKindsBackOnOkOnly) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  doc.m_Inf.m_nLineStyle[12] = 7;  // beyond the ten kinds: untouched
+  EXPECT_FALSE(OnReflectivity(doc, [](CReflectivityDlg& d) {
+    d.m_dReflectivity[0] = 0.9;
+    return false;
+  }));
+  EXPECT_DOUBLE_EQ(doc.m_Inf.m_dReflectivity[0], 0.0);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(OnReflectivity(doc, [](CReflectivityDlg& d) {
+    EXPECT_DOUBLE_EQ(d.m_dReflectivity[3], 0.3);
+    EXPECT_EQ(d.m_nStyle[9], 10);
+    d.m_dReflectivity[9] = 0.55;
+    d.m_nStyle[0] = 4;
+    return true;
+  }));
+  EXPECT_DOUBLE_EQ(doc.m_Inf.m_dReflectivity[9], 0.55);
+  EXPECT_EQ(doc.m_Inf.m_nLineStyle[0], 4);
+  EXPECT_EQ(doc.m_Inf.m_nLineStyle[12], 7);
+  EXPECT_TRUE(doc.IsModified());
 }
 
 }  // namespace

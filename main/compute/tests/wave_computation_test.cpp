@@ -212,6 +212,76 @@ TEST_F(WaveComputationTest, EachRefusalWritesNothing) {
   EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), 0);
 }
 
+// A start the irregular-sea library would refuse used to clear the previous
+// results and delete the result table first; now it is refused before that.
+TEST_F(WaveComputationTest, WhatTheLibraryRefusesIsRefusedBeforeResultsAreCleared) {
+  struct Row {
+    const char* message;
+    std::function<void(CBrel_Inf&)> spoil;
+  } rows[] = {
+      {"方向分割数は1から250の範囲で指定して下さい。", [](CBrel_Inf& i) { i.m_nDirectionDivisions = 0; }},
+      {"成分波の広がりは0以上180未満を指定して下さい。", [](CBrel_Inf& i) { i.m_dSpreadRight = 180.0; }},
+      {"成分波の広がりは0以上180未満を指定して下さい。", [](CBrel_Inf& i) { i.m_dSpreadLeft = -1.0; }},
+      {"成分波の広がりは0以上180未満を指定して下さい。", [](CBrel_Inf& i) { i.m_dSpreadLeft = i.m_dSpreadRight = 0.0; }},
+      {"周期分割数は1から30の範囲で指定して下さい。", [](CBrel_Inf& i) { i.m_nPeriodDivisions = 0; }},
+      {"波高分割数は0から250の範囲で指定して下さい。", [](CBrel_Inf& i) {
+         i.m_nWaveModel = 1;
+         i.m_nHeightDivisions = 251;
+       }},
+  };
+  for (const Row& row : rows) {
+    doc_->m_Inf = CBrel_Inf();
+    Populate(*doc_);
+    doc_->m_Inf.m_nCalcState = 3;
+    CCalValue node = doc_->m_DigitalMap.GetNode(0);
+    node.SetResult(0.75f);
+    doc_->m_DigitalMap.SetNode(0, node);
+    WriteFile(dir_ / "port.kka", "previous");
+    row.spoil(doc_->m_Inf);
+    brel::ScriptedUi ui;
+    ui.Answer(MsgAnswer::Ok);
+    auto commands = Commands();
+    EXPECT_EQ(commands.OnWaveComputation(), -1) << row.message;
+    ASSERT_FALSE(ui.messages().empty()) << row.message;
+    EXPECT_EQ(ui.messages()[0].text, row.message);
+    EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3) << row.message;
+    EXPECT_FLOAT_EQ(static_cast<float>(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0)), 0.75f) << row.message;
+    EXPECT_EQ(ReadFile(dir_ / "port.kka"), "previous") << row.message;
+    EXPECT_EQ(StubSolver::calls.load(), 0);
+  }
+  // Regular waves take no spreading or divisions.
+  doc_->m_Inf = CBrel_Inf();
+  Populate(*doc_);
+  doc_->m_Inf.m_nWaveModel = 0;
+  doc_->m_Inf.m_nDirectionDivisions = 0;
+  brel::ScriptedUi ui;
+  EXPECT_EQ(Commands().WriteCalcData(CWaveComputation::kNormal, 5), 0);
+}
+
+// The solver places nodes at the pitch its input holds, 3 decimals: with a pitch
+// of 2.5006 every table used to be refused as another grid's.
+TEST_F(WaveComputationTest, ImportComparesPositionsAtThePitchAsWritten) {
+  doc_->m_Inf.m_nCalcState = 2;
+  // One row of 12 nodes: at the last one 2.501 and 2.5006 part by 0.0044 m.
+  CDigitalMap& map = doc_->m_DigitalMap;
+  map.FreeNodeGrid();
+  map.SetRowCount(1);
+  map.SetColumnCount(12);
+  map.SetNodeCount(12);
+  map.AllocNodes();
+  map.AllocNodeGrid();
+  for (int c = 0; c < 12; ++c) map.SetNodeIndex(0, c, c);
+  map.SetPitch(2.5006);
+  std::string table;
+  for (int k = 0; k < 12; ++k) table += KkaRecord(0.0, k * 2.501, -1.0, 0.5, 0.75, 0.0);
+  WriteFile(dir_ / "port.kka", table);
+  brel::ScriptedUi ui;
+  auto commands = Commands();
+  EXPECT_EQ(commands.ImportWaveResults(), 0);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+  EXPECT_FLOAT_EQ(static_cast<float>(map.GetNode(11).GetResult(0, 0)), 0.5f);
+}
+
 TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
   brel::ScriptedUi ui;
   StubSolver::release = false;

@@ -36,6 +36,18 @@ TEST(WaveFormulas, ComponentPeriodsOfAnIrregularSea) {
   EXPECT_EQ(none, -99999.9);
 }
 
+// A damaged period-division count used to run the split two billion times.
+TEST(WaveFormulas, SplitRefusesACountAboveThirty) {
+  double period = 1.0;
+  EXPECT_EQ(SplitIrregularWave(30, 10.0, 0, period), 0);
+  EXPECT_LT(period, 10.0);
+  period = 1.0;
+  EXPECT_EQ(SplitIrregularWave(2000000000, 10.0, 0, period), -1);
+  EXPECT_EQ(period, 1.0);
+  EXPECT_EQ(CalcDepthWaveLength(2, 2000000000, 2.0, -8.0, 10.0, 0), 0.0);
+  EXPECT_EQ(FindStepIndex(2, 31, 0.0, -10.0, 10.0, 1.0), 0);
+}
+
 TEST(WaveFormulas, ErfApproximation) {
   EXPECT_NEAR(ErfApprox(0.0), 0.0, 2e-9);
   for (double x : {0.1, 0.5, 1.0, 2.0, 3.0}) EXPECT_NEAR(ErfApprox(x), std::erf(x), 1.5e-7) << x;

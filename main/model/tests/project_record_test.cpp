@@ -114,8 +114,12 @@ std::vector<Field> RecordLayout() {
 
 #undef MEMBER
 
-// A value for field k that no other field has.
-double DistinctValue(std::size_t k) { return 1000.0 + static_cast<double>(k) + (k % 2 ? 0.5 : 0.0); }
+// A value for field k that no other field has. Field 17, the period divisions,
+// must stay within the 0..30 a load accepts; every other value is 1000 or more.
+double DistinctValue(std::size_t k) {
+  if (k == 17) return 17.0;
+  return 1000.0 + static_cast<double>(k) + (k % 2 ? 0.5 : 0.0);
+}
 std::string DistinctText(std::size_t k) { return "text " + std::to_string(k); }
 
 void SetField(CBrel_Inf& r, const Field& f, double v, const std::string& text) {
@@ -245,6 +249,17 @@ TEST(ProjectRecord, RefusedLoadLeavesTheRecordAsItWas) {
       {"negative schema", bytes, -1},
       {"record cut before its last member", bytes.substr(0, bytes.size() - 1), 3},
       {"text length past the end", bytes.substr(0, 60), 3},
+      // Used to be taken: the spectrum split then looped over two billion parts.
+      {"period divisions above 30", [&] {
+         CBrel_Inf damaged = source;
+         damaged.m_nPeriodDivisions = 2000000000;
+         return Stored(damaged);
+       }(), 3},
+      {"negative period divisions", [&] {
+         CBrel_Inf damaged = source;
+         damaged.m_nPeriodDivisions = -1;
+         return Stored(damaged);
+       }(), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

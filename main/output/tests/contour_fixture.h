@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "main/compute/calc_progress.h"
 #include "main/model/document.h"
 
 namespace brel::testing {
@@ -19,6 +20,7 @@ using Field = std::function<double(double x, double y)>;
 struct GridDocument {
   DocumentContext context;
   CBrel_WinDoc doc{context};
+  brel::BusyFlag busy;
   int nx, ny;
   std::map<std::pair<int, int>, int> edgeIndex;
 

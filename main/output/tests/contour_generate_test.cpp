@@ -55,7 +55,7 @@ TEST(GenerateResultContoursTest, TracesTheSeriesThenTheExtraLevels) {
   ScriptedUi ui;
   GridDocument g(5, 4, 10.0, Zero, RatioPlane);
   SetLevels(g.doc.m_ResultContPara[0], 0.75, 0.55, 0.1, {0.65, 0.83, 1.5});
-  ASSERT_EQ(GenerateResultContours(g.doc, 0), 0);
+  ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
   const CContGroup& group = g.doc.m_ResultContGroup[0];
   const double levels[] = {0.55, 0.65, 0.75, 0.83};
   ASSERT_EQ(group.GetLineCount(), 4);
@@ -76,25 +76,25 @@ TEST(GenerateResultContoursTest, LabelsFollowLevelAndLineAcrossRegeneration) {
   GridDocument g(5, 4, 10.0, Zero, RatioPlane);
   CContGroup& group = g.doc.m_ResultContGroup[0];
   SetLevels(g.doc.m_ResultContPara[0], 0.55, 0.75, 0.1, {});
-  ASSERT_EQ(GenerateResultContours(g.doc, 0), 0);
+  ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
   SetLabel(group, 1, 2);  // level 0.65
   SetLabel(group, 2, 6);  // the last vertex: no segment, not kept
 
-  ASSERT_EQ(GenerateResultContours(g.doc, 0), 0);
+  ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
   EXPECT_EQ(Labels(group), (std::vector<std::pair<int, int>>{{1, 2}}));
 
   // The 0.65 line is now the first polyline.
   SetLevels(g.doc.m_ResultContPara[0], 0.65, 0.85, 0.1, {});
-  ASSERT_EQ(GenerateResultContours(g.doc, 0), 0);
+  ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
   EXPECT_EQ(Labels(group), (std::vector<std::pair<int, int>>{{0, 2}}));
   EXPECT_EQ(g.doc.m_LabelPos.GetCount(), 0);
 
   // No 0.65 line any more: the label is gone.
   SetLevels(g.doc.m_ResultContPara[0], 0.75, 0.85, 0.1, {});
-  ASSERT_EQ(GenerateResultContours(g.doc, 0), 0);
+  ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
   EXPECT_TRUE(Labels(group).empty());
   SetLevels(g.doc.m_ResultContPara[0], 0.55, 0.85, 0.1, {});
-  ASSERT_EQ(GenerateResultContours(g.doc, 0), 0);
+  ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
   EXPECT_TRUE(Labels(group).empty());
   EXPECT_TRUE(ui.Problems().empty());
 }
@@ -105,12 +105,54 @@ TEST(GenerateResultContoursTest, WaveHeightsUseTheirOwnSetAndRange) {
   GridDocument g(5, 4, 10.0, Zero, RatioPlane, 2.0);
   SetLevels(g.doc.m_ResultContPara[0], 0.55, 0.55, 0.1, {});
   SetLevels(g.doc.m_ResultContPara[1], 1.1, 1.7, 0.3, {});
-  ASSERT_EQ(GenerateResultContours(g.doc, 1), 0);
+  ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 1), 0);
   const CContGroup& heights = g.doc.m_ResultContGroup[1];
   ASSERT_EQ(heights.GetLineCount(), 3);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(heights.GetPoint(k, 0).point.x, (heights.GetLevel(k) / 2.0 - 0.5) / 0.01, 1e-4);
   EXPECT_NEAR(heights.GetLevel(2), 1.7, 1e-9);
   EXPECT_EQ(g.doc.m_ResultContGroup[0].GetLineCount(), 0);
+}
+
+// The generators pump the user's input while they trace; they used to do so
+// without the busy flag, so a command arriving meanwhile could change the very
+// contours being traced.
+TEST(GenerateContoursTest, HoldTheBusyFlagWhileTheyPumpInput) {
+  struct Watch : ScriptedUi {
+    const brel::BusyFlag* flag = nullptr;
+    std::vector<bool> busyAtMessage;
+    MsgAnswer Show(const std::string& text, const std::string& caption, brel::MsgButtons buttons,
+                   brel::MsgIcon icon) override {
+      busyAtMessage.push_back(flag->IsSet());
+      return ScriptedUi::Show(text, caption, buttons, icon);
+    }
+  };
+  for (bool depth : {false, true}) {
+    SCOPED_TRACE(depth ? "depth" : "result");
+    Watch ui;
+    GridDocument g(5, 4, 10.0, DepthPlane, RatioPlane);
+    ui.flag = &g.busy;
+    SetLevels(g.doc.m_ResultContPara[0], 0.55, 0.75, 0.1, {});
+    SetLevels(g.doc.m_DepthContPara, 1.5, 4.5, 1.0, {});
+    auto generate = [&] { return depth ? GenerateDepthContours(g.doc, g.busy) : GenerateResultContours(g.doc, g.busy, 0); };
+    // The user presses cancel at once and then thinks better of it.
+    ui.CancelAfterPolls(0);
+    ui.Answer(MsgAnswer::Cancel);
+    ASSERT_EQ(generate(), 0);
+    EXPECT_EQ(ui.busyAtMessage, std::vector<bool>{true});
+    EXPECT_FALSE(g.busy.IsSet());
+    const int lines = g.doc.m_ResultContGroup[0].GetLineCount();
+    const int points = g.doc.m_HCheckPoint.GetCount();
+
+    // While another computation holds the flag nothing is traced or touched.
+    brel::BusyScope other(g.busy);
+    SetLevels(g.doc.m_ResultContPara[0], 0.6, 0.6, 0.1, {});
+    SetLevels(g.doc.m_DepthContPara, 2.0, 2.0, 1.0, {});
+    EXPECT_EQ(generate(), -1);
+    EXPECT_EQ(g.doc.m_ResultContGroup[0].GetLineCount(), lines);
+    EXPECT_EQ(g.doc.m_HCheckPoint.GetCount(), points);
+    EXPECT_TRUE(g.busy.IsSet());
+    EXPECT_TRUE(ui.Problems().empty());
+  }
 }
 
 TEST(GenerateResultContoursTest, RefusalsAndCancel) {
@@ -119,8 +161,8 @@ TEST(GenerateResultContoursTest, RefusalsAndCancel) {
     ScriptedUi ui;
     GridDocument g(5, 4, 10.0, DepthPlane, RatioPlane);
     g.doc.FreeTriangles();
-    EXPECT_EQ(GenerateResultContours(g.doc, 0), -1);
-    EXPECT_EQ(GenerateDepthContours(g.doc), -1);
+    EXPECT_EQ(GenerateResultContours(g.doc, g.busy, 0), -1);
+    EXPECT_EQ(GenerateDepthContours(g.doc, g.busy), -1);
     EXPECT_TRUE(ui.progressLog().empty());
   }
   // No level inside the results: the contours stay, the kept labels are dropped.
@@ -128,10 +170,10 @@ TEST(GenerateResultContoursTest, RefusalsAndCancel) {
     ScriptedUi ui;
     GridDocument g(5, 4, 10.0, Zero, RatioPlane);
     SetLevels(g.doc.m_ResultContPara[0], 0.55, 0.75, 0.1, {});
-    ASSERT_EQ(GenerateResultContours(g.doc, 0), 0);
+    ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
     SetLabel(g.doc.m_ResultContGroup[0], 0, 1);
     SetLevels(g.doc.m_ResultContPara[0], 2.0, 3.0, 0.1, {5.0});
-    EXPECT_EQ(GenerateResultContours(g.doc, 0), -1);
+    EXPECT_EQ(GenerateResultContours(g.doc, g.busy, 0), -1);
     EXPECT_EQ(g.doc.m_ResultContGroup[0].GetLineCount(), 3);
     EXPECT_EQ(Labels(g.doc.m_ResultContGroup[0]).size(), 1u);
     EXPECT_EQ(g.doc.m_LabelPos.GetCount(), 0);
@@ -142,11 +184,11 @@ TEST(GenerateResultContoursTest, RefusalsAndCancel) {
     ScriptedUi ui;
     GridDocument g(5, 4, 10.0, Zero, RatioPlane);
     SetLevels(g.doc.m_ResultContPara[0], 0.55, 0.85, 0.1, {});
-    ASSERT_EQ(GenerateResultContours(g.doc, 0), 0);
+    ASSERT_EQ(GenerateResultContours(g.doc, g.busy, 0), 0);
     SetLabel(g.doc.m_ResultContGroup[0], 0, 1);
     ui.CancelAfterPolls(1);
     ui.Answer(MsgAnswer::Ok);
-    EXPECT_EQ(GenerateResultContours(g.doc, 0), -1);
+    EXPECT_EQ(GenerateResultContours(g.doc, g.busy, 0), -1);
     EXPECT_EQ(g.doc.m_ResultContGroup[0].GetLineCount(), 0);
     EXPECT_EQ(g.doc.m_ResultContGroup[0].GetCapacity(), 0);
     EXPECT_EQ(g.doc.m_LabelPos.GetCount(), 0);
@@ -163,7 +205,7 @@ TEST(GenerateDepthContoursTest, RebuildsTheDepthCheckDrawing) {
   g.doc.m_HCheckPoint.Alloc();
   g.doc.m_HCheckPoint.SetHeight(0, 99.0f);
   SetLevels(g.doc.m_DepthContPara, 4, 2, 1, {2.5, 9});
-  ASSERT_EQ(GenerateDepthContours(g.doc), 0);
+  ASSERT_EQ(GenerateDepthContours(g.doc, g.busy), 0);
   // Levels 2, 3 and 4 run along node columns (4 vertices, 3 segments each), 2.5
   // crosses four row edges and three diagonals (7 vertices, 6 segments).
   ASSERT_EQ(g.doc.m_HCheckPoint.GetCount(), 19);
@@ -183,14 +225,14 @@ TEST(GenerateDepthContoursTest, RebuildsTheDepthCheckDrawing) {
 
   // Nothing inside the depths: the drawing stays.
   SetLevels(g.doc.m_DepthContPara, 6, 8, 1, {});
-  EXPECT_EQ(GenerateDepthContours(g.doc), -1);
+  EXPECT_EQ(GenerateDepthContours(g.doc, g.busy), -1);
   EXPECT_EQ(g.doc.m_HCheckLine.GetCount(), 15);
 
   // Cancel confirmed: the drawing is emptied.
   SetLevels(g.doc.m_DepthContPara, 2, 4, 1, {});
   ui.CancelAfterPolls(0);
   ui.Answer(MsgAnswer::Ok);
-  EXPECT_EQ(GenerateDepthContours(g.doc), -1);
+  EXPECT_EQ(GenerateDepthContours(g.doc, g.busy), -1);
   EXPECT_EQ(g.doc.m_HCheckPoint.GetCount(), 0);
   EXPECT_EQ(g.doc.m_HCheckLine.GetCount(), 0);
   EXPECT_TRUE(ui.Problems().empty());
@@ -222,7 +264,7 @@ TEST(GenerateDepthContoursTest, ContoursOverAComputedDepthGrid) {
   ASSERT_GT(doc.m_nTriangles, 0);
 
   SetLevels(doc.m_DepthContPara, 4.5, 5.7, 0.3, {});
-  ASSERT_EQ(GenerateDepthContours(doc), 0);
+  ASSERT_EQ(GenerateDepthContours(doc, busy), 0);
   std::set<float> heights;
   ASSERT_GT(doc.m_HCheckPoint.GetCount(), 0);
   for (int i = 0; i < doc.m_HCheckPoint.GetCount(); ++i) {

@@ -1,4 +1,5 @@
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/qt_translation.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -236,6 +237,25 @@ TEST_F(QtUiTest, InstallingPutsNumbersBackToTheCLocale) {
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale here";
   InstallQtUi();
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+}  // namespace
+}  // namespace brel
+
+namespace brel {
+namespace {
+
+// Without the translation the suite's questions would carry English buttons
+// among Japanese texts.
+TEST(QtJapaneseTranslation, StandardButtonsOfQuestionsReadInJapanese) {
+  App();
+  ASSERT_TRUE(InstallQtJapaneseTranslation()) << "qtbase_ja.qm missing (qt6-translations-l10n)";
+  QMessageBox box(QMessageBox::Question, "確認", "保存しますか?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  const struct {
+    QMessageBox::StandardButton button;
+    const char* japanese;
+  } cases[] = {{QMessageBox::Yes, "はい"}, {QMessageBox::No, "いいえ"}, {QMessageBox::Cancel, "キャンセル"}};
+  for (const auto& c : cases) EXPECT_TRUE(box.button(c.button)->text().startsWith(QString::fromUtf8(c.japanese))) << box.button(c.button)->text().toStdString();
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
+#include "batch/pnz_file.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
 
@@ -112,15 +114,10 @@ struct HostRunTest : ::testing::Test {
     const fs::path dir = home / "data";
     fs::create_directories(dir);
     dataSet = dir / "slope.cal";
-    fs::copy_file(fs::path(std::getenv("BREL_TEST_DATA")) / "slope.cal", dataSet,
-                  fs::copy_options::overwrite_existing);
+    for (const char* name : {"slope.cal", "slope.pnz"})
+      fs::copy_file(fs::path(std::getenv("BREL_TEST_DATA")) / name, dir / name, fs::copy_options::overwrite_existing);
     std::string error;
-    Conditions conditions;
-    conditions.repetitions = 3;
-    conditions.stepsPerPeriod = 20;
-    conditions.periods = 5;
-    conditions.directions = 1;
-    job = Job::FromCal(dataSet, conditions, error);
+    job = Job::FromCal(dataSet, Overrides{}, error);
     ASSERT_TRUE(job) << error;
   }
   void TearDown() override { UninstallQtUi(); }
@@ -182,6 +179,79 @@ TEST_F(HostRunTest, OnTheGuiThreadTheBoxAnswersToo) {
   EXPECT_EQ(user.countAtQuestion, "(  1/  5)");
   EXPECT_EQ(user.messages, QStringList{"実行中断:処理を中断しますか？"});
   EXPECT_EQ(BusyMarker(), "0");
+}
+
+// The numeric fields of a block, texts left out.
+auto Numbers(const SolverParamBlock& b) {
+  return std::make_tuple(b.gridRows, b.gridColumns, b.caseCount, b.repetitions, b.stepsPerPeriod, b.resultLayout,
+                         b.principalDirection, b.period, b.height, b.directionDivisions, b.smax, b.spreadRight,
+                         b.spreadLeft, b.splitCount, b.periodOrder, b.fullReflection, b.quietEnd);
+}
+
+// The host used to compute with spreading values of its own, so the same data
+// set gave other results here than in the batch program.
+TEST(HostJob, ConditionsAreTheDataSetsOwnAsTheBatchProgramReadsThem) {
+  const fs::path dir = fs::path(std::getenv("BREL_HOME")) / "conditions";
+  fs::create_directories(dir);
+  const fs::path data = std::getenv("BREL_TEST_DATA");
+  fs::copy_file(data / "slope.cal", dir / "slope.cal", fs::copy_options::overwrite_existing);
+  fs::copy_file(data / "slope.pnz", dir / "SLOPE.PNZ", fs::copy_options::overwrite_existing);
+  PnzDataSet batch;
+  int badLine = 0;
+  ASSERT_EQ(ReadPnzFile(dir / "SLOPE.PNZ", batch, badLine), PnzStatus::Read);
+
+  std::string error;
+  const auto same = Job::FromCal(dir / "slope.cal", Overrides{}, error);
+  ASSERT_TRUE(same) << error;
+  SolverParamBlock expected = batch.conditions;
+  expected.quietEnd = 0;
+  EXPECT_EQ(Numbers(same->Block()), Numbers(expected));
+  EXPECT_EQ(same->Block().spreadRight, 60.0f);
+  EXPECT_EQ(same->Block().spreadLeft, 30.0f);
+  EXPECT_EQ(same->Block().smax, 25.0f);
+
+  Overrides quick;
+  quick.repetitions = 2, quick.periods = 3, quick.quietEnd = 1;
+  const auto overridden = Job::FromCal(dir / "slope.cal", quick, error);
+  ASSERT_TRUE(overridden) << error;
+  expected.repetitions = 2, expected.splitCount = 3, expected.quietEnd = 1;
+  EXPECT_EQ(Numbers(overridden->Block()), Numbers(expected));
+
+  // A data set named relative to the current folder used to point the library
+  // at the root folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  const auto relative = Job::FromCal("slope.cal", Overrides{}, error);
+  fs::current_path(before);
+  ASSERT_TRUE(relative) << error;
+  EXPECT_EQ(std::string(relative->Block().dataDirectory), dir.string() + "/");
+}
+
+TEST(HostJob, DataSetsItCannotComputeAreRefused) {
+  const fs::path dir = fs::path(std::getenv("BREL_HOME")) / "refused";
+  fs::create_directories(dir);
+  std::string pnz;
+  {
+    std::ifstream in(fs::path(std::getenv("BREL_TEST_DATA")) / "slope.pnz", std::ios::binary);
+    pnz.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const struct {
+    const char* what;
+    std::optional<std::string> pnz;
+    const char* error;
+  } cases[] = {
+      {"no conditions", std::nullopt, "cannot read the data set's conditions"},
+      {"regular waves", "\"r\"\r\n0\r\n" + pnz.substr(pnz.find("\r\n", 9) + 2), "not a data set of irregular waves"},
+      {"cut short", pnz.substr(0, 40), "line 6 is not as expected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "set.pnz");
+    if (c.pnz) std::ofstream(dir / "set.pnz", std::ios::binary) << *c.pnz;
+    std::string error;
+    EXPECT_FALSE(Job::FromCal(dir / "set.cal", Overrides{}, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "main/app/app_document.h"
+
+#include "main/app/view_widget.h"
+
+QString AppDocument::Title() const {
+  if (doc_.IsUntitled()) return QString::fromUtf8(kUntitledPath);
+  return QString::fromStdString(std::filesystem::path(doc_.m_strPath).filename().string());
+}
+
+void AppDocument::UpdateTitles() {
+  const QString title = Title();
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    QWidget* window = views_[i]->parentWidget();
+    if (!window) continue;
+    window->setWindowTitle(views_.size() == 1 ? title : QStringLiteral("%1:%2").arg(title).arg(i + 1));
+  }
+}

@@ -1,0 +1,38 @@
+// One open project: the document and the views (child windows) showing it. The
+// document lives while at least one of its views does.
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "main/model/document.h"
+
+class CBrel_WinView;
+
+class AppDocument {
+ public:
+  explicit AppDocument(const DocumentContext& context) : doc_(context) {}
+
+  CBrel_WinDoc& doc() { return doc_; }
+  const CBrel_WinDoc& doc() const { return doc_; }
+
+  // The file name, or "無題" for a project never saved.
+  QString Title() const;
+  std::filesystem::path Path() const {
+    return doc_.IsUntitled() ? std::filesystem::path() : std::filesystem::path(doc_.m_strPath);
+  }
+
+  const std::vector<CBrel_WinView*>& views() const { return views_; }
+  void AddView(CBrel_WinView* view) { views_.push_back(view); }
+  void RemoveView(CBrel_WinView* view) { std::erase(views_, view); }
+
+  // Every view's window title follows the document's (with ":n" when several show it).
+  void UpdateTitles();
+
+ private:
+  CBrel_WinDoc doc_;
+  std::vector<CBrel_WinView*> views_;
+};

@@ -1,0 +1,153 @@
+#include "main/app/brel_win_app.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include "main/app/main_frame.h"
+#include "main/shell/defaults_file.h"
+#include "platform/dialog_template.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The program's icon: waves running onto a breakwater.
+QIcon AppIcon() {
+  QPixmap picture(32, 32);
+  picture.fill(QColor(0, 64, 160));
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 2));
+  for (int row = 0; row < 3; ++row) {
+    QPainterPath wave;
+    const double y = 9 + row * 8;
+    wave.moveTo(2, y);
+    wave.cubicTo(8, y - 5, 12, y + 5, 18, y);
+    wave.cubicTo(22, y - 4, 24, y + 2, 26, y);
+    p.drawPath(wave);
+  }
+  p.fillRect(QRect(27, 2, 4, 28), QColor(200, 200, 200));
+  return QIcon(picture);
+}
+
+// The progress box of the computations that run on this thread.
+void RegisterCalcProgressBox() {
+  brel::DialogTemplate layout;
+  layout.font = "ＭＳ Ｐゴシック";
+  layout.pointSize = 9;
+  layout.width = 186;
+  layout.height = 52;
+  layout.controls = {
+      {"bar", brel::DialogControl::Kind::Bar, "", 7, 8, 172, 14},
+      {"cancel", brel::DialogControl::Kind::Button, "キャンセル", 68, 30, 50, 14},
+  };
+  brel::RegisterDialogTemplate("calc", layout);
+}
+
+}  // namespace
+
+CBrel_WinApp::CBrel_WinApp() = default;
+
+CBrel_WinApp::~CBrel_WinApp() = default;
+
+bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWindow) {
+  QApplication::setWindowIcon(AppIcon());
+  RegisterCalcProgressBox();
+  StartApplication(state_);
+  frame_ = std::make_unique<CMainFrame>(state_);
+  const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
+                                          : frame_->OpenDocument(std::filesystem::path(arguments.front().toStdString())) != nullptr;
+  if (!opened) return false;
+  frame_->show();
+  if (showTitleWindow) FlashTitleWindow();
+  return true;
+}
+
+int CBrel_WinApp::ExitInstance() {
+  frame_.reset();
+  std::string error;
+  if (!FinishApplication(state_, &error)) {
+    brel::ShowMessage(error, kDefaultsFileName, brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    return 1;
+  }
+  return 0;
+}
+
+void ShowVersionBox(QWidget* parent, const ApplicationState& state) {
+  QDialog box(parent);
+  box.setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+  box.setFixedSize(brel::DialogUnitsToPixelsX(235), brel::DialogUnitsToPixelsY(91));
+  auto place = [&](QWidget* w, int x, int y, int width, int height) {
+    w->setGeometry(brel::DialogUnitsToPixelsX(x), brel::DialogUnitsToPixelsY(y), brel::DialogUnitsToPixelsX(width),
+                   brel::DialogUnitsToPixelsY(height));
+  };
+  auto* icon = new QLabel(&box);
+  icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+  place(icon, 11, 17, 21, 20);
+  auto* name = new QLabel(QStringLiteral("波浪変形計算ｼｽﾃﾑ（非定常緩勾配方程式）"), &box);
+  place(name, 40, 10, 190, 10);
+  auto* platform = new QLabel(QStringLiteral("ｆｏｒ　Ｗｉｎｄｏｗｓ"), &box);
+  place(platform, 40, 25, 119, 10);
+  auto* version = new QLabel(Q(VersionBoxText(state)), &box);
+  version->setObjectName(QStringLiteral("version"));
+  version->setAlignment(Qt::AlignCenter);
+  place(version, 40, 45, 119, 10);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+  ok->setDefault(true);
+  place(ok, 178, 7, 50, 14);
+  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+  box.exec();
+}
+
+void FlashTitleWindow() {
+  QLabel title(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+  const QSize size(brel::DialogUnitsToPixelsX(183), brel::DialogUnitsToPixelsY(133));
+  QPixmap picture(size);
+  picture.fill(QColor(0, 48, 128));
+  {
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(QRect(size.width() / 2 - 32, 24, 64, 64), QApplication::windowIcon().pixmap(64, 64));
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPointSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 100, size.width(), 40), Qt::AlignCenter, QStringLiteral("波浪変形計算ｼｽﾃﾑ"));
+    font.setPointSize(9);
+    font.setBold(false);
+    p.setFont(font);
+    p.drawText(QRect(0, 140, size.width(), 30), Qt::AlignCenter, QStringLiteral("（非定常緩勾配方程式）"));
+  }
+  title.setPixmap(picture);
+  title.resize(size);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = title.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    title.move(frame.topLeft());
+  }
+  title.show();
+  title.repaint();
+}
+
+void OpenHelpDocument(const char* fileName) {
+  const std::optional<std::filesystem::path> file = brel::FindSupportFile(fileName);
+  if (!file || !QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file->string()))))
+    brel::ShowMessage("PDFファイルを開けません。", "PDF", brel::MsgButtons::Ok);
+}
+
+void BindHelpCommands(CommandRegistry& registry) {
+  registry.Bind("HelpManual", [](CommandContext&) { OpenHelpDocument(kManualFile); });
+  registry.Bind("HelpOverview", [](CommandContext&) { OpenHelpDocument(kOverviewFile); });
+  registry.Bind("AppAbout", [](CommandContext& c) { ShowVersionBox(&c.frame, c.frame.app()); });
+}

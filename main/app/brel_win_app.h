@@ -1,0 +1,48 @@
+// The application: start-up in its fixed order (the start-up values and the
+// defaults file, the main frame, the command line, the title window), the
+// version box, the help documents, and the end of the program that writes the
+// defaults file back.
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+#include "main/app/command_registry.h"
+#include "main/shell/startup.h"
+
+class CMainFrame;
+class QWidget;
+
+class CBrel_WinApp {
+ public:
+  CBrel_WinApp();
+  ~CBrel_WinApp();
+
+  // Start-up. `arguments` are the command line without the program name: none
+  // opens a new project "無題", a file name opens that file. False when the
+  // program must end (the file could not be opened).
+  bool InitInstance(const QStringList& arguments, bool showTitleWindow = true);
+  // Writes the defaults file. Returns the program's exit code.
+  int ExitInstance();
+
+  CMainFrame& frame() { return *frame_; }
+  ApplicationState& state() { return state_; }
+
+ private:
+  ApplicationState state_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+// The version box (dialog 100), modal.
+void ShowVersionBox(QWidget* parent, const ApplicationState& state);
+// The title window (dialog 132): shown, painted once and removed.
+void FlashTitleWindow();
+
+// Opens a help document of the start-up directory with the desktop's viewer;
+// "PDFファイルを開けません。" when it is missing or cannot be opened.
+void OpenHelpDocument(const char* fileName);
+inline constexpr const char* kManualFile = "brel_win.pdf";
+inline constexpr const char* kOverviewFile = "商品概説.pdf";
+
+void BindHelpCommands(CommandRegistry& registry);

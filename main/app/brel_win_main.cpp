@@ -1,0 +1,23 @@
+// Brel_Win: the main program. Builds terrain models of harbours, computes how
+// waves transform over them and draws the results.
+#include <QApplication>
+
+#include "main/app/brel_win_app.h"
+#include "platform/qt/qt_ui.h"
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  brel::InstallQtUi();
+  int code = 1;
+  {
+    CBrel_WinApp app;
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (app.InitInstance(arguments)) {
+      qt.exec();
+      code = app.ExitInstance();
+    }
+  }
+  brel::UninstallQtUi();
+  return code;
+}

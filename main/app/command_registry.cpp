@@ -1,0 +1,40 @@
+#include "main/app/command_registry.h"
+
+void CommandRegistry::Bind(const std::string& name, Handler run, Predicate enabled, Predicate checked) {
+  bindings_[name] = Binding{std::move(run), std::move(enabled), std::move(checked)};
+}
+
+void CommandRegistry::BindView(const std::string& name, ViewHandler run, ViewPredicate enabled,
+                               ViewPredicate checked) {
+  Predicate onView = [enabled](const CommandContext& c) { return c.view && (!enabled || enabled(*c.view)); };
+  Predicate checkView;
+  if (checked) checkView = [checked](const CommandContext& c) { return c.view && checked(*c.view); };
+  Bind(
+      name, [run](CommandContext& c) { run(*c.view); }, std::move(onView), std::move(checkView));
+}
+
+const CommandRegistry::Binding* CommandRegistry::Find(const std::string& name) const {
+  auto found = bindings_.find(name);
+  return found == bindings_.end() ? nullptr : &found->second;
+}
+
+bool CommandRegistry::IsEnabled(const std::string& name, const CommandContext& context) const {
+  const Binding* binding = Find(name);
+  return binding && (!binding->enabled || binding->enabled(context));
+}
+
+bool CommandRegistry::IsCheckable(const std::string& name) const {
+  const Binding* binding = Find(name);
+  return binding && binding->checked;
+}
+
+bool CommandRegistry::IsChecked(const std::string& name, const CommandContext& context) const {
+  const Binding* binding = Find(name);
+  return binding && binding->checked && binding->checked(context);
+}
+
+bool CommandRegistry::Run(const std::string& name, CommandContext& context) const {
+  if (!IsEnabled(name, context)) return false;
+  Find(name)->run(context);
+  return true;
+}

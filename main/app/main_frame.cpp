@@ -1,0 +1,408 @@
+#include "main/app/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "main/app/app_document.h"
+#include "main/app/view_widget.h"
+#include "main/shell/startup.h"
+#include "main/view/view_commands.h"
+#include "platform/ui.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+std::filesystem::path PathOf(const QString& file) { return std::filesystem::path(file.toStdString()); }
+
+// Two paths name the same file (a file opened twice gets its open window back).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
+}
+
+constexpr int kIdleRefreshMs = 250;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Child window
+
+CChildFrame::CChildFrame(CMainFrame& frame, CBrel_WinView* view) : frame_(frame), view_(view) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWidget(view);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  AppDocument& document = view_->document();
+  if (frame_.ClosingAsks() && document.views().size() == 1 && !frame_.SaveModified(document)) {
+    event->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Main frame
+
+CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(parent), app_(app) {
+  setWindowTitle(Q(kAppTitle));
+  setAcceptDrops(true);
+  mdi_ = new QMdiArea(this);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+
+  documentMenu_ = DocumentMenu();
+  TrimDocumentMenu(documentMenu_);
+
+  BindAllCommands(registry_);
+  CreateActions();
+  CreateToolBar();
+  CreateStatusBar();
+  LoadRecentFiles();
+  BuildMenuBar();
+
+  chooser_ = [](QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent, request.title, request.directory, request.filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().front();
+  };
+
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+    UpdateTitle();
+    RefreshCommands();
+  });
+  connect(&idle_, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
+  idle_.start(kIdleRefreshMs);
+  resize(1200, 800);
+}
+
+CMainFrame::~CMainFrame() {
+  // The child windows go first: their views hold documents built on the
+  // application state.
+  closing_ = true;
+  for (QMdiSubWindow* child : mdi_->subWindowList()) delete child;
+}
+
+void CMainFrame::CreateActions() {
+  for (const CommandInfo& command : Commands()) {
+    auto* action = new QAction(Q(command.caption), this);
+    action->setStatusTip(Q(command.prompt));
+    action->setToolTip(Q(CommandTip(command)));
+    const std::string name = command.name;
+    connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
+    actions_[name] = action;
+  }
+  std::map<std::string, QList<QKeySequence>> keys;
+  for (const Accelerator& accelerator : Accelerators())
+    keys[accelerator.command].append(QKeySequence(Q(accelerator.keys)));
+  for (auto& [name, sequences] : keys) {
+    QAction* action = actions_.at(name);
+    action->setShortcuts(sequences);
+    // The accelerators work whether or not a menu shows the command.
+    addAction(action);
+  }
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    auto* action = new QAction(this);
+    connect(action, &QAction::triggered, this, [this, i] {
+      if (i < recent_.size()) OpenDocument(PathOf(recent_[i]));
+    });
+    recentActions_.push_back(action);
+  }
+  recentPlaceholder_ = new QAction(Q(kRecentPlaceholder), this);
+  recentPlaceholder_->setEnabled(false);
+}
+
+void CMainFrame::CreateToolBar() {
+  toolBar_ = addToolBar(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"));
+  toolBar_->setObjectName(QStringLiteral("toolbar"));
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  toolBar_->setIconSize(QSize(16, 15));
+  for (const std::string& name : ToolBarLayout()) {
+    if (name.empty())
+      toolBar_->addSeparator();
+    else
+      toolBar_->addAction(actions_.at(name));
+  }
+  // The buttons show the short tool tip text.
+  for (const std::string& name : ToolBarLayout())
+    if (!name.empty())
+      if (QWidget* button = toolBar_->widgetForAction(actions_.at(name))) button->setProperty("text", actions_.at(name)->toolTip());
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  for (const StatusPane& pane : StatusPanes()) {
+    auto* label = new QLabel(this);
+    label->setObjectName(Q(pane.name));
+    if (*pane.sizingText) {
+      label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      label->setMinimumWidth(label->fontMetrics().horizontalAdvance(Q(pane.sizingText)) + 8);
+      bar->addPermanentWidget(label);
+    } else {
+      label->setText(Q(kReadyText));
+      bar->addWidget(label, 1);
+    }
+    panes_[pane.name] = label;
+  }
+}
+
+void CMainFrame::BuildMenuBar() {
+  const int wanted = mdi_->subWindowList().isEmpty() ? 0 : 1;
+  if (wanted == shownMenu_) return;
+  shownMenu_ = wanted;
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  for (const MenuNode& node : wanted ? documentMenu_ : NoDocumentMenu()) {
+    if (node.kind == MenuNode::Kind::Popup) {
+      QMenu* menu = bar->addMenu(Q(node.caption));
+      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommands);
+      AddMenuItems(menu, node.items);
+    } else if (node.kind == MenuNode::Kind::Command) {
+      bar->addAction(actions_.at(node.command));
+    }
+  }
+  RefreshCommands();
+}
+
+void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuNode>& items) {
+  for (const MenuNode& node : items) {
+    switch (node.kind) {
+      case MenuNode::Kind::Command:
+        menu->addAction(actions_.at(node.command));
+        break;
+      case MenuNode::Kind::Separator:
+        menu->addSeparator();
+        break;
+      case MenuNode::Kind::RecentFiles:
+        menu->addAction(recentPlaceholder_);
+        for (QAction* action : recentActions_) menu->addAction(action);
+        break;
+      case MenuNode::Kind::Popup: {
+        QMenu* sub = menu->addMenu(Q(node.caption));
+        AddMenuItems(sub, node.items);
+        break;
+      }
+    }
+  }
+}
+
+void CMainFrame::UpdateRecentActions() {
+  recentPlaceholder_->setVisible(recent_.isEmpty());
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    QAction* action = recentActions_[i];
+    action->setVisible(i < recent_.size());
+    if (i < recent_.size()) action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(recent_[i])));
+  }
+}
+
+CBrel_WinView* CMainFrame::ActiveView() const {
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  if (!active) {
+    const auto windows = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (windows.isEmpty()) return nullptr;
+    active = windows.back();
+  }
+  auto* child = dynamic_cast<CChildFrame*>(active);
+  return child ? child->view() : nullptr;
+}
+
+std::vector<CBrel_WinView*> CMainFrame::Views() const {
+  std::vector<CBrel_WinView*> views;
+  for (QMdiSubWindow* window : mdi_->subWindowList())
+    if (auto* child = dynamic_cast<CChildFrame*>(window)) views.push_back(child->view());
+  return views;
+}
+
+bool CMainFrame::RunCommand(const std::string& name) {
+  CommandContext context{*this, ActiveView()};
+  const bool ran = registry_.Run(name, context);
+  RefreshCommands();
+  return ran;
+}
+
+QAction* CMainFrame::Action(const std::string& name) const {
+  auto found = actions_.find(name);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+QMenuBar* CMainFrame::Menus() const { return const_cast<CMainFrame*>(this)->menuBar(); }
+
+void CMainFrame::RefreshCommands() {
+  BuildMenuBar();
+  CommandContext context{*this, ActiveView()};
+  for (auto& [name, action] : actions_) {
+    action->setEnabled(registry_.IsEnabled(name, context));
+    const bool checkable = registry_.IsCheckable(name);
+    action->setCheckable(checkable);
+    if (checkable) action->setChecked(registry_.IsChecked(name, context));
+  }
+  UpdateRecentActions();
+  if (CBrel_WinView* view = context.view)
+    SetCoords(Q(StatusCoordsText(view->state(), view->doc())));
+  else
+    SetCoords(QString());
+}
+
+void CMainFrame::SetPrompt(const QString& text) { panes_.at("Prompt")->setText(text); }
+void CMainFrame::SetCoords(const QString& text) { panes_.at("Coords")->setText(text); }
+
+QString CMainFrame::PaneText(const std::string& pane) const {
+  auto found = panes_.find(pane);
+  return found == panes_.end() ? QString() : found->second->text();
+}
+
+void CMainFrame::UpdateTitle() {
+  CBrel_WinView* view = ActiveView();
+  setWindowTitle(view ? Q(kAppTitle) + QStringLiteral(" - ") + view->document().Title() : Q(kAppTitle));
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
+  auto* view = new CBrel_WinView(*this, document);
+  auto* child = new CChildFrame(*this, view);
+  mdi_->addSubWindow(child);
+  connect(child, &QObject::destroyed, this, [this] {
+    UpdateTitle();
+    RefreshCommands();
+  });
+  document->UpdateTitles();
+  child->showMaximized();
+  view->OnInitialUpdate();
+  mdi_->setActiveSubWindow(child);
+  UpdateTitle();
+  RefreshCommands();
+  return view;
+}
+
+CBrel_WinView* CMainFrame::NewDocument() {
+  auto document = std::make_shared<AppDocument>(app_.document);
+  if (!document->doc().OnNewDocument()) return nullptr;
+  return ShowView(std::move(document));
+}
+
+CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& path) {
+  for (CBrel_WinView* view : Views()) {
+    if (!view->document().Path().empty() && SameFile(view->document().Path(), path)) {
+      for (QMdiSubWindow* window : mdi_->subWindowList())
+        if (auto* child = dynamic_cast<CChildFrame*>(window); child && child->view() == view)
+          mdi_->setActiveSubWindow(child);
+      AddRecentFile(path);
+      return view;
+    }
+  }
+  auto document = std::make_shared<AppDocument>(app_.document);
+  if (!document->doc().OnOpenDocument(path)) return nullptr;
+  document->doc().SetModifiedFlag(false);
+  AddRecentFile(std::filesystem::absolute(path));
+  return ShowView(std::move(document));
+}
+
+CBrel_WinView* CMainFrame::NewWindow(CBrel_WinView& view) { return ShowView(view.sharedDocument()); }
+
+bool CMainFrame::SaveModified(AppDocument& document) {
+  if (!document.doc().IsModified()) return true;
+  const std::string question = document.Title().toStdString() + " への変更を保存しますか?";
+  switch (brel::ShowMessage(question, kAppTitle, brel::MsgButtons::YesNoCancel, brel::MsgIcon::Warning)) {
+    case brel::MsgAnswer::Yes:
+      return Save(document);
+    case brel::MsgAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CMainFrame::Save(AppDocument& document) {
+  if (document.doc().IsUntitled()) return SaveAs(document);
+  const bool saved = document.doc().OnSaveDocument(document.doc().m_strPath);
+  RefreshCommands();
+  return saved;
+}
+
+void CMainFrame::AddRecentFile(const std::filesystem::path& path) {
+  const QString file = QString::fromStdString(path.string());
+  recent_.removeAll(file);
+  recent_.prepend(file);
+  while (recent_.size() > kRecentFileCount) recent_.removeLast();
+  StoreRecentFiles();
+  UpdateRecentActions();
+}
+
+namespace {
+
+// The program's settings live in the per-user work directory.
+QString SettingsFile(const ApplicationState& app) {
+  return QString::fromStdString((app.document.startupDirectory / "Brel_Win.ini").string());
+}
+
+}  // namespace
+
+void CMainFrame::LoadRecentFiles() {
+  QSettings settings(SettingsFile(app_), QSettings::IniFormat);
+  settings.beginGroup(QStringLiteral("Recent File List"));
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    const QString file = settings.value(QStringLiteral("File%1").arg(i)).toString();
+    if (!file.isEmpty()) recent_.append(file);
+  }
+  UpdateRecentActions();
+}
+
+void CMainFrame::StoreRecentFiles() const {
+  QSettings settings(SettingsFile(app_), QSettings::IniFormat);
+  settings.beginGroup(QStringLiteral("Recent File List"));
+  settings.remove(QString());
+  for (int i = 0; i < recent_.size(); ++i) settings.setValue(QStringLiteral("File%1").arg(i + 1), recent_[i]);
+}
+
+QString CMainFrame::ChooseFile(const FileDialogRequest& request) { return chooser_(this, request); }
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  std::vector<AppDocument*> asked;
+  for (CBrel_WinView* view : Views()) {
+    AppDocument* document = &view->document();
+    if (std::find(asked.begin(), asked.end(), document) != asked.end()) continue;
+    asked.push_back(document);
+    if (!SaveModified(*document)) {
+      event->ignore();
+      return;
+    }
+  }
+  closing_ = true;
+  mdi_->closeAllSubWindows();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) OpenDocument(PathOf(url.toLocalFile()));
+  event->acceptProposedAction();
+  activateWindow();
+}

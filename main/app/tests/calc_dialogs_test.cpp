@@ -1,0 +1,443 @@
+// The computation, drawing, contour and colour dialogs as a user meets them:
+// typing, leaving fields, clicking radios and buttons. Set BREL_GRAB_DIR to
+// have each dialog saved there as a picture.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "main/app/dialogs/calc_conditions_dialog.h"
+#include "main/app/main_frame.h"
+#include "main/app/view_widget.h"
+#include "main/shell/startup.h"
+#include "main/app/dialogs/contour_dialogs_qt.h"
+#include "main/app/dialogs/drawing_conditions_dialog.h"
+#include "main/compute/calc_commands.h"
+#include "platform/ui.h"
+
+namespace {
+
+class DialogTest : public ::testing::Test {
+ protected:
+  template <class T = QWidget>
+  static T* Control(QWidget& dialog, const char* id) {
+    T* control = dialog.findChild<T*>(id);
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+  }
+  // Types `text` into an edit and leaves it, as a user tabbing on.
+  static void Type(QWidget& dialog, const char* id, const QString& text) {
+    auto* edit = Control<QLineEdit>(dialog, id);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+  }
+  static QString Text(QWidget& dialog, const char* id) {
+    if (auto* edit = dialog.findChild<QLineEdit*>(id)) return edit->text();
+    return Control<QLabel>(dialog, id)->text();
+  }
+  // Clicks a button near its left end, where a radio or check box has its mark.
+  static void Click(QWidget& dialog, const char* id) {
+    QAbstractButton* button = Control<QAbstractButton>(dialog, id);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  }
+  // Shows the dialog without blocking, as exec() would, and saves its picture.
+  static void Open(QDialog& dialog, const char* name) {
+    dialog.show();
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("BREL_GRAB_DIR"))
+      dialog.grab().save(QString(dir) + "/" + name + ".png");
+  }
+};
+
+// Regular sea, T 10 s, 10 m of water at the breaking point, 101 x 51 at pitch 10.
+CCalcCondDlg Conditions() {
+  CBrel_Inf inf;
+  inf.m_nWaveModel = 0;
+  inf.m_dWavePeriod = 10.0;
+  inf.m_dWaveHeight = 2.0;
+  inf.m_dDesignTide = 5.0;
+  inf.m_dBreakGroundHeight = -5.0;
+  inf.m_dDeepGroundHeight = -20.0;
+  inf.m_nDirectionMode = 0;
+  inf.m_dSmax = 10.0;
+  CCalArea area;
+  area.SetOrigin(100.0, 200.0);
+  area.SetPitch(10.0);
+  area.SetCountX(101);
+  area.SetCountY(51);
+  CCalcCondDlg dlg;
+  dlg.CopyFrom(inf, area);
+  return dlg;
+}
+
+TEST_F(DialogTest, CalcConditionsRecountsReformatsAndEnables) {
+  CCalcCondDlg data = Conditions();
+  CBrel_Inf defaults;
+  CCalArea defaultArea;
+  CalcCondDialog dialog(data, defaults, defaultArea);
+  Open(dialog, "calc_conditions");
+  EXPECT_EQ(Text(dialog, "1037"), "2.3～9.2");
+  EXPECT_EQ(Text(dialog, "1033"), "10.00");
+  EXPECT_EQ(Text(dialog, "1024"), "100.000");
+
+  Type(dialog, "1021", "5");
+  EXPECT_EQ(Text(dialog, "1021"), "5.0");
+  EXPECT_EQ(Text(dialog, "1022"), "201");
+  EXPECT_EQ(Text(dialog, "1023"), "101");
+  Type(dialog, "1021", "10");
+  EXPECT_EQ(Text(dialog, "1022"), "101");
+  EXPECT_EQ(Text(dialog, "1023"), "51");
+
+  Type(dialog, "1032", "12");
+  EXPECT_EQ(Text(dialog, "1032"), "12.00");
+  Type(dialog, "1032", "x1");
+  EXPECT_EQ(Text(dialog, "1032"), "0.00");
+  Type(dialog, "1033", "8");  // a shorter wave: the recommendation follows
+  EXPECT_NE(Text(dialog, "1037"), "2.3～9.2");
+
+  // Model 0 disables every irregular-sea field; the period model enables its own.
+  const char* irregular[] = {"1016", "1017", "1018", "1019", "1020", "1028", "1115"};
+  for (const char* id : irregular) EXPECT_FALSE(Control(dialog, id)->isEnabled()) << id;
+  Click(dialog, "1065");
+  for (const char* id : {"1016", "1017", "1018", "1019", "1028", "1115", "1029", "1116"})
+    EXPECT_TRUE(Control(dialog, id)->isEnabled()) << id;
+  EXPECT_FALSE(Control(dialog, "1020")->isEnabled());
+  Click(dialog, "1064");
+  EXPECT_TRUE(Control(dialog, "1020")->isEnabled());
+  EXPECT_FALSE(Control(dialog, "1028")->isEnabled());
+  Click(dialog, "1026");
+  for (const char* id : irregular) EXPECT_FALSE(Control(dialog, id)->isEnabled()) << id;
+}
+
+TEST_F(DialogTest, CalcConditionsRefusedOkStaysOpenAndDefaultsRoundTrip) {
+  CCalcCondDlg data = Conditions();
+  CBrel_Inf defaults;
+  CCalArea defaultArea;
+  CalcCondDialog dialog(data, defaults, defaultArea);
+  Open(dialog, "calc_conditions_refusal");
+
+  // Store the values, spoil them, restore them.
+  Type(dialog, "1032", "3.5");
+  Type(dialog, "1021", "5");
+  Click(dialog, "3");
+  EXPECT_DOUBLE_EQ(defaults.m_dWaveHeight, 3.5);
+  EXPECT_DOUBLE_EQ(defaultArea.GetPitch(), 5.0);
+  EXPECT_EQ(defaultArea.GetCountX(), 201);
+  Type(dialog, "1032", "9");
+  Type(dialog, "1021", "20");
+  Click(dialog, "4");
+  EXPECT_EQ(Text(dialog, "1032"), "3.50");
+  EXPECT_EQ(Text(dialog, "1021"), "5.0");
+  EXPECT_EQ(Text(dialog, "1022"), "201");
+  // The restored pitch and counts are where the next recount starts.
+  Type(dialog, "1021", "10");
+  EXPECT_EQ(Text(dialog, "1022"), "101");
+
+  {
+    brel::ScriptedUi ui;
+    Type(dialog, "1036", "-30");  // tide below the deepest ground
+    Click(dialog, "1");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "計算水深(設計潮位－地盤高)は正数となるように指定して下さい。");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+  {
+    brel::ScriptedUi ui;
+    Type(dialog, "1036", "5");
+    Type(dialog, "1022", "1O1");  // a letter O
+    Click(dialog, "1");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "整数を入力してください。");
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  brel::ScriptedUi ui;
+  Type(dialog, "1022", "150");
+  Click(dialog, "1");
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(data.m_nCountX, 150);
+  EXPECT_DOUBLE_EQ(data.m_dWaveHeight, 3.5);
+}
+
+TEST_F(DialogTest, TimeConditionsReferenceValuesAndStepList) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  CCalcCondDlg conditions = Conditions();
+  conditions.CopyTo(doc.m_Inf, doc.m_CalArea);
+  CTimeCondDlg data;
+  data.m_nRepetitions = 20;
+  data.OnInitDialog(doc);
+  TimeCondDialog dialog(data);
+  Open(dialog, "time_conditions");
+  EXPECT_EQ(Text(dialog, "1029"), "13");
+  auto* steps = Control<QComboBox>(dialog, "1107");
+  ASSERT_EQ(steps->count(), 28);
+  EXPECT_EQ(steps->itemText(27), "800");
+  EXPECT_EQ(steps->currentIndex(), -1);
+  EXPECT_EQ(Text(dialog, "1031").toStdString(), data.MinimumStepText());
+
+  {
+    brel::ScriptedUi ui;
+    Click(dialog, "1");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Δｔ算出用ﾊﾟﾗﾒｰﾀは参考値以上の正数を指定して下さい。");
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  brel::ScriptedUi ui;
+  steps->setCurrentIndex(data.m_nMinStepIndex);
+  Click(dialog, "1");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(data.m_nStepIndex, data.m_nMinStepIndex);
+  EXPECT_EQ(data.m_nRepetitions, 20);
+}
+
+TEST_F(DialogTest, DrawingConditionsEnablingReformatAndRotation) {
+  CBrel_Inf defaults;
+  CDrawCondDlg data(defaults);
+  data.m = ReadDrawConditions(defaults, -30.0);
+  DrawCondDialog dialog(data);
+  Open(dialog, "drawing_conditions");
+  EXPECT_EQ(Text(dialog, "1020"), "30");
+  EXPECT_EQ(Control<QComboBox>(dialog, "1039")->currentText(), "Ａ３");
+  EXPECT_TRUE(Control(dialog, "1044")->isEnabled());
+  EXPECT_FALSE(Control(dialog, "1062")->isEnabled());
+  EXPECT_FALSE(Control(dialog, "1050")->isEnabled());
+  Click(dialog, "1042");
+  EXPECT_FALSE(Control(dialog, "1044")->isEnabled());
+  Click(dialog, "1063");
+  EXPECT_TRUE(Control(dialog, "1062")->isEnabled());
+  Click(dialog, "1048");
+  EXPECT_TRUE(Control(dialog, "1050")->isEnabled());
+  EXPECT_TRUE(Control(dialog, "1016")->isEnabled());
+
+  Type(dialog, "1012", "abc");
+  EXPECT_EQ(Text(dialog, "1012"), "0.000");
+  Type(dialog, "1058", "3");
+  EXPECT_EQ(Text(dialog, "1058"), "3.0");
+
+  {
+    brel::ScriptedUi ui;
+    Type(dialog, "1020", "360");
+    Click(dialog, "1");
+    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  brel::ScriptedUi ui;
+  Type(dialog, "1020", "359");
+  Click(dialog, "1046");
+  Click(dialog, "1047");
+  Click(dialog, "1");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(data.m.rotation, 359);
+  EXPECT_EQ(data.m.depthContour, 0);
+  EXPECT_EQ(data.m.landFill, 1);
+  EXPECT_TRUE(data.m.contourMap && data.m.digitalMap);
+  EXPECT_DOUBLE_EQ(data.m.averageTextSize, 3.0);
+}
+
+TEST_F(DialogTest, ContourConditionsFormsListAndInterval) {
+  CContourCondDlg depth;
+  depth.m_strLabels = {"表示範囲(m)", "計算範囲(m)", "", "", "表示間隔(m)", "任意表示(m)"};
+  depth.m_dInterval = 1.0;
+  depth.m_dCalcUpper = 12.345;
+  {
+    ContourCondDialog dialog(depth);
+    Open(dialog, "contour_conditions_depth");
+    EXPECT_EQ(Text(dialog, "1008"), "12.35");
+    for (const char* id : {"1082", "1083", "1092", "1093", "1009", "1087", "1011", "1012", "1088"})
+      EXPECT_FALSE(Control(dialog, id)->isVisibleTo(&dialog)) << id;
+  }
+  CContourCondDlg result = depth;
+  result.m_nForm = 1;
+  result.m_ExtraLevels = {0.75};
+  ContourCondDialog dialog(result);
+  Open(dialog, "contour_conditions_result");
+  for (const char* id : {"1082", "1083", "1009", "1087", "1011", "1012", "1088"})
+    EXPECT_TRUE(Control(dialog, id)->isVisibleTo(&dialog)) << id;
+  auto* list = Control<QListWidget>(dialog, "1089");
+  for (const char* entry : {"0.5", "1", "0.5"}) {
+    Type(dialog, "1010", entry);
+    Click(dialog, "1090");
+  }
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_EQ(list->item(0)->text(), "0.50");
+  EXPECT_EQ(list->item(3)->text(), "1.00");
+  const QPoint last = list->visualItemRect(list->item(3)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, last);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, last);
+  ASSERT_EQ(list->count(), 3);
+
+  {
+    brel::ScriptedUi ui;
+    Type(dialog, "1007", "0");
+    Click(dialog, "1");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "ｺﾝﾀｰ間隔は正数を指定して下さい。");
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  Type(dialog, "1007", "0.25");
+  Type(dialog, "1012", "2");
+  Click(dialog, "1");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(result.m_ExtraLevels, (std::vector<double>{0.5, 0.75}));
+  EXPECT_DOUBLE_EQ(result.m_dInterval, 0.25);
+  EXPECT_DOUBLE_EQ(result.m_dColorUpper, 2.0);
+}
+
+TEST_F(DialogTest, FourColourBandsPickTheirColours) {
+  CContourColorCondDlg data;
+  data.m_strLabels = {"表示範囲", "計算範囲", "ｺﾝﾀｰ範囲", "色の範囲", "表示間隔", "任意表示"};
+  data.m_nColor = {10, 11, 4, 5};
+  data.m_dInterval = 0.1;
+  data.m_dBandUpper = {0.5, 1.0, 1.5, 2.0};
+  ContourCondDialog dialog(data);
+  Open(dialog, "contour_color_conditions");
+  EXPECT_EQ(Text(dialog, "1018"), "2.00");
+  Type(dialog, "1013", "0.7");
+  brel::ScriptedUi ui;
+  Click(dialog, "1");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(data.m_dBandLower[1], 0.7);
+
+  CColorSelectDlg pick;
+  pick.m_nColor = 0;
+  ColorSelectDialog select(pick);
+  Open(select, "color_select");
+  EXPECT_EQ(Text(select, "1097"), "表示色 ： 暗灰");
+  Click(select, "1106");
+  EXPECT_EQ(Text(select, "1097"), "表示色 ： 青");
+  Click(select, "1");
+  EXPECT_EQ(pick.m_nColor, 5);
+
+  CBrel_Inf defaults;
+  CColorContourColorsDlg colours;
+  colours.m_nColor = {1, 2, 3, 13};
+  ColorContourColorsDialog colourSlots(colours, defaults);
+  Open(colourSlots, "color_contour_colors");
+  EXPECT_EQ(Text(colourSlots, "1102"), "赤");
+  EXPECT_EQ(Text(colourSlots, "1100"), "白/黒");
+  Click(colourSlots, "4");
+  EXPECT_EQ(Text(colourSlots, "1102"), "薄緑");
+  Click(colourSlots, "2");
+  EXPECT_EQ(colours.m_nColor[0], 1);  // cancelled
+}
+
+TEST_F(DialogTest, DigitalMapIntervalRefusesAndStaysOpen) {
+  CDigitalMapIntervalDlg data;
+  data.m_nForm = 0;
+  data.m_dPitch = 10.0;
+  data.m_dIntervalX = 10.0;
+  data.m_dIntervalY = 10.0;
+  DigitalMapIntervalDialog dialog(data);
+  Open(dialog, "digital_map_interval");
+  EXPECT_FALSE(Control(dialog, "1010")->isEnabled());
+  EXPECT_EQ(Text(dialog, "1007"), "10.0");
+  {
+    brel::ScriptedUi ui;
+    Type(dialog, "1005", "5");
+    Click(dialog, "1");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "数値間隔はﾒｯｼｭﾋﾟｯﾁの整数倍で指定して下さい。");
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  brel::ScriptedUi ui;
+  Type(dialog, "1005", "30");
+  Click(dialog, "1");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(data.m_dIntervalX, 30.0);
+}
+
+TEST_F(DialogTest, HeightCheckHighlightsAndClearsOnClose) {
+  CContGroup group;
+  group.SetCapacity(2);
+  group.AllocLines();
+  group.SetLineCount(2);
+  for (int i = 0; i < 2; ++i) {
+    group.SetLevel(i, 0.5 + 0.25 * i);
+    group.SetPointCount(i, 2);
+    group.AllocPoints(i);
+    group.SetPoint(i, 0, CContPoint());
+    group.SetPoint(i, 1, CContPoint());
+  }
+  CHeightCheckDlg data;
+  ASSERT_TRUE(data.OnInitDialog(group));
+  int repaints = 0;
+  HeightCheckDialog dialog(data, group, [&] { ++repaints; });
+  Open(dialog, "height_check");
+  EXPECT_EQ(group.GetPoint(0, 0).selected, 1);  // the first level is applied at once
+  Control<QComboBox>(dialog, "1109")->setCurrentIndex(1);
+  EXPECT_EQ(group.GetPoint(0, 0).selected, 0);
+  EXPECT_EQ(group.GetPoint(1, 1).selected, 1);
+  Click(dialog, "2");
+  EXPECT_EQ(group.GetPoint(1, 1).selected, 0);
+  EXPECT_EQ(repaints, 3);
+}
+
+// The menus reach the commands on the active view: the computation menu's
+// settings open their dialogs, the edit modes follow their preconditions.
+TEST_F(DialogTest, MenuCommandsRunOnTheActiveView) {
+  ApplicationState app;
+  CMainFrame frame(app);
+  CBrel_WinView* view = frame.NewDocument();
+  ASSERT_NE(view, nullptr);
+  frame.RefreshCommands();
+  for (const char* name : {"CalcConditions", "CalcArea", "TimeConditions", "DrawConditions", "Reflectivity",
+                           "ColorContourColors", "DepthContourMap", "DepthDigitalMap", "ContourGenerate",
+                           "HeightCheck", "DigitalMapFillByCoords", "DigitalMapAreaDeleteMode"})
+    EXPECT_TRUE(frame.Action(name)->isEnabled()) << name;
+
+  QString opened;
+  auto cancelNextDialog = [&] {
+    QTimer::singleShot(0, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = modal->windowTitle();
+        static_cast<QDialog*>(modal)->reject();
+      }
+    });
+  };
+  view->doc().m_Inf.m_dWaveHeight = 1.25;
+  cancelNextDialog();
+  EXPECT_TRUE(frame.RunCommand("CalcConditions"));
+  EXPECT_EQ(opened, "計算条件");
+  EXPECT_DOUBLE_EQ(view->doc().m_Inf.m_dWaveHeight, 1.25);
+  cancelNextDialog();
+  EXPECT_TRUE(frame.RunCommand("DrawConditions"));
+  EXPECT_EQ(opened, "図面条件");
+
+  // No contours shown: the insert mode is refused; the area mode turns the view.
+  view->state().m_nEditMode = 0;
+  EXPECT_TRUE(frame.RunCommand("ContourInsertMode"));
+  EXPECT_EQ(view->state().m_nEditMode, 0);
+  view->doc().m_Inf.m_dAreaRotation = 30.0;
+  EXPECT_TRUE(frame.RunCommand("CalcArea"));
+  EXPECT_EQ(view->state().m_nEditMode, 80);
+  double angle = 0.0;
+  view->state().frame.GetAngle(angle);
+  EXPECT_DOUBLE_EQ(angle, -30.0);
+
+  // While a computation owns the document the commands leave it alone.
+  brel::BusyScope computing(frame.busy());
+  view->state().m_nEditMode = 0;
+  EXPECT_TRUE(frame.RunCommand("CalcArea"));
+  EXPECT_EQ(view->state().m_nEditMode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "main/app/view_widget.h"
+
+#include <QBitmap>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "main/app/app_document.h"
+#include "main/app/main_frame.h"
+#include "main/app/view_paint.h"
+#include "main/compute/wave_computation.h"
+#include "main/shell/startup.h"
+#include "batch/linked_solvers.h"
+#include "main/view/view_commands.h"
+
+namespace {
+
+constexpr int kCanvasUnits = static_cast<int>(CDrawCoord::kCanvasSize);
+// Paint requests gather for this long before one paint.
+constexpr int kPaintDelayMs = 10;
+
+// The zoom cursor: a magnifying glass with its hot spot in the lens.
+QCursor ZoomCursor() {
+  QPixmap picture(32, 32);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 4));
+  p.drawEllipse(QRectF(3, 3, 16, 16));
+  p.drawLine(QPointF(17, 17), QPointF(28, 28));
+  p.setPen(QPen(Qt::black, 2));
+  p.drawEllipse(QRectF(3, 3, 16, 16));
+  p.setPen(QPen(Qt::black, 3));
+  p.drawLine(QPointF(17, 17), QPointF(28, 28));
+  p.end();
+  return QCursor(picture, 11, 11);
+}
+
+}  // namespace
+
+CBrel_WinView::CBrel_WinView(CMainFrame& frame, std::shared_ptr<AppDocument> document, QWidget* parent)
+    : QAbstractScrollArea(parent), frame_(frame), document_(std::move(document)) {
+  document_->AddView(this);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  viewport()->setAutoFillBackground(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  horizontalScrollBar()->setPageStep(kCanvasPageStep);
+  verticalScrollBar()->setPageStep(kCanvasPageStep);
+  horizontalScrollBar()->setSingleStep(kCanvasLineStep);
+  verticalScrollBar()->setSingleStep(kCanvasLineStep);
+  paintTimer_.setSingleShot(true);
+  paintTimer_.setInterval(kPaintDelayMs);
+  connect(&paintTimer_, &QTimer::timeout, this, [this] { viewport()->update(); });
+  SetCursorKind(CursorKind::Arrow);
+}
+
+CBrel_WinView::~CBrel_WinView() {
+  document_->RemoveView(this);
+  document_->UpdateTitles();
+}
+
+CWaveComputation& CBrel_WinView::waveComputation() {
+  if (!wave_) {
+    wave_ = std::make_unique<CWaveComputation>(doc(), frame_.app().document.startupDirectory, LinkedSolvers());
+    wave_->resetEditMode = [this] { state_.m_nEditMode = 0; };
+    wave_->redraw = [this] { Redraw(); };
+  }
+  return *wave_;
+}
+
+CBrel_WinDoc& CBrel_WinView::doc() { return document_->doc(); }
+const CBrel_WinDoc& CBrel_WinView::doc() const { return document_->doc(); }
+
+void CBrel_WinView::OnInitialUpdate() {
+  state_.clientWidth = viewport()->width();
+  state_.clientHeight = viewport()->height();
+  UpdateScrollRanges();
+  InitialUpdate(state_, doc());
+  ApplyScroll();
+  Redraw();
+}
+
+void CBrel_WinView::Redraw() {
+  modelDirty_ = true;
+  overlayDirty_ = true;
+  SchedulePaint();
+}
+
+void CBrel_WinView::RedrawOverlay() {
+  overlayDirty_ = true;
+  SchedulePaint();
+}
+
+void CBrel_WinView::SchedulePaint() {
+  if (!paintTimer_.isActive()) paintTimer_.start();
+}
+
+void CBrel_WinView::ApplyScroll() {
+  syncingScroll_ = true;
+  horizontalScrollBar()->setValue(state_.scrollX);
+  verticalScrollBar()->setValue(state_.scrollY);
+  syncingScroll_ = false;
+  // A position beyond the canvas edge is kept by the state, as the layers draw with it.
+  Redraw();
+}
+
+void CBrel_WinView::UpdateScrollRanges() {
+  horizontalScrollBar()->setRange(0, std::max(0, kCanvasUnits - state_.clientWidth));
+  verticalScrollBar()->setRange(0, std::max(0, kCanvasUnits - state_.clientHeight));
+}
+
+void CBrel_WinView::PaintModel() {
+  if (model_.size() != QSize(state_.clientWidth, state_.clientHeight))
+    model_ = QImage(std::max(1, state_.clientWidth), std::max(1, state_.clientHeight), QImage::Format_RGB32);
+  PaintScreenLayers(*this, model_);
+  modelDirty_ = false;
+}
+
+void CBrel_WinView::PaintOverlay() {
+  screen_ = model_.copy();
+  if (overlay_) overlay_(*this, screen_);
+  overlayDirty_ = false;
+}
+
+void CBrel_WinView::PaintPending() {
+  if (modelDirty_ || model_.size() != QSize(std::max(1, state_.clientWidth), std::max(1, state_.clientHeight)))
+    PaintModel();
+  if (overlayDirty_ || screen_.size() != model_.size()) PaintOverlay();
+}
+
+void CBrel_WinView::paintEvent(QPaintEvent*) {
+  PaintPending();
+  QPainter painter(viewport());
+  painter.drawImage(0, 0, screen_);
+}
+
+void CBrel_WinView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  state_.clientWidth = viewport()->width();
+  state_.clientHeight = viewport()->height();
+  UpdateScrollRanges();
+  Redraw();
+}
+
+void CBrel_WinView::scrollContentsBy(int, int) {
+  if (syncingScroll_) return;
+  state_.scrollX = horizontalScrollBar()->value();
+  state_.scrollY = verticalScrollBar()->value();
+  Redraw();
+}
+
+void CBrel_WinView::SetMouseSink(std::unique_ptr<MouseSink> sink) { mouse_ = std::move(sink); }
+
+void CBrel_WinView::SetCursorKind(CursorKind kind) {
+  static const QCursor zoom = ZoomCursor();
+  viewport()->setCursor(kind == CursorKind::Zoom ? zoom : QCursor(Qt::ArrowCursor));
+}
+
+void CBrel_WinView::RememberMouse(QPoint client) {
+  state_.m_dMouseX = client.x() + state_.scrollX;
+  state_.m_dMouseY = client.y() + state_.scrollY;
+  frame_.SetCoords(QString::fromStdString(StatusCoordsText(state_, doc())));
+}
+
+void CBrel_WinView::mousePressEvent(QMouseEvent* event) {
+  const QPoint client = event->position().toPoint();
+  RememberMouse(client);
+  if (!mouse_) return;
+  if (event->button() == Qt::LeftButton)
+    mouse_->LeftDown(*this, client, event->modifiers());
+  else if (event->button() == Qt::RightButton)
+    mouse_->RightDown(*this, client, event->modifiers());
+}
+
+void CBrel_WinView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint client = event->position().toPoint();
+  RememberMouse(client);
+  if (mouse_ && event->button() == Qt::LeftButton) mouse_->LeftUp(*this, client, event->modifiers());
+}
+
+void CBrel_WinView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint client = event->position().toPoint();
+  RememberMouse(client);
+  if (mouse_) mouse_->Move(*this, client, event->buttons(), event->modifiers());
+}

@@ -1,0 +1,72 @@
+// The main view's state: the coordinate frame, the scroll position and client
+// size, the four display toggles, the printing values, and the edit state of the
+// mouse modes. One struct, read by every display layer, changed by the edit
+// controller and the view's commands, shared with the digitizer's reading. No
+// second copy of any of it exists.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "main/model/points.h"
+#include "main/shell/draw_coord.h"
+
+// Rubber-band end that has not been drawn yet.
+inline constexpr double kUnsetRubberEnd = -999999999.999;
+
+struct ViewRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const ViewRect&, const ViewRect&) = default;
+};
+
+struct ViewState {
+  // Display. The frame starts with origin (0, 0), centre (15000, 15000), angle 0
+  // and scale 1.0 (CDrawCoord's own defaults).
+  CDrawCoord frame;
+  int scrollX = 0, scrollY = 0;          // scroll position over the 30000 x 30000 canvas
+  int clientWidth = 0, clientHeight = 0; // size of the back buffer
+
+  unsigned char gridToggle = 0;             // 計算格子: also halves markers and thins pens
+  unsigned char reflectivityToggle = 0;     // 反射率
+  unsigned char transmissivityToggle = 0;   // 透過率
+  unsigned char landToggle = 1;             // 陸域
+
+  // Printing: set while a page is drawn on a printer, preview or PDF.
+  int currentPrintPage = 1;
+  int printerColourCount = 0;
+  int printerTechnology = 0;                // 0 = plotter
+  ViewRect pageRect;
+  double unitsPerMmX = 0.0, unitsPerMmY = 0.0;
+  double plotOffsetX = 0.0, plotOffsetY = 0.0;  // left and bottom margins in mm, set by composition
+  int dxfVersionChoice = 0;                 // 0 R12, 1 R2000; remembered while the view lives
+
+  int digitizerActive = 0;                  // non-zero while a digitizer reading runs
+
+  // Edit state, in the order the mouse modes use it.
+  int m_nDigitizerPrevPoint = -1;
+  int m_nEditMode = 0;
+  int m_nPrevEditMode = 0;
+  int m_nPickLine = -1;
+  std::vector<int> m_pLineSel;     // one flag per line slot; its size is the flag count
+  double m_dMouseX = 0.0, m_dMouseY = 0.0;  // last mouse position, logical units
+  ViewRect m_rcDrag;               // client coordinates: button-down corner, latest position
+  ViewRect m_rcDragLast;           // the drag rectangle last drawn
+  int m_nFirstPoint = -1;
+  int m_nSecondPoint = -1;
+  int m_nPickPoint = -1;
+  std::vector<int> m_pPointSel;    // one flag per survey-point slot
+  CPointD m_ptRubberEnd{0.0, 0.0}; // logical units; kUnsetRubberEnd when not drawn
+  CPointD m_ptMeasureStart{0.0, 0.0};  // world coordinates
+  std::unique_ptr<CPointList> m_pAveragePolygon;  // handed to the document when set
+  std::unique_ptr<CPointList> m_pAreaPolygon;
+  CPointD m_ptAverageCursor{kUnsetCoordD, kUnsetCoordD};
+  CPointD m_ptAreaCursor{kUnsetCoordD, kUnsetCoordD};
+  double m_dLastDepthHeight = 0.0;
+  int m_nFillBaseNode = -1;
+
+  // Whether the current or the interrupted (zoomed-over) mode is one of these.
+  template <typename... Modes>
+  bool InMode(Modes... modes) const {
+    return ((m_nEditMode == modes || m_nPrevEditMode == modes) || ...);
+  }
+};
