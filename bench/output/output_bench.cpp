@@ -19,7 +19,7 @@ void BM_ResultContours(benchmark::State& state) {
   levels.SetMaxLevel(1.4);
   levels.SetInterval(0.2);
   levels.SetExtraCount(0);
-  for (auto _ : state) benchmark::DoNotOptimize(GenerateResultContours(g.doc, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(GenerateResultContours(g.doc, g.busy, 0));
   state.counters["lines"] = g.doc.m_ResultContGroup[0].GetLineCount();
 }
 BENCHMARK(BM_ResultContours)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
