@@ -23,7 +23,11 @@ constexpr int kMostThreads = 256;
 // take a block of a pass it has not read.
 class RowWorkers {
  public:
-  ~RowWorkers() {
+  ~RowWorkers() { Stop(); }
+
+  // Ends every worker; the next pass starts new ones.
+  void Stop() {
+    std::lock_guard run(runMutex_);
     {
       std::lock_guard lock(passMutex_);
       stop_ = true;
@@ -31,6 +35,9 @@ class RowWorkers {
     generation_.fetch_add(1);
     generation_.notify_all();
     for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    std::lock_guard lock(passMutex_);
+    stop_ = false;
   }
 
   void Run(int threads, int first, int last, RowBlock block, void* context) {
@@ -102,12 +109,18 @@ class RowWorkers {
   std::atomic<int> done_{0};            // blocks of the pass finished
 };
 
+RowWorkers& Workers() {
+  static RowWorkers workers;
+  return workers;
+}
+
 }  // namespace
 
 void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context) {
-  static RowWorkers workers;
-  workers.Run(threads, first, last, block, context);
+  Workers().Run(threads, first, last, block, context);
 }
+
+void StopRowWorkers() { Workers().Stop(); }
 
 int SolverThreadCount() {
   if (const char* text = std::getenv("BREL_SOLVER_THREADS")) {

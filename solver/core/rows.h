@@ -15,6 +15,10 @@ using RowBlock = void (*)(void* context, int first, int last);
 // library; returns when all are done. One pass at a time.
 void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context);
 
+// Ends the library's workers (a run ends with it, so no worker outlives the
+// run that needed it); the next pass starts new ones.
+void StopRowWorkers();
+
 // visit(i) for rows first..last on the state's THREADS threads.
 template <class Visit>
 void ForRows(const SolverState& s, int first, int last, Visit visit) {

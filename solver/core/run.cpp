@@ -51,6 +51,7 @@ SolverRun::~SolverRun() {
   s_.BOX.dialog.reset();
   if (reserved_) ReleaseWorkArrays(s_);
   marker_.MarkIdle();
+  StopRowWorkers();
 }
 
 std::filesystem::path SolverRun::DataFile(const char* extension) const {
