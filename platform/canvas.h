@@ -46,6 +46,23 @@ struct CanvasFont {
   friend bool operator==(const CanvasFont&, const CanvasFont&) = default;
 };
 
+// The device state: what the setters below set. A new canvas starts with a solid
+// black pen of width 1, a solid white brush, copy, an opaque white background,
+// black text, the default font and origin (0, 0).
+struct CanvasState {
+  PenStyle penStyle = PenStyle::kSolid;
+  int penWidth = 1;
+  Rgb penColour{};
+  bool brushSolid = true;
+  Rgb brushColour{255, 255, 255};
+  RasterOp rasterOp = RasterOp::kCopy;
+  BackgroundMode backgroundMode = BackgroundMode::kOpaque;
+  Rgb backgroundColour{255, 255, 255};
+  Rgb textColour{};
+  CanvasFont font;
+  int originX = 0, originY = 0;
+};
+
 // What a printing caller needs to know of the device.
 struct CanvasDevice {
   int width = 0, height = 0;         // device units
@@ -60,6 +77,9 @@ class Canvas {
   virtual ~Canvas() = default;
 
   virtual CanvasDevice Device() const = 0;
+  virtual const CanvasState& State() const = 0;
+  // Sets every part of the state that differs from `state`.
+  void Restore(const CanvasState& state);
 
   // Device state. Each setter keeps its value until it is set again.
   virtual void SetPen(PenStyle style, int width, Rgb colour) = 0;

@@ -1,7 +1,9 @@
 // Computes the sample harbour end to end without a display: depth grid, solver
 // input, the solver library of the project's wave model on a worker thread,
-// result import and save. Prints where the files are and a short summary of the
-// result.
+// result import and save; then draws the result: contours of the wave-height
+// ratio and its digital map on an A3 sheet, exported as DXF (R12 and 2000) and
+// QRD through the converter programs and printed to a PDF. Prints where every
+// file is and a short summary of the result.
 //
 //   run_sample <samples directory> <output directory> [--quick]
 //
@@ -17,7 +19,13 @@
 #include "main/compute/project_depths.h"
 #include "main/compute/wave_computation.h"
 #include "main/model/document.h"
+#include "main/output/compose_sheet.h"
+#include "main/output/contour_generate.h"
+#include "main/output/contour_pick.h"
+#include "main/output/export_converters.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +44,90 @@ double MeanRatio(const CDigitalMap& map, double x0, double x1, double y0, double
       ++count;
     }
   return count ? sum / count : 0.0;
+}
+
+// The drawing a user would make of the result: ratio contours every 0.2 with a
+// label on the middle of each longer line, the ratio written every 50 m, on an
+// A3 sheet at 1:3000 around the harbour.
+void PrepareResultDrawing(CBrel_WinDoc& doc) {
+  CBrel_Inf& inf = doc.m_Inf;
+  inf.m_nPaperSize = 3;
+  inf.m_nOrientation = 0;
+  inf.m_nMarginTop = inf.m_nMarginBottom = inf.m_nMarginLeft = inf.m_nMarginRight = 10;
+  inf.UpdateDrawableSize();
+  inf.m_nScale = 3000;
+  const CPointD origin = doc.m_CalArea.GetOrigin();
+  const double pitch = doc.m_CalArea.GetPitch();
+  inf.m_dCenterX = origin.x + pitch * (doc.m_CalArea.GetCountX() - 1) / 2.0;
+  inf.m_dCenterY = origin.y + pitch * (doc.m_CalArea.GetCountY() - 1) / 2.0;
+  inf.m_nValueKind = 0;
+  inf.m_nResultDrawing = 3;
+  inf.m_dContourTextSize = 2.5;
+  inf.m_dMapTextSize = 1.5;
+
+  CContPara& levels = doc.m_ResultContPara[0];
+  levels.SetMinLevel(0.2);
+  levels.SetMaxLevel(3.0);
+  levels.SetInterval(0.2);
+  brel::BusyFlag busy;
+  GenerateResultContours(doc, busy, 0);
+  CContGroup& contours = doc.m_ResultContGroup[0];
+  for (int line = 0; line < contours.GetLineCount(); ++line) {
+    const int n = contours.GetPointCount(line);
+    if (n < 40) continue;
+    CContPoint p = contours.GetPoint(line, n / 2);
+    p.label = 1;
+    contours.SetPoint(line, n / 2, p);
+  }
+
+  inf.m_ptResultMapBase = CPointF(25.0f, 25.0f);
+  inf.m_dResultMapRowStep = inf.m_dResultMapColStep = 50.0;
+  MarkDigitalMapCells(doc, 0);
+}
+
+bool Written(const fs::path& file, const char* what) {
+  std::error_code ec;
+  if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0) {
+    std::printf("%-13s %s\n", what, file.c_str());
+    return true;
+  }
+  std::fprintf(stderr, "%s was not written: %s\n", what, file.c_str());
+  return false;
+}
+
+// The sheet composed into the plot file, exported through the three converters
+// and printed to a PDF; false when any of them is missing.
+bool DrawResult(CBrel_WinDoc& doc, const fs::path& startupDir, const fs::path& out) {
+  using namespace brel::output;
+  PrepareResultDrawing(doc);
+  PlotOffset offset;
+  PlotPage page;
+  if (WritePlotFile(doc, {startupDir, "", 0.0}, offset, page) != 0) return false;
+  const fs::path plot = fs::absolute(PlotFilePath(startupDir));
+  bool ok = Written(plot, "plot file:");
+  const std::pair<ExportTarget, fs::path> exports[] = {{ExportTarget::DxfR12, out / "harbour-r12.dxf"},
+                                                       {ExportTarget::Dxf2000, out / "harbour-2000.dxf"},
+                                                       {ExportTarget::Qrd, out / "harbour.qrd"}};
+  for (const auto& [target, file] : exports) {
+    fs::remove(file);
+    RunConverter(target, offset, startupDir, file, BREL_CONVERTER_DIR);
+    ok = Written(file, target == ExportTarget::Qrd ? "QRD:" : "DXF:") && ok;
+  }
+#ifdef BREL_PLOT_PDF
+  const CBrel_Inf& inf = doc.m_Inf;
+  const fs::path pdf = out / "harbour.pdf";
+  fs::remove(pdf);
+  const brel::ProcessResult printed = brel::StartProgram(
+      {BREL_PLOT_PDF, plot.string(), pdf.string(),
+       std::to_string(inf.m_nDrawWidth + inf.m_nMarginLeft + inf.m_nMarginRight),
+       std::to_string(inf.m_nDrawHeight + inf.m_nMarginTop + inf.m_nMarginBottom + 10), brel::Format("%g", offset.x),
+       brel::Format("%g", offset.y)},
+      out, true);
+  ok = printed.exitCode == 0 && Written(pdf, "printed sheet:") && ok;
+#else
+  std::printf("printed sheet: none (the suite is built without Qt)\n");
+#endif
+  return ok;
 }
 
 }  // namespace
@@ -110,5 +202,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the basin is not calmer than the open sea\n");
     return 1;
   }
+  if (!DrawResult(doc, context.startupDirectory, out)) return 1;
+  std::printf("result sheet: %d contour lines of the wave-height ratio\n", doc.m_ResultContGroup[0].GetLineCount());
   return 0;
 }

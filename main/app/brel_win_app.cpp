@@ -65,10 +65,11 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
   RegisterCalcProgressBox();
   StartApplication(state_);
   frame_ = std::make_unique<CMainFrame>(state_);
+  // Shown first, so that the first view is fitted to the window it really has.
+  frame_->show();
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
                                           : frame_->OpenDocument(std::filesystem::path(arguments.front().toStdString())) != nullptr;
   if (!opened) return false;
-  frame_->show();
   if (showTitleWindow) FlashTitleWindow();
   return true;
 }
@@ -87,24 +88,28 @@ void ShowVersionBox(QWidget* parent, const ApplicationState& state) {
   QDialog box(parent);
   box.setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
   box.setFixedSize(brel::DialogUnitsToPixelsX(235), brel::DialogUnitsToPixelsY(91));
+  QFont font;
+  font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  font.setPointSize(9);
+  box.setFont(font);
   auto place = [&](QWidget* w, int x, int y, int width, int height) {
     w->setGeometry(brel::DialogUnitsToPixelsX(x), brel::DialogUnitsToPixelsY(y), brel::DialogUnitsToPixelsX(width),
                    brel::DialogUnitsToPixelsY(height));
   };
   auto* icon = new QLabel(&box);
   icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-  place(icon, 11, 17, 21, 20);
+  place(icon, 11, 12, 21, 20);
   auto* name = new QLabel(QStringLiteral("波浪変形計算ｼｽﾃﾑ（非定常緩勾配方程式）"), &box);
-  place(name, 40, 10, 190, 10);
+  place(name, 40, 12, 190, 10);
   auto* platform = new QLabel(QStringLiteral("ｆｏｒ　Ｗｉｎｄｏｗｓ"), &box);
-  place(platform, 40, 25, 119, 10);
+  place(platform, 40, 27, 119, 10);
   auto* version = new QLabel(Q(VersionBoxText(state)), &box);
   version->setObjectName(QStringLiteral("version"));
   version->setAlignment(Qt::AlignCenter);
-  place(version, 40, 45, 119, 10);
+  place(version, 40, 47, 119, 10);
   auto* ok = new QPushButton(QStringLiteral("OK"), &box);
   ok->setDefault(true);
-  place(ok, 178, 7, 50, 14);
+  place(ok, 178, 70, 50, 14);
   QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
   box.exec();
 }

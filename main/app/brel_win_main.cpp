@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "main/app/brel_win_app.h"
+#include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   brel::InstallQtUi();
+  brel::InstallQtJapaneseTranslation();
   int code = 1;
   {
     CBrel_WinApp app;

@@ -7,6 +7,9 @@ void BindWindowCommands(CommandRegistry& registry);
 void BindHelpCommands(CommandRegistry& registry);
 void BindComputeCommands(CommandRegistry& registry);
 void BindCalcCommands(CommandRegistry& registry);
+void BindPrintCommands(CommandRegistry& registry);
+void BindOutputCommands(CommandRegistry& registry);
+void BindEditCommands(CommandRegistry& registry);
 
 void BindAllCommands(CommandRegistry& registry) {
   BindFileCommands(registry);
@@ -15,4 +18,7 @@ void BindAllCommands(CommandRegistry& registry) {
   BindHelpCommands(registry);
   BindComputeCommands(registry);
   BindCalcCommands(registry);
+  BindPrintCommands(registry);
+  BindOutputCommands(registry);
+  BindEditCommands(registry);
 }

@@ -148,6 +148,8 @@ const std::vector<CommandInfo> kCommands = {
 MenuNode Cmd(const char* name) { return {MenuNode::Kind::Command, name, {}, {}}; }
 MenuNode Sep() { return {MenuNode::Kind::Separator, {}, {}, {}}; }
 MenuNode Recent() { return {MenuNode::Kind::RecentFiles, {}, kRecentPlaceholder, {}}; }
+// The open child windows, listed when the menu opens.
+MenuNode WindowList() { return {MenuNode::Kind::WindowList, {}, {}, {}}; }
 MenuNode Popup(const char* caption, std::vector<MenuNode> items) {
   return {MenuNode::Kind::Popup, {}, caption, std::move(items)};
 }
@@ -246,7 +248,8 @@ MenuBar DocumentMenu() {
       Popup("ﾃﾞｼﾞﾀﾙﾏｯﾌﾟ編集(&D)", {Popup("全記入", {Cmd("DigitalMapFillByMouse"), Cmd("DigitalMapFillByCoords")}),
                                    Cmd("DigitalMapToggleMode"), Cmd("DigitalMapAreaDeleteMode")}),
       Popup("Pictor(&P)", {Cmd("ViewWaveHeight"), Cmd("ViewWaveRatio"), Cmd("ViewDepth")}),
-      Popup("ｳｨﾝﾄﾞｳ(&W)", {Cmd("WindowNew"), Cmd("WindowCascade"), Cmd("WindowTile"), Cmd("WindowArrange")}),
+      Popup("ｳｨﾝﾄﾞｳ(&W)", {Cmd("WindowNew"), Cmd("WindowCascade"), Cmd("WindowTile"), Cmd("WindowArrange"),
+                            WindowList()}),
       HelpPopup(),
       Cmd("Dummy"),
   };
@@ -266,13 +269,19 @@ void TrimDocumentMenu(MenuBar& bar) {
   }
 }
 
-const std::vector<std::string>& ToolBarLayout() {
-  static const std::vector<std::string> layout = {
-      "FileNew",        "FileOpen",       "FileSave",        "",           "FilePrint",        "",
-      "ZoomIn",         "ZoomOut",        "FitAll",          "Redraw",     "BaseScreen",       "RestoreRotation",
-      "MeasureMode",    "ToggleGrid",     "ToggleReflectivity", "ToggleLand", "",                "CalcConditions",
-      "CalcArea",       "TimeConditions", "DrawConditions",  "Reflectivity", "ColorContourColors", "",
-      "DepthComputation", "WaveComputation", "WaveComputationTest", "MakeContinuousData", "", "AppAbout"};
+const std::vector<ToolButton>& ToolBarLayout() {
+  static const std::vector<ToolButton> layout = {
+      {"FileNew", "新"},          {"FileOpen", "開"},           {"FileSave", "保"},
+      {"", ""},                   {"FilePrint", "印"},          {"", ""},
+      {"ZoomIn", "拡"},           {"ZoomOut", "縮"},            {"FitAll", "全"},
+      {"Redraw", "再"},           {"BaseScreen", "基"},         {"RestoreRotation", "復"},
+      {"MeasureMode", "測"},      {"ToggleGrid", "格"},         {"ToggleReflectivity", "反"},
+      {"ToggleLand", "陸"},       {"", ""},                     {"CalcConditions", "条"},
+      {"CalcArea", "域"},         {"TimeConditions", "時"},     {"DrawConditions", "図"},
+      {"Reflectivity", "率"},     {"ColorContourColors", "色"}, {"", ""},
+      {"DepthComputation", "深"}, {"WaveComputation", "波"},    {"WaveComputationTest", "試"},
+      {"MakeContinuousData", "連"}, {"", ""},                   {"AppAbout", "?"},
+  };
   return layout;
 }
 

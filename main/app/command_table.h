@@ -23,7 +23,7 @@ const CommandInfo* FindCommand(std::string_view name);
 std::string CommandTip(const CommandInfo& command);
 
 struct MenuNode {
-  enum class Kind { Command, Popup, Separator, RecentFiles };
+  enum class Kind { Command, Popup, Separator, RecentFiles, WindowList };
   Kind kind = Kind::Command;
   std::string command;  // Command items
   std::string caption;  // Popup captions
@@ -49,8 +49,13 @@ inline constexpr const char* kHeightPopupCommand = "HeightValue";
 // them.
 void TrimDocumentMenu(MenuBar& bar);
 
-// Tool bar buttons in order; an empty name is a separator.
-const std::vector<std::string>& ToolBarLayout();
+// Tool bar buttons in order; an empty name is a separator. A button shows one
+// character standing for its command; its tool tip names it.
+struct ToolButton {
+  const char* command;
+  const char* glyph;
+};
+const std::vector<ToolButton>& ToolBarLayout();
 
 struct Accelerator {
   const char* keys;  // a key sequence in Qt's portable text form
@@ -66,7 +71,6 @@ const std::vector<StatusPane>& StatusPanes();
 
 inline constexpr const char* kAppTitle = "波浪変形(非定常緩勾配方程式)";
 inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";
-inline constexpr const char* kReadyText = "準備できてます・・・・・";
 inline constexpr const char* kProjectFilter = "ZVK ﾌｧｲﾙ (*.zvk)";
 inline constexpr const char* kRecentPlaceholder = "最近使ったﾌｧｲﾙ";
 inline constexpr int kRecentFileCount = 4;

@@ -12,11 +12,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "main/app/app_document.h"
+#include "main/app/edit_wiring.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
@@ -88,10 +91,7 @@ CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(par
     return dialog.selectedFiles().front();
   };
 
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
-    UpdateTitle();
-    RefreshCommands();
-  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::RefreshCommands);
   connect(&idle_, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
   idle_.start(kIdleRefreshMs);
   resize(1200, 800);
@@ -133,21 +133,39 @@ void CMainFrame::CreateActions() {
   recentPlaceholder_->setEnabled(false);
 }
 
+namespace {
+
+// A tool button's picture: its character in a 16 x 15 cell.
+QIcon GlyphIcon(const char* glyph) {
+  QPixmap picture(16, 15);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  QFont font;
+  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
+  font.setPixelSize(14);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(QColor(0, 0, 128));
+  p.drawText(picture.rect(), Qt::AlignCenter, Q(glyph));
+  return QIcon(picture);
+}
+
+}  // namespace
+
 void CMainFrame::CreateToolBar() {
   toolBar_ = addToolBar(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"));
   toolBar_->setObjectName(QStringLiteral("toolbar"));
-  toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   toolBar_->setIconSize(QSize(16, 15));
-  for (const std::string& name : ToolBarLayout()) {
-    if (name.empty())
+  for (const ToolButton& button : ToolBarLayout()) {
+    if (!*button.command) {
       toolBar_->addSeparator();
-    else
-      toolBar_->addAction(actions_.at(name));
+      continue;
+    }
+    QAction* action = actions_.at(button.command);
+    action->setIcon(GlyphIcon(button.glyph));
+    action->setIconVisibleInMenu(false);
+    toolBar_->addAction(action);
   }
-  // The buttons show the short tool tip text.
-  for (const std::string& name : ToolBarLayout())
-    if (!name.empty())
-      if (QWidget* button = toolBar_->widgetForAction(actions_.at(name))) button->setProperty("text", actions_.at(name)->toolTip());
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -161,7 +179,7 @@ void CMainFrame::CreateStatusBar() {
       label->setMinimumWidth(label->fontMetrics().horizontalAdvance(Q(pane.sizingText)) + 8);
       bar->addPermanentWidget(label);
     } else {
-      label->setText(Q(kReadyText));
+      label->setText(Q(kIdlePrompt));
       bar->addWidget(label, 1);
     }
     panes_[pane.name] = label;
@@ -204,6 +222,11 @@ void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuNode>& items) {
         AddMenuItems(sub, node.items);
         break;
       }
+      case MenuNode::Kind::WindowList: {
+        QAction* start = menu->addSeparator();
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, start] { FillWindowList(menu, start); });
+        break;
+      }
     }
   }
 }
@@ -214,6 +237,22 @@ void CMainFrame::UpdateRecentActions() {
     QAction* action = recentActions_[i];
     action->setVisible(i < recent_.size());
     if (i < recent_.size()) action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(recent_[i])));
+  }
+}
+
+void CMainFrame::FillWindowList(QMenu* menu, QAction* start) {
+  const QList<QAction*> items = menu->actions();
+  for (qsizetype i = items.indexOf(start) + 1; i < items.size(); ++i) delete items[i];
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  start->setVisible(!windows.isEmpty());
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+    item->setCheckable(true);
+    item->setChecked(window == mdi_->activeSubWindow());
+    connect(item, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+      if (window) mdi_->setActiveSubWindow(window);
+    });
   }
 }
 
@@ -259,10 +298,12 @@ void CMainFrame::RefreshCommands() {
     if (checkable) action->setChecked(registry_.IsChecked(name, context));
   }
   UpdateRecentActions();
-  if (CBrel_WinView* view = context.view)
+  if (CBrel_WinView* view = context.view) {
     SetCoords(Q(StatusCoordsText(view->state(), view->doc())));
-  else
+    RefreshEditPrompt(*view);
+  } else {
     SetCoords(QString());
+  }
 }
 
 void CMainFrame::SetPrompt(const QString& text) { panes_.at("Prompt")->setText(text); }
@@ -273,27 +314,19 @@ QString CMainFrame::PaneText(const std::string& pane) const {
   return found == panes_.end() ? QString() : found->second->text();
 }
 
-void CMainFrame::UpdateTitle() {
-  CBrel_WinView* view = ActiveView();
-  setWindowTitle(view ? Q(kAppTitle) + QStringLiteral(" - ") + view->document().Title() : Q(kAppTitle));
-}
-
 // ---------------------------------------------------------------------------
 // Documents
 
 CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
   auto* view = new CBrel_WinView(*this, document);
+  AttachEditController(*view);
   auto* child = new CChildFrame(*this, view);
   mdi_->addSubWindow(child);
-  connect(child, &QObject::destroyed, this, [this] {
-    UpdateTitle();
-    RefreshCommands();
-  });
+  connect(child, &QObject::destroyed, this, &CMainFrame::RefreshCommands);
   document->UpdateTitles();
   child->showMaximized();
   view->OnInitialUpdate();
   mdi_->setActiveSubWindow(child);
-  UpdateTitle();
   RefreshCommands();
   return view;
 }

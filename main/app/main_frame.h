@@ -1,4 +1,5 @@
-// The main window: an MDI frame with the menu bar of the current state (no
+// The main window: an MDI frame (a maximised child window adds " - [its
+// title]" to the caption) with the menu bar of the current state (no
 // project open / project open), the tool bar, the six status panes and the
 // recent-file list. Each open project shows in child windows (CChildFrame)
 // that hold a view each. Menu items, tool buttons and accelerators run the
@@ -119,10 +120,10 @@ class CMainFrame : public QMainWindow {
   void BuildMenuBar();
   void AddMenuItems(QMenu* menu, const std::vector<MenuNode>& items);
   void UpdateRecentActions();
+  void FillWindowList(QMenu* menu, QAction* start);
   CBrel_WinView* ShowView(std::shared_ptr<AppDocument> document);
   void LoadRecentFiles();
   void StoreRecentFiles() const;
-  void UpdateTitle();
 
   ApplicationState& app_;
   CommandRegistry registry_;

@@ -67,6 +67,7 @@ class CBrel_WinView : public QAbstractScrollArea {
   void ApplyScroll();
 
   void SetMouseSink(std::unique_ptr<MouseSink> sink);
+  MouseSink* mouseSink() const { return mouse_.get(); }
   void SetOverlayPainter(OverlayPainter painter) { overlay_ = std::move(painter); }
   void SetCursorKind(CursorKind kind);
 

@@ -84,19 +84,20 @@ void CDigitizerSetup::OnDigitizerData() {
   }
 }
 
-DigitizerViewReading::DigitizerViewReading(CBrel_WinDoc& doc, CDigitizerCalib& calib, DigitizerPort& port,
-                                           std::function<void()> fitAll, std::function<void()> notify)
-    : doc_(doc), calib_(calib), port_(port), reader_(port), fitAll_(std::move(fitAll)), notify_(std::move(notify)) {}
+DigitizerViewReading::DigitizerViewReading(CBrel_WinDoc& doc, ViewState& view, CDigitizerCalib& calib,
+                                           DigitizerPort& port, std::function<void()> fitAll,
+                                           std::function<void()> notify)
+    : doc_(doc), view_(view), calib_(calib), port_(port), reader_(port), fitAll_(std::move(fitAll)), notify_(std::move(notify)) {}
 
 void DigitizerViewReading::OnDigitizerPointRead() {
-  m_nEditMode = kPointReadingMode;
+  view_.m_nEditMode = kPointReadingMode;
   StartDigitizer(1);
 }
 
 void DigitizerViewReading::OnDigitizerLineRead() {
-  m_nEditMode = kLineReadingMode;
-  m_ptRubberEnd = CPointD(kUnsetEnd, kUnsetEnd);
-  m_nDigitizerPrevPoint = -1;
+  view_.m_nEditMode = kLineReadingMode;
+  view_.m_ptRubberEnd = CPointD(kUnsetEnd, kUnsetEnd);
+  view_.m_nDigitizerPrevPoint = -1;
   StartDigitizer(2);
 }
 
@@ -109,9 +110,9 @@ void DigitizerViewReading::StartDigitizer(int mode) {
 }
 
 void DigitizerViewReading::StopDigitizer() {
-  m_nEditMode = 0;
-  m_nDigitizerPrevPoint = -1;
-  m_ptRubberEnd = CPointD(0.0, 0.0);
+  view_.m_nEditMode = 0;
+  view_.m_nDigitizerPrevPoint = -1;
+  view_.m_ptRubberEnd = CPointD(0.0, 0.0);
   reader_.StopReading();
 }
 
@@ -124,8 +125,8 @@ void DigitizerViewReading::OnDigitizerData() {
 
 void DigitizerViewReading::Apply(const DigitizerRecord& record) {
   if (record.button != 1) {
-    if (readingMode == 2 && m_nDigitizerPrevPoint != -1)
-      m_nDigitizerPrevPoint = -1;
+    if (readingMode == 2 && view_.m_nDigitizerPrevPoint != -1)
+      view_.m_nDigitizerPrevPoint = -1;
     else
       StopDigitizer();
     return;
@@ -144,17 +145,17 @@ void DigitizerViewReading::Apply(const DigitizerRecord& record) {
     here = doc_.m_Sokuten.GetAt(index).GetPoint();
   }
   if (readingMode == 2) {
-    if (m_nDigitizerPrevPoint == -1) {
-      m_ptRubberEnd = here;
-      m_nDigitizerPrevPoint = index;
+    if (view_.m_nDigitizerPrevPoint == -1) {
+      view_.m_ptRubberEnd = here;
+      view_.m_nDigitizerPrevPoint = index;
       return;
     }
-    if (std::hypot(here.x - m_ptRubberEnd.x, here.y - m_ptRubberEnd.y) < 0.001) return;
-    if (doc_.m_Line.CheckDuplicate(m_nDigitizerPrevPoint, index) == 0)
-      doc_.m_Line.AddLine(m_ptRubberEnd.x, m_ptRubberEnd.y, here.x, here.y, 0, 0, 0, 0.0, 0.0, 0, m_nDigitizerPrevPoint,
+    if (std::hypot(here.x - view_.m_ptRubberEnd.x, here.y - view_.m_ptRubberEnd.y) < 0.001) return;
+    if (doc_.m_Line.CheckDuplicate(view_.m_nDigitizerPrevPoint, index) == 0)
+      doc_.m_Line.AddLine(view_.m_ptRubberEnd.x, view_.m_ptRubberEnd.y, here.x, here.y, 0, 0, 0, 0.0, 0.0, 0, view_.m_nDigitizerPrevPoint,
                           index);
-    m_ptRubberEnd = here;
-    m_nDigitizerPrevPoint = index;
+    view_.m_ptRubberEnd = here;
+    view_.m_nDigitizerPrevPoint = index;
     doc_.SetModifiedFlag();
   }
   if (fitAll_) fitAll_();

@@ -8,6 +8,7 @@
 
 #include "main/edit/digitizer_reader.h"
 #include "main/model/document.h"
+#include "main/view/view_state.h"
 
 // Ties the map on the tablet to model coordinates; one per view, not stored.
 class CDigitizerCalib {
@@ -70,9 +71,10 @@ class DigitizerViewReading {
   static constexpr int kLineReadingMode = 370;
   static constexpr double kUnsetEnd = -99999999.999;
 
-  // `fitAll` refits the view to all points; `notify` (called from the reader
-  // thread) must make the view call OnDigitizerData on its own thread.
-  DigitizerViewReading(CBrel_WinDoc& doc, CDigitizerCalib& calib, DigitizerPort& port,
+  // The reading keeps its mode, chain point and chain position in the view's
+  // edit state. `fitAll` refits the view to all points; `notify` (called from the
+  // reader thread) must make the view call OnDigitizerData on its own thread.
+  DigitizerViewReading(CBrel_WinDoc& doc, ViewState& view, CDigitizerCalib& calib, DigitizerPort& port,
                        std::function<void()> fitAll, std::function<void()> notify);
 
   void OnDigitizerPointRead();
@@ -88,13 +90,11 @@ class DigitizerViewReading {
                         const std::function<bool(CDigitizerSetup&)>& runDialog);
   bool IsReading() const { return reader_.IsReading(); }
 
-  int m_nEditMode = 0;
-  int m_nDigitizerPrevPoint = -1;
-  CPointD m_ptRubberEnd{0.0, 0.0};
   int readingMode = 1;  // 1 points, 2 lines
 
  private:
   CBrel_WinDoc& doc_;
+  ViewState& view_;
   CDigitizerCalib& calib_;
   DigitizerPort& port_;
   DigitizerReader reader_;

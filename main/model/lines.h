@@ -175,6 +175,8 @@ class CBlkXY {
   void SetCount(int n) { count_ = n; }
   // Makes count empty outlines (nothing for a count <= 0).
   void AllocOutlines();
+  // The outlines that exist, which a count set afterwards does not change.
+  int GetAllocatedCount() const { return static_cast<int>(outlines_.size()); }
   // Outline i's vertex count; the setter only stores the number.
   int GetPointCount(int i) const { return outlines_.at(static_cast<std::size_t>(i)).count; }
   void SetPointCount(int i, int n) { outlines_.at(static_cast<std::size_t>(i)).count = n; }

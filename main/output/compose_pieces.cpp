@@ -2,12 +2,10 @@
 // and isobaths with their height labels, and the calculation-area grid.
 #include "main/output/compose_sheet.h"
 
+#include "main/output/plot_chains.h"
 #include "platform/numbers.h"
 
-#include <array>
 #include <cmath>
-#include <unordered_map>
-#include <vector>
 
 namespace brel::output {
 
@@ -24,96 +22,6 @@ void PlotSegment(PlotWriter& plot, const SheetFrame& sheet, CPointD a, CPointD b
   CPointD pa, pb;
   if (sheet.SegmentToPaper(a, b, pa, pb) >= 0) plot.PltLine(pa.x, pa.y, pb.x, pb.y, layer);
 }
-
-// Height labels of the isobaths: the drawn isobath segments joined where they
-// share a survey point, labelled at both ends of every chain (once on a ring).
-class IsobathLabels {
- public:
-  // `clipped` tells whether the clip moved that end; such an end is a vertex of
-  // its own.
-  void AddEdge(CPointD a, int pointA, bool clippedA, CPointD b, int pointB, bool clippedB, double height) {
-    const int va = Vertex(a, pointA, clippedA);
-    const int vb = Vertex(b, pointB, clippedB);
-    edges_.push_back({va, vb, height});
-  }
-
-  void Write(PlotWriter& plot) {
-    if (vertices_.empty() || edges_.empty()) return;
-    // Each vertex keeps its first two edges only.
-    std::vector<int> degree(vertices_.size(), 0);
-    std::vector<std::array<int, 2>> incident(vertices_.size(), {-1, -1});
-    for (int e = 0; e < static_cast<int>(edges_.size()); ++e)
-      for (int v : {edges_[e].a, edges_[e].b})
-        if (degree[v] < 2) incident[v][degree[v]++] = e;
-    std::vector<char> used(edges_.size(), 0);
-
-    for (;;) {
-      int first = -1, s = -1;
-      for (int e = 0; e < static_cast<int>(edges_.size()) && first < 0; ++e)
-        if (!used[e] && (degree[edges_[e].a] == 1 || degree[edges_[e].b] == 1)) {
-          first = e;
-          s = degree[edges_[e].a] == 1 ? edges_[e].a : edges_[e].b;
-        }
-      for (int e = 0; e < static_cast<int>(edges_.size()) && first < 0; ++e)
-        if (!used[e] && (degree[edges_[e].a] >= 1 || degree[edges_[e].b] >= 1)) {
-          first = e;
-          s = edges_[e].a;
-        }
-      if (first < 0) return;
-
-      int current = first;
-      int m = Other(current, s);
-      Label(plot, current, s, m, true);
-      for (;;) {
-        used[current] = 1;
-        if (degree[m] <= 1) {
-          Label(plot, current, s, m, false);
-          break;
-        }
-        const int next = incident[m][0] == current ? incident[m][1] : incident[m][0];
-        if (used[next]) break;
-        s = m;
-        m = Other(next, m);
-        current = next;
-      }
-    }
-  }
-
- private:
-  struct Edge {
-    int a, b;
-    double height;
-  };
-
-  int Vertex(CPointD p, int point, bool clipped) {
-    if (!clipped) {
-      const auto found = pointVertex_.find(point);
-      if (found != pointVertex_.end()) return found->second;
-    }
-    vertices_.push_back(p);
-    const int v = static_cast<int>(vertices_.size()) - 1;
-    if (!clipped) pointVertex_.emplace(point, v);
-    return v;
-  }
-
-  int Other(int edge, int v) const { return edges_[edge].a == v ? edges_[edge].b : edges_[edge].a; }
-
-  // The label of `edge` at vertex s (atS) or at m, reading left to right along
-  // the edge and straddling it.
-  void Label(PlotWriter& plot, int edge, int s, int m, bool atS) const {
-    const Cp932String text = Cp932String::FromBytes(Format("%2.1f", edges_[edge].height));
-    const CPointD ps = vertices_[s], pm = vertices_[m];
-    const bool leftToRight = ps.x < pm.x;
-    const CPointD p1 = leftToRight ? ps : pm, p2 = leftToRight ? pm : ps;
-    const TextPlacement t = PltTextAtSegmentEnd(p1.x, p1.y, p2.x, p2.y, leftToRight != atS,
-                                                static_cast<int>(text.size()), 1.0, -1.0);
-    plot.PltText(t.x, t.y, 2.0, 2.0, text, t.angle, kIsobathLayer);
-  }
-
-  std::unordered_map<int, int> pointVertex_;
-  std::vector<CPointD> vertices_;
-  std::vector<Edge> edges_;
-};
 
 }  // namespace
 
@@ -179,7 +87,7 @@ void PlotAverageValues(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFra
 
 void PlotTerrainLines(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet) {
   const CBrel_Inf& inf = doc.m_Inf;
-  IsobathLabels labels;
+  ChainLabels labels(ChainRule::kIsobath);
   for (int i = 0; i < doc.m_Line.GetCount(); ++i) {
     const CLineZokusei line = doc.m_Line.GetAt(i);
     const int lineClass = line.GetLineClass();
@@ -199,7 +107,7 @@ void PlotTerrainLines(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFram
       labels.AddEdge(a, line.GetStartIndex(), clip == 1 || clip == 3, b, line.GetEndIndex(), clip == 2 || clip == 3,
                      line.GetLineHeight());
   }
-  labels.Write(plot);
+  labels.Write(plot, kIsobathLayer);
 }
 
 void PlotAreaGrid(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet) {

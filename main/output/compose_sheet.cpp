@@ -88,6 +88,7 @@ CPointD SheetFrame::ToPaper(double x, double y) const {
 }
 
 int SheetFrame::SegmentToPaper(CPointD a, CPointD b, CPointD& pa, CPointD& pb) const {
+  if (!HasArea()) return -1;
   if ((a.x < xMin_ && b.x < xMin_) || (a.x > xMax_ && b.x > xMax_) || (a.y < yMin_ && b.y < yMin_) ||
       (a.y > yMax_ && b.y > yMax_))
     return -1;
@@ -97,6 +98,7 @@ int SheetFrame::SegmentToPaper(CPointD a, CPointD b, CPointD& pa, CPointD& pb) c
 }
 
 bool SheetFrame::PointToPaper(CPointD p, CPointD& paper) const {
+  if (!HasArea()) return false;
   if (p.x < xMin_ || p.x > xMax_ || p.y < yMin_ || p.y > yMax_) return false;
   const CPointD q = ToPaper(p.x, p.y);
   if (q.x < 0.0 || q.x > w_ || q.y < 0.0 || q.y > h_) return false;
@@ -176,10 +178,10 @@ void WritePlotTitleBlock(PlotWriter& plot, CBrel_WinDoc& doc, const std::string&
 
 int WritePlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffset& offset, PlotPage& page) {
   const CBrel_Inf& inf = doc.m_Inf;
-  // A sheet without a drawable area or a scale (a damaged project) would put
-  // no number at all on paper.
-  if (inf.m_nScale <= 0 || inf.m_nDrawWidth <= 0 || inf.m_nDrawHeight <= 0) {
-    ShowMessage("図面条件（用紙・余白・縮尺）が不正です。", "PDATA000", MsgButtons::Ok, MsgIcon::Warning);
+  // Without a scale (a damaged project) no world length has a paper length. A
+  // sheet whose margins leave no drawable area still gets its (empty) frame.
+  if (inf.m_nScale <= 0) {
+    ShowMessage("図面条件（縮尺）が不正です。", "PDATA000", MsgButtons::Ok, MsgIcon::Warning);
     return -1;
   }
   offset = PlotOffset{static_cast<double>(inf.m_nMarginLeft), static_cast<double>(inf.m_nMarginBottom)};
@@ -207,6 +209,10 @@ int WritePlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffs
   }
   PlotTerrainLines(plot, doc, sheet);
   if (inf.m_nAreaGrid == 1) PlotAreaGrid(plot, doc, sheet);
+  if (inf.m_nCheckContour == 1) PlotDepthCheckContours(plot, doc, sheet);
+  if (inf.m_nCheckDigitalMap == 1) PlotDepthCheckDigitalMap(plot, doc, sheet, setting.viewAngle);
+  if (inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3) PlotResultDigitalMap(plot, doc, sheet, setting.viewAngle);
+  if (inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3) PlotResultContours(plot, doc, sheet);
 
   const std::filesystem::path file = PlotFilePath(setting.startupDir);
   if (!plot.PltClose(file)) {

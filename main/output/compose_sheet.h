@@ -24,6 +24,8 @@ class SheetFrame {
   double XMax() const { return xMax_; }
   double YMin() const { return yMin_; }
   double YMax() const { return yMax_; }
+  // Margins as large as the paper leave a drawing area that takes nothing.
+  bool HasArea() const { return w_ > 0.0 && h_ > 0.0; }
 
   // World metres to paper millimetres.
   CPointD ToPaper(double x, double y) const;
@@ -68,6 +70,15 @@ void PlotAverageAreas(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFram
 void PlotAverageValues(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet);
 void PlotTerrainLines(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet);
 void PlotAreaGrid(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet);
+
+// The computed maps of the sheet. Their data lies in the computation area's own
+// frame; the digital-map values run along the grid rows, which the area rotation
+// and the view angle turn on paper.
+void PlotDepthCheckContours(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet);
+void PlotDepthCheckDigitalMap(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet, double viewAngle);
+void PlotResultDigitalMap(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet, double viewAngle);
+// On layer 9 (white) over a colour contour map with white lines, else layer 8.
+void PlotResultContours(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet);
 
 // Layer of the terrain lines and legend samples of line style s.
 int StyleLayer(int style);

@@ -33,7 +33,9 @@ std::string HandOverText(ExportTarget target, PlotOffset offset, const std::file
 int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::path& startupDir,
                  const std::filesystem::path& outputFile, const std::filesystem::path& programDir) {
   const std::string name = HandOverFileName(target);
-  const std::string text = HandOverText(target, offset, PlotFilePath(startupDir), outputFile);
+  // The converter runs in the start-up directory: every path it is handed is whole.
+  const auto whole = [](const std::filesystem::path& p) { return std::filesystem::absolute(p).lexically_normal(); };
+  const std::string text = HandOverText(target, offset, whole(PlotFilePath(startupDir)), whole(outputFile));
   const bool written = WriteFileAtomically(startupDir / name, [&text](std::ostream& out) {
     out << text;
     return true;

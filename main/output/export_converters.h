@@ -3,6 +3,7 @@
 // output file, and a converter program started there does the rest.
 #pragma once
 
+#include "platform/file_dialog.h"
 #include "platform/files.h"
 
 #include <filesystem>
@@ -44,11 +45,7 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
 // What the save dialog of an export shows first, for the project at
 // `projectPath` (empty when never saved): its title, its one filter, the default
 // extension, and the project's name with that extension in the project's folder.
-struct ExportProposal {
-  std::string title, filterName, pattern, defaultExtension;
-  std::string fileName;
-  std::filesystem::path folder;
-};
+using ExportProposal = SaveFileRequest;
 ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath);
 
 // The parts of an export command that need the view and the user.

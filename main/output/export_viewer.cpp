@@ -25,6 +25,12 @@ std::vector<std::string> ViewerArguments(const std::filesystem::path& projectPat
           "0"};
 }
 
+std::vector<std::string> ViewerArgumentsFor(const CBrel_WinDoc& doc, ViewerColumn column) {
+  const std::filesystem::path project = doc.IsUntitled() ? std::filesystem::path() : std::filesystem::path(doc.m_strPath);
+  return ViewerArguments(project, column, doc.m_DigitalMap.GetRowCount(), doc.m_DigitalMap.GetColumnCount(),
+                         doc.m_CalArea.GetPitch());
+}
+
 ProcessResult StartViewer(const std::vector<std::string>& arguments, const std::filesystem::path& startupDir,
                           const std::filesystem::path& programDir) {
   std::vector<std::string> argv{(programDir / "Pictor").string()};

@@ -1,6 +1,7 @@
 // Starting the result viewer Pictor on the project's result table (.kka).
 #pragma once
 
+#include "main/model/document.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -21,6 +22,10 @@ enum class ViewerColumn { Depth = 3, WaveHeightRatio = 4, WaveHeight = 5 };
 // missing last argument (line data) as none, so none is passed.
 std::vector<std::string> ViewerArguments(const std::filesystem::path& projectPath, ViewerColumn column, int rows,
                                          int columns, double pitch);
+
+// The arguments for the project in `doc`: its result table (none for a project
+// never saved), the digital map's rows and columns and the area's mesh pitch.
+std::vector<std::string> ViewerArgumentsFor(const CBrel_WinDoc& doc, ViewerColumn column);
 
 // Starts Pictor from `programDir` with those arguments in `startupDir` and returns
 // at once; each call starts a process of its own.

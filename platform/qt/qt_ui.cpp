@@ -1,5 +1,7 @@
 #include "platform/qt/qt_ui.h"
 
+#include "platform/qt/file_dialog_qt.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -427,11 +429,13 @@ void InstallQtUi() {
   std::setlocale(LC_NUMERIC, "C");
   SetMessageService(&Instance());
   SetProgressService(&Instance());
+  InstallQtFileDialogs();
 }
 
 void UninstallQtUi() {
   SetMessageService(nullptr);
   SetProgressService(nullptr);
+  UninstallQtFileDialogs();
 }
 
 }  // namespace brel

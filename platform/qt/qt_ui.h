@@ -1,4 +1,5 @@
-// The Qt backend of the message and progress services (platform/ui.h).
+// The Qt backend of the message and progress services (platform/ui.h) and of
+// the file dialogs (platform/file_dialog.h).
 //
 // Windows live on the GUI thread only. Calls from another thread (a solver run
 // on a worker thread) are carried over: updates are queued, questions and

@@ -176,13 +176,14 @@ class DigitizerViewTest : public ::testing::Test {
   CDigitizerCalib calib_;
   DigitizerPort port_{tablet_.path()};
   int fits_ = 0;
-  DigitizerViewReading view_{doc_, calib_, port_, [this] { ++fits_; }, nullptr};
+  ViewState state_;
+  DigitizerViewReading view_{doc_, state_, calib_, port_, [this] { ++fits_; }, nullptr};
 };
 
 TEST_F(DigitizerViewTest, PointReadingAddsPointsAndReusesNearOnes) {
   view_.OnDigitizerPointRead();
   EXPECT_EQ(tablet_.Received(), ":P");
-  EXPECT_EQ(view_.m_nEditMode, DigitizerViewReading::kPointReadingMode);
+  EXPECT_EQ(state_.m_nEditMode, DigitizerViewReading::kPointReadingMode);
   // The second pick lies 0.9 m from the first (tolerance 1 mm at 1/1000), the
   // third 1.1 m from it.
   tablet_.Send("1100,2000,1\r\n1109,2000,1\r\n1111,2000,1\r\n");
@@ -192,7 +193,7 @@ TEST_F(DigitizerViewTest, PointReadingAddsPointsAndReusesNearOnes) {
   EXPECT_EQ(fits_, 3);
   tablet_.Send("1100,2000,2\r\n");
   ASSERT_TRUE(Until([&] { return !view_.IsReading(); }));
-  EXPECT_EQ(view_.m_nEditMode, 0);
+  EXPECT_EQ(state_.m_nEditMode, 0);
   EXPECT_TRUE(ui_.Problems().empty());
 }
 
@@ -207,17 +208,17 @@ TEST_F(DigitizerViewTest, LineReadingJoinsChainsAndEndsOnSecondNonPick) {
   // A pick snapping to the chain's last point adds nothing; the non-pick after
   // it ends the chain and the reading goes on.
   tablet_.Send("1100,2101,1\r\n0,0,2\r\n");
-  ASSERT_TRUE(Until([&] { return view_.m_nDigitizerPrevPoint == -1; }));
+  ASSERT_TRUE(Until([&] { return state_.m_nDigitizerPrevPoint == -1; }));
   EXPECT_TRUE(view_.IsReading());
   EXPECT_EQ(PointList(doc_).size(), 3u);
   EXPECT_EQ(LineList(doc_).size(), 2u);
   // The next pick starts a new chain without a line.
   tablet_.Send("1200,2000,1\r\n");
-  ASSERT_TRUE(Until([&] { return view_.m_nDigitizerPrevPoint != -1; }));
+  ASSERT_TRUE(Until([&] { return state_.m_nDigitizerPrevPoint != -1; }));
   EXPECT_EQ(LineList(doc_).size(), 2u);
   tablet_.Send("0,0,2\r\n0,0,2\r\n");
   ASSERT_TRUE(Until([&] { return !view_.IsReading(); }));
-  EXPECT_EQ(view_.m_nEditMode, 0);
+  EXPECT_EQ(state_.m_nEditMode, 0);
   EXPECT_EQ(PointList(doc_).size(), 4u);
   EXPECT_TRUE(ui_.Problems().empty());
 }

@@ -1,4 +1,5 @@
 #include "main/output/compose_sheet.h"
+#include "main/output/tests/sheet_fixture.h"
 
 #include "platform/process.h"
 #include "platform/ui.h"
@@ -22,82 +23,6 @@ namespace brel::output {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A drawing area of 200 x 100 mm at 1:1000 around world (500, 300): one paper
-// millimetre per world metre, the sheet covering x 400..600 and y 250..350.
-struct Project {
-  DocumentContext context;
-  CBrel_WinDoc doc{context};
-};
-
-std::unique_ptr<Project> SmallProject() {
-  auto project = std::make_unique<Project>();
-  CBrel_WinDoc* doc = &project->doc;
-  CBrel_Inf& inf = doc->m_Inf;
-  inf.m_nDrawWidth = 200;
-  inf.m_nDrawHeight = 100;
-  inf.m_nMarginLeft = 15;
-  inf.m_nMarginRight = 10;
-  inf.m_nMarginTop = 10;
-  inf.m_nMarginBottom = 20;
-  inf.m_nScale = 1000;
-  inf.m_dCenterX = 500.0;
-  inf.m_dCenterY = 300.0;
-  inf.m_nResultDrawing = 0;
-  inf.m_nColorContour = 0;
-  inf.m_nCheckContour = 0;
-  inf.m_nCheckDigitalMap = 0;
-  inf.m_nAreaGrid = 0;
-  inf.m_nAverageMethod = 0;
-  inf.m_nShowFileName = 0;
-  inf.m_nShowReflectivity = 0;
-  inf.m_nDepthContour = 0;
-  inf.m_nDepthContourValue = 0;
-  inf.m_ptNorthArrow = CPointD(kUnsetCoordD, kUnsetCoordD);
-  inf.m_ptIncidentInfo = CPointD(kUnsetCoordD, kUnsetCoordD);
-  for (int k = 0; k < kReflectKinds; ++k) {
-    inf.m_nLineStyle[k] = 0;
-    inf.m_dReflectivity[k] = 0.1 * k;
-  }
-  return project;
-}
-
-void AddLine(CBrel_WinDoc& doc, CPointD a, CPointD b, int lineClass, int kind, double height = 0.0, int p1 = 0,
-             int p2 = 1) {
-  doc.m_Line.AddLine(a.x, a.y, b.x, b.y, 0, 0, kind, 0.0, height, lineClass, p1, p2);
-}
-
-struct Composed {
-  int result = -1;
-  PlotOffset offset;
-  PlotPage page;
-  fs::path dir;
-};
-
-Composed Compose(CBrel_WinDoc& doc, double angle = 0.0, std::string version = "") {
-  Composed c;
-  c.dir = fs::path(std::getenv("BREL_HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  fs::create_directories(c.dir);
-  c.result = WritePlotFile(doc, {c.dir, std::move(version), angle}, c.offset, c.page);
-  return c;
-}
-
-using Seg = std::tuple<double, double, double, double>;
-
-// The lines of one layer, each rounded to 1e-6 mm.
-std::set<Seg> LinesOn(const PlotPage& page, int layer) {
-  const auto r = [](double v) { return std::round(v * 1e6) / 1e6 + 0.0; };
-  std::set<Seg> lines;
-  for (const PlotLine& l : page.lines)
-    if (l.layer == layer) lines.insert(Seg{r(l.x1), r(l.y1), r(l.x2), r(l.y2)});
-  return lines;
-}
-
-const PlotText* FindText(const PlotPage& page, const std::string& utf8) {
-  for (const PlotText& t : page.texts)
-    if (t.text == ToCp932(utf8)) return &t;
-  return nullptr;
-}
 
 TEST(WritePlotFile, SheetHeaderLayersFrameAndScale) {
   auto project = SmallProject();
@@ -297,15 +222,10 @@ TEST(WritePlotFile, UnwritableStartupDirectoryWarnsAndFails) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST(WritePlotFile, ASheetWithoutScaleOrDrawableAreaIsRefused) {
-  const std::function<void(CBrel_Inf&)> spoil[] = {
-      [](CBrel_Inf& inf) { inf.m_nScale = 0; },
-      [](CBrel_Inf& inf) { inf.m_nDrawWidth = 0; },
-      [](CBrel_Inf& inf) { inf.m_nDrawHeight = -5; },
-  };
-  for (const auto& s : spoil) {
+TEST(WritePlotFile, ASheetWithoutScaleIsRefused) {
+  for (int scale : {0, -500}) {
     auto project = SmallProject();
-    s(project->doc.m_Inf);
+    project->doc.m_Inf.m_nScale = scale;
     ScriptedUi ui;
     PlotOffset offset;
     PlotPage page;
@@ -318,12 +238,19 @@ TEST(WritePlotFile, ASheetWithoutScaleOrDrawableAreaIsRefused) {
   }
 }
 
-std::set<std::tuple<std::string, double, double, double>> LabelsOn(const PlotPage& page, int layer) {
-  const auto r = [](double v) { return std::round(v * 1e6) / 1e6 + 0.0; };
-  std::set<std::tuple<std::string, double, double, double>> labels;
-  for (const PlotText& t : page.texts)
-    if (t.layer == layer) labels.insert({t.text.bytes(), r(t.x), r(t.y), r(t.angle)});
-  return labels;
+// Margins as wide as the paper leave no drawable width; that used to refuse the
+// whole sheet, now it gets its frame and title band with nothing inside.
+TEST(WritePlotFile, NoDrawableWidthGivesAnEmptyFrame) {
+  auto project = TerrainProject();
+  project->doc.m_Inf.m_nDrawWidth = 0;
+  ScriptedUi ui;
+  const Composed c = Compose(project->doc);
+  ASSERT_EQ(c.result, 0);
+  EXPECT_TRUE(ui.messages().empty());
+  ASSERT_EQ(c.page.polyVertices.size(), 4u);
+  EXPECT_DOUBLE_EQ(c.page.polyVertices[2].x, 0.0);
+  EXPECT_DOUBLE_EQ(c.page.polyVertices[2].y, 110.0);
+  EXPECT_EQ(LinesOn(c.page, 17), std::set<Seg>{});
 }
 
 TEST(PlotPieces, NorthArrowPointsNorthOnTheTurnedSheet) {

@@ -163,6 +163,22 @@ TEST(RunConverter, DxfConvertersDrawTheLineShiftedByTheOffsets) {
   }
 }
 
+// A start-up directory given relative to the current one (BREL_HOME=build/home)
+// used to hand the converter a plot path it could not find from its own
+// working directory.
+TEST(RunConverter, RelativeFoldersAreHandedOverWhole) {
+  const fs::path dir = Scratch();
+  WriteSmallPlot(dir);
+  const fs::path relative = fs::relative(dir);
+  ASSERT_TRUE(relative.is_relative());
+  EXPECT_EQ(RunConverter(ExportTarget::Dxf2000, {20, 15}, relative, relative / "rel.dxf",
+                         fs::path(DXF_R15_PROGRAM).parent_path()),
+            0);
+  EXPECT_EQ(ReadBytes(dir / "dxf_conv.tmp"), "20.000000\r\n15.000000\r\n" + (dir / "pdata000.plt").string() + "\r\n" +
+                                                 (dir / "rel.dxf").string() + "\r\n");
+  EXPECT_GT(fs::file_size(dir / "rel.dxf"), 0u);
+}
+
 TEST(RunConverter, QrdMakeWritesTheDrawing) {
   const fs::path dir = Scratch();
   WriteSmallPlot(dir);

@@ -69,6 +69,20 @@ TEST(ViewerArguments, AnExistingTableIsFoundWhateverItsCase) {
   EXPECT_EQ(ViewerArguments(dir / "Bay.zvk", ViewerColumn::Depth, 1, 1, 1.0)[0], (dir / "Bay.KKA").string());
 }
 
+TEST(ViewerArguments, TheProjectGivesTableGridAndPitch) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  doc.m_DigitalMap.SetRowCount(101);
+  doc.m_DigitalMap.SetColumnCount(51);
+  doc.m_CalArea.SetPitch(5.0);
+  const std::vector<std::string> grid{"1", "2", "4", "101", "51", "5.0", "5.0", "0.0", "500.0", "0.0", "250.0", "01", "0"};
+  std::vector<std::string> expected{"kka"};  // never saved: no name before the extension
+  expected.insert(expected.end(), grid.begin(), grid.end());
+  EXPECT_EQ(ViewerArgumentsFor(doc, ViewerColumn::WaveHeightRatio), expected);
+  doc.m_strPath = "/w/bay.zvk";
+  EXPECT_EQ(ViewerArgumentsFor(doc, ViewerColumn::WaveHeightRatio).front(), "/w/bay.kka");
+}
+
 TEST(StartViewer, ArgumentsArriveWholeInTheStartupDirectoryWithoutWaiting) {
   // A stand-in viewer that notes where it ran and what it got, after a pause.
   const fs::path home = std::getenv("BREL_HOME");

@@ -1,0 +1,45 @@
+#include "main/app/dialogs/acad_version_dialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+AcadVersionDialog::AcadVersionDialog(const brel::output::CAcadVersionDlg& data, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("AutoCADのﾊﾞｰｼﾞｮﾝ"));
+  auto* versions = new QGroupBox(this);
+  r12_ = new QRadioButton(QStringLiteral("R12"), versions);
+  r2000_ = new QRadioButton(QStringLiteral("2000"), versions);
+  auto* group = new QButtonGroup(this);
+  group->addButton(r12_, 0);
+  group->addButton(r2000_, 1);
+  auto* column = new QVBoxLayout(versions);
+  column->addWidget(r12_);
+  column->addWidget(r2000_);
+  if (data.m_nVersion == 0) r12_->setChecked(true);
+  if (data.m_nVersion == 1) r2000_->setChecked(true);
+
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(versions);
+  layout->addWidget(buttons);
+  setFixedSize(sizeHint());
+}
+
+void AcadVersionDialog::Exchange(brel::output::CAcadVersionDlg& data) const {
+  data.m_nVersion = r2000_->isChecked() ? 1 : r12_->isChecked() ? 0 : -1;
+}
+
+bool AcadVersionDialog::Ask(brel::output::CAcadVersionDlg& data, QWidget* parent) {
+  AcadVersionDialog dialog(data, parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  dialog.Exchange(data);
+  return true;
+}

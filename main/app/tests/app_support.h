@@ -1,0 +1,84 @@
+// A started program for the window tests: the application with its frame,
+// scripted message answers and file dialogs, and a scratch folder.
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include "main/app/brel_win_app.h"
+#include "main/app/main_frame.h"
+#include "main/app/view_widget.h"
+#include "platform/ui.h"
+
+// The one application of the window tests, made by their main().
+inline QApplication& TestQtApp() {
+  std::setlocale(LC_NUMERIC, "C");
+  return *qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// The bundled sample project, copied into `folder`.
+inline std::filesystem::path CopySample(const std::filesystem::path& folder) {
+  const std::filesystem::path samples = std::filesystem::path("../../samples/harbour");
+  for (const char* name : {"harbour.zvk", "harbour.brl"})
+    std::filesystem::copy_file(samples / name, folder / name, std::filesystem::copy_options::overwrite_existing);
+  return folder / "harbour.zvk";
+}
+
+struct AppTest : ::testing::Test {
+  std::unique_ptr<brel::ScriptedUi> ui;
+  std::unique_ptr<CBrel_WinApp> app;
+  std::filesystem::path scratch;
+  std::deque<QString> chosenFiles;       // answers of the file dialogs, in order
+  std::vector<FileDialogRequest> asked;  // the file dialogs shown
+
+  void SetUp() override {
+    ui = std::make_unique<brel::ScriptedUi>();
+    scratch = std::filesystem::temp_directory_path() /
+              ("app_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+  }
+  void TearDown() override {
+    if (app) {
+      // Nothing left to ask about at the end.
+      for (CBrel_WinView* view : frame().Views()) view->doc().SetModifiedFlag(false);
+      app->ExitInstance();
+      app.reset();
+    }
+    EXPECT_TRUE(ui->Problems().empty()) << ui->Problems().front();
+    ui.reset();
+    std::filesystem::remove_all(scratch);
+  }
+
+  void Start(const QStringList& arguments = {}) {
+    app = std::make_unique<CBrel_WinApp>();
+    ASSERT_TRUE(app->InitInstance(arguments, false));
+    frame().SetFileChooser([this](QWidget*, const FileDialogRequest& request) {
+      asked.push_back(request);
+      if (chosenFiles.empty()) return QString();
+      QString file = chosenFiles.front();
+      chosenFiles.pop_front();
+      return file;
+    });
+    Settle();
+  }
+  CMainFrame& frame() { return app->frame(); }
+  // Lets pending events (closing windows, paints) happen.
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+// Where a test keeps a picture for people to look at (not compared).
+inline QString ArtefactPath(const char* name) {
+  const char* home = std::getenv("BREL_HOME");
+  return QString::fromStdString((std::filesystem::path(home ? home : ".") / name).string());
+}

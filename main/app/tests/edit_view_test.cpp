@@ -1,0 +1,135 @@
+// The edit controller on the real view window, driven by the mouse as a user
+// drives it.
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "main/app/edit_wiring.h"
+#include "main/app/main_frame.h"
+#include "main/app/view_widget.h"
+#include "main/edit/edit_controller.h"
+#include "main/shell/startup.h"
+#include "platform/ui.h"
+
+namespace {
+
+void EnsureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "edit_view_test";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: QTest's input devices outlive the tests and must not find
+  // the application gone at exit.
+  new QApplication(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+class EditViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    frame_ = std::make_unique<CMainFrame>(state_);
+    frame_->show();
+    view_ = frame_->NewDocument();
+    ASSERT_NE(view_, nullptr);
+    QApplication::processEvents();
+    view_->doc().m_Inf.m_nMouseTolerance = 5;
+  }
+  void TearDown() override {
+    view_->doc().SetModifiedFlag(false);  // no save question on closing
+    frame_.reset();
+  }
+
+  // The client point where a world point is shown.
+  QPoint ClientOf(double x, double y) const {
+    const ViewState& s = view_->state();
+    s.frame.WorldToLogical(x, y);
+    return QPoint(static_cast<int>(std::lround(x)) - s.scrollX, static_cast<int>(std::lround(y)) - s.scrollY);
+  }
+  QString Prompt() const { return frame_->PaneText("Prompt"); }
+  // A mouse move as the window system delivers it (QTest's move does not reach
+  // an offscreen window).
+  void MoveTo(QPoint client, Qt::MouseButtons buttons = Qt::NoButton) {
+    QWidget* canvas = view_->viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(client), canvas->mapToGlobal(QPointF(client)), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+  }
+
+  brel::ScriptedUi ui_;
+  ApplicationState state_;
+  std::unique_ptr<CMainFrame> frame_;
+  CBrel_WinView* view_ = nullptr;
+};
+
+TEST_F(EditViewTest, PointModeClicksAddPointsAndRightClickEndsTheMode) {
+  ASSERT_TRUE(frame_->RunCommand("AddPointMode"));
+  EXPECT_EQ(view_->state().m_nEditMode, 1);
+  EXPECT_EQ(Prompt(), QStringLiteral("点追加"));
+
+  QWidget* canvas = view_->viewport();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(0, 0));
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(40, -25));
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(42, -25));  // within 5 pixels
+  std::vector<CPointD> points;
+  view_->doc().m_Sokuten.ForEachInUse([&](int, const CSokutenZokusei& p) { points.push_back(p.GetPoint()); });
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0], CPointD(0, 0));
+  EXPECT_EQ(points[1], CPointD(40, -25));
+  EXPECT_TRUE(view_->doc().IsModified());
+
+  QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, ClientOf(10, 10));
+  EXPECT_EQ(view_->state().m_nEditMode, 0);
+  EXPECT_EQ(Prompt(), QStringLiteral("Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します"));
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(60, 60));
+  int count = 0;
+  view_->doc().m_Sokuten.ForEachInUse([&](int, const CSokutenZokusei&) { ++count; });
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(EditViewTest, LineModeDrawsARubberLineAndJoinsTheClicks) {
+  ASSERT_TRUE(frame_->RunCommand("AddLineMode"));
+  QWidget* canvas = view_->viewport();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(0, 0));
+  EXPECT_EQ(Prompt(), QStringLiteral("線追加－終了点を指定"));
+  MoveTo(ClientOf(30, 0));
+  EXPECT_EQ(view_->state().m_ptRubberEnd, CPointD(view_->state().m_dMouseX, view_->state().m_dMouseY));
+  EXPECT_EQ(view_->state().m_ptRubberEnd.x, ClientOf(30, 0).x() + view_->state().scrollX);
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(30, 0));
+  int lines = 0;
+  view_->doc().m_Line.ForEachInUse([&](int, const CLineZokusei&) { ++lines; });
+  EXPECT_EQ(lines, 1);
+  QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, ClientOf(0, 0));
+  EXPECT_EQ(view_->state().m_nEditMode, 200);
+}
+
+TEST_F(EditViewTest, ZoomCommandShowsTheMagnifierAndAreaDragShowsTheRectangle) {
+  ASSERT_TRUE(frame_->RunCommand("ZoomIn"));
+  QWidget* canvas = view_->viewport();
+  MoveTo(QPoint(50, 50));
+  EXPECT_NE(canvas->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(Prompt(), QStringLiteral("拡大"));
+
+  // A drag in the point-deletion mode shows its rectangle in the overlay.
+  ASSERT_TRUE(frame_->RunCommand("DeletePointsMode"));
+  EditController* controller = EditControllerOf(*view_);
+  ASSERT_NE(controller, nullptr);
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  MoveTo(QPoint(200, 160), Qt::LeftButton);
+  EXPECT_TRUE(controller->DragRectShown());
+  view_->PaintPending();
+  EXPECT_EQ(view_->screen().pixelColor(150, 100), QColor(Qt::white));  // the top border over black
+  EXPECT_EQ(view_->screen().pixelColor(150, 130), QColor(Qt::black));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 160));
+  EXPECT_EQ(view_->state().m_nEditMode, 5);
+  view_->PaintPending();
+  EXPECT_EQ(view_->screen().pixelColor(150, 100), QColor(Qt::black));
+}
+
+}  // namespace

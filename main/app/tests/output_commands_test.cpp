@@ -1,0 +1,143 @@
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+
+#include "main/app/dialogs/acad_version_dialog.h"
+#include "main/app/output_commands.h"
+#include "main/app/tests/app_support.h"
+#include "main/app/view_print.h"
+#include "main/shell/startup.h"
+#include "platform/file_dialog.h"
+#include "platform/recording_canvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Acts on the version dialog once it is up: `act` picks, then OK or ｷｬﾝｾﾙ.
+void OnVersionDialog(std::function<void(AcadVersionDialog&)> act) {
+  QTimer::singleShot(0, [act] {
+    auto* dialog = dynamic_cast<AcadVersionDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    act(*dialog);
+  });
+}
+
+QPushButton* Button(QWidget& dialog, const QString& text) {
+  for (QPushButton* b : dialog.findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+TEST_F(AppTest, DxfExportAsksTheVersionOncePerViewAndHandsTheFileToTheConverter) {
+  Start({QString::fromStdString(CopySample(scratch).string())});
+  brel::ScriptedFileDialogs files;
+  CBrel_WinView* view = frame().ActiveView();
+  ASSERT_NE(view, nullptr);
+  const fs::path startup = frame().app().document.startupDirectory;
+
+  // Cancelled: nothing composed.
+  fs::remove(startup / "pdata000.plt");
+  int shownR12 = -1;
+  OnVersionDialog([&](AcadVersionDialog& d) {
+    shownR12 = d.r12()->isChecked();
+    d.r2000()->click();
+    Button(d, QStringLiteral("ｷｬﾝｾﾙ"))->click();
+  });
+  frame().RunCommand("DxfOutput");
+  EXPECT_EQ(shownR12, 1);
+  EXPECT_FALSE(fs::exists(startup / "pdata000.plt"));
+  EXPECT_EQ(view->state().dxfVersionChoice, 0);
+
+  // 2000 chosen: the sheet composed, the save dialog proposes the project's
+  // name, the hand-over file names the plot file and the chosen file.
+  files.Choose(scratch / "sheet.dxf");
+  OnVersionDialog([](AcadVersionDialog& d) {
+    d.r2000()->click();
+    Button(d, QStringLiteral("OK"))->click();
+  });
+  frame().RunCommand("DxfOutput");
+  EXPECT_EQ(view->state().dxfVersionChoice, 1);
+  ASSERT_EQ(files.requests().size(), 1u);
+  EXPECT_EQ(files.requests()[0].fileName, "harbour.dxf");
+  EXPECT_EQ(files.requests()[0].folder, scratch);
+  EXPECT_EQ(ReadText(startup / "dxf_conv.tmp"),
+            "10.000000\r\n10.000000\r\n" + (startup / "pdata000.plt").string() + "\r\n" + (scratch / "sheet.dxf").string() +
+                "\r\n");
+  EXPECT_FALSE(QApplication::overrideCursor());
+
+  // The same view offers 2000 next time; a new window of the project starts at R12.
+  int shown2000 = -1;
+  OnVersionDialog([&](AcadVersionDialog& d) {
+    shown2000 = d.r2000()->isChecked();
+    Button(d, QStringLiteral("ｷｬﾝｾﾙ"))->click();
+  });
+  frame().RunCommand("DxfOutput");
+  EXPECT_EQ(shown2000, 1);
+  frame().RunCommand("WindowNew");
+  Settle();
+  ASSERT_NE(frame().ActiveView(), view);
+  EXPECT_EQ(frame().ActiveView()->state().dxfVersionChoice, 0);
+}
+
+TEST_F(AppTest, QrdExportOfAnUntitledProjectProposesNoName) {
+  Start();
+  brel::ScriptedFileDialogs files;
+  files.Cancel();
+  frame().RunCommand("QrdOutput");
+  ASSERT_EQ(files.requests().size(), 1u);
+  EXPECT_EQ(files.requests()[0].title, "QRDﾌｧｲﾙ出力");
+  EXPECT_EQ(files.requests()[0].fileName, ".qrd");
+  EXPECT_TRUE(files.requests()[0].folder.empty());
+}
+
+TEST_F(AppTest, PrintingPlaysTheComposedSheetOntoThePrinter) {
+  Start({QString::fromStdString(CopySample(scratch).string())});
+  CBrel_WinView& view = *frame().ActiveView();
+  ASSERT_TRUE(PreparePrinting(view));
+  brel::RecordingCanvas printer;
+  brel::CanvasDevice device;
+  device.width = 4960;  // A3 across at 300 dots per inch
+  device.height = 3508;
+  device.pixelsPerInchX = device.pixelsPerInchY = 300;
+  device.printing = true;
+  printer.SetDevice(device);
+  PaintPrinterPage(view, printer);
+  EndPrinting(view);
+  // The title "地形図" character by character, in the 8 mm title at the top left.
+  std::vector<std::string> texts;
+  for (const brel::CanvasCall& call : printer.Calls("TextOut")) texts.push_back(call.text);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0] + texts[1] + texts[2], "地形図");
+  EXPECT_FALSE(printer.Calls("LineTo").empty());
+  // After the print the page is gone: nothing more is played.
+  brel::RecordingCanvas later;
+  later.SetDevice(device);
+  PaintPrinterPage(view, later);
+  EXPECT_TRUE(later.Calls("TextOut").empty());
+}
+
+TEST_F(AppTest, TheDxfVersionDialogAsTheUserSeesIt) {
+  TestQtApp();
+  brel::output::CAcadVersionDlg data;
+  data.m_nVersion = 1;
+  AcadVersionDialog dialog(data);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("AutoCADのﾊﾞｰｼﾞｮﾝ"));
+  EXPECT_TRUE(dialog.r2000()->isChecked());
+  EXPECT_NE(Button(dialog, QStringLiteral("OK")), nullptr);
+  dialog.grab().save(ArtefactPath("acad_version_dialog.png"));
+  dialog.r12()->click();
+  dialog.Exchange(data);
+  EXPECT_EQ(data.m_nVersion, 0);
+}
+
+}  // namespace

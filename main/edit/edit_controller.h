@@ -1,0 +1,80 @@
+// The main view's edit-mode machine: mouse events in client coordinates with
+// their key flags, and the mode commands of the menus. It routes each click by
+// the mode table, handles drags and right clicks, and keeps the status prompt
+// and the cursor. Its state is the view's ViewState; it keeps none of its own.
+#pragma once
+
+#include <string>
+
+#include <vector>
+
+#include "main/edit/edit_modes.h"
+
+// What a mode command does besides choosing its mode.
+enum EditCommandEffects : unsigned {
+  kCmdClearPointPicks = 1,  // first and second point picks -1
+  kCmdLineFlags = 2,        // line selection flags sized and cleared
+  kCmdPointFlags = 4,       // point selection flags sized and cleared
+  kCmdDropArea = 8,         // the area polygon being entered is given up
+};
+
+struct EditCommand {
+  int id;
+  int mode;  // -1: the mode stays
+  unsigned effects;
+  int links;  // class selector of the attached-line lists rebuilt, -1 none
+};
+
+// Every mode command, one row each.
+const std::vector<EditCommand>& EditModeCommands();
+
+// The text of the Ctrl+click height pop-up for a line element.
+std::string HeightPopupText(const CBrel_WinDoc& doc, int line);
+
+class EditController {
+ public:
+  EditController(CBrel_WinDoc& doc, ViewState& view, EditPort& port, EditDialogs dialogs = {});
+  EditController(const EditController&) = delete;
+  EditController& operator=(const EditController&) = delete;
+
+  EditModeTable& Modes() { return modes_; }
+  EditContext& Context() { return context_; }
+  EditDialogs& Dialogs() { return dialogs_; }
+
+  void OnLButtonDown(unsigned keys, int x, int y);
+  void OnMouseMove(unsigned keys, int x, int y);
+  void OnLButtonUp(unsigned keys, int x, int y);
+  void OnRButtonDown(unsigned keys, int x, int y);
+
+  // A mode command by identifier; false when the identifier is not one.
+  bool OnCommand(int id);
+
+  std::string StatusPrompt() const;
+  EditCursor Cursor() const { return EditModeTable::Cursor(view_.m_nEditMode); }
+  // Sends the prompt and the cursor of the current mode to the port.
+  void Refresh();
+  // Whether the view shows the drag rectangle (the state's m_rcDragLast, client
+  // coordinates, drawn in exclusive-or with a 1-pixel border).
+  bool DragRectShown() const;
+
+ private:
+  void StoreMouse(int x, int y);
+  void Reset();
+  void EndDrag();
+  void ZoomAtPoint();
+  void ZoomIntoRect(const ViewRect& r);
+  void ZoomOutOfRect(const ViewRect& r);
+  void SetCalcArea(const ViewRect& r);
+  void SelectLinesInRect(const ViewRect& r);
+  void SelectPointsInRect(const ViewRect& r);
+  void ScrollToCentre();
+  // The grid point counts the dragged rectangle gives the computation area.
+  void MeshCounts(const ViewRect& r, int& nx, int& ny) const;
+
+  CBrel_WinDoc& doc_;
+  ViewState& view_;
+  EditPort& port_;
+  EditDialogs dialogs_;
+  EditContext context_;
+  EditModeTable modes_;
+};

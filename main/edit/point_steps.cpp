@@ -1,0 +1,252 @@
+#include "main/edit/point_steps.h"
+
+#include "main/edit/edit_modes.h"
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <vector>
+
+#include "main/edit/line_steps.h"
+#include "main/model/geometry.h"
+#include "platform/ui.h"
+
+namespace {
+
+CPointD Rounded(double x, double y) { return {RoundToDecimals(x, 3), RoundToDecimals(y, 3)}; }
+
+// Direction (radians) from the picked line's other end to its reference end, by
+// the line's stored end coordinates.
+double StoredDirection(const EditContext& c) {
+  CLineZokusei line = c.doc.m_Line.GetAt(c.view.m_nPickLine);
+  CPointD r = line.GetStartPoint(), o = line.GetEndPoint();
+  if (line.GetStartIndex() != c.view.m_nFirstPoint) std::swap(r, o);
+  return std::atan2(r.y - o.y, r.x - o.x);
+}
+
+// Adds a computed point and asks whether to keep it; a kept point marks the
+// document modified, a refused one is removed again. False when a point lies
+// within 0.1 m already (nothing added, nothing asked).
+enum class Offer { kTaken, kOccupied, kRefused };
+Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption) {
+  if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) >= 0) return Offer::kOccupied;
+  int point = AddEditPoint(c.doc, p.x, p.y);
+  c.port.Redraw();
+  if (brel::ShowMessage(text, caption, brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok) {
+    c.Modified();
+    return Offer::kTaken;
+  }
+  c.doc.m_Sokuten.DeletePoint(point);
+  c.port.Redraw();
+  return Offer::kRefused;
+}
+
+void ClearPicks(EditContext& c) {
+  c.view.m_nPickPoint = c.view.m_nPickLine = c.view.m_nSecondPoint = c.view.m_nFirstPoint = -1;
+  c.port.Redraw();
+}
+
+// Points used by a line element in use, whatever the attached-line lists say.
+std::set<int> PointsOnLines(const CBrel_WinDoc& doc) {
+  std::set<int> used;
+  doc.m_Line.ForEachInUse([&](int, const CLineZokusei& line) {
+    used.insert(line.GetStartIndex());
+    used.insert(line.GetEndIndex());
+  });
+  return used;
+}
+
+std::vector<int> SelectedPoints(const EditContext& c) {
+  std::vector<int> selected;
+  const std::vector<int>& flags = c.view.m_pPointSel;
+  int slots = std::min(static_cast<int>(flags.size()), c.doc.m_Sokuten.GetCapacity());
+  for (int i = 0; i < slots; ++i)
+    if (flags[static_cast<std::size_t>(i)] == 1 && c.doc.m_Sokuten.GetAt(i).GetState() >= 0) selected.push_back(i);
+  return selected;
+}
+
+}  // namespace
+
+void OnClickAddPoint(EditContext& c, double x, double y) {
+  CPointD p = Rounded(x, y);
+  if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, c.PickTolerance()) >= 0) return;
+  AddEditPoint(c.doc, p.x, p.y);
+  c.Modified();
+  c.port.Redraw();
+}
+
+void OnClickEditPointCoords(EditContext& c, double x, double y) {
+  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  if (point < 0) return;
+  c.view.m_nPickPoint = point;
+  c.port.RefreshFeedback();
+  CPointD at = c.PointAt(point);
+  PointCoordsInput input{at.x, at.y};
+  if (c.dialogs.pointCoords && c.dialogs.pointCoords(input)) {
+    CPointD p = Rounded(input.x, input.y);
+    if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) < 0) {
+      MoveSurveyPoint(c.doc, point, p.x, p.y);
+      c.Modified();
+    }
+  }
+  c.view.m_nPickPoint = -1;
+  c.port.Redraw();
+}
+
+void OnClickMovePointPick(EditContext& c, double x, double y) {
+  c.view.m_nPickPoint = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  if (c.view.m_nPickPoint < 0) return;
+  c.view.m_nEditMode = 103;
+  c.port.RefreshFeedback();
+}
+
+void OnClickMovePointPlace(EditContext& c, double x, double y) {
+  if (c.view.m_nPickPoint < 0 || c.doc.m_Sokuten.FindNearPoint(x, y, kSamePointDistance) >= 0) return;
+  MoveSurveyPoint(c.doc, c.view.m_nPickPoint, x, y);
+  c.Modified();
+  c.port.Redraw();
+}
+
+void OnClickStretchPoint(EditContext& c, double x, double y) {
+  if (PickLineEnd(c, x, y) != 0) return;
+  ValueInput distance{.caption = "伸縮計算", .label = "伸縮距離（ｍ）"};
+  double theta = StoredDirection(c);
+  while (c.RunValueInput(distance)) {
+    CPointD p = c.PointAt(c.view.m_nPickPoint);
+    CPointD n = Rounded(p.x + distance.value * std::cos(theta), p.y + distance.value * std::sin(theta));
+    if (OfferPoint(c, n, "伸縮点を追加します。", "伸縮点") == Offer::kTaken) break;
+  }
+  ClearPicks(c);
+}
+
+void OnClickPerpendicularLine(EditContext& c, double x, double y) {
+  c.view.m_nPickLine = c.doc.m_Line.FindNearLine(x, y);
+  if (c.view.m_nPickLine < 0) return;
+  c.view.m_nEditMode = 382;
+  c.port.RefreshFeedback();
+}
+
+void OnClickPerpendicularPoint(EditContext& c, double x, double y) {
+  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  if (point < 0 || c.view.m_nPickLine < 0) return;
+  c.view.m_nPickPoint = point;
+  c.port.RefreshFeedback();
+  CLineZokusei line = c.doc.m_Line.GetAt(c.view.m_nPickLine);
+  CPointD s = line.GetStartPoint(), e = line.GetEndPoint(), p = c.PointAt(point);
+  double fx = 0.0, fy = 0.0;
+  if (ProjectOnSegment(s.x, s.y, e.x, e.y, p.x, p.y, fx, fy, 0) != -1)
+    OfferPoint(c, Rounded(fx, fy), "垂直点を追加します", "垂直点");
+  c.view.m_nPickPoint = -1;
+  c.port.Redraw();
+}
+
+void OnClickAngleDistance(EditContext& c, double x, double y) {
+  if (PickLineEnd(c, x, y) != 0) return;
+  AngleDistanceInput input;
+  double theta = StoredDirection(c);
+  while (c.dialogs.angleDistance && c.dialogs.angleDistance(input)) {
+    CPointD p = c.PointAt(c.view.m_nPickPoint);
+    double qx = p.x + input.distance * std::cos(theta), qy = p.y + input.distance * std::sin(theta);
+    double a = input.angle * std::numbers::pi / 180.0;
+    double nx = 0.0, ny = 0.0;
+    WorldToPaper(qx, qy, p.x, p.y, std::cos(a), std::sin(a), 1.0, p.x, p.y, nx, ny);
+    if (OfferPoint(c, Rounded(nx, ny), "新しい測点要素を追加します。", "角度・距離指定") == Offer::kTaken) break;
+  }
+  ClearPicks(c);
+}
+
+void OnClickStretchMoveLine(EditContext& c, double x, double y) {
+  int index = c.doc.m_Line.FindNearLine(x, y);
+  if (index < 0) return;
+  c.view.m_nPickLine = index;
+  CLineZokusei line = c.doc.m_Line.GetAt(index);
+  CPointD s = c.PointAt(line.GetStartIndex()), e = c.PointAt(line.GetEndIndex());
+  bool startIsReference = std::hypot(x - s.x, y - s.y) <= std::hypot(x - e.x, y - e.y);
+  c.view.m_nFirstPoint = startIsReference ? line.GetStartIndex() : line.GetEndIndex();
+  c.view.m_nSecondPoint = startIsReference ? line.GetEndIndex() : line.GetStartIndex();
+  c.view.m_nEditMode = 351;
+  c.port.RefreshFeedback();
+}
+
+void OnClickStretchMovePoint(EditContext& c, double x, double y) {
+  if (c.view.m_pPointSel.empty()) return;
+  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  if (point < 0) return;
+  int& flag = PointFlag(c, point);
+  flag = flag == 1 ? 0 : 1;
+  c.port.RefreshFeedback();
+}
+
+int OnRClickStretchMove(EditContext& c) {
+  std::vector<int> selected = SelectedPoints(c);
+  if (selected.empty()) return -1;
+  std::vector<CPointD> saved;
+  for (int point : selected) saved.push_back(c.PointAt(point));
+  ValueInput amount{.caption = "測点移動", .label = "移動量（ｍ）"};
+  while (c.RunValueInput(amount)) {
+    CPointD r = c.PointAt(c.view.m_nFirstPoint), o = c.PointAt(c.view.m_nSecondPoint);
+    double theta = std::atan2(r.y - o.y, r.x - o.x);
+    for (int point : selected) {
+      CPointD p = c.PointAt(point);
+      CPointD n = Rounded(p.x + amount.value * std::cos(theta), p.y + amount.value * std::sin(theta));
+      if (c.doc.m_Sokuten.FindNearPoint(n.x, n.y, kSamePointDistance) < 0) MoveSurveyPoint(c.doc, point, n.x, n.y);
+    }
+    c.port.Redraw();
+    if (brel::ShowMessage("選択した測点要素を移動します。", "測点移動", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
+        brel::MsgAnswer::Yes) {
+      c.Modified();
+      break;
+    }
+    for (std::size_t i = 0; i < selected.size(); ++i) MoveSurveyPoint(c.doc, selected[i], saved[i].x, saved[i].y);
+    c.port.Redraw();
+  }
+  c.view.m_nFirstPoint = c.view.m_nSecondPoint = c.view.m_nPickLine = -1;
+  PreparePointFlags(c);
+  c.view.m_nEditMode = 350;
+  c.port.Redraw();
+  return 0;
+}
+
+void OnClickUpSelectPoints(EditContext& c, double lx, double ly) {
+  if (c.view.m_pPointSel.empty()) return;
+  c.view.frame.LogicalToWorld(lx, ly);
+  int point = c.doc.m_Sokuten.FindNearestPoint(lx, ly);
+  if (point < 0) return;
+  if (c.doc.m_Sokuten.GetAt(point).GetLinkCount() == 0) {
+    int& flag = PointFlag(c, point);
+    flag = flag == 1 ? 0 : 1;
+    c.port.RefreshFeedback();
+  }
+  c.view.m_nPickPoint = -1;
+}
+
+int OnRClickDeletePoints(EditContext& c) {
+  std::vector<int> selected = SelectedPoints(c);
+  if (selected.empty()) return -1;
+  if (brel::ShowMessage("選択した要素を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) !=
+      brel::MsgAnswer::Yes)
+    return -1;
+  // A point that a line element still uses stays: deleting it would leave the
+  // line without an end.
+  std::set<int> used = PointsOnLines(c.doc);
+  for (int point : selected)
+    if (!used.contains(point)) c.doc.m_Sokuten.DeletePoint(point);
+  c.Modified();
+  PreparePointFlags(c);
+  c.port.Redraw();
+  return 0;
+}
+
+void BindPointSteps(EditModeTable& t) {
+  t.BindClick(1, WorldStep<OnClickAddPoint>());
+  t.BindClick(101, WorldStep<OnClickEditPointCoords>());
+  t.BindClick(102, WorldStep<OnClickMovePointPick>());
+  t.BindClick(103, WorldStep<OnClickMovePointPlace>());
+  t.BindClick(350, WorldStep<OnClickStretchMoveLine>());
+  t.BindClick(351, WorldStep<OnClickStretchMovePoint>());
+  t.BindClick(380, WorldStep<OnClickStretchPoint>());
+  t.BindClick(381, WorldStep<OnClickPerpendicularLine>());
+  t.BindClick(382, WorldStep<OnClickPerpendicularPoint>());
+  t.BindClick(383, WorldStep<OnClickAngleDistance>());
+  t.BindConfirm(5, OnRClickDeletePoints);
+  t.BindConfirm(351, OnRClickStretchMove);
+}

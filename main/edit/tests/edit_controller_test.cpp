@@ -1,0 +1,282 @@
+#include "main/edit/edit_controller.h"
+
+#include "main/edit/tests/edit_test_support.h"
+#include "main/view/view_commands.h"
+
+namespace {
+
+using ControllerTest = EditFixture;
+
+TEST_F(ControllerTest, RightClickStepsBackOrEndsByFamily) {
+  struct Case {
+    int mode, after;
+  };
+  // Second modes of a pair step back; the others end with the reset.
+  const Case cases[] = {{3, 2},     {201, 200}, {55, 54},   {57, 56},   {58, 53},   {103, 102}, {130, 129},
+                        {135, 134}, {331, 330}, {341, 340}, {386, 385}, {301, 0},   {311, 0},   {321, 0},
+                        {31, 0},    {33, 0},    {382, 0},   {1, 0},     {12, 0},    {999, 0},   {81, 0}};
+  for (const Case& c : cases) {
+    Mode(c.mode);
+    view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = 7;
+    view.m_nDigitizerPrevPoint = 7;
+    RightClick();
+    EXPECT_EQ(view.m_nEditMode, c.after) << c.mode;
+    if (c.after == 0) {
+      EXPECT_EQ(view.m_nFirstPoint + view.m_nSecondPoint + view.m_nPickPoint + view.m_nPickLine, -4) << c.mode;
+      EXPECT_EQ(view.m_nDigitizerPrevPoint, -1);
+    }
+  }
+  // What each step back clears.
+  Mode(58);
+  view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickLine = 7;
+  RightClick();
+  EXPECT_EQ(view.m_nFirstPoint, -1);
+  EXPECT_EQ(view.m_nPickLine, -1);
+  EXPECT_EQ(view.m_nSecondPoint, 7);
+  Mode(103);
+  view.m_nPickPoint = 4;
+  RightClick();
+  EXPECT_EQ(view.m_nPickPoint, -1);
+  // The fill modes drop their base node; a confirm step that finds nothing ends.
+  Mode(111);
+  view.m_nFillBaseNode = 12;
+  RightClick();
+  EXPECT_EQ(view.m_nFillBaseNode, -1);
+  EXPECT_EQ(view.m_nEditMode, 0);
+  Command(32815);
+  RightClick();
+  EXPECT_EQ(view.m_nEditMode, 0);
+  // An unbound contour-run step keeps its mode.
+  Mode(107);
+  RightClick();
+  EXPECT_EQ(view.m_nEditMode, 107);
+}
+
+TEST_F(ControllerTest, ZoomInterruptingLineInputReturnsWithItsStartPoint) {
+  Command(32792);
+  Click(0, 0);
+  ASSERT_EQ(view.m_nEditMode, 201);
+  int start = view.m_nFirstPoint;
+  ZoomInMode(view);
+  EXPECT_EQ(controller.Cursor(), EditCursor::kMagnifier);
+  int cx = 0, cy = 0;
+  ClientOf(50, 0, cx, cy);
+  controller.OnLButtonDown(kKeyLButton, cx, cy);
+  EXPECT_EQ(view.m_nEditMode, 11);
+  EXPECT_EQ(controller.Cursor(), EditCursor::kArrow);
+  controller.OnLButtonUp(0, cx, cy);
+  EXPECT_EQ(view.m_nEditMode, 10);
+  EXPECT_DOUBLE_EQ(view.frame.GetScale(), 1.2);
+  double ox = 0, oy = 0;
+  view.frame.GetOrigin(ox, oy);
+  EXPECT_NEAR(ox, 50.0, 1e-9);
+  EXPECT_EQ(view.scrollX, 15000 - 400);
+  RightClick();
+  EXPECT_EQ(view.m_nEditMode, 201);
+  EXPECT_EQ(view.m_nPrevEditMode, 0);
+  EXPECT_EQ(view.m_nFirstPoint, start);
+  Click(20, 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"0.000,0.000-20.000,0.000"}));
+}
+
+TEST_F(ControllerTest, SmallDragZoomsAtThePointAndRealDragIntoTheRectangle) {
+  Mode(10);
+  controller.OnLButtonDown(kKeyLButton, 100, 100);
+  controller.OnMouseMove(kKeyLButton, 109, 300);
+  EXPECT_EQ(view.m_nEditMode, 12);
+  EXPECT_EQ(port.prompt, "領域拡大");
+  controller.OnLButtonUp(0, 109, 300);
+  EXPECT_DOUBLE_EQ(view.frame.GetScale(), 1.2);
+  EXPECT_EQ(view.m_rcDragLast, ViewRect{});
+
+  view.frame.SetScale(1.0);
+  Drag(100, 100, 300, 200);
+  // A 200 x 100 box into an 800 x 600 client: the smaller ratio 4 less 10 %.
+  EXPECT_DOUBLE_EQ(view.frame.GetScale(), 3.6);
+  EXPECT_EQ(view.m_nEditMode, 10);
+}
+
+TEST_F(ControllerTest, AreaDragSnapsToWholeMeshesAndSetsTheGrid) {
+  doc.m_CalArea.SetPitch(1.0);
+  view.frame.SetScale(10.0);
+  Mode(80);
+  controller.OnLButtonDown(kKeyLButton, 100, 500);
+  controller.OnMouseMove(kKeyLButton, 195, 543);
+  EXPECT_EQ(view.m_rcDragLast, (ViewRect{100, 500, 190, 540}));
+  EXPECT_EQ(port.prompt, "メッシュ数：50");
+  controller.OnLButtonUp(0, 195, 543);
+  EXPECT_EQ(view.m_nEditMode, 80);
+  EXPECT_EQ(doc.m_CalArea.GetCountX(), 10);
+  EXPECT_EQ(doc.m_CalArea.GetCountY(), 5);
+  // The lower-left corner: client (100, 540) is world (0, -4).
+  EXPECT_NEAR(doc.m_CalArea.GetOrigin().x, 0.0, 1e-9);
+  EXPECT_NEAR(doc.m_CalArea.GetOrigin().y, -4.0, 1e-9);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ControllerTest, AreaDragWithoutAPitchNeitherSnapsNorDivides) {
+  doc.m_CalArea.SetPitch(1e-12);
+  Mode(80);
+  controller.OnLButtonDown(kKeyLButton, 100, 100);
+  controller.OnMouseMove(kKeyLButton, 195, 143);
+  EXPECT_EQ(view.m_rcDragLast, (ViewRect{100, 100, 195, 143}));
+  EXPECT_EQ(port.prompt, "メッシュ数：0");
+  controller.OnLButtonUp(0, 195, 143);
+  EXPECT_EQ(doc.m_CalArea.GetCountX(), 0);
+  EXPECT_EQ(doc.m_CalArea.GetCountY(), 0);
+}
+
+TEST_F(ControllerTest, CtrlClickShowsTheNearestLinesHeight) {
+  struct Case {
+    int lineClass, boundary;
+    double h1, h2, lineHeight;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kTerrainLine, 0, 1.234, 1.240, 0.0, "1.2m"},      {kTerrainLine, 0, 3.45, 1.2, 0.0, "1.2m～3.5m"},
+      {kAuxiliaryLine, 0, 1.2, 3.45, 0.0, "1.2m～3.5m"}, {kTerrainLine, 1, 0, 0, 0.0, "境界有効"},
+      {kAuxiliaryLine, 2, 0, 0, 0.0, "境界無効"},        {kDepthLine, 0, 0, 0, -4.26, "-4.3m"},
+      {kPlainLine, 0, 0, 0, 0.0, "未定義"},
+  };
+  Mode(1);
+  for (const Case& c : cases) {
+    doc.m_Line.RemoveAll();
+    doc.m_Sokuten.RemoveAll();
+    int a = AddPoint(0, 0, c.h1), b = AddPoint(10, 0, c.h2);
+    AddLine(a, b, c.lineClass, c.boundary, c.lineHeight);
+    port.popups.clear();
+    Click(5, 3, kKeyLButton | kKeyControl);
+    EXPECT_EQ(port.popups, std::vector<std::string>{c.text});
+  }
+  EXPECT_EQ(Points().size(), 2u);  // the clicks added nothing in mode 1
+  // With Shift also held the click belongs to the mode.
+  Click(5, 3, kKeyLButton | kKeyControl | kKeyShift);
+  EXPECT_EQ(Points().size(), 3u);
+}
+
+TEST_F(ControllerTest, StepsOfOtherFilesBindToTheirRows) {
+  // Mode 40 has its row, prompt and confirm rule before its steps are bound.
+  Command(32822);
+  EXPECT_EQ(port.prompt, "水深線設定－線分要素を指定（決定：右クリック）");
+  std::vector<CPointD> clicks;
+  controller.Modes().BindClick(40, [&](EditContext&, const EditClick& k) { clicks.emplace_back(k.wx, k.wy); });
+  controller.Modes().BindConfirm(40, [](EditContext&) { return 0; });
+  Click(12, -7);
+  EXPECT_EQ(clicks, std::vector<CPointD>{CPointD(12, -7)});
+  RightClick();
+  EXPECT_EQ(view.m_nEditMode, 40);  // the step kept the mode
+  EXPECT_THROW(controller.Modes().BindClick(41000, nullptr), std::out_of_range);
+}
+
+TEST_F(ControllerTest, PromptsAndCursorsComeFromTheTable) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します"},
+      {1, "点追加"},
+      {6, "測点削除－要素選択、ドラッグして領域指定（決定：右クリック）"},
+      {46, "線分削除－要素選択、ドラッグして領域指定（決定：右クリック）"},
+      {81, "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します"},
+      {114, "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します"},
+      {386, "オフセット－連続線分の終点を指定"},
+      {4711, "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します"},
+  };
+  for (const auto& [mode, prompt] : cases) {
+    Mode(mode);
+    EXPECT_EQ(controller.StatusPrompt(), prompt) << mode;
+  }
+  Command(32808);
+  EXPECT_EQ(port.prompt, "線分割－線分要素を指定");
+  EXPECT_EQ(controller.Modes().Cursor(20), EditCursor::kMagnifier);
+  EXPECT_EQ(controller.Modes().Cursor(21), EditCursor::kArrow);
+}
+
+TEST_F(ControllerTest, ModeCommandsSetTheirModeAndSideEffects) {
+  view.m_nFirstPoint = view.m_nSecondPoint = 3;
+  view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+  Command(32812);
+  EXPECT_EQ(view.m_nEditMode, 48);
+  EXPECT_FALSE(view.m_pAreaPolygon);
+  EXPECT_EQ(view.m_pLineSel.size(), static_cast<std::size_t>(doc.m_Line.GetCapacity()));
+  EXPECT_EQ(view.m_nFirstPoint, 3);  // picks survive a command that does not clear them
+  Command(32792);
+  EXPECT_EQ(view.m_nFirstPoint, -1);
+
+  int a = AddPoint(0, 0), b = AddPoint(1, 0);
+  AddLine(a, b);
+  Command(32815);
+  EXPECT_EQ(doc.m_Sokuten.GetAt(a).GetLinkCount(), 1);  // links rebuilt
+  EXPECT_EQ(view.m_pPointSel.size(), static_cast<std::size_t>(doc.m_Sokuten.GetCapacity()));
+
+  doc.m_Inf.m_nAverageMethod = 0;
+  view.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(1, 1));
+  Command(32843);
+  EXPECT_EQ(view.m_nEditMode, 121);
+  EXPECT_FALSE(view.m_pAveragePolygon);
+  EXPECT_EQ(doc.m_Inf.m_nAverageMethod, 1);
+
+  doc.m_Inf.m_ptNorthArrow = CPointD(5, 5);
+  Command(32846);
+  EXPECT_EQ(view.m_nEditMode, 121);
+  EXPECT_EQ(doc.m_Inf.m_ptNorthArrow, CPointD(kUnsetCoordD, kUnsetCoordD));
+  EXPECT_FALSE(controller.OnCommand(32774));  // the zoom commands belong to the view
+}
+
+TEST_F(ControllerTest, PlacementsAndBlocksFollowTheClicks) {
+  Command(32845);
+  Click(30, 40);
+  Click(31, 41);
+  EXPECT_EQ(doc.m_Inf.m_ptNorthArrow, CPointD(31, 41));
+  EXPECT_EQ(view.m_nEditMode, 109);
+  Command(32837);
+  Click(10, 10);
+  Click(50, 50);
+  EXPECT_EQ(doc.m_Block.GetCount(), 2);
+  Command(32838);
+  Click(45, 45);
+  ASSERT_EQ(doc.m_Block.GetCount(), 1);
+  EXPECT_EQ(doc.m_Block.GetAt(0).GetPoint(), CPointD(10, 10));
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ControllerTest, RectangleSelectionsTakeOnlyWholeLinesAndFreePoints) {
+  int a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(50, 0), free = AddPoint(5, 5);
+  int inside = AddLine(a, b), across = AddLine(b, c);
+  doc.RebuildPointLinks(0);
+  Command(32811);
+  // Client (100, 500) is world (0, 0); the box covers x -5..20, y -10..10.
+  Drag(95, 490, 120, 510);
+  EXPECT_EQ(view.m_nEditMode, 44);
+  EXPECT_EQ(view.m_pLineSel[inside], 1);
+  EXPECT_EQ(view.m_pLineSel[across], 0);
+  ui.Answer(brel::MsgAnswer::Yes);
+  RightClick();
+  EXPECT_EQ(view.m_nEditMode, 44);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"10.000,0.000-50.000,0.000"}));
+
+  Command(32815);
+  Drag(95, 490, 120, 510);
+  EXPECT_EQ(view.m_nEditMode, 5);
+  EXPECT_EQ(view.m_pPointSel[free], 1);
+  EXPECT_EQ(view.m_pPointSel[a], 1);  // its line is gone
+  EXPECT_EQ(view.m_pPointSel[b], 0);  // still has a line
+  ui.Answer(brel::MsgAnswer::Yes);
+  RightClick();
+  EXPECT_EQ(Points(), (std::vector<std::string>{"10.000,0.000", "50.000,0.000"}));
+}
+
+TEST_F(ControllerTest, LineFlagsGrowWithTheLineTable) {
+  int a = AddPoint(0, 0);
+  Command(32811);  // flags sized to the slot count
+  int slots = doc.m_Line.GetCapacity();
+  for (int i = 0; i <= slots; ++i) AddLine(a, AddPoint(1000 + i, 1000));
+  ASSERT_GT(doc.m_Line.GetCapacity(), slots);
+  int last = AddLine(a, AddPoint(0, -100));
+  Mode(44);
+  Click(0, -50);
+  EXPECT_EQ(view.m_pLineSel.at(last), 1);
+  ui.Answer(brel::MsgAnswer::No);
+  RightClick();  // refused: the reset clears every flag, the new ones too
+  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(std::count(view.m_pLineSel.begin(), view.m_pLineSel.end(), 1), 0);
+}
+
+}  // namespace

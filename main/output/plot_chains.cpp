@@ -1,0 +1,121 @@
+#include "main/output/plot_chains.h"
+
+#include "main/model/geometry.h"
+#include "platform/numbers.h"
+
+namespace brel::output {
+
+int PaperVertices::Vertex(CPointD paper, int point, bool clipped) {
+  if (!clipped) {
+    const int known = VertexOf(point);
+    if (known >= 0) return known;
+  }
+  points_.push_back(paper);
+  const int v = Count() - 1;
+  if (!clipped) byPoint_.emplace(point, v);
+  return v;
+}
+
+int PaperVertices::VertexOf(int point) const {
+  const auto found = byPoint_.find(point);
+  return found == byPoint_.end() ? -1 : found->second;
+}
+
+void ChainLabels::AddEdge(CPointD a, int pointA, bool clippedA, CPointD b, int pointB, bool clippedB,
+                          double height) {
+  const int va = vertices_.Vertex(a, pointA, clippedA);
+  const int vb = vertices_.Vertex(b, pointB, clippedB);
+  edges_.push_back({va, vb, height});
+}
+
+void ChainLabels::Write(PlotWriter& plot, int layer) {
+  if (vertices_.Count() == 0 || edges_.empty()) return;
+  // A vertex records its first edges only, as many as the rule lets count.
+  const std::size_t most = rule_ == ChainRule::kIsobath ? 2 : 32;
+  incident_.assign(vertices_.Count(), {});
+  for (int e = 0; e < static_cast<int>(edges_.size()); ++e)
+    for (int v : {edges_[e].a, edges_[e].b})
+      if (incident_[v].size() < most) incident_[v].push_back(e);
+  std::vector<char> used(edges_.size(), 0);
+
+  int first = -1, s = -1;
+  bool startLabel = false;
+  while (FindStart(used, first, s, startLabel)) {
+    int current = first;
+    int m = Other(current, s);
+    if (startLabel) Label(plot, layer, current, s, m, true);
+    for (;;) {
+      used[current] = 1;
+      if (incident_[m].size() <= 1) {
+        Label(plot, layer, current, s, m, false);
+        break;
+      }
+      const int next = NextEdge(current, s, m);
+      s = m;
+      if (used[next]) {
+        if (rule_ == ChainRule::kDepthCheck && next == first) Label(plot, layer, first, s, Other(first, s), true);
+        break;
+      }
+      m = Other(next, s);
+      current = next;
+    }
+  }
+}
+
+bool ChainLabels::FindStart(const std::vector<char>& used, int& edge, int& start, bool& startLabel) const {
+  const auto degree = [this](int v) { return incident_[v].size(); };
+  const int count = static_cast<int>(edges_.size());
+  for (int e = 0; e < count; ++e)
+    if (!used[e] && (degree(edges_[e].a) == 1 || degree(edges_[e].b) == 1)) {
+      edge = e;
+      start = degree(edges_[e].a) == 1 ? edges_[e].a : edges_[e].b;
+      startLabel = true;
+      return true;
+    }
+  for (int e = 0; e < count; ++e) {
+    if (used[e]) continue;
+    if (rule_ == ChainRule::kIsobath && (degree(edges_[e].a) >= 1 || degree(edges_[e].b) >= 1)) {
+      edge = e;
+      start = edges_[e].a;
+      startLabel = true;
+      return true;
+    }
+    if (rule_ == ChainRule::kDepthCheck && (degree(edges_[e].a) == 2 || degree(edges_[e].b) == 2)) {
+      edge = e;
+      start = degree(edges_[e].a) == 2 ? edges_[e].a : edges_[e].b;
+      startLabel = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ChainLabels::NextEdge(int current, int s, int m) const {
+  const std::vector<int>& at = incident_[m];
+  if (at.size() == 2) return at[0] == current ? at[1] : at[0];
+  const CPointD pm = vertices_.At(m), ps = vertices_.At(s);
+  int best = -1;
+  double bestAngle = 0.0;
+  for (int e : at) {
+    if (e == current) continue;
+    const CPointD pw = vertices_.At(Other(e, m));
+    const double angle = AngleBetween(pm.x, pm.y, pw.x, pw.y, ps.x, ps.y);
+    if (best < 0 || angle < bestAngle) {
+      best = e;
+      bestAngle = angle;
+    }
+  }
+  return best < 0 ? current : best;
+}
+
+void ChainLabels::Label(PlotWriter& plot, int layer, int edge, int s, int m, bool atS) const {
+  const Cp932String text = Cp932String::FromBytes(Format("%2.1f", edges_[edge].height));
+  const CPointD ps = vertices_.At(s), pm = vertices_.At(m);
+  const bool leftToRight = ps.x < pm.x;
+  const CPointD p1 = leftToRight ? ps : pm, p2 = leftToRight ? pm : ps;
+  const TextPlacement t =
+      PltTextAtSegmentEnd(p1.x, p1.y, p2.x, p2.y, leftToRight != atS, static_cast<int>(text.size()), 1.0, -1.0);
+  plot.PltText(t.x, t.y, 2.0, 2.0, text, t.angle, layer);
+}
+
+}  // namespace brel::output

@@ -1,0 +1,72 @@
+// Contours drawn segment by segment on the sheet, joined again into chains on
+// paper: the vertices the segments share, and the height labels at the ends of
+// every chain.
+#pragma once
+
+#include "main/model/points.h"
+#include "main/output/plot_writer.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace brel::output {
+
+// Paper vertices of clipped segments. An end the clip left in place is the
+// vertex of its data point, shared by every segment that reaches that point; an
+// end the clip moved onto the frame is a vertex of its own.
+class PaperVertices {
+ public:
+  int Vertex(CPointD paper, int point, bool clipped);
+  // The vertex of a data point, or -1 when it has none yet.
+  int VertexOf(int point) const;
+  CPointD At(int v) const { return points_[v]; }
+  int Count() const { return static_cast<int>(points_.size()); }
+
+ private:
+  std::unordered_map<int, int> byPoint_;
+  std::vector<CPointD> points_;
+};
+
+// How chains are found and labelled.
+enum class ChainRule {
+  // Isobaths: at most two edges count at a vertex; rings are found by any edge
+  // left and labelled once where their walk starts.
+  kIsobath,
+  // Depth-check contours: up to 32 edges count at a vertex and a walk reaching a
+  // branch turns into the edge at the smallest counter-clockwise angle from the
+  // one it came along; rings are found at vertices of degree 2 and labelled when
+  // the walk comes back to their first edge.
+  kDepthCheck,
+};
+
+// The label graph: every drawn segment is an edge carrying its height; each
+// chain gets a "%2.1f" height label at its ends, 2 mm high, reading left to
+// right along the end segment and straddling it.
+class ChainLabels {
+ public:
+  explicit ChainLabels(ChainRule rule) : rule_(rule) {}
+
+  void AddEdge(CPointD a, int pointA, bool clippedA, CPointD b, int pointB, bool clippedB, double height);
+  void Write(PlotWriter& plot, int layer);
+
+ private:
+  struct Edge {
+    int a, b;
+    double height;
+  };
+
+  int Other(int edge, int v) const { return edges_[edge].a == v ? edges_[edge].b : edges_[edge].a; }
+  // The chain's first edge and the vertex it starts at; false when none is left.
+  bool FindStart(const std::vector<char>& used, int& edge, int& start, bool& startLabel) const;
+  // The edge a walk arriving at m along `current` from s goes on with.
+  int NextEdge(int current, int s, int m) const;
+  // The label of `edge` at vertex s (atS) or at m.
+  void Label(PlotWriter& plot, int layer, int edge, int s, int m, bool atS) const;
+
+  ChainRule rule_;
+  PaperVertices vertices_;
+  std::vector<Edge> edges_;
+  std::vector<std::vector<int>> incident_;
+};
+
+}  // namespace brel::output

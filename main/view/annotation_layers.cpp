@@ -1,0 +1,231 @@
+#include "main/view/annotation_layers.h"
+
+#include <cmath>
+
+#include "main/model/geometry.h"
+#include "main/view/screen_primitives.h"
+#include "platform/numbers.h"
+
+namespace {
+
+using brel::CanvasPoint;
+using brel::PenStyle;
+using brel::Rgb;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kUnsetAbove = 99999999.9;
+const Rgb kYellow{255, 255, 0};
+const Rgb kMagenta{255, 0, 255};
+
+bool Unset(const CPointD& p) { return p.x > kUnsetAbove && p.y > kUnsetAbove; }
+
+double FrameAngle(const ViewState& view) {
+  double a = 0.0;
+  view.frame.GetAngle(a);
+  return a;
+}
+
+// Colour code of a mark's text: black when erasing, yellow while its placing mode
+// runs, else magenta.
+int MarkTextCode(const LayerTarget& t, int draw, int placingMode) {
+  if (draw == 0) return 0;
+  return t.view.InMode(placingMode) ? 6 : 3;
+}
+
+int Trunc(double v) { return brel::TruncateToInt(v); }
+
+}  // namespace
+
+void DrawCalcArea(const LayerTarget& t) {
+  const CBrel_WinDoc& doc = t.doc;
+  const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
+  if (nx < 2 || ny < 2) return;
+  CanvasStateScope scope(t.dc);
+  t.dc.SetRasterOp(brel::RasterOp::kCopy);
+  t.dc.SetBackground(t.dc.State().backgroundMode, {0, 0, 0});
+  t.dc.SetPen(PenStyle::kDot, 1, {255, 255, 255});
+  const AreaFrame frame(doc);
+  const double p = doc.m_CalArea.GetPitch();
+  const CPointD o = ToLogical(t.view, frame.ToWorld(0.0, 0.0));
+  const CPointD a = ToLogical(t.view, frame.ToWorld(0.0, (ny - 1) * p));
+  const CPointD b = ToLogical(t.view, frame.ToWorld((nx - 1) * p, (ny - 1) * p));
+  const CPointD c = ToLogical(t.view, frame.ToWorld((nx - 1) * p, 0.0));
+  CanvasPoint od = MinusScroll(t, o);
+  t.dc.MoveTo(od.x, od.y);
+  for (const CPointD& corner : {a, b, c, o}) {
+    CanvasPoint d = MinusScroll(t, corner);
+    t.dc.LineTo(d.x, d.y);
+  }
+  t.dc.Arc(od.x - 10, od.y - 10, od.x + 10, od.y + 10, od.x - 10, od.y - 10, od.x - 10, od.y - 10);
+  CPointD at;
+  if (ExtendSegment(a.x, a.y, o.x, o.y, 20.0, at.x, at.y) != 0) return;
+  const std::string label = "メッシュ数：" + brel::Format("%ld", static_cast<long>(nx) * ny);
+  const double angle = -doc.m_Inf.m_dAreaRotation - FrameAngle(t.view);
+  DrawRotatedText(static_cast<double>(Trunc(at.x)) - t.sx, static_cast<double>(Trunc(at.y)) - t.sy, 14.0, 14.0,
+                  LabelText(label), angle, 7, t.dc);
+}
+
+void DrawIncidentArrow(const LayerTarget& t, int draw) {
+  const CBrel_WinDoc& doc = t.doc;
+  const CBrel_Inf& inf = doc.m_Inf;
+  if (Unset(inf.m_ptIncidentInfo)) return;
+  double direction = inf.m_dDirection;
+  if (inf.m_nDirectionMode == 1) {
+    direction = 180.0 + inf.m_dMagneticNorth + inf.m_dDirection;
+  } else if (inf.m_nDirectionMode != 0) {
+    direction = 180.0 + inf.m_dMagneticNorth - inf.m_dDirection;
+  }
+  const double theta = (180.0 - direction) * kPi / 180.0 + FrameAngle(t.view) * kPi / 180.0;
+  const double ct = std::cos(theta), st = std::sin(theta);
+  const CanvasPoint p = ToPoint(t.view, inf.m_ptIncidentInfo);
+  if (!PointShows(t, p)) return;
+  const double n = inf.m_nScale, k = t.view.frame.GetScale();
+  const std::string label = brel::Format("H=%3.2fm", inf.m_dWaveHeight);
+  const double textHeight = n * 3 / 1000 * k;
+
+  CanvasStateScope scope(t.dc);
+  t.dc.SetRasterOp(brel::RasterOp::kXor);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(110) ? kYellow : kMagenta);
+  const double a = n * 1 / 1000, b = n * 3 / 1000;
+  const CanvasPoint d = MinusScroll(t, p);
+  const CanvasPoint h1{d.x + Trunc(k * (b * ct - a * st)), d.y + Trunc(k * (a * ct + b * st))};
+  const CanvasPoint h2{d.x + Trunc(k * (b * ct + a * st)), d.y - Trunc(k * (a * ct - b * st))};
+  t.dc.MoveTo(h1.x, h1.y);
+  t.dc.LineTo(d.x, d.y);
+  t.dc.LineTo(h2.x, h2.y);
+  const double shaft = n * 21 / 1000;
+  const CanvasPoint tail{d.x + Trunc(k * shaft * ct), d.y + Trunc(k * shaft * st)};
+  t.dc.MoveTo(d.x, d.y);
+  t.dc.LineTo(tail.x, tail.y);
+  if (textHeight < 1.0) return;
+  const CanvasPoint left = tail.x < d.x ? tail : d, right = tail.x < d.x ? d : tail;
+  double ox = 0.0, oy = 0.0, angle = 0.0;
+  CenterTextOnSegment(left.x, left.y, right.x, right.y, static_cast<int>(label.size()), textHeight / 2,
+                      textHeight / 2, ox, oy, angle);
+  t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the text is written plainly and erased in black
+  DrawRotatedText(ox, oy, textHeight, textHeight, LabelText(label), angle, MarkTextCode(t, draw, 110), t.dc);
+}
+
+void DrawNorthArrow(const LayerTarget& t, int draw) {
+  const CBrel_Inf& inf = t.doc.m_Inf;
+  if (Unset(inf.m_ptNorthArrow)) return;
+  double h = 360.0 - (inf.m_dMagneticNorth - 90.0);
+  if (h > 359.99999) h -= 360.0;
+  const double frameAngle = FrameAngle(t.view);
+  const double phi = h * kPi / 180.0 + frameAngle * kPi / 180.0;
+  const double ux = std::sin(phi), uy = -std::cos(phi);  // needle
+  const double vx = std::cos(phi), vy = std::sin(phi);   // bar
+  const CanvasPoint p = ToPoint(t.view, inf.m_ptNorthArrow);
+  if (!PointShows(t, p)) return;
+  const double n = inf.m_nScale, k = t.view.frame.GetScale();
+
+  CanvasStateScope scope(t.dc);
+  t.dc.SetRasterOp(brel::RasterOp::kXor);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(109) ? kYellow : kMagenta);
+  const CanvasPoint d = MinusScroll(t, p);
+  const int r = Trunc(n * 6 / 1000 * k);
+  t.dc.Arc(d.x - r, d.y - r, d.x + r, d.y + r, d.x - r, d.y - r, d.x - r, d.y - r);
+  const double bar = k * n * 12 / 1000;
+  t.dc.MoveTo(d.x - Trunc(bar * vx), d.y - Trunc(bar * vy));
+  t.dc.LineTo(d.x + Trunc(bar * vx), d.y + Trunc(bar * vy));
+  auto along = [&](double needle, double across) {
+    return CanvasPoint{d.x + Trunc(k * n / 1000 * (needle * ux + across * vx)),
+                       d.y + Trunc(k * n / 1000 * (needle * uy + across * vy))};
+  };
+  const CanvasPoint c = along(-22, 0), tip = along(26, 0), e = along(19, -3), f = along(15, 3);
+  t.dc.MoveTo(c.x, c.y);
+  t.dc.LineTo(tip.x, tip.y);
+  t.dc.LineTo(e.x, e.y);
+  t.dc.LineTo(f.x, f.y);
+  const double textHeight = n * 4 / 1000 * k;
+  if (textHeight < 1.0) return;
+  const double alpha = 360.0 - std::fmod(h + frameAngle + 0.000001, 360.0);
+  const double ar = alpha * kPi / 180.0;
+  t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the letter is written plainly and erased in black
+  DrawRotatedText(tip.x - std::cos(ar) * textHeight / 4, tip.y + std::sin(ar) * textHeight / 4, textHeight,
+                  textHeight, LabelText("N"), alpha, MarkTextCode(t, draw, 109), t.dc);
+}
+
+void DrawSheetFrame(const LayerTarget& t) {
+  const CBrel_Inf& inf = t.doc.m_Inf;
+  if (inf.m_nScale <= 0) return;
+  auto mm = [&](double v) { return Trunc(PaperToScreen(t, v)); };
+  const CanvasPoint c = MinusScroll(t, ToPoint(t.view, CPointD(inf.m_dCenterX, inf.m_dCenterY)));
+  const int hw = mm(inf.m_nDrawWidth / 2.0), hh = mm(inf.m_nDrawHeight / 2.0);
+  const int ht = mm(inf.m_nDrawHeight / 2.0 + 10.0);
+  int left = c.x - hw, right = c.x + hw, top = c.y - ht, bottom = c.y + hh;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (!t.dc.RectVisible(left, top, right, bottom)) return;
+
+  CanvasStateScope scope(t.dc);
+  t.dc.SetRasterOp(brel::RasterOp::kXor);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(100) ? kYellow : kMagenta);
+  t.dc.SetBrush(false, {0, 0, 0});
+  t.dc.Rectangle(left, top, right, bottom);
+  t.dc.MoveTo(left, c.y - hh);
+  t.dc.LineTo(right, c.y - hh);
+  const int digits = Trunc(std::log10(inf.m_nScale + 0.0001)) + 1;
+  t.dc.Rectangle(c.x + hw - mm(5.0 * (digits + 8) + 10), c.y + hh - mm(7.5), c.x + hw - mm(10.0), c.y + hh - mm(2.5));
+  if (inf.m_nShowReflectivity == 1) {
+    t.dc.Rectangle(c.x + hw - mm(60.0), c.y + hh - mm(5.0 * inf.m_nLegendCount + 10), c.x + hw - mm(10.0),
+                   c.y + hh - mm(10.0));
+  }
+}
+
+void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepared, int kind, int cursorChoice) {
+  if (polygon == nullptr || polygon->GetCount() == 0) return;
+  CanvasStateScope scope(t.dc);
+  t.dc.SetRasterOp(brel::RasterOp::kXor);
+  t.dc.SetPen(PenStyle::kSolid, 1, kind == 1 || kind == 2 ? kYellow : Rgb{0, 255, 0});
+  std::vector<CanvasPoint> points;
+  for (int i = 0; i < polygon->GetCount(); ++i) points.push_back(ToPoint(t.view, polygon->GetAt(i)));
+  if (kind == 2) {
+    const CPointD cursor = cursorChoice == 0 ? t.view.m_ptAverageCursor : t.view.m_ptAreaCursor;
+    if (!(cursorChoice == 1 && Unset(cursor))) {
+      const CanvasPoint end = ToPoint(t.view, cursor);
+      const std::size_t n = points.size();
+      const bool closes = n > 2 || (n == 2 && !(points[1] == end));
+      points.push_back(end);
+      if (closes) points.push_back(points.front());
+    }
+  }
+  if (prepared == 1) {
+    t.dc.MoveTo(points.front().x, points.front().y);
+    for (std::size_t i = 1; i < points.size(); ++i) t.dc.LineTo(points[i].x, points[i].y);
+    return;
+  }
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (!PointShows(t, points[i - 1]) && !PointShows(t, points[i])) continue;
+    CanvasPoint a = MinusScroll(t, points[i - 1]), b = MinusScroll(t, points[i]);
+    t.dc.MoveTo(a.x, a.y);
+    t.dc.LineTo(b.x, b.y);
+  }
+}
+
+void DrawAverageAreas(const LayerTarget& t) {
+  const CAveArea& areas = t.doc.m_AveArea;
+  for (CAveArea::Position pos = areas.GetHeadPosition(); pos != CAveArea::kNoPosition;) {
+    DrawAreaPolygon(t, areas.GetNext(pos), 0, 0, 0);
+  }
+}
+
+void DrawAverageValue(const LayerTarget& t, int index, int prepared, int colourCode) {
+  const CBrel_WinDoc& doc = t.doc;
+  const double value = doc.m_AveArea.GetValue(index);
+  if (!(value >= 0.0005)) return;
+  const double height = PaperToScreen(t, doc.m_Inf.m_dAverageTextSize);
+  if (!(height >= 1.0)) return;
+  CanvasPoint p = ToPoint(t.view, doc.m_AveArea.GetLabelPos(index));
+  if (prepared == 0) {
+    if (!PointShows(t, p)) return;
+    p = MinusScroll(t, p);
+  }
+  const std::string text = brel::Format("%4.3f", value);
+  const double n = static_cast<double>(text.size());
+  DrawRotatedText(p.x - n * height / 4, p.y + height / 2, height, height, LabelText(text), 0.0, colourCode, t.dc);
+}
+
+void DrawAverageValues(const LayerTarget& t, int prepared) {
+  for (int i = 0; i < t.doc.m_AveArea.GetCount(); ++i) DrawAverageValue(t, i, prepared, 4);
+}

@@ -1,0 +1,67 @@
+#include "main/view/layer_target.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "main/model/geometry.h"
+#include "platform/numbers.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
+AreaFrame::AreaFrame(const CBrel_WinDoc& doc)
+    : c_(std::cos(doc.m_Inf.m_dAreaRotation * kPi / 180.0)),
+      s_(std::sin(doc.m_Inf.m_dAreaRotation * kPi / 180.0)),
+      origin_(doc.m_CalArea.GetOrigin()) {}
+
+CPointD AreaFrame::ToWorld(double u, double v) const {
+  CPointD w;
+  WorldToPaper(u, v, 0.0, 0.0, c_, s_, 1.0, origin_.x, origin_.y, w.x, w.y);
+  return w;
+}
+
+CPointD ToLogical(const ViewState& view, CPointD world) {
+  view.frame.WorldToLogical(world.x, world.y);
+  return world;
+}
+
+brel::CanvasPoint ToPoint(const ViewState& view, CPointD world) {
+  brel::CanvasPoint p;
+  view.frame.WorldToPoint(world.x, world.y, p.x, p.y);
+  return p;
+}
+
+brel::CanvasPoint MinusScroll(const LayerTarget& t, brel::CanvasPoint p) {
+  return {ClampToInt(static_cast<long long>(p.x) - t.sx), ClampToInt(static_cast<long long>(p.y) - t.sy)};
+}
+
+brel::CanvasPoint MinusScroll(const LayerTarget& t, CPointD logical) {
+  return MinusScroll(t, brel::CanvasPoint{brel::TruncateToInt(logical.x), brel::TruncateToInt(logical.y)});
+}
+
+bool SegmentMayShow(const LayerTarget& t, brel::CanvasPoint a, brel::CanvasPoint b) {
+  const long long right = static_cast<long long>(t.sx) + t.view.clientWidth;
+  const long long bottom = static_cast<long long>(t.sy) + t.view.clientHeight;
+  if (a.x < t.sx && b.x < t.sx) return false;
+  if (a.y < t.sy && b.y < t.sy) return false;
+  if (a.x > right && b.x > right) return false;
+  if (a.y > bottom && b.y > bottom) return false;
+  return true;
+}
+
+bool PointShows(const LayerTarget& t, brel::CanvasPoint p) {
+  return p.x >= t.sx && p.y >= t.sy && p.x <= static_cast<long long>(t.sx) + t.view.clientWidth &&
+         p.y <= static_cast<long long>(t.sy) + t.view.clientHeight;
+}
+
+double PaperToScreen(const LayerTarget& t, double mm) {
+  return mm * t.doc.m_Inf.m_nScale / 1000.0 * t.view.frame.GetScale();
+}
+
+brel::Cp932String LabelText(const std::string& ascii) { return brel::ToCp932Lossy(ascii); }

@@ -1,0 +1,63 @@
+// What every display layer draws with: the canvas, the document, the view state
+// and the scroll position subtracted from logical positions, plus the helpers
+// the layers share (the area frame, the frame's logical positions, the
+// visibility tests and the paper-length conversion).
+#pragma once
+
+#include "main/model/document.h"
+#include "main/view/view_state.h"
+#include "platform/canvas.h"
+
+struct LayerTarget {
+  brel::Canvas& dc;
+  const CBrel_WinDoc& doc;
+  const ViewState& view;
+  int sx = 0, sy = 0;  // scroll position; a figure is drawn at its logical position minus it
+};
+
+// The computation area's own frame: (u, v) in metres from the area origin along
+// the area's axes, turned by the area rotation into world coordinates.
+class AreaFrame {
+ public:
+  explicit AreaFrame(const CBrel_WinDoc& doc);
+  CPointD ToWorld(double u, double v) const;
+
+ private:
+  double c_, s_;
+  CPointD origin_;
+};
+
+// The frame's logical position of a world point, unrounded and truncated.
+CPointD ToLogical(const ViewState& view, CPointD world);
+brel::CanvasPoint ToPoint(const ViewState& view, CPointD world);
+
+// A logical point (truncated toward zero) minus the scroll position, held to
+// the int range.
+brel::CanvasPoint MinusScroll(const LayerTarget& t, brel::CanvasPoint p);
+brel::CanvasPoint MinusScroll(const LayerTarget& t, CPointD logical);
+
+// Segment test: false when both ends lie beyond the same side of the client
+// area (the segment may still miss it across a corner).
+bool SegmentMayShow(const LayerTarget& t, brel::CanvasPoint a, brel::CanvasPoint b);
+// Point test: inside the client area, edges included.
+bool PointShows(const LayerTarget& t, brel::CanvasPoint p);
+
+// Logical units of a length of `mm` millimetres on the drawing (drawing scale
+// 1/N, frame scale k): mm × N / 1000 × k.
+double PaperToScreen(const LayerTarget& t, double mm);
+
+// Keeps the canvas state of a layer's start and puts it back at its end.
+class CanvasStateScope {
+ public:
+  explicit CanvasStateScope(brel::Canvas& dc) : dc_(dc), saved_(dc.State()) {}
+  ~CanvasStateScope() { dc_.Restore(saved_); }
+  CanvasStateScope(const CanvasStateScope&) = delete;
+  CanvasStateScope& operator=(const CanvasStateScope&) = delete;
+
+ private:
+  brel::Canvas& dc_;
+  brel::CanvasState saved_;
+};
+
+// Data text of a label written in the source (UTF-8), for the text primitives.
+brel::Cp932String LabelText(const std::string& ascii);

@@ -1,0 +1,126 @@
+#include "main/view/paint_screen.h"
+
+#include "main/view/annotation_layers.h"
+#include "main/view/color_contour_map.h"
+#include "main/view/feedback_layers.h"
+#include "main/view/model_layers.h"
+#include "main/view/result_layers.h"
+#include "main/view/screen_primitives.h"
+
+namespace {
+
+void DrawPickedPoint(const LayerTarget& t, int index) {
+  if (index < 0 || index >= t.doc.m_Sokuten.GetCapacity()) return;
+  brel::CanvasPoint p = MinusScroll(t, ToPoint(t.view, t.doc.m_Sokuten.GetAt(index).GetPoint()));
+  DrawSquareMarker(p.x, p.y, 4, {255, 255, 0}, t.view.gridToggle, t.dc);
+}
+
+bool HasVertices(const std::unique_ptr<CPointList>& polygon) { return polygon && polygon->GetCount() >= 1; }
+
+}  // namespace
+
+std::string ScreenLayerName(ScreenLayer layer) {
+  static const char* const kNames[] = {
+      "ColorContourMap",    "LandFill",       "Blocks",         "LineElements",   "Points",
+      "CalcArea",           "ReflectivityLabels", "TransmissivityLabels", "SheetFrame", "NorthArrow",
+      "IncidentArrow",      "AverageAreas",   "AverageValues",  "DepthCheckContours", "DepthCheckDigitalMap",
+      "ResultDigitalMap",   "ResultContours", "PickedPoint",    "LineElement",    "StretchSigns",
+      "OffsetSigns",        "RubberLine",     "MeasureLine",    "AreaPolygon",    "PickMarks",
+      "DigitalMapMarks",    "CalcGrid"};
+  return kNames[static_cast<int>(layer)];
+}
+
+void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
+  switch (call.layer) {
+    case ScreenLayer::kColorContourMap: DrawColorContourMap(t); break;
+    case ScreenLayer::kLandFill: DrawLandFill(t, call.a); break;
+    case ScreenLayer::kBlocks: DrawBlocks(t); break;
+    case ScreenLayer::kLineElements: DrawLineElements(t); break;
+    case ScreenLayer::kPoints: DrawPoints(t); break;
+    case ScreenLayer::kCalcArea: DrawCalcArea(t); break;
+    case ScreenLayer::kReflectivityLabels: DrawReflectivityLabels(t); break;
+    case ScreenLayer::kTransmissivityLabels: DrawTransmissivityLabels(t); break;
+    case ScreenLayer::kSheetFrame: DrawSheetFrame(t); break;
+    case ScreenLayer::kNorthArrow: DrawNorthArrow(t, call.a); break;
+    case ScreenLayer::kIncidentArrow: DrawIncidentArrow(t, call.a); break;
+    case ScreenLayer::kAverageAreas: DrawAverageAreas(t); break;
+    case ScreenLayer::kAverageValues: DrawAverageValues(t, call.a); break;
+    case ScreenLayer::kDepthCheckContours: DrawDepthCheckContours(t); break;
+    case ScreenLayer::kDepthCheckDigitalMap: DrawDepthCheckDigitalMap(t); break;
+    case ScreenLayer::kResultDigitalMap: DrawResultDigitalMap(t, call.a); break;
+    case ScreenLayer::kResultContours: DrawResultContours(t, call.a); break;
+    case ScreenLayer::kPickedPoint: DrawPickedPoint(t, call.a); break;
+    case ScreenLayer::kLineElement: DrawLineElement(t, call.a, call.b, call.c); break;
+    case ScreenLayer::kStretchSigns: DrawStretchSigns(t, call.a, call.b); break;
+    case ScreenLayer::kOffsetSigns: DrawOffsetSigns(t, call.a, call.b); break;
+    case ScreenLayer::kRubberLine: DrawRubberLine(t, call.a, call.end); break;
+    case ScreenLayer::kMeasureLine: DrawMeasureLine(t, call.start, call.end); break;
+    case ScreenLayer::kAreaPolygon: {
+      const std::unique_ptr<CPointList>& polygon = call.c == 0 ? t.view.m_pAveragePolygon : t.view.m_pAreaPolygon;
+      DrawAreaPolygon(t, polygon.get(), call.a, call.b, call.c);
+      break;
+    }
+    case ScreenLayer::kPickMarks: DrawPickMarks(t); break;
+    case ScreenLayer::kDigitalMapMarks: DrawDigitalMapMarks(t, call.a, call.b); break;
+    case ScreenLayer::kCalcGrid: DrawCalcGrid(t); break;
+  }
+}
+
+void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view, ScreenLayerSink& sink) {
+  canvas.FillSolidRect(0, 0, view.clientWidth, view.clientHeight, {0, 0, 0});
+  const LayerTarget t{canvas, doc, view, view.scrollX, view.scrollY};
+  const CBrel_Inf& inf = doc.m_Inf;
+  auto draw = [&](ScreenLayer layer, int a = 0, int b = 0, int c = 0) { sink.Draw(t, {layer, a, b, c}); };
+  const bool resultMap = inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3;
+  const bool resultContours = inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3;
+
+  if (inf.m_nColorContour == 1) draw(ScreenLayer::kColorContourMap);
+  if (view.landToggle != 0) {
+    draw(ScreenLayer::kLandFill, 1);
+  } else if (inf.m_nColorContour == 1) {
+    draw(ScreenLayer::kLandFill, 0);
+  }
+  draw(ScreenLayer::kBlocks);
+  draw(ScreenLayer::kLineElements);
+  draw(ScreenLayer::kPoints);
+  draw(ScreenLayer::kCalcArea);
+  if (view.reflectivityToggle != 0) draw(ScreenLayer::kReflectivityLabels);
+  if (view.transmissivityToggle != 0) draw(ScreenLayer::kTransmissivityLabels);
+  draw(ScreenLayer::kSheetFrame);
+  draw(ScreenLayer::kNorthArrow, 1);
+  draw(ScreenLayer::kIncidentArrow, 1);
+  if (inf.m_nAverageMethod != 0) {
+    draw(ScreenLayer::kAverageAreas);
+    draw(ScreenLayer::kAverageValues, 0);
+  }
+  if (inf.m_nCheckContour == 1) draw(ScreenLayer::kDepthCheckContours);
+  if (inf.m_nCheckDigitalMap == 1) draw(ScreenLayer::kDepthCheckDigitalMap);
+  if (resultMap) draw(ScreenLayer::kResultDigitalMap, -1);
+  if (resultContours) draw(ScreenLayer::kResultContours, -1);
+  if (view.m_nPickPoint != -1) draw(ScreenLayer::kPickedPoint, view.m_nPickPoint);
+  if (view.m_nPickLine >= 0) draw(ScreenLayer::kLineElement, view.m_nPickLine, 1, 0);
+  if (view.InMode(380, 383, 351)) draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.InMode(384, 386)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.InMode(3, 201, 31)) {
+    sink.Draw(t, {ScreenLayer::kRubberLine, view.m_nFirstPoint, 0, 0, {}, view.m_ptRubberEnd});
+  }
+  if (view.InMode(33)) sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
+  if (view.InMode(121) && HasVertices(view.m_pAveragePolygon)) draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
+  if (view.InMode(48, 49, 42, 52, 132, 108, 113) && HasVertices(view.m_pAreaPolygon)) {
+    draw(ScreenLayer::kAreaPolygon, 0, 2, 1);
+  }
+  if (view.InMode(50, 58, 55, 133, 130)) draw(ScreenLayer::kPickMarks);
+  auto fillMarks = [&] {
+    draw(ScreenLayer::kDigitalMapMarks, -1, 1);
+    if (view.m_nFillBaseNode >= 0) draw(ScreenLayer::kDigitalMapMarks, view.m_nFillBaseNode, 0);
+  };
+  if (inf.m_nCheckDigitalMap == 1 && view.InMode(111)) fillMarks();
+  if (resultMap && view.InMode(120)) fillMarks();
+  if (resultMap && view.InMode(104)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
+  if (view.gridToggle != 0) draw(ScreenLayer::kCalcGrid);
+}
+
+void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view) {
+  DrawingLayerSink sink;
+  PaintScreen(canvas, doc, view, sink);
+}
