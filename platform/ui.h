@@ -56,6 +56,9 @@ class ProgressBox {
     (void)control;
     (void)shown;
   }
+  // True while the box is on a display where a picture can be seen (shown and
+  // not minimised); pictures for a box nobody sees need not be made.
+  virtual bool PictureVisible() { return true; }
   // True once the user pressed the cancel button; stays true until ResetCancel.
   virtual bool CancelRequested() = 0;
   virtual void ResetCancel() = 0;
@@ -114,6 +117,8 @@ class ScriptedUi : public MessageService, public ProgressService {
   // Messages that need no answer (a single Ok button) are answered Ok without a
   // queued answer when this is on (the default).
   void AutoConfirmOk(bool on);
+  // Whether progress boxes report that their pictures can be seen (the default).
+  void SetPictureVisible(bool visible);
 
   std::vector<Message> messages() const;
   // Every progress call as "kind:field=text", "kind:range=a,b", "kind:pos=n",
@@ -136,6 +141,7 @@ class ScriptedUi : public MessageService, public ProgressService {
   std::vector<std::string> problems_;
   int cancelAfter_ = -1;
   bool autoOk_ = true;
+  bool pictureVisible_ = true;
 };
 
 }  // namespace brel

@@ -9,6 +9,7 @@
 //
 // --quick runs fewer wave periods (a smoke test) and fails unless the basin
 // behind the breakwaters is calmer than the open sea.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -169,11 +170,14 @@ int main(int argc, char** argv) {
               doc.m_nTriangles);
 
   CWaveComputation commands(doc, context.startupDirectory, SolverEntries{&REGBREL, &IRGBRELH, &IRGBRELT});
+  const auto solverStart = std::chrono::steady_clock::now();
   if (commands.OnWaveComputation() != 0) {
     std::fprintf(stderr, "the wave computation did not start\n");
     return 1;
   }
   commands.Holder()->Wait();
+  const std::chrono::duration<double> solverTime = std::chrono::steady_clock::now() - solverStart;
+  std::printf("wave computation: %.2f s\n", solverTime.count());
   if (commands.Holder()->ExitCode() != 0) {
     std::fprintf(stderr, "the wave computation stopped\n");
     return 1;

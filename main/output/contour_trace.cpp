@@ -143,17 +143,21 @@ std::vector<std::vector<int>> ChainSegments(const LevelCrossings& level) {
       if (degree[p] < kMaxDegree) adjacent[p][degree[p]++] = static_cast<int>(s);
 
   // The start of the next chain by the first search that still succeeds:
-  // 0 an open end, 1 a branch point, 2 any unused segment.
+  // 0 an open end, 1 a branch point, 2 any unused segment. Degrees are fixed
+  // and segments only become used, so a segment passed over by a search never
+  // qualifies for it later: each search resumes where it stopped.
   std::vector<char> used(segmentCount, 0);
   int search = 0;
+  std::size_t from = 0;
   const auto nextStart = [&](int& start) -> int {
-    for (; search < 3; ++search)
-      for (std::size_t s = 0; s < segmentCount; ++s) {
+    for (; search < 3; ++search, from = 0)
+      for (std::size_t s = from; s < segmentCount; ++s) {
         if (used[s]) continue;
         const auto [a, b] = level.segments[s];
         const auto qualifies = [&](int p) { return search == 0 ? degree[p] == 1 : search == 1 ? degree[p] > 2 : true; };
         if (qualifies(a) || qualifies(b)) {
           start = qualifies(a) ? a : b;
+          from = s;
           return static_cast<int>(s);
         }
       }

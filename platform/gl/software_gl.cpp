@@ -32,7 +32,10 @@ bool FetchAll(Functions& f) {
          Fetch(f.Begin, "glBegin") && Fetch(f.End, "glEnd") && Fetch(f.Color3f, "glColor3f") &&
          Fetch(f.Vertex3f, "glVertex3f") && Fetch(f.Finish, "glFinish") && Fetch(f.LoadMatrixd, "glLoadMatrixd") &&
          Fetch(f.PolygonMode, "glPolygonMode") && Fetch(f.FrontFace, "glFrontFace") &&
-         Fetch(f.LineWidth, "glLineWidth") && Fetch(f.Color3d, "glColor3d") && Fetch(f.Vertex3d, "glVertex3d");
+         Fetch(f.LineWidth, "glLineWidth") && Fetch(f.Color3d, "glColor3d") && Fetch(f.Vertex3d, "glVertex3d") &&
+         Fetch(f.EnableClientState, "glEnableClientState") && Fetch(f.DisableClientState, "glDisableClientState") &&
+         Fetch(f.VertexPointer, "glVertexPointer") && Fetch(f.ColorPointer, "glColorPointer") &&
+         Fetch(f.DrawArrays, "glDrawArrays");
 }
 
 }  // namespace

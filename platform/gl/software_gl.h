@@ -41,6 +41,12 @@ struct Functions {
   void (*LineWidth)(GLfloat width);
   void (*Color3d)(GLdouble red, GLdouble green, GLdouble blue);
   void (*Vertex3d)(GLdouble x, GLdouble y, GLdouble z);
+  // Whole meshes at once from client arrays (the solver's preview).
+  void (*EnableClientState)(GLenum array);
+  void (*DisableClientState)(GLenum array);
+  void (*VertexPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+  void (*ColorPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+  void (*DrawArrays)(GLenum mode, GLint first, GLsizei count);
 };
 
 // One context with its own RGBA colour buffer and a depth buffer. Create it,

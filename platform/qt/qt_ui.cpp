@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFontMetricsF>
+#include <QHideEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -60,6 +62,7 @@ struct Pending {
 // both the caller's handle and the window while queued work still refers to it.
 struct BoxState {
   std::atomic<bool> cancel{false};
+  std::atomic<bool> visible{false};  // shown and not minimised
   std::mutex mutex;
   Pending pending;
   bool flushQueued = false;
@@ -89,8 +92,22 @@ class BoxWindow : public QDialog {
     event->ignore();
     PressCancel();
   }
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    NoteVisibility();
+  }
+  void hideEvent(QHideEvent* event) override {
+    QDialog::hideEvent(event);
+    NoteVisibility();
+  }
+  void changeEvent(QEvent* event) override {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) NoteVisibility();
+  }
 
  private:
+  void NoteVisibility() { state_->visible.store(isVisible() && !isMinimized()); }
+
   std::shared_ptr<BoxState> state_;
 };
 
@@ -324,6 +341,7 @@ class QtBox : public ProgressBox {
   void SetImage(const RgbaImage& image) override {
     Update([&](Pending& p) { p.image = image; });
   }
+  bool PictureVisible() override { return state_->visible.load(); }
   bool CancelRequested() override {
     if (OnGuiThread()) QCoreApplication::processEvents();
     return state_->cancel.load();

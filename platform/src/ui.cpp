@@ -20,6 +20,7 @@ class SilentBox : public ProgressBox {
   void SetRange(int, int) override {}
   void SetPosition(int) override {}
   void SetImage(const RgbaImage&) override {}
+  bool PictureVisible() override { return false; }
   bool CancelRequested() override { return false; }
   void ResetCancel() override {}
 };
@@ -95,6 +96,10 @@ class ScriptedUi::Box : public ProgressBox {
   void ShowControl(const std::string& control, bool shown) override {
     Log("show." + control + "=" + (shown ? "1" : "0"));
   }
+  bool PictureVisible() override {
+    std::lock_guard lock(ui_.mutex_);
+    return ui_.pictureVisible_;
+  }
   bool CancelRequested() override {
     if (cancelled_) return true;
     if (cancelAfter_ < 0) return false;
@@ -131,6 +136,11 @@ ScriptedUi::~ScriptedUi() {
 void ScriptedUi::Answer(MsgAnswer answer) {
   std::lock_guard lock(mutex_);
   answers_.push_back(answer);
+}
+
+void ScriptedUi::SetPictureVisible(bool visible) {
+  std::lock_guard lock(mutex_);
+  pictureVisible_ = visible;
 }
 
 void ScriptedUi::CancelAfterPolls(int polls) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace brel::solver {
 namespace {
@@ -36,13 +37,21 @@ float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0
 }  // namespace
 
 FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t) {
-  const float e = a - b * std::cos(omega * dt);
+  // cos ωΔt and sin ωΔt are the same for every face of a component: kept per
+  // thread for the last ω·Δt.
+  thread_local float turn = std::numeric_limits<float>::quiet_NaN(), cosTurn = 0.0f, sinTurn = 0.0f;
+  if (!(omega * dt == turn)) {
+    turn = omega * dt;
+    cosTurn = std::cos(turn);
+    sinTurn = std::sin(turn);
+  }
+  const float e = a - b * cosTurn;
   if (e == 0.0f) {
     if (b == 0.0f) return {0.0f, 0.0f};
     return {b, pi * 0.5f + omega * t};
   }
   FluxFit fit;
-  fit.psi = std::atan(b * std::sin(omega * dt) / e) + omega * t;
+  fit.psi = std::atan(b * sinTurn / e) + omega * t;
   const float now = std::sin(fit.psi - omega * t);
   fit.q0 = now != 0.0f ? b / now : a / std::sin(fit.psi - omega * (t - dt));
   return fit;

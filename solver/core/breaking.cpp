@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
+
+#include "solver/core/rows.h"
 
 namespace brel::solver {
 namespace {
@@ -74,14 +78,15 @@ float PhaseGradient(bool lowWater, bool highWater, float low, float own, float h
 
 // Does the cell break? Crest particle speed over the local phase speed
 // against the limit γ.
-bool Breaks(const SolverState& s, int i, int j) {
+bool Breaks(SolverState& s, int i, int j) {
   const float length = s.WAVELEN(i, j);
   const float a = s.AMP(i, j);
   if (length == 0.0f || a == 0.0f) return false;
   const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -s.ZCELL(i, j);
   const CellFlux f = CellCentredFlux(s, i, j);
   const float es = s.ETASIN(i, j), ec = s.ETACOS(i, j);
-  const float factor = k / std::tanh(k * h);
+  float& factor = s.CRESTFACTOR(i, j);
+  if (factor == 0.0f) factor = k / std::tanh(k * h);
   const float ux = (f.ps * es + f.pc * ec) * factor / a;
   const float uy = (f.qs * es + f.qc * ec) * factor / a;
   const float u = std::sqrt(ux * ux + uy * uy);
@@ -139,50 +144,85 @@ void WAVEDIRECTION(SolverState& s) {
     c[t] = std::cos(angle[t]);
     sn[t] = std::sin(angle[t]);
   }
-  for (int i = 1; i <= s.NX; ++i) {
-    for (int j = 1; j <= s.NY; ++j) {
+  // The phase of largest flux with the flux components there.
+  struct Kept {
+    float angle, u, v;
+  };
+  // The direction of a cell from the kept phase and flux.
+  auto settle = [&](int i, int j, const Kept& kept) {
+    float u = kept.u, v = kept.v;
+    if (std::sin(kept.angle) * s.ETASIN(i, j) + std::cos(kept.angle) * s.ETACOS(i, j) < 0.0f) {
+      u = -u;
+      v = -v;
+    }
+    s.QMAXX(i, j) = u;
+    s.QMAXY(i, j) = v;
+    float alpha = 0.0f;
+    if (u == 0.0f) {
+      if (v > 0.0f) alpha = s.PI * 0.5f;
+      if (v < 0.0f) alpha = -(s.PI * 0.5f);
+    } else {
+      alpha = std::atan2(v, u);
+    }
+    s.WAVEDIR(i, j) = alpha;
+  };
+
+  // Rows in parallel. A cell without flux at every trial takes what was kept
+  // last in row order: the last cell before it in its row that had flux, or,
+  // without one, whatever earlier rows kept; the latter wait for the serial
+  // pass below.
+  const int nx = s.NX, ny = s.NY;
+  std::vector<std::vector<int>> waiting(static_cast<std::size_t>(nx) + 1);
+  std::vector<std::optional<Kept>> lastInRow(static_cast<std::size_t>(nx) + 1);
+  ForRows(s, 1, nx, [&](int i) {
+    std::optional<Kept> last;
+    for (int j = 1; j <= ny; ++j) {
       if (s.WAVELEN(i, j) == 0.0f) continue;
       const CellFlux f = CellCentredFlux(s, i, j);
-      float best = 0.0f;
+      // Every trial magnitude at once (one loop in vector registers), then
+      // the first trial strictly above all before it and above 0.
+      float r[kTrials];
       for (int t = 0; t < kTrials; ++t) {
         const float u = f.pc * c[t] + f.ps * sn[t];
         const float v = f.qc * c[t] + f.qs * sn[t];
-        const float r = std::sqrt(u * u + v * v);
-        if (r > best) {
-          best = r;
-          s.KEPTANGLE = angle[t];
-          s.KEPTFLUXX = u;
-          s.KEPTFLUXY = v;
+        r[t] = std::sqrt(u * u + v * v);
+      }
+      int best = -1;
+      float largest = 0.0f;
+      for (int t = 0; t < kTrials; ++t)
+        if (r[t] > largest) {
+          largest = r[t];
+          best = t;
         }
-      }
-      float u = s.KEPTFLUXX, v = s.KEPTFLUXY;
-      if (std::sin(s.KEPTANGLE) * s.ETASIN(i, j) + std::cos(s.KEPTANGLE) * s.ETACOS(i, j) < 0.0f) {
-        u = -u;
-        v = -v;
-      }
-      s.QMAXX(i, j) = u;
-      s.QMAXY(i, j) = v;
-      float alpha = 0.0f;
-      if (u == 0.0f) {
-        if (v > 0.0f) alpha = s.PI * 0.5f;
-        if (v < 0.0f) alpha = -(s.PI * 0.5f);
-      } else {
-        alpha = std::atan2(v, u);
-      }
-      s.WAVEDIR(i, j) = alpha;
+      if (best >= 0)
+        last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best]};
+      if (last)
+        settle(i, j, *last);
+      else
+        waiting[i].push_back(j);
     }
+    lastInRow[i] = last;
+  });
+  Kept carried{s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY};
+  for (int i = 1; i <= nx; ++i) {
+    for (const int j : waiting[i]) settle(i, j, carried);
+    if (lastInRow[i]) carried = *lastInRow[i];
   }
+  s.KEPTANGLE = carried.angle;
+  s.KEPTFLUXX = carried.u;
+  s.KEPTFLUXY = carried.v;
 }
 
 void FINDBREAKPOINTS(SolverState& s) {
-  for (int i = 1; i <= s.NX; ++i) {
+  ForRows(s, 1, s.NX, [&](int i) {
     for (int j = 1; j <= s.NY; ++j) {
       if (s.CELLMASK(i, j) != 0) continue;
       const float alpha = s.WAVEDIR(i, j);
       s.SLOPEALONG(i, j) = std::cos(alpha) * s.SLOPEX(i, j) + std::sin(alpha) * s.SLOPEY(i, j);
     }
-  }
-  for (int j = 1; j <= s.NY; ++j) {
+  });
+  // Each line j on its own (the lines across the first index).
+  ForRows(s, 1, s.NY, [&](int j) {
     s.IBREAK(j) = 0;
     s.XBREAK(j) = 0.0f;
     s.YBREAK(j) = 0.0f;
@@ -193,19 +233,20 @@ void FINDBREAKPOINTS(SolverState& s) {
       s.YBREAK(j) = s.YCELL(i, j);
       break;
     }
-  }
+  });
 }
 
 void BREAKINGDISSIPATION(SolverState& s) {
   const int nx = s.NX, ny = s.NY;
-  for (int i = 1; i <= nx; ++i) {
+  ForRows(s, 1, nx, [&](int i) {
     for (int j = 1; j <= ny; ++j) {
       s.DAMPX(i, j) = 0.0f;
       s.DAMPY(i, j) = 0.0f;
     }
-  }
-  for (int j = 1; j <= ny; ++j) {
-    if (s.IBREAK(j) == 0) continue;
+  });
+  // Each line j writes only its own faces.
+  ForRows(s, 1, ny, [&](int j) {
+    if (s.IBREAK(j) == 0) return;
     const float lb = s.WAVELEN(s.IBREAK(j), j);
     const float x1 = s.XBREAK(j) - 0.25f * lb, x2 = s.XBREAK(j) + 0.25f * lb;
     for (int i = 1; i <= nx; ++i) {
@@ -228,7 +269,7 @@ void BREAKINGDISSIPATION(SolverState& s) {
         s.DAMPY(i, j) = FaceDissipation(s.G, ramp, tanBeta, -s.YFACEZ(i, j), s.QYAMP(i, j), across);
       }
     }
-  }
+  });
 }
 
 }  // namespace brel::solver

@@ -74,6 +74,7 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
   SetUpMasksAndWaveFields(s, errflag);
   if (errflag != 0) return;
 
+  ListWalls(s, Walls::HighXOnly);
   const int repeats = s.NREPEAT;
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
@@ -81,7 +82,7 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     for (int k = 1; k <= s.NSTEPS; ++k) {
       AdvanceOneStep(s, r, k, [](SolverState& strip) {
         ApplyOpenXFaces(strip);
-        ApplyWalls(strip, Walls::HighXOnly);
+        ApplyWalls(strip);
         ApplyPeriodicLateralFaces(strip);
       });
     }

@@ -1,6 +1,7 @@
 #include "solver/core/preview.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -48,11 +49,14 @@ void INITPREVIEW(SolverState& s) {
 
 void DRAWPREVIEW(SolverState& s, const float& scale) {
   SolverBox* box = OpenBox(s.BOX);
-  if (!box || !box->preview) return;
+  if (!box || !box->preview || !box->PictureVisible()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (box->lastPicture && now - *box->lastPicture < kPictureInterval) return;
   if (!box->preview->MakeCurrent()) return;
   RgbaImage image = RenderPreview(s, *box->preview, scale);
   gl::Context::ReleaseCurrent();
   box->SetImage(image);
+  box->lastPicture = now;
 }
 
 namespace {
@@ -87,6 +91,29 @@ class WindowProjection {
  private:
   float halfWidth_, halfHeight_, focal_, aspect_, cos_, sin_;
 };
+
+// A corner as the renderer takes it from the arrays: position, then colour.
+struct Corner {
+  float x, y, z, r, g, b;
+};
+
+void Draw(const gl::Functions& gl, GLenum mode, const std::vector<Corner>& corners) {
+  if (corners.empty()) return;
+  gl.VertexPointer(3, GL_FLOAT, sizeof(Corner), &corners[0].x);
+  gl.ColorPointer(3, GL_FLOAT, sizeof(Corner), &corners[0].r);
+  gl.DrawArrays(mode, 0, static_cast<GLsizei>(corners.size()));
+}
+
+// The grid lines 1..n the picture keeps at `cellPixels` pixels a cell: all of
+// them while a cell is a pixel or more, else every k-th (and the last), so no
+// more quadrilaterals go to the renderer than the picture has pixels.
+std::vector<int> KeptLines(int n, float cellPixels) {
+  const int stride = cellPixels >= 1.0f ? 1 : static_cast<int>(std::ceil(1.0f / cellPixels));
+  std::vector<int> kept;
+  for (int k = 1; k < n; k += stride) kept.push_back(k);
+  kept.push_back(n);
+  return kept;
+}
 
 // Twice the signed area of a window triangle; positive when it turns
 // counter-clockwise (a front face).
@@ -128,32 +155,11 @@ RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale)
   const float q = (vmax - vmin) * 0.25f;
   const std::array<float, 5> t = {vmin, vmin + q, vmin + 2 * q, vmin + 3 * q, vmin + 4 * q};
 
-  // Corners of the quadrilateral with lower corner (i, j), counter-clockwise.
   const float halfNx = nx / 2.0f, halfNy = ny / 2.0f;
   const float halfWidth = width / 2.0f, halfHeight = height / 2.0f;
-  auto corners = [&](int i, int j, std::array<int, 4>& ci, std::array<int, 4>& cj,
-                     std::array<std::array<float, 3>, 4>& p) {
-    ci = {i, i + 1, i + 1, i};
-    cj = {j, j, j + 1, j + 1};
-    for (int k = 0; k < 4; ++k)
-      p[k] = {(s.XCELL(ci[k], cj[k]) / s.DX - halfNx) * cell / halfWidth,
-              (s.YCELL(ci[k], cj[k]) / s.DY - halfNy) * cell / halfHeight, value(ci[k], cj[k]) * 0.25f};
-  };
-  // Sends four of the corners, in `order`: brown when all four corners are
-  // land, else each in its colour on the ramp.
-  auto quad = [&](const std::array<int, 4>& ci, const std::array<int, 4>& cj,
-                  const std::array<std::array<float, 3>, 4>& p, const std::array<int, 4>& order) {
-    bool allLand = true;
-    for (int k = 0; k < 4; ++k) allLand = allLand && s.CELLMASK(ci[k], cj[k]) == 1;
-    if (allLand) gl.Color3f(kLand[0], kLand[1], kLand[2]);
-    for (int k : order) {
-      if (!allLand) {
-        std::array<float, 3> rgb;
-        PREVIEWCOLOR(value(ci[k], cj[k]), t, rgb);
-        gl.Color3f(rgb[0], rgb[1], rgb[2]);
-      }
-      gl.Vertex3f(p[k][0], p[k][1], p[k][2]);
-    }
+  auto position = [&](int i, int j) -> std::array<float, 3> {
+    return {(s.XCELL(i, j) / s.DX - halfNx) * cell / halfWidth, (s.YCELL(i, j) / s.DY - halfNy) * cell / halfHeight,
+            value(i, j) * 0.25f};
   };
 
   // Front faces filled, pushed back a little so that outlines win at equal
@@ -161,37 +167,46 @@ RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale)
   // renderer would take a slow path for every polygon while back faces are
   // drawn as outlines, so the fills go first with back faces culled, and the
   // outlines follow as lines: of each clockwise-turning triangle of a
-  // quadrilateral, its two sides on the quadrilateral's edge.
+  // quadrilateral, its two sides on the quadrilateral's edge. A quadrilateral
+  // brown when all four corners are land, else each corner in its colour on
+  // the ramp.
   const WindowProjection projection(width, height);
-  std::vector<std::array<int, 4>> outlines;  // i, j, and which triangles face back
-  std::array<int, 4> ci, cj;
-  std::array<std::array<float, 3>, 4> p;
+  const std::vector<int> rows = KeptLines(nx, cell), columns = KeptLines(ny, cell);
+  std::vector<Corner> fills, outlines;
+  fills.reserve(4 * rows.size() * columns.size());
+  for (std::size_t a = 0; a + 1 < rows.size(); ++a)
+    for (std::size_t b = 0; b + 1 < columns.size(); ++b) {
+      // Counter-clockwise from the lower corner.
+      const int ci[4] = {rows[a], rows[a + 1], rows[a + 1], rows[a]};
+      const int cj[4] = {columns[b], columns[b], columns[b + 1], columns[b + 1]};
+      bool allLand = true;
+      for (int k = 0; k < 4; ++k) allLand = allLand && s.CELLMASK(ci[k], cj[k]) == 1;
+      Corner c[4];
+      std::array<std::array<float, 2>, 4> w;
+      bool seen = true;
+      for (int k = 0; k < 4; ++k) {
+        const std::array<float, 3> p = position(ci[k], cj[k]);
+        std::array<float, 3> rgb = {kLand[0], kLand[1], kLand[2]};
+        if (!allLand) PREVIEWCOLOR(value(ci[k], cj[k]), t, rgb);
+        c[k] = {p[0], p[1], p[2], rgb[0], rgb[1], rgb[2]};
+        seen = projection.Project(p, w[k]) && seen;
+        fills.push_back(c[k]);
+      }
+      if (!seen || TurnArea(w[0], w[1], w[2]) < 0.0f) outlines.insert(outlines.end(), {c[0], c[1], c[1], c[2]});
+      if (!seen || TurnArea(w[0], w[2], w[3]) < 0.0f) outlines.insert(outlines.end(), {c[2], c[3], c[3], c[0]});
+    }
+  gl.EnableClientState(GL_VERTEX_ARRAY);
+  gl.EnableClientState(GL_COLOR_ARRAY);
   gl.Enable(GL_CULL_FACE);
   gl.CullFace(GL_BACK);
   gl.Enable(GL_POLYGON_OFFSET_FILL);
   gl.PolygonOffset(1.0f, 1.0f);
-  gl.Begin(GL_QUADS);
-  for (int i = 1; i < nx; ++i)
-    for (int j = 1; j < ny; ++j) {
-      corners(i, j, ci, cj, p);
-      quad(ci, cj, p, {0, 1, 2, 3});
-      std::array<std::array<float, 2>, 4> w;
-      bool seen = true;
-      for (int k = 0; k < 4; ++k) seen = projection.Project(p[k], w[k]) && seen;
-      const bool firstBack = !seen || TurnArea(w[0], w[1], w[2]) < 0.0f;
-      const bool secondBack = !seen || TurnArea(w[0], w[2], w[3]) < 0.0f;
-      if (firstBack || secondBack) outlines.push_back({i, j, firstBack, secondBack});
-    }
-  gl.End();
+  Draw(gl, GL_QUADS, fills);
   gl.Disable(GL_POLYGON_OFFSET_FILL);
   gl.Disable(GL_CULL_FACE);
-  gl.Begin(GL_LINES);
-  for (const auto& [i, j, firstBack, secondBack] : outlines) {
-    corners(i, j, ci, cj, p);
-    if (firstBack) quad(ci, cj, p, {0, 1, 1, 2});
-    if (secondBack) quad(ci, cj, p, {2, 3, 3, 0});
-  }
-  gl.End();
+  Draw(gl, GL_LINES, outlines);
+  gl.DisableClientState(GL_COLOR_ARRAY);
+  gl.DisableClientState(GL_VERTEX_ARRAY);
   gl.Finish();
   return context.Image();
 }

@@ -20,7 +20,8 @@ namespace brel::solver {
 void INITPREVIEW(SolverState& s);
 
 // Draws one picture of HCOMB / `scale` over cells 1..NX by 1..NY into the open
-// box (nothing without one, or without a renderer).
+// box: nothing without one, without a renderer, while nobody can see the box,
+// or within kPictureInterval of the last picture.
 void DRAWPREVIEW(SolverState& s, const float& scale);
 
 // The picture itself, drawn with `context` current on the calling thread.

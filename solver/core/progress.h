@@ -9,7 +9,9 @@
 // silent and never cancelled.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dialog_template.h"
@@ -49,6 +51,9 @@ inline constexpr char kSolverBoxKind[] = "solver";
 inline constexpr int kOuterBar = 1000, kInnerBar = 1001, kRepeatBar = 1002, kStepBar = 1003;
 inline constexpr int kOuterCount = 1012, kInnerCount = 1013, kRepeatCount = 1014;
 
+// The preview sends at most one picture in this time.
+inline constexpr std::chrono::milliseconds kPictureInterval{1000};
+
 // The template of the box, with the division labels of this library.
 const DialogTemplate& SolverBoxTemplate();
 
@@ -78,7 +83,11 @@ class SolverBox : public ProgressBox {
   bool CancelRequested() override { return shown_->CancelRequested(); }
   void ResetCancel() override { shown_->ResetCancel(); }
 
+  bool PictureVisible() override { return shown_->PictureVisible(); }
+
   std::unique_ptr<gl::Context> preview;
+  // When the preview last sent a picture; none yet while empty.
+  std::optional<std::chrono::steady_clock::time_point> lastPicture;
 
  private:
   std::unique_ptr<ProgressBox> shown_;

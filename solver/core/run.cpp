@@ -12,6 +12,7 @@
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
+#include "solver/core/rows.h"
 #include "solver/core/setup.h"
 #include "solver/core/timestep.h"
 
@@ -45,6 +46,7 @@ SolverRun::~SolverRun() {
   s_.BOX.dialog.reset();
   if (reserved_) ReleaseWorkArrays(s_);
   marker_.MarkIdle();
+  StopRowWorkers();
 }
 
 std::filesystem::path SolverRun::DataFile(const char* extension) const {
@@ -69,6 +71,7 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
   s_.DIRCOMP = block_.principalDirection;
   s_.FULLREFLECT = block_.fullReflection;
   s_.PERORDER = block_.periodOrder;
+  s_.THREADS = SolverThreadCount();
   TakeClock(s_.STARTDATE, s_.STARTTIME);
 
   switch (marker_.MarkBusy(ToCp932Lossy(baseName_).bytes())) {

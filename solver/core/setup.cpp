@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui.h"
 #include "solver/core/cal_file.h"
+#include "solver/core/rows.h"
 
 namespace brel::solver {
 namespace {
@@ -82,25 +84,28 @@ float GroupRatio(float pi, float depth, float wavelength) {
 }
 
 // Wavelength, n and (at faces) C where the depth is positive; elsewhere the
-// cleared zeros stay. False after the dispersion message.
+// cleared zeros stay. Rows in parallel. False after the dispersion message.
 template <class Level, class Length, class Ratio, class Speed>
 bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Length length, Ratio ratio,
                    Speed speed) {
-  for (int i = i0; i <= i1; ++i) {
+  std::vector<unsigned char> solved(static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)), 1);
+  ForRows(s, i0, i1, [&](int i) {
     for (int j = j0; j <= j1; ++j) {
       const float h = -z(i, j);
       if (!(h > 0.0f)) continue;
       const Dispersion d = SolveDispersion(h, s.TCOMP, s.G, s.PI);
       if (!d.solved) {
-        ShowDispersionFailure();
-        return false;
+        solved[i - i0] = 0;
+        return;
       }
       length(i, j) = d.wavelength;
       ratio(i, j) = GroupRatio(s.PI, h, d.wavelength);
       speed(i, j, d.wavelength / s.TCOMP);
     }
-  }
-  return true;
+  });
+  if (std::find(solved.begin(), solved.end(), 0) == solved.end()) return true;
+  ShowDispersionFailure();
+  return false;
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ const ArrayEntry kArrays[] = {
     {&SolverState::HSORT, Shape::ClassList, false},
     {&SolverState::HCOUNT, Shape::HalfCountedCell, false},
     {&SolverState::SLOPEALONG, Shape::ScratchCell, false},
+    {&SolverState::CRESTFACTOR, Shape::ScratchCell, true},
 };
 
 template <typename T>

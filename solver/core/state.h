@@ -57,6 +57,10 @@ struct SolverState {
   std::int32_t NREPEAT = 0, NSTEPS = 0;
   std::int32_t PERORDER = 0, FULLREFLECT = 0;
   std::int32_t NPER = 0, NDIR = 0;
+  // Threads of the row-parallel passes; 1 runs them serially. Rows go to the
+  // threads in fixed blocks and no sum crosses rows, so every count gives the
+  // same bits.
+  std::int32_t THREADS = 1;
 
   // ---- Current component -----------------------------------------------------
   float TCOMP = 0.0f, HCOMP = 0.0f;
@@ -82,6 +86,13 @@ struct SolverState {
   // with the flux components there: a cell without flux takes these over.
   // Carried from cell to cell within a run, reset when a run starts.
   float KEPTANGLE = 0.0f, KEPTFLUXX = 0.0f, KEPTFLUXY = 0.0f;
+
+  // The water cells with a wall on the faces the current boundaries handle,
+  // rows in order, with those faces (bits: 1 x low, 2 x high, 4 y low, 8 y high). Listed once per component.
+  struct WallCell {
+    std::int32_t i, j, sides;
+  };
+  std::vector<WallCell> WALLCELLS;
 
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;
@@ -132,6 +143,9 @@ struct SolverState {
   // ---- Scratch, not in the memory estimate ---------------------------------------
   // Bed slope along the local wave direction per cell, for the breaking search.
   FloatArray SLOPEALONG;  // 0..NXA by 0..NYA
+  // k / tanh(k·h) per cell, fixed for a component: 0 until the breaking
+  // search first needs it.
+  FloatArray CRESTFACTOR;  // 0..NXA by 0..NYA
 };
 
 // The one state of this library.

@@ -1,32 +1,145 @@
 #include "solver/core/timestep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
 #include "solver/core/breaking.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
+#include "solver/core/rows.h"
 
 namespace brel::solver {
 namespace {
 
+// The wall faces of a listed cell.
+constexpr std::int32_t kWallXLow = 1, kWallXHigh = 2, kWallYLow = 4, kWallYHigh = 8;
+
 template <class Visit>
 void ForCells(const SolverState& s, Visit visit) {
-  for (int i = 0; i <= s.NX + 1; ++i)
+  ForRows(s, 0, s.NX + 1, [&](int i) {
     for (int j = 0; j <= s.NY + 1; ++j) visit(i, j);
+  });
 }
 template <class Visit>
 void ForXFaces(const SolverState& s, Visit visit) {
-  for (int i = 1; i <= s.NX + 1; ++i)
+  ForRows(s, 1, s.NX + 1, [&](int i) {
     for (int j = 1; j <= s.NY; ++j) visit(i, j);
+  });
 }
 template <class Visit>
 void ForYFaces(const SolverState& s, Visit visit) {
-  for (int i = 1; i <= s.NX; ++i)
+  ForRows(s, 1, s.NX, [&](int i) {
     for (int j = 1; j <= s.NY + 1; ++j) visit(i, j);
+  });
+}
+
+// `kept` where the flag is set, else `value`, as a bitwise blend: a select
+// would become a branch the compiler will not turn into vector code.
+inline float Blend(std::int32_t flag, float kept, float value) {
+  const std::uint32_t keep = 0u - static_cast<std::uint32_t>(flag != 0);
+  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(kept) & keep) |
+                              (std::bit_cast<std::uint32_t>(value) & ~keep));
+}
+
+// The rows of a time step, a row (fixed first index) at a time through
+// pointers to the row's contiguous second index. A flagged face or a dry cell
+// keeps its value: the new value is computed everywhere and only taken where
+// it applies, which lets the compiler run the loop in vector registers.
+struct StepConstants {
+  explicit StepConstants(const SolverState& s)
+      : dt(s.DT), dx(s.DX), dy(s.DY), dtx(s.DT / s.DX), dty(s.DT / s.DY), nx(s.NX), ny(s.NY) {}
+  float dt, dx, dy, dtx, dty;
+  int nx, ny;
+};
+
+// Rows 1..NX + 1: the new level of the row becomes its old one.
+void CopyRow(SolverState& s, int i) {
+  const int nx = s.NX, ny = s.NY;
+  std::copy_n(&s.QXNEW(i, 1), ny, &s.QXOLD(i, 1));
+  if (i > nx) return;
+  std::copy_n(&s.ETANEW(i, 1), ny, &s.ETAOLD(i, 1));
+  std::copy_n(&s.QYNEW(i, 1), ny + 1, &s.QYOLD(i, 1));
+}
+
+// Rows 1..NX + 1: x faces I = 2..NX and y faces J = 2..NY that are not
+// flagged. The level is read from ETANEW, equal to ETAOLD during the sweep.
+void MomentumRow(SolverState& s, const StepConstants& c, int i) {
+  const int ny = c.ny;
+  if (i >= 2 && i <= c.nx) {
+    const std::int32_t* flag = &s.XFACEMASK(i, 1);
+    const float* speed = &s.CXFACE(i, 1);
+    const float* q = &s.QXOLD(i, 1);
+    const float* f = &s.DAMPX(i, 1);
+    const float* eta = &s.ETANEW(i, 1);
+    const float* etaLow = &s.ETANEW(i - 1, 1);
+    float* next = &s.QXNEW(i, 1);
+    for (int k = 0; k < ny; ++k) {
+      const float value = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - c.dt * f[k] * q[k];
+      next[k] = Blend(flag[k], next[k], value);
+    }
+  }
+  if (i > c.nx) return;
+  const std::int32_t* flag = &s.YFACEMASK(i, 1);
+  const float* speed = &s.CYFACE(i, 1);
+  const float* q = &s.QYOLD(i, 1);
+  const float* f = &s.DAMPY(i, 1);
+  const float* eta = &s.ETANEW(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
+  float* next = &s.QYNEW(i, 1);
+  for (int k = 1; k < ny; ++k) {
+    const float value = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - c.dt * f[k] * q[k];
+    next[k] = Blend(flag[k], next[k], value);
+  }
+}
+
+// Rows 0..NX + 1: continuity on the water cells of rows 1..NX.
+void ContinuityRow(SolverState& s, const StepConstants& c, int i) {
+  if (i < 1 || i > c.nx) return;
+  const std::int32_t* dry = &s.CELLMASK(i, 1);
+  const float* n = &s.NCELL(i, 1);
+  const float* eta = &s.ETAOLD(i, 1);
+  const float* ny0 = &s.NYFACE(i, 1);
+  const float* qy = &s.QYNEW(i, 1);
+  const float* nxLow = &s.NXFACE(i, 1);
+  const float* qxLow = &s.QXNEW(i, 1);
+  const float* nxHigh = &s.NXFACE(i + 1, 1);
+  const float* qxHigh = &s.QXNEW(i + 1, 1);
+  float* next = &s.ETANEW(i, 1);
+  for (int k = 0; k < c.ny; ++k) {
+    const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / c.dy;
+    const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / c.dx;
+    const float value = eta[k] - c.dt / n[k] * (alongY + alongX);
+    next[k] = Blend(dry[k], next[k], value);
+  }
+}
+
+// The weights of the Fourier sums at the model time TIME.
+struct FourierWeights {
+  explicit FourierWeights(const SolverState& s)
+      : sn(std::sin(s.PI * 2.0f / s.TCOMP * s.TIME)),
+        cs(std::cos(s.PI * 2.0f / s.TCOMP * s.TIME)),
+        weight(2.0f / s.TCOMP),
+        dt(s.DT) {}
+  float sn, cs, weight, dt;
+};
+
+// Rows 0..NX + 1: the new level added to the Fourier sums.
+void SumsRow(SolverState& s, const FourierWeights& w, int i) {
+  auto add = [&](const float* value, float* sinSum, float* cosSum, int count) {
+    for (int k = 0; k < count; ++k) {
+      sinSum[k] += w.weight * value[k] * w.sn * w.dt;
+      cosSum[k] += w.weight * value[k] * w.cs * w.dt;
+    }
+  };
+  const int nx = s.NX, ny = s.NY;
+  add(&s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
+  if (i >= 1) add(&s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
+  if (i >= 1 && i <= nx) add(&s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
 }
 
 }  // namespace
@@ -36,13 +149,23 @@ float ModelTime(const SolverState& s, int r, int k, float back) {
 }
 
 void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&)) {
-  CopyNewLevelToOld(s);
+  // Two passes over the rows: the new level becomes the old one and the
+  // momentum sweep runs (from the new level, which the copy does not change,
+  // so a row needs no other row's copy); then, after the boundary handlers,
+  // continuity and the Fourier sums.
+  const StepConstants c(s);
+  ForRows(s, 1, s.NX + 1, [&](int i) {
+    CopyRow(s, i);
+    MomentumRow(s, c, i);
+  });
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  StepMomentum(s);
   boundaries(s);
   s.TIME = ModelTime(s, r, k, 0.0f);
-  StepContinuity(s);
-  AddFourierSums(s);
+  const FourierWeights w(s);
+  ForRows(s, 0, s.NX + 1, [&](int i) {
+    ContinuityRow(s, c, i);
+    SumsRow(s, w, i);
+  });
 }
 
 bool ProgressStopped(SolverState& s, int bar, int percent) {
@@ -79,10 +202,10 @@ void ApplyOpenYFaces(SolverState& s) {
   }
 }
 
-void ApplyWalls(SolverState& s, Walls walls) {
-  static constexpr std::int32_t kLow = 1, kHigh = 2;
+void ListWalls(SolverState& s, Walls walls) {
   const bool all = walls == Walls::All;
   const int ny = s.NY;
+  s.WALLCELLS.clear();
   for (int i = 1; i <= s.NX; ++i) {
     const std::int32_t* dry = &s.CELLMASK(i, 1);
     const std::int32_t* xLow = &s.XFACEMASK(i, 1);
@@ -91,14 +214,25 @@ void ApplyWalls(SolverState& s, Walls walls) {
     for (int k = 0; k < ny; ++k) {
       if (dry[k] != 0) continue;
       const bool low = xLow[k] != 0, high = xHigh[k] != 0, yLow = y[k] != 0, yHigh = y[k + 1] != 0;
-      if (low == high && yLow == yHigh) continue;  // no wall on either axis
-      s.I = i;
-      s.J = k + 1;
-      if (all && low && !high) XWALLBOUNDARY(s, kLow);
-      if (high && !low) XWALLBOUNDARY(s, kHigh);
-      if (all && yLow && !yHigh) YWALLBOUNDARY(s, kLow);
-      if (all && yHigh && !yLow) YWALLBOUNDARY(s, kHigh);
+      std::int32_t sides = 0;
+      if (all && low && !high) sides |= kWallXLow;
+      if (high && !low) sides |= kWallXHigh;
+      if (all && yLow && !yHigh) sides |= kWallYLow;
+      if (all && yHigh && !yLow) sides |= kWallYHigh;
+      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides});
     }
+  }
+}
+
+void ApplyWalls(SolverState& s) {
+  static constexpr std::int32_t kLow = 1, kHigh = 2;
+  for (const SolverState::WallCell& w : s.WALLCELLS) {
+    s.I = w.i;
+    s.J = w.j;
+    if (w.sides & kWallXLow) XWALLBOUNDARY(s, kLow);
+    if (w.sides & kWallXHigh) XWALLBOUNDARY(s, kHigh);
+    if (w.sides & kWallYLow) YWALLBOUNDARY(s, kLow);
+    if (w.sides & kWallYHigh) YWALLBOUNDARY(s, kHigh);
   }
 }
 
@@ -106,86 +240,6 @@ void ClearFourierSums(SolverState& s) {
   ForCells(s, [&](int i, int j) { s.ETASIN(i, j) = s.ETACOS(i, j) = 0.0f; });
   ForXFaces(s, [&](int i, int j) { s.QXSIN(i, j) = s.QXCOS(i, j) = 0.0f; });
   ForYFaces(s, [&](int i, int j) { s.QYSIN(i, j) = s.QYCOS(i, j) = 0.0f; });
-}
-
-void CopyNewLevelToOld(SolverState& s) {
-  const int nx = s.NX, ny = s.NY;
-  for (int i = 1; i <= nx; ++i) std::copy_n(&s.ETANEW(i, 1), ny, &s.ETAOLD(i, 1));
-  for (int i = 1; i <= nx + 1; ++i) std::copy_n(&s.QXNEW(i, 1), ny, &s.QXOLD(i, 1));
-  for (int i = 1; i <= nx; ++i) std::copy_n(&s.QYNEW(i, 1), ny + 1, &s.QYOLD(i, 1));
-}
-
-// The kernels below work a row (fixed first index) at a time through pointers
-// to the row's contiguous second index. A flagged face or a dry cell keeps its
-// value: the new value is computed everywhere and only taken where it applies,
-// which lets the compiler run the loop in vector registers.
-void StepMomentum(SolverState& s) {
-  const float dt = s.DT, dtx = s.DT / s.DX, dty = s.DT / s.DY;
-  const int nx = s.NX, ny = s.NY;
-  for (int i = 2; i <= nx; ++i) {
-    const std::int32_t* flag = &s.XFACEMASK(i, 1);
-    const float* c = &s.CXFACE(i, 1);
-    const float* q = &s.QXOLD(i, 1);
-    const float* f = &s.DAMPX(i, 1);
-    const float* eta = &s.ETAOLD(i, 1);
-    const float* etaLow = &s.ETAOLD(i - 1, 1);
-    float* next = &s.QXNEW(i, 1);
-    for (int k = 0; k < ny; ++k) {
-      const float value = q[k] - dtx * (c[k] * c[k]) * (eta[k] - etaLow[k]) - dt * f[k] * q[k];
-      next[k] = flag[k] != 0 ? next[k] : value;
-    }
-  }
-  for (int i = 1; i <= nx; ++i) {
-    const std::int32_t* flag = &s.YFACEMASK(i, 1);
-    const float* c = &s.CYFACE(i, 1);
-    const float* q = &s.QYOLD(i, 1);
-    const float* f = &s.DAMPY(i, 1);
-    const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
-    float* next = &s.QYNEW(i, 1);
-    for (int k = 1; k < ny; ++k) {
-      const float value = q[k] - dty * (c[k] * c[k]) * (eta[k] - eta[k - 1]) - dt * f[k] * q[k];
-      next[k] = flag[k] != 0 ? next[k] : value;
-    }
-  }
-}
-
-void StepContinuity(SolverState& s) {
-  const float dt = s.DT, dx = s.DX, dy = s.DY;
-  const int nx = s.NX, ny = s.NY;
-  for (int i = 1; i <= nx; ++i) {
-    const std::int32_t* dry = &s.CELLMASK(i, 1);
-    const float* n = &s.NCELL(i, 1);
-    const float* eta = &s.ETAOLD(i, 1);
-    const float* ny0 = &s.NYFACE(i, 1);
-    const float* qy = &s.QYNEW(i, 1);
-    const float* nxLow = &s.NXFACE(i, 1);
-    const float* qxLow = &s.QXNEW(i, 1);
-    const float* nxHigh = &s.NXFACE(i + 1, 1);
-    const float* qxHigh = &s.QXNEW(i + 1, 1);
-    float* next = &s.ETANEW(i, 1);
-    for (int k = 0; k < ny; ++k) {
-      const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
-      const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / dx;
-      const float value = eta[k] - dt / n[k] * (alongY + alongX);
-      next[k] = dry[k] != 0 ? next[k] : value;
-    }
-  }
-}
-
-void AddFourierSums(SolverState& s) {
-  const float omega = s.PI * 2.0f / s.TCOMP;
-  const float sn = std::sin(omega * s.TIME), cs = std::cos(omega * s.TIME);
-  const float weight = 2.0f / s.TCOMP, dt = s.DT;
-  auto add = [&](const float* value, float* sinSum, float* cosSum, int count) {
-    for (int k = 0; k < count; ++k) {
-      sinSum[k] += weight * value[k] * sn * dt;
-      cosSum[k] += weight * value[k] * cs * dt;
-    }
-  };
-  const int nx = s.NX, ny = s.NY;
-  for (int i = 0; i <= nx + 1; ++i) add(&s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
-  for (int i = 1; i <= nx + 1; ++i) add(&s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
-  for (int i = 1; i <= nx; ++i) add(&s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
 }
 
 void FormAmplitudes(SolverState& s) {
@@ -204,11 +258,20 @@ void FormAmplitudes(SolverState& s) {
 }
 
 bool AmplitudesFinite(const SolverState& s) {
-  bool finite = true;
-  ForCells(s, [&](int i, int j) { finite = finite && std::isfinite(s.AMP(i, j)); });
-  ForXFaces(s, [&](int i, int j) { finite = finite && std::isfinite(s.QXAMP(i, j)); });
-  ForYFaces(s, [&](int i, int j) { finite = finite && std::isfinite(s.QYAMP(i, j)); });
-  return finite;
+  const int nx = s.NX, ny = s.NY;
+  std::vector<unsigned char> rowFinite(static_cast<std::size_t>(nx) + 2, 1);
+  auto all = [](const FloatArray& a, int i, int first, int last) {
+    bool finite = true;
+    for (int j = first; j <= last; ++j) finite = finite && std::isfinite(a(i, j));
+    return finite;
+  };
+  ForRows(s, 0, nx + 1, [&](int i) {
+    bool finite = all(s.AMP, i, 0, ny + 1);
+    if (i >= 1) finite = finite && all(s.QXAMP, i, 1, ny);
+    if (i >= 1 && i <= nx) finite = finite && all(s.QYAMP, i, 1, ny + 1);
+    rowFinite[i] = finite;
+  });
+  return std::all_of(rowFinite.begin(), rowFinite.end(), [](unsigned char f) { return f != 0; });
 }
 
 void ReportDivergence() {
@@ -217,6 +280,7 @@ void ReportDivergence() {
 
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
+  ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   for (int r = 1; r <= repeats; ++r) {
@@ -229,7 +293,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
       AdvanceOneStep(s, r, k, [](SolverState& grid) {
         ApplyOpenXFaces(grid);
         ApplyOpenYFaces(grid);
-        ApplyWalls(grid, Walls::All);
+        ApplyWalls(grid);
       });
     }
     FormAmplitudes(s);

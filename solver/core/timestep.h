@@ -46,21 +46,17 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
 // The pieces of a period that the oblique pre-run shares, over the current
 // NX by NY (the grid or the pre-run's strip).
 void ClearFourierSums(SolverState& s);
-void CopyNewLevelToOld(SolverState& s);
-// Momentum on the x faces I = 2..NX and the y faces J = 2..NY that are not flagged.
-void StepMomentum(SolverState& s);
 // The open faces of the rectangle (x faces first, then y faces) and the walls,
 // each face by its handler in the fixed order.
 void ApplyOpenXFaces(SolverState& s);
 void ApplyOpenYFaces(SolverState& s);
-// Walls::All: every wall of every water cell (x low, x high, y low, y high);
-// Walls::HighXOnly: only walls on the high-x side of their water cell.
+// Lists the walls of the current masks in WALLCELLS: with Walls::All every
+// wall of every water cell, with Walls::HighXOnly only walls on the high-x side
+// of their water cell. Once per component, after its set-up.
 enum class Walls { All, HighXOnly };
-void ApplyWalls(SolverState& s, Walls walls);
-// Continuity on every water cell.
-void StepContinuity(SolverState& s);
-// Adds the new level to the Fourier sums at the model time TIME.
-void AddFourierSums(SolverState& s);
+void ListWalls(SolverState& s, Walls walls);
+// The listed walls, cell by cell in row order; per cell x low, x high, y low, y high.
+void ApplyWalls(SolverState& s);
 // Amplitude and phase of η per cell (rim included) and the flux amplitudes.
 void FormAmplitudes(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
@@ -71,8 +67,10 @@ void ReportDivergence();
 // fluxes are advanced).
 float ModelTime(const SolverState& s, int r, int k, float back);
 // Step k of period r: the new level becomes the old one; the fluxes are
-// advanced at the half step, interior faces first, then `boundaries`; then
-// continuity, and the Fourier sums at the full step.
+// advanced at the half step, interior faces first (momentum on the x faces
+// I = 2..NX and the y faces J = 2..NY that are not flagged), then
+// `boundaries`; then continuity on every water cell, and the Fourier sums at
+// the full step. The sweeps share their rows among the state's threads.
 void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&));
 // Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True
 // when the user confirmed the stop (STOPFLAG 1); a declined stop goes on with

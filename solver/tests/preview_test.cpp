@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "solver/core/progress.h"
 
@@ -88,6 +89,17 @@ bool Near(const Rgb& a, const Rgb& b) {
 
 const Rgb kWhite{255, 255, 255}, kBrown{191, 128, 64}, kYellow{255, 255, 0};
 
+// The first and last pixel of a row that is not background; -1, -1 when none is.
+std::pair<int, int> DrawnSpan(const RgbaImage& image, int row) {
+  int left = -1, right = -1;
+  for (int x = 0; x < image.width; ++x)
+    if (At(image, x, row) != kWhite) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  return {left, right};
+}
+
 struct PreviewRenderTest : ::testing::Test {
   std::unique_ptr<gl::Context> context;
   void SetUp() override {
@@ -132,12 +144,7 @@ TEST_F(PreviewRenderTest, RampRunsFromBlueToRedAlongTheHeights) {
   Grid g(10, 10, [](int i, int) { return 0.1f * i; }, [](int, int) { return 0; });
   RgbaImage image = RenderPreview(g.s, *context, 1.0f);
   const int row = image.height / 2;
-  int left = -1, right = -1;
-  for (int x = 0; x < image.width; ++x)
-    if (At(image, x, row) != kWhite) {
-      if (left < 0) left = x;
-      right = x;
-    }
+  const auto [left, right] = DrawnSpan(image, row);
   ASSERT_GE(left, 0);
   const Rgb low = At(image, left + 1, row), high = At(image, right - 1, row);
   EXPECT_GT(low[2], 200);
@@ -162,6 +169,22 @@ TEST_F(PreviewRenderTest, BackFacesShowAsOutlines) {
   }
 }
 
+// A grid far finer than the picture goes to the renderer thinned: the surface
+// still shows whole, without gaps, blue on its low side and red on its high side.
+TEST_F(PreviewRenderTest, FineGridIsThinnedWithoutGaps) {
+  Grid fine(600, 500, [](int i, int) { return 0.5f / 600 * (i - 0.5f); }, [](int, int) { return 0; });
+  const RgbaImage image = RenderPreview(fine.s, *context, 1.0f);
+  for (const int row : {image.height / 3, image.height / 2, 2 * image.height / 3}) {
+    SCOPED_TRACE(row);
+    const auto [left, right] = DrawnSpan(image, row);
+    ASSERT_GE(left, 0);
+    EXPECT_GT(right - left, image.width / 2);
+    for (int x = left; x <= right; ++x) EXPECT_NE(At(image, x, row), kWhite) << x;
+    EXPECT_GT(At(image, left + 1, row)[2], 200);
+    EXPECT_GT(At(image, right - 1, row)[0], 200);
+  }
+}
+
 TEST(PreviewInBoxTest, PicturesGoToTheOpenBoxAndStopWithIt) {
   ScriptedUi ui;
   Grid g(4, 3, [](int i, int j) { return float(i + j); }, [](int, int) { return 0; });
@@ -174,7 +197,11 @@ TEST(PreviewInBoxTest, PicturesGoToTheOpenBoxAndStopWithIt) {
   const DialogControl& area = *SolverBoxTemplate().Find("preview");
   EXPECT_EQ(g.s.PREVIEWWIDTH, PictureClientWidth(area));
   EXPECT_EQ(g.s.PREVIEWHEIGHT, PictureClientHeight(area));
+  ui.SetPictureVisible(false);  // minimised, or no display: no picture
   DRAWPREVIEW(g.s, 1.0f);
+  ui.SetPictureVisible(true);
+  DRAWPREVIEW(g.s, 1.0f);
+  DRAWPREVIEW(g.s, 1.0f);  // within a second of the last: skipped
   const std::string image =
       "solver:image=" + std::to_string(g.s.PREVIEWWIDTH) + "x" + std::to_string(g.s.PREVIEWHEIGHT);
   EXPECT_EQ(ui.progressLog().back(), image);

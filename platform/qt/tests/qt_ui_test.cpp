@@ -127,6 +127,26 @@ TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
   EXPECT_TRUE(RunUntil([&] { return Window("計算中 - a") == nullptr; }));  // closed with the handle
 }
 
+// The solver draws its preview only while the box can be seen.
+TEST_F(QtUiTest, BoxTellsWhetherItsPicturesCanBeSeen) {
+  std::unique_ptr<ProgressBox> box;
+  std::thread worker([&] {
+    box = Progress().Open("test-box");
+    box->SetText("title", "seen?");
+  });
+  QDialog* window = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (window = Window("seen?")) != nullptr; }));
+  worker.join();
+  EXPECT_TRUE(box->PictureVisible());
+  window->showMinimized();
+  EXPECT_TRUE(RunUntil([&] { return !box->PictureVisible(); }));
+  window->showNormal();
+  EXPECT_TRUE(RunUntil([&] { return box->PictureVisible(); }));
+  window->hide();
+  EXPECT_TRUE(RunUntil([&] { return !box->PictureVisible(); }));
+  box.reset();
+}
+
 TEST_F(QtUiTest, CancelReachesTheWorkerAndItsQuestionWaitsForTheAnswer) {
   MsgAnswer answer = MsgAnswer::Ok;
   bool cancelSeen = false, cancelCleared = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <regex>
 #include <thread>
 
@@ -63,7 +64,9 @@ TEST_F(RegularRun, NormalEndWritesSummaryTableAndTimes) {
 
 TEST_F(RegularRun, ProgressBoxShowsTheRunAndItsPeriods) {
   block.period = 10.0f;
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Run(), 0);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
   const auto log = ui.progressLog();
   // 8 x 10 cells: A = 18, B = 20, 4·(53·A·B + 20·A + 23·B + 20) = 79680 bytes.
   for (const char* entry : {"solver:title=規則波計算中 - harbour1", "solver:outerLabel=--------",
@@ -76,10 +79,12 @@ TEST_F(RegularRun, ProgressBoxShowsTheRunAndItsPeriods) {
     EXPECT_EQ(entry.find("outerCount"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("innerBar"), std::string::npos) << entry;
   }
-  // One picture as the set-up leaves the sea, one after every period.
+  // One picture as the set-up leaves the sea; of the pictures after every
+  // period, at most one a second.
   const auto pictures = std::count_if(log.begin(), log.end(),
                                       [](const std::string& e) { return e.rfind("solver:image=", 0) == 0; });
-  EXPECT_EQ(pictures, 11);
+  EXPECT_GE(pictures, 1);
+  EXPECT_LE(pictures, 1 + seconds.count());
   EXPECT_FLOAT_EQ(RegularWaveMemory(18, 20), 79680.0f);
 }
 

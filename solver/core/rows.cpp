@@ -1,0 +1,136 @@
+#include "solver/core/rows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace brel::solver {
+namespace {
+
+constexpr int kMostThreads = 256;
+
+// Workers that sleep between passes. A pass splits its rows into blocks, a
+// few per thread; the caller and the workers take blocks from a shared
+// counter until none is left, so a worker the system has not scheduled yet
+// holds nobody up (each row is computed alike whoever takes it). The counter
+// carries the pass number in its high half: a worker that wakes late cannot
+// take a block of a pass it has not read.
+class RowWorkers {
+ public:
+  ~RowWorkers() { Stop(); }
+
+  // Ends every worker; the next pass starts new ones.
+  void Stop() {
+    std::lock_guard run(runMutex_);
+    {
+      std::lock_guard lock(passMutex_);
+      stop_ = true;
+    }
+    generation_.fetch_add(1);
+    generation_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    std::lock_guard lock(passMutex_);
+    stop_ = false;
+  }
+
+  void Run(int threads, int first, int last, RowBlock block, void* context) {
+    std::lock_guard run(runMutex_);
+    while (static_cast<int>(threads_.size()) < threads - 1)
+      threads_.emplace_back([this, seen = generation_.load()] { Work(seen); });
+    Pass pass;
+    {
+      std::lock_guard lock(passMutex_);
+      pass_ = {++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), block, context};
+      pass = pass_;
+      done_.store(0);
+      next_.store(std::uint64_t{pass.number} << 32);
+    }
+    generation_.fetch_add(1);
+    generation_.notify_all();
+    TakeBlocks(pass);
+    for (int left = done_.load(); left != pass.blocks; left = done_.load()) done_.wait(left);
+  }
+
+ private:
+  static constexpr int kBlocksPerThread = 4;
+
+  struct Pass {
+    std::uint32_t number = 0;
+    int first = 0, last = -1, blocks = 0;
+    RowBlock block = nullptr;
+    void* context = nullptr;
+  };
+
+  void TakeBlocks(const Pass& pass) {
+    const std::uint64_t mine = std::uint64_t{pass.number} << 32;
+    std::uint64_t ticket = next_.load();
+    for (;;) {
+      if ((ticket & ~std::uint64_t{0xffffffff}) != mine || static_cast<int>(ticket & 0xffffffff) >= pass.blocks) return;
+      if (!next_.compare_exchange_weak(ticket, ticket + 1)) continue;
+      const int b = static_cast<int>(ticket & 0xffffffff);
+      const std::int64_t n = pass.last - pass.first + 1;
+      const int lo = pass.first + static_cast<int>(n * b / pass.blocks);
+      const int hi = pass.first + static_cast<int>(n * (b + 1) / pass.blocks) - 1;
+      if (lo <= hi) pass.block(pass.context, lo, hi);
+      if (done_.fetch_add(1) + 1 == pass.blocks) done_.notify_all();
+      ticket = next_.load();
+    }
+  }
+
+  void Work(std::uint32_t seen) {
+    for (;;) {
+      generation_.wait(seen);
+      seen = generation_.load();
+      Pass pass;
+      {
+        std::lock_guard lock(passMutex_);
+        if (stop_) return;
+        pass = pass_;
+      }
+      TakeBlocks(pass);
+    }
+  }
+
+  std::mutex runMutex_;  // one pass at a time
+  std::vector<std::thread> threads_;
+  std::atomic<std::uint32_t> generation_{0};
+  std::mutex passMutex_;  // guards pass_, passNumber_ and stop_
+  Pass pass_;
+  std::uint32_t passNumber_ = 0;
+  bool stop_ = false;
+  std::atomic<std::uint64_t> next_{0};  // pass number, next block
+  std::atomic<int> done_{0};            // blocks of the pass finished
+};
+
+RowWorkers& Workers() {
+  static RowWorkers workers;
+  return workers;
+}
+
+}  // namespace
+
+void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context) {
+  Workers().Run(threads, first, last, block, context);
+}
+
+void StopRowWorkers() { Workers().Stop(); }
+
+int SolverThreadCount() {
+  if (const char* text = std::getenv("BREL_SOLVER_THREADS")) {
+    int count = 0;
+    const char* end = text + std::strlen(text);
+    const auto [rest, error] = std::from_chars(text, end, count);
+    if (error == std::errc() && rest == end && count >= 1 && count <= kMostThreads) return count;
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMostThreads));
+}
+
+}  // namespace brel::solver

@@ -1,0 +1,41 @@
+// Row-parallel passes over the solver's grids. Rows go to the threads in
+// contiguous blocks and each row is computed as in a serial pass, with nothing
+// summed across rows, so the results have the same bits for any thread count.
+#pragma once
+
+#include "solver/core/state.h"
+
+namespace brel::solver {
+
+// A block of rows first..last of a pass.
+using RowBlock = void (*)(void* context, int first, int last);
+
+// Splits rows first..last into blocks (a few per thread) and runs each through
+// `block` on the calling thread and `threads` - 1 waiting workers of the
+// library; returns when all are done. One pass at a time.
+void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context);
+
+// Ends the library's workers (a run ends with it, so no worker outlives the
+// run that needed it); the next pass starts new ones.
+void StopRowWorkers();
+
+// visit(i) for rows first..last on the state's THREADS threads.
+template <class Visit>
+void ForRows(const SolverState& s, int first, int last, Visit visit) {
+  if (s.THREADS <= 1 || last <= first) {
+    for (int i = first; i <= last; ++i) visit(i);
+    return;
+  }
+  RunRowBlocks(s.THREADS, first, last,
+               [](void* context, int lo, int hi) {
+                 Visit& v = *static_cast<Visit*>(context);
+                 for (int i = lo; i <= hi; ++i) v(i);
+               },
+               &visit);
+}
+
+// The thread count of a run: BREL_SOLVER_THREADS when it holds a whole number
+// from 1 to 256 (1 keeps the serial order), else the machine's cores.
+int SolverThreadCount();
+
+}  // namespace brel::solver

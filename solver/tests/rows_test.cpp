@@ -1,0 +1,48 @@
+#include "solver/core/rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace brel::solver {
+namespace {
+
+TEST(RowsTest, EveryRowOnceForAnyThreadCount) {
+  struct Case {
+    int threads, first, last;
+  } const cases[] = {{1, 1, 10}, {8, 1, 200}, {8, 0, 3}, {3, 5, 5}, {8, 2, 1}, {2, 1, 1001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, rows " << c.first << ".." << c.last);
+    SolverState s;
+    s.THREADS = c.threads;
+    std::vector<int> visits(1100, 0);
+    ForRows(s, c.first, c.last, [&](int i) { ++visits[i]; });
+    for (int i = 0; i < static_cast<int>(visits.size()); ++i)
+      EXPECT_EQ(visits[i], i >= c.first && i <= c.last ? 1 : 0) << i;
+  }
+}
+
+TEST(RowsTest, ThreadCountFromTheEnvironment) {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int fallback = cores > 0 ? std::min(cores, 256) : 1;
+  struct Case {
+    const char* text;  // null: unset
+    int count;
+  } const cases[] = {{"1", 1}, {"8", 8}, {"256", 256}, {nullptr, fallback}, {"0", fallback},
+                     {"257", fallback}, {"-2", fallback}, {"4x", fallback}, {"", fallback}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(unset)");
+    if (c.text)
+      setenv("BREL_SOLVER_THREADS", c.text, 1);
+    else
+      unsetenv("BREL_SOLVER_THREADS");
+    EXPECT_EQ(SolverThreadCount(), c.count);
+  }
+  unsetenv("BREL_SOLVER_THREADS");
+}
+
+}  // namespace
+}  // namespace brel::solver
