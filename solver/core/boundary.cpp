@@ -15,10 +15,10 @@ float TravelDirection(const SolverState& s, int i, int j) { return s.IREPEAT == 
 
 // The partially reflected flux at a face from the old and new flux of the face
 // one cell inward.
-float ReflectedFlux(const SolverState& s, float oldInner, float newInner, float r, float k, float delta, float c) {
+float ReflectedFlux(const SolverState& s, float oldInner, float newInner, const ReflectionTerms& terms) {
   const float omega = Omega(s);
   const FluxFit fit = ABSORBINGFLUX(oldInner, newInner, omega, s.DT, s.PI, s.TIME);
-  return PartialReflectionFlux(fit, omega, s.TIME, r, k, delta, c);
+  return PartialReflectionFlux(fit, omega, s.TIME, terms);
 }
 
 // Outgoing part of the inner face carried outward by the travel time tau,
@@ -57,10 +57,20 @@ FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t
   return fit;
 }
 
+ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c) {
+  ReflectionTerms terms;
+  terms.r = r;
+  terms.lag = 1.0f / omega * std::atan((r + 1.0f) / (1.0f - r) * std::tan(k * delta * c));
+  terms.norm = std::sqrt((r * r + 1.0f) - std::cos(2.0f * k * delta * c) * r * 2.0f);
+  return terms;
+}
+
+float PartialReflectionFlux(const FluxFit& fit, float omega, float t, const ReflectionTerms& terms) {
+  return fit.q0 * (1.0f - terms.r) / terms.norm * std::sin(fit.psi - omega * (t - terms.lag));
+}
+
 float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c) {
-  const float lag = 1.0f / omega * std::atan((r + 1.0f) / (1.0f - r) * std::tan(k * delta * c));
-  return fit.q0 * (1.0f - r) / std::sqrt((r * r + 1.0f) - std::cos(2.0f * k * delta * c) * r * 2.0f) *
-         std::sin(fit.psi - omega * (t - lag));
+  return PartialReflectionFlux(fit, omega, t, ReflectionAt(omega, r, k, delta, c));
 }
 
 void XOPENBOUNDARY(SolverState& s) {
@@ -78,7 +88,7 @@ void XOPENBOUNDARY(SolverState& s) {
   } else if (s.XOPENCODE(i, j) == 2) {
     const int nx = s.NX;
     const float c = std::fabs(std::cos(TravelDirection(s, nx, j)));
-    s.QXNEW(nx + 1, j) = ReflectedFlux(s, s.QXOLD(nx, j), s.QXNEW(nx, j), 0.0f, twoPi / s.WAVELENX(nx + 1, j), s.DX, c);
+    s.QXNEW(nx + 1, j) = ReflectedFlux(s, s.QXOLD(nx, j), s.QXNEW(nx, j), ReflectionAt(Omega(s), 0.0f, twoPi / s.WAVELENX(nx + 1, j), s.DX, c));
   }
 }
 
@@ -119,7 +129,7 @@ void YOPENBOUNDARY(SolverState& s) {
   const float theta = TravelDirection(s, i, jc);
   if (!generating) {
     const float c = std::fabs(std::cos(theta - s.PI * 0.5f));
-    s.QYNEW(i, jb) = ReflectedFlux(s, s.QYOLD(i, jn), s.QYNEW(i, jn), 0.0f, twoPi / s.WAVELENY(i, jb), s.DY, c);
+    s.QYNEW(i, jb) = ReflectedFlux(s, s.QYOLD(i, jn), s.QYNEW(i, jn), ReflectionAt(Omega(s), 0.0f, twoPi / s.WAVELENY(i, jb), s.DY, c));
     return;
   }
   const float omega = Omega(s), cy = s.CYFACE(i, jb);
@@ -131,32 +141,40 @@ void YOPENBOUNDARY(SolverState& s) {
   s.QYNEW(i, jb) = GeneratingFlux(s, s.QYOLD(i, jn), s.QYNEW(i, jn), tau, incident(jn, s.TIME - tau), incident(jb, s.TIME));
 }
 
-void XWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
-  if (side != 1 && side != 2) return;
-  const int i = s.I, j = s.J;
+ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side) {
+  const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
+  if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
+  const float c = std::fabs(std::cos(TravelDirection(s, i, j)));
+  return ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c);
+}
+
+ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
+  const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
+  if (r >= 1.0f) return {.closed = true};
+  const float c = std::fabs(std::cos(TravelDirection(s, i, j) - s.PI * 0.5f));
+  return ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c);
+}
+
+void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {
   const int wall = side == 1 ? i : i + 1;
   const int inner = side == 1 ? i + 1 : i;
-  const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
-  if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) {
-    s.QXNEW(wall, j) = 0.0f;
-    return;
-  }
-  const float c = std::fabs(std::cos(TravelDirection(s, i, j)));
-  s.QXNEW(wall, j) = ReflectedFlux(s, s.QXOLD(inner, j), s.QXNEW(inner, j), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c);
+  s.QXNEW(wall, j) = terms.closed ? 0.0f : ReflectedFlux(s, s.QXOLD(inner, j), s.QXNEW(inner, j), terms);
+}
+
+void ApplyYWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {
+  const int wall = side == 1 ? j : j + 1;
+  const int inner = side == 1 ? j + 1 : j;
+  s.QYNEW(i, wall) = terms.closed ? 0.0f : ReflectedFlux(s, s.QYOLD(i, inner), s.QYNEW(i, inner), terms);
+}
+
+void XWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
+  if (side != 1 && side != 2) return;
+  ApplyXWall(s, s.I, s.J, side, XWallTerms(s, s.I, s.J, side));
 }
 
 void YWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
   if (side != 1 && side != 2) return;
-  const int i = s.I, j = s.J;
-  const int wall = side == 1 ? j : j + 1;
-  const int inner = side == 1 ? j + 1 : j;
-  const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
-  if (r >= 1.0f) {
-    s.QYNEW(i, wall) = 0.0f;
-    return;
-  }
-  const float c = std::fabs(std::cos(TravelDirection(s, i, j) - s.PI * 0.5f));
-  s.QYNEW(i, wall) = ReflectedFlux(s, s.QYOLD(i, inner), s.QYNEW(i, inner), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c);
+  ApplyYWall(s, s.I, s.J, side, YWallTerms(s, s.I, s.J, side));
 }
 
 }  // namespace brel::solver

@@ -34,6 +34,9 @@ FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t
 // the cell, c the projection of the wave direction on the face normal.
 float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c);
 
+ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c);
+float PartialReflectionFlux(const FluxFit& fit, float omega, float t, const ReflectionTerms& terms);
+
 // Open x face (I, J): code 1 generates the incident wave and lets the
 // reflected one out; code 2 absorbs.
 void XOPENBOUNDARY(SolverState& s);
@@ -48,6 +51,12 @@ void YOPENBOUNDARY(SolverState& s);
 // on the low side of its water cell reflects fully.
 void XWALLBOUNDARY(SolverState& s, const std::int32_t& side);
 void YWALLBOUNDARY(SolverState& s, const std::int32_t& side);
+// The same in two halves: the terms of wall side 1 or 2 of water cell (i, j)
+// for the current wave direction, and the new flux from them.
+ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
+ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
+void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms);
+void ApplyYWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms);
 
 // Alongshore wave number and cross-shore phase of the incident wave on the
 // lateral side an oblique component comes from (Snell's law along the

@@ -38,6 +38,16 @@ struct ProgressBoxRecord {
   std::int32_t noEndMessage = 0;
 };
 
+// The parts of a partially reflected flux that change only with the wave
+// direction: worked out once a period per face instead of every step.
+// closed: R ≥ 1, the face carries no flux.
+struct ReflectionTerms {
+  bool closed = false;
+  float r = 0.0f;
+  float norm = 1.0f;  // √(r² + 1 - 2r·cos 2kΔc)
+  float lag = 0.0f;   // δ
+};
+
 struct SolverState {
   // ---- Extents and grid ----------------------------------------------------
   std::int32_t NXA = 0, NYA = 0;  // array extents: grid counts of the block + 10
@@ -91,6 +101,7 @@ struct SolverState {
   // rows in order, with those faces (bits: 1 x low, 2 x high, 4 y low, 8 y high). Listed once per component.
   struct WallCell {
     std::int32_t i, j, sides;
+    ReflectionTerms x, y;  // of its x and its y wall, for the current period
   };
   std::vector<WallCell> WALLCELLS;
 

@@ -219,20 +219,30 @@ void ListWalls(SolverState& s, Walls walls) {
       if (high && !low) sides |= kWallXHigh;
       if (all && yLow && !yHigh) sides |= kWallYLow;
       if (all && yHigh && !yLow) sides |= kWallYHigh;
-      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides});
+      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}});
     }
   }
 }
 
+namespace {
+constexpr int kLowSide = 1, kHighSide = 2;
+}  // namespace
+
+void PrepareWallTerms(SolverState& s) {
+  for (SolverState::WallCell& w : s.WALLCELLS) {
+    if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, w.sides & kWallXLow ? kLowSide : kHighSide);
+    if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, w.sides & kWallYLow ? kLowSide : kHighSide);
+  }
+}
+
 void ApplyWalls(SolverState& s) {
-  static constexpr std::int32_t kLow = 1, kHigh = 2;
   for (const SolverState::WallCell& w : s.WALLCELLS) {
     s.I = w.i;
     s.J = w.j;
-    if (w.sides & kWallXLow) XWALLBOUNDARY(s, kLow);
-    if (w.sides & kWallXHigh) XWALLBOUNDARY(s, kHigh);
-    if (w.sides & kWallYLow) YWALLBOUNDARY(s, kLow);
-    if (w.sides & kWallYHigh) YWALLBOUNDARY(s, kHigh);
+    if (w.sides & kWallXLow) ApplyXWall(s, w.i, w.j, kLowSide, w.x);
+    if (w.sides & kWallXHigh) ApplyXWall(s, w.i, w.j, kHighSide, w.x);
+    if (w.sides & kWallYLow) ApplyYWall(s, w.i, w.j, kLowSide, w.y);
+    if (w.sides & kWallYHigh) ApplyYWall(s, w.i, w.j, kHighSide, w.y);
   }
 }
 
@@ -288,6 +298,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
     SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
     if (ProgressStopped(s, kRepeatBar, 100 * r / repeats)) return;
     ClearFourierSums(s);
+    PrepareWallTerms(s);
     for (int k = 1; k <= steps; ++k) {
       if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
       AdvanceOneStep(s, r, k, [](SolverState& grid) {

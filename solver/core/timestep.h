@@ -57,6 +57,9 @@ enum class Walls { All, HighXOnly };
 void ListWalls(SolverState& s, Walls walls);
 // The listed walls, cell by cell in row order; per cell x low, x high, y low, y high.
 void ApplyWalls(SolverState& s);
+// Works out the listed walls' reflection terms for the current wave
+// direction; runs before each period's steps.
+void PrepareWallTerms(SolverState& s);
 // Amplitude and phase of η per cell (rim included) and the flux amplitudes.
 void FormAmplitudes(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
