@@ -45,6 +45,12 @@ void XOPENBOUNDARY(SolverState& s);
 // with the height profile EDGEH; every other lateral face absorbs.
 // PrepareLateralInflow must have run for the component.
 void YOPENBOUNDARY(SolverState& s);
+// The same in two halves: the terms of open face (i, j) for the current wave
+// direction, and the new flux from them.
+OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j);
+OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j);
+void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
+void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // Wall of the water cell (I, J): side 1 its low face, side 2 its high face.
 // R comes from the level v of the cell behind the wall: 1 for v = 99, else
 // v/100; R ≥ 1 reflects fully (zero flux). With FULLREFLECT = 1 every x wall

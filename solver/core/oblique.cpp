@@ -80,6 +80,7 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     s.IREPEAT = r;
     ClearFourierSums(s);
     PrepareWallTerms(s);
+    PrepareOpenXFaceTerms(s);
     for (int k = 1; k <= s.NSTEPS; ++k) {
       AdvanceOneStep(s, r, k, [](SolverState& strip) {
         ApplyOpenXFaces(strip);

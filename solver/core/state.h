@@ -48,6 +48,21 @@ struct ReflectionTerms {
   float lag = 0.0f;   // δ
 };
 
+// An incident wave at a face: amplitude·sin(phase - ω·t).
+struct IncidentWave {
+  float amplitude = 0.0f;
+  float phase = 0.0f;
+};
+
+// The fixed parts of an open face for one period: a generating face's travel
+// time and its own and the inner face's incident wave; an absorbing face's
+// reflection terms.
+struct OpenFaceTerms {
+  float tau = 0.0f;
+  IncidentWave inner, edge;
+  ReflectionTerms reflect;
+};
+
 struct SolverState {
   // ---- Extents and grid ----------------------------------------------------
   std::int32_t NXA = 0, NYA = 0;  // array extents: grid counts of the block + 10
@@ -104,6 +119,10 @@ struct SolverState {
     ReflectionTerms x, y;  // of its x and its y wall, for the current period
   };
   std::vector<WallCell> WALLCELLS;
+  // Terms of the open x faces of the low and the high side, by row J
+  // (0 .. NY + 1 for side 0, then the same for side 1), and of the open y faces
+  // by column I; for the current period.
+  std::vector<OpenFaceTerms> XOPENTERMS, YOPENTERMS;
 
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;

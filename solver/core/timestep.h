@@ -50,6 +50,10 @@ void ClearFourierSums(SolverState& s);
 // each face by its handler in the fixed order.
 void ApplyOpenXFaces(SolverState& s);
 void ApplyOpenYFaces(SolverState& s);
+// Work out the open x or y faces' fixed terms for the current wave direction;
+// run before each period's steps (the y faces after PrepareLateralInflow).
+void PrepareOpenXFaceTerms(SolverState& s);
+void PrepareOpenYFaceTerms(SolverState& s);
 // Lists the walls of the current masks in WALLCELLS: with Walls::All every
 // wall of every water cell, with Walls::HighXOnly only walls on the high-x side
 // of their water cell. Once per component, after its set-up.
