@@ -15,10 +15,10 @@ float TravelDirection(const SolverState& s, int i, int j) { return s.IREPEAT == 
 
 // The partially reflected flux at a face from the old and new flux of the face
 // one cell inward.
-float ReflectedFlux(const SolverState& s, float oldInner, float newInner, float r, float k, float delta, float c) {
+float ReflectedFlux(const SolverState& s, float oldInner, float newInner, const ReflectionTerms& terms) {
   const float omega = Omega(s);
   const FluxFit fit = ABSORBINGFLUX(oldInner, newInner, omega, s.DT, s.PI, s.TIME);
-  return PartialReflectionFlux(fit, omega, s.TIME, r, k, delta, c);
+  return PartialReflectionFlux(fit, omega, s.TIME, terms);
 }
 
 // Outgoing part of the inner face carried outward by the travel time tau,
@@ -57,30 +57,56 @@ FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t
   return fit;
 }
 
-float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c) {
-  const float lag = 1.0f / omega * std::atan((r + 1.0f) / (1.0f - r) * std::tan(k * delta * c));
-  return fit.q0 * (1.0f - r) / std::sqrt((r * r + 1.0f) - std::cos(2.0f * k * delta * c) * r * 2.0f) *
-         std::sin(fit.psi - omega * (t - lag));
+ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c) {
+  ReflectionTerms terms;
+  terms.r = r;
+  terms.lag = 1.0f / omega * std::atan((r + 1.0f) / (1.0f - r) * std::tan(k * delta * c));
+  terms.norm = std::sqrt((r * r + 1.0f) - std::cos(2.0f * k * delta * c) * r * 2.0f);
+  return terms;
 }
 
-void XOPENBOUNDARY(SolverState& s) {
-  const int i = s.I, j = s.J;
+float PartialReflectionFlux(const FluxFit& fit, float omega, float t, const ReflectionTerms& terms) {
+  return fit.q0 * (1.0f - terms.r) / terms.norm * std::sin(fit.psi - omega * (t - terms.lag));
+}
+
+float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c) {
+  return PartialReflectionFlux(fit, omega, t, ReflectionAt(omega, r, k, delta, c));
+}
+
+OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j) {
+  OpenFaceTerms terms;
   const float twoPi = s.PI * 2.0f;
   if (s.XOPENCODE(i, j) == 1) {
-    const float theta0 = s.DIRCOMP, omega = Omega(s);
+    const float theta0 = s.DIRCOMP;
     const float k = twoPi / s.WAVELENX(1, j);
-    const float tau = std::fabs(std::cos(TravelDirection(s, 1, j))) * s.DX / s.CXFACE(1, j);
-    auto incident = [&](int f, float time) {
-      return std::cos(theta0) * s.CXFACE(f, j) * s.HCOMP * 0.5f *
-             std::sin(k * (std::cos(theta0) * s.XFACEX(f, j) + std::sin(theta0) * s.XFACEY(f, j)) - omega * time);
+    terms.tau = std::fabs(std::cos(TravelDirection(s, 1, j))) * s.DX / s.CXFACE(1, j);
+    auto incident = [&](int f) {
+      return IncidentWave{std::cos(theta0) * s.CXFACE(f, j) * s.HCOMP * 0.5f,
+                          k * (std::cos(theta0) * s.XFACEX(f, j) + std::sin(theta0) * s.XFACEY(f, j))};
     };
-    s.QXNEW(1, j) = GeneratingFlux(s, s.QXOLD(2, j), s.QXNEW(2, j), tau, incident(2, s.TIME - tau), incident(1, s.TIME));
+    terms.inner = incident(2);
+    terms.edge = incident(1);
   } else if (s.XOPENCODE(i, j) == 2) {
     const int nx = s.NX;
     const float c = std::fabs(std::cos(TravelDirection(s, nx, j)));
-    s.QXNEW(nx + 1, j) = ReflectedFlux(s, s.QXOLD(nx, j), s.QXNEW(nx, j), 0.0f, twoPi / s.WAVELENX(nx + 1, j), s.DX, c);
+    terms.reflect = ReflectionAt(Omega(s), 0.0f, twoPi / s.WAVELENX(nx + 1, j), s.DX, c);
+  }
+  return terms;
+}
+
+void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
+  if (s.XOPENCODE(i, j) == 1) {
+    const float omega = Omega(s);
+    auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
+    s.QXNEW(1, j) = GeneratingFlux(s, s.QXOLD(2, j), s.QXNEW(2, j), terms.tau, incident(terms.inner, s.TIME - terms.tau),
+                                   incident(terms.edge, s.TIME));
+  } else if (s.XOPENCODE(i, j) == 2) {
+    const int nx = s.NX;
+    s.QXNEW(nx + 1, j) = ReflectedFlux(s, s.QXOLD(nx, j), s.QXNEW(nx, j), terms.reflect);
   }
 }
+
+void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, s.J)); }
 
 void PrepareLateralInflow(SolverState& s) {
   const float theta0 = s.DIRCOMP;
@@ -106,57 +132,93 @@ void PrepareLateralInflow(SolverState& s) {
   }
 }
 
-void YOPENBOUNDARY(SolverState& s) {
-  const int i = s.I, j = s.J;
+namespace {
+
+// Faces of a lateral open face (I, J) with code 1 or 2: the boundary face,
+// the face one cell inward and the water cell between them; whether it
+// generates the incident wave.
+struct LateralFace {
+  int jb, jn, jc;
+  bool generating;
+};
+LateralFace LateralFaceAt(const SolverState& s, std::int32_t code) {
+  const int ny = s.NY;
+  const float theta0 = s.DIRCOMP;
+  return code == 1 ? LateralFace{1, 2, 1, theta0 > 0.0f} : LateralFace{ny + 1, ny, ny, theta0 < 0.0f};
+}
+
+}  // namespace
+
+OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j) {
+  OpenFaceTerms terms;
+  const std::int32_t code = s.YOPENCODE(i, j);
+  if (code != 1 && code != 2) return terms;
+  const LateralFace face = LateralFaceAt(s, code);
+  const float theta = TravelDirection(s, i, face.jc);
+  if (!face.generating) {
+    const float c = std::fabs(std::cos(theta - s.PI * 0.5f));
+    terms.reflect = ReflectionAt(Omega(s), 0.0f, s.PI * 2.0f / s.WAVELENY(i, face.jb), s.DY, c);
+    return terms;
+  }
+  const float cy = s.CYFACE(i, face.jb);
+  const float amplitude = s.EDGEH(i) * 0.5f * cy * (s.LATERALKY / s.LATERALK[i]);
+  auto incident = [&](int f) { return IncidentWave{amplitude, s.LATERALKY * s.YFACEY(i, f) + s.LATERALPHASE[i]}; };
+  terms.inner = incident(face.jn);
+  terms.edge = incident(face.jb);
+  terms.tau = std::fabs(std::sin(theta)) * s.DY / cy;
+  return terms;
+}
+
+void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
   const std::int32_t code = s.YOPENCODE(i, j);
   if (code != 1 && code != 2) return;
-  const float theta0 = s.DIRCOMP, twoPi = s.PI * 2.0f;
-  const int ny = s.NY;
-  const int jb = code == 1 ? 1 : ny + 1;        // the boundary face
-  const int jn = code == 1 ? 2 : ny;            // the face one cell inward
-  const int jc = code == 1 ? 1 : ny;            // the water cell between them
-  const bool generating = code == 1 ? theta0 > 0.0f : theta0 < 0.0f;
-  const float theta = TravelDirection(s, i, jc);
-  if (!generating) {
-    const float c = std::fabs(std::cos(theta - s.PI * 0.5f));
-    s.QYNEW(i, jb) = ReflectedFlux(s, s.QYOLD(i, jn), s.QYNEW(i, jn), 0.0f, twoPi / s.WAVELENY(i, jb), s.DY, c);
+  const LateralFace face = LateralFaceAt(s, code);
+  if (!face.generating) {
+    s.QYNEW(i, face.jb) = ReflectedFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms.reflect);
     return;
   }
-  const float omega = Omega(s), cy = s.CYFACE(i, jb);
-  const float amplitude = s.EDGEH(i) * 0.5f * cy * (s.LATERALKY / s.LATERALK[i]);
-  auto incident = [&](int f, float time) {
-    return amplitude * std::sin(s.LATERALKY * s.YFACEY(i, f) + s.LATERALPHASE[i] - omega * time);
-  };
-  const float tau = std::fabs(std::sin(theta)) * s.DY / cy;
-  s.QYNEW(i, jb) = GeneratingFlux(s, s.QYOLD(i, jn), s.QYNEW(i, jn), tau, incident(jn, s.TIME - tau), incident(jb, s.TIME));
+  const float omega = Omega(s);
+  auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
+  s.QYNEW(i, face.jb) = GeneratingFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms.tau,
+                                       incident(terms.inner, s.TIME - terms.tau), incident(terms.edge, s.TIME));
+}
+
+void YOPENBOUNDARY(SolverState& s) { ApplyYOpen(s, s.I, s.J, YOpenTerms(s, s.I, s.J)); }
+
+ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side) {
+  const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
+  if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
+  const float c = std::fabs(std::cos(TravelDirection(s, i, j)));
+  return ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c);
+}
+
+ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
+  const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
+  if (r >= 1.0f) return {.closed = true};
+  const float c = std::fabs(std::cos(TravelDirection(s, i, j) - s.PI * 0.5f));
+  return ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c);
+}
+
+void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {
+  const int wall = side == 1 ? i : i + 1;
+  const int inner = side == 1 ? i + 1 : i;
+  s.QXNEW(wall, j) = terms.closed ? 0.0f : ReflectedFlux(s, s.QXOLD(inner, j), s.QXNEW(inner, j), terms);
+}
+
+void ApplyYWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {
+  const int wall = side == 1 ? j : j + 1;
+  const int inner = side == 1 ? j + 1 : j;
+  s.QYNEW(i, wall) = terms.closed ? 0.0f : ReflectedFlux(s, s.QYOLD(i, inner), s.QYNEW(i, inner), terms);
 }
 
 void XWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
   if (side != 1 && side != 2) return;
-  const int i = s.I, j = s.J;
-  const int wall = side == 1 ? i : i + 1;
-  const int inner = side == 1 ? i + 1 : i;
-  const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
-  if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) {
-    s.QXNEW(wall, j) = 0.0f;
-    return;
-  }
-  const float c = std::fabs(std::cos(TravelDirection(s, i, j)));
-  s.QXNEW(wall, j) = ReflectedFlux(s, s.QXOLD(inner, j), s.QXNEW(inner, j), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c);
+  ApplyXWall(s, s.I, s.J, side, XWallTerms(s, s.I, s.J, side));
 }
 
 void YWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
   if (side != 1 && side != 2) return;
-  const int i = s.I, j = s.J;
-  const int wall = side == 1 ? j : j + 1;
-  const int inner = side == 1 ? j + 1 : j;
-  const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
-  if (r >= 1.0f) {
-    s.QYNEW(i, wall) = 0.0f;
-    return;
-  }
-  const float c = std::fabs(std::cos(TravelDirection(s, i, j) - s.PI * 0.5f));
-  s.QYNEW(i, wall) = ReflectedFlux(s, s.QYOLD(i, inner), s.QYNEW(i, inner), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c);
+  ApplyYWall(s, s.I, s.J, side, YWallTerms(s, s.I, s.J, side));
 }
 
 }  // namespace brel::solver

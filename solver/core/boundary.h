@@ -34,6 +34,9 @@ FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t
 // the cell, c the projection of the wave direction on the face normal.
 float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c);
 
+ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c);
+float PartialReflectionFlux(const FluxFit& fit, float omega, float t, const ReflectionTerms& terms);
+
 // Open x face (I, J): code 1 generates the incident wave and lets the
 // reflected one out; code 2 absorbs.
 void XOPENBOUNDARY(SolverState& s);
@@ -42,12 +45,24 @@ void XOPENBOUNDARY(SolverState& s);
 // with the height profile EDGEH; every other lateral face absorbs.
 // PrepareLateralInflow must have run for the component.
 void YOPENBOUNDARY(SolverState& s);
+// The same in two halves: the terms of open face (i, j) for the current wave
+// direction, and the new flux from them.
+OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j);
+OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j);
+void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
+void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // Wall of the water cell (I, J): side 1 its low face, side 2 its high face.
 // R comes from the level v of the cell behind the wall: 1 for v = 99, else
 // v/100; R ≥ 1 reflects fully (zero flux). With FULLREFLECT = 1 every x wall
 // on the low side of its water cell reflects fully.
 void XWALLBOUNDARY(SolverState& s, const std::int32_t& side);
 void YWALLBOUNDARY(SolverState& s, const std::int32_t& side);
+// The same in two halves: the terms of wall side 1 or 2 of water cell (i, j)
+// for the current wave direction, and the new flux from them.
+ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
+ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
+void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms);
+void ApplyYWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms);
 
 // Alongshore wave number and cross-shore phase of the incident wave on the
 // lateral side an oblique component comes from (Snell's law along the

@@ -79,6 +79,8 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
     ClearFourierSums(s);
+    PrepareWallTerms(s);
+    PrepareOpenXFaceTerms(s);
     for (int k = 1; k <= s.NSTEPS; ++k) {
       AdvanceOneStep(s, r, k, [](SolverState& strip) {
         ApplyOpenXFaces(strip);

@@ -38,6 +38,31 @@ struct ProgressBoxRecord {
   std::int32_t noEndMessage = 0;
 };
 
+// The parts of a partially reflected flux that change only with the wave
+// direction: worked out once a period per face instead of every step.
+// closed: R ≥ 1, the face carries no flux.
+struct ReflectionTerms {
+  bool closed = false;
+  float r = 0.0f;
+  float norm = 1.0f;  // √(r² + 1 - 2r·cos 2kΔc)
+  float lag = 0.0f;   // δ
+};
+
+// An incident wave at a face: amplitude·sin(phase - ω·t).
+struct IncidentWave {
+  float amplitude = 0.0f;
+  float phase = 0.0f;
+};
+
+// The fixed parts of an open face for one period: a generating face's travel
+// time and its own and the inner face's incident wave; an absorbing face's
+// reflection terms.
+struct OpenFaceTerms {
+  float tau = 0.0f;
+  IncidentWave inner, edge;
+  ReflectionTerms reflect;
+};
+
 struct SolverState {
   // ---- Extents and grid ----------------------------------------------------
   std::int32_t NXA = 0, NYA = 0;  // array extents: grid counts of the block + 10
@@ -91,8 +116,13 @@ struct SolverState {
   // rows in order, with those faces (bits: 1 x low, 2 x high, 4 y low, 8 y high). Listed once per component.
   struct WallCell {
     std::int32_t i, j, sides;
+    ReflectionTerms x, y;  // of its x and its y wall, for the current period
   };
   std::vector<WallCell> WALLCELLS;
+  // Terms of the open x faces of the low and the high side, by row J
+  // (0 .. NY + 1 for side 0, then the same for side 1), and of the open y faces
+  // by column I; for the current period.
+  std::vector<OpenFaceTerms> XOPENTERMS, YOPENTERMS;
 
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;

@@ -178,28 +178,61 @@ bool ProgressStopped(SolverState& s, int bar, int percent) {
 }
 
 
-void ApplyOpenXFaces(SolverState& s) {
-  for (const int i : {1, s.NX + 1}) {
+namespace {
+
+// Visits the open x faces the boundaries handle, side by side (0 low, 1 high)
+// and row by row.
+template <typename Visit>
+void ForOpenXFaces(const SolverState& s, Visit visit) {
+  for (const int side : {0, 1}) {
+    const int i = side == 0 ? 1 : s.NX + 1;
     for (int j = 1; j <= s.NY; ++j) {
       const std::int32_t code = s.XOPENCODE(i, j);
       if (s.XFACEMASK(i, j) != 0 || (code != 1 && code != 2)) continue;
-      s.I = i;
-      s.J = j;
-      XOPENBOUNDARY(s);
+      visit(i, j, static_cast<std::size_t>(side) * (s.NY + 2) + j);
     }
   }
 }
 
-void ApplyOpenYFaces(SolverState& s) {
+// The same for the open y faces, column by column, low side first.
+template <typename Visit>
+void ForOpenYFaces(const SolverState& s, Visit visit) {
   for (int i = 1; i <= s.NX; ++i) {
-    for (const int j : {1, s.NY + 1}) {
+    for (const int side : {0, 1}) {
+      const int j = side == 0 ? 1 : s.NY + 1;
       const std::int32_t code = s.YOPENCODE(i, j);
       if (s.YFACEMASK(i, j) != 0 || (code != 1 && code != 2)) continue;
-      s.I = i;
-      s.J = j;
-      YOPENBOUNDARY(s);
+      visit(i, j, static_cast<std::size_t>(side) * (s.NX + 2) + i);
     }
   }
+}
+
+}  // namespace
+
+void PrepareOpenXFaceTerms(SolverState& s) {
+  s.XOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NY) + 2), OpenFaceTerms{});
+  ForOpenXFaces(s, [&](int i, int j, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j); });
+}
+
+void PrepareOpenYFaceTerms(SolverState& s) {
+  s.YOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NX) + 2), OpenFaceTerms{});
+  ForOpenYFaces(s, [&](int i, int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j); });
+}
+
+void ApplyOpenXFaces(SolverState& s) {
+  ForOpenXFaces(s, [&](int i, int j, std::size_t at) {
+    s.I = i;
+    s.J = j;
+    ApplyXOpen(s, i, j, s.XOPENTERMS[at]);
+  });
+}
+
+void ApplyOpenYFaces(SolverState& s) {
+  ForOpenYFaces(s, [&](int i, int j, std::size_t at) {
+    s.I = i;
+    s.J = j;
+    ApplyYOpen(s, i, j, s.YOPENTERMS[at]);
+  });
 }
 
 void ListWalls(SolverState& s, Walls walls) {
@@ -219,20 +252,30 @@ void ListWalls(SolverState& s, Walls walls) {
       if (high && !low) sides |= kWallXHigh;
       if (all && yLow && !yHigh) sides |= kWallYLow;
       if (all && yHigh && !yLow) sides |= kWallYHigh;
-      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides});
+      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}});
     }
   }
 }
 
+namespace {
+constexpr int kLowSide = 1, kHighSide = 2;
+}  // namespace
+
+void PrepareWallTerms(SolverState& s) {
+  for (SolverState::WallCell& w : s.WALLCELLS) {
+    if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, w.sides & kWallXLow ? kLowSide : kHighSide);
+    if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, w.sides & kWallYLow ? kLowSide : kHighSide);
+  }
+}
+
 void ApplyWalls(SolverState& s) {
-  static constexpr std::int32_t kLow = 1, kHigh = 2;
   for (const SolverState::WallCell& w : s.WALLCELLS) {
     s.I = w.i;
     s.J = w.j;
-    if (w.sides & kWallXLow) XWALLBOUNDARY(s, kLow);
-    if (w.sides & kWallXHigh) XWALLBOUNDARY(s, kHigh);
-    if (w.sides & kWallYLow) YWALLBOUNDARY(s, kLow);
-    if (w.sides & kWallYHigh) YWALLBOUNDARY(s, kHigh);
+    if (w.sides & kWallXLow) ApplyXWall(s, w.i, w.j, kLowSide, w.x);
+    if (w.sides & kWallXHigh) ApplyXWall(s, w.i, w.j, kHighSide, w.x);
+    if (w.sides & kWallYLow) ApplyYWall(s, w.i, w.j, kLowSide, w.y);
+    if (w.sides & kWallYHigh) ApplyYWall(s, w.i, w.j, kHighSide, w.y);
   }
 }
 
@@ -288,6 +331,9 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
     SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
     if (ProgressStopped(s, kRepeatBar, 100 * r / repeats)) return;
     ClearFourierSums(s);
+    PrepareWallTerms(s);
+    PrepareOpenXFaceTerms(s);
+    PrepareOpenYFaceTerms(s);
     for (int k = 1; k <= steps; ++k) {
       if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
       AdvanceOneStep(s, r, k, [](SolverState& grid) {

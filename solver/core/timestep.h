@@ -50,6 +50,10 @@ void ClearFourierSums(SolverState& s);
 // each face by its handler in the fixed order.
 void ApplyOpenXFaces(SolverState& s);
 void ApplyOpenYFaces(SolverState& s);
+// Work out the open x or y faces' fixed terms for the current wave direction;
+// run before each period's steps (the y faces after PrepareLateralInflow).
+void PrepareOpenXFaceTerms(SolverState& s);
+void PrepareOpenYFaceTerms(SolverState& s);
 // Lists the walls of the current masks in WALLCELLS: with Walls::All every
 // wall of every water cell, with Walls::HighXOnly only walls on the high-x side
 // of their water cell. Once per component, after its set-up.
@@ -57,6 +61,9 @@ enum class Walls { All, HighXOnly };
 void ListWalls(SolverState& s, Walls walls);
 // The listed walls, cell by cell in row order; per cell x low, x high, y low, y high.
 void ApplyWalls(SolverState& s);
+// Works out the listed walls' reflection terms for the current wave
+// direction; runs before each period's steps.
+void PrepareWallTerms(SolverState& s);
 // Amplitude and phase of η per cell (rim included) and the flux amplitudes.
 void FormAmplitudes(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
