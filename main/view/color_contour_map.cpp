@@ -19,7 +19,7 @@ const Rgb kWhite{255, 255, 255};
 
 // The varying component of the ramp: trunc(fraction × 255), rising or falling
 // from 255, held to 0..255.
-std::uint8_t RampComponent(double fraction, bool falling) {
+[[gnu::always_inline]] inline std::uint8_t RampComponent(double fraction, bool falling) {
   const double x = fraction * 255.0;
   // Below 2^52 in size the conversion through an integer truncates exactly and
   // costs no library call.
