@@ -427,6 +427,13 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
     for (int c = 0; c < cols; ++c) {
       const bool lastCol = c == cols - 1;
       if (lastRow && lastCol) break;
+      // Cells off the screen are dropped before their nodes are looked at.
+      const CanvasPoint q[4] = {lower[c], upper[c], upper[c + 1], lower[c + 1]};
+      auto all = [&](auto test) { return std::all_of(std::begin(q), std::end(q), test); };
+      if (all([](CanvasPoint a) { return a.x < 0; }) || all([](CanvasPoint a) { return a.y < 0; }) ||
+          all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
+        continue;
+      }
       const int landRow = lastRow ? r - 1 : r, landCol = lastCol ? c - 1 : c;
       if (doc.m_DigitalMap.GetCellCode(landRow, landCol) < 0) continue;
       Cell cell;
@@ -442,12 +449,6 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
       }
       if (ended || (!cell.k[0].exists && !cell.k[1].exists) || cell.count < 2) continue;
       if (cell.count == 2 && cell.k[1].exists && cell.k[3].exists) continue;
-      const CanvasPoint q[4] = {lower[c], upper[c], upper[c + 1], lower[c + 1]};
-      auto all = [&](auto test) { return std::all_of(std::begin(q), std::end(q), test); };
-      if (all([](CanvasPoint a) { return a.x < 0; }) || all([](CanvasPoint a) { return a.y < 0; }) ||
-          all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
-        continue;
-      }
       PlotCellPoints(field, mapping, cell, n, sub, p, w, h);
     }
     std::swap(lower, upper);
