@@ -22,6 +22,7 @@
 
 #include "main/app/dialogs/calc_conditions_dialog.h"
 #include "main/app/main_frame.h"
+#include "main/app/tests/dialog_support.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
 #include "main/app/dialogs/contour_dialogs_qt.h"
@@ -61,8 +62,7 @@ class DialogTest : public ::testing::Test {
   static void Open(QDialog& dialog, const char* name) {
     dialog.show();
     QApplication::processEvents();
-    if (const char* dir = std::getenv("BREL_GRAB_DIR"))
-      dialog.grab().save(QString(dir) + "/" + name + ".png");
+    KeepPicture(dialog, QString::fromUtf8(name));
   }
 };
 
