@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,13 @@ std::string FortranI(long long value, int w, int m = -1);
 std::string FortranE(double value, int w, int d);
 
 // A double for an int: truncated toward zero, held to the int range; NaN gives 0.
-int TruncateToInt(double value);
+// Inline: drawing code converts a coordinate or two for every point it plots.
+inline int TruncateToInt(double value) {
+  if (!(value == value)) return 0;
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
 
 // Parses a whole field (blanks around allowed) as a number; false for anything else.
 bool ParseDouble(std::string_view text, double& value);

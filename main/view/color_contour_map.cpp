@@ -19,8 +19,11 @@ const Rgb kWhite{255, 255, 255};
 
 // The varying component of the ramp: trunc(fraction × 255), rising or falling
 // from 255, held to 0..255.
-std::uint8_t RampComponent(double fraction, bool falling) {
-  double k = std::trunc(fraction * 255.0);
+[[gnu::always_inline]] inline std::uint8_t RampComponent(double fraction, bool falling) {
+  const double x = fraction * 255.0;
+  // Below 2^52 in size the conversion through an integer truncates exactly and
+  // costs no library call.
+  double k = std::fabs(x) < 4503599627370496.0 ? static_cast<double>(static_cast<long long>(x)) : std::trunc(x);
   if (std::isnan(k)) k = 0.0;
   return static_cast<std::uint8_t>(std::clamp(falling ? 255.0 - k : k, 0.0, 255.0));
 }
@@ -81,8 +84,7 @@ class NodeTable {
 // reuses memory it already has instead of faulting in fresh pages each time.
 struct ScreenWorkspace {
   std::vector<Corner> corners;
-  std::vector<std::uint8_t> taken;
-  std::vector<double> values;
+  std::vector<std::uint32_t> pixels;
   std::vector<Rgb> row;
 };
 
@@ -171,44 +173,41 @@ class ScreenMapping {
 };
 
 // The pixels of one paint: each client pixel (and the column and row just
-// beyond) takes the first value that reaches it. Values are coloured when the
-// rows go to the canvas, in runs.
+// beyond) takes the colour of the first value that reaches it. A pixel is held
+// packed in a word, zero while nothing has reached it, so that the test and the
+// store touch one place; the rows go to the canvas in runs.
 class PixelField {
  public:
   PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h, ScreenWorkspace& work)
-      : mapping_(mapping), colours_(colours), w_(w), h_(h), stride_(static_cast<std::size_t>(w) + 1),
-        taken_(work.taken), values_(work.values), row_(work.row) {
-    taken_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
-    values_.resize(taken_.size());  // read only where taken
+      : mapping_(mapping), colours_(colours), w_(w), h_(h), left_(mapping.sx()), top_(mapping.sy()),
+        right_(w + 1.0), bottom_(h + 1.0), stride_(static_cast<std::size_t>(w) + 1),
+        pixels_(work.pixels), row_(work.row) {
+    pixels_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
     row_.resize(static_cast<std::size_t>(w));
   }
 
   // A point goes to the nearest pixel. Sub-steps of a whole pixel (a cell of an
   // integral number of pixels) land within rounding error of pixel edges, where
   // truncation would send neighbours to one pixel and leave gap rows and columns.
-  void Plot(float u, float v, double value) {
+  [[gnu::always_inline]] void Plot(float u, float v, double value) {
     CPointD l = mapping_.Logical(u, v);
-    const double dx = l.x - mapping_.sx() + 0.5, dy = l.y - mapping_.sy() + 0.5;
-    if (!(dx >= 0.0 && dy >= 0.0 && dx < w_ + 1.0 && dy < h_ + 1.0)) return;
+    const double dx = l.x - left_ + 0.5, dy = l.y - top_ + 0.5;
+    if (!(dx >= 0.0 && dy >= 0.0 && dx < right_ && dy < bottom_)) return;
     const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
-    const std::size_t at = static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px);
-    if (taken_[at] != 0) return;
-    taken_[at] = 1;
-    values_[at] = value;
+    std::uint32_t& pixel = pixels_[static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px)];
+    if (pixel == 0) pixel = Colour(value);
   }
 
   void Flush(brel::Canvas& dc) {
     for (int y = 0; y < h_; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * stride_;
+      const std::uint32_t* line = &pixels_[static_cast<std::size_t>(y) * stride_];
       for (int x = 0; x < w_;) {
-        if (taken_[row + x] == 0) {
+        if (line[x] == 0) {
           ++x;
           continue;
         }
         int end = x;
-        for (; end < w_ && taken_[row + end] != 0; ++end) {
-          row_[end] = ColourOfValue(values_[row + end], colours_, 0);
-        }
+        for (; end < w_ && line[end] != 0; ++end) row_[end] = Unpack(line[end]);
         dc.PutPixelRow(x, y, &row_[x], end - x);
         x = end;
       }
@@ -216,12 +215,21 @@ class PixelField {
   }
 
  private:
+  static constexpr std::uint32_t kReached = 1u << 24;
+  // Kept out of line: a point mostly lands on a pixel already reached, and the
+  // loops that plot stay small.
+  [[gnu::noinline]] std::uint32_t Colour(double value) const { return Pack(ColourOfValue(value, colours_, 0)); }
+  static std::uint32_t Pack(Rgb c) { return kReached | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
+  static Rgb Unpack(std::uint32_t p) {
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+  }
+
   const ScreenMapping& mapping_;
   const ContourColours& colours_;
   int w_, h_;
+  double left_, top_, right_, bottom_;  // the field's edges: the scroll position, its size + 1
   std::size_t stride_;
-  std::vector<std::uint8_t>& taken_;
-  std::vector<double>& values_;
+  std::vector<std::uint32_t>& pixels_;
   std::vector<Rgb>& row_;
 };
 
@@ -419,6 +427,13 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
     for (int c = 0; c < cols; ++c) {
       const bool lastCol = c == cols - 1;
       if (lastRow && lastCol) break;
+      // Cells off the screen are dropped before their nodes are looked at.
+      const CanvasPoint q[4] = {lower[c], upper[c], upper[c + 1], lower[c + 1]};
+      auto all = [&](auto test) { return std::all_of(std::begin(q), std::end(q), test); };
+      if (all([](CanvasPoint a) { return a.x < 0; }) || all([](CanvasPoint a) { return a.y < 0; }) ||
+          all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
+        continue;
+      }
       const int landRow = lastRow ? r - 1 : r, landCol = lastCol ? c - 1 : c;
       if (doc.m_DigitalMap.GetCellCode(landRow, landCol) < 0) continue;
       Cell cell;
@@ -434,12 +449,6 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
       }
       if (ended || (!cell.k[0].exists && !cell.k[1].exists) || cell.count < 2) continue;
       if (cell.count == 2 && cell.k[1].exists && cell.k[3].exists) continue;
-      const CanvasPoint q[4] = {lower[c], upper[c], upper[c + 1], lower[c + 1]};
-      auto all = [&](auto test) { return std::all_of(std::begin(q), std::end(q), test); };
-      if (all([](CanvasPoint a) { return a.x < 0; }) || all([](CanvasPoint a) { return a.y < 0; }) ||
-          all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
-        continue;
-      }
       PlotCellPoints(field, mapping, cell, n, sub, p, w, h);
     }
     std::swap(lower, upper);

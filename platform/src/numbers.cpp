@@ -285,13 +285,6 @@ std::string Format(const char* fmt, ...) {
   return out;
 }
 
-int TruncateToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
-}
-
 std::string FortranF(double value, int w, int d) {
   if (!std::isfinite(value)) return std::string(static_cast<size_t>(w), '*');
   std::string body = FixedMagnitude(std::fabs(value), d);

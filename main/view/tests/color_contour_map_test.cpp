@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "main/view/tests/view_fixture.h"
@@ -379,6 +381,75 @@ TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
     f.MakeGrid({{1, 1}, {1, 1}}, 10.0);
     DrawColorContourMap(f.Target());
     for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row, std::string(40, 'B'));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A 64 × 48 grid with holes, land cells and a smooth field under the colour
+// ramp, drawn at several zooms and turns. Each image's checksum was taken from
+// the per-point renderer whose small grids the pixel maps above check by hand;
+// a faster path must paint every pixel the same.
+struct RampScene : ViewFixture {
+  RampScene(double scale, double frameAngle, double areaRotation) : ViewFixture(320, 240, scale, true) {
+    std::vector<std::vector<double>> values(48, std::vector<double>(64));
+    std::vector<std::pair<int, int>> land;
+    for (int r = 0; r < 48; ++r) {
+      for (int c = 0; c < 64; ++c) {
+        values[r][c] = 1.0 + 0.9 * std::sin(r * 0.21) * std::cos(c * 0.13);
+        if ((r * 7 + c * 3) % 29 == 0) values[r][c] = kNone;
+        if (r + 1 < 48 && c + 1 < 64 && (r / 6 + c / 9) % 5 == 2 && (r + c) % 3 == 0) land.emplace_back(r, c);
+      }
+    }
+    MakeGrid(values, 10.0, land);
+    doc.m_Inf.m_nCalcState = 3;
+    doc.m_Inf.m_dAreaRotation = areaRotation;
+    doc.m_ResultContPara[0].SetColorMin(0.1);
+    doc.m_ResultContPara[0].SetColorMax(1.9);
+    view.landToggle = 1;
+    view.frame.SetOrigin(320.0, 240.0);
+    view.frame.SetAngle(frameAngle);
+    view.scrollX = 15000 - 160;
+    view.scrollY = 15000 - 120;
+  }
+
+  // FNV-1a over the pixels, row by row.
+  std::uint64_t Checksum() const {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const Rgb p = canvas.Pixel(x, y);
+        for (std::uint8_t b : {p.r, p.g, p.b}) hash = (hash ^ b) * 1099511628211ull;
+      }
+    }
+    return hash;
+  }
+};
+
+TEST(ColorContourMapTest, WholeImagesMatchThePerPointRenderer) {
+  struct Case {
+    const char* name;
+    double scale, frameAngle, areaRotation;
+    bool fourColours;
+    std::uint64_t checksum;
+  };
+  const Case cases[] = {
+      {"two pixels a cell", 0.2, 0.0, 0.0, false, 13438888647259552140ull},
+      {"display turned", 0.2, 30.0, 0.0, false, 6672481853227434879ull},
+      {"area turned against the display", 0.5, 0.0, 15.0, false, 7049694252536745567ull},
+      {"eight pixels a cell", 0.8, 0.0, 0.0, false, 4891194465989629670ull},
+      {"zoomed in and turned", 2.3, -40.0, 10.0, false, 9704448047808292077ull},
+      {"several nodes a pixel", 0.05, 0.0, 0.0, false, 15972629590320858886ull},
+      {"four colour bands", 0.8, 12.0, 0.0, true, 3263200684642009393ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RampScene f(c.scale, c.frameAngle, c.areaRotation);
+    if (c.fourColours) FourBands(f.doc);
+    DrawColorContourMap(f.Target());
+    EXPECT_EQ(f.Checksum(), c.checksum);
   }
 }
 
