@@ -1,10 +1,10 @@
 // The terrain imports of the view: DXF and CSV drawings added to the project,
 // wave-height and energy-method archives replacing it.
-#include <QGuiApplication>
 
 #include <filesystem>
 #include <optional>
 
+#include "main/app/wait_cursor.h"
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/import_dialogs.h"
@@ -17,22 +17,6 @@
 #include "main/view/view_commands.h"
 
 namespace {
-
-// The wait cursor from its start until the end of the scope.
-class WaitCursor {
- public:
-  void Start() {
-    if (shown_) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    shown_ = true;
-  }
-  ~WaitCursor() {
-    if (shown_) QGuiApplication::restoreOverrideCursor();
-  }
-
- private:
-  bool shown_ = false;
-};
 
 std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const char* title, const char* filter,
                                                   const char* suffix) {
@@ -81,7 +65,7 @@ void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, con
   int result = read(view.doc(), *path, [&]() -> std::optional<Answer> {
     int index = 0;
     if (!ask(&view, index)) return std::nullopt;
-    wait.Start();
+    wait.Set(true);
     return index == 0 ? first : second;
   });
   if (result >= 0) ShowImported(view);
@@ -97,7 +81,7 @@ void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::fi
   auto path = ChooseImport(view, title, filter, suffix);
   if (!path) return;
   WaitCursor wait;
-  wait.Start();
+  wait.Set(true);
   if (import(view.doc(), *path) != 0) return;
   DropEditState(view.document());
   view.state().frame.SetAngle(view.doc().m_Inf.m_dRotation);

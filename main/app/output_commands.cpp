@@ -1,7 +1,7 @@
 // The view's drawing-output commands: DXF and QRD export through the converter
 // programs, and the result viewer Pictor on the project's result table.
-#include <QApplication>
 
+#include "main/app/wait_cursor.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/acad_version_dialog.h"
 #include "main/app/main_frame.h"
@@ -14,23 +14,6 @@
 namespace {
 
 using namespace brel::output;
-
-// The wait cursor while it is switched on; off again at the latest when it goes.
-class WaitCursor {
- public:
-  ~WaitCursor() { Set(false); }
-  void Set(bool on) {
-    if (on == on_) return;
-    on_ = on;
-    if (on)
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-      QApplication::restoreOverrideCursor();
-  }
-
- private:
-  bool on_ = false;
-};
 
 // Runs an export command of `view`, keeping the plot offset it composed with.
 void Export(CBrel_WinView& view, const std::function<int(PlotOffset&, const ExportCommandUi&)>& command) {
