@@ -40,7 +40,8 @@ void ChainLabels::Write(PlotWriter& plot, int layer) {
 
   int first = -1, s = -1;
   bool startLabel = false;
-  while (FindStart(used, first, s, startLabel)) {
+  StartSearch search;
+  while (FindStart(used, search, first, s, startLabel)) {
     int current = first;
     int m = Other(current, s);
     if (startLabel) Label(plot, layer, current, s, m, true);
@@ -62,31 +63,30 @@ void ChainLabels::Write(PlotWriter& plot, int layer) {
   }
 }
 
-bool ChainLabels::FindStart(const std::vector<char>& used, int& edge, int& start, bool& startLabel) const {
+bool ChainLabels::FindStart(const std::vector<char>& used, StartSearch& at, int& edge, int& start,
+                            bool& startLabel) const {
   const auto degree = [this](int v) { return incident_[v].size(); };
   const int count = static_cast<int>(edges_.size());
-  for (int e = 0; e < count; ++e)
-    if (!used[e] && (degree(edges_[e].a) == 1 || degree(edges_[e].b) == 1)) {
-      edge = e;
-      start = degree(edges_[e].a) == 1 ? edges_[e].a : edges_[e].b;
-      startLabel = true;
+  for (; at.pass < 2; ++at.pass, at.from = 0)
+    for (int e = at.from; e < count; ++e) {
+      if (used[e]) continue;
+      const int a = edges_[e].a, b = edges_[e].b;
+      if (at.pass == 0) {
+        if (degree(a) != 1 && degree(b) != 1) continue;
+        start = degree(a) == 1 ? a : b;
+        startLabel = true;
+      } else if (rule_ == ChainRule::kIsobath) {
+        if (degree(a) < 1 && degree(b) < 1) continue;
+        start = a;
+        startLabel = true;
+      } else {
+        if (degree(a) != 2 && degree(b) != 2) continue;
+        start = degree(a) == 2 ? a : b;
+        startLabel = false;
+      }
+      edge = at.from = e;
       return true;
     }
-  for (int e = 0; e < count; ++e) {
-    if (used[e]) continue;
-    if (rule_ == ChainRule::kIsobath && (degree(edges_[e].a) >= 1 || degree(edges_[e].b) >= 1)) {
-      edge = e;
-      start = edges_[e].a;
-      startLabel = true;
-      return true;
-    }
-    if (rule_ == ChainRule::kDepthCheck && (degree(edges_[e].a) == 2 || degree(edges_[e].b) == 2)) {
-      edge = e;
-      start = degree(edges_[e].a) == 2 ? edges_[e].a : edges_[e].b;
-      startLabel = false;
-      return true;
-    }
-  }
   return false;
 }
 

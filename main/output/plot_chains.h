@@ -56,8 +56,15 @@ class ChainLabels {
   };
 
   int Other(int edge, int v) const { return edges_[edge].a == v ? edges_[edge].b : edges_[edge].a; }
-  // The chain's first edge and the vertex it starts at; false when none is left.
-  bool FindStart(const std::vector<char>& used, int& edge, int& start, bool& startLabel) const;
+  // Where the search for chain starts stands: pass 0 looks for open ends, pass 1
+  // for the rings the rule finds. Degrees are fixed and edges only become used,
+  // so an edge a pass stepped over never qualifies for it later.
+  struct StartSearch {
+    int pass = 0, from = 0;
+  };
+  // The chain's first edge and the vertex it starts at, searched on from `at`;
+  // false when none is left.
+  bool FindStart(const std::vector<char>& used, StartSearch& at, int& edge, int& start, bool& startLabel) const;
   // The edge a walk arriving at m along `current` from s goes on with.
   int NextEdge(int current, int s, int m) const;
   // The label of `edge` at vertex s (atS) or at m.
