@@ -17,7 +17,8 @@ ClipBox SafeBoxAround(int width, int height);
 
 bool InsideBox(const ClipBox& box, double x, double y);
 
-// Cuts the segment to the box; false when none of it lies inside.
+// Cuts the segment to the box (a segment inside it is left exactly as it is);
+// false when none of it lies inside.
 bool ClipSegment(const ClipBox& box, double& x0, double& y0, double& x1, double& y1);
 
 // Cuts a closed polygon (given as its corners) to the box.

@@ -140,7 +140,7 @@ void QtPainterCanvas::Prepare(Ink ink) {
 
 void QtPainterCanvas::Segment(double x0, double y0, double x1, double y1) {
   ClipBox box = SafeBoxAround(device_.width, device_.height);
-  if ((!InsideBox(box, x0, y0) || !InsideBox(box, x1, y1)) && !ClipSegment(box, x0, y0, x1, y1)) return;
+  if (!ClipSegment(box, x0, y0, x1, y1)) return;
   painter_.drawLine(QLineF(x0, y0, x1, y1));
 }
 

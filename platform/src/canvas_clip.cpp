@@ -15,6 +15,7 @@ bool InsideBox(const ClipBox& box, double x, double y) {
 
 // Liang and Barsky's parametric clip.
 bool ClipSegment(const ClipBox& box, double& x0, double& y0, double& x1, double& y1) {
+  if (InsideBox(box, x0, y0) && InsideBox(box, x1, y1)) return true;
   double dx = x1 - x0, dy = y1 - y0;
   double t0 = 0.0, t1 = 1.0;
   const double p[4] = {-dx, dx, -dy, dy};

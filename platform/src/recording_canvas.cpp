@@ -132,11 +132,9 @@ void RecordingCanvas::FillSpan(long long y, long long x0, long long x1, Rgb colo
 void RecordingCanvas::PenSegment(long long x0, long long y0, long long x1, long long y1) {
   if (pixels_.empty() || state_.penStyle == PenStyle::kNull) return;
   ClipBox box = SafeBoxAround(device_.width, device_.height);
-  if (!InsideBox(box, x0, y0) || !InsideBox(box, x1, y1)) {
-    double ax = x0, ay = y0, bx = x1, by = y1;
-    if (!ClipSegment(box, ax, ay, bx, by)) return;
-    x0 = std::llround(ax), y0 = std::llround(ay), x1 = std::llround(bx), y1 = std::llround(by);
-  }
+  double ax = x0, ay = y0, bx = x1, by = y1;
+  if (!ClipSegment(box, ax, ay, bx, by)) return;
+  x0 = std::llround(ax), y0 = std::llround(ay), x1 = std::llround(bx), y1 = std::llround(by);
   long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
   long long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   long long err = dx + dy;

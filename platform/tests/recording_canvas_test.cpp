@@ -130,6 +130,9 @@ TEST(CanvasClipTest, SegmentsAndPolygonsAreCutToTheBox) {
   EXPECT_EQ(x1, 10);
   double a = -5, b = -5, c = -1, d = 20;
   EXPECT_FALSE(ClipSegment(box, a, b, c, d));
+  double p0 = 1.1, q0 = 0.7, p1 = 7.3, q1 = 0.3;  // inside: kept to the bit
+  ASSERT_TRUE(ClipSegment(box, p0, q0, p1, q1));
+  EXPECT_EQ(std::vector<double>({p0, q0, p1, q1}), std::vector<double>({1.1, 0.7, 7.3, 0.3}));
   auto cut = ClipPolygon(box, {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}});
   ASSERT_EQ(cut.size(), 4u);
   for (auto [x, y] : cut) EXPECT_TRUE(InsideBox(box, x, y));
