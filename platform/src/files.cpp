@@ -49,13 +49,25 @@ fs::path ResolveNoCase(const fs::path& path) {
   return path;
 }
 
+namespace {
+
+// The folder of a staged write of `target`, and the start of its temporary
+// names there (six letters or digits follow).
+fs::path TempFolder(const fs::path& target) {
+  return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+}  // namespace
+
 int CreateTempBeside(const fs::path& target, fs::path& temp) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mutex lock;
   static std::mt19937_64 random{std::random_device{}()};
-  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const fs::path dir = TempFolder(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "." + target.filename().string() + ".";
+    std::string name = TempPrefix(target);
     {
       const std::lock_guard<std::mutex> guard(lock);
       for (int k = 0; k < 6; ++k) name += kLetters[random() % (sizeof kLetters - 1)];
@@ -112,8 +124,8 @@ StagedFile::~StagedFile() {
 }
 
 void RemoveStagedLeftovers(const fs::path& target) {
-  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string prefix = "." + target.filename().string() + ".";
+  const fs::path dir = TempFolder(target);
+  const std::string prefix = TempPrefix(target);
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
