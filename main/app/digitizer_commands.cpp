@@ -74,8 +74,7 @@ class ViewDigitizer : public QObject {
 
  private:
   void Fit() {
-    FitAll(view_.state(), view_.doc());
-    view_.ApplyScroll();
+    view_.FitAllAndScroll();
   }
   void OnData() {
     reading.OnDigitizerData();

@@ -61,8 +61,7 @@ EditDialogs ElementDialogs(CBrel_WinView& view) {
     CPointAddDlg dlg;
     RunPointAddDialog(&view, dlg, view.state().m_nEditMode, [&view](const CPointAddDlg& taken) {
       if (taken.Register(view.doc()) < 0) return;
-      FitAll(view.state(), view.doc());
-      view.ApplyScroll();
+      view.FitAllAndScroll();
     });
   };
   d.lineSelect = [&view](CLineSelectDlg& dlg) { return RunLineSelectDialog(&view, dlg); };

@@ -32,8 +32,7 @@ std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const cha
 // After an import every window of the project shows it; the importing view
 // fits the whole model.
 void ShowImported(CBrel_WinView& view) {
-  FitAll(view.state(), view.doc());
-  view.ApplyScroll();
+  view.FitAllAndScroll();
   for (CBrel_WinView* v : view.document().views()) v->Redraw();
 }
 

@@ -26,10 +26,7 @@ void BindToggle(CommandRegistry& registry, const char* name, unsigned char ViewS
 void BindViewCommands(CommandRegistry& registry) {
   registry.BindView("ZoomIn", [](CBrel_WinView& view) { ZoomInMode(view.state()); });
   registry.BindView("ZoomOut", [](CBrel_WinView& view) { ZoomOutMode(view.state()); });
-  registry.BindView("FitAll", [](CBrel_WinView& view) {
-    FitAll(view.state(), view.doc());
-    view.ApplyScroll();
-  });
+  registry.BindView("FitAll", [](CBrel_WinView& view) { view.FitAllAndScroll(); });
   registry.BindView("Redraw", [](CBrel_WinView& view) { view.Redraw(); });
   registry.BindView("BaseScreen", [](CBrel_WinView& view) {
     BaseScreen(view.state(), view.doc());

@@ -99,6 +99,11 @@ void CBrel_WinView::SchedulePaint() {
   if (!paintTimer_.isActive()) paintTimer_.start();
 }
 
+void CBrel_WinView::FitAllAndScroll() {
+  FitAll(state_, doc());
+  ApplyScroll();
+}
+
 void CBrel_WinView::ApplyScroll() {
   syncingScroll_ = true;
   horizontalScrollBar()->setValue(state_.scrollX);

@@ -65,6 +65,8 @@ class CBrel_WinView : public QAbstractScrollArea {
   void PaintPending();
   // Takes the scroll position of the state (after fit all, base screen, a zoom).
   void ApplyScroll();
+  // Fits the whole model into the window and scrolls there.
+  void FitAllAndScroll();
 
   void SetMouseSink(std::unique_ptr<MouseSink> sink);
   MouseSink* mouseSink() const { return mouse_.get(); }
