@@ -7,6 +7,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "platform/unique_fd.h"
+
 namespace brel {
 
 // Line settings applied when the port opens.
@@ -23,7 +25,6 @@ class SerialPort {
   enum class OpenResult { Ok, CannotOpen, CannotSetTimeouts, CannotApplySettings };
 
   SerialPort() = default;
-  ~SerialPort() { Close(); }
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
@@ -32,7 +33,7 @@ class SerialPort {
   // On a failure the port is left closed.
   OpenResult Open(const std::string& device, const SerialSettings& settings);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.get() >= 0; }
 
   // Writes all of `bytes`; false on an error.
   bool Write(std::string_view bytes);
@@ -43,7 +44,7 @@ class SerialPort {
   void Quiet();
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace brel

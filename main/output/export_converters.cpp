@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include "main/output/plot_writer.h"
 #include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/ui.h"
+#include "platform/unique_fd.h"
 
 namespace brel::output {
 namespace {
@@ -27,17 +27,14 @@ class ExportLock {
  public:
   explicit ExportLock(const std::filesystem::path& startupDir)
       : fd_(open((startupDir / kExportLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-    held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
-  }
-  ~ExportLock() {
-    if (fd_ >= 0) close(fd_);
+    held_ = fd_.get() >= 0 && flock(fd_.get(), LOCK_EX | LOCK_NB) == 0;
   }
   ExportLock(const ExportLock&) = delete;
   ExportLock& operator=(const ExportLock&) = delete;
   bool held() const { return held_; }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   bool held_ = false;
 };
 

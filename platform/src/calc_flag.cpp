@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "platform/unique_fd.h"
 
 namespace brel {
 namespace {
@@ -40,28 +41,14 @@ bool RewriteIdle(int fd) {
   return pwrite(fd, kIdle, 3, 0) == 3 && ftruncate(fd, 3) == 0;
 }
 
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::string& runningName) {
   const std::filesystem::path path = CalcFlagPath(startupDirectory);
   // A program that cannot write the marker could not start a run either.
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const UniqueFd file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  const int fd = file.get();
   if (fd < 0) return CalcFlagState::CannotOpen;
-  const OpenFile file(fd);
   if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) return CalcFlagState::CannotOpen;
     std::istringstream records(ReadAll(fd));

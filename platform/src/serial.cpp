@@ -50,20 +50,21 @@ bool ApplySettings(int fd, const SerialSettings& s) {
 
 SerialPort::OpenResult SerialPort::Open(const std::string& device, const SerialSettings& settings) {
   Close();
-  fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return OpenResult::CannotOpen;
+  fd_.reset(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  const int fd = fd_.get();
+  if (fd < 0) return OpenResult::CannotOpen;
   termios t{};
   // Raw bytes; reads return at once with what is queued.
   OpenResult result = OpenResult::Ok;
-  if (ioctl(fd_, TIOCEXCL) != 0 || tcgetattr(fd_, &t) != 0) {
+  if (ioctl(fd, TIOCEXCL) != 0 || tcgetattr(fd, &t) != 0) {
     result = OpenResult::CannotSetTimeouts;
   } else {
     cfmakeraw(&t);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (tcsetattr(fd_, TCSANOW, &t) != 0)
+    if (tcsetattr(fd, TCSANOW, &t) != 0)
       result = OpenResult::CannotSetTimeouts;
-    else if (!ApplySettings(fd_, settings))
+    else if (!ApplySettings(fd, settings))
       result = OpenResult::CannotApplySettings;
   }
   if (result != OpenResult::Ok) {
@@ -71,21 +72,18 @@ SerialPort::OpenResult SerialPort::Open(const std::string& device, const SerialS
     return result;
   }
   int dtr = TIOCM_DTR;
-  ioctl(fd_, TIOCMBIS, &dtr);  // a port without modem lines (a pseudo-terminal) has no DTR
-  tcflush(fd_, TCIOFLUSH);
+  ioctl(fd, TIOCMBIS, &dtr);  // a port without modem lines (a pseudo-terminal) has no DTR
+  tcflush(fd, TCIOFLUSH);
   return OpenResult::Ok;
 }
 
-void SerialPort::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void SerialPort::Close() { fd_.reset(); }
 
 bool SerialPort::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    pollfd p{fd_, POLLOUT, 0};
+    pollfd p{fd_.get(), POLLOUT, 0};
     if (poll(&p, 1, 1000) <= 0) return false;
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
     if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -93,22 +91,22 @@ bool SerialPort::Write(std::string_view bytes) {
 }
 
 ssize_t SerialPort::ReadSome(char* buffer, std::size_t size, int timeoutMs) {
-  if (fd_ < 0) return -1;
-  pollfd p{fd_, POLLIN, 0};
+  if (fd_.get() < 0) return -1;
+  pollfd p{fd_.get(), POLLIN, 0};
   int ready = poll(&p, 1, timeoutMs);
   if (ready < 0) return errno == EINTR ? 0 : -1;
   if (ready == 0) return 0;
-  ssize_t n = ::read(fd_, buffer, size);
+  ssize_t n = ::read(fd_.get(), buffer, size);
   if (n > 0) return n;
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
   return -1;  // an error, or the line hung up
 }
 
 void SerialPort::Quiet() {
-  if (fd_ < 0) return;
+  if (fd_.get() < 0) return;
   int dtr = TIOCM_DTR;
-  ioctl(fd_, TIOCMBIC, &dtr);
-  tcflush(fd_, TCIOFLUSH);
+  ioctl(fd_.get(), TIOCMBIC, &dtr);
+  tcflush(fd_.get(), TCIOFLUSH);
 }
 
 }  // namespace brel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 QrdSink::~QrdSink() = default;
 
@@ -36,13 +37,13 @@ constexpr std::size_t kFileBuffer = 64 * 1024;
 // never takes the place of what was there.
 class FileSink final : public QrdSink {
  public:
-  FileSink(std::string target, std::string temp, int fd)
-      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {
+  FileSink(std::string target, std::string temp, brel::UniqueFd fd)
+      : target_(std::move(target)), temp_(std::move(temp)), fd_(std::move(fd)) {
     buffer_.reserve(kFileBuffer);
   }
   ~FileSink() override {
-    if (fd_ >= 0) {
-      ::close(fd_);
+    if (fd_.get() >= 0) {
+      fd_.reset();
       ::unlink(temp_.c_str());
     }
   }
@@ -62,8 +63,7 @@ class FileSink final : public QrdSink {
 
   bool Finish(bool good) override {
     bool ok = good && Flush();
-    ok = (::close(fd_) == 0) && ok;
-    fd_ = -1;
+    ok = fd_.reset() && ok;
     if (ok) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
     if (!ok) ::unlink(temp_.c_str());
     return ok;
@@ -73,7 +73,7 @@ class FileSink final : public QrdSink {
   bool Flush() {
     std::size_t done = 0;
     while (done < buffer_.size()) {
-      const ssize_t w = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      const ssize_t w = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return false;
       done += static_cast<std::size_t>(w);
@@ -84,7 +84,7 @@ class FileSink final : public QrdSink {
 
   std::string target_;
   std::string temp_;
-  int fd_;
+  brel::UniqueFd fd_;
   std::vector<char> buffer_;
 };
 
@@ -110,9 +110,9 @@ class MemorySink final : public QrdSink {
 std::unique_ptr<QrdSink> MakeQrdFileSink(const char* path) {
   if (path == nullptr || *path == '\0') return nullptr;
   std::filesystem::path temp;
-  const int fd = brel::CreateTempBeside(path, temp);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FileSink>(path, temp.string(), fd);
+  brel::UniqueFd fd(brel::CreateTempBeside(path, temp));
+  if (fd.get() < 0) return nullptr;
+  return std::make_unique<FileSink>(path, temp.string(), std::move(fd));
 }
 
 std::unique_ptr<QrdSink> MakeQrdMemorySink(std::string& out) {

@@ -34,31 +34,21 @@ void TakeClock(std::string& date, std::string& time) {
 CalcDatMarker::CalcDatMarker(std::filesystem::path startupDirectory)
     : path_(ResolveNoCase(std::move(startupDirectory) / "CALC.DAT")) {}
 
-CalcDatMarker::~CalcDatMarker() {
-  if (fd_ >= 0) close(fd_);  // closing drops the lock
-}
-
 CalcDatMarker::Outcome CalcDatMarker::MarkBusy(const std::string& name) {
-  if (fd_ >= 0) return Outcome::Failed;
-  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return Outcome::Failed;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    close(fd);
-    return held ? Outcome::Busy : Outcome::Failed;
-  }
-  fd_ = fd;
+  if (Busy()) return Outcome::Failed;
+  UniqueFd file(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (file.get() < 0) return Outcome::Failed;
+  if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Outcome::Busy : Outcome::Failed;
+  fd_ = std::move(file);
   if (Rewrite("1\r\n" + name + "\r\n")) return Outcome::Done;
-  close(fd_);
-  fd_ = -1;
+  fd_.reset();
   return Outcome::Failed;
 }
 
 bool CalcDatMarker::MarkIdle() {
-  if (fd_ < 0) return true;
+  if (!Busy()) return true;
   const bool ok = Rewrite("0\r\n");
-  close(fd_);
-  fd_ = -1;
+  fd_.reset();
   return ok;
 }
 
@@ -66,12 +56,12 @@ bool CalcDatMarker::MarkIdle() {
 bool CalcDatMarker::Rewrite(const std::string& content) {
   std::size_t done = 0;
   while (done < content.size()) {
-    const ssize_t n = pwrite(fd_, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    const ssize_t n = pwrite(fd_.get(), content.data() + done, content.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  return ftruncate(fd_, static_cast<off_t>(content.size())) == 0 && fsync(fd_) == 0;
+  return ftruncate(fd_.get(), static_cast<off_t>(content.size())) == 0 && fsync(fd_.get()) == 0;
 }
 
 std::string ElmReal(float value, int decimals, const char* labelUtf8) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace brel::solver {
 
 // "03-Feb-11" and "09:05:07": English month names whatever the locale.
@@ -22,7 +24,6 @@ void TakeClock(std::string& date, std::string& time);
 class CalcDatMarker {
  public:
   explicit CalcDatMarker(std::filesystem::path startupDirectory);
-  ~CalcDatMarker();
   CalcDatMarker(const CalcDatMarker&) = delete;
   CalcDatMarker& operator=(const CalcDatMarker&) = delete;
 
@@ -32,12 +33,12 @@ class CalcDatMarker {
   Outcome MarkBusy(const std::string& name);
   // Writes "0" and releases the lock; does nothing unless MarkBusy succeeded.
   bool MarkIdle();
-  bool Busy() const { return fd_ >= 0; }
+  bool Busy() const { return fd_.get() >= 0; }
 
  private:
   bool Rewrite(const std::string& content);
   std::filesystem::path path_;
-  int fd_ = -1;
+  UniqueFd fd_;  // closing it drops the lock
 };
 
 // One .ELM record: a value field of 16 columns followed by its label.
