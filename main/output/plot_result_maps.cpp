@@ -6,7 +6,6 @@
 
 #include "platform/numbers.h"
 
-#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -71,8 +70,8 @@ bool Coincide(CPointD a, CPointD b) { return std::fabs(a.x - b.x) <= 0.001 && st
 void PlotContourPolyline(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet, const CContGroup& group,
                          int line, int layer) {
   const int n = group.GetPointCount(line);
-  PaperVertices vertices;
-  std::vector<std::array<int, 2>> edges;
+  PaperChains chains(ChainRule::kIsobath);
+  PaperVertices& vertices = chains.Vertices();
   for (int j = 1; j < n; ++j) {
     const CContPoint from = group.GetPoint(line, j - 1);
     if (from.drawn == 0 || from.label == 1) continue;
@@ -88,63 +87,25 @@ void PlotContourPolyline(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetF
       vb = vertices.VertexOf(0);  // the line closes on itself
     else
       vb = vertices.Vertex(pb, j, false);
-    edges.push_back({va, vb});
+    chains.AddEdge(va, vb);
   }
-  if (edges.empty()) return;
 
-  // A vertex records its first two edges.
-  std::vector<std::vector<int>> incident(vertices.Count());
-  for (int e = 0; e < static_cast<int>(edges.size()); ++e)
-    for (int v : edges[e])
-      if (incident[v].size() < 2) incident[v].push_back(e);
-  const auto degree = [&incident](int v) { return incident[v].size(); };
-  const auto other = [&edges](int e, int v) { return edges[e][0] == v ? edges[e][1] : edges[e][0]; };
-  std::vector<char> used(edges.size(), 0);
-
-  for (;;) {
-    int first = -1, start = -1;
-    for (int e = 0; e < static_cast<int>(edges.size()) && first < 0; ++e)
-      if (!used[e] && (degree(edges[e][0]) == 1 || degree(edges[e][1]) == 1)) {
-        first = e;
-        start = degree(edges[e][0]) == 1 ? edges[e][0] : edges[e][1];
-      }
-    for (int e = 0; e < static_cast<int>(edges.size()) && first < 0; ++e)
-      if (!used[e] && (degree(edges[e][0]) >= 1 || degree(edges[e][1]) >= 1)) {
-        first = e;
-        start = edges[e][0];
-      }
-    if (first < 0) return;
-
-    std::vector<int> chain{start};
+  chains.Walk([&](const PaperChains::Chain& chain) {
+    // A ring is written closed, without the walk's return to its start.
+    const bool closed = chain.back >= 0;
+    const std::size_t reached = chain.path.size() - (closed ? 1 : 0);
     // Vertices that coincide with the one before them are left out.
-    const auto append = [&chain, &vertices](int v) {
-      if (!Coincide(vertices.At(v), vertices.At(chain.back()))) chain.push_back(v);
-    };
-    bool closed = false;
-    int current = first, m = other(first, start);
-    for (;;) {
-      used[current] = 1;
-      if (degree(m) <= 1) {
-        append(m);
-        break;
-      }
-      const int next = incident[m][0] == current ? incident[m][1] : incident[m][0];
-      if (used[next]) {
-        closed = true;
-        break;
-      }
-      append(m);
-      if (chain.size() > static_cast<std::size_t>(vertices.Count()) + 1) break;
-      m = other(next, m);
-      current = next;
+    std::vector<CPointD> kept{vertices.At(chain.path[0])};
+    for (std::size_t i = 1; i < reached; ++i) {
+      const CPointD p = vertices.At(chain.path[i]);
+      if (!Coincide(p, kept.back())) kept.push_back(p);
     }
-    if (chain.size() < 2) continue;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-      const int pen = i == 0 ? 0 : i + 1 == chain.size() ? 2 : 1;
-      const CPointD p = vertices.At(chain[i]);
-      plot.PltPolyline(p.x, p.y, pen, closed ? 1 : 0, layer);
+    if (kept.size() < 2) return;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const int pen = i == 0 ? 0 : i + 1 == kept.size() ? 2 : 1;
+      plot.PltPolyline(kept[i].x, kept[i].y, pen, closed ? 1 : 0, layer);
     }
-  }
+  });
 }
 
 // The level of a polyline centred in every label gap it left open, straddling
