@@ -4,14 +4,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "main/app/wait_cursor.h"
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/import_dialogs.h"
 #include "main/app/digitizer_commands.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
+#include "main/app/wait_cursor.h"
 #include "main/edit/archive_import.h"
 #include "main/edit/terrain_import.h"
 #include "main/view/view_commands.h"
@@ -21,9 +22,9 @@ namespace {
 std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const char* title, const char* filter,
                                                   const char* suffix) {
   FileDialogRequest request;
-  request.title = QString::fromUtf8(title);
-  request.filter = QString::fromUtf8(filter);
-  request.defaultSuffix = QString::fromUtf8(suffix);
+  request.title = Q(title);
+  request.filter = Q(filter);
+  request.defaultSuffix = Q(suffix);
   const QString chosen = view.frame().ChooseFile(request);
   if (chosen.isEmpty()) return std::nullopt;
   return std::filesystem::path(chosen.toStdString());

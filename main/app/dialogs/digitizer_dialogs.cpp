@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "main/app/qstring_utf8.h"
 #include "main/edit/digitizer_input.h"
 #include "main/edit/element_dialogs.h"
 #include "main/model/geometry.h"
@@ -19,8 +20,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QLineEdit* NamedBox(QWidget* parent, int control, const QString& text) {
   auto* box = new QLineEdit(text, parent);
@@ -146,7 +145,7 @@ bool RunSerialPortDialog(QWidget* parent, SerialPortChoice& choice) {
   device->setPlaceholderText(QStringLiteral("/dev/ttyS0"));
   auto combo = [&](const char* name, const QStringList& items, const QString& current) {
     auto* box = new QComboBox(&dialog);
-    box->setObjectName(QString::fromUtf8(name));
+    box->setObjectName(Q(name));
     box->addItems(items);
     box->setCurrentIndex(std::max(0, static_cast<int>(items.indexOf(current))));
     return box;

@@ -16,20 +16,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "main/app/qstring_utf8.h"
 #include "main/compute/calc_dialogs.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string S(const QString& text) { return text.toStdString(); }
 
 // A dialog whose boxes are known by their control ids, so a refusal can focus one.
 class BoxDialog : public QDialog {
  public:
   BoxDialog(QWidget* parent, const char* caption) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(caption));
+    setWindowTitle(Q(caption));
     setModal(true);
   }
 
@@ -62,8 +62,8 @@ class BoxDialog : public QDialog {
   QDialogButtonBox* AddButtons(QLayout* layout, std::function<std::optional<BoxRefusal>()> take,
                                const char* okText = "OK", const char* cancelText = "ｷｬﾝｾﾙ") {
     auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QString::fromUtf8(okText), QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton(QString::fromUtf8(cancelText), QDialogButtonBox::RejectRole);
+    ok_ = buttons->addButton(Q(okText), QDialogButtonBox::AcceptRole);
+    cancel_ = buttons->addButton(Q(cancelText), QDialogButtonBox::RejectRole);
     ok_->setObjectName(QStringLiteral("ok"));
     cancel_->setObjectName(QStringLiteral("cancel"));
     ok_->setDefault(true);
@@ -140,11 +140,11 @@ std::array<std::string, kReflectKinds> KindBoxes(const BoxDialog& d, int firstBo
 // One labelled box per row, with an optional unit after it.
 QLineEdit* AddLabelledBox(BoxDialog& d, QGridLayout* grid, int row, const char* label, int control,
                           const char* format, double value, const char* shownFormat, const char* unit = nullptr) {
-  grid->addWidget(new QLabel(QString::fromUtf8(label), &d), row, 0);
+  grid->addWidget(new QLabel(Q(label), &d), row, 0);
   QLineEdit* box = d.AddBox(control, format);
   box->setText(Q(brel::Format(shownFormat, value)));
   grid->addWidget(box, row, 1);
-  if (unit) grid->addWidget(new QLabel(QString::fromUtf8(unit), &d), row, 2);
+  if (unit) grid->addWidget(new QLabel(Q(unit), &d), row, 2);
   return box;
 }
 
@@ -197,7 +197,7 @@ bool RunGroundHeightDialog(QWidget* parent, CGroundHeightDlg& dlg) {
   auto* radioRow = new QHBoxLayout;
   const char* names[] = {"地盤高", "境界有効", "境界無効"};
   for (int i = 0; i < 3; ++i) {
-    auto* radio = new QRadioButton(QString::fromUtf8(names[i]), &d);
+    auto* radio = new QRadioButton(Q(names[i]), &d);
     radio->setObjectName(QStringLiteral("radio%1").arg(1003 + i));
     radio->setEnabled(dlg.m_bRadioEnabled[static_cast<std::size_t>(i)]);
     radio->setChecked(i == dlg.m_nChoice);
@@ -248,7 +248,7 @@ bool RunReflectivityDialog(QWidget* parent, CReflectivityDlg& dlg, CBrel_Inf& st
   auto* layout = new QVBoxLayout(&d);
   auto* grid = new QGridLayout;
   const char* heads[] = {"線番号", "反射率", "画面表示", "図面表示"};
-  for (int c = 0; c < 4; ++c) grid->addWidget(new QLabel(QString::fromUtf8(heads[c]), &d), 0, c);
+  for (int c = 0; c < 4; ++c) grid->addWidget(new QLabel(Q(heads[c]), &d), 0, c);
   std::array<QComboBox*, kReflectKinds> combos{};
   AddKindRows(d, grid, CReflectivityDlg::kFirstBox, dlg.m_dReflectivity,
               [&](int k) { return new QLabel(QString::number(k + 1), &d); },
