@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "main/app/dialogs/ok_cancel_row.h"
 #include "main/app/qstring_utf8.h"
 #include "main/compute/calc_dialogs.h"
 #include "platform/numbers.h"
@@ -59,28 +59,15 @@ class BoxDialog : public QDialog {
   }
 
   // OK and Cancel; OK runs `take` and closes only when it accepts.
-  QDialogButtonBox* AddButtons(QLayout* layout, std::function<std::optional<BoxRefusal>()> take,
-                               const char* okText = "OK", const char* cancelText = "ｷｬﾝｾﾙ") {
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(Q(okText), QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton(Q(cancelText), QDialogButtonBox::RejectRole);
-    ok_->setObjectName(QStringLiteral("ok"));
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    ok_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this, take] {
-      if (Accepts(take())) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    return buttons;
+  void AddButtons(QLayout* layout, std::function<std::optional<BoxRefusal>()> take) {
+    buttons_ = AddOkCancelRow(*this, layout, [this, take = std::move(take)] { return Accepts(take()); });
   }
-  QPushButton* OkButton() const { return ok_; }
-  QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* OkButton() const { return buttons_.ok; }
+  QPushButton* CancelButton() const { return buttons_.cancel; }
 
  private:
   std::map<int, QLineEdit*> boxes_;
-  QPushButton* ok_ = nullptr;
-  QPushButton* cancel_ = nullptr;
+  OkCancelRow buttons_{};
 };
 
 // How a reflection kind looks on the screen: a 2-pixel line on black, solid for
@@ -337,24 +324,17 @@ bool RunPointAddDialog(QWidget* parent, CPointAddDlg& dlg, int editMode,
     });
   }
   layout->addLayout(grid);
+  // Editing one point (mode 101) closes on OK; otherwise "登録" registers the
+  // point and keeps the dialog open for the next one.
   const bool editing = editMode == 101;
-  auto take = [&] { return dlg.Take(d.Text(CPointAddDlg::kXBox), d.Text(CPointAddDlg::kYBox)); };
-  if (editing) {
-    d.AddButtons(layout, take, texts.ok.c_str(), texts.cancel.c_str());
-    return d.exec() == QDialog::Accepted;
-  }
-  // "登録" registers and keeps the dialog open for the next point.
-  auto* buttons = new QDialogButtonBox(&d);
-  QPushButton* enter = buttons->addButton(Q(texts.ok), QDialogButtonBox::ActionRole);
-  QPushButton* close = buttons->addButton(Q(texts.cancel), QDialogButtonBox::RejectRole);
-  enter->setObjectName(QStringLiteral("ok"));
-  close->setObjectName(QStringLiteral("cancel"));
-  enter->setDefault(true);
-  QObject::connect(enter, &QPushButton::clicked, &d, [&] {
-    if (d.Accepts(take()) && registerPoint) registerPoint(dlg);
-  });
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-  layout->addWidget(buttons);
-  d.exec();
-  return false;
+  AddOkCancelRow(
+      d, layout,
+      [&] {
+        if (!d.Accepts(dlg.Take(d.Text(CPointAddDlg::kXBox), d.Text(CPointAddDlg::kYBox)))) return false;
+        if (editing) return true;
+        if (registerPoint) registerPoint(dlg);
+        return false;
+      },
+      Q(texts.ok), Q(texts.cancel));
+  return d.exec() == QDialog::Accepted;
 }
