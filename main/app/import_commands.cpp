@@ -14,6 +14,7 @@
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
 #include "main/edit/archive_import.h"
+#include "main/edit/edit_controller.h"
 #include "main/edit/terrain_import.h"
 #include "main/view/view_commands.h"
 
@@ -41,15 +42,10 @@ void ShowImported(CBrel_WinView& view) {
 // mode, picks, selections or polygons refer to the old contents.
 void DropEditState(AppDocument& document) {
   for (CBrel_WinView* v : document.views()) {
-    ViewState& s = v->state();
-    s.m_nEditMode = s.m_nPrevEditMode = 0;
-    s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = -1;
-    s.m_nDigitizerPrevPoint = -1;
-    s.m_pLineSel.clear();
-    s.m_pPointSel.clear();
-    s.m_pAreaPolygon.reset();
-    s.m_pAveragePolygon.reset();
-    RefreshEditPrompt(*v);
+    if (EditController* controller = EditControllerOf(*v)) {
+      controller->Reset(EditController::ResetScope::kTablesReplaced);
+      controller->Refresh();
+    }
   }
 }
 

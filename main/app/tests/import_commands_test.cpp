@@ -149,4 +149,39 @@ TEST_F(ImportCommandsTest, ArchiveReplacesTheProjectTurnsTheFrameAndFitsTheView)
   EXPECT_TRUE(AllPointsShown());
 }
 
+TEST_F(ImportCommandsTest, ArchiveLeavesNoEditStateOfTheOldProjectInAnyWindow) {
+  frame().RunCommand("WindowNew");
+  ASSERT_EQ(frame().Views().size(), 2u);
+  CBrel_WinView* importing = frame().ActiveView();
+  ASSERT_NE(importing, view);
+  for (CBrel_WinView* v : {view, importing}) {
+    ViewState& s = v->state();
+    s.m_nEditMode = 201;
+    s.m_nPrevEditMode = 110;
+    s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = 0;
+    s.m_nDigitizerPrevPoint = 0;
+    s.m_pLineSel.assign(40, 1);
+    s.m_pPointSel.assign(40, 1);
+    s.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+    s.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(2, 2));
+  }
+  std::ofstream(scratch / "site.hqw", std::ios::binary) << SampleHqw().Bytes();
+  chosenFiles = {QString::fromStdString((scratch / "site.hqw").string())};
+  ASSERT_TRUE(frame().RunCommand("ReadHqw"));
+  ASSERT_EQ(view->doc().m_Sokuten.GetCount(), 3);
+  for (CBrel_WinView* v : {view, importing}) {
+    SCOPED_TRACE(v == view ? "other window" : "importing window");
+    const ViewState& s = v->state();
+    EXPECT_EQ(s.m_nEditMode, 0);
+    EXPECT_EQ(s.m_nPrevEditMode, 0);
+    for (int index : {s.m_nFirstPoint, s.m_nSecondPoint, s.m_nPickPoint, s.m_nPickLine, s.m_nFillBaseNode,
+                      s.m_nDigitizerPrevPoint})
+      EXPECT_EQ(index, -1);
+    EXPECT_TRUE(s.m_pLineSel.empty());
+    EXPECT_TRUE(s.m_pPointSel.empty());
+    EXPECT_FALSE(s.m_pAreaPolygon);
+    EXPECT_FALSE(s.m_pAveragePolygon);
+  }
+}
+
 }  // namespace
