@@ -38,18 +38,9 @@ class ImportCommandsTest : public ActiveViewTest {
   }
   // Whether every survey point is shown inside the window.
   bool AllPointsShown() const {
-    bool shown = true;
-    const ViewState& s = view->state();
-    view->doc().m_Sokuten.ForEachInUse([&](int, const CSokutenZokusei& p) {
-      double x = p.GetPoint().x, y = p.GetPoint().y;
-      s.frame.WorldToLogical(x, y);
-      x -= s.scrollX;
-      y -= s.scrollY;
-      shown = shown && x >= 0 && x <= s.clientWidth && y >= 0 && y <= s.clientHeight;
-    });
-    return shown;
+    const ShownPoints points = CountShownPoints(*view);
+    return points.shown == points.all;
   }
-
 };
 
 constexpr const char* kTwoLines =
