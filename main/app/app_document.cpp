@@ -1,10 +1,11 @@
 #include "main/app/app_document.h"
 
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
 
 QString AppDocument::Title() const {
-  if (doc_.IsUntitled()) return QString::fromUtf8(kUntitledPath);
-  return QString::fromStdString(std::filesystem::path(doc_.m_strPath).filename().string());
+  if (doc_.IsUntitled()) return Q(kUntitledPath);
+  return Q(std::filesystem::path(doc_.m_strPath).filename().string());
 }
 
 void AppDocument::UpdateTitles() {

@@ -12,14 +12,13 @@
 #include <QUrl>
 
 #include "main/app/main_frame.h"
+#include "main/app/qstring_utf8.h"
 #include "main/shell/defaults_file.h"
 #include "platform/dialog_template.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The program's icon: waves running onto a breakwater.
 QIcon AppIcon() {

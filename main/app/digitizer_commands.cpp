@@ -7,6 +7,7 @@
 #include "main/app/dialogs/digitizer_dialogs.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
 #include "main/edit/digitizer_input.h"
 #include "main/shell/startup.h"
@@ -21,7 +22,7 @@ DigitizerPort& TabletPort() {
 }
 
 QString SettingsFile(CBrel_WinView& view) {
-  return QString::fromStdString((view.frame().app().document.startupDirectory / "Brel_Win.ini").string());
+  return Q((view.frame().app().document.startupDirectory / "Brel_Win.ini").string());
 }
 
 SerialPortChoice StoredPort(CBrel_WinView& view) {
@@ -40,7 +41,7 @@ SerialPortChoice StoredPort(CBrel_WinView& view) {
 void StorePort(CBrel_WinView& view, const SerialPortChoice& choice) {
   QSettings settings(SettingsFile(view), QSettings::IniFormat);
   settings.beginGroup(QStringLiteral("Digitizer"));
-  settings.setValue(QStringLiteral("Device"), QString::fromStdString(choice.device));
+  settings.setValue(QStringLiteral("Device"), Q(choice.device));
   settings.setValue(QStringLiteral("Baud"), choice.settings.baud);
   settings.setValue(QStringLiteral("DataBits"), choice.settings.dataBits);
   settings.setValue(QStringLiteral("Parity"), QString(QChar(choice.settings.parity)));

@@ -11,13 +11,12 @@
 #include "main/app/dialogs/element_dialogs_qt.h"
 #include "main/app/digitizer_commands.h"
 #include "main/app/main_frame.h"
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
 #include "main/edit/edit_controller.h"
 #include "main/view/view_commands.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 class QtEditPort : public EditPort {
  public:

@@ -4,6 +4,7 @@
 
 #include "main/app/app_document.h"
 #include "main/app/main_frame.h"
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
 
@@ -18,10 +19,10 @@ bool CMainFrame::SaveAs(AppDocument& document) {
   FileDialogRequest request;
   request.save = true;
   request.title = QStringLiteral("名前を付けて保存");
-  request.filter = QString::fromUtf8(kDataFileFilter);
+  request.filter = Q(kDataFileFilter);
   request.defaultSuffix = QStringLiteral("zvk");
-  request.directory = QString::fromStdString(proposal.directory.string());
-  request.fileName = QString::fromStdString((proposal.directory / proposal.fileName).string());
+  request.directory = Q(proposal.directory.string());
+  request.fileName = Q((proposal.directory / proposal.fileName).string());
   const QString chosen = ChooseFile(request);
   if (chosen.isEmpty()) return false;
   const std::filesystem::path path(chosen.toStdString());
@@ -38,7 +39,7 @@ void BindFileCommands(CommandRegistry& registry) {
   registry.Bind("FileOpen", [](CommandContext& c) {
     FileDialogRequest request;
     request.title = QStringLiteral("開く");
-    request.filter = QString::fromUtf8(kProjectFilter);
+    request.filter = Q(kProjectFilter);
     request.defaultSuffix = QStringLiteral("zvk");
     const QString chosen = c.frame.ChooseFile(request);
     if (!chosen.isEmpty()) c.frame.OpenDocument(std::filesystem::path(chosen.toStdString()));

@@ -4,15 +4,17 @@
 #include <filesystem>
 #include <optional>
 
-#include "main/app/wait_cursor.h"
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/import_dialogs.h"
 #include "main/app/digitizer_commands.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
+#include "main/app/wait_cursor.h"
 #include "main/edit/archive_import.h"
+#include "main/edit/edit_controller.h"
 #include "main/edit/terrain_import.h"
 #include "main/view/view_commands.h"
 
@@ -21,9 +23,9 @@ namespace {
 std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const char* title, const char* filter,
                                                   const char* suffix) {
   FileDialogRequest request;
-  request.title = QString::fromUtf8(title);
-  request.filter = QString::fromUtf8(filter);
-  request.defaultSuffix = QString::fromUtf8(suffix);
+  request.title = Q(title);
+  request.filter = Q(filter);
+  request.defaultSuffix = Q(suffix);
   const QString chosen = view.frame().ChooseFile(request);
   if (chosen.isEmpty()) return std::nullopt;
   return std::filesystem::path(chosen.toStdString());
@@ -40,15 +42,10 @@ void ShowImported(CBrel_WinView& view) {
 // mode, picks, selections or polygons refer to the old contents.
 void DropEditState(AppDocument& document) {
   for (CBrel_WinView* v : document.views()) {
-    ViewState& s = v->state();
-    s.m_nEditMode = s.m_nPrevEditMode = 0;
-    s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = -1;
-    s.m_nDigitizerPrevPoint = -1;
-    s.m_pLineSel.clear();
-    s.m_pPointSel.clear();
-    s.m_pAreaPolygon.reset();
-    s.m_pAveragePolygon.reset();
-    RefreshEditPrompt(*v);
+    if (EditController* controller = EditControllerOf(*v)) {
+      controller->Reset(EditController::ResetScope::kTablesReplaced);
+      controller->Refresh();
+    }
   }
 }
 

@@ -20,15 +20,13 @@
 
 #include "main/app/app_document.h"
 #include "main/app/edit_wiring.h"
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
 #include "platform/ui.h"
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-QString Q(const char* text) { return QString::fromUtf8(text); }
 
 std::filesystem::path PathOf(const QString& file) { return std::filesystem::path(file.toStdString()); }
 
@@ -377,7 +375,7 @@ bool CMainFrame::Save(AppDocument& document) {
 }
 
 void CMainFrame::AddRecentFile(const std::filesystem::path& path) {
-  const QString file = QString::fromStdString(path.string());
+  const QString file = Q(path.string());
   recent_.removeAll(file);
   recent_.prepend(file);
   while (recent_.size() > kRecentFileCount) recent_.removeLast();
@@ -389,7 +387,7 @@ namespace {
 
 // The program's settings live in the per-user work directory.
 QString SettingsFile(const ApplicationState& app) {
-  return QString::fromStdString((app.document.startupDirectory / "Brel_Win.ini").string());
+  return Q((app.document.startupDirectory / "Brel_Win.ini").string());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "main/app/app_document.h"
 #include "main/app/main_frame.h"
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_paint.h"
 #include "main/compute/wave_computation.h"
 #include "main/shell/startup.h"
@@ -168,7 +169,7 @@ void CBrel_WinView::SetCursorKind(CursorKind kind) {
 void CBrel_WinView::RememberMouse(QPoint client) {
   state_.m_dMouseX = client.x() + state_.scrollX;
   state_.m_dMouseY = client.y() + state_.scrollY;
-  frame_.SetCoords(QString::fromStdString(StatusCoordsText(state_, doc())));
+  frame_.SetCoords(Q(StatusCoordsText(state_, doc())));
 }
 
 void CBrel_WinView::mousePressEvent(QMouseEvent* event) {

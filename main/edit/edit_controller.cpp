@@ -365,10 +365,17 @@ void EditController::OnRButtonDown(unsigned, int x, int y) {
   Refresh();
 }
 
-void EditController::Reset() {
+void EditController::Reset(ResetScope scope) {
   view_.m_nEditMode = view_.m_nPrevEditMode = 0;
   view_.m_nFirstPoint = view_.m_nSecondPoint = view_.m_nPickPoint = view_.m_nPickLine = -1;
   view_.m_nDigitizerPrevPoint = -1;
+  if (scope == ResetScope::kTablesReplaced) {
+    view_.m_nFillBaseNode = -1;
+    view_.m_pLineSel.clear();
+    view_.m_pPointSel.clear();
+    view_.m_pAreaPolygon.reset();
+    view_.m_pAveragePolygon.reset();
+  }
   ClearSelectionFlags(context_);
   port_.Redraw();
 }

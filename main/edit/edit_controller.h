@@ -53,13 +53,23 @@ class EditController {
   EditCursor Cursor() const { return EditModeTable::Cursor(view_.m_nEditMode); }
   // Sends the prompt and the cursor of the current mode to the port.
   void Refresh();
+  // How far a reset goes.
+  enum class ResetScope {
+    kMode,            // back to no mode: the right click's end of a mode
+    kTablesReplaced,  // the project's tables were replaced: nothing refers to the old contents
+  };
+  // No mode (the interrupted one too), every pick -1, the selection flags
+  // cleared; the view repaints. After replaced tables the selection flags are
+  // dropped too, the fill base node forgotten and the polygons being entered
+  // given up. The prompt and cursor follow with Refresh.
+  void Reset(ResetScope scope = ResetScope::kMode);
+
   // Whether the view shows the drag rectangle (the state's m_rcDragLast, client
   // coordinates, drawn in exclusive-or with a 1-pixel border).
   bool DragRectShown() const;
 
  private:
   void StoreMouse(int x, int y);
-  void Reset();
   void EndDrag();
   void ZoomAtPoint();
   void ZoomIntoRect(const ViewRect& r);

@@ -1,11 +1,11 @@
 #include "main/app/dialogs/acad_version_dialog.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "main/app/dialogs/ok_cancel_row.h"
 
 AcadVersionDialog::AcadVersionDialog(const brel::output::CAcadVersionDlg& data, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("AutoCADのﾊﾞｰｼﾞｮﾝ"));
@@ -21,15 +21,9 @@ AcadVersionDialog::AcadVersionDialog(const brel::output::CAcadVersionDlg& data, 
   if (data.m_nVersion == 0) r12_->setChecked(true);
   if (data.m_nVersion == 1) r2000_->setChecked(true);
 
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(versions);
-  layout->addWidget(buttons);
+  AddOkCancelRow(*this, layout);
   setFixedSize(sizeHint());
 }
 

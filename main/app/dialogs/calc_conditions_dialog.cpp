@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "main/app/qstring_utf8.h"
 #include "main/compute/wave_formulas.h"
 
 namespace {
@@ -225,7 +226,7 @@ void CalcCondDialog::ApplyEnabling() {
 void CalcCondDialog::ShowRecommendedPitch() {
   CCalcCondDlg current = data_;
   if (!ReadFields(current, true)) return;
-  recommended_->setText(Ui(current.RecommendedPitchText()));
+  recommended_->setText(Q(current.RecommendedPitchText()));
 }
 
 void CalcCondDialog::OnModel(int model) {
@@ -271,7 +272,7 @@ TimeCondDialog::TimeCondDialog(CTimeCondDlg& data, QWidget* parent) : QDialog(pa
   auto* grid = new QGridLayout;
   repetitions_ = new IntField("1028", this);
   repetitions_->SetValue(data.m_nRepetitions);
-  auto* reference = new QLineEdit(Ui(data.RecommendedRepetitionsText()), this);
+  auto* reference = new QLineEdit(Q(data.RecommendedRepetitionsText()), this);
   reference->setObjectName("1029");
   reference->setReadOnly(true);
   grid->addWidget(Static("定常解までの繰り返し数", this), 0, 0);
@@ -284,7 +285,7 @@ TimeCondDialog::TimeCondDialog(CTimeCondDlg& data, QWidget* parent) : QDialog(pa
   steps_->setObjectName("1107");
   for (int step : StepList) steps_->addItem(QString::number(step));
   steps_->setCurrentIndex(data.m_nStepIndex >= 0 && data.m_nStepIndex < steps_->count() ? data.m_nStepIndex : -1);
-  auto* minimum = new QLineEdit(Ui(data.MinimumStepText()), this);
+  auto* minimum = new QLineEdit(Q(data.MinimumStepText()), this);
   minimum->setObjectName("1031");
   minimum->setReadOnly(true);
   grid->addWidget(Static("Δｔ 算出用ﾊﾟﾗﾒｰﾀ", this), 1, 0);

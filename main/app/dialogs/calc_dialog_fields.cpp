@@ -5,12 +5,13 @@
 
 #include <climits>
 
+#include "main/app/qstring_utf8.h"
 #include "main/compute/calc_dialogs.h"
 #include "main/output/contour_dialogs.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
-QString Ui(const brel::Cp932String& text) { return Ui(brel::ToUtf8Lossy(text)); }
+QString Ui(const brel::Cp932String& text) { return Q(brel::ToUtf8Lossy(text)); }
 
 brel::Cp932String DataText(const QString& text) { return brel::ToCp932Lossy(text.toStdString()); }
 
@@ -24,7 +25,7 @@ NumberField::NumberField(const char* id, const char* format, QWidget* parent) : 
   setObjectName(id);
 }
 
-void NumberField::SetValue(double value) { setText(Ui(brel::Format(format_, value))); }
+void NumberField::SetValue(double value) { setText(Q(brel::Format(format_, value))); }
 
 double NumberField::Value() const { return brel::LeadingDouble(text().toStdString()); }
 
@@ -34,7 +35,7 @@ bool NumberField::Read(double& value, bool quiet) {
   return false;
 }
 
-void NumberField::Reformat() { setText(Ui(ReformatNumber(text().toStdString(), format_))); }
+void NumberField::Reformat() { setText(Q(ReformatNumber(text().toStdString(), format_))); }
 
 void NumberField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);

@@ -18,7 +18,7 @@
 
 #include "platform/text.h"
 
-inline QString Ui(const std::string& utf8) { return QString::fromStdString(utf8); }
+// Data text (CP932 bytes) to and from a widget.
 QString Ui(const brel::Cp932String& text);
 brel::Cp932String DataText(const QString& text);
 

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "main/app/qstring_utf8.h"
+
 namespace {
 
 NumberField* Number(const char* id, double value, QWidget* parent, const char* format = "%.2f") {
@@ -57,7 +59,7 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
   int row = 1;
   auto rangeRow = [&](const char* labelId, const std::string& label, NumberField* lower, const char* tildeId,
                       NumberField* upper) {
-    QLabel* text = Static(Ui(label), this, labelId);
+    QLabel* text = Static(Q(label), this, labelId);
     QLabel* tilde = Static("～", this, tildeId);
     grid->addWidget(text, row, 0);
     grid->addWidget(lower, row, 1);
@@ -92,7 +94,7 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
     for (QWidget* w : colorRow) w->setVisible(cond_->ShowsResultRows());
     bar->setVisible(cond_->ShowsResultRows());
   } else {
-    grid->addWidget(Static(Ui(labels[3]), this, "1083"), row++, 0);
+    grid->addWidget(Static(Q(labels[3]), this, "1083"), row++, 0);
     const char* lowerIds[4] = {"1011", "1013", "1015", "1017"};
     const char* upperIds[4] = {"1012", "1014", "1016", "1018"};
     const char* buttonIds[4] = {"1094", "1098", "1101", "1104"};
@@ -118,7 +120,7 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
   }
 
   interval_ = Number("1007", form_.m_dInterval, this);
-  grid->addWidget(Static(Ui(labels[4]), this, "1084"), row, 0);
+  grid->addWidget(Static(Q(labels[4]), this, "1084"), row, 0);
   grid->addWidget(interval_, row++, 1);
 
   entry_ = Number("1010", form_.m_dEntry, this);
@@ -126,7 +128,7 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
   list_->setObjectName("1089");
   QPushButton* add = Button("1090", "登録", this);
   QPushButton* clear = Button("1091", "全削除", this);
-  grid->addWidget(Static(Ui(labels[5]), this, "1085"), row, 0);
+  grid->addWidget(Static(Q(labels[5]), this, "1085"), row, 0);
   grid->addWidget(entry_, row, 1);
   grid->addWidget(Static("→", this), row, 2);
   grid->addWidget(list_, row, 3, 3, 1);
@@ -156,7 +158,7 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
 
 void ContourCondDialog::ShowList() {
   list_->clear();
-  for (const std::string& text : form_.m_List) list_->addItem(Ui(text));
+  for (const std::string& text : form_.m_List) list_->addItem(Q(text));
 }
 
 void ContourCondDialog::ShowBand(int band) {
@@ -194,7 +196,7 @@ HeightCheckDialog::HeightCheckDialog(const CHeightCheckDlg& data, CContGroup& gr
   setWindowTitle("高さ確認");
   levels_ = new QComboBox(this);
   levels_->setObjectName("1109");
-  for (const std::string& text : data_.LevelTexts()) levels_->addItem(Ui(text));
+  for (const std::string& text : data_.LevelTexts()) levels_->addItem(Q(text));
   QPushButton* close = Button("2", "閉じる", this);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   auto* layout = new QHBoxLayout(this);
@@ -254,7 +256,7 @@ ColorSelectDialog::ColorSelectDialog(CColorSelectDlg& data, QWidget* parent)
 
 void ColorSelectDialog::Select(int number) {
   shown_.Select(number);
-  name_->setText(Ui(shown_.NameLine()));
+  name_->setText(Q(shown_.NameLine()));
   preview_->setPixmap(ColorSwatch(shown_.m_nColor, 32));
 }
 
@@ -299,7 +301,7 @@ ColorContourColorsDialog::ColorContourColorsDialog(CColorContourColorsDlg& data,
 void ColorContourColorsDialog::ShowSlots() {
   for (int slot = 0; slot < 4; ++slot) {
     const size_t i = static_cast<size_t>(slot);
-    names_[i]->setText(Ui(shown_.SlotName(slot)));
+    names_[i]->setText(Q(shown_.SlotName(slot)));
     swatches_[i]->setPixmap(ColorSwatch(shown_.m_nColor[i]));
   }
 }

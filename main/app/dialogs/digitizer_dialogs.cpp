@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "main/app/dialogs/ok_cancel_row.h"
+#include "main/app/qstring_utf8.h"
 #include "main/edit/digitizer_input.h"
 #include "main/edit/element_dialogs.h"
 #include "main/model/geometry.h"
@@ -20,26 +21,10 @@
 
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
 QLineEdit* NamedBox(QWidget* parent, int control, const QString& text) {
   auto* box = new QLineEdit(text, parent);
   box->setObjectName(QStringLiteral("box%1").arg(control));
   return box;
-}
-
-// OK and Cancel under a dialog; OK closes only when `take` accepts the boxes.
-QDialogButtonBox* OkCancel(QDialog& dialog, const std::function<bool()>& take) {
-  auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::ActionRole);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, take] {
-    if (take()) dialog.accept();
-  });
-  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  return buttons;
 }
 
 }  // namespace
@@ -130,7 +115,7 @@ bool RunDigitizerSetupDialog(QWidget* parent, CDigitizerSetup& setup, DigitizerR
     setup.OnDigitizerData();
     showStatus();
   };
-  layout->addWidget(OkCancel(dialog, take));
+  AddOkCancelRow(dialog, layout, take);
   bool ok = dialog.exec() == QDialog::Accepted;
   relay.handler = nullptr;
   return ok;
@@ -146,7 +131,7 @@ bool RunSerialPortDialog(QWidget* parent, SerialPortChoice& choice) {
   device->setPlaceholderText(QStringLiteral("/dev/ttyS0"));
   auto combo = [&](const char* name, const QStringList& items, const QString& current) {
     auto* box = new QComboBox(&dialog);
-    box->setObjectName(QString::fromUtf8(name));
+    box->setObjectName(Q(name));
     box->addItems(items);
     box->setCurrentIndex(std::max(0, static_cast<int>(items.indexOf(current))));
     return box;
@@ -167,7 +152,7 @@ bool RunSerialPortDialog(QWidget* parent, SerialPortChoice& choice) {
   form->addRow(QStringLiteral("パリティ"), parity);
   form->addRow(QStringLiteral("ストップビット"), stop);
   layout->addLayout(form);
-  layout->addWidget(OkCancel(dialog, [] { return true; }));
+  AddOkCancelRow(dialog, layout);
   if (dialog.exec() != QDialog::Accepted) return false;
   choice.device = device->text().trimmed().toStdString();
   choice.settings.baud = baud->currentText().toInt();

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,20 +15,21 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "main/app/dialogs/ok_cancel_row.h"
+#include "main/app/qstring_utf8.h"
 #include "main/compute/calc_dialogs.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string S(const QString& text) { return text.toStdString(); }
 
 // A dialog whose boxes are known by their control ids, so a refusal can focus one.
 class BoxDialog : public QDialog {
  public:
   BoxDialog(QWidget* parent, const char* caption) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(caption));
+    setWindowTitle(Q(caption));
     setModal(true);
   }
 
@@ -59,28 +59,15 @@ class BoxDialog : public QDialog {
   }
 
   // OK and Cancel; OK runs `take` and closes only when it accepts.
-  QDialogButtonBox* AddButtons(QLayout* layout, std::function<std::optional<BoxRefusal>()> take,
-                               const char* okText = "OK", const char* cancelText = "ｷｬﾝｾﾙ") {
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QString::fromUtf8(okText), QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton(QString::fromUtf8(cancelText), QDialogButtonBox::RejectRole);
-    ok_->setObjectName(QStringLiteral("ok"));
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    ok_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this, take] {
-      if (Accepts(take())) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    return buttons;
+  void AddButtons(QLayout* layout, std::function<std::optional<BoxRefusal>()> take) {
+    buttons_ = AddOkCancelRow(*this, layout, [this, take = std::move(take)] { return Accepts(take()); });
   }
-  QPushButton* OkButton() const { return ok_; }
-  QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* OkButton() const { return buttons_.ok; }
+  QPushButton* CancelButton() const { return buttons_.cancel; }
 
  private:
   std::map<int, QLineEdit*> boxes_;
-  QPushButton* ok_ = nullptr;
-  QPushButton* cancel_ = nullptr;
+  OkCancelRow buttons_{};
 };
 
 // How a reflection kind looks on the screen: a 2-pixel line on black, solid for
@@ -140,11 +127,11 @@ std::array<std::string, kReflectKinds> KindBoxes(const BoxDialog& d, int firstBo
 // One labelled box per row, with an optional unit after it.
 QLineEdit* AddLabelledBox(BoxDialog& d, QGridLayout* grid, int row, const char* label, int control,
                           const char* format, double value, const char* shownFormat, const char* unit = nullptr) {
-  grid->addWidget(new QLabel(QString::fromUtf8(label), &d), row, 0);
+  grid->addWidget(new QLabel(Q(label), &d), row, 0);
   QLineEdit* box = d.AddBox(control, format);
   box->setText(Q(brel::Format(shownFormat, value)));
   grid->addWidget(box, row, 1);
-  if (unit) grid->addWidget(new QLabel(QString::fromUtf8(unit), &d), row, 2);
+  if (unit) grid->addWidget(new QLabel(Q(unit), &d), row, 2);
   return box;
 }
 
@@ -197,7 +184,7 @@ bool RunGroundHeightDialog(QWidget* parent, CGroundHeightDlg& dlg) {
   auto* radioRow = new QHBoxLayout;
   const char* names[] = {"地盤高", "境界有効", "境界無効"};
   for (int i = 0; i < 3; ++i) {
-    auto* radio = new QRadioButton(QString::fromUtf8(names[i]), &d);
+    auto* radio = new QRadioButton(Q(names[i]), &d);
     radio->setObjectName(QStringLiteral("radio%1").arg(1003 + i));
     radio->setEnabled(dlg.m_bRadioEnabled[static_cast<std::size_t>(i)]);
     radio->setChecked(i == dlg.m_nChoice);
@@ -248,7 +235,7 @@ bool RunReflectivityDialog(QWidget* parent, CReflectivityDlg& dlg, CBrel_Inf& st
   auto* layout = new QVBoxLayout(&d);
   auto* grid = new QGridLayout;
   const char* heads[] = {"線番号", "反射率", "画面表示", "図面表示"};
-  for (int c = 0; c < 4; ++c) grid->addWidget(new QLabel(QString::fromUtf8(heads[c]), &d), 0, c);
+  for (int c = 0; c < 4; ++c) grid->addWidget(new QLabel(Q(heads[c]), &d), 0, c);
   std::array<QComboBox*, kReflectKinds> combos{};
   AddKindRows(d, grid, CReflectivityDlg::kFirstBox, dlg.m_dReflectivity,
               [&](int k) { return new QLabel(QString::number(k + 1), &d); },
@@ -337,24 +324,17 @@ bool RunPointAddDialog(QWidget* parent, CPointAddDlg& dlg, int editMode,
     });
   }
   layout->addLayout(grid);
+  // Editing one point (mode 101) closes on OK; otherwise "登録" registers the
+  // point and keeps the dialog open for the next one.
   const bool editing = editMode == 101;
-  auto take = [&] { return dlg.Take(d.Text(CPointAddDlg::kXBox), d.Text(CPointAddDlg::kYBox)); };
-  if (editing) {
-    d.AddButtons(layout, take, texts.ok.c_str(), texts.cancel.c_str());
-    return d.exec() == QDialog::Accepted;
-  }
-  // "登録" registers and keeps the dialog open for the next point.
-  auto* buttons = new QDialogButtonBox(&d);
-  QPushButton* enter = buttons->addButton(Q(texts.ok), QDialogButtonBox::ActionRole);
-  QPushButton* close = buttons->addButton(Q(texts.cancel), QDialogButtonBox::RejectRole);
-  enter->setObjectName(QStringLiteral("ok"));
-  close->setObjectName(QStringLiteral("cancel"));
-  enter->setDefault(true);
-  QObject::connect(enter, &QPushButton::clicked, &d, [&] {
-    if (d.Accepts(take()) && registerPoint) registerPoint(dlg);
-  });
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-  layout->addWidget(buttons);
-  d.exec();
-  return false;
+  AddOkCancelRow(
+      d, layout,
+      [&] {
+        if (!d.Accepts(dlg.Take(d.Text(CPointAddDlg::kXBox), d.Text(CPointAddDlg::kYBox)))) return false;
+        if (editing) return true;
+        if (registerPoint) registerPoint(dlg);
+        return false;
+      },
+      Q(texts.ok), Q(texts.cancel));
+  return d.exec() == QDialog::Accepted;
 }

@@ -2,12 +2,12 @@
 
 #include <QButtonGroup>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "main/app/dialogs/ok_cancel_row.h"
 
 namespace {
 
@@ -29,14 +29,7 @@ bool RunChoiceDialog(QWidget* parent, const QString& caption, const QString& gro
   if (QAbstractButton* preset = buttons->button(index)) preset->setChecked(true);
   layout->addWidget(box);
   if (!note.isEmpty()) layout->addWidget(new QLabel(note, &dialog));
-  auto* row = new QDialogButtonBox(&dialog);
-  QPushButton* ok = row->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  row->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  QObject::connect(row, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(row, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(row);
+  AddOkCancelRow(dialog, layout);
   if (dialog.exec() != QDialog::Accepted) return false;
   index = buttons->checkedId() < 0 ? index : buttons->checkedId();
   return true;

@@ -110,19 +110,9 @@ TEST_F(AppTest, OpeningTheSampleTitlesItAndFitsEveryPoint) {
   const ViewState& state = view->state();
   EXPECT_EQ(state.clientWidth, view->viewport()->width());
   EXPECT_EQ(view->horizontalScrollBar()->value(), state.scrollX);
-  int points = 0;
-  view->doc().m_Sokuten.ForEachInUse([&](int, const CSokutenZokusei& p) {
-    double x = p.GetPoint().x, y = p.GetPoint().y;
-    state.frame.WorldToLogical(x, y);
-    x -= state.scrollX;
-    y -= state.scrollY;
-    EXPECT_GE(x, 0.0);
-    EXPECT_LT(x, state.clientWidth);
-    EXPECT_GE(y, 0.0);
-    EXPECT_LT(y, state.clientHeight);
-    ++points;
-  });
-  EXPECT_GT(points, 3);
+  const ShownPoints points = CountShownPoints(*view);
+  EXPECT_GT(points.all, 3);
+  EXPECT_EQ(points.shown, points.all);
 }
 
 TEST_F(AppTest, TheCoordinatePaneFollowsTheMouse) {

@@ -77,6 +77,25 @@ struct AppTest : ::testing::Test {
   }
 };
 
+// How many of its project's survey points a view shows on a pixel of its client
+// area, of how many there are.
+struct ShownPoints {
+  int shown = 0, all = 0;
+};
+inline ShownPoints CountShownPoints(CBrel_WinView& view) {
+  ShownPoints count;
+  const ViewState& s = view.state();
+  view.doc().m_Sokuten.ForEachInUse([&](int, const CSokutenZokusei& p) {
+    double x = p.GetPoint().x, y = p.GetPoint().y;
+    s.frame.WorldToLogical(x, y);
+    x -= s.scrollX;
+    y -= s.scrollY;
+    ++count.all;
+    if (x >= 0 && x < s.clientWidth && y >= 0 && y < s.clientHeight) ++count.shown;
+  });
+  return count;
+}
+
 // Where a test keeps a picture for people to look at (not compared).
 inline QString ArtefactPath(const char* name) {
   const char* home = std::getenv("BREL_HOME");

@@ -86,6 +86,33 @@ TEST(ElementDialogWindows, PointAddRegistersEachPressAndStaysOpen) {
   EXPECT_EQ(registered, 2);  // the document refuses the second one itself
 }
 
+TEST(ElementDialogWindows, PointEditClosesOnItsOkOnlyWithTwoNumbers) {
+  brel::ScriptedUi ui;
+  CPointAddDlg dlg;
+  QString title, okText, cancelText;
+  bool openAfterRefusal = false;
+  OnDialog([&](QDialog& d) {
+    title = d.windowTitle();
+    okText = d.findChild<QPushButton*>(QStringLiteral("ok"))->text();
+    cancelText = d.findChild<QPushButton*>(QStringLiteral("cancel"))->text();
+    Type(d, 1005, "abc");
+    Press(d, "ok");
+    openAfterRefusal = d.isVisible();
+    Type(d, 1005, "3.5");
+    Type(d, 1006, "-4");
+    Press(d, "ok");
+    if (d.isVisible()) d.reject();  // a dialog that stayed open fails below instead of hanging
+  });
+  EXPECT_TRUE(RunPointAddDialog(nullptr, dlg, 101, [](const CPointAddDlg&) { ADD_FAILURE() << "registered"; }));
+  EXPECT_EQ(title, "点座標編集");
+  EXPECT_EQ(okText, "OK");
+  EXPECT_EQ(cancelText, "ｷｬﾝｾﾙ");
+  EXPECT_TRUE(openAfterRefusal);
+  EXPECT_FALSE(ui.messages().empty());
+  EXPECT_DOUBLE_EQ(dlg.m_dX, 3.5);
+  EXPECT_DOUBLE_EQ(dlg.m_dY, -4.0);
+}
+
 TEST(ElementDialogWindows, MeasuredDistanceIsReadOnlyWithoutCancel) {
   CValueInputDlg dlg;
   dlg.m_dValue = 12.5;

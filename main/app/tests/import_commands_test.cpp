@@ -38,18 +38,9 @@ class ImportCommandsTest : public ActiveViewTest {
   }
   // Whether every survey point is shown inside the window.
   bool AllPointsShown() const {
-    bool shown = true;
-    const ViewState& s = view->state();
-    view->doc().m_Sokuten.ForEachInUse([&](int, const CSokutenZokusei& p) {
-      double x = p.GetPoint().x, y = p.GetPoint().y;
-      s.frame.WorldToLogical(x, y);
-      x -= s.scrollX;
-      y -= s.scrollY;
-      shown = shown && x >= 0 && x <= s.clientWidth && y >= 0 && y <= s.clientHeight;
-    });
-    return shown;
+    const ShownPoints points = CountShownPoints(*view);
+    return points.shown == points.all;
   }
-
 };
 
 constexpr const char* kTwoLines =
@@ -147,6 +138,41 @@ TEST_F(ImportCommandsTest, ArchiveReplacesTheProjectTurnsTheFrameAndFitsTheView)
   EXPECT_EQ(angle, 30.0);  // the archive's screen rotation
   EXPECT_TRUE(doc.IsModified());
   EXPECT_TRUE(AllPointsShown());
+}
+
+TEST_F(ImportCommandsTest, ArchiveLeavesNoEditStateOfTheOldProjectInAnyWindow) {
+  frame().RunCommand("WindowNew");
+  ASSERT_EQ(frame().Views().size(), 2u);
+  CBrel_WinView* importing = frame().ActiveView();
+  ASSERT_NE(importing, view);
+  for (CBrel_WinView* v : {view, importing}) {
+    ViewState& s = v->state();
+    s.m_nEditMode = 201;
+    s.m_nPrevEditMode = 110;
+    s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = 0;
+    s.m_nDigitizerPrevPoint = 0;
+    s.m_pLineSel.assign(40, 1);
+    s.m_pPointSel.assign(40, 1);
+    s.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+    s.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(2, 2));
+  }
+  std::ofstream(scratch / "site.hqw", std::ios::binary) << SampleHqw().Bytes();
+  chosenFiles = {QString::fromStdString((scratch / "site.hqw").string())};
+  ASSERT_TRUE(frame().RunCommand("ReadHqw"));
+  ASSERT_EQ(view->doc().m_Sokuten.GetCount(), 3);
+  for (CBrel_WinView* v : {view, importing}) {
+    SCOPED_TRACE(v == view ? "other window" : "importing window");
+    const ViewState& s = v->state();
+    EXPECT_EQ(s.m_nEditMode, 0);
+    EXPECT_EQ(s.m_nPrevEditMode, 0);
+    for (int index : {s.m_nFirstPoint, s.m_nSecondPoint, s.m_nPickPoint, s.m_nPickLine, s.m_nFillBaseNode,
+                      s.m_nDigitizerPrevPoint})
+      EXPECT_EQ(index, -1);
+    EXPECT_TRUE(s.m_pLineSel.empty());
+    EXPECT_TRUE(s.m_pPointSel.empty());
+    EXPECT_FALSE(s.m_pAreaPolygon);
+    EXPECT_FALSE(s.m_pAveragePolygon);
+  }
 }
 
 }  // namespace

@@ -52,6 +52,40 @@ TEST_F(ControllerTest, RightClickStepsBackOrEndsByFamily) {
   EXPECT_EQ(view.m_nEditMode, 0);
 }
 
+TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
+  struct Case {
+    EditController::ResetScope scope;
+    bool flagsKept, polygonsKept;
+    int fillBaseNode;
+  };
+  const Case cases[] = {{EditController::ResetScope::kMode, true, true, 5},
+                        {EditController::ResetScope::kTablesReplaced, false, false, -1}};
+  for (const Case& c : cases) {
+    Mode(201);
+    view.m_nPrevEditMode = 110;
+    view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = 7;
+    view.m_nDigitizerPrevPoint = 7;
+    view.m_nFillBaseNode = 5;
+    view.m_pLineSel.assign(3, 1);
+    view.m_pPointSel.assign(3, 1);
+    view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+    view.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(2, 2));
+    const int redraws = port.redraws;
+    controller.Reset(c.scope);
+    EXPECT_EQ(view.m_nEditMode, 0);
+    EXPECT_EQ(view.m_nPrevEditMode, 0);
+    EXPECT_EQ(view.m_nFirstPoint + view.m_nSecondPoint + view.m_nPickPoint + view.m_nPickLine, -4);
+    EXPECT_EQ(view.m_nDigitizerPrevPoint, -1);
+    EXPECT_EQ(view.m_nFillBaseNode, c.fillBaseNode);
+    // Kept flags are cleared and sized to their tables; dropped ones are gone.
+    EXPECT_EQ(view.m_pLineSel, std::vector<int>(c.flagsKept ? doc.m_Line.GetCapacity() : 0, 0));
+    EXPECT_EQ(view.m_pPointSel, std::vector<int>(c.flagsKept ? doc.m_Sokuten.GetCapacity() : 0, 0));
+    EXPECT_EQ(static_cast<bool>(view.m_pAreaPolygon), c.polygonsKept);
+    EXPECT_EQ(static_cast<bool>(view.m_pAveragePolygon), c.polygonsKept);
+    EXPECT_GT(port.redraws, redraws);
+  }
+}
+
 TEST_F(ControllerTest, ZoomInterruptingLineInputReturnsWithItsStartPoint) {
   Command(32792);
   Click(0, 0);
