@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,40 @@ namespace {
 
 constexpr int kMostThreads = 256;
 
-// Workers that sleep between passes. A pass splits its rows into blocks, a
+// The passes of a time step follow each other within microseconds: a thread
+// that waits for the next one (or for the blocks of the others) first watches
+// it for this long before it sleeps, which saves the wake-up of a sleeping
+// thread on every pass.
+constexpr auto kWatch = std::chrono::microseconds(100);
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Waits until `value` no longer holds `old` and returns what it holds then.
+template <class T>
+T AwaitChange(const std::atomic<T>& value, T old) {
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  for (unsigned n = 1;; ++n) {
+    const T now = value.load();
+    if (now != old) return now;
+    if (n % 64 == 0) {
+      if (std::chrono::steady_clock::now() > until) break;
+      std::this_thread::yield();  // a busy machine may need this core for the thread being waited for
+    }
+    CpuRelax();
+  }
+  for (T now = value.load();; now = value.load()) {
+    if (now != old) return now;
+    value.wait(old);
+  }
+}
+
+// Workers that wait between passes. A pass splits its rows into blocks, a
 // few per thread; the caller and the workers take blocks from a shared
 // counter until none is left, so a worker the system has not scheduled yet
 // holds nobody up (each row is computed alike whoever takes it). The counter
@@ -55,7 +89,7 @@ class RowWorkers {
     generation_.fetch_add(1);
     generation_.notify_all();
     TakeBlocks(pass);
-    for (int left = done_.load(); left != pass.blocks; left = done_.load()) done_.wait(left);
+    for (int finished = done_.load(); finished != pass.blocks;) finished = AwaitChange(done_, finished);
   }
 
  private:
@@ -86,8 +120,7 @@ class RowWorkers {
 
   void Work(std::uint32_t seen) {
     for (;;) {
-      generation_.wait(seen);
-      seen = generation_.load();
+      seen = AwaitChange(generation_, seen);
       Pass pass;
       {
         std::lock_guard lock(passMutex_);
@@ -121,6 +154,12 @@ void RunRowBlocks(int threads, int first, int last, RowBlock block, void* contex
 }
 
 void StopRowWorkers() { Workers().Stop(); }
+
+int PassThreads(const SolverState& s) {
+  if (s.THREADS <= 1 || s.CELLSPERTHREAD <= 0) return std::max(s.THREADS, 1);
+  const std::int64_t cells = std::int64_t{std::max(s.NX, 0)} * std::max(s.NY, 0);
+  return static_cast<int>(std::clamp<std::int64_t>(cells / s.CELLSPERTHREAD, 1, s.THREADS));
+}
 
 int SolverThreadCount() {
   if (const char* text = std::getenv("BREL_SOLVER_THREADS")) {

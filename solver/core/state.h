@@ -86,6 +86,10 @@ struct SolverState {
   // threads in fixed blocks and no sum crosses rows, so every count gives the
   // same bits.
   std::int32_t THREADS = 1;
+  // Grid cells a thread needs for a pass to be split at all: a small grid
+  // (the strip of an oblique pre-run) runs faster on one thread than it can
+  // be handed out. 0 splits any grid.
+  std::int32_t CELLSPERTHREAD = 0;
 
   // ---- Current component -----------------------------------------------------
   float TCOMP = 0.0f, HCOMP = 0.0f;
