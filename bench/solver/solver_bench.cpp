@@ -66,11 +66,7 @@ struct SlopingHarbour {
   }
 };
 
-void Boundaries(SolverState& s) {
-  ApplyOpenXFaces(s);
-  ApplyOpenYFaces(s);
-  ApplyWalls(s);
-}
+void Boundaries(SolverState& s) { ApplyBoundaryLines(s, true); }
 
 // a = b + s·c over three arrays far larger than the caches.
 void BM_Triad(benchmark::State& state) {

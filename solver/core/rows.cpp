@@ -37,10 +37,7 @@ T AwaitChange(const std::atomic<T>& value, T old) {
   for (unsigned n = 1;; ++n) {
     const T now = value.load();
     if (now != old) return now;
-    if (n % 64 == 0) {
-      if (std::chrono::steady_clock::now() > until) break;
-      std::this_thread::yield();  // a busy machine may need this core for the thread being waited for
-    }
+    if (n % 64 == 0 && std::chrono::steady_clock::now() > until) break;
     CpuRelax();
   }
   for (T now = value.load();; now = value.load()) {
@@ -50,11 +47,13 @@ T AwaitChange(const std::atomic<T>& value, T old) {
 }
 
 // Workers that wait between passes. A pass splits its rows into blocks, a
-// few per thread; the caller and the workers take blocks from a shared
-// counter until none is left, so a worker the system has not scheduled yet
-// holds nobody up (each row is computed alike whoever takes it). The counter
-// carries the pass number in its high half: a worker that wakes late cannot
-// take a block of a pass it has not read.
+// few per thread, and gives each thread (the caller is thread 0) a queue of
+// neighbouring blocks: a thread takes the blocks of its own queue first, so
+// the same rows come back to the same core pass after pass and stay in its
+// cache, and then helps with the queues of the others, so a worker the
+// system has not scheduled yet holds nobody up (each row is computed alike
+// whoever takes it). A queue's counter carries the pass number in its high
+// half: a worker that wakes late cannot take a block of a pass it has not read.
 class RowWorkers {
  public:
   ~RowWorkers() { Stop(); }
@@ -77,18 +76,21 @@ class RowWorkers {
   void Run(int threads, int first, int last, RowBlock block, void* context) {
     std::lock_guard run(runMutex_);
     while (static_cast<int>(threads_.size()) < threads - 1)
-      threads_.emplace_back([this, seen = generation_.load()] { Work(seen); });
+      threads_.emplace_back([this, self = static_cast<int>(threads_.size()) + 1, seen = generation_.load()] {
+        Work(self, seen);
+      });
     Pass pass;
     {
       std::lock_guard lock(passMutex_);
-      pass_ = {++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), block, context};
+      pass_ = {++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), threads, block,
+               context};
       pass = pass_;
       done_.store(0);
-      next_.store(std::uint64_t{pass.number} << 32);
+      for (int q = 0; q < threads; ++q) queues_[q].next.store(std::uint64_t{pass.number} << 32 | QueueStart(pass, q));
     }
     generation_.fetch_add(1);
     generation_.notify_all();
-    TakeBlocks(pass);
+    TakeBlocks(pass, 0);
     for (int finished = done_.load(); finished != pass.blocks;) finished = AwaitChange(done_, finished);
   }
 
@@ -97,28 +99,44 @@ class RowWorkers {
 
   struct Pass {
     std::uint32_t number = 0;
-    int first = 0, last = -1, blocks = 0;
+    int first = 0, last = -1, blocks = 0, threads = 0;
     RowBlock block = nullptr;
     void* context = nullptr;
   };
 
-  void TakeBlocks(const Pass& pass) {
+  struct alignas(64) Queue {
+    std::atomic<std::uint64_t> next{0};  // pass number, next block
+  };
+
+  static int QueueStart(const Pass& pass, int q) {
+    return static_cast<int>(std::int64_t{pass.blocks} * q / pass.threads);
+  }
+
+  void TakeBlocks(const Pass& pass, int self) {
     const std::uint64_t mine = std::uint64_t{pass.number} << 32;
-    std::uint64_t ticket = next_.load();
-    for (;;) {
-      if ((ticket & ~std::uint64_t{0xffffffff}) != mine || static_cast<int>(ticket & 0xffffffff) >= pass.blocks) return;
-      if (!next_.compare_exchange_weak(ticket, ticket + 1)) continue;
-      const int b = static_cast<int>(ticket & 0xffffffff);
-      const std::int64_t n = pass.last - pass.first + 1;
-      const int lo = pass.first + static_cast<int>(n * b / pass.blocks);
-      const int hi = pass.first + static_cast<int>(n * (b + 1) / pass.blocks) - 1;
-      if (lo <= hi) pass.block(pass.context, lo, hi);
-      if (done_.fetch_add(1) + 1 == pass.blocks) done_.notify_all();
-      ticket = next_.load();
+    for (int k = 0; k < pass.threads; ++k) {
+      const int q = (self + k) % pass.threads;
+      std::atomic<std::uint64_t>& next = queues_[q].next;
+      const int end = QueueStart(pass, q + 1);
+      std::uint64_t ticket = next.load();
+      for (;;) {
+        if ((ticket & ~std::uint64_t{0xffffffff}) != mine || static_cast<int>(ticket & 0xffffffff) >= end) break;
+        if (!next.compare_exchange_weak(ticket, ticket + 1)) continue;
+        RunBlock(pass, static_cast<int>(ticket & 0xffffffff));
+        ticket = next.load();
+      }
     }
   }
 
-  void Work(std::uint32_t seen) {
+  void RunBlock(const Pass& pass, int b) {
+    const std::int64_t n = pass.last - pass.first + 1;
+    const int lo = pass.first + static_cast<int>(n * b / pass.blocks);
+    const int hi = pass.first + static_cast<int>(n * (b + 1) / pass.blocks) - 1;
+    if (lo <= hi) pass.block(pass.context, lo, hi);
+    if (done_.fetch_add(1) + 1 == pass.blocks) done_.notify_all();
+  }
+
+  void Work(int self, std::uint32_t seen) {
     for (;;) {
       seen = AwaitChange(generation_, seen);
       Pass pass;
@@ -127,7 +145,7 @@ class RowWorkers {
         if (stop_) return;
         pass = pass_;
       }
-      TakeBlocks(pass);
+      if (self < pass.threads) TakeBlocks(pass, self);
     }
   }
 
@@ -138,8 +156,8 @@ class RowWorkers {
   Pass pass_;
   std::uint32_t passNumber_ = 0;
   bool stop_ = false;
-  std::atomic<std::uint64_t> next_{0};  // pass number, next block
-  std::atomic<int> done_{0};            // blocks of the pass finished
+  Queue queues_[kMostThreads];
+  std::atomic<int> done_{0};  // blocks of the pass finished
 };
 
 RowWorkers& Workers() {

@@ -123,6 +123,10 @@ struct SolverState {
     ReflectionTerms x, y;  // of its x and its y wall, for the current period
   };
   std::vector<WallCell> WALLCELLS;
+  // The walls by line: those of row I are WALLCELLS[WALLROWSTART[I] ..
+  // WALLROWSTART[I + 1]); XWALLS[XWALLSTART[J] .. XWALLSTART[J + 1]) index the
+  // cells of column J with an x wall, rows in order.
+  std::vector<std::int32_t> WALLROWSTART, XWALLS, XWALLSTART;
   // Terms of the open x faces of the low and the high side, by row J
   // (0 .. NY + 1 for side 0, then the same for side 1), and of the open y faces
   // by column I; for the current period.
