@@ -61,16 +61,10 @@ class RowWorkers {
   // Ends every worker; the next pass starts new ones.
   void Stop() {
     std::lock_guard run(runMutex_);
-    {
-      std::lock_guard lock(passMutex_);
-      stop_ = true;
-    }
-    generation_.fetch_add(1);
-    generation_.notify_all();
+    Publish([&] { stop_.store(true, std::memory_order_relaxed); });
     for (std::thread& t : threads_) t.join();
     threads_.clear();
-    std::lock_guard lock(passMutex_);
-    stop_ = false;
+    stop_.store(false);
   }
 
   void Run(int threads, int first, int last, RowBlock block, void* context) {
@@ -79,17 +73,13 @@ class RowWorkers {
       threads_.emplace_back([this, self = static_cast<int>(threads_.size()) + 1, seen = generation_.load()] {
         Work(self, seen);
       });
-    Pass pass;
-    {
-      std::lock_guard lock(passMutex_);
-      pass_ = {++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), threads, block,
-               context};
-      pass = pass_;
-      done_.store(0);
-      for (int q = 0; q < threads; ++q) queues_[q].next.store(std::uint64_t{pass.number} << 32 | QueueStart(pass, q));
-    }
-    generation_.fetch_add(1);
-    generation_.notify_all();
+    const Pass pass{++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), threads, block,
+                    context};
+    // The workers see these after the generation that publishes the pass.
+    done_.store(0, std::memory_order_relaxed);
+    for (int q = 0; q < threads; ++q)
+      queues_[q].next.store(std::uint64_t{pass.number} << 32 | QueueStart(pass, q), std::memory_order_relaxed);
+    Publish([&] { shared_.Store(pass); });
     TakeBlocks(pass, 0);
     for (int finished = done_.load(); finished != pass.blocks;) finished = AwaitChange(done_, finished);
   }
@@ -104,16 +94,55 @@ class RowWorkers {
     void* context = nullptr;
   };
 
+  // The pass as the workers read it: fields that a worker may read while
+  // the next pass is being written, checked by the generation around them.
+  struct SharedPass {
+    std::atomic<std::uint32_t> number{0};
+    std::atomic<int> first{0}, last{-1}, blocks{0}, threads{0};
+    std::atomic<RowBlock> block{nullptr};
+    std::atomic<void*> context{nullptr};
+    void Store(const Pass& p) {
+      constexpr auto relaxed = std::memory_order_relaxed;
+      number.store(p.number, relaxed);
+      first.store(p.first, relaxed);
+      last.store(p.last, relaxed);
+      blocks.store(p.blocks, relaxed);
+      threads.store(p.threads, relaxed);
+      block.store(p.block, relaxed);
+      context.store(p.context, relaxed);
+    }
+    Pass Load() const {
+      constexpr auto relaxed = std::memory_order_relaxed;
+      return {number.load(relaxed), first.load(relaxed), last.load(relaxed), blocks.load(relaxed),
+              threads.load(relaxed), block.load(relaxed), context.load(relaxed)};
+    }
+  };
+
   struct alignas(64) Queue {
     std::atomic<std::uint64_t> next{0};  // pass number, next block
   };
+
+  // Writes what the workers read between two steps of the generation: odd
+  // while it is written, even once it may be read.
+  template <class Write>
+  void Publish(Write write) {
+    generation_.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    write();
+    generation_.fetch_add(1, std::memory_order_release);
+    generation_.notify_all();
+  }
 
   static int QueueStart(const Pass& pass, int q) {
     return static_cast<int>(std::int64_t{pass.blocks} * q / pass.threads);
   }
 
+  // Runs blocks of the pass, own queue first, and counts them done at the
+  // end (one count a thread, not one a block, keeps the threads from
+  // contending for the counter).
   void TakeBlocks(const Pass& pass, int self) {
     const std::uint64_t mine = std::uint64_t{pass.number} << 32;
+    int ran = 0;
     for (int k = 0; k < pass.threads; ++k) {
       const int q = (self + k) % pass.threads;
       std::atomic<std::uint64_t>& next = queues_[q].next;
@@ -123,28 +152,29 @@ class RowWorkers {
         if ((ticket & ~std::uint64_t{0xffffffff}) != mine || static_cast<int>(ticket & 0xffffffff) >= end) break;
         if (!next.compare_exchange_weak(ticket, ticket + 1)) continue;
         RunBlock(pass, static_cast<int>(ticket & 0xffffffff));
+        ++ran;
         ticket = next.load();
       }
     }
+    if (ran > 0 && done_.fetch_add(ran) + ran == pass.blocks) done_.notify_all();
   }
 
-  void RunBlock(const Pass& pass, int b) {
+  static void RunBlock(const Pass& pass, int b) {
     const std::int64_t n = pass.last - pass.first + 1;
     const int lo = pass.first + static_cast<int>(n * b / pass.blocks);
     const int hi = pass.first + static_cast<int>(n * (b + 1) / pass.blocks) - 1;
     if (lo <= hi) pass.block(pass.context, lo, hi);
-    if (done_.fetch_add(1) + 1 == pass.blocks) done_.notify_all();
   }
 
   void Work(int self, std::uint32_t seen) {
     for (;;) {
       seen = AwaitChange(generation_, seen);
-      Pass pass;
-      {
-        std::lock_guard lock(passMutex_);
-        if (stop_) return;
-        pass = pass_;
-      }
+      if (seen % 2 != 0) continue;  // being written
+      const Pass pass = shared_.Load();
+      const bool stop = stop_.load(std::memory_order_relaxed);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (generation_.load(std::memory_order_relaxed) != seen) continue;  // written again meanwhile
+      if (stop) return;
       if (self < pass.threads) TakeBlocks(pass, self);
     }
   }
@@ -152,10 +182,9 @@ class RowWorkers {
   std::mutex runMutex_;  // one pass at a time
   std::vector<std::thread> threads_;
   std::atomic<std::uint32_t> generation_{0};
-  std::mutex passMutex_;  // guards pass_, passNumber_ and stop_
-  Pass pass_;
-  std::uint32_t passNumber_ = 0;
-  bool stop_ = false;
+  SharedPass shared_;
+  std::atomic<bool> stop_{false};
+  std::uint32_t passNumber_ = 0;  // the caller's count, under runMutex_
   Queue queues_[kMostThreads];
   std::atomic<int> done_{0};  // blocks of the pass finished
 };
