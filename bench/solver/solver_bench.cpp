@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver/core/boundary.h"
+#include "solver/core/rows.h"
 #include "solver/core/breaking.h"
 #include "solver/core/setup.h"
 #include "solver/core/state.h"
@@ -66,11 +67,7 @@ struct SlopingHarbour {
   }
 };
 
-void Boundaries(SolverState& s) {
-  ApplyOpenXFaces(s);
-  ApplyOpenYFaces(s);
-  ApplyWalls(s);
-}
+void Boundaries(SolverState& s) { ApplyBoundaryLines(s, true); }
 
 // a = b + s·c over three arrays far larger than the caches.
 void BM_Triad(benchmark::State& state) {
@@ -107,6 +104,15 @@ BENCHMARK(BM_TimeStep)
     ->ArgNames({"n", "threads"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The cost of handing out one pass: 200 rows that do nothing, on the given
+// number of threads (a time step has three passes).
+void BM_EmptyPass(benchmark::State& state) {
+  SolverState s;
+  s.THREADS = static_cast<int>(state.range(0));
+  for (auto _ : state) ForRows(s, 1, 200, [](int i) { benchmark::DoNotOptimize(i); });
+}
+BENCHMARK(BM_EmptyPass)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The boundary handlers of one step alone (open faces of all four sides and
 // the breakwater's walls); items are faces handled.

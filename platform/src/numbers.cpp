@@ -54,6 +54,17 @@ std::string PrintfC(const char* fmt, ...) {
 // double of magnitude above about 1e-15.
 constexpr int kGuardDigits = 40;
 
+// The exact decimal expansion of `magnitude` with `precision` digits after the
+// point, as %.*f or %.*e print it in the C locale (to_chars prints the same
+// digits without formatting machinery or locale).
+std::string ExactDecimal(double magnitude, std::chars_format format, int precision) {
+  // The integer digits of the largest double, the point, the exponent and the decimals.
+  std::string text(static_cast<size_t>(std::numeric_limits<double>::max_exponent10 + 16 + precision), '\0');
+  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), magnitude, format, precision);
+  text.resize(error == std::errc() ? static_cast<size_t>(end - text.data()) : 0);
+  return text;
+}
+
 // Adds one unit in the last place of a digit string; true when it carried out.
 bool IncrementDigits(std::string& digits) {
   for (size_t i = digits.size(); i-- > 0;) {
@@ -66,7 +77,7 @@ bool IncrementDigits(std::string& digits) {
 
 // |value| with `precision` decimals, rounded half away from zero.
 std::string FixedMagnitude(double magnitude, int precision) {
-  std::string exact = PrintfC("%.*f", precision + kGuardDigits, magnitude);
+  std::string exact = ExactDecimal(magnitude, std::chars_format::fixed, precision + kGuardDigits);
   size_t point = exact.find('.');
   std::string kept = exact.substr(0, precision == 0 ? point : point + 1 + precision);
   bool up = exact[point + 1 + precision] >= '5';
@@ -82,7 +93,7 @@ void SignificantDigits(double magnitude, int count, std::string& digits, int& ex
     exp10 = 0;
     return;
   }
-  std::string exact = PrintfC("%.*e", count - 1 + kGuardDigits, magnitude);
+  std::string exact = ExactDecimal(magnitude, std::chars_format::scientific, count - 1 + kGuardDigits);
   size_t e = exact.find('e');
   exp10 = std::atoi(exact.c_str() + e + 1);
   std::string mant;

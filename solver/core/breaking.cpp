@@ -129,6 +129,37 @@ float FaceDissipation(float g, float ramp, float tanBeta, float depth, float alo
   return ramp * tanBeta * std::sqrt(g / depth) * std::sqrt((q - qr) / (qs - qr));
 }
 
+// Trial phases 1°, 4°, ..., 178°.
+constexpr int kTrials = 60;
+
+// The trial phase of largest flux magnitude sqrt(u² + v²): the first trial
+// strictly above all before it and above 0, or -1. The squares of every
+// trial are formed at once (in vector registers) with their largest; as the
+// root never falls where its argument rises, the largest magnitude is the
+// root of the largest square, and the first trial whose root equals it is
+// found without taking the root of every trial.
+int LargestTrial(const CellFlux& f, const float* c, const float* sn) {
+  constexpr int kLanes = 4, kPadded = (kTrials + kLanes - 1) / kLanes * kLanes;
+  float square[kPadded] = {};
+  for (int t = 0; t < kTrials; ++t) {
+    const float u = f.pc * c[t] + f.ps * sn[t];
+    const float v = f.qc * c[t] + f.qs * sn[t];
+    square[t] = u * u + v * v;
+  }
+  float lane[kLanes] = {};
+  for (int t = 0; t < kPadded; t += kLanes)
+    for (int k = 0; k < kLanes; ++k) lane[k] = square[t + k] > lane[k] ? square[t + k] : lane[k];
+  const float top = std::max(std::max(lane[0], lane[1]), std::max(lane[2], lane[3]));
+  if (!(top > 0.0f)) return -1;
+  const float root = std::sqrt(top);
+  // A square whose root rounds to the largest root lies within a few units
+  // in the last place of the largest square.
+  const float near = top * 0.99f;
+  for (int t = 0; t < kTrials; ++t)
+    if (square[t] >= near && std::sqrt(square[t]) == root) return t;
+  return -1;
+}
+
 }  // namespace
 
 float BreakingLimit(float r, float tanBeta) {
@@ -137,21 +168,21 @@ float BreakingLimit(float r, float tanBeta) {
 }
 
 void WAVEDIRECTION(SolverState& s) {
-  constexpr int kTrials = 60;  // 1°, 4°, ..., 178°
   float angle[kTrials], c[kTrials], sn[kTrials];
   for (int t = 0; t < kTrials; ++t) {
     angle[t] = static_cast<float>(1 + 3 * t) * (s.PI / 180.0f);
     c[t] = std::cos(angle[t]);
     sn[t] = std::sin(angle[t]);
   }
-  // The phase of largest flux with the flux components there.
+  // The phase of largest flux with the flux components there, and the sine
+  // and cosine of the phase (the trial's own where it is one).
   struct Kept {
-    float angle, u, v;
+    float angle, u, v, sine, cosine;
   };
   // The direction of a cell from the kept phase and flux.
   auto settle = [&](int i, int j, const Kept& kept) {
     float u = kept.u, v = kept.v;
-    if (std::sin(kept.angle) * s.ETASIN(i, j) + std::cos(kept.angle) * s.ETACOS(i, j) < 0.0f) {
+    if (kept.sine * s.ETASIN(i, j) + kept.cosine * s.ETACOS(i, j) < 0.0f) {
       u = -u;
       v = -v;
     }
@@ -179,23 +210,9 @@ void WAVEDIRECTION(SolverState& s) {
     for (int j = 1; j <= ny; ++j) {
       if (s.WAVELEN(i, j) == 0.0f) continue;
       const CellFlux f = CellCentredFlux(s, i, j);
-      // Every trial magnitude at once (one loop in vector registers), then
-      // the first trial strictly above all before it and above 0.
-      float r[kTrials];
-      for (int t = 0; t < kTrials; ++t) {
-        const float u = f.pc * c[t] + f.ps * sn[t];
-        const float v = f.qc * c[t] + f.qs * sn[t];
-        r[t] = std::sqrt(u * u + v * v);
-      }
-      int best = -1;
-      float largest = 0.0f;
-      for (int t = 0; t < kTrials; ++t)
-        if (r[t] > largest) {
-          largest = r[t];
-          best = t;
-        }
+      const int best = LargestTrial(f, c, sn);
       if (best >= 0)
-        last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best]};
+        last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best], sn[best], c[best]};
       if (last)
         settle(i, j, *last);
       else
@@ -203,7 +220,7 @@ void WAVEDIRECTION(SolverState& s) {
     }
     lastInRow[i] = last;
   });
-  Kept carried{s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY};
+  Kept carried{s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY, std::sin(s.KEPTANGLE), std::cos(s.KEPTANGLE)};
   for (int i = 1; i <= nx; ++i) {
     for (const int j : waiting[i]) settle(i, j, carried);
     if (lastInRow[i]) carried = *lastInRow[i];

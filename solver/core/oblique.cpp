@@ -83,8 +83,7 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     PrepareOpenXFaceTerms(s);
     for (int k = 1; k <= s.NSTEPS; ++k) {
       AdvanceOneStep(s, r, k, [](SolverState& strip) {
-        ApplyOpenXFaces(strip);
-        ApplyWalls(strip);
+        ApplyBoundaryLines(strip, false);
         ApplyPeriodicLateralFaces(strip);
       });
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,44 @@ namespace {
 
 constexpr int kMostThreads = 256;
 
-// Workers that sleep between passes. A pass splits its rows into blocks, a
-// few per thread; the caller and the workers take blocks from a shared
-// counter until none is left, so a worker the system has not scheduled yet
-// holds nobody up (each row is computed alike whoever takes it). The counter
-// carries the pass number in its high half: a worker that wakes late cannot
-// take a block of a pass it has not read.
+// The passes of a time step follow each other within microseconds: a thread
+// that waits for the next one (or for the blocks of the others) first watches
+// it for this long before it sleeps, which saves the wake-up of a sleeping
+// thread on every pass.
+constexpr auto kWatch = std::chrono::microseconds(100);
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Waits until `value` no longer holds `old` and returns what it holds then.
+template <class T>
+T AwaitChange(const std::atomic<T>& value, T old) {
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  for (unsigned n = 1;; ++n) {
+    const T now = value.load();
+    if (now != old) return now;
+    if (n % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+    CpuRelax();
+  }
+  for (T now = value.load();; now = value.load()) {
+    if (now != old) return now;
+    value.wait(old);
+  }
+}
+
+// Workers that wait between passes. A pass splits its rows into blocks, a
+// few per thread, and gives each thread (the caller is thread 0) a queue of
+// neighbouring blocks: a thread takes the blocks of its own queue first, so
+// the same rows come back to the same core pass after pass and stay in its
+// cache, and then helps with the queues of the others, so a worker the
+// system has not scheduled yet holds nobody up (each row is computed alike
+// whoever takes it). A queue's counter carries the pass number in its high
+// half: a worker that wakes late cannot take a block of a pass it has not read.
 class RowWorkers {
  public:
   ~RowWorkers() { Stop(); }
@@ -28,34 +61,27 @@ class RowWorkers {
   // Ends every worker; the next pass starts new ones.
   void Stop() {
     std::lock_guard run(runMutex_);
-    {
-      std::lock_guard lock(passMutex_);
-      stop_ = true;
-    }
-    generation_.fetch_add(1);
-    generation_.notify_all();
+    Publish([&] { stop_.store(true, std::memory_order_relaxed); });
     for (std::thread& t : threads_) t.join();
     threads_.clear();
-    std::lock_guard lock(passMutex_);
-    stop_ = false;
+    stop_.store(false);
   }
 
   void Run(int threads, int first, int last, RowBlock block, void* context) {
     std::lock_guard run(runMutex_);
     while (static_cast<int>(threads_.size()) < threads - 1)
-      threads_.emplace_back([this, seen = generation_.load()] { Work(seen); });
-    Pass pass;
-    {
-      std::lock_guard lock(passMutex_);
-      pass_ = {++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), block, context};
-      pass = pass_;
-      done_.store(0);
-      next_.store(std::uint64_t{pass.number} << 32);
-    }
-    generation_.fetch_add(1);
-    generation_.notify_all();
-    TakeBlocks(pass);
-    for (int left = done_.load(); left != pass.blocks; left = done_.load()) done_.wait(left);
+      threads_.emplace_back([this, self = static_cast<int>(threads_.size()) + 1, seen = generation_.load()] {
+        Work(self, seen);
+      });
+    const Pass pass{++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), threads, block,
+                    context};
+    // The workers see these after the generation that publishes the pass.
+    done_.store(0, std::memory_order_relaxed);
+    for (int q = 0; q < threads; ++q)
+      queues_[q].next.store(std::uint64_t{pass.number} << 32 | QueueStart(pass, q), std::memory_order_relaxed);
+    Publish([&] { shared_.Store(pass); });
+    TakeBlocks(pass, 0);
+    for (int finished = done_.load(); finished != pass.blocks;) finished = AwaitChange(done_, finished);
   }
 
  private:
@@ -63,50 +89,104 @@ class RowWorkers {
 
   struct Pass {
     std::uint32_t number = 0;
-    int first = 0, last = -1, blocks = 0;
+    int first = 0, last = -1, blocks = 0, threads = 0;
     RowBlock block = nullptr;
     void* context = nullptr;
   };
 
-  void TakeBlocks(const Pass& pass) {
-    const std::uint64_t mine = std::uint64_t{pass.number} << 32;
-    std::uint64_t ticket = next_.load();
-    for (;;) {
-      if ((ticket & ~std::uint64_t{0xffffffff}) != mine || static_cast<int>(ticket & 0xffffffff) >= pass.blocks) return;
-      if (!next_.compare_exchange_weak(ticket, ticket + 1)) continue;
-      const int b = static_cast<int>(ticket & 0xffffffff);
-      const std::int64_t n = pass.last - pass.first + 1;
-      const int lo = pass.first + static_cast<int>(n * b / pass.blocks);
-      const int hi = pass.first + static_cast<int>(n * (b + 1) / pass.blocks) - 1;
-      if (lo <= hi) pass.block(pass.context, lo, hi);
-      if (done_.fetch_add(1) + 1 == pass.blocks) done_.notify_all();
-      ticket = next_.load();
+  // The pass as the workers read it: fields that a worker may read while
+  // the next pass is being written, checked by the generation around them.
+  struct SharedPass {
+    std::atomic<std::uint32_t> number{0};
+    std::atomic<int> first{0}, last{-1}, blocks{0}, threads{0};
+    std::atomic<RowBlock> block{nullptr};
+    std::atomic<void*> context{nullptr};
+    void Store(const Pass& p) {
+      constexpr auto relaxed = std::memory_order_relaxed;
+      number.store(p.number, relaxed);
+      first.store(p.first, relaxed);
+      last.store(p.last, relaxed);
+      blocks.store(p.blocks, relaxed);
+      threads.store(p.threads, relaxed);
+      block.store(p.block, relaxed);
+      context.store(p.context, relaxed);
     }
+    Pass Load() const {
+      constexpr auto relaxed = std::memory_order_relaxed;
+      return {number.load(relaxed), first.load(relaxed), last.load(relaxed), blocks.load(relaxed),
+              threads.load(relaxed), block.load(relaxed), context.load(relaxed)};
+    }
+  };
+
+  struct alignas(64) Queue {
+    std::atomic<std::uint64_t> next{0};  // pass number, next block
+  };
+
+  // Writes what the workers read between two steps of the generation: odd
+  // while it is written, even once it may be read.
+  template <class Write>
+  void Publish(Write write) {
+    generation_.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    write();
+    generation_.fetch_add(1, std::memory_order_release);
+    generation_.notify_all();
   }
 
-  void Work(std::uint32_t seen) {
-    for (;;) {
-      generation_.wait(seen);
-      seen = generation_.load();
-      Pass pass;
-      {
-        std::lock_guard lock(passMutex_);
-        if (stop_) return;
-        pass = pass_;
+  static int QueueStart(const Pass& pass, int q) {
+    return static_cast<int>(std::int64_t{pass.blocks} * q / pass.threads);
+  }
+
+  // Runs blocks of the pass, own queue first, and counts them done at the
+  // end (one count a thread, not one a block, keeps the threads from
+  // contending for the counter).
+  void TakeBlocks(const Pass& pass, int self) {
+    const std::uint64_t mine = std::uint64_t{pass.number} << 32;
+    int ran = 0;
+    for (int k = 0; k < pass.threads; ++k) {
+      const int q = (self + k) % pass.threads;
+      std::atomic<std::uint64_t>& next = queues_[q].next;
+      const int end = QueueStart(pass, q + 1);
+      std::uint64_t ticket = next.load();
+      for (;;) {
+        if ((ticket & ~std::uint64_t{0xffffffff}) != mine || static_cast<int>(ticket & 0xffffffff) >= end) break;
+        if (!next.compare_exchange_weak(ticket, ticket + 1)) continue;
+        RunBlock(pass, static_cast<int>(ticket & 0xffffffff));
+        ++ran;
+        ticket = next.load();
       }
-      TakeBlocks(pass);
+    }
+    if (ran > 0 && done_.fetch_add(ran) + ran == pass.blocks) done_.notify_all();
+  }
+
+  static void RunBlock(const Pass& pass, int b) {
+    const std::int64_t n = pass.last - pass.first + 1;
+    const int lo = pass.first + static_cast<int>(n * b / pass.blocks);
+    const int hi = pass.first + static_cast<int>(n * (b + 1) / pass.blocks) - 1;
+    if (lo <= hi) pass.block(pass.context, lo, hi);
+  }
+
+  void Work(int self, std::uint32_t seen) {
+    for (;;) {
+      seen = AwaitChange(generation_, seen);
+      if (seen % 2 != 0) continue;  // being written
+      const Pass pass = shared_.Load();
+      const bool stop = stop_.load(std::memory_order_relaxed);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (generation_.load(std::memory_order_relaxed) != seen) continue;  // written again meanwhile
+      if (stop) return;
+      if (self < pass.threads) TakeBlocks(pass, self);
     }
   }
 
   std::mutex runMutex_;  // one pass at a time
   std::vector<std::thread> threads_;
   std::atomic<std::uint32_t> generation_{0};
-  std::mutex passMutex_;  // guards pass_, passNumber_ and stop_
-  Pass pass_;
-  std::uint32_t passNumber_ = 0;
-  bool stop_ = false;
-  std::atomic<std::uint64_t> next_{0};  // pass number, next block
-  std::atomic<int> done_{0};            // blocks of the pass finished
+  SharedPass shared_;
+  std::atomic<bool> stop_{false};
+  std::uint32_t passNumber_ = 0;  // the caller's count, under runMutex_
+  Queue queues_[kMostThreads];
+  std::atomic<int> done_{0};  // blocks of the pass finished
 };
 
 RowWorkers& Workers() {
@@ -121,6 +201,12 @@ void RunRowBlocks(int threads, int first, int last, RowBlock block, void* contex
 }
 
 void StopRowWorkers() { Workers().Stop(); }
+
+int PassThreads(const SolverState& s) {
+  if (s.THREADS <= 1 || s.CELLSPERTHREAD <= 0) return std::max(s.THREADS, 1);
+  const std::int64_t cells = std::int64_t{std::max(s.NX, 0)} * std::max(s.NY, 0);
+  return static_cast<int>(std::clamp<std::int64_t>(cells / s.CELLSPERTHREAD, 1, s.THREADS));
+}
 
 int SolverThreadCount() {
   if (const char* text = std::getenv("BREL_SOLVER_THREADS")) {

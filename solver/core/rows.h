@@ -19,14 +19,19 @@ void RunRowBlocks(int threads, int first, int last, RowBlock block, void* contex
 // run that needed it); the next pass starts new ones.
 void StopRowWorkers();
 
-// visit(i) for rows first..last on the state's THREADS threads.
+// The threads a pass over the state's grid uses: THREADS, fewer where the
+// grid has less than CELLSPERTHREAD cells a thread.
+int PassThreads(const SolverState& s);
+
+// visit(i) for rows first..last on the pass's threads.
 template <class Visit>
 void ForRows(const SolverState& s, int first, int last, Visit visit) {
-  if (s.THREADS <= 1 || last <= first) {
+  const int threads = PassThreads(s);
+  if (threads <= 1 || last <= first) {
     for (int i = first; i <= last; ++i) visit(i);
     return;
   }
-  RunRowBlocks(s.THREADS, first, last,
+  RunRowBlocks(threads, first, last,
                [](void* context, int lo, int hi) {
                  Visit& v = *static_cast<Visit*>(context);
                  for (int i = lo; i <= hi; ++i) v(i);

@@ -17,6 +17,11 @@
 #include "solver/core/timestep.h"
 
 namespace brel::solver {
+namespace {
+// Below this many cells a thread, handing a pass out costs more than it saves.
+constexpr std::int32_t kCellsPerThread = 4096;
+}  // namespace
+
 void ShowRunError(const char* textUtf8) { ShowMessage(textUtf8, "Error", MsgButtons::Ok, MsgIcon::Error); }
 
 std::string BlockString(const char* text, std::int32_t length) {
@@ -72,6 +77,7 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
   s_.FULLREFLECT = block_.fullReflection;
   s_.PERORDER = block_.periodOrder;
   s_.THREADS = SolverThreadCount();
+  s_.CELLSPERTHREAD = kCellsPerThread;
   TakeClock(s_.STARTDATE, s_.STARTTIME);
 
   switch (marker_.MarkBusy(ToCp932Lossy(baseName_).bytes())) {

@@ -86,6 +86,10 @@ struct SolverState {
   // threads in fixed blocks and no sum crosses rows, so every count gives the
   // same bits.
   std::int32_t THREADS = 1;
+  // Grid cells a thread needs for a pass to be split at all: a small grid
+  // (the strip of an oblique pre-run) runs faster on one thread than it can
+  // be handed out. 0 splits any grid.
+  std::int32_t CELLSPERTHREAD = 0;
 
   // ---- Current component -----------------------------------------------------
   float TCOMP = 0.0f, HCOMP = 0.0f;
@@ -119,6 +123,10 @@ struct SolverState {
     ReflectionTerms x, y;  // of its x and its y wall, for the current period
   };
   std::vector<WallCell> WALLCELLS;
+  // The walls by line: those of row I are WALLCELLS[WALLROWSTART[I] ..
+  // WALLROWSTART[I + 1]); XWALLS[XWALLSTART[J] .. XWALLSTART[J + 1]) index the
+  // cells of column J with an x wall, rows in order.
+  std::vector<std::int32_t> WALLROWSTART, XWALLS, XWALLSTART;
   // Terms of the open x faces of the low and the high side, by row J
   // (0 .. NY + 1 for side 0, then the same for side 1), and of the open y faces
   // by column I; for the current period.

@@ -180,6 +180,9 @@ bool ProgressStopped(SolverState& s, int bar, int percent) {
 
 namespace {
 
+// An open face the boundaries handle: not flagged, on the low (1) or high (2) side.
+bool OpenFace(std::int32_t flag, std::int32_t code) { return flag == 0 && (code == 1 || code == 2); }
+
 // Visits the open x faces the boundaries handle, side by side (0 low, 1 high)
 // and row by row.
 template <typename Visit>
@@ -187,8 +190,7 @@ void ForOpenXFaces(const SolverState& s, Visit visit) {
   for (const int side : {0, 1}) {
     const int i = side == 0 ? 1 : s.NX + 1;
     for (int j = 1; j <= s.NY; ++j) {
-      const std::int32_t code = s.XOPENCODE(i, j);
-      if (s.XFACEMASK(i, j) != 0 || (code != 1 && code != 2)) continue;
+      if (!OpenFace(s.XFACEMASK(i, j), s.XOPENCODE(i, j))) continue;
       visit(i, j, static_cast<std::size_t>(side) * (s.NY + 2) + j);
     }
   }
@@ -200,8 +202,7 @@ void ForOpenYFaces(const SolverState& s, Visit visit) {
   for (int i = 1; i <= s.NX; ++i) {
     for (const int side : {0, 1}) {
       const int j = side == 0 ? 1 : s.NY + 1;
-      const std::int32_t code = s.YOPENCODE(i, j);
-      if (s.YFACEMASK(i, j) != 0 || (code != 1 && code != 2)) continue;
+      if (!OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) continue;
       visit(i, j, static_cast<std::size_t>(side) * (s.NX + 2) + i);
     }
   }
@@ -219,26 +220,12 @@ void PrepareOpenYFaceTerms(SolverState& s) {
   ForOpenYFaces(s, [&](int i, int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j); });
 }
 
-void ApplyOpenXFaces(SolverState& s) {
-  ForOpenXFaces(s, [&](int i, int j, std::size_t at) {
-    s.I = i;
-    s.J = j;
-    ApplyXOpen(s, i, j, s.XOPENTERMS[at]);
-  });
-}
-
-void ApplyOpenYFaces(SolverState& s) {
-  ForOpenYFaces(s, [&](int i, int j, std::size_t at) {
-    s.I = i;
-    s.J = j;
-    ApplyYOpen(s, i, j, s.YOPENTERMS[at]);
-  });
-}
-
 void ListWalls(SolverState& s, Walls walls) {
   const bool all = walls == Walls::All;
   const int ny = s.NY;
   s.WALLCELLS.clear();
+  s.WALLROWSTART.assign(static_cast<std::size_t>(s.NX) + 2, 0);
+  s.XWALLSTART.assign(static_cast<std::size_t>(ny) + 2, 0);
   for (int i = 1; i <= s.NX; ++i) {
     const std::int32_t* dry = &s.CELLMASK(i, 1);
     const std::int32_t* xLow = &s.XFACEMASK(i, 1);
@@ -254,7 +241,16 @@ void ListWalls(SolverState& s, Walls walls) {
       if (all && yHigh && !yLow) sides |= kWallYHigh;
       if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}});
     }
+    s.WALLROWSTART[i + 1] = static_cast<std::int32_t>(s.WALLCELLS.size());
   }
+  // Column J's x walls, counted, then placed in row order.
+  for (const SolverState::WallCell& w : s.WALLCELLS)
+    if (w.sides & (kWallXLow | kWallXHigh)) ++s.XWALLSTART[w.j + 1];
+  for (int j = 1; j <= ny + 1; ++j) s.XWALLSTART[j] += s.XWALLSTART[j - 1];
+  s.XWALLS.resize(static_cast<std::size_t>(s.XWALLSTART[ny + 1]));
+  std::vector<std::int32_t> placed(s.XWALLSTART.begin(), s.XWALLSTART.end() - 1);
+  for (std::size_t w = 0; w < s.WALLCELLS.size(); ++w)
+    if (s.WALLCELLS[w].sides & (kWallXLow | kWallXHigh)) s.XWALLS[placed[s.WALLCELLS[w].j]++] = static_cast<std::int32_t>(w);
 }
 
 namespace {
@@ -268,15 +264,43 @@ void PrepareWallTerms(SolverState& s) {
   }
 }
 
-void ApplyWalls(SolverState& s) {
-  for (const SolverState::WallCell& w : s.WALLCELLS) {
-    s.I = w.i;
-    s.J = w.j;
-    if (w.sides & kWallXLow) ApplyXWall(s, w.i, w.j, kLowSide, w.x);
-    if (w.sides & kWallXHigh) ApplyXWall(s, w.i, w.j, kHighSide, w.x);
+namespace {
+
+// X line J: the open faces of the low and the high side, then the x walls.
+void ApplyXLine(SolverState& s, int j) {
+  for (const int side : {0, 1}) {
+    const int i = side == 0 ? 1 : s.NX + 1;
+    if (OpenFace(s.XFACEMASK(i, j), s.XOPENCODE(i, j))) ApplyXOpen(s, i, j, s.XOPENTERMS[side * (s.NY + 2) + j]);
+  }
+  for (std::int32_t k = s.XWALLSTART[j]; k < s.XWALLSTART[j + 1]; ++k) {
+    const SolverState::WallCell& w = s.WALLCELLS[s.XWALLS[k]];
+    ApplyXWall(s, w.i, w.j, w.sides & kWallXLow ? kLowSide : kHighSide, w.x);
+  }
+}
+
+// Y line I: the open faces (with `open`), then the y walls.
+void ApplyYLine(SolverState& s, int i, bool open) {
+  for (const int side : {0, 1}) {
+    const int j = side == 0 ? 1 : s.NY + 1;
+    if (open && OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) ApplyYOpen(s, i, j, s.YOPENTERMS[side * (s.NX + 2) + i]);
+  }
+  for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
+    const SolverState::WallCell& w = s.WALLCELLS[k];
     if (w.sides & kWallYLow) ApplyYWall(s, w.i, w.j, kLowSide, w.y);
     if (w.sides & kWallYHigh) ApplyYWall(s, w.i, w.j, kHighSide, w.y);
   }
+}
+
+}  // namespace
+
+void ApplyBoundaryLines(SolverState& s, bool openY) {
+  const int ny = s.NY;
+  ForRows(s, 1, ny + s.NX, [&](int line) {
+    if (line <= ny)
+      ApplyXLine(s, line);
+    else
+      ApplyYLine(s, line - ny, openY);
+  });
 }
 
 void ClearFourierSums(SolverState& s) {
@@ -336,11 +360,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
     PrepareOpenYFaceTerms(s);
     for (int k = 1; k <= steps; ++k) {
       if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
-      AdvanceOneStep(s, r, k, [](SolverState& grid) {
-        ApplyOpenXFaces(grid);
-        ApplyOpenYFaces(grid);
-        ApplyWalls(grid);
-      });
+      AdvanceOneStep(s, r, k, [](SolverState& grid) { ApplyBoundaryLines(grid, true); });
     }
     FormAmplitudes(s);
     if (!AmplitudesFinite(s)) {

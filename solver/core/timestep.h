@@ -46,10 +46,12 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
 // The pieces of a period that the oblique pre-run shares, over the current
 // NX by NY (the grid or the pre-run's strip).
 void ClearFourierSums(SolverState& s);
-// The open faces of the rectangle (x faces first, then y faces) and the walls,
-// each face by its handler in the fixed order.
-void ApplyOpenXFaces(SolverState& s);
-void ApplyOpenYFaces(SolverState& s);
+// The open faces of the rectangle and the walls, each face by its handler.
+// An x face's handler reads and writes only the x faces of its own line J, a
+// y face's only the y faces of its own row I, so the lines are shared among
+// the threads; within a line the open faces go first, then the walls in
+// order. Open y faces are handled only with `openY`.
+void ApplyBoundaryLines(SolverState& s, bool openY);
 // Work out the open x or y faces' fixed terms for the current wave direction;
 // run before each period's steps (the y faces after PrepareLateralInflow).
 void PrepareOpenXFaceTerms(SolverState& s);
@@ -59,8 +61,6 @@ void PrepareOpenYFaceTerms(SolverState& s);
 // of their water cell. Once per component, after its set-up.
 enum class Walls { All, HighXOnly };
 void ListWalls(SolverState& s, Walls walls);
-// The listed walls, cell by cell in row order; per cell x low, x high, y low, y high.
-void ApplyWalls(SolverState& s);
 // Works out the listed walls' reflection terms for the current wave
 // direction; runs before each period's steps.
 void PrepareWallTerms(SolverState& s);
