@@ -31,14 +31,15 @@ void Use(QPainter& p, const QColor& ink, const QBrush& fill = Qt::NoBrush) {
   p.setBrush(fill);
 }
 
-// A filled arrow head whose point is `tip`, pointing along `direction`.
-void Head(QPainter& p, QPointF tip, QPointF direction, const QColor& color) {
+// A filled arrow head whose point is `tip`, pointing along `direction`;
+// `size` is its length.
+void Head(QPainter& p, QPointF tip, QPointF direction, const QColor& color, double size = 3.5) {
   const double length = std::hypot(direction.x(), direction.y());
   const QPointF d = direction / length;
   const QPointF n(-d.y(), d.x());
   p.setPen(Qt::NoPen);
   p.setBrush(color);
-  p.drawPolygon(QPolygonF{tip, tip - d * 3.5 + n * 2.5, tip - d * 3.5 - n * 2.5});
+  p.drawPolygon(QPolygonF{tip, tip - d * size + n * size * 0.7, tip - d * size - n * size * 0.7});
 }
 
 // A sheet of paper with its top right corner folded.
@@ -128,8 +129,8 @@ void ZoomOut(QPainter& p) { Magnifier(p, false); }
 // The whole terrain: an island between the four corners of the window.
 void FitAll(QPainter& p) {
   Use(p, kLandInk, kLand);
-  p.drawPolygon(
-      QPolygonF{{3.5, 8.5}, {5.5, 4.5}, {9.5, 3.5}, {12.5, 5.5}, {12.5, 9.5}, {9.5, 11.5}, {5.5, 11.5}});
+  p.drawPolygon(QPolygonF{
+      {3.5, 9.5}, {4.5, 5.5}, {7.5, 3.5}, {10.5, 4.5}, {12.5, 7.5}, {11.5, 10.5}, {8.5, 11.5}, {6.5, 10.5}});
   Use(p, kInk);
   p.drawPolyline(QPolygonF{{0.5, 3.5}, {0.5, 0.5}, {3.5, 0.5}});
   p.drawPolyline(QPolygonF{{12.5, 0.5}, {15.5, 0.5}, {15.5, 3.5}});
@@ -293,9 +294,9 @@ void DepthComputation(QPainter& p) {
   Use(p, kEarthInk, kEarth);
   p.drawPolygon(QPolygonF{{0.5, 14.5}, {0.5, 12.5}, {8.5, 10.5}, {15.5, 5.5}, {15.5, 14.5}});
   Use(p, kInk);
-  p.drawLine(QPointF(4.5, 6.5), QPointF(4.5, 9.5));
-  Head(p, QPointF(4.5, 4), QPointF(0, -1), kInk);
-  Head(p, QPointF(4.5, 11.5), QPointF(0, 1), kInk);
+  p.drawLine(QPointF(4.5, 6), QPointF(4.5, 9));
+  Head(p, QPointF(4.5, 4), QPointF(0, -1), kInk, 2.5);
+  Head(p, QPointF(4.5, 11), QPointF(0, 1), kInk, 2.5);
 }
 
 void WaveComputation(QPainter& p) {
@@ -304,12 +305,12 @@ void WaveComputation(QPainter& p) {
 
 // A trial run: waves and a test flask.
 void WaveComputationTest(QPainter& p) {
-  for (double y : {3.5, 7.5}) Wave(p, 0.5, 15.5, y, kBlue);
+  for (double y : {2.5, 6.5}) Wave(p, 0.5, 15.5, y, kBlue);
   Use(p, kInk, kPaper);
-  p.drawPolygon(QPolygonF{{10.5, 8.5}, {13.5, 8.5}, {13.5, 10.5}, {15.5, 14.5}, {8.5, 14.5}, {10.5, 10.5}});
+  p.drawPolygon(QPolygonF{{10.5, 8.5}, {12.5, 8.5}, {12.5, 10.5}, {15.5, 14.5}, {7.5, 14.5}, {10.5, 10.5}});
   p.setPen(Qt::NoPen);
   p.setBrush(kGreen);
-  p.drawPolygon(QPolygonF{{10, 12}, {14, 12}, {15, 14}, {9, 14}});
+  p.drawPolygon(QPolygonF{{9.5, 12}, {13.5, 12}, {15, 14}, {8, 14}});
 }
 
 // Data for a series of runs: a stack of sheets of waves.
