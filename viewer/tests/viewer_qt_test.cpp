@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -165,6 +166,12 @@ TEST_F(ViewerWindow, MainProgramLaunchOpensTableBalanceAndSurface) {
   std::string head(4, '\0');
   in.read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
+
+  // Copy puts the picture of the active window on the clipboard.
+  Activate(window, "サーフェース図");
+  QApplication::clipboard()->clear();
+  window.Command(57634)->trigger();
+  EXPECT_TRUE(HasLegend(QApplication::clipboard()->image()));
   EXPECT_TRUE(ui.messages().empty());
   Discard(window);
 }
