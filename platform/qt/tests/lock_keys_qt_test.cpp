@@ -1,0 +1,73 @@
+#include "platform/qt/lock_keys_qt.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include "platform/lock_keys.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+namespace brel {
+namespace {
+
+QGuiApplication& App() {
+  static int argc = 1;
+  static char name[] = "lock_keys_qt_test";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+  return app;
+}
+
+struct QtLockKeysTest : ::testing::Test {
+  void SetUp() override {
+    App();
+    InstallQtLockKeys();
+  }
+  void TearDown() override { UninstallQtLockKeys(); }
+  static bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+};
+
+TEST_F(QtLockKeysTest, WithoutAnXServerTheStateIsUnknown) {
+  if (OnX()) GTEST_SKIP() << "runs without an X server";
+  EXPECT_EQ(LockKeyState().Read(), LockKeys{});
+}
+
+// The keymap lights "Caps Lock" and "Num Lock" from the locked modifiers that
+// their keys lock, so locking the modifier is what pressing the key does.
+TEST_F(QtLockKeysTest, ReadsTheIndicatorsTheServerLights) {
+  if (!OnX()) GTEST_SKIP() << "needs an X server";
+  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  ASSERT_NE(display, nullptr);
+
+  struct Case {
+    const char* name;
+    KeySym key;
+    bool LockKeys::*lit;
+  };
+  for (const Case& c : {Case{"Caps Lock", XK_Caps_Lock, &LockKeys::caps}, Case{"Num Lock", XK_Num_Lock, &LockKeys::num}}) {
+    SCOPED_TRACE(c.name);
+    const unsigned mask = XkbKeysymToModifiers(display, c.key);
+    ASSERT_NE(mask, 0u) << "the keymap binds no modifier to the key";
+
+    XkbLockModifiers(display, XkbUseCoreKbd, mask, mask);
+    LockKeys on = LockKeyState().Read();
+    EXPECT_TRUE(on.known);
+    EXPECT_TRUE(on.*c.lit);
+    LockKeys onlyThis{true};
+    onlyThis.*c.lit = true;
+    EXPECT_EQ(on, onlyThis) << "no other indicator follows";
+
+    XkbLockModifiers(display, XkbUseCoreKbd, mask, 0);
+    EXPECT_EQ(LockKeyState().Read(), LockKeys{true});
+  }
+}
+
+TEST_F(QtLockKeysTest, UninstallLeavesTheStateUnknown) {
+  UninstallQtLockKeys();
+  EXPECT_EQ(LockKeyState().Read(), LockKeys{});
+}
+
+}  // namespace
+}  // namespace brel
