@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <iterator>
 #include <memory>
 
 #include "platform/lock_keys.h"
@@ -14,22 +15,30 @@ namespace {
 
 // The indicators as the X keyboard extension names them; the keymap decides
 // which keys and modifiers light them, so the names are what stays put.
-constexpr const char* kIndicatorNames[] = {"Kana", "Caps Lock", "Num Lock", "Scroll Lock"};
-constexpr int kIndicatorCount = 4;
+struct Indicator {
+  const char* name;
+  bool LockKeys::*lit;
+};
+constexpr Indicator kIndicators[] = {
+    {"Kana", &LockKeys::kana},
+    {"Caps Lock", &LockKeys::caps},
+    {"Num Lock", &LockKeys::num},
+    {"Scroll Lock", &LockKeys::scroll},
+};
+constexpr int kIndicatorCount = std::size(kIndicators);
 
 class XkbLockKeys : public LockKeyService {
  public:
   explicit XkbLockKeys(Display* display) : display_(display) {
-    XInternAtoms(display_, const_cast<char**>(kIndicatorNames), kIndicatorCount, False, atoms_);
+    char* names[kIndicatorCount];
+    for (int i = 0; i < kIndicatorCount; ++i) names[i] = const_cast<char*>(kIndicators[i].name);
+    XInternAtoms(display_, names, kIndicatorCount, False, atoms_);
   }
 
   LockKeys Read() override {
     LockKeys keys;
     keys.known = true;
-    keys.kana = Lit(atoms_[0]);
-    keys.caps = Lit(atoms_[1]);
-    keys.num = Lit(atoms_[2]);
-    keys.scroll = Lit(atoms_[3]);
+    for (int i = 0; i < kIndicatorCount; ++i) keys.*kIndicators[i].lit = Lit(atoms_[i]);
     return keys;
   }
 

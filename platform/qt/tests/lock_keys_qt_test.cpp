@@ -64,6 +64,31 @@ TEST_F(QtLockKeysTest, ReadsTheIndicatorsTheServerLights) {
   }
 }
 
+// Scroll Lock and Kana are usually lit by the desktop itself rather than by a
+// locked modifier; the server lets a client switch such indicators by name,
+// and adds one the keymap lacks.
+TEST_F(QtLockKeysTest, ReadsIndicatorsSwitchedByName) {
+  if (!OnX()) GTEST_SKIP() << "needs an X server";
+  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  ASSERT_NE(display, nullptr);
+
+  struct Case {
+    const char* name;
+    bool LockKeys::*lit;
+  };
+  for (const Case& c : {Case{"Scroll Lock", &LockKeys::scroll}, Case{"Kana", &LockKeys::kana}}) {
+    SCOPED_TRACE(c.name);
+    const Atom name = XInternAtom(display, c.name, False);
+    ASSERT_TRUE(XkbSetNamedIndicator(display, name, True, True, True, nullptr));
+    LockKeys onlyThis{true};
+    onlyThis.*c.lit = true;
+    EXPECT_EQ(LockKeyState().Read(), onlyThis);
+
+    ASSERT_TRUE(XkbSetNamedIndicator(display, name, True, False, False, nullptr));
+    EXPECT_EQ(LockKeyState().Read(), LockKeys{true});
+  }
+}
+
 TEST_F(QtLockKeysTest, UninstallLeavesTheStateUnknown) {
   UninstallQtLockKeys();
   EXPECT_EQ(LockKeyState().Read(), LockKeys{});
