@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/lock_keys.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace brel {
+
+void PrintTo(const LockKeys& keys, std::ostream* out) {
+  *out << (keys.known ? "known" : "unknown") << (keys.kana ? " kana" : "") << (keys.caps ? " caps" : "")
+       << (keys.num ? " num" : "") << (keys.scroll ? " scroll" : "");
+}
+
 namespace {
 
 QGuiApplication& App() {
@@ -29,6 +37,22 @@ struct QtLockKeysTest : ::testing::Test {
   static bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 };
 
+// On an X server: its display, and the state with one indicator lit.
+struct XLockKeysTest : QtLockKeysTest {
+  Display* display = nullptr;
+  void SetUp() override {
+    if (!OnX()) GTEST_SKIP() << "needs an X server";
+    QtLockKeysTest::SetUp();
+    display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    ASSERT_NE(display, nullptr);
+  }
+  static LockKeys Only(bool LockKeys::*lit) {
+    LockKeys keys{true};
+    keys.*lit = true;
+    return keys;
+  }
+};
+
 TEST_F(QtLockKeysTest, WithoutAnXServerTheStateIsUnknown) {
   if (OnX()) GTEST_SKIP() << "runs without an X server";
   EXPECT_EQ(LockKeyState().Read(), LockKeys{});
@@ -36,11 +60,7 @@ TEST_F(QtLockKeysTest, WithoutAnXServerTheStateIsUnknown) {
 
 // The keymap lights "Caps Lock" and "Num Lock" from the locked modifiers that
 // their keys lock, so locking the modifier is what pressing the key does.
-TEST_F(QtLockKeysTest, ReadsTheIndicatorsTheServerLights) {
-  if (!OnX()) GTEST_SKIP() << "needs an X server";
-  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
-  ASSERT_NE(display, nullptr);
-
+TEST_F(XLockKeysTest, ReadsTheIndicatorsTheServerLights) {
   struct Case {
     const char* name;
     KeySym key;
@@ -52,12 +72,7 @@ TEST_F(QtLockKeysTest, ReadsTheIndicatorsTheServerLights) {
     ASSERT_NE(mask, 0u) << "the keymap binds no modifier to the key";
 
     XkbLockModifiers(display, XkbUseCoreKbd, mask, mask);
-    LockKeys on = LockKeyState().Read();
-    EXPECT_TRUE(on.known);
-    EXPECT_TRUE(on.*c.lit);
-    LockKeys onlyThis{true};
-    onlyThis.*c.lit = true;
-    EXPECT_EQ(on, onlyThis) << "no other indicator follows";
+    EXPECT_EQ(LockKeyState().Read(), Only(c.lit)) << "no other indicator follows";
 
     XkbLockModifiers(display, XkbUseCoreKbd, mask, 0);
     EXPECT_EQ(LockKeyState().Read(), LockKeys{true});
@@ -67,11 +82,7 @@ TEST_F(QtLockKeysTest, ReadsTheIndicatorsTheServerLights) {
 // Scroll Lock and Kana are usually lit by the desktop itself rather than by a
 // locked modifier; the server lets a client switch such indicators by name,
 // and adds one the keymap lacks.
-TEST_F(QtLockKeysTest, ReadsIndicatorsSwitchedByName) {
-  if (!OnX()) GTEST_SKIP() << "needs an X server";
-  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
-  ASSERT_NE(display, nullptr);
-
+TEST_F(XLockKeysTest, ReadsIndicatorsSwitchedByName) {
   struct Case {
     const char* name;
     bool LockKeys::*lit;
@@ -80,9 +91,7 @@ TEST_F(QtLockKeysTest, ReadsIndicatorsSwitchedByName) {
     SCOPED_TRACE(c.name);
     const Atom name = XInternAtom(display, c.name, False);
     ASSERT_TRUE(XkbSetNamedIndicator(display, name, True, True, True, nullptr));
-    LockKeys onlyThis{true};
-    onlyThis.*c.lit = true;
-    EXPECT_EQ(LockKeyState().Read(), onlyThis);
+    EXPECT_EQ(LockKeyState().Read(), Only(c.lit));
 
     ASSERT_TRUE(XkbSetNamedIndicator(display, name, True, False, False, nullptr));
     EXPECT_EQ(LockKeyState().Read(), LockKeys{true});
