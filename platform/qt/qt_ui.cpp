@@ -317,9 +317,23 @@ class QtBox : public ProgressBox {
         true);
   }
 
+  // Closes a box window. A question still up over it (the run ended while the
+  // user was being asked something) is its child: the window stays, showing how
+  // the run ended, until the question is answered, and goes then.
+  static void CloseWindow(BoxWindow* window) {
+    if (!window) return;
+    const QList<QMessageBox*> asking = window->findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly);
+    if (asking.isEmpty()) {
+      delete window;
+      return;
+    }
+    std::erase(OpenWindows(), window);
+    for (QMessageBox* question : asking) QObject::connect(question, &QDialog::finished, window, &QObject::deleteLater);
+  }
+
   ~QtBox() override {
     // Queued after every pending update, so those land in a window still there.
-    OnGui([window = window_] { delete window.data(); }, false);
+    OnGui([window = window_] { CloseWindow(window.data()); }, false);
     if (OnGuiThread()) QCoreApplication::processEvents();
   }
 
@@ -407,9 +421,15 @@ class QtUi : public MessageService, public ProgressService {
     MsgAnswer answer = DefaultAnswer(buttons);
     OnGui(
         [&] {
-          QMessageBox box(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner());
-          box.setObjectName("message");
-          answer = Answer(box.exec(), buttons);
+          // On the heap: whatever happens to its owner meanwhile, the box is
+          // never freed as a child while it still runs here.
+          QPointer<QMessageBox> box = new QMessageBox(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner());
+          box->setObjectName("message");
+          const int button = box->exec();
+          if (box) {
+            answer = Answer(button, buttons);
+            delete box.data();
+          }
         },
         true);
     return answer;

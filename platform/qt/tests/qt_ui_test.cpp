@@ -191,6 +191,40 @@ TEST_F(QtUiTest, CancelReachesTheWorkerAndItsQuestionWaitsForTheAnswer) {
   EXPECT_TRUE(cancelCleared);
 }
 
+// A run that ends while a question is up over its box (the user closing the
+// project mid-run) closes its box: the box stays, showing how the run ended,
+// until the question is answered, and goes then.
+TEST_F(QtUiTest, ABoxWaitsForTheQuestionOverItBeforeItCloses) {
+  std::atomic<bool> release{false}, released{false};
+  std::thread worker([&] {
+    {
+      auto box = Progress().Open("test-box");
+      box->SetText("title", "owner");
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    released = true;
+  });
+  ASSERT_TRUE(RunUntil([&] { return Window("owner") != nullptr; }));
+  bool boxStayedWhileAsked = false;
+  int ticks = 0;
+  QTimer step;
+  QObject::connect(&step, &QTimer::timeout, [&] {
+    QMessageBox* question = Question();
+    if (!question) return;
+    release = true;  // the run ends: its handle closes the box
+    if (!released || ++ticks < 10) return;  // let the close reach the window
+    step.stop();
+    boxStayedWhileAsked = Window("owner") != nullptr && question->isVisible();
+    question->button(QMessageBox::Yes)->click();
+  });
+  step.start(5);
+  const MsgAnswer answer = ShowMessage("保存しますか?", "Brel_Win", MsgButtons::YesNo, MsgIcon::Question);
+  worker.join();
+  EXPECT_TRUE(boxStayedWhileAsked);
+  EXPECT_EQ(answer, MsgAnswer::Yes);
+  EXPECT_TRUE(RunUntil([&] { return Window("owner") == nullptr; }));
+}
+
 TEST_F(QtUiTest, ClosingTheWindowCountsAsCancel) {
   auto box = Progress().Open("test-box");
   box->SetText("title", "close me");
