@@ -1,6 +1,8 @@
 #include "main/view/color_contour_map.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -17,15 +19,46 @@ constexpr double kPi = 3.141592653589793;
 const Rgb kBlack{0, 0, 0};
 const Rgb kWhite{255, 255, 255};
 
-// The varying component of the ramp: trunc(fraction × 255), rising or falling
-// from 255, held to 0..255.
-[[gnu::always_inline]] inline std::uint8_t RampComponent(double fraction, bool falling) {
+// The rising component of the ramp: trunc(fraction × 255) held to 0..255; a
+// falling one is 255 less this.
+[[gnu::always_inline]] inline std::uint8_t RampLevel(double fraction) {
   const double x = fraction * 255.0;
   // Below 2^52 in size the conversion through an integer truncates exactly and
   // costs no library call.
   double k = std::fabs(x) < 4503599627370496.0 ? static_cast<double>(static_cast<long long>(x)) : std::trunc(x);
   if (std::isnan(k)) k = 0.0;
-  return static_cast<std::uint8_t>(std::clamp(falling ? 255.0 - k : k, 0.0, 255.0));
+  return static_cast<std::uint8_t>(std::clamp(k, 0.0, 255.0));
+}
+
+std::uint8_t Falling(std::uint8_t level) { return static_cast<std::uint8_t>(255 - level); }
+
+std::uint32_t PackRgb(Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
+
+Rgb UnpackRgb(std::uint32_t p) {
+  return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+}
+
+// Doubles in their numeric order as integers (both zeros at 0), so that a
+// search can halve the doubles between two values.
+std::int64_t OrderKey(double x) {
+  const auto bits = std::bit_cast<std::int64_t>(x);
+  return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
+}
+
+double OfOrderKey(std::int64_t key) {
+  return key < 0 ? std::bit_cast<double>(-key | std::numeric_limits<std::int64_t>::min()) : std::bit_cast<double>(key);
+}
+
+std::uint64_t KeyDistance(std::int64_t a, std::int64_t b) {
+  return a < b ? static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a)
+               : static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b);
+}
+
+// The key `step` from `from` toward `to`, stopping at `to`.
+std::int64_t Toward(std::int64_t from, std::int64_t to, std::uint64_t step) {
+  if (KeyDistance(from, to) <= step) return to;
+  const auto f = static_cast<std::uint64_t>(from);
+  return static_cast<std::int64_t>(from < to ? f + step : f - step);
 }
 
 // One corner of a grid cell: whether its node exists, its position in the area
@@ -112,10 +145,10 @@ double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerM
   const auto& t = colours.t;
   if (colours.colourCount == 0) {
     if (!(v >= t[0] && v <= t[8])) return outside;
-    if (t[6] - 0.0001 < v) return {255, RampComponent((v - t[6]) / (t[8] - t[6]), true), 0};
-    if (t[4] - 0.0001 < v) return {RampComponent((v - t[4]) / (t[6] - t[4]), false), 255, 0};
-    if (t[2] - 0.0001 < v) return {0, 255, RampComponent((v - t[2]) / (t[4] - t[2]), true)};
-    return {0, RampComponent((v - t[0]) / (t[2] - t[0]), false), 255};
+    if (t[6] - 0.0001 < v) return {255, Falling(RampLevel((v - t[6]) / (t[8] - t[6]))), 0};
+    if (t[4] - 0.0001 < v) return {RampLevel((v - t[4]) / (t[6] - t[4])), 255, 0};
+    if (t[2] - 0.0001 < v) return {0, 255, Falling(RampLevel((v - t[2]) / (t[4] - t[2])))};
+    return {0, RampLevel((v - t[0]) / (t[2] - t[0])), 255};
   }
   for (int k = 0; k < 4; ++k) {
     if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) {
@@ -178,8 +211,8 @@ class ScreenMapping {
 // store touch one place; the rows go to the canvas in runs.
 class PixelField {
  public:
-  PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h, ScreenWorkspace& work)
-      : mapping_(mapping), colours_(colours), w_(w), h_(h), left_(mapping.sx()), top_(mapping.sy()),
+  PixelField(const ScreenMapping& mapping, const ContourPalette& palette, int w, int h, ScreenWorkspace& work)
+      : mapping_(mapping), palette_(palette), w_(w), h_(h), left_(mapping.sx()), top_(mapping.sy()),
         right_(w + 1.0), bottom_(h + 1.0), stride_(static_cast<std::size_t>(w) + 1),
         pixels_(work.pixels), row_(work.row) {
     pixels_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
@@ -207,7 +240,7 @@ class PixelField {
           continue;
         }
         int end = x;
-        for (; end < w_ && line[end] != 0; ++end) row_[end] = Unpack(line[end]);
+        for (; end < w_ && line[end] != 0; ++end) row_[end] = UnpackRgb(line[end]);
         dc.PutPixelRow(x, y, &row_[x], end - x);
         x = end;
       }
@@ -218,14 +251,10 @@ class PixelField {
   static constexpr std::uint32_t kReached = 1u << 24;
   // Kept out of line: a point mostly lands on a pixel already reached, and the
   // loops that plot stay small.
-  [[gnu::noinline]] std::uint32_t Colour(double value) const { return Pack(ColourOfValue(value, colours_, 0)); }
-  static std::uint32_t Pack(Rgb c) { return kReached | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
-  static Rgb Unpack(std::uint32_t p) {
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
-  }
+  [[gnu::noinline]] std::uint32_t Colour(double value) const { return kReached | palette_.Packed(value); }
 
   const ScreenMapping& mapping_;
-  const ContourColours& colours_;
+  const ContourPalette& palette_;
   int w_, h_;
   double left_, top_, right_, bottom_;  // the field's edges: the scroll position, its size + 1
   std::size_t stride_;
@@ -792,11 +821,85 @@ Rgb ContourColorForValue(double v, const ContourColours& colours, int flag) {
   return ColourOfValue(v, colours, flag);
 }
 
+ContourPalette::Band::Band(double low, double high, std::uint32_t base, int shift, std::uint32_t flip)
+    : low_(low), span_(high - low), scale_(255.0 / span_), base_(base), flip_(flip), shift_(shift) {
+  limited_ = std::isfinite(low_) && std::isfinite(span_) && span_ > 0.0 && std::isfinite(scale_);
+  if (!limited_) return;
+  // The level never falls as the value rises (each rounded step keeps the
+  // order), so the least value of each level is found by halving between a
+  // value below it and one at or above it, gathered around the level's
+  // nominal start.
+  auto level = [this](std::int64_t key) { return RampLevel((OfOrderKey(key) - low_) / span_); };
+  const std::int64_t lowest = OrderKey(std::numeric_limits<double>::lowest());
+  const std::int64_t highest = OrderKey(std::numeric_limits<double>::max());
+  for (int k = 1; k <= 255; ++k) {
+    const std::int64_t guess = OrderKey(low_ + span_ * (k / 255.0));
+    std::int64_t below = guess, reaching = guess;
+    for (std::uint64_t step = 1; below != lowest && level(below) >= k; step *= 2) {
+      reaching = below;
+      below = Toward(below, lowest, step);
+    }
+    for (std::uint64_t step = 1; reaching != highest && level(reaching) < k; step *= 2) {
+      below = reaching;
+      reaching = Toward(reaching, highest, step);
+    }
+    if (level(reaching) < k) {
+      limits_[static_cast<std::size_t>(k)] = std::numeric_limits<double>::infinity();
+      continue;
+    }
+    if (level(below) >= k) {
+      limits_[static_cast<std::size_t>(k)] = -std::numeric_limits<double>::infinity();
+      continue;
+    }
+    while (Toward(below, reaching, 1) != reaching) {
+      const std::int64_t middle = Toward(below, reaching, KeyDistance(below, reaching) / 2);
+      (level(middle) >= k ? reaching : below) = middle;
+    }
+    limits_[static_cast<std::size_t>(k)] = OfOrderKey(reaching);
+  }
+}
+
+[[gnu::always_inline]] inline std::uint32_t ContourPalette::Band::Level(double v) const {
+  if (!limited_) return RampLevel((v - low_) / span_);
+  // A product in place of the quotient lands on the level or next to it; the
+  // limits settle which.
+  const double x = (v - low_) * scale_;
+  int k = x > 0.0 ? (x < 255.0 ? static_cast<int>(x) : 255) : 0;
+  while (k < 255 && v >= limits_[static_cast<std::size_t>(k) + 1]) ++k;
+  while (k > 0 && v < limits_[static_cast<std::size_t>(k)]) --k;
+  return static_cast<std::uint32_t>(k);
+}
+
+ContourPalette::ContourPalette(const ContourColours& colours) : colours_(colours) {
+  if (colours_.colourCount != 0) return;
+  const auto& t = colours_.t;
+  // Blue rising to cyan, cyan falling to green, green rising to yellow,
+  // yellow falling to red.
+  const std::uint32_t base[4] = {0x0000ff, 0x00ff00, 0x00ff00, 0xff0000};
+  const int shift[4] = {8, 0, 16, 8};
+  const std::uint32_t flip[4] = {0, 0xff, 0, 0xff};
+  for (std::size_t k = 0; k < 4; ++k) {
+    cuts_[k] = t[2 * k] - 0.0001;
+    bands_[k] = Band(t[2 * k], t[2 * k + 2], base[k], shift[k], flip[k]);
+  }
+}
+
+std::uint32_t ContourPalette::Packed(double v) const {
+  const auto& t = colours_.t;
+  if (colours_.colourCount != 0) return PackRgb(ColourOfValue(v, colours_, 0));
+  if (!(v >= t[0] && v <= t[8])) return 0;
+  if (cuts_[3] < v) return bands_[3].Packed(v);
+  if (cuts_[2] < v) return bands_[2].Packed(v);
+  if (cuts_[1] < v) return bands_[1].Packed(v);
+  return bands_[0].Packed(v);
+}
+
+Rgb ContourPalette::Colour(double v) const { return UnpackRgb(Packed(v)); }
+
 void DrawColorContourMap(const LayerTarget& t) {
   const CBrel_WinDoc& doc = t.doc;
   const CDigitalMap& map = doc.m_DigitalMap;
   if (doc.m_Inf.m_nCalcState != 3 || map.GetNodeCount() < 1) return;
-  const ContourColours colours = ContourColoursOf(doc);
   ScreenWorkspace& work = Workspace();
   const NodeTable nodes(doc, work.corners);
   const ScreenMapping mapping(t);
@@ -819,7 +922,8 @@ void DrawColorContourMap(const LayerTarget& t) {
   if (!(p > 0.0) || !(s > 0.0) || !std::isfinite(s)) return;
   const int n = s <= 1.0 ? 1 : brel::TruncateToInt(std::ceil(s));
   const int rows = nodes.rows(), cols = nodes.cols();
-  PixelField field(mapping, colours, w, h, work);
+  const ContourPalette palette(ContourColoursOf(doc));
+  PixelField field(mapping, palette, w, h, work);
   if (n == 1) {
     PlotCoarse(field, nodes, rows, cols, p, s);
   } else {

@@ -31,6 +31,44 @@ ContourColours ContourColoursOf(const CBrel_WinDoc& doc);
 // range or outside every band.
 brel::Rgb ContourColorForValue(double value, const ContourColours& colours, int flag);
 
+// The screen colours of a scheme, each equal to ContourColorForValue's (flag 0),
+// found without a division: a ramp band keeps the values at which its varying
+// component steps, and a value's component is the number of those it reaches.
+class ContourPalette {
+ public:
+  explicit ContourPalette(const ContourColours& colours);
+  brel::Rgb Colour(double value) const;
+  // The colour as 0xRRGGBB.
+  std::uint32_t Packed(double value) const;
+
+ private:
+  // One ramp band: its fixed components in `base`, and the rising component
+  // trunc((v - low) / (high - low) × 255), held to 0..255, xor `flip` (255 for
+  // a falling one) at bit `shift`.
+  class Band {
+   public:
+    Band() = default;
+    Band(double low, double high, std::uint32_t base, int shift, std::uint32_t flip);
+    std::uint32_t Packed(double v) const { return base_ | (Level(v) ^ flip_) << shift_; }
+
+   private:
+    std::uint32_t Level(double v) const;
+
+    double low_ = 0.0, span_ = 1.0, scale_ = 255.0;
+    std::uint32_t base_ = 0, flip_ = 0;
+    int shift_ = 0;
+    // limits_[k], 1 <= k <= 255: the least value whose level is k or more.
+    // Without limits (a band of no finite width) the level is computed.
+    std::array<double, 256> limits_{};
+    bool limited_ = false;
+  };
+
+  ContourColours colours_;
+  // The band cuts: values above cut k belong to ramp band k (k = 1..3).
+  double cuts_[4] = {};
+  Band bands_[4];
+};
+
 // The screen map into the view's back buffer, when results are loaded.
 void DrawColorContourMap(const LayerTarget& t);
 
