@@ -186,8 +186,12 @@ class ScreenMapping {
     by_ = (cR_ * c - sR_ * s) * k;
     ey_ = ((areaY_ - originY_) * c - (areaX_ - originX_) * s) * k + centerY_;
   }
-  CPointD Logical(double u, double v) const {
-    return {ax_ * u + bx_ * v + ex_, CDrawCoord::kCanvasSize - (ay_ * u + by_ * v + ey_)};
+  CPointD Logical(double u, double v) const { return Logical(u, RowTerms(v)); }
+  // Logical() in two steps for points that share v: the v terms once, then
+  // each u, summed in the same order.
+  CPointD RowTerms(double v) const { return {bx_ * v, by_ * v}; }
+  CPointD Logical(double u, CPointD row) const {
+    return {ax_ * u + row.x + ex_, CDrawCoord::kCanvasSize - (ay_ * u + row.y + ey_)};
   }
   CanvasPoint Device(double u, double v) const {
     CPointD l = Logical(u, v);
@@ -223,13 +227,20 @@ class PixelField {
   // integral number of pixels) land within rounding error of pixel edges, where
   // truncation would send neighbours to one pixel and leave gap rows and columns.
   [[gnu::always_inline]] void Plot(float u, float v, double value) {
-    CPointD l = mapping_.Logical(u, v);
-    const double dx = l.x - left_ + 0.5, dy = l.y - top_ + 0.5;
-    if (!(dx >= 0.0 && dy >= 0.0 && dx < right_ && dy < bottom_)) return;
-    const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
-    std::uint32_t& pixel = pixels_[static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px)];
-    if (pixel == 0) pixel = Colour(value);
+    if (std::uint32_t* pixel = Unreached(u, mapping_.RowTerms(v))) Reach(*pixel, value);
   }
+
+  // The pixel of the point (u, v), given v's row terms, when nothing has
+  // reached it yet; else null. Its value is wanted only then.
+  [[gnu::always_inline]] std::uint32_t* Unreached(float u, CPointD row) {
+    const CPointD l = mapping_.Logical(u, row);
+    const double dx = l.x - left_ + 0.5, dy = l.y - top_ + 0.5;
+    if (!(dx >= 0.0 && dy >= 0.0 && dx < right_ && dy < bottom_)) return nullptr;
+    const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
+    std::uint32_t* pixel = &pixels_[static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px)];
+    return *pixel == 0 ? pixel : nullptr;
+  }
+  void Reach(std::uint32_t& pixel, double value) const { pixel = Colour(value); }
 
   void Flush(brel::Canvas& dc) {
     for (int y = 0; y < h_; ++y) {
@@ -357,14 +368,17 @@ class StepWindow {
   double x0_ = 0.0, y0_ = 0.0, xj_ = 0.0, yj_ = 0.0, xi_ = 0.0, yi_ = 0.0, margin_ = 2.0;
 };
 
+// Cells of up to this many sub-steps a side are walked whole: solving their
+// window would cost more than it saves.
+constexpr int kWholeCell = 64;
+
 // The interpolated points of one visible cell. Edge values follow the corners:
 // L from k0 to k1, R from k2 to k3, the diagonal T between the corners on
 // either side of a missing one, each in n steps.
 void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell& cell, int n, float sub,
                     double pitch, int w, int h) {
   const Corner* k = cell.k;
-  // Small cells are walked whole: solving their window would cost more than it saves.
-  const bool windowed = n > 64;
+  const bool windowed = n > kWholeCell;
   auto ramp = [n](double a, double b) {
     const double step = (b - a) / n;
     return [a, step](long long i) { return a + step * static_cast<double>(i); };
@@ -381,9 +395,12 @@ void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell&
     for (long long i = iFirst; i <= iLast; ++i) {
       long long j0 = jFirst(i), j1 = jLast(i);
       if (window) window->Columns(i, j0, j1);
+      const CPointD row = mapping.RowTerms(base.y + sv * static_cast<float>(i) * sub);
       const auto value = rowValue(i);
       for (long long j = j0; j <= j1; ++j) {
-        field.Plot(base.x + su * static_cast<float>(j) * sub, base.y + sv * static_cast<float>(i) * sub, value(j));
+        if (std::uint32_t* pixel = field.Unreached(base.x + su * static_cast<float>(j) * sub, row)) {
+          field.Reach(*pixel, value(j));
+        }
       }
     }
   };
@@ -443,10 +460,35 @@ void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell&
   }
 }
 
+// A cell of four corners walked whole, row by row from k0: row i runs from
+// L(i) (k0 toward k1) to R(i) (k2 toward k3), each in n steps, at the offsets
+// j·sub. A row's values are worked out once a point of it reaches a pixel first.
+void PlotWholeCell(PixelField& field, const ScreenMapping& mapping, const Corner& k0, const Corner& k1,
+                   const Corner& k2, const Corner& k3, int n, const float* offsets) {
+  const double stepL = (k1.value - k0.value) / n, stepR = (k3.value - k2.value) / n;
+  for (int i = 0; i < n; ++i) {
+    const CPointD row = mapping.RowTerms(k0.position.y + offsets[i]);
+    double left = 0.0, step = 0.0;
+    bool known = false;
+    for (int j = 0; j < n; ++j) {
+      std::uint32_t* pixel = field.Unreached(k0.position.x + offsets[j], row);
+      if (pixel == nullptr) continue;
+      if (!known) {
+        left = k0.value + stepL * i;
+        step = (k2.value + stepR * i - left) / n;
+        known = true;
+      }
+      field.Reach(*pixel, left + step * j);
+    }
+  }
+}
+
 // Cells of more than a pixel, subdivided n times each way.
 void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeTable& nodes,
                int rows, int cols, double p, int n, int w, int h) {
   const float sub = static_cast<float>(p / n);
+  float offsets[kWholeCell];
+  for (int j = 0; j < std::min(n, kWholeCell); ++j) offsets[j] = static_cast<float>(j) * sub;
   // Device corners of the grid lines along the cells' lower and upper edges.
   std::vector<CanvasPoint> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
   for (int c = 0; c <= cols; ++c) lower[c] = mapping.Device(c * p, 0.0);
@@ -465,6 +507,14 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
       }
       const int landRow = lastRow ? r - 1 : r, landCol = lastCol ? c - 1 : c;
       if (doc.m_DigitalMap.GetCellCode(landRow, landCol) < 0) continue;
+      if (n <= kWholeCell && !lastRow && !lastCol) {
+        const Corner &k0 = nodes.At(r, c), &k1 = nodes.At(r + 1, c), &k2 = nodes.At(r, c + 1),
+                     &k3 = nodes.At(r + 1, c + 1);
+        if (k0.exists && k1.exists && k2.exists && k3.exists) {
+          PlotWholeCell(field, mapping, k0, k1, k2, k3, n, offsets);
+          continue;
+        }
+      }
       Cell cell;
       const int rowsOf[4] = {r, r + 1, r, r + 1}, colsOf[4] = {c, c, c + 1, c + 1};
       bool ended = false;
