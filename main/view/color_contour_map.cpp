@@ -260,9 +260,7 @@ class PixelField {
 
  private:
   static constexpr std::uint32_t kReached = 1u << 24;
-  // Kept out of line: a point mostly lands on a pixel already reached, and the
-  // loops that plot stay small.
-  [[gnu::noinline]] std::uint32_t Colour(double value) const { return kReached | palette_.Packed(value); }
+  std::uint32_t Colour(double value) const { return kReached | palette_.Packed(value); }
 
   const ScreenMapping& mapping_;
   const ContourPalette& palette_;
@@ -875,50 +873,44 @@ ContourPalette::Band::Band(double low, double high, std::uint32_t base, int shif
     : low_(low), span_(high - low), scale_(255.0 / span_), base_(base), flip_(flip), shift_(shift) {
   limited_ = std::isfinite(low_) && std::isfinite(span_) && span_ > 0.0 && std::isfinite(scale_);
   if (!limited_) return;
+  limits_.front() = -std::numeric_limits<double>::infinity();
+  limits_.back() = std::numeric_limits<double>::quiet_NaN();
   // The level never falls as the value rises (each rounded step keeps the
   // order), so the least value of each level is found by halving between a
   // value below it and one at or above it, gathered around the level's
   // nominal start.
-  auto level = [this](std::int64_t key) { return RampLevel((OfOrderKey(key) - low_) / span_); };
+  auto level = [this](std::int64_t key) { return ComputedLevel(OfOrderKey(key)); };
   const std::int64_t lowest = OrderKey(std::numeric_limits<double>::lowest());
   const std::int64_t highest = OrderKey(std::numeric_limits<double>::max());
   for (int k = 1; k <= 255; ++k) {
     const std::int64_t guess = OrderKey(low_ + span_ * (k / 255.0));
     std::int64_t below = guess, reaching = guess;
-    for (std::uint64_t step = 1; below != lowest && level(below) >= k; step *= 2) {
+    const auto k32 = static_cast<std::uint32_t>(k);
+    for (std::uint64_t step = 1; below != lowest && level(below) >= k32; step *= 2) {
       reaching = below;
       below = Toward(below, lowest, step);
     }
-    for (std::uint64_t step = 1; reaching != highest && level(reaching) < k; step *= 2) {
+    for (std::uint64_t step = 1; reaching != highest && level(reaching) < k32; step *= 2) {
       below = reaching;
       reaching = Toward(reaching, highest, step);
     }
-    if (level(reaching) < k) {
+    if (level(reaching) < k32) {
       limits_[static_cast<std::size_t>(k)] = std::numeric_limits<double>::infinity();
       continue;
     }
-    if (level(below) >= k) {
+    if (level(below) >= k32) {
       limits_[static_cast<std::size_t>(k)] = -std::numeric_limits<double>::infinity();
       continue;
     }
     while (Toward(below, reaching, 1) != reaching) {
       const std::int64_t middle = Toward(below, reaching, KeyDistance(below, reaching) / 2);
-      (level(middle) >= k ? reaching : below) = middle;
+      (level(middle) >= k32 ? reaching : below) = middle;
     }
     limits_[static_cast<std::size_t>(k)] = OfOrderKey(reaching);
   }
 }
 
-[[gnu::always_inline]] inline std::uint32_t ContourPalette::Band::Level(double v) const {
-  if (!limited_) return RampLevel((v - low_) / span_);
-  // A product in place of the quotient lands on the level or next to it; the
-  // limits settle which.
-  const double x = (v - low_) * scale_;
-  int k = x > 0.0 ? (x < 255.0 ? static_cast<int>(x) : 255) : 0;
-  while (k < 255 && v >= limits_[static_cast<std::size_t>(k) + 1]) ++k;
-  while (k > 0 && v < limits_[static_cast<std::size_t>(k)]) --k;
-  return static_cast<std::uint32_t>(k);
-}
+std::uint32_t ContourPalette::Band::ComputedLevel(double v) const { return RampLevel((v - low_) / span_); }
 
 ContourPalette::ContourPalette(const ContourColours& colours) : colours_(colours) {
   if (colours_.colourCount != 0) return;
@@ -934,15 +926,7 @@ ContourPalette::ContourPalette(const ContourColours& colours) : colours_(colours
   }
 }
 
-std::uint32_t ContourPalette::Packed(double v) const {
-  const auto& t = colours_.t;
-  if (colours_.colourCount != 0) return PackRgb(ColourOfValue(v, colours_, 0));
-  if (!(v >= t[0] && v <= t[8])) return 0;
-  if (cuts_[3] < v) return bands_[3].Packed(v);
-  if (cuts_[2] < v) return bands_[2].Packed(v);
-  if (cuts_[1] < v) return bands_[1].Packed(v);
-  return bands_[0].Packed(v);
-}
+std::uint32_t ContourPalette::PackedBand(double v) const { return PackRgb(ColourOfValue(v, colours_, 0)); }
 
 Rgb ContourPalette::Colour(double v) const { return UnpackRgb(Packed(v)); }
 

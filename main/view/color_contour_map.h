@@ -39,7 +39,15 @@ class ContourPalette {
   explicit ContourPalette(const ContourColours& colours);
   brel::Rgb Colour(double value) const;
   // The colour as 0xRRGGBB.
-  std::uint32_t Packed(double value) const;
+  std::uint32_t Packed(double value) const {
+    const auto& t = colours_.t;
+    if (colours_.colourCount != 0) return PackedBand(value);
+    if (!(value >= t[0] && value <= t[8])) return 0;
+    if (cuts_[3] < value) return bands_[3].Packed(value);
+    if (cuts_[2] < value) return bands_[2].Packed(value);
+    if (cuts_[1] < value) return bands_[1].Packed(value);
+    return bands_[0].Packed(value);
+  }
 
  private:
   // One ramp band: its fixed components in `base`, and the rising component
@@ -52,16 +60,30 @@ class ContourPalette {
     std::uint32_t Packed(double v) const { return base_ | (Level(v) ^ flip_) << shift_; }
 
    private:
-    std::uint32_t Level(double v) const;
+    std::uint32_t Level(double v) const {
+      if (!limited_) return ComputedLevel(v);
+      // A product in place of the quotient lands on the level or next to it;
+      // the limits settle which.
+      const double x = (v - low_) * scale_;
+      std::size_t k = x > 0.0 ? (x < 255.0 ? static_cast<std::size_t>(x) : 255) : 0;
+      while (v >= limits_[k + 1]) ++k;
+      while (v < limits_[k]) --k;
+      return static_cast<std::uint32_t>(k);
+    }
+    std::uint32_t ComputedLevel(double v) const;
 
     double low_ = 0.0, span_ = 1.0, scale_ = 255.0;
     std::uint32_t base_ = 0, flip_ = 0;
     int shift_ = 0;
-    // limits_[k], 1 <= k <= 255: the least value whose level is k or more.
+    // limits_[k], 1 <= k <= 255: the least value whose level is k or more,
+    // between -infinity and NaN, which no value passes on either side.
     // Without limits (a band of no finite width) the level is computed.
-    std::array<double, 256> limits_{};
+    std::array<double, 257> limits_{};
     bool limited_ = false;
   };
+
+  // The colour of a four-colour scheme.
+  std::uint32_t PackedBand(double value) const;
 
   ContourColours colours_;
   // The band cuts: values above cut k belong to ramp band k (k = 1..3).
