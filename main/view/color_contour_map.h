@@ -65,7 +65,7 @@ class ContourPalette {
       // A product in place of the quotient lands on the level or next to it;
       // the limits settle which.
       const double x = (v - low_) * scale_;
-      std::size_t k = x > 0.0 ? (x < 255.0 ? static_cast<std::size_t>(x) : 255) : 0;
+      std::size_t k = x > 0.0 ? (x < 255.0 ? static_cast<std::size_t>(static_cast<int>(x)) : 255) : 0;
       while (v >= limits_[k + 1]) ++k;
       while (v < limits_[k]) --k;
       return static_cast<std::uint32_t>(k);
