@@ -39,7 +39,7 @@ class ContourPalette {
   explicit ContourPalette(const ContourColours& colours);
   brel::Rgb Colour(double value) const;
   // The colour as 0xRRGGBB.
-  std::uint32_t Packed(double value) const {
+  [[gnu::always_inline]] std::uint32_t Packed(double value) const {
     const auto& t = colours_.t;
     if (colours_.colourCount != 0) return PackedBand(value);
     if (!(value >= t[0] && value <= t[8])) return 0;
