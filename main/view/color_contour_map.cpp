@@ -487,22 +487,24 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
   const float sub = static_cast<float>(p / n);
   float offsets[kWholeCell];
   for (int j = 0; j < std::min(n, kWholeCell); ++j) offsets[j] = static_cast<float>(j) * sub;
-  // Device corners of the grid lines along the cells' lower and upper edges.
-  std::vector<CanvasPoint> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
-  for (int c = 0; c <= cols; ++c) lower[c] = mapping.Device(c * p, 0.0);
+  // Where the device corners of the grid lines along the cells' lower and
+  // upper edges lie against the client area: left of it (bit 0), above (1),
+  // right of it (2), below (3). A cell whose four corners share a bit is off
+  // the screen.
+  auto side = [&](double u, double v) {
+    const CanvasPoint a = mapping.Device(u, v);
+    return static_cast<std::uint8_t>((a.x < 0 ? 1 : 0) | (a.y < 0 ? 2 : 0) | (a.x > w ? 4 : 0) | (a.y > h ? 8 : 0));
+  };
+  std::vector<std::uint8_t> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
+  for (int c = 0; c <= cols; ++c) lower[c] = side(c * p, 0.0);
   for (int r = 0; r < rows; ++r) {
     const bool lastRow = r == rows - 1;
-    for (int c = 0; c <= cols; ++c) upper[c] = mapping.Device(c * p, (r + 1) * p);
+    for (int c = 0; c <= cols; ++c) upper[c] = side(c * p, (r + 1) * p);
     for (int c = 0; c < cols; ++c) {
       const bool lastCol = c == cols - 1;
       if (lastRow && lastCol) break;
       // Cells off the screen are dropped before their nodes are looked at.
-      const CanvasPoint q[4] = {lower[c], upper[c], upper[c + 1], lower[c + 1]};
-      auto all = [&](auto test) { return std::all_of(std::begin(q), std::end(q), test); };
-      if (all([](CanvasPoint a) { return a.x < 0; }) || all([](CanvasPoint a) { return a.y < 0; }) ||
-          all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
-        continue;
-      }
+      if ((lower[c] & upper[c] & upper[c + 1] & lower[c + 1]) != 0) continue;
       const int landRow = lastRow ? r - 1 : r, landCol = lastCol ? c - 1 : c;
       if (doc.m_DigitalMap.GetCellCode(landRow, landCol) < 0) continue;
       if (n <= kWholeCell && !lastRow && !lastCol) {
