@@ -83,19 +83,21 @@ class NodeTable {
   NodeTable(const CBrel_WinDoc& doc, std::vector<Corner>& storage)
       : rows_(std::max(doc.m_DigitalMap.GetRowCount(), 0)), cols_(std::max(doc.m_DigitalMap.GetColumnCount(), 0)),
         corners_(storage) {
-    corners_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), Corner{});
+    // Every entry is written below: a repaint's storage is not cleared first.
+    corners_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_));
     const CDigitalMap& map = doc.m_DigitalMap;
     const int kind = doc.m_Inf.m_nValueKind;
     const double height = map.GetWaveHeight();
     for (int r = 0; r < rows_; ++r) {
       for (int c = 0; c < cols_; ++c) {
-        const int index = map.GetNodeIndex(r, c);
-        if (index < 0) continue;
-        const CCalValue node = map.GetNode(index);
         Corner& corner = corners_[static_cast<std::size_t>(r) * cols_ + c];
-        corner.exists = true;
-        corner.position = node.GetPoint();
-        corner.value = node.GetResult(kind, height);
+        const int index = map.GetNodeIndex(r, c);
+        if (index < 0) {
+          corner = Corner{};
+          continue;
+        }
+        const CCalValue node = map.GetNode(index);
+        corner = {true, node.GetPoint(), node.GetResult(kind, height)};
       }
     }
   }
