@@ -200,6 +200,20 @@ TEST(ColorContourMapTest, FourByThreeGridWithAMissingCornerAndALandCell) {
   EXPECT_LE(f.canvas.Calls("PutPixelRow").size(), 12u);
 }
 
+TEST(ColorContourMapTest, ARepaintShowsTheHolesOfTheGridItIsGiven) {
+  // Paints keep their working storage: a node missing now but present in the
+  // previous paint of a same-sized grid must stay missing.
+  const std::vector<std::vector<double>> holed = {{kNone, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
+  ScreenMap first(14, holed, {{1, 2}}, 0);
+  DrawColorContourMap(first.Target());
+  ScreenMap full(14, {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}, {{1, 2}}, 0);
+  DrawColorContourMap(full.Target());
+  ScreenMap again(14, holed, {{1, 2}}, 0);
+  DrawColorContourMap(again.Target());
+  EXPECT_NE(full.canvas.PixelRows(kLegend), first.canvas.PixelRows(kLegend));
+  EXPECT_EQ(again.canvas.PixelRows(kLegend), first.canvas.PixelRows(kLegend));
+}
+
 TEST(ColorContourMapTest, CellsOfAPixelOrLessPlotOneNodePerBlockAtTheBlockCorner) {
   // Pitch 10 at scale 0.05: half a pixel per cell, so blocks of 2 × 2 nodes.
   ViewFixture f(4, 4, 0.05, true);
