@@ -37,7 +37,10 @@ T AwaitChange(const std::atomic<T>& value, T old) {
   for (unsigned n = 1;; ++n) {
     const T now = value.load();
     if (now != old) return now;
-    if (n % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+    if (n % 64 == 0) {
+      if (std::chrono::steady_clock::now() > until) break;
+      std::this_thread::yield();  // on a busy machine the thread waited for may need this core
+    }
     CpuRelax();
   }
   for (T now = value.load();; now = value.load()) {

@@ -210,13 +210,13 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
       ny, nx, [&](int a, int c) { return s.ZCELL(c, a); }, [&](int a, int c) { return s.CELLMASK(c, a) == 0; },
       [&](int a, int c) -> float& { return s.YFACEZ(c, a); });
 
-  for (int i = 0; i <= nx + 1; ++i) {
+  ForRows(s, 0, nx + 1, [&](int i) {
     for (int j = 0; j <= ny + 1; ++j) {
       const bool inside = i > 0 && i <= nx && j > 0 && j <= ny;
       s.SLOPEX(i, j) = inside ? std::atan((s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) / s.DX) : 0.0f;
       s.SLOPEY(i, j) = inside ? std::atan((s.YFACEZ(i, j + 1) - s.YFACEZ(i, j)) / s.DY) : 0.0f;
     }
-  }
+  });
 
   auto noSpeed = [](int, int, float) {};
   if (!SetWaveFields(

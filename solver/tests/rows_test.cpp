@@ -25,6 +25,28 @@ TEST(RowsTest, EveryRowOnceForAnyThreadCount) {
   }
 }
 
+TEST(RowsTest, SmallGridsRunOnFewerThreads) {
+  struct Case {
+    int threads, cellsPerThread, nx, ny, expected;
+  } const cases[] = {
+      {8, 0, 10, 10, 8},         // no minimum: any grid is split
+      {8, 4096, 200, 150, 7},    // 30000 cells
+      {8, 4096, 1000, 1000, 8},  // capped by the threads there are
+      {8, 4096, 200, 16, 1},     // an oblique pre-run's strip
+      {1, 4096, 1000, 1000, 1},  // serial stays serial
+      {4, 4096, 0, 0, 1},        // no grid yet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.nx << " x " << c.ny);
+    SolverState s;
+    s.THREADS = c.threads;
+    s.CELLSPERTHREAD = c.cellsPerThread;
+    s.NX = c.nx;
+    s.NY = c.ny;
+    EXPECT_EQ(PassThreads(s), c.expected);
+  }
+}
+
 TEST(RowsTest, ThreadCountFromTheEnvironment) {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   const int fallback = cores > 0 ? std::min(cores, 256) : 1;
