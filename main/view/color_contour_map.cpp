@@ -32,12 +32,6 @@ const Rgb kWhite{255, 255, 255};
 
 std::uint8_t Falling(std::uint8_t level) { return static_cast<std::uint8_t>(255 - level); }
 
-std::uint32_t PackRgb(Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
-
-Rgb UnpackRgb(std::uint32_t p) {
-  return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
-}
-
 // Doubles in their numeric order as integers (both zeros at 0), so that a
 // search can halve the doubles between two values.
 std::int64_t OrderKey(double x) {
@@ -119,7 +113,7 @@ class NodeTable {
 // reuses memory it already has instead of faulting in fresh pages each time.
 struct ScreenWorkspace {
   std::vector<Corner> corners;
-  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint16_t> pixels;
   std::vector<Rgb> row;
 };
 
@@ -212,9 +206,9 @@ class ScreenMapping {
 };
 
 // The pixels of one paint: each client pixel (and the column and row just
-// beyond) takes the colour of the first value that reaches it. A pixel is held
-// packed in a word, zero while nothing has reached it, so that the test and the
-// store touch one place; the rows go to the canvas in runs.
+// beyond) takes the colour of the first value that reaches it. A pixel holds
+// its colour's palette code, zero while nothing has reached it, so that the
+// test and the store touch one small place; the rows go to the canvas in runs.
 class PixelField {
  public:
   PixelField(const ScreenMapping& mapping, const ContourPalette& palette, int w, int h, ScreenWorkspace& work)
@@ -229,31 +223,31 @@ class PixelField {
   // integral number of pixels) land within rounding error of pixel edges, where
   // truncation would send neighbours to one pixel and leave gap rows and columns.
   [[gnu::always_inline]] void Plot(float u, float v, double value) {
-    if (std::uint32_t* pixel = Unreached(u, mapping_.RowTerms(v))) Reach(*pixel, value);
+    if (std::uint16_t* pixel = Unreached(u, mapping_.RowTerms(v))) Reach(*pixel, value);
   }
 
   // The pixel of the point (u, v), given v's row terms, when nothing has
   // reached it yet; else null. Its value is wanted only then.
-  [[gnu::always_inline]] std::uint32_t* Unreached(float u, CPointD row) {
+  [[gnu::always_inline]] std::uint16_t* Unreached(float u, CPointD row) {
     const CPointD l = mapping_.Logical(u, row);
     const double dx = l.x - left_ + 0.5, dy = l.y - top_ + 0.5;
     if (!(dx >= 0.0 && dy >= 0.0 && dx < right_ && dy < bottom_)) return nullptr;
     const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
-    std::uint32_t* pixel = &pixels_[static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px)];
+    std::uint16_t* pixel = &pixels_[static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px)];
     return *pixel == 0 ? pixel : nullptr;
   }
-  void Reach(std::uint32_t& pixel, double value) const { pixel = Colour(value); }
+  void Reach(std::uint16_t& pixel, double value) const { pixel = palette_.Code(value); }
 
   void Flush(brel::Canvas& dc) {
     for (int y = 0; y < h_; ++y) {
-      const std::uint32_t* line = &pixels_[static_cast<std::size_t>(y) * stride_];
+      const std::uint16_t* line = &pixels_[static_cast<std::size_t>(y) * stride_];
       for (int x = 0; x < w_;) {
         if (line[x] == 0) {
           ++x;
           continue;
         }
         int end = x;
-        for (; end < w_ && line[end] != 0; ++end) row_[end] = UnpackRgb(line[end]);
+        for (; end < w_ && line[end] != 0; ++end) row_[end] = palette_.OfCode(line[end]);
         dc.PutPixelRow(x, y, &row_[x], end - x);
         x = end;
       }
@@ -261,15 +255,13 @@ class PixelField {
   }
 
  private:
-  static constexpr std::uint32_t kReached = 1u << 24;
-  std::uint32_t Colour(double value) const { return kReached | palette_.Packed(value); }
 
   const ScreenMapping& mapping_;
   const ContourPalette& palette_;
   int w_, h_;
   double left_, top_, right_, bottom_;  // the field's edges: the scroll position, its size + 1
   std::size_t stride_;
-  std::vector<std::uint32_t>& pixels_;
+  std::vector<std::uint16_t>& pixels_;
   std::vector<Rgb>& row_;
 };
 
@@ -398,7 +390,7 @@ void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell&
       const CPointD row = mapping.RowTerms(base.y + sv * static_cast<float>(i) * sub);
       const auto value = rowValue(i);
       for (long long j = j0; j <= j1; ++j) {
-        if (std::uint32_t* pixel = field.Unreached(base.x + su * static_cast<float>(j) * sub, row)) {
+        if (std::uint16_t* pixel = field.Unreached(base.x + su * static_cast<float>(j) * sub, row)) {
           field.Reach(*pixel, value(j));
         }
       }
@@ -471,7 +463,7 @@ void PlotWholeCell(PixelField& field, const ScreenMapping& mapping, const Corner
     double left = 0.0, step = 0.0;
     bool known = false;
     for (int j = 0; j < n; ++j) {
-      std::uint32_t* pixel = field.Unreached(k0.position.x + offsets[j], row);
+      std::uint16_t* pixel = field.Unreached(k0.position.x + offsets[j], row);
       if (pixel == nullptr) continue;
       if (!known) {
         left = k0.value + stepL * i;
@@ -873,8 +865,7 @@ Rgb ContourColorForValue(double v, const ContourColours& colours, int flag) {
   return ColourOfValue(v, colours, flag);
 }
 
-ContourPalette::Band::Band(double low, double high, std::uint32_t base, int shift, std::uint32_t flip)
-    : low_(low), span_(high - low), scale_(255.0 / span_), base_(base), flip_(flip), shift_(shift) {
+ContourPalette::Band::Band(double low, double high) : low_(low), span_(high - low), scale_(255.0 / span_) {
   limited_ = std::isfinite(low_) && std::isfinite(span_) && span_ > 0.0 && std::isfinite(scale_);
   if (!limited_) return;
   limits_.front() = -std::numeric_limits<double>::infinity();
@@ -917,22 +908,34 @@ ContourPalette::Band::Band(double low, double high, std::uint32_t base, int shif
 std::uint32_t ContourPalette::Band::ComputedLevel(double v) const { return RampLevel((v - low_) / span_); }
 
 ContourPalette::ContourPalette(const ContourColours& colours) : colours_(colours) {
-  if (colours_.colourCount != 0) return;
+  rgb_[kOutside] = kBlack;
+  if (colours_.colourCount != 0) {
+    for (std::size_t k = 0; k < 4; ++k) rgb_[kOutside + 1 + k] = ColorChoiceToRgb(colours_.numbers[k], 0);
+    return;
+  }
   const auto& t = colours_.t;
-  // Blue rising to cyan, cyan falling to green, green rising to yellow,
-  // yellow falling to red.
-  const std::uint32_t base[4] = {0x0000ff, 0x00ff00, 0x00ff00, 0xff0000};
-  const int shift[4] = {8, 0, 16, 8};
-  const std::uint32_t flip[4] = {0, 0xff, 0, 0xff};
   for (std::size_t k = 0; k < 4; ++k) {
     cuts_[k] = t[2 * k] - 0.0001;
-    bands_[k] = Band(t[2 * k], t[2 * k + 2], base[k], shift[k], flip[k]);
+    bands_[k] = Band(t[2 * k], t[2 * k + 2]);
+  }
+  // Blue rising to cyan, cyan falling to green, green rising to yellow,
+  // yellow falling to red.
+  for (int level = 0; level < 256; ++level) {
+    const auto up = static_cast<std::uint8_t>(level), down = Falling(up);
+    rgb_[static_cast<std::size_t>(1 + level)] = {0, up, 255};
+    rgb_[static_cast<std::size_t>(1 + 256 + level)] = {0, 255, down};
+    rgb_[static_cast<std::size_t>(1 + 512 + level)] = {up, 255, 0};
+    rgb_[static_cast<std::size_t>(1 + 768 + level)] = {255, down, 0};
   }
 }
 
-std::uint32_t ContourPalette::PackedBand(double v) const { return PackRgb(ColourOfValue(v, colours_, 0)); }
-
-Rgb ContourPalette::Colour(double v) const { return UnpackRgb(Packed(v)); }
+std::uint16_t ContourPalette::BandCode(double v) const {
+  const auto& t = colours_.t;
+  for (int k = 0; k < 4; ++k) {
+    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) return static_cast<std::uint16_t>(kOutside + 1 + k);
+  }
+  return kOutside;
+}
 
 void DrawColorContourMap(const LayerTarget& t) {
   const CBrel_WinDoc& doc = t.doc;
