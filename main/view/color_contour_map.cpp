@@ -255,7 +255,6 @@ class PixelField {
   }
 
  private:
-
   const ScreenMapping& mapping_;
   const ContourPalette& palette_;
   int w_, h_;
