@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -136,6 +136,16 @@ double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerM
   return std::fabs((aligned ? 1.0 : std::sqrt(2.0)) * p * unitsPerMetre);
 }
 
+// The four-colour band of a value (the lowest when bands overlap), -1 outside
+// every band.
+int FourColourBand(double v, const ContourColours& colours) {
+  const auto& t = colours.t;
+  for (int k = 0; k < 4; ++k) {
+    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) return k;
+  }
+  return -1;
+}
+
 [[gnu::always_inline]] inline Rgb ColourOfValue(double v, const ContourColours& colours, int flag) {
   const Rgb outside = flag == 0 ? kBlack : kWhite;
   const auto& t = colours.t;
@@ -146,12 +156,8 @@ double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerM
     if (t[2] - 0.0001 < v) return {0, 255, Falling(RampLevel((v - t[2]) / (t[4] - t[2])))};
     return {0, RampLevel((v - t[0]) / (t[2] - t[0])), 255};
   }
-  for (int k = 0; k < 4; ++k) {
-    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) {
-      return ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
-    }
-  }
-  return outside;
+  const int k = FourColourBand(v, colours);
+  return k < 0 ? outside : ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
 }
 
 // --- Screen -----------------------------------------------------------------
@@ -929,11 +935,8 @@ ContourPalette::ContourPalette(const ContourColours& colours) : colours_(colours
 }
 
 std::uint16_t ContourPalette::BandCode(double v) const {
-  const auto& t = colours_.t;
-  for (int k = 0; k < 4; ++k) {
-    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) return static_cast<std::uint16_t>(kOutside + 1 + k);
-  }
-  return kOutside;
+  const int k = FourColourBand(v, colours_);
+  return static_cast<std::uint16_t>(kOutside + 1 + k);
 }
 
 void DrawColorContourMap(const LayerTarget& t) {
