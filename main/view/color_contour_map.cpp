@@ -1,7 +1,9 @@
 #include "main/view/color_contour_map.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -17,15 +19,40 @@ constexpr double kPi = 3.141592653589793;
 const Rgb kBlack{0, 0, 0};
 const Rgb kWhite{255, 255, 255};
 
-// The varying component of the ramp: trunc(fraction × 255), rising or falling
-// from 255, held to 0..255.
-[[gnu::always_inline]] inline std::uint8_t RampComponent(double fraction, bool falling) {
+// The rising component of the ramp: trunc(fraction × 255) held to 0..255; a
+// falling one is 255 less this.
+[[gnu::always_inline]] inline std::uint8_t RampLevel(double fraction) {
   const double x = fraction * 255.0;
   // Below 2^52 in size the conversion through an integer truncates exactly and
   // costs no library call.
   double k = std::fabs(x) < 4503599627370496.0 ? static_cast<double>(static_cast<long long>(x)) : std::trunc(x);
   if (std::isnan(k)) k = 0.0;
-  return static_cast<std::uint8_t>(std::clamp(falling ? 255.0 - k : k, 0.0, 255.0));
+  return static_cast<std::uint8_t>(std::clamp(k, 0.0, 255.0));
+}
+
+std::uint8_t Falling(std::uint8_t level) { return static_cast<std::uint8_t>(255 - level); }
+
+// Doubles in their numeric order as integers (both zeros at 0), so that a
+// search can halve the doubles between two values.
+std::int64_t OrderKey(double x) {
+  const auto bits = std::bit_cast<std::int64_t>(x);
+  return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
+}
+
+double OfOrderKey(std::int64_t key) {
+  return key < 0 ? std::bit_cast<double>(-key | std::numeric_limits<std::int64_t>::min()) : std::bit_cast<double>(key);
+}
+
+std::uint64_t KeyDistance(std::int64_t a, std::int64_t b) {
+  return a < b ? static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a)
+               : static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b);
+}
+
+// The key `step` from `from` toward `to`, stopping at `to`.
+std::int64_t Toward(std::int64_t from, std::int64_t to, std::uint64_t step) {
+  if (KeyDistance(from, to) <= step) return to;
+  const auto f = static_cast<std::uint64_t>(from);
+  return static_cast<std::int64_t>(from < to ? f + step : f - step);
 }
 
 // One corner of a grid cell: whether its node exists, its position in the area
@@ -50,19 +77,21 @@ class NodeTable {
   NodeTable(const CBrel_WinDoc& doc, std::vector<Corner>& storage)
       : rows_(std::max(doc.m_DigitalMap.GetRowCount(), 0)), cols_(std::max(doc.m_DigitalMap.GetColumnCount(), 0)),
         corners_(storage) {
-    corners_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), Corner{});
+    // Every entry is written below: a repaint's storage is not cleared first.
+    corners_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_));
     const CDigitalMap& map = doc.m_DigitalMap;
     const int kind = doc.m_Inf.m_nValueKind;
     const double height = map.GetWaveHeight();
     for (int r = 0; r < rows_; ++r) {
       for (int c = 0; c < cols_; ++c) {
-        const int index = map.GetNodeIndex(r, c);
-        if (index < 0) continue;
-        const CCalValue node = map.GetNode(index);
         Corner& corner = corners_[static_cast<std::size_t>(r) * cols_ + c];
-        corner.exists = true;
-        corner.position = node.GetPoint();
-        corner.value = node.GetResult(kind, height);
+        const int index = map.GetNodeIndex(r, c);
+        if (index < 0) {
+          corner = Corner{};
+          continue;
+        }
+        const CCalValue node = map.GetNode(index);
+        corner = {true, node.GetPoint(), node.GetResult(kind, height)};
       }
     }
   }
@@ -84,7 +113,7 @@ class NodeTable {
 // reuses memory it already has instead of faulting in fresh pages each time.
 struct ScreenWorkspace {
   std::vector<Corner> corners;
-  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint16_t> pixels;
   std::vector<Rgb> row;
 };
 
@@ -107,22 +136,28 @@ double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerM
   return std::fabs((aligned ? 1.0 : std::sqrt(2.0)) * p * unitsPerMetre);
 }
 
+// The four-colour band of a value (the lowest when bands overlap), -1 outside
+// every band.
+int FourColourBand(double v, const ContourColours& colours) {
+  const auto& t = colours.t;
+  for (int k = 0; k < 4; ++k) {
+    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) return k;
+  }
+  return -1;
+}
+
 [[gnu::always_inline]] inline Rgb ColourOfValue(double v, const ContourColours& colours, int flag) {
   const Rgb outside = flag == 0 ? kBlack : kWhite;
   const auto& t = colours.t;
   if (colours.colourCount == 0) {
     if (!(v >= t[0] && v <= t[8])) return outside;
-    if (t[6] - 0.0001 < v) return {255, RampComponent((v - t[6]) / (t[8] - t[6]), true), 0};
-    if (t[4] - 0.0001 < v) return {RampComponent((v - t[4]) / (t[6] - t[4]), false), 255, 0};
-    if (t[2] - 0.0001 < v) return {0, 255, RampComponent((v - t[2]) / (t[4] - t[2]), true)};
-    return {0, RampComponent((v - t[0]) / (t[2] - t[0]), false), 255};
+    if (t[6] - 0.0001 < v) return {255, Falling(RampLevel((v - t[6]) / (t[8] - t[6]))), 0};
+    if (t[4] - 0.0001 < v) return {RampLevel((v - t[4]) / (t[6] - t[4])), 255, 0};
+    if (t[2] - 0.0001 < v) return {0, 255, Falling(RampLevel((v - t[2]) / (t[4] - t[2])))};
+    return {0, RampLevel((v - t[0]) / (t[2] - t[0])), 255};
   }
-  for (int k = 0; k < 4; ++k) {
-    if (t[2 * k] - 0.0001 < v && v < t[2 * k + 1] + 0.0001) {
-      return ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
-    }
-  }
-  return outside;
+  const int k = FourColourBand(v, colours);
+  return k < 0 ? outside : ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
 }
 
 // --- Screen -----------------------------------------------------------------
@@ -153,8 +188,12 @@ class ScreenMapping {
     by_ = (cR_ * c - sR_ * s) * k;
     ey_ = ((areaY_ - originY_) * c - (areaX_ - originX_) * s) * k + centerY_;
   }
-  CPointD Logical(double u, double v) const {
-    return {ax_ * u + bx_ * v + ex_, CDrawCoord::kCanvasSize - (ay_ * u + by_ * v + ey_)};
+  CPointD Logical(double u, double v) const { return Logical(u, RowTerms(v)); }
+  // Logical() in two steps for points that share v: the v terms once, then
+  // each u, summed in the same order.
+  CPointD RowTerms(double v) const { return {bx_ * v, by_ * v}; }
+  CPointD Logical(double u, CPointD row) const {
+    return {ax_ * u + row.x + ex_, CDrawCoord::kCanvasSize - (ay_ * u + row.y + ey_)};
   }
   CanvasPoint Device(double u, double v) const {
     CPointD l = Logical(u, v);
@@ -173,13 +212,13 @@ class ScreenMapping {
 };
 
 // The pixels of one paint: each client pixel (and the column and row just
-// beyond) takes the colour of the first value that reaches it. A pixel is held
-// packed in a word, zero while nothing has reached it, so that the test and the
-// store touch one place; the rows go to the canvas in runs.
+// beyond) takes the colour of the first value that reaches it. A pixel holds
+// its colour's palette code, zero while nothing has reached it, so that the
+// test and the store touch one small place; the rows go to the canvas in runs.
 class PixelField {
  public:
-  PixelField(const ScreenMapping& mapping, const ContourColours& colours, int w, int h, ScreenWorkspace& work)
-      : mapping_(mapping), colours_(colours), w_(w), h_(h), left_(mapping.sx()), top_(mapping.sy()),
+  PixelField(const ScreenMapping& mapping, const ContourPalette& palette, int w, int h, ScreenWorkspace& work)
+      : mapping_(mapping), palette_(palette), w_(w), h_(h), left_(mapping.sx()), top_(mapping.sy()),
         right_(w + 1.0), bottom_(h + 1.0), stride_(static_cast<std::size_t>(w) + 1),
         pixels_(work.pixels), row_(work.row) {
     pixels_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
@@ -190,24 +229,31 @@ class PixelField {
   // integral number of pixels) land within rounding error of pixel edges, where
   // truncation would send neighbours to one pixel and leave gap rows and columns.
   [[gnu::always_inline]] void Plot(float u, float v, double value) {
-    CPointD l = mapping_.Logical(u, v);
-    const double dx = l.x - left_ + 0.5, dy = l.y - top_ + 0.5;
-    if (!(dx >= 0.0 && dy >= 0.0 && dx < right_ && dy < bottom_)) return;
-    const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
-    std::uint32_t& pixel = pixels_[static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px)];
-    if (pixel == 0) pixel = Colour(value);
+    if (std::uint16_t* pixel = Unreached(u, mapping_.RowTerms(v))) Reach(*pixel, value);
   }
+
+  // The pixel of the point (u, v), given v's row terms, when nothing has
+  // reached it yet; else null. Its value is wanted only then.
+  [[gnu::always_inline]] std::uint16_t* Unreached(float u, CPointD row) {
+    const CPointD l = mapping_.Logical(u, row);
+    const double dx = l.x - left_ + 0.5, dy = l.y - top_ + 0.5;
+    if (!(dx >= 0.0 && dy >= 0.0 && dx < right_ && dy < bottom_)) return nullptr;
+    const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
+    std::uint16_t* pixel = &pixels_[static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px)];
+    return *pixel == 0 ? pixel : nullptr;
+  }
+  void Reach(std::uint16_t& pixel, double value) const { pixel = palette_.Code(value); }
 
   void Flush(brel::Canvas& dc) {
     for (int y = 0; y < h_; ++y) {
-      const std::uint32_t* line = &pixels_[static_cast<std::size_t>(y) * stride_];
+      const std::uint16_t* line = &pixels_[static_cast<std::size_t>(y) * stride_];
       for (int x = 0; x < w_;) {
         if (line[x] == 0) {
           ++x;
           continue;
         }
         int end = x;
-        for (; end < w_ && line[end] != 0; ++end) row_[end] = Unpack(line[end]);
+        for (; end < w_ && line[end] != 0; ++end) row_[end] = palette_.OfCode(line[end]);
         dc.PutPixelRow(x, y, &row_[x], end - x);
         x = end;
       }
@@ -215,21 +261,12 @@ class PixelField {
   }
 
  private:
-  static constexpr std::uint32_t kReached = 1u << 24;
-  // Kept out of line: a point mostly lands on a pixel already reached, and the
-  // loops that plot stay small.
-  [[gnu::noinline]] std::uint32_t Colour(double value) const { return Pack(ColourOfValue(value, colours_, 0)); }
-  static std::uint32_t Pack(Rgb c) { return kReached | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
-  static Rgb Unpack(std::uint32_t p) {
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
-  }
-
   const ScreenMapping& mapping_;
-  const ContourColours& colours_;
+  const ContourPalette& palette_;
   int w_, h_;
   double left_, top_, right_, bottom_;  // the field's edges: the scroll position, its size + 1
   std::size_t stride_;
-  std::vector<std::uint32_t>& pixels_;
+  std::vector<std::uint16_t>& pixels_;
   std::vector<Rgb>& row_;
 };
 
@@ -328,14 +365,17 @@ class StepWindow {
   double x0_ = 0.0, y0_ = 0.0, xj_ = 0.0, yj_ = 0.0, xi_ = 0.0, yi_ = 0.0, margin_ = 2.0;
 };
 
+// Cells of up to this many sub-steps a side are walked whole: solving their
+// window would cost more than it saves.
+constexpr int kWholeCell = 64;
+
 // The interpolated points of one visible cell. Edge values follow the corners:
 // L from k0 to k1, R from k2 to k3, the diagonal T between the corners on
 // either side of a missing one, each in n steps.
 void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell& cell, int n, float sub,
                     double pitch, int w, int h) {
   const Corner* k = cell.k;
-  // Small cells are walked whole: solving their window would cost more than it saves.
-  const bool windowed = n > 64;
+  const bool windowed = n > kWholeCell;
   auto ramp = [n](double a, double b) {
     const double step = (b - a) / n;
     return [a, step](long long i) { return a + step * static_cast<double>(i); };
@@ -352,9 +392,12 @@ void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell&
     for (long long i = iFirst; i <= iLast; ++i) {
       long long j0 = jFirst(i), j1 = jLast(i);
       if (window) window->Columns(i, j0, j1);
+      const CPointD row = mapping.RowTerms(base.y + sv * static_cast<float>(i) * sub);
       const auto value = rowValue(i);
       for (long long j = j0; j <= j1; ++j) {
-        field.Plot(base.x + su * static_cast<float>(j) * sub, base.y + sv * static_cast<float>(i) * sub, value(j));
+        if (std::uint16_t* pixel = field.Unreached(base.x + su * static_cast<float>(j) * sub, row)) {
+          field.Reach(*pixel, value(j));
+        }
       }
     }
   };
@@ -414,28 +457,63 @@ void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell&
   }
 }
 
+// A cell of four corners walked whole, row by row from k0: row i runs from
+// L(i) (k0 toward k1) to R(i) (k2 toward k3), each in n steps, at the offsets
+// j·sub. A row's values are worked out once a point of it reaches a pixel first.
+void PlotWholeCell(PixelField& field, const ScreenMapping& mapping, const Corner& k0, const Corner& k1,
+                   const Corner& k2, const Corner& k3, int n, const float* offsets) {
+  const double stepL = (k1.value - k0.value) / n, stepR = (k3.value - k2.value) / n;
+  for (int i = 0; i < n; ++i) {
+    const CPointD row = mapping.RowTerms(k0.position.y + offsets[i]);
+    double left = 0.0, step = 0.0;
+    bool known = false;
+    for (int j = 0; j < n; ++j) {
+      std::uint16_t* pixel = field.Unreached(k0.position.x + offsets[j], row);
+      if (pixel == nullptr) continue;
+      if (!known) {
+        left = k0.value + stepL * i;
+        step = (k2.value + stepR * i - left) / n;
+        known = true;
+      }
+      field.Reach(*pixel, left + step * j);
+    }
+  }
+}
+
 // Cells of more than a pixel, subdivided n times each way.
 void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeTable& nodes,
                int rows, int cols, double p, int n, int w, int h) {
   const float sub = static_cast<float>(p / n);
-  // Device corners of the grid lines along the cells' lower and upper edges.
-  std::vector<CanvasPoint> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
-  for (int c = 0; c <= cols; ++c) lower[c] = mapping.Device(c * p, 0.0);
+  float offsets[kWholeCell];
+  for (int j = 0; j < std::min(n, kWholeCell); ++j) offsets[j] = static_cast<float>(j) * sub;
+  // Where the device corners of the grid lines along the cells' lower and
+  // upper edges lie against the client area: left of it (bit 0), above (1),
+  // right of it (2), below (3). A cell whose four corners share a bit is off
+  // the screen.
+  auto side = [&](double u, double v) {
+    const CanvasPoint a = mapping.Device(u, v);
+    return static_cast<std::uint8_t>((a.x < 0 ? 1 : 0) | (a.y < 0 ? 2 : 0) | (a.x > w ? 4 : 0) | (a.y > h ? 8 : 0));
+  };
+  std::vector<std::uint8_t> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
+  for (int c = 0; c <= cols; ++c) lower[c] = side(c * p, 0.0);
   for (int r = 0; r < rows; ++r) {
     const bool lastRow = r == rows - 1;
-    for (int c = 0; c <= cols; ++c) upper[c] = mapping.Device(c * p, (r + 1) * p);
+    for (int c = 0; c <= cols; ++c) upper[c] = side(c * p, (r + 1) * p);
     for (int c = 0; c < cols; ++c) {
       const bool lastCol = c == cols - 1;
       if (lastRow && lastCol) break;
       // Cells off the screen are dropped before their nodes are looked at.
-      const CanvasPoint q[4] = {lower[c], upper[c], upper[c + 1], lower[c + 1]};
-      auto all = [&](auto test) { return std::all_of(std::begin(q), std::end(q), test); };
-      if (all([](CanvasPoint a) { return a.x < 0; }) || all([](CanvasPoint a) { return a.y < 0; }) ||
-          all([&](CanvasPoint a) { return a.x > w; }) || all([&](CanvasPoint a) { return a.y > h; })) {
-        continue;
-      }
+      if ((lower[c] & upper[c] & upper[c + 1] & lower[c + 1]) != 0) continue;
       const int landRow = lastRow ? r - 1 : r, landCol = lastCol ? c - 1 : c;
       if (doc.m_DigitalMap.GetCellCode(landRow, landCol) < 0) continue;
+      if (n <= kWholeCell && !lastRow && !lastCol) {
+        const Corner &k0 = nodes.At(r, c), &k1 = nodes.At(r + 1, c), &k2 = nodes.At(r, c + 1),
+                     &k3 = nodes.At(r + 1, c + 1);
+        if (k0.exists && k1.exists && k2.exists && k3.exists) {
+          PlotWholeCell(field, mapping, k0, k1, k2, k3, n, offsets);
+          continue;
+        }
+      }
       Cell cell;
       const int rowsOf[4] = {r, r + 1, r, r + 1}, colsOf[4] = {c, c, c + 1, c + 1};
       bool ended = false;
@@ -792,11 +870,79 @@ Rgb ContourColorForValue(double v, const ContourColours& colours, int flag) {
   return ColourOfValue(v, colours, flag);
 }
 
+ContourPalette::Band::Band(double low, double high) : low_(low), span_(high - low), scale_(255.0 / span_) {
+  limited_ = std::isfinite(low_) && std::isfinite(span_) && span_ > 0.0 && std::isfinite(scale_);
+  if (!limited_) return;
+  limits_.front() = -std::numeric_limits<double>::infinity();
+  limits_.back() = std::numeric_limits<double>::quiet_NaN();
+  // The level never falls as the value rises (each rounded step keeps the
+  // order), so the least value of each level is found by halving between a
+  // value below it and one at or above it, gathered around the level's
+  // nominal start.
+  auto level = [this](std::int64_t key) { return ComputedLevel(OfOrderKey(key)); };
+  const std::int64_t lowest = OrderKey(std::numeric_limits<double>::lowest());
+  const std::int64_t highest = OrderKey(std::numeric_limits<double>::max());
+  for (int k = 1; k <= 255; ++k) {
+    const std::int64_t guess = OrderKey(low_ + span_ * (k / 255.0));
+    std::int64_t below = guess, reaching = guess;
+    const auto k32 = static_cast<std::uint32_t>(k);
+    for (std::uint64_t step = 1; below != lowest && level(below) >= k32; step *= 2) {
+      reaching = below;
+      below = Toward(below, lowest, step);
+    }
+    for (std::uint64_t step = 1; reaching != highest && level(reaching) < k32; step *= 2) {
+      below = reaching;
+      reaching = Toward(reaching, highest, step);
+    }
+    if (level(reaching) < k32) {
+      limits_[static_cast<std::size_t>(k)] = std::numeric_limits<double>::infinity();
+      continue;
+    }
+    if (level(below) >= k32) {
+      limits_[static_cast<std::size_t>(k)] = -std::numeric_limits<double>::infinity();
+      continue;
+    }
+    while (Toward(below, reaching, 1) != reaching) {
+      const std::int64_t middle = Toward(below, reaching, KeyDistance(below, reaching) / 2);
+      (level(middle) >= k32 ? reaching : below) = middle;
+    }
+    limits_[static_cast<std::size_t>(k)] = OfOrderKey(reaching);
+  }
+}
+
+std::uint32_t ContourPalette::Band::ComputedLevel(double v) const { return RampLevel((v - low_) / span_); }
+
+ContourPalette::ContourPalette(const ContourColours& colours) : colours_(colours) {
+  rgb_[kOutside] = kBlack;
+  if (colours_.colourCount != 0) {
+    for (std::size_t k = 0; k < 4; ++k) rgb_[kOutside + 1 + k] = ColorChoiceToRgb(colours_.numbers[k], 0);
+    return;
+  }
+  const auto& t = colours_.t;
+  for (std::size_t k = 0; k < 4; ++k) {
+    cuts_[k] = t[2 * k] - 0.0001;
+    bands_[k] = Band(t[2 * k], t[2 * k + 2]);
+  }
+  // Blue rising to cyan, cyan falling to green, green rising to yellow,
+  // yellow falling to red.
+  for (int level = 0; level < 256; ++level) {
+    const auto up = static_cast<std::uint8_t>(level), down = Falling(up);
+    rgb_[static_cast<std::size_t>(1 + level)] = {0, up, 255};
+    rgb_[static_cast<std::size_t>(1 + 256 + level)] = {0, 255, down};
+    rgb_[static_cast<std::size_t>(1 + 512 + level)] = {up, 255, 0};
+    rgb_[static_cast<std::size_t>(1 + 768 + level)] = {255, down, 0};
+  }
+}
+
+std::uint16_t ContourPalette::BandCode(double v) const {
+  const int k = FourColourBand(v, colours_);
+  return static_cast<std::uint16_t>(kOutside + 1 + k);
+}
+
 void DrawColorContourMap(const LayerTarget& t) {
   const CBrel_WinDoc& doc = t.doc;
   const CDigitalMap& map = doc.m_DigitalMap;
   if (doc.m_Inf.m_nCalcState != 3 || map.GetNodeCount() < 1) return;
-  const ContourColours colours = ContourColoursOf(doc);
   ScreenWorkspace& work = Workspace();
   const NodeTable nodes(doc, work.corners);
   const ScreenMapping mapping(t);
@@ -819,7 +965,8 @@ void DrawColorContourMap(const LayerTarget& t) {
   if (!(p > 0.0) || !(s > 0.0) || !std::isfinite(s)) return;
   const int n = s <= 1.0 ? 1 : brel::TruncateToInt(std::ceil(s));
   const int rows = nodes.rows(), cols = nodes.cols();
-  PixelField field(mapping, colours, w, h, work);
+  const ContourPalette palette(ContourColoursOf(doc));
+  PixelField field(mapping, palette, w, h, work);
   if (n == 1) {
     PlotCoarse(field, nodes, rows, cols, p, s);
   } else {

@@ -95,6 +95,43 @@ TEST(ContourColourTest, FourColourBandsTakeTheirToleranceAndTheLowerBandWins) {
   EXPECT_EQ(ColorChoiceToRgb(0, 1), (Rgb{128, 128, 128}));
 }
 
+TEST(ContourColourTest, PaletteMatchesTheComputedColourAtEveryStepOfTheRamp) {
+  // Ranges with wide and narrow bands, far from zero, negative, of no width
+  // and of no finite width. Values cover each band evenly and then the few
+  // doubles on either side of every nominal step, where a wrong limit shows.
+  const std::pair<double, double> ranges[] = {
+      {0.0, 2.0}, {0.1, 1.9}, {-3.7, 12.25}, {1e6, 1e6 + 0.3}, {0.01, 0.01000001}, {1.0, 1.0}, {-1e300, 1e300},
+  };
+  for (const auto& [low, high] : ranges) {
+    SCOPED_TRACE(testing::Message() << low << " .. " << high);
+    ContourColours colours;
+    for (int i = 0; i <= 4; ++i) colours.t[static_cast<std::size_t>(2 * i)] = low + (high - low) / 4.0 * i;
+    const ContourPalette palette(colours);
+    int wrong = 0;
+    auto check = [&](double v) {
+      if (palette.Colour(v) != ContourColorForValue(v, colours, 0) && ++wrong <= 5) ADD_FAILURE() << "value " << v;
+    };
+    for (int i = -100; i <= 100100; ++i) check(low + (high - low) * (i / 100000.0));
+    for (int band = 0; band < 4; ++band) {
+      const double a = colours.t[static_cast<std::size_t>(2 * band)];
+      const double b = colours.t[static_cast<std::size_t>(2 * band + 2)];
+      for (int k = 0; k <= 255; ++k) {
+        double v = a + (b - a) * (k / 255.0);
+        for (int u = 0; u < 4; ++u) v = std::nextafter(v, -HUGE_VAL);
+        for (int u = 0; u < 8; ++u, v = std::nextafter(v, HUGE_VAL)) check(v);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  ContourColours bands;
+  bands.colourCount = 1;
+  bands.t = {0.0, 1.0, 1.0, 2.0, 5.0, 6.0, 0.0, 0.0, 0.0};
+  bands.numbers = {1, 13, 3, 99};
+  const ContourPalette palette(bands);
+  for (double v : {-0.00009, 1.0, 1.5, 2.0002, 4.99991, 7.0}) EXPECT_EQ(palette.Colour(v), ContourColorForValue(v, bands, 0)) << v;
+}
+
 TEST(ContourColourTest, ThresholdsSwapReversedEndsAndFallBackToTheResultRange) {
   ViewFixture f;
   f.doc.m_ResultContPara[0].SetColorMin(2.0);
@@ -161,6 +198,20 @@ TEST(ColorContourMapTest, FourByThreeGridWithAMissingCornerAndALandCell) {
   // Rows go to the canvas as runs of pixels, not pixel by pixel.
   EXPECT_TRUE(f.canvas.Calls("SetPixel").empty());
   EXPECT_LE(f.canvas.Calls("PutPixelRow").size(), 12u);
+}
+
+TEST(ColorContourMapTest, ARepaintShowsTheHolesOfTheGridItIsGiven) {
+  // Paints keep their working storage: a node missing now but present in the
+  // previous paint of a same-sized grid must stay missing.
+  const std::vector<std::vector<double>> holed = {{kNone, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
+  ScreenMap first(14, holed, {{1, 2}}, 0);
+  DrawColorContourMap(first.Target());
+  ScreenMap full(14, {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}, {{1, 2}}, 0);
+  DrawColorContourMap(full.Target());
+  ScreenMap again(14, holed, {{1, 2}}, 0);
+  DrawColorContourMap(again.Target());
+  EXPECT_NE(full.canvas.PixelRows(kLegend), first.canvas.PixelRows(kLegend));
+  EXPECT_EQ(again.canvas.PixelRows(kLegend), first.canvas.PixelRows(kLegend));
 }
 
 TEST(ColorContourMapTest, CellsOfAPixelOrLessPlotOneNodePerBlockAtTheBlockCorner) {
