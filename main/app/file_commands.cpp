@@ -25,10 +25,10 @@ bool CMainFrame::SaveAs(AppDocument& document) {
   request.fileName = Q((proposal.directory / proposal.fileName).string());
   const QString chosen = ChooseFile(request);
   if (chosen.isEmpty()) return false;
-  const std::filesystem::path path(chosen.toStdString());
+  const std::filesystem::path path = std::filesystem::absolute(chosen.toStdString()).lexically_normal();
   // A failed save keeps the old name and side files (the save has said why).
   if (!document.doc().SaveAs(path)) return false;
-  AddRecentFile(std::filesystem::absolute(path));
+  AddRecentFile(path);
   document.UpdateTitles();
   RefreshCommands();
   return true;

@@ -317,7 +317,10 @@ CBrel_WinView* CMainFrame::NewDocument() {
   return ShowView(std::move(document));
 }
 
-CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& path) {
+CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name) {
+  // The project keeps its full name: the viewer and the converters start in the
+  // start-up directory, not in the folder a relative name was given from.
+  const std::filesystem::path path = std::filesystem::absolute(name).lexically_normal();
   for (CBrel_WinView* view : Views()) {
     if (!view->document().Path().empty() && SameFile(view->document().Path(), path)) {
       for (QMdiSubWindow* window : mdi_->subWindowList())
@@ -330,7 +333,7 @@ CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& path) {
   auto document = std::make_shared<AppDocument>(app_.document);
   if (!document->doc().OnOpenDocument(path)) return nullptr;
   document->doc().SetModifiedFlag(false);
-  AddRecentFile(std::filesystem::absolute(path));
+  AddRecentFile(path);
   return ShowView(std::move(document));
 }
 

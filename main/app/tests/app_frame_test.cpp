@@ -12,6 +12,7 @@
 #include "main/app/command_table.h"
 #include "main/app/tests/app_support.h"
 #include "main/app/view_widget.h"
+#include "main/output/export_viewer.h"
 
 namespace {
 
@@ -113,6 +114,26 @@ TEST_F(AppTest, OpeningTheSampleTitlesItAndFitsEveryPoint) {
   const ShownPoints points = CountShownPoints(*view);
   EXPECT_GT(points.all, 3);
   EXPECT_EQ(points.shown, points.all);
+}
+
+// Pictor and the converters start in the start-up directory, so a project named
+// relative to the folder the program was started in must reach them whole.
+TEST_F(AppTest, AProjectOpenedByARelativeNameKeepsItsFullPath) {
+  const std::filesystem::path sample = CopySample(scratch);
+  const std::filesystem::path relative = std::filesystem::relative(sample);
+  ASSERT_TRUE(relative.is_relative());
+  Start({QString::fromStdString(relative.string())});
+  CBrel_WinView* view = frame().ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::filesystem::path(view->doc().m_strPath), sample);
+  const std::vector<std::string> viewer =
+      brel::output::ViewerArgumentsFor(view->doc(), brel::output::ViewerColumn::WaveHeightRatio);
+  ASSERT_FALSE(viewer.empty());
+  EXPECT_EQ(std::filesystem::path(viewer.front()), scratch / "harbour.kka");
+
+  // Opening it again by its full name finds the window already open.
+  EXPECT_EQ(frame().OpenDocument(sample), view);
+  EXPECT_EQ(frame().Views().size(), 1u);
 }
 
 TEST_F(AppTest, TheCoordinatePaneFollowsTheMouse) {
