@@ -304,7 +304,3 @@ const std::vector<StatusPane>& StatusPanes() {
   };
   return panes;
 }
-
-const char* LockPaneText(const StatusPane& pane, const brel::LockKeys& keys) {
-  return pane.lock && keys.known && keys.*pane.lock ? pane.sizingText : "";
-}

@@ -66,9 +66,6 @@ struct StatusPane {
   bool brel::LockKeys::*lock = nullptr;  // the lock a key indicator pane shows; null for the others
 };
 const std::vector<StatusPane>& StatusPanes();
-// What a key indicator pane shows: its text while its lock is on, nothing while
-// it is off or while the desktop does not tell.
-const char* LockPaneText(const StatusPane& pane, const brel::LockKeys& keys);
 
 inline constexpr const char* kAppTitle = "波浪変形(非定常緩勾配方程式)";
 inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";

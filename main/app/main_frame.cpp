@@ -19,12 +19,12 @@
 
 #include "main/app/app_document.h"
 #include "main/app/edit_wiring.h"
-#include "main/app/lock_key_panes.h"
 #include "main/app/qstring_utf8.h"
 #include "main/app/toolbar_icons.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
+#include "platform/qt/lock_key_panes.h"
 #include "platform/ui.h"
 
 namespace {
@@ -150,21 +150,20 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
+  std::vector<brel::LockKeyPane> lockPanes;
   for (const StatusPane& pane : StatusPanes()) {
-    auto* label = new QLabel(this);
-    label->setObjectName(Q(pane.name));
+    QLabel* label;
     if (*pane.sizingText) {
-      label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-      label->setMinimumWidth(label->fontMetrics().horizontalAdvance(Q(pane.sizingText)) + 8);
-      bar->addPermanentWidget(label);
+      label = brel::AddStatusPane(*bar, Q(pane.sizingText));
     } else {
-      label->setText(Q(kIdlePrompt));
+      label = new QLabel(Q(kIdlePrompt), this);
       bar->addWidget(label, 1);
     }
+    label->setObjectName(Q(pane.name));
     panes_[pane.name] = label;
+    if (pane.lock) lockPanes.push_back({label, pane.lock, Q(pane.sizingText)});
   }
-  new LockKeyPanes(*this, panes_);
+  new brel::LockKeyPanes(*this, std::move(lockPanes));
 }
 
 void CMainFrame::BuildMenuBar() {

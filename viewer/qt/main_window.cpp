@@ -1,6 +1,7 @@
 #include "viewer/qt/main_window.h"
 
 #include "platform/files.h"
+#include "platform/qt/lock_key_panes.h"
 #include "platform/ui.h"
 #include "viewer/core/jxd_file.h"
 #include "viewer/qt/dialogs_qt.h"
@@ -49,6 +50,18 @@ enum : int {
   kSurface = 32774, kBalance = 32788, kSurfaceConditions = 32783, kBalanceConditions = 32789,
   kWire = 32780, kColor = 32797, kLineInput = 32785, kZoom = 32775, kFitAll = 32777, kRedraw = 32778,
   kRotate = 32779,
+};
+
+// The key indicator panes after the message pane.
+struct Indicator {
+  const char* name;
+  const char* text;
+  bool LockKeys::*lock;
+};
+constexpr Indicator kIndicators[] = {
+    {"Caps", "CAP", &LockKeys::caps},
+    {"Num", "NUM", &LockKeys::num},
+    {"Scroll", "SCRL", &LockKeys::scroll},
 };
 
 struct CommandText {
@@ -224,6 +237,13 @@ PictorWindow::PictorWindow(std::vector<std::string> args)
   }
   // The message pane: "レディ" unless a prompt is shown.
   statusBar()->addWidget(new QLabel(QStringLiteral("レディ")), 1);
+  std::vector<LockKeyPane> lockPanes;
+  for (const Indicator& indicator : kIndicators) {
+    QLabel* label = AddStatusPane(*statusBar(), QString::fromUtf8(indicator.text));
+    label->setObjectName(QString::fromUtf8(indicator.name));
+    lockPanes.push_back({label, indicator.lock, QString::fromUtf8(indicator.text)});
+  }
+  new LockKeyPanes(*this, std::move(lockPanes));
   CreateMenus();
   connect(area_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
   UpdateCommands();

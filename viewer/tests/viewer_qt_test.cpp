@@ -3,6 +3,7 @@
 #include "viewer/qt/dialogs_qt.h"
 #include "viewer/qt/main_window.h"
 
+#include "platform/lock_keys.h"
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -321,6 +323,59 @@ TEST_F(ViewerWindow, ToolBarAndStatusBarToggle) {
     EXPECT_TRUE(c.bar->isVisible());
     EXPECT_TRUE(toggle->isChecked());
   }
+}
+
+// The indicators after the message pane show their text while their lock is on
+// and stay blank, as wide as ever, while it is off.
+TEST_F(ViewerWindow, TheKeyIndicatorsFollowTheLockKeys) {
+  brel::ScriptedLockKeys keys;
+  keys.Set({true, false, false, true, false});
+  PictorWindow window({});
+  window.show();
+  Settle();
+  const char* names[] = {"Caps", "Num", "Scroll"};
+  const QStringList lit = {"CAP", "NUM", "SCRL"};
+  std::vector<QLabel*> panes;
+  for (const char* name : names) {
+    panes.push_back(window.statusBar()->findChild<QLabel*>(name));
+    ASSERT_NE(panes.back(), nullptr) << name;
+  }
+  const auto texts = [&] {
+    QStringList shown;
+    for (QLabel* pane : panes) shown << pane->text();
+    return shown;
+  };
+  EXPECT_EQ(texts(), (QStringList{"", "NUM", ""})) << "the state at start-up";
+  // In status bar order, right of the message pane.
+  auto* message = window.statusBar()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), "レディ");
+  EXPECT_LT(message->geometry().right(), panes[0]->x());
+  EXPECT_LT(panes[0]->geometry().right(), panes[1]->x());
+  EXPECT_LT(panes[1]->geometry().right(), panes[2]->x());
+  std::vector<int> widths;
+  for (QLabel* pane : panes) widths.push_back(pane->width());
+
+  struct Case {
+    brel::LockKeys keys;
+    QStringList texts;
+  } cases[] = {
+      {{true, false, true, true, false}, {"CAP", "NUM", ""}},
+      {{true, false, false, false, true}, {"", "", "SCRL"}},
+      {{true, true, false, false, false}, {"", "", ""}},  // no kana pane here
+      {{true, true, true, true, true}, {"CAP", "NUM", "SCRL"}},
+      {{false, true, true, true, true}, {"", "", ""}},  // the desktop does not tell
+      {{true, false, false, false, false}, {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    keys.Set(c.keys);
+    QTest::keyClick(&window, Qt::Key_CapsLock);
+    Settle();
+    EXPECT_EQ(texts(), c.texts) << c.texts.join(' ').toStdString();
+    for (size_t i = 0; i < panes.size(); ++i) EXPECT_EQ(panes[i]->width(), widths[i]) << names[i];
+  }
+  for (size_t i = 0; i < panes.size(); ++i)
+    EXPECT_GE(widths[i], panes[i]->fontMetrics().horizontalAdvance(lit[i])) << names[i];
 }
 
 // A narrow surface window used to cut its picture at the sides, and a page of

@@ -14,31 +14,6 @@ const StatusPane& Pane(const char* name) {
   throw std::logic_error(name);
 }
 
-// The four key indicator panes' texts, in status bar order, one space apart.
-std::string IndicatorTexts(const brel::LockKeys& keys) {
-  std::string texts;
-  for (const char* name : {"Kana", "Caps", "Num", "Scroll"}) texts += std::string(LockPaneText(Pane(name), keys)) + " ";
-  return texts;
-}
-
-TEST(LockPaneTextTest, EachIndicatorShowsItsTextWhileItsLockIsOn) {
-  struct Case {
-    brel::LockKeys keys;
-    const char* texts;
-  } cases[] = {
-      {{true, false, false, false, false}, "    "},
-      {{true, false, true, false, false}, " CAP   "},
-      {{true, true, false, false, false}, "ｶﾅ    "},
-      {{true, false, false, true, true}, "  NUM SCRL "},
-      {{true, true, true, true, true}, "ｶﾅ CAP NUM SCRL "},
-      // A desktop that does not tell leaves every pane blank, whatever the rest says.
-      {{false, true, true, true, true}, "    "},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IndicatorTexts(c.keys), c.texts) << c.texts;
-  for (const char* other : {"Prompt", "Coords"})
-    EXPECT_STREQ(LockPaneText(Pane(other), {true, true, true, true, true}), "") << other;
-}
-
 struct LockKeyPanesTest : AppTest {
   brel::ScriptedLockKeys keys;
 
@@ -53,6 +28,31 @@ struct LockKeyPanesTest : AppTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 };
+
+TEST_F(LockKeyPanesTest, EachIndicatorShowsItsTextWhileItsLockIsOn) {
+  struct Case {
+    brel::LockKeys keys;
+    QStringList texts;
+  } cases[] = {
+      {{true, false, false, false, false}, {"", "", "", ""}},
+      {{true, false, true, false, false}, {"", "CAP", "", ""}},
+      {{true, true, false, false, false}, {"ｶﾅ", "", "", ""}},
+      {{true, false, false, true, true}, {"", "", "NUM", "SCRL"}},
+      {{true, true, true, true, true}, {"ｶﾅ", "CAP", "NUM", "SCRL"}},
+      // A desktop that does not tell leaves every pane blank, whatever the rest says.
+      {{false, true, true, true, true}, {"", "", "", ""}},
+  };
+  Start();
+  const QString prompt = frame().PaneText("Prompt"), coords = frame().PaneText("Coords");
+  for (const Case& c : cases) {
+    keys.Set(c.keys);
+    QTest::keyClick(frame().ActiveView(), Qt::Key_Shift);
+    Settle();
+    EXPECT_EQ(Indicators(), c.texts) << c.texts.join(' ').toStdString();
+  }
+  EXPECT_EQ(frame().PaneText("Prompt"), prompt) << "the other panes keep their texts";
+  EXPECT_EQ(frame().PaneText("Coords"), coords);
+}
 
 TEST_F(LockKeyPanesTest, ALockKeyPressShowsTheNewStateAndBlankPanesKeepTheirWidth) {
   keys.Set({true, false, false, true, false});

@@ -1,30 +1,35 @@
-#include "main/app/lock_key_panes.h"
+#include "platform/qt/lock_key_panes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QWidget>
 
 #include <algorithm>
 
-#include "main/app/qstring_utf8.h"
-#include "platform/lock_keys.h"
-
+namespace brel {
 namespace {
 
 constexpr int kPollMs = 250;
+constexpr int kPaneMargin = 8;
 
 }  // namespace
 
-LockKeyPanes::LockKeyPanes(QWidget& window, const std::map<std::string, QLabel*>& panes)
-    : QObject(&window), window_(window) {
-  for (const StatusPane& pane : StatusPanes()) {
-    if (!pane.lock) continue;
-    // A pane is as wide lit as blank, so the panes beside it never shift.
-    QLabel* label = panes.at(pane.name);
-    label->setText(Q(pane.sizingText));
-    label->setFixedWidth(std::max(label->minimumWidth(), label->sizeHint().width()));
-    panes_.emplace_back(&pane, label);
+QLabel* AddStatusPane(QStatusBar& bar, const QString& sizingText) {
+  auto* label = new QLabel(&bar);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(sizingText) + kPaneMargin);
+  bar.addPermanentWidget(label);
+  return label;
+}
+
+LockKeyPanes::LockKeyPanes(QWidget& window, std::vector<LockKeyPane> panes)
+    : QObject(&window), window_(window), panes_(std::move(panes)) {
+  for (const LockKeyPane& pane : panes_) {
+    pane.label->setText(pane.text);
+    pane.label->setFixedWidth(std::max(pane.label->minimumWidth(), pane.label->sizeHint().width()));
   }
   poll_.setInterval(kPollMs);
   connect(&poll_, &QTimer::timeout, this, &LockKeyPanes::Refresh);
@@ -38,8 +43,8 @@ LockKeyPanes::LockKeyPanes(QWidget& window, const std::map<std::string, QLabel*>
 }
 
 void LockKeyPanes::Refresh() {
-  const brel::LockKeys keys = brel::LockKeyState().Read();
-  for (auto& [pane, label] : panes_) label->setText(Q(LockPaneText(*pane, keys)));
+  const LockKeys keys = LockKeyState().Read();
+  for (const LockKeyPane& pane : panes_) pane.label->setText(keys.known && keys.*pane.lock ? pane.text : QString());
 }
 
 bool LockKeyPanes::eventFilter(QObject* watched, QEvent* event) {
@@ -62,3 +67,5 @@ bool LockKeyPanes::eventFilter(QObject* watched, QEvent* event) {
   }
   return false;
 }
+
+}  // namespace brel
