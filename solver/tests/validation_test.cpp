@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "solver/core/rows.h"
 #include "solver/tests/physics_basin.h"
+#include "solver/tests/test_support.h"
 
 namespace brel::solver {
 namespace {
@@ -30,8 +30,7 @@ struct Point {
 // The sections of a data file in tests/data: "# ---- section N" starts one;
 // each data line holds the coordinate, the amplitude and H/H0.
 std::map<int, std::vector<Point>> ReadSections(const std::string& name) {
-  const char* dir = std::getenv("BREL_TEST_DATA");
-  std::ifstream in(std::string(dir ? dir : "tests/data") + "/" + name);
+  std::ifstream in(testing::TestDataFile(name));
   EXPECT_TRUE(in.is_open()) << name;
   std::map<int, std::vector<Point>> sections;
   int current = 0;
