@@ -269,18 +269,15 @@ void TrimDocumentMenu(MenuBar& bar) {
   }
 }
 
-const std::vector<ToolButton>& ToolBarLayout() {
-  static const std::vector<ToolButton> layout = {
-      {"FileNew", "新"},          {"FileOpen", "開"},           {"FileSave", "保"},
-      {"", ""},                   {"FilePrint", "印"},          {"", ""},
-      {"ZoomIn", "拡"},           {"ZoomOut", "縮"},            {"FitAll", "全"},
-      {"Redraw", "再"},           {"BaseScreen", "基"},         {"RestoreRotation", "復"},
-      {"MeasureMode", "測"},      {"ToggleGrid", "格"},         {"ToggleReflectivity", "反"},
-      {"ToggleLand", "陸"},       {"", ""},                     {"CalcConditions", "条"},
-      {"CalcArea", "域"},         {"TimeConditions", "時"},     {"DrawConditions", "図"},
-      {"Reflectivity", "率"},     {"ColorContourColors", "色"}, {"", ""},
-      {"DepthComputation", "深"}, {"WaveComputation", "波"},    {"WaveComputationTest", "試"},
-      {"MakeContinuousData", "連"}, {"", ""},                   {"AppAbout", "?"},
+const std::vector<const char*>& ToolBarLayout() {
+  static const std::vector<const char*> layout = {
+      "FileNew", "FileOpen", "FileSave", "",
+      "FilePrint", "",
+      "ZoomIn", "ZoomOut", "FitAll", "Redraw", "BaseScreen", "RestoreRotation", "MeasureMode",
+      "ToggleGrid", "ToggleReflectivity", "ToggleLand", "",
+      "CalcConditions", "CalcArea", "TimeConditions", "DrawConditions", "Reflectivity", "ColorContourColors", "",
+      "DepthComputation", "WaveComputation", "WaveComputationTest", "MakeContinuousData", "",
+      "AppAbout",
   };
   return layout;
 }

@@ -49,13 +49,8 @@ inline constexpr const char* kHeightPopupCommand = "HeightValue";
 // them.
 void TrimDocumentMenu(MenuBar& bar);
 
-// Tool bar buttons in order; an empty name is a separator. A button shows one
-// character standing for its command; its tool tip names it.
-struct ToolButton {
-  const char* command;
-  const char* glyph;
-};
-const std::vector<ToolButton>& ToolBarLayout();
+// The commands of the tool bar buttons in order; an empty name is a separator.
+const std::vector<const char*>& ToolBarLayout();
 
 struct Accelerator {
   const char* keys;  // a key sequence in Qt's portable text form

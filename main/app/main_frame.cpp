@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
@@ -21,6 +20,7 @@
 #include "main/app/app_document.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/qstring_utf8.h"
+#include "main/app/toolbar_icons.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
@@ -131,36 +131,17 @@ void CMainFrame::CreateActions() {
   recentPlaceholder_->setEnabled(false);
 }
 
-namespace {
-
-// A tool button's picture: its character in a 16 x 15 cell.
-QIcon GlyphIcon(const char* glyph) {
-  QPixmap picture(16, 15);
-  picture.fill(Qt::transparent);
-  QPainter p(&picture);
-  QFont font;
-  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
-  font.setPixelSize(14);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(QColor(0, 0, 128));
-  p.drawText(picture.rect(), Qt::AlignCenter, Q(glyph));
-  return QIcon(picture);
-}
-
-}  // namespace
-
 void CMainFrame::CreateToolBar() {
   toolBar_ = addToolBar(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"));
   toolBar_->setObjectName(QStringLiteral("toolbar"));
-  toolBar_->setIconSize(QSize(16, 15));
-  for (const ToolButton& button : ToolBarLayout()) {
-    if (!*button.command) {
+  toolBar_->setIconSize(kToolIconSize);
+  for (const char* command : ToolBarLayout()) {
+    if (!*command) {
       toolBar_->addSeparator();
       continue;
     }
-    QAction* action = actions_.at(button.command);
-    action->setIcon(GlyphIcon(button.glyph));
+    QAction* action = actions_.at(command);
+    action->setIcon(ToolBarIcon(command));
     action->setIconVisibleInMenu(false);
     toolBar_->addAction(action);
   }
