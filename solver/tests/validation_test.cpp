@@ -1,5 +1,6 @@
 // The solver against laboratory measurements: wave heights over an elliptic
-// shoal on a turned slope.
+// shoal on a turned slope, measured and from an independent solution of the
+// same equation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +62,7 @@ std::map<int, std::vector<Point>> ReadSections(const std::string& name) {
 // With these axes the bed shoals towards +xr, which points to -y: the crests
 // turn that way, and the focus behind the shoal lies on the negative side of
 // y, where the measured peak is. A mirrored basin puts the peaks of sections
-// 3-5 on the positive side, 0.45-1.05 m from the measured ones, and fails both
+// 3-5 on the positive side, 0.45-1.05 m from the measured ones, and fails the
 // tests below.
 //
 // The basin: x from -10 m (the wave maker, on the flat bed) to 12 m, y from
@@ -157,12 +158,11 @@ TEST_F(ShoalBasin, FocusBehindTheShoal) {
 // Published mild-slope computations of this experiment keep within 0.1-0.2 of
 // the measurements up-wave of and beside the focus; in and behind it a linear
 // model, without amplitude dispersion, makes the focus earlier and higher and
-// its beam narrower than measured (Kirby & Dalrymple 1984). An independent
-// frequency-domain solution of the same linear equation (five-point finite
-// differences on 5 cm, a direct solve, radiating sides) departs from these
-// measurements by 0.13, 0.18, 0.20, 0.30, 0.39, 0.36, 0.35 and 0.17 on
-// sections 1-8, and neighbouring measured points scatter by about 0.05 where
-// the field is smooth. Hence RMS ≤ 0.25 on sections 1-3 and 8 and ≤ 0.45 on
+// its beam narrower than measured (Kirby & Dalrymple 1984). The independent
+// solution of the same linear equation below departs from these measurements
+// by 0.06, 0.21, 0.20, 0.25, 0.37, 0.31, 0.33 and 0.15 on sections 1-8, and
+// neighbouring measured points scatter by about 0.05 where the field is
+// smooth. Hence RMS ≤ 0.25 on sections 1-3 and 8 and ≤ 0.45 on
 // 4-7; and the pattern, which refraction and diffraction set before the focus,
 // correlates by 0.8 or more on sections 1-4 and 8 (the down-wave sections 5-7
 // carry the beam's shift and are held by their RMS alone).
@@ -188,6 +188,33 @@ TEST_F(ShoalBasin, SectionsFollowTheMeasurements) {
                 correlation, sm / n, sc / n);
     EXPECT_LE(rms, bound.rms);
     EXPECT_GE(correlation, bound.correlation);
+  }
+}
+
+// The same points against an independent solution of the linear equation the
+// solver steps, div(C·Cg·grad a) + k²·C·Cg·a = 0, made in the frequency
+// domain on 5 cm cells with a direct solve (data/shoal_mild_slope_reference.py
+// says how). The two differ in the cells and in the sides (the solver's
+// absorbing sides, the reference's walls); with walls and 5 cm cells the
+// solver keeps within 0.02-0.03 RMS of it on every section. A depth 5 % off
+// everywhere, 2.5 % in the wave speed, moves the reference's sections by
+// 0.04-0.09 RMS; hence 0.08 RMS and 0.15 at any point.
+TEST_F(ShoalBasin, FollowsTheLinearEquationSolvedIndependently) {
+  const auto reference = ReadSections("shoal_mild_slope_reference.txt");
+  ASSERT_EQ(reference.size(), 8u);
+  for (const auto& [section, points] : reference) {
+    SCOPED_TRACE(section);
+    ASSERT_EQ(points.size(), measured_.at(section).size());
+    double sum = 0.0, largest = 0.0;
+    for (const Point& p : points) {
+      const double d = SectionRatio(section, p.along) - p.ratio;
+      sum += d * d;
+      largest = std::max(largest, std::fabs(d));
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(points.size()));
+    std::printf("section %d: RMS %.3f from the independent solution, at most %.2f\n", section, rms, largest);
+    EXPECT_LE(rms, 0.08);
+    EXPECT_LE(largest, 0.15);
   }
 }
 
