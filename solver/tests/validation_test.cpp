@@ -57,7 +57,7 @@ std::map<int, std::vector<Point>> ReadSections(const std::string& name) {
 // the slope's depth is 0.45 m up to xr = -5.82 m and falls 0.02 m a metre
 // beyond, and inside (xr/3)² + (yr/4)² < 1 the shoal stands
 // -0.3 + 0.5·√(1 - (xr/3.75)² - (yr/5)²) above it (0.2 m at its centre, where
-// the depth is 0.134 m and L = 1.05 m).
+// the depth is 0.134 m and L = 1.04 m).
 //
 // With these axes the bed shoals towards +xr, which points to -y: the crests
 // turn that way, and the focus behind the shoal lies on the negative side of

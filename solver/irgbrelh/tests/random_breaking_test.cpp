@@ -46,7 +46,7 @@ std::vector<Gauge> ReadGauges(const std::string& name) {
 // water, the shore beyond; cells of 2.5 cm (20 to the wavelength in the
 // shallowest gauge's 2.5 cm of water), three across. Waves of T = 1 s and the
 // H1/3 of the deepest gauge, 6.49 cm, in nine Rayleigh height classes, from
-// one direction; 100 steps a period (the limit in 0.47 m is 86).
+// one direction; 100 steps a period (the limit in 0.47 m is 85).
 struct SlopeRun : brel::solver::testing::ScratchRun {
   static constexpr int kColumns = 3;
   static constexpr double kStep = 0.025, kFlat = 2.0, kDeep = 0.47, kSlope = 1.0 / 20.0, kDry = 0.01;
@@ -94,16 +94,18 @@ struct SlopeRun : brel::solver::testing::ScratchRun {
   }
 };
 
-// Shoaling takes the significant height down by 8 % to 20 cm of water and
-// back up to 10 cm; breaking begins between 10 and 7.5 cm and leaves 40 % of
-// it at 2.5 cm. The height classes shoal and break as regular waves, each
-// with its own breaking point, and the highest third of them is compared:
-// within 20 % at every gauge, and the fall (5 % below the highest value
-// shoreward of 20 cm, measured at 9.1 cm) within a gauge of the measured one.
+// Shoaling takes the significant height down by 8 % to 20 cm of water, where
+// it levels off down to 10 cm; breaking begins between 10 and 7.5 cm and
+// leaves about 40 % of it at 2.5 cm. The height classes shoal and break as
+// regular waves, each with its own breaking point, and the highest third of
+// them is compared: within 20 % at every gauge, and the fall (5 % below the
+// highest value shoreward of 20 cm, measured at 9.1 cm) within a gauge of the
+// measured one.
 //
 // The breaking point of a class is renewed every period and does not settle
 // on this slope: with 24 to 50 periods instead of 30 the ratios below range
-// from 0.93 to 1.21 at 10 cm and shallower and from 0.96 to 1.09 seaward.
+// from 0.93 to 1.21 at 10 cm and shallower and from 0.96 to 1.09 seaward. That
+// swing takes up most of the 20 %.
 TEST_F(SlopeRun, SignificantHeightShoalsAndBreaksAsMeasured) {
   const std::vector<Gauge> gauges = ReadGauges("mase_kirby_1992_random_breaking.txt");
   ASSERT_EQ(gauges.size(), 12u);
