@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "main/app/brel_win_app.h"
+#include "platform/qt/lock_keys_qt.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   brel::InstallQtUi();
   brel::InstallQtJapaneseTranslation();
+  brel::InstallQtLockKeys();
   int code = 1;
   {
     CBrel_WinApp app;
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
       code = app.ExitInstance();
     }
   }
+  brel::UninstallQtLockKeys();
   brel::UninstallQtUi();
   return code;
 }

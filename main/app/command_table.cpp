@@ -297,10 +297,14 @@ const std::vector<StatusPane>& StatusPanes() {
   static const std::vector<StatusPane> panes = {
       {"Prompt", ""},  // takes the remaining width
       {"Coords", "99999999.999/99999999.999/-99.9"},
-      {"Kana", "ｶﾅ"},
-      {"Caps", "CAP"},
-      {"Num", "NUM"},
-      {"Scroll", "SCRL"},
+      {"Kana", "ｶﾅ", &brel::LockKeys::kana},
+      {"Caps", "CAP", &brel::LockKeys::caps},
+      {"Num", "NUM", &brel::LockKeys::num},
+      {"Scroll", "SCRL", &brel::LockKeys::scroll},
   };
   return panes;
+}
+
+const char* LockPaneText(const StatusPane& pane, const brel::LockKeys& keys) {
+  return pane.lock && keys.known && keys.*pane.lock ? pane.sizingText : "";
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lock_keys.h"
+
 struct CommandInfo {
   const char* name;
   int id;               // the resource number the command has always had
@@ -61,8 +63,12 @@ const std::vector<Accelerator>& Accelerators();
 struct StatusPane {
   const char* name;
   const char* sizingText;  // the pane is as wide as this text; empty for the stretching prompt pane
+  bool brel::LockKeys::*lock = nullptr;  // the lock a key indicator pane shows; null for the others
 };
 const std::vector<StatusPane>& StatusPanes();
+// What a key indicator pane shows: its text while its lock is on, nothing while
+// it is off or while the desktop does not tell.
+const char* LockPaneText(const StatusPane& pane, const brel::LockKeys& keys);
 
 inline constexpr const char* kAppTitle = "波浪変形(非定常緩勾配方程式)";
 inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";

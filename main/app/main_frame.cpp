@@ -19,6 +19,7 @@
 
 #include "main/app/app_document.h"
 #include "main/app/edit_wiring.h"
+#include "main/app/lock_key_panes.h"
 #include "main/app/qstring_utf8.h"
 #include "main/app/toolbar_icons.h"
 #include "main/app/view_widget.h"
@@ -163,6 +164,7 @@ void CMainFrame::CreateStatusBar() {
     }
     panes_[pane.name] = label;
   }
+  new LockKeyPanes(*this, panes_);
 }
 
 void CMainFrame::BuildMenuBar() {

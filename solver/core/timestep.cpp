@@ -258,10 +258,13 @@ constexpr int kLowSide = 1, kHighSide = 2;
 }  // namespace
 
 void PrepareWallTerms(SolverState& s) {
-  for (SolverState::WallCell& w : s.WALLCELLS) {
-    if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, w.sides & kWallXLow ? kLowSide : kHighSide);
-    if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, w.sides & kWallYLow ? kLowSide : kHighSide);
-  }
+  ForRows(s, 1, s.NX, [&](int i) {
+    for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
+      SolverState::WallCell& w = s.WALLCELLS[k];
+      if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, w.sides & kWallXLow ? kLowSide : kHighSide);
+      if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, w.sides & kWallYLow ? kLowSide : kHighSide);
+    }
+  });
 }
 
 namespace {
