@@ -16,6 +16,8 @@ namespace brel::viewer {
 
 namespace {
 constexpr double kPerInch = 0.03937007874015748;
+// The least width and height, in pixels, of a triangle that gets its outline.
+constexpr double kOutlinedTriangle = 5.0;
 
 int Channel(double v, double lo, double hi) {
   if (!(hi - lo != 0.0)) return 0;
@@ -190,7 +192,10 @@ RgbaImage BalanceView::Draw(bool printing, int w, int h, int scrollX, int scroll
         if (band || !tris.HasTriangles()) return;
         // All fills in one batch, then every outline over them: each
         // triangle's edges stay whole as they do when drawn after its fill.
+        // Triangles a few pixels across keep no outline: their edges would
+        // cover the fills and the whole diagram would show black.
         std::vector<std::array<double, 6>> drawn;
+        bool outlines = false;
         for (int t = 0; t < tris.GetCount(); ++t) {
           double c[3][2];
           bool inside = true;
@@ -206,9 +211,13 @@ RgbaImage BalanceView::Draw(bool printing, int w, int h, int scrollX, int scroll
           gl.Color3d(col.r / 255.0, col.g / 255.0, col.b / 255.0);
           for (const auto& q : c) gl.Vertex3d(q[0], q[1], 0);
           drawn.push_back({c[0][0], c[0][1], c[1][0], c[1][1], c[2][0], c[2][1]});
+          const double across = std::min(std::max({c[0][0], c[1][0], c[2][0]}) - std::min({c[0][0], c[1][0], c[2][0]}),
+                                         std::max({c[0][1], c[1][1], c[2][1]}) - std::min({c[0][1], c[1][1], c[2][1]}));
+          outlines = outlines || across >= kOutlinedTriangle;
         }
         if (drawn.empty()) return;
         gl.End();
+        if (!outlines) return;
         gl.Color3d(0, 0, 0);
         gl.Begin(GL_LINES);
         for (const auto& d : drawn)

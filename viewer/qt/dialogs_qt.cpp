@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -157,7 +158,11 @@ bool AskMinMax(QWidget* parent, SetMinMaxDialog& data) {
     grid->addWidget(new QLabel(r == 0 ? QStringLiteral("X") : QStringLiteral("Y"), &dlg), r + 1, 0);
     for (int c = 0; c < 2; ++c) {
       QLineEdit* ro = dlg.RealBox(*shown[r][c], 1, shown[r][c]);
+      // The data's range cannot be edited and looks so, beside the box that can.
       ro->setReadOnly(true);
+      QPalette grey = ro->palette();
+      grey.setColor(QPalette::Base, grey.color(QPalette::Window));
+      ro->setPalette(grey);
       grid->addWidget(ro, r + 1, 1 + 2 * c);
       grid->addWidget(dlg.RealBox(*edited[r][c], 1, edited[r][c]), r + 1, 2 + 2 * c);
     }

@@ -80,6 +80,41 @@ TEST(BalanceView, TrianglesTakeTheFileValuesInCellOrder) {
   }
 }
 
+// Black pixels among the `size` x `size` pixels around the middle of the client.
+int BlackInTheMiddle(const RgbaImage& image, int size) {
+  int black = 0;
+  for (int y = image.height / 2 - size / 2; y < image.height / 2 + size / 2; ++y)
+    for (int x = image.width / 2 - size / 2; x < image.width / 2 + size / 2; ++x)
+      black += PixelAt(image, x, y) == Rgb{0, 0, 0};
+  return black;
+}
+
+TEST(BalanceView, OutlinesNeverHideTheColours) {
+  // Triangles a few pixels across (a computation grid seen whole) show their
+  // colours; large ones get their black outlines.
+  struct Case {
+    int nx, ny;
+    bool outlines;
+  };
+  for (const Case& c : {Case{60, 60, false}, Case{120, 80, false}, Case{3, 3, true}}) {
+    CPictorDoc doc = Mesh(c.nx, c.ny);
+    BalanceView view(doc);
+    view.OnSize(300, 300);
+    std::string values;
+    for (int k = 0; k < (2 * c.ny - 2) * (c.nx - 1); ++k) values += std::to_string(k % 7) + "\n";
+    ASSERT_EQ(view.OnInitialUpdate(Brs("fine.brs", values)), "");
+    Overlay overlay;
+    std::string error;
+    const RgbaImage image = view.Render(96, overlay, error);
+    ASSERT_EQ(image.width, 300) << error;
+    const int black = BlackInTheMiddle(image, 40);
+    if (c.outlines)
+      EXPECT_GT(black, 0) << c.nx;
+    else
+      EXPECT_LT(black, 40 * 40 / 10) << c.nx << " x " << c.ny;
+  }
+}
+
 TEST(BalanceView, ScrollingMovesThePicture) {
   CPictorDoc doc = Mesh(3, 2);
   BalanceView view(doc);

@@ -1,5 +1,6 @@
 // The viewer's windows as a user meets them, without a display.
 #include "viewer/core/jxd_file.h"
+#include "viewer/qt/dialogs_qt.h"
 #include "viewer/qt/main_window.h"
 
 #include "platform/ui.h"
@@ -8,7 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -16,6 +19,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWheelEvent>
@@ -161,6 +166,12 @@ TEST_F(ViewerWindow, MainProgramLaunchOpensTableBalanceAndSurface) {
   std::string head(4, '\0');
   in.read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
+
+  // Copy puts the picture of the active window on the clipboard.
+  Activate(window, "サーフェース図");
+  QApplication::clipboard()->clear();
+  window.Command(57634)->trigger();
+  EXPECT_TRUE(HasLegend(QApplication::clipboard()->image()));
   EXPECT_TRUE(ui.messages().empty());
   Discard(window);
 }
@@ -419,6 +430,41 @@ TEST_F(ViewerWindow, DocumentsOpenFromTheCommandLineADropAndTheRecentFiles) {
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].caption, "エラー");
   EXPECT_FALSE(later.RecentFiles().contains(QString::fromStdString(jxd.string())));
+}
+
+// The extent dialog shows the data's range in boxes that cannot be edited,
+// beside the boxes that can; the two kinds used to look alike.
+TEST_F(ViewerWindow, TheExtentDialogSetsTheDataRangeApart) {
+  SetMinMaxDialog data;
+  data.dataMinX = data.minX = 1.0, data.dataMaxX = data.maxX = 745.0;
+  data.dataMinY = data.minY = 2.0, data.dataMaxY = data.maxY = 995.0;
+  QList<QLineEdit*> boxes;
+  QColor dataBox, editBox;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    boxes = dialog->findChildren<QLineEdit*>();
+    // Row X: data minimum, minimum, data maximum, maximum.
+    std::sort(boxes.begin(), boxes.end(), [](QLineEdit* a, QLineEdit* b) {
+      return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    ASSERT_EQ(boxes.size(), 8);
+    for (QLineEdit* box : boxes) {
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, "50");
+    }
+    const QImage shot = dialog->grab().toImage();
+    auto inside = [&](QLineEdit* box) { return shot.pixelColor(box->geometry().topLeft() + QPoint(box->width() - 4, 4)); };
+    dataBox = inside(boxes[0]), editBox = inside(boxes[1]);
+    QTest::keyClick(dialog, Qt::Key_Enter);
+  });
+  ASSERT_TRUE(AskMinMax(nullptr, data));
+  EXPECT_NE(dataBox, editBox) << dataBox.name().toStdString();
+  EXPECT_EQ(data.dataMinX, 1.0);
+  EXPECT_EQ(data.dataMaxY, 995.0);
+  EXPECT_EQ(data.minX, 50.0);
+  EXPECT_EQ(data.maxY, 50.0);
 }
 
 }  // namespace
