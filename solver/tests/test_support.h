@@ -28,6 +28,12 @@ inline std::filesystem::path ScratchDirectory(const std::string& suffix = "") {
   return dir;
 }
 
+// A file the tests ship in their data directory (BREL_TEST_DATA).
+inline std::filesystem::path TestDataFile(const std::string& name) {
+  const char* dir = std::getenv("BREL_TEST_DATA");
+  return std::filesystem::path(dir ? dir : "tests/data") / name;
+}
+
 inline std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream s;
