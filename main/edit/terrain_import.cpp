@@ -250,7 +250,7 @@ class DxfParser {
 
   void Line(const std::vector<GroupPair>& pairs) {
     static constexpr int kCodes[] = {10, 20, 11, 21};
-    double v[4];
+    double v[4] = {};
     if (!Collect(pairs, kCodes, v)) return;
     AddRun(Run{{ImportedPosition(v[0], v[1], factor_), ImportedPosition(v[2], v[3], factor_)}, false});
   }
@@ -295,7 +295,7 @@ class DxfParser {
   // last point of whatever entity came before.
   void Vertex(const std::vector<GroupPair>& pairs) {
     static constexpr int kCodes[] = {10, 20};
-    double v[2];
+    double v[2] = {};
     bool frameControl = false;
     for (const GroupPair& pair : pairs)
       if (pair.code == 70 && (IntValue(pair) & 16)) frameControl = true;
@@ -318,7 +318,7 @@ class DxfParser {
   // Start, middle and end of the arc, counter-clockwise from the start angle.
   void Arc(const std::vector<GroupPair>& pairs) {
     static constexpr int kCodes[] = {10, 20, 40, 50, 51};
-    double v[5];
+    double v[5] = {};
     if (!Collect(pairs, kCodes, v)) return;
     double start = v[3];
     double end = v[4];
