@@ -119,6 +119,8 @@ bool CBrel_WinDoc::OnNewDocument() {
 
 void CBrel_WinDoc::SetPathName(const std::string& path) { m_strPath = path; }
 
+fs::path CBrel_WinDoc::SavedPath() const { return IsUntitled() ? fs::path() : fs::path(m_strPath); }
+
 fs::path CBrel_WinDoc::BasePath() const { return IsUntitled() ? fs::path() : brel::BaseName(m_strPath); }
 
 // ---------------------------------------------------------------------------

@@ -57,6 +57,8 @@ class CBrel_WinDoc {
 
   void SetPathName(const std::string& path);
   bool IsUntitled() const { return m_strPath == kUntitledPath; }
+  // The project file's path; empty when untitled.
+  std::filesystem::path SavedPath() const;
   // The path without its extension (directory / stem); empty when untitled.
   std::filesystem::path BasePath() const;
 

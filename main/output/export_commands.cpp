@@ -23,8 +23,7 @@ int ExportCommand(ExportTarget target, CBrel_WinDoc& doc, PlotOffset& offset, co
     if (chosen) ui.busy(true);
     return chosen;
   };
-  const std::filesystem::path project = doc.IsUntitled() ? std::filesystem::path() : std::filesystem::path(doc.m_strPath);
-  const int result = ExportDrawing(target, project, setting.startupDir, steps, programDir);
+  const int result = ExportDrawing(target, doc.SavedPath(), setting.startupDir, steps, programDir);
   ui.busy(false);
   return result;
 }

@@ -26,8 +26,7 @@ std::vector<std::string> ViewerArguments(const std::filesystem::path& projectPat
 }
 
 std::vector<std::string> ViewerArgumentsFor(const CBrel_WinDoc& doc, ViewerColumn column) {
-  const std::filesystem::path project = doc.IsUntitled() ? std::filesystem::path() : std::filesystem::path(doc.m_strPath);
-  return ViewerArguments(project, column, doc.m_DigitalMap.GetRowCount(), doc.m_DigitalMap.GetColumnCount(),
+  return ViewerArguments(doc.SavedPath(), column, doc.m_DigitalMap.GetRowCount(), doc.m_DigitalMap.GetColumnCount(),
                          doc.m_CalArea.GetPitch());
 }
 
