@@ -104,7 +104,7 @@ void PlotTerrainLines(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFram
     }
     plot.PltLine(a.x, a.y, b.x, b.y, kIsobathLayer);
     if (inf.m_nDepthContourValue != 0)
-      labels.AddEdge(a, line.GetStartIndex(), clip == 1 || clip == 3, b, line.GetEndIndex(), clip == 2 || clip == 3,
+      labels.AddEdge(a, line.GetStartIndex(), EndMoved(clip, 1), b, line.GetEndIndex(), EndMoved(clip, 2),
                      line.GetLineHeight());
   }
   labels.Write(plot, kIsobathLayer);

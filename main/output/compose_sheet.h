@@ -42,6 +42,9 @@ class SheetFrame {
   double xMin_, xMax_, yMin_, yMax_;
 };
 
+// Whether SegmentToPaper, answering `clip`, moved end 1 (the first) or 2.
+inline bool EndMoved(int clip, int end) { return clip == 3 || clip == end; }
+
 // Computation-area frame (u, v) to world, for the area's origin and rotation.
 CPointD AreaToWorld(const CBrel_WinDoc& doc, double u, double v);
 

@@ -18,8 +18,6 @@ constexpr double kDegree = 3.141592653589793 / 180.0;
 constexpr int kDepthCheckLayer = 6, kResultMapLayer = 7, kResultContourLayer = 8, kWhiteContourLayer = 9,
               kDepthMapLayer = 11;
 
-bool EndMoved(int clip, int end) { return clip == 3 || clip == end; }
-
 // How one digital map writes a node.
 struct DigitalMapStyle {
   bool (*shown)(const CDigitalMap& map, int node);
