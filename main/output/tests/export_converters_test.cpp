@@ -1,6 +1,7 @@
 #include "main/output/export_converters.h"
 
 #include "main/output/plot_writer.h"
+#include "main/output/tests/sheet_fixture.h"
 #include "platform/ui.h"
 
 #include <fcntl.h>
@@ -25,15 +26,6 @@ namespace fs = std::filesystem;
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A fresh folder named after the test, playing the start-up directory.
-fs::path Scratch() {
-  const fs::path dir = fs::path(std::getenv("BREL_HOME")) /
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
 }
 
 // One line from (10, 20) to (30, 20) on a sheet of 100 x 60 mm.

@@ -66,9 +66,22 @@ struct Composed {
   std::filesystem::path dir;
 };
 
+// The folder named after the running test, below the test home.
+inline std::filesystem::path TestFolder() {
+  return std::filesystem::path(std::getenv("BREL_HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+// That folder, fresh and empty, playing the start-up directory.
+inline std::filesystem::path Scratch() {
+  const std::filesystem::path dir = TestFolder();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 inline Composed Compose(CBrel_WinDoc& doc, double angle = 0.0, std::string version = "") {
   Composed c;
-  c.dir = std::filesystem::path(std::getenv("BREL_HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  c.dir = TestFolder();
   std::filesystem::create_directories(c.dir);
   c.result = WritePlotFile(doc, {c.dir, std::move(version), angle}, c.offset, c.page);
   return c;
