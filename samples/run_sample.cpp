@@ -110,8 +110,8 @@ bool DrawResult(CBrel_WinDoc& doc, const fs::path& startupDir, const fs::path& o
                                                        {ExportTarget::Qrd, out / "harbour.qrd"}};
   for (const auto& [target, file] : exports) {
     fs::remove(file);
-    RunConverter(target, offset, startupDir, file, BREL_CONVERTER_DIR);
-    ok = Written(file, target == ExportTarget::Qrd ? "QRD:" : "DXF:") && ok;
+    const bool converted = RunConverter(target, offset, startupDir, file, BREL_CONVERTER_DIR) == 0;
+    ok = Written(file, target == ExportTarget::Qrd ? "QRD:" : "DXF:") && converted && ok;
   }
 #ifdef BREL_PLOT_PDF
   const CBrel_Inf& inf = doc.m_Inf;
