@@ -81,8 +81,8 @@ void PlotContourPolyline(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetF
     int vb;
     if (EndMoved(clip, 2))
       vb = vertices.Vertex(pb, j, true);
-    else if (j == n - 1 && vertices.VertexOf(0) >= 0 && Coincide(pb, vertices.At(0)))
-      vb = vertices.VertexOf(0);  // the line closes on itself
+    else if (const int first = vertices.VertexOf(0); j == n - 1 && first >= 0 && Coincide(pb, vertices.At(first)))
+      vb = first;  // the line closes on itself
     else
       vb = vertices.Vertex(pb, j, false);
     chains.AddEdge(va, vb);
