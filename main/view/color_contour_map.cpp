@@ -168,25 +168,21 @@ class ScreenMapping {
  public:
   explicit ScreenMapping(const LayerTarget& t) : sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
     const double r = t.doc.m_Inf.m_dAreaRotation * kPi / 180.0;
-    cR_ = std::cos(r);
-    sR_ = std::sin(r);
-    const CPointD origin = t.doc.m_CalArea.GetOrigin();
-    areaX_ = origin.x;
-    areaY_ = origin.y;
-    t.view.frame.GetOrigin(originX_, originY_);
-    int cx = 0, cy = 0;
-    t.view.frame.GetCenter(cx, cy);
-    centerX_ = cx;
-    centerY_ = cy;
+    const double cR = std::cos(r), sR = std::sin(r);
+    const CPointD area = t.doc.m_CalArea.GetOrigin();
+    double originX = 0.0, originY = 0.0;
+    t.view.frame.GetOrigin(originX, originY);
+    int centerX = 0, centerY = 0;
+    t.view.frame.GetCenter(centerX, centerY);
     const double a = FrameAngle(t.view) * kPi / 180.0;
     const double c = std::cos(a), s = std::sin(a), k = scale_;
     // The area turn and the frame turn composed into one affine map.
-    ax_ = (cR_ * c - sR_ * s) * k;
-    bx_ = (sR_ * c + cR_ * s) * k;
-    ex_ = ((areaX_ - originX_) * c + (areaY_ - originY_) * s) * k + centerX_;
-    ay_ = (-sR_ * c - cR_ * s) * k;
-    by_ = (cR_ * c - sR_ * s) * k;
-    ey_ = ((areaY_ - originY_) * c - (areaX_ - originX_) * s) * k + centerY_;
+    ax_ = (cR * c - sR * s) * k;
+    bx_ = (sR * c + cR * s) * k;
+    ex_ = ((area.x - originX) * c + (area.y - originY) * s) * k + centerX;
+    ay_ = (-sR * c - cR * s) * k;
+    by_ = (cR * c - sR * s) * k;
+    ey_ = ((area.y - originY) * c - (area.x - originX) * s) * k + centerY;
   }
   CPointD Logical(double u, double v) const { return Logical(u, RowTerms(v)); }
   // Logical() in two steps for points that share v: the v terms once, then
@@ -206,8 +202,6 @@ class ScreenMapping {
  private:
   int sx_, sy_;
   double scale_;
-  double cR_ = 1.0, sR_ = 0.0, areaX_ = 0.0, areaY_ = 0.0;
-  double originX_ = 0.0, originY_ = 0.0, centerX_ = 0.0, centerY_ = 0.0;
   double ax_ = 1.0, bx_ = 0.0, ex_ = 0.0, ay_ = 0.0, by_ = 1.0, ey_ = 0.0;
 };
 
