@@ -146,20 +146,6 @@ int FourColourBand(double v, const ContourColours& colours) {
   return -1;
 }
 
-[[gnu::always_inline]] inline Rgb ColourOfValue(double v, const ContourColours& colours, int flag) {
-  const Rgb outside = flag == 0 ? kBlack : kWhite;
-  const auto& t = colours.t;
-  if (colours.colourCount == 0) {
-    if (!(v >= t[0] && v <= t[8])) return outside;
-    if (t[6] - 0.0001 < v) return {255, Falling(RampLevel((v - t[6]) / (t[8] - t[6]))), 0};
-    if (t[4] - 0.0001 < v) return {RampLevel((v - t[4]) / (t[6] - t[4])), 255, 0};
-    if (t[2] - 0.0001 < v) return {0, 255, Falling(RampLevel((v - t[2]) / (t[4] - t[2])))};
-    return {0, RampLevel((v - t[0]) / (t[2] - t[0])), 255};
-  }
-  const int k = FourColourBand(v, colours);
-  return k < 0 ? outside : ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
-}
-
 // --- Screen -----------------------------------------------------------------
 
 // Area frame to device pixel with the frame values read once: the area turn
@@ -861,7 +847,17 @@ ContourColours ContourColoursOf(const CBrel_WinDoc& doc) {
 }
 
 Rgb ContourColorForValue(double v, const ContourColours& colours, int flag) {
-  return ColourOfValue(v, colours, flag);
+  const Rgb outside = flag == 0 ? kBlack : kWhite;
+  const auto& t = colours.t;
+  if (colours.colourCount == 0) {
+    if (!(v >= t[0] && v <= t[8])) return outside;
+    if (t[6] - 0.0001 < v) return {255, Falling(RampLevel((v - t[6]) / (t[8] - t[6]))), 0};
+    if (t[4] - 0.0001 < v) return {RampLevel((v - t[4]) / (t[6] - t[4])), 255, 0};
+    if (t[2] - 0.0001 < v) return {0, 255, Falling(RampLevel((v - t[2]) / (t[4] - t[2])))};
+    return {0, RampLevel((v - t[0]) / (t[2] - t[0])), 255};
+  }
+  const int k = FourColourBand(v, colours);
+  return k < 0 ? outside : ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
 }
 
 ContourPalette::Band::Band(double low, double high) : low_(low), span_(high - low), scale_(255.0 / span_) {
