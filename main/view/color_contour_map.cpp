@@ -603,11 +603,10 @@ class SubCellPainter {
       default: a = {right, top}, b = {right, bottom}, d = {left, bottom}; break;
     }
     const CanvasPoint triangle[4] = {a, b, d, a};
-    const brel::CanvasState saved = dc_.State();
+    const CanvasStateScope scope(dc_);
     dc_.SetPen(brel::PenStyle::kSolid, 1, colour);
     dc_.SetBrush(true, colour);
     dc_.Polygon(triangle, 4);
-    dc_.Restore(saved);
   }
 
   // Paints the squares still held back.
@@ -768,8 +767,8 @@ void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& vie
   auto text = [&](double x, const std::string& s) {
     if (drawText) drawText(x, y1, size, size, brel::ToCp932Lossy(s), 0.0);
   };
-  const brel::CanvasState saved = dc.State();
-  dc.SetBackground(saved.backgroundMode, kWhite);
+  const CanvasStateScope scope(dc);
+  dc.SetBackground(dc.State().backgroundMode, kWhite);
   if (colours.colourCount == 0) {
     const double low = colours.t[0], high = colours.t[8];
     text(paper.DeviceX(w - 58.5), brel::Format("%3.2f", low));
@@ -796,7 +795,6 @@ void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& vie
       ++shown;
     }
   }
-  dc.Restore(saved);
 }
 
 }  // namespace
@@ -941,14 +939,13 @@ void DrawColorContourMap(const LayerTarget& t) {
   const int w = std::max(t.view.clientWidth, 0), h = std::max(t.view.clientHeight, 0);
 
   if (t.view.landToggle != 0) {
-    const brel::CanvasState saved = t.dc.State();
+    const CanvasStateScope scope(t.dc);
     t.dc.SetPen(brel::PenStyle::kSolid, 1, {210, 180, 140});
     t.dc.SetBrush(true, {210, 180, 140});
     const CanvasPoint corners[5] = {mapping.Device(0.0, 0.0), mapping.Device(0.0, (ny - 1) * p),
                                     mapping.Device((nx - 1) * p, (ny - 1) * p), mapping.Device((nx - 1) * p, 0.0),
                                     mapping.Device(0.0, 0.0)};
     t.dc.Polygon(corners, 5);
-    t.dc.Restore(saved);
   }
 
   const double s = CellSize(doc, t.view, t.view.frame.GetScale());
@@ -977,14 +974,13 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
   const PaperMapping paper(doc, view);
   const double p = doc.m_CalArea.GetPitch();
   const double xm = (doc.m_CalArea.GetCountX() - 1) * p, ym = (doc.m_CalArea.GetCountY() - 1) * p;
-  const brel::CanvasState saved = dc.State();
 
   if (inf.m_nLandFill == 1) {
+    const CanvasStateScope scope(dc);
     const Rgb land = LandFillColour(inf.m_nLandColor);
     dc.SetPen(brel::PenStyle::kSolid, 1, land);
     dc.SetBrush(true, land);
     FillAreaRectangle(dc, paper, 0.0, 0.0, xm, ym);
-    dc.Restore(saved);
   }
 
   double s = CellSize(doc, view, 1000.0 / inf.m_nScale);
@@ -996,13 +992,15 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
     painter.Flush();
   }
 
-  dc.SetPen(brel::PenStyle::kSolid, 1, kWhite);
-  dc.SetBrush(true, kWhite);
-  FillAreaRectangle(dc, paper, -2 * p, -2 * p, 0.0, ym + 2 * p);
-  FillAreaRectangle(dc, paper, xm, -2 * p, xm + 2 * p, ym + 2 * p);
-  FillAreaRectangle(dc, paper, -2 * p, ym, xm + 2 * p, ym + 2 * p);
-  FillAreaRectangle(dc, paper, -2 * p, -2 * p, xm + 2 * p, 0.0);
-  dc.Restore(saved);
+  {
+    const CanvasStateScope scope(dc);
+    dc.SetPen(brel::PenStyle::kSolid, 1, kWhite);
+    dc.SetBrush(true, kWhite);
+    FillAreaRectangle(dc, paper, -2 * p, -2 * p, 0.0, ym + 2 * p);
+    FillAreaRectangle(dc, paper, xm, -2 * p, xm + 2 * p, ym + 2 * p);
+    FillAreaRectangle(dc, paper, -2 * p, ym, xm + 2 * p, ym + 2 * p);
+    FillAreaRectangle(dc, paper, -2 * p, -2 * p, xm + 2 * p, 0.0);
+  }
 
   PrintLandFill(dc, doc, view, inf.m_nLandFill == 1 ? 1 : 0);
   PrintLegend(dc, doc, view, paper, colours, drawText);
@@ -1015,23 +1013,24 @@ void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& v
   const PaperMapping paper(doc, view);
   const ViewRect& page = view.pageRect;
   const Rgb colour = flag == 0 ? kWhite : LandFillColour(doc.m_Inf.m_nLandColor);
-  const brel::CanvasState saved = dc.State();
-  dc.SetPen(brel::PenStyle::kSolid, 1, colour);
-  dc.SetBrush(true, colour);
-  for (int i = 0; i < count; ++i) {
-    std::span<const CPointD> vertices = outlines.GetPoints(i);
-    const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
-    if (n <= 3) continue;
-    std::vector<CanvasPoint> points;
-    bool onPage = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      CanvasPoint d = paper.Device(paper.PaperOfWorld(vertices[k]));
-      onPage = onPage || (d.x >= page.left && d.x <= page.right && d.y >= page.top && d.y <= page.bottom);
-      points.push_back(d);
+  {
+    const CanvasStateScope scope(dc);
+    dc.SetPen(brel::PenStyle::kSolid, 1, colour);
+    dc.SetBrush(true, colour);
+    for (int i = 0; i < count; ++i) {
+      std::span<const CPointD> vertices = outlines.GetPoints(i);
+      const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
+      if (n <= 3) continue;
+      std::vector<CanvasPoint> points;
+      bool onPage = false;
+      for (std::size_t k = 0; k < n; ++k) {
+        CanvasPoint d = paper.Device(paper.PaperOfWorld(vertices[k]));
+        onPage = onPage || (d.x >= page.left && d.x <= page.right && d.y >= page.top && d.y <= page.bottom);
+        points.push_back(d);
+      }
+      if (onPage) dc.Polygon(points.data(), static_cast<int>(points.size()));
     }
-    if (onPage) dc.Polygon(points.data(), static_cast<int>(points.size()));
   }
-  dc.Restore(saved);
 
   const int w = doc.m_Inf.m_nDrawWidth, h = doc.m_Inf.m_nDrawHeight;
   auto mask = [&](int left, int top, int right, int bottom) {
