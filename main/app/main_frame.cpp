@@ -368,14 +368,9 @@ void CMainFrame::AddRecentFile(const std::filesystem::path& path) {
   UpdateRecentActions();
 }
 
-namespace {
-
-// The program's settings live in the per-user work directory.
 QString SettingsFile(const ApplicationState& app) {
   return Q((app.document.startupDirectory / "Brel_Win.ini").string());
 }
-
-}  // namespace
 
 void CMainFrame::LoadRecentFiles() {
   QSettings settings(SettingsFile(app_), QSettings::IniFormat);
