@@ -29,8 +29,6 @@
 
 namespace {
 
-std::filesystem::path PathOf(const QString& file) { return std::filesystem::path(file.toStdString()); }
-
 // Two paths name the same file (a file opened twice gets its open window back).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code ec;
