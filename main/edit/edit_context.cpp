@@ -60,11 +60,12 @@ double KnownHeight(const CBrel_WinDoc& doc, int point) {
   return kUnknownHeight;
 }
 
+CPointD RoundedPoint(double x, double y) { return {RoundToDecimals(x, 3), RoundToDecimals(y, 3)}; }
+
 int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y) {
-  x = RoundToDecimals(x, 3);
-  y = RoundToDecimals(y, 3);
-  if (doc.m_Sokuten.FindNearPoint(x, y, kSamePointDistance) >= 0) return -1;
-  int point = AddEditPoint(doc, x, y);
+  CPointD p = RoundedPoint(x, y);
+  if (doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) >= 0) return -1;
+  int point = AddEditPoint(doc, p.x, p.y);
   doc.SetModifiedFlag();
   return point;
 }

@@ -82,6 +82,8 @@ inline constexpr double kUnknownHeight = 99999.999;
 // A distance within which a computed point reuses an existing one.
 inline constexpr double kSamePointDistance = 0.1;
 
+// A computed or clicked position as points are stored: 3 decimals.
+CPointD RoundedPoint(double x, double y);
 // A survey point made by editing: state 0, ground height 0.0, name "aaa".
 int AddEditPoint(CBrel_WinDoc& doc, double x, double y);
 // A plain line element between two survey points, every attribute 0.
