@@ -96,6 +96,11 @@ bool IsHeightGiving(const CLineZokusei& line);
 // kUnknownHeight.
 double KnownHeight(const CBrel_WinDoc& doc, int point);
 inline bool HeightKnown(double h) { return h < 99999.0; }
+// Adds a computed point and asks whether to keep it; a kept point marks the
+// document modified, a refused one is removed again. Occupied, with nothing
+// added or asked, when a point lies within kSamePointDistance already.
+enum class Offer { kTaken, kOccupied, kRefused };
+Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption);
 // A point typed by coordinates: rounded to 3 decimals and added unless a point
 // lies within 0.1 m; the document is marked modified. The new slot, or -1.
 int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y);

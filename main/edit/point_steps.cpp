@@ -21,23 +21,6 @@ double StoredDirection(const EditContext& c) {
   return std::atan2(r.y - o.y, r.x - o.x);
 }
 
-// Adds a computed point and asks whether to keep it; a kept point marks the
-// document modified, a refused one is removed again. False when a point lies
-// within 0.1 m already (nothing added, nothing asked).
-enum class Offer { kTaken, kOccupied, kRefused };
-Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption) {
-  if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) >= 0) return Offer::kOccupied;
-  int point = AddEditPoint(c.doc, p.x, p.y);
-  c.port.Redraw();
-  if (brel::ShowMessage(text, caption, brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok) {
-    c.Modified();
-    return Offer::kTaken;
-  }
-  c.doc.m_Sokuten.DeletePoint(point);
-  c.port.Redraw();
-  return Offer::kRefused;
-}
-
 void ClearPicks(EditContext& c) {
   c.view.m_nPickPoint = c.view.m_nPickLine = c.view.m_nSecondPoint = c.view.m_nFirstPoint = -1;
   c.port.Redraw();
