@@ -67,6 +67,8 @@ struct EditContext {
   EditDialogs& dialogs;
 
   void Modified() { doc.SetModifiedFlag(); }
+  // No point, line or end picked.
+  void ClearPicks() { view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = -1; }
   // Same-point tolerance of mouse input in metres: pixels over the frame scale.
   double PickTolerance() const;
   CPointD PointAt(int point) const { return doc.m_Sokuten.GetAt(point).GetPoint(); }

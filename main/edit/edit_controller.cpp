@@ -367,7 +367,7 @@ void EditController::OnRButtonDown(unsigned, int x, int y) {
 
 void EditController::Reset(ResetScope scope) {
   view_.m_nEditMode = view_.m_nPrevEditMode = 0;
-  view_.m_nFirstPoint = view_.m_nSecondPoint = view_.m_nPickPoint = view_.m_nPickLine = -1;
+  context_.ClearPicks();
   view_.m_nDigitizerPrevPoint = -1;
   if (scope == ResetScope::kTablesReplaced) {
     view_.m_nFillBaseNode = -1;

@@ -21,11 +21,6 @@ double StoredDirection(const EditContext& c) {
   return std::atan2(r.y - o.y, r.x - o.x);
 }
 
-void ClearPicks(EditContext& c) {
-  c.view.m_nPickPoint = c.view.m_nPickLine = c.view.m_nSecondPoint = c.view.m_nFirstPoint = -1;
-  c.port.Redraw();
-}
-
 // Points used by a line element in use, whatever the attached-line lists say.
 std::set<int> PointsOnLines(const CBrel_WinDoc& doc) {
   std::set<int> used;
@@ -98,7 +93,8 @@ void OnClickStretchPoint(EditContext& c, double x, double y) {
     CPointD n = RoundedPoint(p.x + distance.m_dValue * std::cos(theta), p.y + distance.m_dValue * std::sin(theta));
     if (OfferPoint(c, n, "伸縮点を追加します。", "伸縮点") == Offer::kTaken) break;
   }
-  ClearPicks(c);
+  c.ClearPicks();
+  c.port.Redraw();
 }
 
 void OnClickPerpendicularLine(EditContext& c, double x, double y) {
@@ -134,7 +130,8 @@ void OnClickAngleDistance(EditContext& c, double x, double y) {
     WorldToPaper(qx, qy, p.x, p.y, std::cos(a), std::sin(a), 1.0, p.x, p.y, nx, ny);
     if (OfferPoint(c, RoundedPoint(nx, ny), "新しい測点要素を追加します。", "角度・距離指定") == Offer::kTaken) break;
   }
-  ClearPicks(c);
+  c.ClearPicks();
+  c.port.Redraw();
 }
 
 void OnClickStretchMoveLine(EditContext& c, double x, double y) {
