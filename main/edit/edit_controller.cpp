@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/edit/area_steps.h"
 #include "main/edit/line_edit_steps.h"
 #include "main/edit/point_steps.h"
 #include "main/model/geometry.h"
@@ -171,7 +172,7 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
     view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAverageCursor.x,
                              view_.m_ptAverageCursor.y);
     port_.RefreshFeedback();
-  } else if (IsOneOf(mode, {48, 49, 42, 52, 132, 108, 113}) && view_.m_pAreaPolygon &&
+  } else if (std::ranges::count(kAreaPolygonModes, mode) > 0 && view_.m_pAreaPolygon &&
              view_.m_pAreaPolygon->GetCount() > 0) {
     view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAreaCursor.x, view_.m_ptAreaCursor.y);
     port_.RefreshFeedback();

@@ -167,6 +167,33 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
   }
 }
 
+// After the first vertex the open edge follows the mouse, in every polygon mode;
+// before it nothing follows.
+TEST_F(AreaStepsTest, OpenPolygonEdgeFollowsTheMouse) {
+  auto moveTo = [&](double wx, double wy) {
+    view.frame.WorldToLogical(wx, wy);
+    controller.OnMouseMove(0, brel::TruncateToInt(std::floor(wx + 0.5)) - view.scrollX,
+                           brel::TruncateToInt(std::floor(wy + 0.5)) - view.scrollY);
+  };
+  const double pixel = 1.0 / view.frame.GetScale();
+  std::vector<int> modes(std::begin(kAreaPolygonModes), std::end(kAreaPolygonModes));
+  modes.push_back(121);
+  for (int mode : modes) {
+    SCOPED_TRACE(mode);
+    const bool averaging = mode == 121;
+    CPointD& cursor = averaging ? view.m_ptAverageCursor : view.m_ptAreaCursor;
+    view.m_nEditMode = mode;
+    cursor = CPointD(kUnsetCoordD, kUnsetCoordD);
+    moveTo(4, 6);
+    EXPECT_EQ(cursor.x, kUnsetCoordD);
+    Click(1, 1);
+    moveTo(4, 6);
+    EXPECT_NEAR(cursor.x, 4.0, pixel);
+    EXPECT_NEAR(cursor.y, 6.0, pixel);
+    (averaging ? view.m_pAveragePolygon : view.m_pAreaPolygon).reset();
+  }
+}
+
 TEST_F(AreaStepsTest, RefusedEdgesAndSmallPolygonsAreDroppedWithoutAQuestion) {
   doc().m_Line.AddLine(1, 1, 2, 2, 0, 0, 0, 0.0, 0.0, kPlainLine, doc().m_Sokuten.AddPoint(1, 1, 0, 0.0, {}),
                        doc().m_Sokuten.AddPoint(2, 2, 0, 0.0, {}));
