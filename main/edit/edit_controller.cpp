@@ -145,7 +145,7 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
   static constexpr int kPressed[][2] = {{11, 12}, {21, 22}, {81, 82}, {45, 46}, {6, 7}};
   for (const auto& [pressed, dragging] : kPressed)
     if (mode == pressed) view_.m_nEditMode = mode = dragging;
-  if (IsOneOf(mode, {12, 22, 82, 46, 7})) {
+  if (DragRectShown()) {
     ViewRect& r = view_.m_rcDrag;
     r.right = x;
     r.bottom = y;
