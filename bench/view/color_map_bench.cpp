@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
-#include "main/model/document.h"
 #include "main/view/color_contour_map.h"
+#include "main/view/tests/view_fixture.h"
 #include "platform/recording_canvas.h"
 
 #ifdef BREL_BENCH_QT_CANVAS
@@ -18,44 +20,26 @@ constexpr int kNodes = 500;
 constexpr double kPitch = 10.0;
 constexpr int kWidth = 1600, kHeight = 1000;
 
-struct Scene {
-  explicit Scene(double scale, double frameAngle) : doc(context) {
-    doc.m_Inf.m_dAreaRotation = 0.0;
+// The grid of the view tests' fixture: a smooth field with blocks of land cells.
+struct Scene : ViewFixture {
+  Scene(double scale, double frameAngle) : ViewFixture(kWidth, kHeight, scale) {
+    std::vector<std::vector<double>> values(kNodes, std::vector<double>(kNodes));
+    std::vector<std::pair<int, int>> land;
+    for (int r = 0; r < kNodes; ++r) {
+      for (int c = 0; c < kNodes; ++c) {
+        values[r][c] = 1.0 + 0.9 * std::sin(r * 0.05) * std::cos(c * 0.03);
+        if (r + 1 < kNodes && c + 1 < kNodes && (r / 50 + c / 50) % 7 == 3) land.emplace_back(r, c);
+      }
+    }
+    MakeGrid(values, kPitch, land);
     doc.m_Inf.m_nCalcState = 3;
     doc.m_ResultContPara[0].SetColorMin(0.0);
     doc.m_ResultContPara[0].SetColorMax(2.0);
-    doc.m_CalArea.SetPitch(kPitch);
-    doc.m_CalArea.SetCountX(kNodes);
-    doc.m_CalArea.SetCountY(kNodes);
-    CDigitalMap& map = doc.m_DigitalMap;
-    map.SetRowCount(kNodes);
-    map.SetColumnCount(kNodes);
-    map.SetNodeCount(kNodes * kNodes);
-    map.AllocNodes();
-    map.AllocNodeGrid();
-    map.AllocCellGrid();
-    int index = 0;
-    for (int r = 0; r < kNodes; ++r) {
-      for (int c = 0; c < kNodes; ++c) {
-        CCalValue node;
-        node.SetPoint(static_cast<float>(c * kPitch), static_cast<float>(r * kPitch));
-        node.SetResult(static_cast<float>(1.0 + 0.9 * std::sin(r * 0.05) * std::cos(c * 0.03)));
-        map.SetNode(index, node);
-        map.SetNodeIndex(r, c, index++);
-        if (r + 1 < kNodes && c + 1 < kNodes) map.SetCellCode(r, c, (r / 50 + c / 50) % 7 == 3 ? -1 : 0);
-      }
-    }
-    view.clientWidth = kWidth;
-    view.clientHeight = kHeight;
     view.frame.SetOrigin(kNodes * kPitch / 2, kNodes * kPitch / 2);
-    view.frame.SetScale(scale);
     view.frame.SetAngle(frameAngle);
     view.scrollX = 15000 - kWidth / 2;
     view.scrollY = 15000 - kHeight / 2;
   }
-  DocumentContext context;
-  CBrel_WinDoc doc;
-  ViewState view;
 };
 
 void Run(benchmark::State& state, double scale, double frameAngle) {

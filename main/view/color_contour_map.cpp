@@ -146,20 +146,6 @@ int FourColourBand(double v, const ContourColours& colours) {
   return -1;
 }
 
-[[gnu::always_inline]] inline Rgb ColourOfValue(double v, const ContourColours& colours, int flag) {
-  const Rgb outside = flag == 0 ? kBlack : kWhite;
-  const auto& t = colours.t;
-  if (colours.colourCount == 0) {
-    if (!(v >= t[0] && v <= t[8])) return outside;
-    if (t[6] - 0.0001 < v) return {255, Falling(RampLevel((v - t[6]) / (t[8] - t[6]))), 0};
-    if (t[4] - 0.0001 < v) return {RampLevel((v - t[4]) / (t[6] - t[4])), 255, 0};
-    if (t[2] - 0.0001 < v) return {0, 255, Falling(RampLevel((v - t[2]) / (t[4] - t[2])))};
-    return {0, RampLevel((v - t[0]) / (t[2] - t[0])), 255};
-  }
-  const int k = FourColourBand(v, colours);
-  return k < 0 ? outside : ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
-}
-
 // --- Screen -----------------------------------------------------------------
 
 // Area frame to device pixel with the frame values read once: the area turn
@@ -168,25 +154,21 @@ class ScreenMapping {
  public:
   explicit ScreenMapping(const LayerTarget& t) : sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
     const double r = t.doc.m_Inf.m_dAreaRotation * kPi / 180.0;
-    cR_ = std::cos(r);
-    sR_ = std::sin(r);
-    const CPointD origin = t.doc.m_CalArea.GetOrigin();
-    areaX_ = origin.x;
-    areaY_ = origin.y;
-    t.view.frame.GetOrigin(originX_, originY_);
-    int cx = 0, cy = 0;
-    t.view.frame.GetCenter(cx, cy);
-    centerX_ = cx;
-    centerY_ = cy;
+    const double cR = std::cos(r), sR = std::sin(r);
+    const CPointD area = t.doc.m_CalArea.GetOrigin();
+    double originX = 0.0, originY = 0.0;
+    t.view.frame.GetOrigin(originX, originY);
+    int centerX = 0, centerY = 0;
+    t.view.frame.GetCenter(centerX, centerY);
     const double a = FrameAngle(t.view) * kPi / 180.0;
     const double c = std::cos(a), s = std::sin(a), k = scale_;
     // The area turn and the frame turn composed into one affine map.
-    ax_ = (cR_ * c - sR_ * s) * k;
-    bx_ = (sR_ * c + cR_ * s) * k;
-    ex_ = ((areaX_ - originX_) * c + (areaY_ - originY_) * s) * k + centerX_;
-    ay_ = (-sR_ * c - cR_ * s) * k;
-    by_ = (cR_ * c - sR_ * s) * k;
-    ey_ = ((areaY_ - originY_) * c - (areaX_ - originX_) * s) * k + centerY_;
+    ax_ = (cR * c - sR * s) * k;
+    bx_ = (sR * c + cR * s) * k;
+    ex_ = ((area.x - originX) * c + (area.y - originY) * s) * k + centerX;
+    ay_ = (-sR * c - cR * s) * k;
+    by_ = (cR * c - sR * s) * k;
+    ey_ = ((area.y - originY) * c - (area.x - originX) * s) * k + centerY;
   }
   CPointD Logical(double u, double v) const { return Logical(u, RowTerms(v)); }
   // Logical() in two steps for points that share v: the v terms once, then
@@ -206,8 +188,6 @@ class ScreenMapping {
  private:
   int sx_, sy_;
   double scale_;
-  double cR_ = 1.0, sR_ = 0.0, areaX_ = 0.0, areaY_ = 0.0;
-  double originX_ = 0.0, originY_ = 0.0, centerX_ = 0.0, centerY_ = 0.0;
   double ax_ = 1.0, bx_ = 0.0, ex_ = 0.0, ay_ = 0.0, by_ = 1.0, ey_ = 0.0;
 };
 
@@ -623,11 +603,10 @@ class SubCellPainter {
       default: a = {right, top}, b = {right, bottom}, d = {left, bottom}; break;
     }
     const CanvasPoint triangle[4] = {a, b, d, a};
-    const brel::CanvasState saved = dc_.State();
+    const CanvasStateScope scope(dc_);
     dc_.SetPen(brel::PenStyle::kSolid, 1, colour);
     dc_.SetBrush(true, colour);
     dc_.Polygon(triangle, 4);
-    dc_.Restore(saved);
   }
 
   // Paints the squares still held back.
@@ -788,8 +767,8 @@ void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& vie
   auto text = [&](double x, const std::string& s) {
     if (drawText) drawText(x, y1, size, size, brel::ToCp932Lossy(s), 0.0);
   };
-  const brel::CanvasState saved = dc.State();
-  dc.SetBackground(saved.backgroundMode, kWhite);
+  const CanvasStateScope scope(dc);
+  dc.SetBackground(dc.State().backgroundMode, kWhite);
   if (colours.colourCount == 0) {
     const double low = colours.t[0], high = colours.t[8];
     text(paper.DeviceX(w - 58.5), brel::Format("%3.2f", low));
@@ -816,7 +795,6 @@ void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& vie
       ++shown;
     }
   }
-  dc.Restore(saved);
 }
 
 }  // namespace
@@ -867,7 +845,17 @@ ContourColours ContourColoursOf(const CBrel_WinDoc& doc) {
 }
 
 Rgb ContourColorForValue(double v, const ContourColours& colours, int flag) {
-  return ColourOfValue(v, colours, flag);
+  const Rgb outside = flag == 0 ? kBlack : kWhite;
+  const auto& t = colours.t;
+  if (colours.colourCount == 0) {
+    if (!(v >= t[0] && v <= t[8])) return outside;
+    if (t[6] - 0.0001 < v) return {255, Falling(RampLevel((v - t[6]) / (t[8] - t[6]))), 0};
+    if (t[4] - 0.0001 < v) return {RampLevel((v - t[4]) / (t[6] - t[4])), 255, 0};
+    if (t[2] - 0.0001 < v) return {0, 255, Falling(RampLevel((v - t[2]) / (t[4] - t[2])))};
+    return {0, RampLevel((v - t[0]) / (t[2] - t[0])), 255};
+  }
+  const int k = FourColourBand(v, colours);
+  return k < 0 ? outside : ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(k)], flag);
 }
 
 ContourPalette::Band::Band(double low, double high) : low_(low), span_(high - low), scale_(255.0 / span_) {
@@ -951,14 +939,13 @@ void DrawColorContourMap(const LayerTarget& t) {
   const int w = std::max(t.view.clientWidth, 0), h = std::max(t.view.clientHeight, 0);
 
   if (t.view.landToggle != 0) {
-    const brel::CanvasState saved = t.dc.State();
+    const CanvasStateScope scope(t.dc);
     t.dc.SetPen(brel::PenStyle::kSolid, 1, {210, 180, 140});
     t.dc.SetBrush(true, {210, 180, 140});
     const CanvasPoint corners[5] = {mapping.Device(0.0, 0.0), mapping.Device(0.0, (ny - 1) * p),
                                     mapping.Device((nx - 1) * p, (ny - 1) * p), mapping.Device((nx - 1) * p, 0.0),
                                     mapping.Device(0.0, 0.0)};
     t.dc.Polygon(corners, 5);
-    t.dc.Restore(saved);
   }
 
   const double s = CellSize(doc, t.view, t.view.frame.GetScale());
@@ -987,14 +974,13 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
   const PaperMapping paper(doc, view);
   const double p = doc.m_CalArea.GetPitch();
   const double xm = (doc.m_CalArea.GetCountX() - 1) * p, ym = (doc.m_CalArea.GetCountY() - 1) * p;
-  const brel::CanvasState saved = dc.State();
 
   if (inf.m_nLandFill == 1) {
+    const CanvasStateScope scope(dc);
     const Rgb land = LandFillColour(inf.m_nLandColor);
     dc.SetPen(brel::PenStyle::kSolid, 1, land);
     dc.SetBrush(true, land);
     FillAreaRectangle(dc, paper, 0.0, 0.0, xm, ym);
-    dc.Restore(saved);
   }
 
   double s = CellSize(doc, view, 1000.0 / inf.m_nScale);
@@ -1006,13 +992,15 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
     painter.Flush();
   }
 
-  dc.SetPen(brel::PenStyle::kSolid, 1, kWhite);
-  dc.SetBrush(true, kWhite);
-  FillAreaRectangle(dc, paper, -2 * p, -2 * p, 0.0, ym + 2 * p);
-  FillAreaRectangle(dc, paper, xm, -2 * p, xm + 2 * p, ym + 2 * p);
-  FillAreaRectangle(dc, paper, -2 * p, ym, xm + 2 * p, ym + 2 * p);
-  FillAreaRectangle(dc, paper, -2 * p, -2 * p, xm + 2 * p, 0.0);
-  dc.Restore(saved);
+  {
+    const CanvasStateScope scope(dc);
+    dc.SetPen(brel::PenStyle::kSolid, 1, kWhite);
+    dc.SetBrush(true, kWhite);
+    FillAreaRectangle(dc, paper, -2 * p, -2 * p, 0.0, ym + 2 * p);
+    FillAreaRectangle(dc, paper, xm, -2 * p, xm + 2 * p, ym + 2 * p);
+    FillAreaRectangle(dc, paper, -2 * p, ym, xm + 2 * p, ym + 2 * p);
+    FillAreaRectangle(dc, paper, -2 * p, -2 * p, xm + 2 * p, 0.0);
+  }
 
   PrintLandFill(dc, doc, view, inf.m_nLandFill == 1 ? 1 : 0);
   PrintLegend(dc, doc, view, paper, colours, drawText);
@@ -1025,23 +1013,24 @@ void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& v
   const PaperMapping paper(doc, view);
   const ViewRect& page = view.pageRect;
   const Rgb colour = flag == 0 ? kWhite : LandFillColour(doc.m_Inf.m_nLandColor);
-  const brel::CanvasState saved = dc.State();
-  dc.SetPen(brel::PenStyle::kSolid, 1, colour);
-  dc.SetBrush(true, colour);
-  for (int i = 0; i < count; ++i) {
-    std::span<const CPointD> vertices = outlines.GetPoints(i);
-    const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
-    if (n <= 3) continue;
-    std::vector<CanvasPoint> points;
-    bool onPage = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      CanvasPoint d = paper.Device(paper.PaperOfWorld(vertices[k]));
-      onPage = onPage || (d.x >= page.left && d.x <= page.right && d.y >= page.top && d.y <= page.bottom);
-      points.push_back(d);
+  {
+    const CanvasStateScope scope(dc);
+    dc.SetPen(brel::PenStyle::kSolid, 1, colour);
+    dc.SetBrush(true, colour);
+    for (int i = 0; i < count; ++i) {
+      std::span<const CPointD> vertices = outlines.GetPoints(i);
+      const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
+      if (n <= 3) continue;
+      std::vector<CanvasPoint> points;
+      bool onPage = false;
+      for (std::size_t k = 0; k < n; ++k) {
+        CanvasPoint d = paper.Device(paper.PaperOfWorld(vertices[k]));
+        onPage = onPage || (d.x >= page.left && d.x <= page.right && d.y >= page.top && d.y <= page.bottom);
+        points.push_back(d);
+      }
+      if (onPage) dc.Polygon(points.data(), static_cast<int>(points.size()));
     }
-    if (onPage) dc.Polygon(points.data(), static_cast<int>(points.size()));
   }
-  dc.Restore(saved);
 
   const int w = doc.m_Inf.m_nDrawWidth, h = doc.m_Inf.m_nDrawHeight;
   auto mask = [&](int left, int top, int right, int bottom) {

@@ -435,6 +435,39 @@ TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
   }
 }
 
+// Cells of more than 64 pixels a side are walked through the window's steps
+// only; their values must still run from k0 toward k2 along a row and from k0
+// toward k1 up a column. One 100-pixel cell whose field rises by 4 across it,
+// seen through a window inside it: the band edges 1.5 and 2.5 fall between
+// steps 37 and 38 and between 62 and 63.
+TEST(ColorContourMapTest, ACellLargerThanTheWholeCellWalkKeepsItsGradient) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> values;
+    int w, h, scrollX, scrollY;  // the window: world x from scrollX − 15000, world y down from 15000 − scrollY
+    std::vector<std::string> expected;
+  };
+  const std::string across = std::string(18, 'B') + std::string(25, 'C') + std::string(17, 'G');
+  std::vector<std::string> up;
+  for (int y = 0; y < 60; ++y) up.emplace_back(10, y < 17 ? 'G' : y < 42 ? 'C' : 'B');
+  const Case cases[] = {
+      {"rising along the row", {{0, 4}, {0, 4}}, 60, 10, 15020, 14950, std::vector<std::string>(10, across)},
+      {"rising up the column", {{0, 0}, {4, 4}}, 10, 60, 15040, 14921, up},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewFixture f(c.w, c.h, 1.0, true);
+    f.view.scrollX = c.scrollX;
+    f.view.scrollY = c.scrollY;
+    f.view.landToggle = 0;
+    f.doc.m_Inf.m_nCalcState = 3;
+    FourBands(f.doc);
+    f.MakeGrid(c.values, 100.0);
+    DrawColorContourMap(f.Target());
+    EXPECT_EQ(f.canvas.PixelRows(kLegend), c.expected);
+  }
+}
+
 }  // namespace
 
 namespace {
