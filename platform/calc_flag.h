@@ -12,6 +12,9 @@ namespace brel {
 
 enum class CalcFlagState { Idle, Running, CannotOpen };
 
+// The CALC.DAT of `startupDirectory` (an existing one in any letter case).
+std::filesystem::path CalcFlagPath(const std::filesystem::path& startupDirectory);
+
 // Judges the CALC.DAT of `startupDirectory`. Running when a process holds its
 // lock; `runningName` then gets the first word of its second record (the data
 // set's name, UTF-8). Idle otherwise: a stale "1" is rewritten "0", and a

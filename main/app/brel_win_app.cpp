@@ -67,7 +67,7 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
   // Shown first, so that the first view is fitted to the window it really has.
   frame_->show();
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
-                                          : frame_->OpenDocument(std::filesystem::path(arguments.front().toStdString())) != nullptr;
+                                          : frame_->OpenDocument(PathOf(arguments.front())) != nullptr;
   if (!opened) return false;
   if (showTitleWindow) FlashTitleWindow();
   return true;

@@ -10,7 +10,6 @@
 #include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
 #include "main/edit/digitizer_input.h"
-#include "main/shell/startup.h"
 #include "main/view/view_commands.h"
 
 namespace {
@@ -21,12 +20,8 @@ DigitizerPort& TabletPort() {
   return port;
 }
 
-QString SettingsFile(CBrel_WinView& view) {
-  return Q((view.frame().app().document.startupDirectory / "Brel_Win.ini").string());
-}
-
 SerialPortChoice StoredPort(CBrel_WinView& view) {
-  QSettings settings(SettingsFile(view), QSettings::IniFormat);
+  QSettings settings(SettingsFile(view.frame().app()), QSettings::IniFormat);
   settings.beginGroup(QStringLiteral("Digitizer"));
   SerialPortChoice choice;
   choice.device = settings.value(QStringLiteral("Device")).toString().toStdString();
@@ -39,7 +34,7 @@ SerialPortChoice StoredPort(CBrel_WinView& view) {
 }
 
 void StorePort(CBrel_WinView& view, const SerialPortChoice& choice) {
-  QSettings settings(SettingsFile(view), QSettings::IniFormat);
+  QSettings settings(SettingsFile(view.frame().app()), QSettings::IniFormat);
   settings.beginGroup(QStringLiteral("Digitizer"));
   settings.setValue(QStringLiteral("Device"), Q(choice.device));
   settings.setValue(QStringLiteral("Baud"), choice.settings.baud);

@@ -25,7 +25,7 @@ bool CMainFrame::SaveAs(AppDocument& document) {
   request.fileName = Q((proposal.directory / proposal.fileName).string());
   const QString chosen = ChooseFile(request);
   if (chosen.isEmpty()) return false;
-  const std::filesystem::path path = std::filesystem::absolute(chosen.toStdString()).lexically_normal();
+  const std::filesystem::path path = std::filesystem::absolute(PathOf(chosen)).lexically_normal();
   // A failed save keeps the old name and side files (the save has said why).
   if (!document.doc().SaveAs(path)) return false;
   AddRecentFile(path);
@@ -42,7 +42,7 @@ void BindFileCommands(CommandRegistry& registry) {
     request.filter = Q(kProjectFilter);
     request.defaultSuffix = QStringLiteral("zvk");
     const QString chosen = c.frame.ChooseFile(request);
-    if (!chosen.isEmpty()) c.frame.OpenDocument(std::filesystem::path(chosen.toStdString()));
+    if (!chosen.isEmpty()) c.frame.OpenDocument(PathOf(chosen));
   });
   registry.BindView("FileClose", [](CBrel_WinView& view) {
     AppDocument& document = view.document();

@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const cha
   request.defaultSuffix = Q(suffix);
   const QString chosen = view.frame().ChooseFile(request);
   if (chosen.isEmpty()) return std::nullopt;
-  return std::filesystem::path(chosen.toStdString());
+  return PathOf(chosen);
 }
 
 // After an import every window of the project shows it; the importing view

@@ -29,8 +29,6 @@
 
 namespace {
 
-std::filesystem::path PathOf(const QString& file) { return std::filesystem::path(file.toStdString()); }
-
 // Two paths name the same file (a file opened twice gets its open window back).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code ec;
@@ -368,14 +366,9 @@ void CMainFrame::AddRecentFile(const std::filesystem::path& path) {
   UpdateRecentActions();
 }
 
-namespace {
-
-// The program's settings live in the per-user work directory.
 QString SettingsFile(const ApplicationState& app) {
   return Q((app.document.startupDirectory / "Brel_Win.ini").string());
 }
-
-}  // namespace
 
 void CMainFrame::LoadRecentFiles() {
   QSettings settings(SettingsFile(app_), QSettings::IniFormat);

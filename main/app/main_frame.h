@@ -42,6 +42,9 @@ struct FileDialogRequest {
 // The chosen path, or empty when cancelled.
 using FileChooser = std::function<QString(QWidget* parent, const FileDialogRequest& request)>;
 
+// The program's settings file, in the per-user work directory.
+QString SettingsFile(const ApplicationState& app);
+
 class CChildFrame : public QMdiSubWindow {
  public:
   CChildFrame(CMainFrame& frame, CBrel_WinView* view);

@@ -1,6 +1,5 @@
 #include "main/app/view_print.h"
 
-#include <QApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -11,6 +10,7 @@
 #include "main/app/main_frame.h"
 #include "main/app/output_commands.h"
 #include "main/app/view_widget.h"
+#include "main/app/wait_cursor.h"
 #include "main/model/document.h"
 #include "main/output/print_playback.h"
 #include "main/view/color_contour_map.h"
@@ -49,11 +49,12 @@ void PrintOn(CBrel_WinView& view, QPrinter& printer) {
 }  // namespace
 
 bool PreparePrinting(CBrel_WinView& view) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  WaitCursor wait;
+  wait.Set(true);
   brel::output::PlotOffset offset;
   brel::output::PlotPage page;
   const bool composed = brel::output::WritePlotFile(view.doc(), CompositionOf(view), offset, page) == 0;
-  QApplication::restoreOverrideCursor();
+  wait.Set(false);
   if (!composed) return false;
   view.state().plotOffsetX = offset.x;
   view.state().plotOffsetY = offset.y;

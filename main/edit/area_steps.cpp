@@ -324,7 +324,7 @@ void BindAreaSteps(EditModeTable& t) {
   t.BindClick(106, WorldStep<OnClickContourValue>());
   t.BindClick(107, WorldStep<OnClickContourRunSelect>());
   t.BindConfirm(107, OnRClickContourRunDelete);
-  for (int mode : {42, 48, 49, 52, 108, 113, 132}) {
+  for (int mode : kAreaPolygonModes) {
     t.BindClick(mode, WorldStep<OnClickAreaVertex>());
     t.BindConfirm(mode, OnRClickAreaApply);
   }

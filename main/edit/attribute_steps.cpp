@@ -38,14 +38,10 @@ void SetPointHeight(CBrel_WinDoc& doc, int point, double height) {
   doc.m_Sokuten.SetAt(point, p);
 }
 
-void ClearPicks(EditContext& c) {
-  c.view.m_nPickLine = c.view.m_nFirstPoint = c.view.m_nSecondPoint = c.view.m_nPickPoint = -1;
-}
-
 // The end of a run mode: picks and selection cleared, back to the first mode of
 // the pair, the view redrawn.
 void EndRun(EditContext& c, int backMode) {
-  ClearPicks(c);
+  c.ClearPicks();
   ClearSelectionFlags(c);
   c.view.m_nEditMode = backMode;
   c.port.Redraw();
@@ -243,7 +239,7 @@ void OnClickTerrainLineSet(EditContext& c, double x, double y) {
     }
     c.Modified();
   }
-  ClearPicks(c);
+  c.ClearPicks();
   c.port.Redraw();
 }
 

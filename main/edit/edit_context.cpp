@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/model/geometry.h"
+#include "platform/ui.h"
 
 double EditContext::PickTolerance() const {
   return doc.m_Inf.m_nMouseTolerance / view.frame.GetScale();
@@ -60,11 +61,25 @@ double KnownHeight(const CBrel_WinDoc& doc, int point) {
   return kUnknownHeight;
 }
 
+CPointD RoundedPoint(double x, double y) { return {RoundToDecimals(x, 3), RoundToDecimals(y, 3)}; }
+
+Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption) {
+  if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) >= 0) return Offer::kOccupied;
+  int point = AddEditPoint(c.doc, p.x, p.y);
+  c.port.Redraw();
+  if (brel::ShowMessage(text, caption, brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok) {
+    c.Modified();
+    return Offer::kTaken;
+  }
+  c.doc.m_Sokuten.DeletePoint(point);
+  c.port.Redraw();
+  return Offer::kRefused;
+}
+
 int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y) {
-  x = RoundToDecimals(x, 3);
-  y = RoundToDecimals(y, 3);
-  if (doc.m_Sokuten.FindNearPoint(x, y, kSamePointDistance) >= 0) return -1;
-  int point = AddEditPoint(doc, x, y);
+  CPointD p = RoundedPoint(x, y);
+  if (doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) >= 0) return -1;
+  int point = AddEditPoint(doc, p.x, p.y);
   doc.SetModifiedFlag();
   return point;
 }

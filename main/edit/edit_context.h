@@ -67,6 +67,8 @@ struct EditContext {
   EditDialogs& dialogs;
 
   void Modified() { doc.SetModifiedFlag(); }
+  // No point, line or end picked.
+  void ClearPicks() { view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = -1; }
   // Same-point tolerance of mouse input in metres: pixels over the frame scale.
   double PickTolerance() const;
   CPointD PointAt(int point) const { return doc.m_Sokuten.GetAt(point).GetPoint(); }
@@ -82,6 +84,8 @@ inline constexpr double kUnknownHeight = 99999.999;
 // A distance within which a computed point reuses an existing one.
 inline constexpr double kSamePointDistance = 0.1;
 
+// A computed or clicked position as points are stored: 3 decimals.
+CPointD RoundedPoint(double x, double y);
 // A survey point made by editing: state 0, ground height 0.0, name "aaa".
 int AddEditPoint(CBrel_WinDoc& doc, double x, double y);
 // A plain line element between two survey points, every attribute 0.
@@ -94,6 +98,11 @@ bool IsHeightGiving(const CLineZokusei& line);
 // kUnknownHeight.
 double KnownHeight(const CBrel_WinDoc& doc, int point);
 inline bool HeightKnown(double h) { return h < 99999.0; }
+// Adds a computed point and asks whether to keep it; a kept point marks the
+// document modified, a refused one is removed again. Occupied, with nothing
+// added or asked, when a point lies within kSamePointDistance already.
+enum class Offer { kTaken, kOccupied, kRefused };
+Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption);
 // A point typed by coordinates: rounded to 3 decimals and added unless a point
 // lies within 0.1 m; the document is marked modified. The new slot, or -1.
 int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/edit/area_steps.h"
 #include "main/edit/line_edit_steps.h"
 #include "main/edit/point_steps.h"
 #include "main/model/geometry.h"
@@ -144,7 +145,7 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
   static constexpr int kPressed[][2] = {{11, 12}, {21, 22}, {81, 82}, {45, 46}, {6, 7}};
   for (const auto& [pressed, dragging] : kPressed)
     if (mode == pressed) view_.m_nEditMode = mode = dragging;
-  if (IsOneOf(mode, {12, 22, 82, 46, 7})) {
+  if (DragRectShown()) {
     ViewRect& r = view_.m_rcDrag;
     r.right = x;
     r.bottom = y;
@@ -171,7 +172,7 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
     view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAverageCursor.x,
                              view_.m_ptAverageCursor.y);
     port_.RefreshFeedback();
-  } else if (IsOneOf(mode, {48, 49, 42, 52, 132, 108, 113}) && view_.m_pAreaPolygon &&
+  } else if (std::ranges::count(kAreaPolygonModes, mode) > 0 && view_.m_pAreaPolygon &&
              view_.m_pAreaPolygon->GetCount() > 0) {
     view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAreaCursor.x, view_.m_ptAreaCursor.y);
     port_.RefreshFeedback();
@@ -367,7 +368,7 @@ void EditController::OnRButtonDown(unsigned, int x, int y) {
 
 void EditController::Reset(ResetScope scope) {
   view_.m_nEditMode = view_.m_nPrevEditMode = 0;
-  view_.m_nFirstPoint = view_.m_nSecondPoint = view_.m_nPickPoint = view_.m_nPickLine = -1;
+  context_.ClearPicks();
   view_.m_nDigitizerPrevPoint = -1;
   if (scope == ResetScope::kTablesReplaced) {
     view_.m_nFillBaseNode = -1;

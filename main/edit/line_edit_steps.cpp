@@ -259,19 +259,11 @@ void OnClickIntersection(EditContext& c, double x, double y) {
   CPointD p1 = la.GetStartPoint(), p2 = la.GetEndPoint(), q1 = lb.GetStartPoint(), q2 = lb.GetEndPoint();
   double ix = 0.0, iy = 0.0;
   bool parallel = IntersectSegments(p1.x, p1.y, p2.x, p2.y, q1.x, q1.y, q2.x, q2.y, ix, iy) == -1;
-  ix = RoundToDecimals(ix, 3);
-  iy = RoundToDecimals(iy, 3);
-  if (parallel || c.doc.m_Sokuten.FindNearPoint(ix, iy, kSamePointDistance) >= 0) {
+  if (parallel || OfferPoint(c, RoundedPoint(ix, iy), "２線分の交点を追加します", "交点追加") == Offer::kOccupied) {
     LineFlag(c, b) = 0;
     c.port.Redraw();
     return;
   }
-  int point = AddEditPoint(c.doc, ix, iy);
-  c.port.Redraw();
-  if (brel::ShowMessage("２線分の交点を追加します", "交点追加", brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok)
-    c.Modified();
-  else
-    c.doc.m_Sokuten.DeletePoint(point);
   LineFlag(c, a) = 0;
   LineFlag(c, b) = 0;
   c.view.m_nPickLine = c.view.m_nFirstPoint = c.view.m_nSecondPoint = -1;

@@ -12,15 +12,12 @@ namespace {
 // The survey point for a mouse click: an existing one within the pick tolerance
 // of the rounded click, or a new one there. `added` tells which.
 int PointForClick(EditContext& c, double x, double y, bool& added) {
-  x = RoundToDecimals(x, 3);
-  y = RoundToDecimals(y, 3);
-  int point = c.doc.m_Sokuten.FindNearPoint(x, y, c.PickTolerance());
+  CPointD p = RoundedPoint(x, y);
+  int point = c.doc.m_Sokuten.FindNearPoint(p.x, p.y, c.PickTolerance());
   added = point < 0;
-  if (added) point = AddEditPoint(c.doc, x, y);
+  if (added) point = AddEditPoint(c.doc, p.x, p.y);
   return point;
 }
-
-CPointD Rounded(double x, double y) { return {RoundToDecimals(x, 3), RoundToDecimals(y, 3)}; }
 
 // One offset segment: from the offset of its start (u) to the offset of its end (t).
 struct OffsetSegment {
@@ -43,18 +40,18 @@ bool OffsetCorners(const CBrel_WinDoc& doc, const std::vector<int>& path, double
   auto corner = [&](const OffsetSegment& p, const OffsetSegment& q, CPointD& out) {
     double x = 0.0, y = 0.0;
     if (IntersectSegments(p.u.x, p.u.y, p.t.x, p.t.y, q.u.x, q.u.y, q.t.x, q.t.y, x, y) == -1) return false;
-    out = Rounded(x, y);
+    out = RoundedPoint(x, y);
     return true;
   };
   corners.assign(n, CPointD());
-  corners[0] = Rounded(segments[0].u.x, segments[0].u.y);
+  corners[0] = RoundedPoint(segments[0].u.x, segments[0].u.y);
   for (std::size_t k = 1; k + 1 < n; ++k)
     if (!corner(segments[k - 1], segments[k], corners[k])) return false;
   if (path.front() == path.back()) {
     if (!corner(segments[n - 2], segments[0], corners[0])) return false;
     corners[n - 1] = corners[0];
   } else {
-    corners[n - 1] = Rounded(segments[n - 2].t.x, segments[n - 2].t.y);
+    corners[n - 1] = RoundedPoint(segments[n - 2].t.x, segments[n - 2].t.y);
   }
   return true;
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-CPointD Rounded(double x, double y) { return {RoundToDecimals(x, 3), RoundToDecimals(y, 3)}; }
-
 // Direction (radians) from the picked line's other end to its reference end, by
 // the line's stored end coordinates.
 double StoredDirection(const EditContext& c) {
@@ -21,28 +19,6 @@ double StoredDirection(const EditContext& c) {
   CPointD r = line.GetStartPoint(), o = line.GetEndPoint();
   if (line.GetStartIndex() != c.view.m_nFirstPoint) std::swap(r, o);
   return std::atan2(r.y - o.y, r.x - o.x);
-}
-
-// Adds a computed point and asks whether to keep it; a kept point marks the
-// document modified, a refused one is removed again. False when a point lies
-// within 0.1 m already (nothing added, nothing asked).
-enum class Offer { kTaken, kOccupied, kRefused };
-Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption) {
-  if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) >= 0) return Offer::kOccupied;
-  int point = AddEditPoint(c.doc, p.x, p.y);
-  c.port.Redraw();
-  if (brel::ShowMessage(text, caption, brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok) {
-    c.Modified();
-    return Offer::kTaken;
-  }
-  c.doc.m_Sokuten.DeletePoint(point);
-  c.port.Redraw();
-  return Offer::kRefused;
-}
-
-void ClearPicks(EditContext& c) {
-  c.view.m_nPickPoint = c.view.m_nPickLine = c.view.m_nSecondPoint = c.view.m_nFirstPoint = -1;
-  c.port.Redraw();
 }
 
 // Points used by a line element in use, whatever the attached-line lists say.
@@ -67,7 +43,7 @@ std::vector<int> SelectedPoints(const EditContext& c) {
 }  // namespace
 
 void OnClickAddPoint(EditContext& c, double x, double y) {
-  CPointD p = Rounded(x, y);
+  CPointD p = RoundedPoint(x, y);
   if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, c.PickTolerance()) >= 0) return;
   AddEditPoint(c.doc, p.x, p.y);
   c.Modified();
@@ -84,7 +60,7 @@ void OnClickEditPointCoords(EditContext& c, double x, double y) {
   input.m_dX = at.x;
   input.m_dY = at.y;
   if (c.dialogs.pointCoords && c.dialogs.pointCoords(input)) {
-    CPointD p = Rounded(input.m_dX, input.m_dY);
+    CPointD p = RoundedPoint(input.m_dX, input.m_dY);
     if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) < 0) {
       MoveSurveyPoint(c.doc, point, p.x, p.y);
       c.Modified();
@@ -114,10 +90,11 @@ void OnClickStretchPoint(EditContext& c, double x, double y) {
   double theta = StoredDirection(c);
   while (c.RunValueInput(distance)) {
     CPointD p = c.PointAt(c.view.m_nPickPoint);
-    CPointD n = Rounded(p.x + distance.m_dValue * std::cos(theta), p.y + distance.m_dValue * std::sin(theta));
+    CPointD n = RoundedPoint(p.x + distance.m_dValue * std::cos(theta), p.y + distance.m_dValue * std::sin(theta));
     if (OfferPoint(c, n, "伸縮点を追加します。", "伸縮点") == Offer::kTaken) break;
   }
-  ClearPicks(c);
+  c.ClearPicks();
+  c.port.Redraw();
 }
 
 void OnClickPerpendicularLine(EditContext& c, double x, double y) {
@@ -136,7 +113,7 @@ void OnClickPerpendicularPoint(EditContext& c, double x, double y) {
   CPointD s = line.GetStartPoint(), e = line.GetEndPoint(), p = c.PointAt(point);
   double fx = 0.0, fy = 0.0;
   if (ProjectOnSegment(s.x, s.y, e.x, e.y, p.x, p.y, fx, fy, 0) != -1)
-    OfferPoint(c, Rounded(fx, fy), "垂直点を追加します", "垂直点");
+    OfferPoint(c, RoundedPoint(fx, fy), "垂直点を追加します", "垂直点");
   c.view.m_nPickPoint = -1;
   c.port.Redraw();
 }
@@ -151,9 +128,10 @@ void OnClickAngleDistance(EditContext& c, double x, double y) {
     double a = input.m_dAngle * std::numbers::pi / 180.0;
     double nx = 0.0, ny = 0.0;
     WorldToPaper(qx, qy, p.x, p.y, std::cos(a), std::sin(a), 1.0, p.x, p.y, nx, ny);
-    if (OfferPoint(c, Rounded(nx, ny), "新しい測点要素を追加します。", "角度・距離指定") == Offer::kTaken) break;
+    if (OfferPoint(c, RoundedPoint(nx, ny), "新しい測点要素を追加します。", "角度・距離指定") == Offer::kTaken) break;
   }
-  ClearPicks(c);
+  c.ClearPicks();
+  c.port.Redraw();
 }
 
 void OnClickStretchMoveLine(EditContext& c, double x, double y) {
@@ -189,7 +167,7 @@ int OnRClickStretchMove(EditContext& c) {
     double theta = std::atan2(r.y - o.y, r.x - o.x);
     for (int point : selected) {
       CPointD p = c.PointAt(point);
-      CPointD n = Rounded(p.x + amount.m_dValue * std::cos(theta), p.y + amount.m_dValue * std::sin(theta));
+      CPointD n = RoundedPoint(p.x + amount.m_dValue * std::cos(theta), p.y + amount.m_dValue * std::sin(theta));
       if (c.doc.m_Sokuten.FindNearPoint(n.x, n.y, kSamePointDistance) < 0) MoveSurveyPoint(c.doc, point, n.x, n.y);
     }
     c.port.Redraw();

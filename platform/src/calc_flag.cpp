@@ -15,12 +15,6 @@
 namespace brel {
 namespace {
 
-constexpr const char* kCalcFlagName = "CALC.DAT";
-
-std::filesystem::path CalcFlagPath(const std::filesystem::path& startupDirectory) {
-  return ResolveNoCase(startupDirectory / kCalcFlagName);
-}
-
 std::string ReadAll(int fd) {
   std::string bytes;
   char buffer[512];
@@ -42,6 +36,10 @@ bool RewriteIdle(int fd) {
 }
 
 }  // namespace
+
+std::filesystem::path CalcFlagPath(const std::filesystem::path& startupDirectory) {
+  return ResolveNoCase(startupDirectory / "CALC.DAT");
+}
 
 CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::string& runningName) {
   const std::filesystem::path path = CalcFlagPath(startupDirectory);

@@ -1,25 +1,17 @@
 #include "platform/file_dialog.h"
 
-#include <atomic>
+#include "platform/src/service_slot.h"
 
 namespace brel {
 namespace {
 
-HeadlessFileDialogs& Headless() {
-  static HeadlessFileDialogs headless;
-  return headless;
-}
-
-std::atomic<FileDialogService*> g_fileDialogs{nullptr};
+ServiceSlot<FileDialogService, HeadlessFileDialogs> g_fileDialogs;
 
 }  // namespace
 
-void SetFileDialogService(FileDialogService* service) { g_fileDialogs.store(service); }
+void SetFileDialogService(FileDialogService* service) { g_fileDialogs.Install(service); }
 
-FileDialogService& FileDialogs() {
-  FileDialogService* s = g_fileDialogs.load();
-  return s ? *s : Headless();
-}
+FileDialogService& FileDialogs() { return g_fileDialogs.Current(); }
 
 std::optional<std::filesystem::path> HeadlessFileDialogs::SaveFile(const SaveFileRequest&) { return std::nullopt; }
 

@@ -1,25 +1,17 @@
 #include "platform/lock_keys.h"
 
-#include <atomic>
+#include "platform/src/service_slot.h"
 
 namespace brel {
 namespace {
 
-HeadlessLockKeys& Headless() {
-  static HeadlessLockKeys headless;
-  return headless;
-}
-
-std::atomic<LockKeyService*> g_lockKeys{nullptr};
+ServiceSlot<LockKeyService, HeadlessLockKeys> g_lockKeys;
 
 }  // namespace
 
-void SetLockKeyService(LockKeyService* service) { g_lockKeys.store(service); }
+void SetLockKeyService(LockKeyService* service) { g_lockKeys.Install(service); }
 
-LockKeyService& LockKeyState() {
-  LockKeyService* s = g_lockKeys.load();
-  return s ? *s : Headless();
-}
+LockKeyService& LockKeyState() { return g_lockKeys.Current(); }
 
 ScriptedLockKeys::ScriptedLockKeys() { SetLockKeyService(this); }
 

@@ -1,18 +1,14 @@
 #include "platform/ui.h"
 
-#include <atomic>
 #include <cstdio>
+
+#include "platform/src/service_slot.h"
 
 namespace brel {
 namespace {
 
-HeadlessUi& Headless() {
-  static HeadlessUi headless;
-  return headless;
-}
-
-std::atomic<MessageService*> g_messages{nullptr};
-std::atomic<ProgressService*> g_progress{nullptr};
+ServiceSlot<MessageService, HeadlessUi> g_messages;
+ServiceSlot<ProgressService, HeadlessUi> g_progress;
 
 class SilentBox : public ProgressBox {
  public:
@@ -50,18 +46,12 @@ const char* AnswerName(MsgAnswer answer) {
   return "?";
 }
 
-void SetMessageService(MessageService* service) { g_messages.store(service); }
-void SetProgressService(ProgressService* service) { g_progress.store(service); }
+void SetMessageService(MessageService* service) { g_messages.Install(service); }
+void SetProgressService(ProgressService* service) { g_progress.Install(service); }
 
-MessageService& Messages() {
-  MessageService* s = g_messages.load();
-  return s ? *s : Headless();
-}
+MessageService& Messages() { return g_messages.Current(); }
 
-ProgressService& Progress() {
-  ProgressService* s = g_progress.load();
-  return s ? *s : Headless();
-}
+ProgressService& Progress() { return g_progress.Current(); }
 
 MsgAnswer ShowMessage(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
   return Messages().Show(text, caption, buttons, icon);

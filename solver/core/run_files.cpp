@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/calc_flag.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -31,8 +32,8 @@ void TakeClock(std::string& date, std::string& time) {
   time = RunTime(local);
 }
 
-CalcDatMarker::CalcDatMarker(std::filesystem::path startupDirectory)
-    : path_(ResolveNoCase(std::move(startupDirectory) / "CALC.DAT")) {}
+CalcDatMarker::CalcDatMarker(const std::filesystem::path& startupDirectory)
+    : path_(CalcFlagPath(startupDirectory)) {}
 
 CalcDatMarker::Outcome CalcDatMarker::MarkBusy(const std::string& name) {
   if (Busy()) return Outcome::Failed;

@@ -23,7 +23,7 @@ void TakeClock(std::string& date, std::string& time);
 // marks it idle again, so two runs cannot both hold it.
 class CalcDatMarker {
  public:
-  explicit CalcDatMarker(std::filesystem::path startupDirectory);
+  explicit CalcDatMarker(const std::filesystem::path& startupDirectory);
   CalcDatMarker(const CalcDatMarker&) = delete;
   CalcDatMarker& operator=(const CalcDatMarker&) = delete;
 

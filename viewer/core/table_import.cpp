@@ -14,6 +14,11 @@ namespace {
   throw ImportError(Format("コマンドライン引数 %d \"%s\" が正しくありません: %s", position, text.c_str(), why));
 }
 
+// A field's leading integer held to the int range.
+int HeldInt(std::string_view text) {
+  return static_cast<int>(std::clamp<long long>(LeadingInt(text), INT32_MIN, INT32_MAX));
+}
+
 int ColumnArgument(const std::vector<std::string>& args, int position) {
   const long long v = LeadingInt(args[static_cast<std::size_t>(position - 1)]);
   if (v < 1 || v > 99) BadArgument(position, args[static_cast<std::size_t>(position - 1)], "列番号は 1～99");
@@ -58,7 +63,7 @@ ImportParams ParseViewerCommandLine(const std::vector<std::string>& args) {
   p.pitchY = LeadingDouble(args[7]);
   for (int k = 0; k < 4; ++k) p.extent[k] = LeadingDouble(args[static_cast<std::size_t>(8 + k)]);
   p.viewFlags = args[12];
-  p.colorScheme = static_cast<int>(std::clamp<long long>(LeadingInt(args[13]), INT32_MIN, INT32_MAX));
+  p.colorScheme = HeldInt(args[13]);
   if (args.size() > 14) p.lineDataPath = args[14];
   p.coordinateMode = p.countX >= 1 && p.countY >= 1;
   if (p.coordinateMode) {
@@ -209,7 +214,7 @@ void ReadLineData(const std::filesystem::path& path, CLineData& lines) {
   };
   std::vector<Entry> entries;
   std::vector<std::string> table(20);
-  auto I = [&](int k) { return static_cast<int>(std::clamp<long long>(LeadingInt(table[static_cast<std::size_t>(k)]), INT32_MIN, INT32_MAX)); };
+  auto I = [&](int k) { return HeldInt(table[static_cast<std::size_t>(k)]); };
   auto D = [&](int k) { return LeadingDouble(table[static_cast<std::size_t>(k)]); };
   std::string line;
   while (ReadBufferLine(in, line)) {

@@ -55,6 +55,14 @@ void Pencil(QPainter& p) {
   p.drawPolygon(QPolygonF({{9, 15}, {8.5, 12}, {14, 6.5}, {15.5, 8}, {10, 13.5}}));
 }
 
+// The conditions button of a view: the view's picture under the pencil.
+std::function<void(QPainter&)> WithPencil(void (*view)(QPainter&)) {
+  return [view](QPainter& p) {
+    view(p);
+    Pencil(p);
+  };
+}
+
 void Magnifier(QPainter& p) {
   p.setPen(QPen(Qt::black, 1.5));
   p.setBrush(QColor(210, 235, 255));
@@ -134,10 +142,7 @@ QIcon CommandIcon(int id) {
       paint = Surface;
       break;
     case 32783:  // surface conditions
-      paint = [](QPainter& p) {
-        Surface(p);
-        Pencil(p);
-      };
+      paint = WithPencil(Surface);
       break;
     case 32780:  // wire: the grid alone
       paint = [](QPainter& p) {
@@ -165,10 +170,7 @@ QIcon CommandIcon(int id) {
       paint = Triangles;
       break;
     case 32789:  // balance conditions
-      paint = [](QPainter& p) {
-        Triangles(p);
-        Pencil(p);
-      };
+      paint = WithPencil(Triangles);
       break;
     case 32775:  // zoom
       paint = Magnifier;

@@ -200,6 +200,12 @@ TEST(LineData, PolylinesWithHeadersPointsAndColours) {
   // A file without headers leaves no polylines.
   ReadLineData(Scratch("plain.lin", "1 2 3\n"), lines);
   EXPECT_EQ(lines.GetCount(), 0);
+  // Header numbers beyond int are held at its ends, not wrapped round.
+  ReadLineData(Scratch("huge.lin", "# 99999999999 -99999999999 7 1.0 4294967297 0 0 0\n1 2 3\n"), lines);
+  ASSERT_EQ(lines.GetCount(), 1);
+  lines.GetColor(0, r, g, b);
+  EXPECT_EQ((std::vector{r, g, b}), (std::vector{INT32_MAX, INT32_MIN, 7}));
+  EXPECT_EQ(lines.GetStyle(0), INT32_MAX);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The computation menu's settings commands, the depth contour and depth
 // digital-map commands, and the contour and digital-map editing menus, with
 // the dialog widgets they open.
-#include <QApplication>
-#include <QCursor>
 
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/calc_conditions_dialog.h"
@@ -11,6 +9,7 @@
 #include "main/app/dialogs/element_dialogs_qt.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
+#include "main/app/wait_cursor.h"
 #include "main/compute/calc_commands.h"
 #include "main/compute/wave_computation.h"
 #include "main/output/contour_commands.h"
@@ -29,6 +28,7 @@ bool Run(Args&&... args) {
 // A contour command on the view: the dialogs open over the view, the results
 // come in through the view's wave computation, and the view repaints after.
 void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContext&)) {
+  WaitCursor wait;
   ContourCommandContext c{view.doc(), view.state(), view.frame().busy(), Context(view).startupDefaults, {}};
   QWidget* parent = &view;
   c.hooks.importResults = [&view] { return view.waveComputation().ImportWaveResults(); };
@@ -42,10 +42,7 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   c.hooks.contourColors = [parent, &c](CColorContourColorsDlg& d) {
     return Run<ColorContourColorsDialog>(d, c.startupDefaults, parent);
   };
-  c.hooks.waitCursor = [](bool on) {
-    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
-  };
+  c.hooks.waitCursor = [&wait](bool on) { wait.Set(on); };
   command(c);
   view.Redraw();
 }

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +61,14 @@ class DigitizerWindowTest : public ActiveViewTest {
 
   Tablet tablet;
 };
+
+// The chosen port is kept in the one settings file of the program, the file
+// that also keeps the recently opened projects.
+TEST_F(DigitizerWindowTest, ThePortChoiceIsKeptBesideTheRecentFiles) {
+  QSettings settings(SettingsFile(frame().app()), QSettings::IniFormat);
+  EXPECT_EQ(settings.value(QStringLiteral("Digitizer/Device")).toString(), QString::fromStdString(tablet.path()));
+  EXPECT_FALSE(settings.value(QStringLiteral("Recent File List/File1")).toString().isEmpty());
+}
 
 TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheModeEnds) {
   ASSERT_TRUE(frame().RunCommand("DigitizerPointRead"));

@@ -1,6 +1,7 @@
 #include "main/edit/area_steps.h"
 
 #include <numeric>
+#include <utility>
 
 #include "main/edit/tests/edit_test_support.h"
 #include "main/output/contour_trace.h"
@@ -30,12 +31,20 @@ class AreaStepsTest : public ::testing::Test {
   ~AreaStepsTest() override { EXPECT_TRUE(ui.Problems().empty()) << ui.Problems().front(); }
 
   CBrel_WinDoc& doc() { return grid.doc; }
-  void Click(double wx, double wy) {
+  // Client point of a world point.
+  std::pair<int, int> ClientOf(double wx, double wy) const {
     view.frame.WorldToLogical(wx, wy);
-    int cx = brel::TruncateToInt(std::floor(wx + 0.5)) - view.scrollX;
-    int cy = brel::TruncateToInt(std::floor(wy + 0.5)) - view.scrollY;
+    return {brel::TruncateToInt(std::floor(wx + 0.5)) - view.scrollX,
+            brel::TruncateToInt(std::floor(wy + 0.5)) - view.scrollY};
+  }
+  void Click(double wx, double wy) {
+    auto [cx, cy] = ClientOf(wx, wy);
     controller.OnLButtonDown(kKeyLButton, cx, cy);
     controller.OnLButtonUp(0, cx, cy);
+  }
+  void MoveTo(double wx, double wy) {
+    auto [cx, cy] = ClientOf(wx, wy);
+    controller.OnMouseMove(0, cx, cy);
   }
   void RightClick() { controller.OnRButtonDown(kKeyRButton, 0, 0); }
   void Polygon(std::initializer_list<CPointD> corners) {
@@ -164,6 +173,28 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
                     std::accumulate(view.m_pPointSel.begin(), view.m_pPointSel.end(), 0),
                 0);
     }
+  }
+}
+
+// After the first vertex the open edge follows the mouse, in every polygon mode;
+// before it nothing follows.
+TEST_F(AreaStepsTest, OpenPolygonEdgeFollowsTheMouse) {
+  const double pixel = 1.0 / view.frame.GetScale();
+  std::vector<int> modes(std::begin(kAreaPolygonModes), std::end(kAreaPolygonModes));
+  modes.push_back(121);
+  for (int mode : modes) {
+    SCOPED_TRACE(mode);
+    const bool averaging = mode == 121;
+    CPointD& cursor = averaging ? view.m_ptAverageCursor : view.m_ptAreaCursor;
+    view.m_nEditMode = mode;
+    cursor = CPointD(kUnsetCoordD, kUnsetCoordD);
+    MoveTo(4, 6);
+    EXPECT_EQ(cursor.x, kUnsetCoordD);
+    Click(1, 1);
+    MoveTo(4, 6);
+    EXPECT_NEAR(cursor.x, 4.0, pixel);
+    EXPECT_NEAR(cursor.y, 6.0, pixel);
+    (averaging ? view.m_pAveragePolygon : view.m_pAreaPolygon).reset();
   }
 }
 

@@ -145,6 +145,14 @@ TEST_F(DxfImportTest, AddsToTheModelAndMergesWithItsPoints) {
   EXPECT_EQ(doc_.m_Sokuten.GetAt(0).GetHeight(), 4.5);
 }
 
+TEST_F(DxfImportTest, ALineTheModelHoldsAlreadyIsNotAddedAgain) {
+  const int a = doc_.m_Sokuten.AddPoint(0.0, 0.0, 0, 0.0, {});
+  const int b = doc_.m_Sokuten.AddPoint(5.0, 0.0, 0, 0.0, {});
+  doc_.m_Line.AddLine(0.0, 0.0, 5.0, 0.0, 0, 0, 0, 0.0, 0.0, 0, a, b);
+  ASSERT_EQ(Read(Dxf("0 LINE 10 5 20 0 11 0 21 0 0 LINE 10 5 20 0 11 5 21 3 0 EOF")), 0);
+  EXPECT_EQ(LineList(doc_), (Strings{"0.000,0.000-5.000,0.000", "5.000,0.000-5.000,3.000"}));
+}
+
 TEST_F(DxfImportTest, RefusalsLeaveTheDocumentUnchanged) {
   doc_.m_Sokuten.AddPoint(7.0, 7.0, 0, 0.0, brel::Cp932String());
   const Strings before = PointList(doc_);

@@ -51,22 +51,19 @@ class EditFixture : public ::testing::Test {
       values.pop_front();
       return true;
     };
-    d.angleDistance = [this](CAngleDistanceDlg& in) {
-      if (angles.empty()) return false;
-      in.m_dDistance = angles.front().x;
-      in.m_dAngle = angles.front().y;
-      angles.pop_front();
-      return true;
-    };
-    d.pointCoords = [this](CPointAddDlg& in) {
-      if (coords.empty()) return false;
-      in.m_dX = coords.front().x;
-      in.m_dY = coords.front().y;
-      coords.pop_front();
-      return true;
-    };
+    d.angleDistance = [this](CAngleDistanceDlg& in) { return TakePair(angles, in.m_dDistance, in.m_dAngle); };
+    d.pointCoords = [this](CPointAddDlg& in) { return TakePair(coords, in.m_dX, in.m_dY); };
   }
   ~EditFixture() override { EXPECT_TRUE(ui.Problems().empty()) << ui.Problems().front(); }
+
+  // The next queued pair into a dialog's two fields; false (Cancel) when none.
+  static bool TakePair(std::deque<CPointD>& queue, double& first, double& second) {
+    if (queue.empty()) return false;
+    first = queue.front().x;
+    second = queue.front().y;
+    queue.pop_front();
+    return true;
+  }
 
   // Client point of a world point under the current frame.
   void ClientOf(double wx, double wy, int& cx, int& cy) const {

@@ -176,6 +176,34 @@ TEST_F(LineEditTest, IntersectionOutsideBothSegmentsIsAddedRounded) {
   EXPECT_EQ(view.m_nPickLine, 0);
 }
 
+TEST_F(LineEditTest, IntersectionRefusedOrOnAPointAddsNothing) {
+  int a = AddPoint(0, 0), b = AddPoint(3, 0), c = AddPoint(10, 1), d = AddPoint(10, 5);
+  AddLine(a, b);
+  AddLine(c, d);
+  Command(32802);
+
+  // Refused: the point goes again, both lines and the picks are released.
+  Click(1, 0.1);
+  ui.Answer(brel::MsgAnswer::Cancel);
+  Click(10, 4);
+  EXPECT_EQ(Points().size(), 4u);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(view.m_nPickLine, -1);
+  EXPECT_EQ(view.m_nFirstPoint, -1);
+  EXPECT_EQ(std::count(view.m_pLineSel.begin(), view.m_pLineSel.end(), 1), 0);
+
+  // A point already within 0.1 m of the crossing: nothing is asked, the second
+  // line is released and the first stays picked.
+  AddPoint(10.05, 0.05);
+  Click(1, 0.1);
+  Click(10, 4);
+  EXPECT_EQ(Points().size(), 5u);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(view.m_nPickLine, 0);
+  EXPECT_EQ(view.m_pLineSel[0], 1);
+  EXPECT_EQ(view.m_pLineSel[1], 0);
+}
+
 TEST_F(LineEditTest, RotationTurnsTheFrameAboutThePoint) {
   struct Case {
     double clickX, clickY, angle;

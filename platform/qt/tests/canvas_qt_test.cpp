@@ -1,30 +1,18 @@
 #include "platform/qt/canvas_qt.h"
+#include "platform/qt/tests/qt_test_app.h"
 
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <set>
 
 namespace brel {
 namespace {
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "canvas_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    auto* a = new QGuiApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    return a;
-  }();
-  (void)app;
-}
-
 struct CanvasQtTest : ::testing::Test {
-  void SetUp() override { EnsureApp(); }
+  void SetUp() override { TestApp<QGuiApplication>(); }
   static QImage Black(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::black);

@@ -1,4 +1,5 @@
 #include "platform/qt/lock_keys_qt.h"
+#include "platform/qt/tests/qt_test_app.h"
 
 #include <QGuiApplication>
 
@@ -20,17 +21,9 @@ void PrintTo(const LockKeys& keys, std::ostream* out) {
 
 namespace {
 
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "lock_keys_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
-
 struct QtLockKeysTest : ::testing::Test {
   void SetUp() override {
-    App();
+    TestApp<QGuiApplication>();
     InstallQtLockKeys();
   }
   void TearDown() override { UninstallQtLockKeys(); }

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qt_translation.h"
+#include "platform/qt/tests/qt_test_app.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,17 +23,9 @@
 namespace brel {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "qt_ui_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 struct QtUiTest : ::testing::Test {
   void SetUp() override {
-    App();
+    TestApp<QApplication>();
     InstallQtUi();
     DialogTemplate layout;
     layout.font = "ＭＳ Ｐゴシック";
@@ -282,7 +275,7 @@ namespace {
 // Without the translation the suite's questions would carry English buttons
 // among Japanese texts.
 TEST(QtJapaneseTranslation, StandardButtonsOfQuestionsReadInJapanese) {
-  App();
+  TestApp<QApplication>();
   ASSERT_TRUE(InstallQtJapaneseTranslation()) << "qtbase_ja.qm missing (qt6-translations-l10n)";
   QMessageBox box(QMessageBox::Question, "確認", "保存しますか?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   const struct {
