@@ -21,9 +21,7 @@ class AppDocument {
 
   // The file name, or "無題" for a project never saved.
   QString Title() const;
-  std::filesystem::path Path() const {
-    return doc_.IsUntitled() ? std::filesystem::path() : std::filesystem::path(doc_.m_strPath);
-  }
+  std::filesystem::path Path() const { return doc_.SavedPath(); }
 
   const std::vector<CBrel_WinView*>& views() const { return views_; }
   void AddView(CBrel_WinView* view) { views_.push_back(view); }
