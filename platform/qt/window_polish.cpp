@@ -13,9 +13,10 @@ namespace brel {
 namespace {
 
 // A window manager's title bar holds an icon on the left and up to three
-// buttons on the right; their room is reckoned in lines of the title font so
-// that it grows with the font.
-constexpr int kTitleBarDecorationLines = 7;
+// buttons on the right, with some padding; their room is reckoned in lines of
+// the title font so that it grows with the font. Title bars mostly use a bold
+// face, so the title is measured in bold.
+constexpr int kTitleBarDecorationLines = 9;
 
 void WidenToTitle(QDialog& dialog) {
   const int need = TitleBarWidth(dialog.windowTitle());
@@ -65,7 +66,9 @@ class WindowPolish : public QObject {
 }  // namespace
 
 int TitleBarWidth(const QString& title) {
-  const QFontMetrics metrics(QApplication::font());
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
   return metrics.horizontalAdvance(title) + kTitleBarDecorationLines * metrics.height();
 }
 
