@@ -70,6 +70,8 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
                                           : frame_->OpenDocument(PathOf(arguments.front())) != nullptr;
   if (!opened) return false;
+  // Their messages come over the shown window.
+  ReadStartupFiles(state_);
   if (showTitleWindow) FlashTitleWindow();
   return true;
 }
