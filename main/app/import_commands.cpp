@@ -77,7 +77,7 @@ void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, con
 // takes the project's screen rotation.
 void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::filesystem::path&), const char* title,
                  const char* filter, const char* suffix) {
-  view.state().m_nEditMode = 0;
+  view.state().SetEditMode(kModeNone);
   StopDigitizerOutsideItsModes(view);
   RefreshEditPrompt(view);
   auto path = ChooseImport(view, title, filter, suffix);

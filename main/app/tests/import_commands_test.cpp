@@ -152,8 +152,7 @@ TEST_F(ImportCommandsTest, ArchiveLeavesNoEditStateOfTheOldProjectInAnyWindow) {
   ASSERT_NE(importing, view);
   for (CBrel_WinView* v : {view, importing}) {
     ViewState& s = v->state();
-    s.m_nEditMode = 201;
-    s.m_nPrevEditMode = 110;
+    s.SetEditMode(kModeLineAddEnd, kModeIncidentInfo);
     s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = 0;
     s.m_nDigitizerPrevPoint = 0;
     s.m_pLineSel.assign(40, 1);
