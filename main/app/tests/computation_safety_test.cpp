@@ -2,6 +2,9 @@
 // program destroys it, and no command changes it or starts more work. The
 // computations are held at their first look at the progress box's Cancel.
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -16,6 +19,7 @@
 #include "main/app/tests/dialog_support.h"
 #include "main/compute/wave_computation.h"
 #include "platform/numbers.h"
+#include "platform/qt/qt_ui.h"
 
 namespace {
 
@@ -218,6 +222,50 @@ TEST_F(ComputationSafety, TheProgramEndsOnlyAfterARunningSolverHasStopped) {
   EXPECT_TRUE(run.release.load());
   EXPECT_FALSE(CSolverThreadWnd::AnyRunning());
   app.reset();
+}
+
+// The wave run as a user meets it on the desktop: its box is a child of the main
+// window (kept above it), and its キャンセル stops the run once confirmed.
+TEST_F(ComputationSafety, TheSolverBoxStaysOverTheMainWindowAndItsCancelStopsTheRun) {
+  OpenComputedSample();
+  const int rows = view->doc().m_DigitalMap.GetRowCount();
+  brel::InstallQtUi();
+  QStringList asked;
+  QTimer answer;  // every question: its first button (OK, はい)
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!question) return;
+    asked << question->text();
+    question->buttons().front()->click();
+  });
+  answer.start(5);
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  CSolverThreadWnd* run = view->waveComputation().Holder();
+  ASSERT_NE(run, nullptr);
+  QPushButton* cancel = nullptr;
+  QDialog* box = nullptr;
+  while (!cancel && !run->HasEnded()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (QDialog* dialog : frame().findChildren<QDialog*>())
+      if (auto* button = dialog->findChild<QPushButton*>("cancel"); button && button->isVisible()) {
+        box = dialog;
+        cancel = button;
+      }
+  }
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(box->windowHandle()->transientParent(), frame().windowHandle());
+  cancel->click();
+  while (!run->HasEnded()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  run->Wait();
+  Settle();
+  answer.stop();
+  brel::UninstallQtUi();
+  brel::SetMessageService(ui.get());
+  brel::SetProgressService(ui.get());
+  EXPECT_TRUE(asked.contains("処理を中断しますか？")) << asked.join("|").toStdString();
+  EXPECT_NE(run->ExitCode(), 0);
+  EXPECT_EQ(view->doc().m_DigitalMap.GetRowCount(), rows);  // the project's depths are untouched
+  EXPECT_EQ(frame().Views(), std::vector<CBrel_WinView*>{view});
 }
 
 }  // namespace
