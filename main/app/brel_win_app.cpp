@@ -11,8 +11,12 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <chrono>
+#include <thread>
+
 #include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
+#include "main/compute/wave_computation.h"
 #include "main/shell/defaults_file.h"
 #include "platform/dialog_template.h"
 #include "platform/files.h"
@@ -20,6 +24,8 @@
 #include "platform/version_text.h"
 
 namespace {
+
+constexpr int kRunWaitMs = 20;
 
 // The program's icon: waves running onto a breakwater.
 QIcon AppIcon() {
@@ -77,6 +83,12 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
 }
 
 int CBrel_WinApp::ExitInstance() {
+  // No solver thread outlives the windows and services it calls: a run still
+  // going (the desktop ended the event loop) is waited for with its box working.
+  CSolverThreadWnd::JoinAll([] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kRunWaitMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRunWaitMs));
+  });
   frame_.reset();
   std::string error;
   if (!FinishApplication(state_, &error)) {
