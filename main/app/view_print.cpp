@@ -48,10 +48,12 @@ void PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) 
 }  // namespace
 
 std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view) {
+  const brel::output::CompositionSetting setting = CompositionOf(view);
+  if (!brel::output::ConfirmSheetShowsModel(view.doc(), setting.viewAngle)) return std::nullopt;
   WaitCursor wait;
   wait.Set(true);
   PrintedSheet sheet;
-  const bool composed = brel::output::WritePlotFile(view.doc(), CompositionOf(view), sheet.offset, sheet.page) == 0;
+  const bool composed = brel::output::WritePlotFile(view.doc(), setting, sheet.offset, sheet.page) == 0;
   wait.Set(false);
   if (!composed) return std::nullopt;
   view.state().plotOffsetX = sheet.offset.x;

@@ -10,6 +10,7 @@ int ExportCommand(ExportTarget target, CBrel_WinDoc& doc, PlotOffset& offset, co
                   const ExportCommandUi& ui, const std::filesystem::path& programDir) {
   ExportSteps steps;
   steps.compose = [&]() -> std::optional<PlotOffset> {
+    if (!ConfirmSheetShowsModel(doc, setting.viewAngle)) return std::nullopt;
     ui.busy(true);
     // The page read back is not needed here: the converter reads the file.
     PlotPage page;

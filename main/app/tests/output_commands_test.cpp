@@ -64,6 +64,7 @@ TEST_F(AppTest, DxfExportAsksTheVersionOncePerViewAndHandsTheFileToTheConverter)
     d.r2000()->click();
     Button(d, QStringLiteral("OK"))->click();
   });
+  ui->Answer(brel::MsgAnswer::Yes);  // the sample's sheet lies away from the harbour: go on
   frame().RunCommand("DxfOutput");
   EXPECT_EQ(view->state().dxfVersionChoice, 1);
   ASSERT_EQ(files.requests().size(), 1u);
@@ -92,6 +93,8 @@ TEST_F(AppTest, QrdExportOfAnUntitledProjectProposesNoName) {
   Start();
   brel::ScriptedFileDialogs files;
   files.Cancel();
+  // Nothing of an empty project lies on the sheet: asked, and going on.
+  ui->Answer(brel::MsgAnswer::Yes);
   frame().RunCommand("QrdOutput");
   ASSERT_EQ(files.requests().size(), 1u);
   EXPECT_EQ(files.requests()[0].title, "QRDﾌｧｲﾙ出力");
@@ -102,6 +105,7 @@ TEST_F(AppTest, QrdExportOfAnUntitledProjectProposesNoName) {
 TEST_F(AppTest, PrintingPlaysTheComposedSheetOntoThePrinter) {
   Start({QString::fromStdString(CopySample(scratch).string())});
   CBrel_WinView& view = *frame().ActiveView();
+  ui->Answer(brel::MsgAnswer::Yes);  // the sample's sheet lies away from the harbour: go on
   const std::optional<PrintedSheet> sheet = PreparePrinting(view);
   ASSERT_TRUE(sheet);
   brel::RecordingCanvas printer;

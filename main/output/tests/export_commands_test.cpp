@@ -118,9 +118,11 @@ TEST(ExportCommands, AFailedCompositionAsksForNoFile) {
   window.versions = {1};
   int choice = 0;
   PlotOffset offset;
+  messages.Answer(MsgAnswer::Yes);  // nothing lies on a sheet without a scale: go on
   EXPECT_EQ(OnDxfOutput(project->doc, choice, offset, {dir, "", 0.0}, window.Ui(), kConverters), 1);
   EXPECT_TRUE(files.requests().empty());
-  EXPECT_EQ(messages.messages().size(), 1u);
+  ASSERT_EQ(messages.messages().size(), 2u);
+  EXPECT_EQ(messages.messages()[0].text, kEmptySheetText);
   EXPECT_EQ(window.busy, (std::vector<bool>{true, false, false}));
 }
 
