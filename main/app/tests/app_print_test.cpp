@@ -22,7 +22,6 @@ struct PrintTest : AppTest {
     ASSERT_GE(view->doc().m_Inf.m_nCalcState, 1);
     view->doc().m_Inf.m_nColorContour = 0;
     view->doc().m_Inf.m_nLandFill = 1;
-    ui->Answer(brel::MsgAnswer::Yes);  // the sample's sheet lies away from the harbour: print it all the same
   }
   // The calls of one printed page on a device of this kind.
   std::vector<brel::CanvasCall> Print(const PrintedSheet& sheet, int colours, bool plotter) {

@@ -64,7 +64,6 @@ TEST_F(AppTest, DxfExportAsksTheVersionOncePerViewAndHandsTheFileToTheConverter)
     d.r2000()->click();
     Button(d, QStringLiteral("OK"))->click();
   });
-  ui->Answer(brel::MsgAnswer::Yes);  // the sample's sheet lies away from the harbour: go on
   frame().RunCommand("DxfOutput");
   EXPECT_EQ(view->state().dxfVersionChoice, 1);
   ASSERT_EQ(files.requests().size(), 1u);
@@ -105,7 +104,6 @@ TEST_F(AppTest, QrdExportOfAnUntitledProjectProposesNoName) {
 TEST_F(AppTest, PrintingPlaysTheComposedSheetOntoThePrinter) {
   Start({QString::fromStdString(CopySample(scratch).string())});
   CBrel_WinView& view = *frame().ActiveView();
-  ui->Answer(brel::MsgAnswer::Yes);  // the sample's sheet lies away from the harbour: go on
   const std::optional<PrintedSheet> sheet = PreparePrinting(view);
   ASSERT_TRUE(sheet);
   brel::RecordingCanvas printer;
@@ -116,11 +114,17 @@ TEST_F(AppTest, PrintingPlaysTheComposedSheetOntoThePrinter) {
   device.printing = true;
   printer.SetDevice(device);
   PaintPrinterPage(view, *sheet, printer);
-  // The title "地形図" character by character, in the 8 mm title at the top left.
+  // The title "波高比" character by character, in the 8 mm title at the top
+  // left; the incident direction in its cell of the title band.
   std::vector<std::string> texts;
-  for (const brel::CanvasCall& call : printer.Calls("TextOut")) texts.push_back(call.text);
+  std::string all;
+  for (const brel::CanvasCall& call : printer.Calls("TextOut")) {
+    texts.push_back(call.text);
+    all += call.text;
+  }
   ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(texts[0] + texts[1] + texts[2], "地形図");
+  EXPECT_EQ(texts[0] + texts[1] + texts[2], "波高比");
+  EXPECT_NE(all.find("波向：N"), std::string::npos);
   EXPECT_FALSE(printer.Calls("LineTo").empty());
 }
 

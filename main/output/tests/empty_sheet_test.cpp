@@ -55,13 +55,17 @@ TEST(EmptySheet, FindsTheModelOnTheSheet) {
   }
 }
 
-// The sample harbour lies around (1500, 2370); a sheet at 1:500 around (0, 0)
-// shows none of it.
+// The sample harbour lies around (1500, 2370). It is shipped with an A3 sheet
+// across at 1:3000 over it; it used to come with a sheet at 1:500 around (0, 0),
+// which shows none of it.
 TEST(EmptySheet, TheSampleAsShippedAndOnASheetAwayFromIt) {
   DocumentContext context;
   CBrel_WinDoc doc(context);
   ASSERT_TRUE(doc.OnOpenDocument("../../samples/harbour/harbour.zvk"));
-  EXPECT_FALSE(SheetShowsModel(doc, 0.0));
+  EXPECT_TRUE(SheetShowsModel(doc, 0.0));
+  EXPECT_EQ(doc.m_Inf.m_nPaperSize, 3);
+  EXPECT_EQ(doc.m_Inf.m_nOrientation, 0);
+  EXPECT_EQ(doc.m_Inf.m_nScale, 3000);
 
   ScriptedUi ui;
   doc.m_Inf.m_nScale = 500;
