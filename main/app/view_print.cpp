@@ -108,7 +108,9 @@ void PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(
   const std::optional<PrintedSheet> sheet = PreparePrinting(view);
   if (!sheet) return;
   SetPageFromSheet(printer, view.doc().m_Inf);
-  if (choose(printer)) PrintOn(view, *sheet, printer);
+  if (!choose(printer)) return;
+  PrintOn(view, *sheet, printer);
+  if (!printer.outputFileName().isEmpty()) ShowWrittenFile(view, printer.outputFileName().toStdString());
 }
 
 void BindPrintCommands(CommandRegistry& registry) {

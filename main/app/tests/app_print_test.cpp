@@ -1,5 +1,6 @@
 #include <QPageLayout>
 #include <QPageSize>
+#include <QStatusBar>
 
 #include <fstream>
 #include <regex>
@@ -119,6 +120,7 @@ TEST_F(PrintTest, APrintToAPdfFileHasTheSheetsSize) {
     return true;
   });
   ASSERT_TRUE(asked);
+  EXPECT_EQ(frame().statusBar()->currentMessage().toStdString(), "ﾌｧｲﾙを出力しました：" + pdf.string());
   std::ifstream in(pdf, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::smatch box;

@@ -1,5 +1,6 @@
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <fstream>
@@ -69,6 +70,10 @@ TEST_F(AppTest, DxfExportAsksTheVersionOncePerViewAndHandsTheFileToTheConverter)
   ASSERT_EQ(files.requests().size(), 1u);
   EXPECT_EQ(files.requests()[0].fileName, "harbour.dxf");
   EXPECT_EQ(files.requests()[0].folder, scratch);
+  // No converter lies beside the test program: the failure is told in a box,
+  // and the status bar names no file.
+  EXPECT_FALSE(fs::exists(scratch / "sheet.dxf"));
+  EXPECT_TRUE(frame().statusBar()->currentMessage().isEmpty());
   EXPECT_EQ(ReadText(startup / "dxf_conv.tmp"),
             "10.000000\r\n10.000000\r\n" + (startup / "pdata000.plt").string() + "\r\n" + (scratch / "sheet.dxf").string() +
                 "\r\n");
