@@ -17,7 +17,7 @@
 #include "main/app/wait_cursor.h"
 #include "main/model/document.h"
 #include "main/output/print_playback.h"
-#include "main/view/color_contour_map.h"
+#include "main/view/color_contour_map_print.h"
 #include "platform/numbers.h"
 #include "platform/qt/canvas_qt.h"
 
