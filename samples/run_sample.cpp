@@ -79,9 +79,11 @@ bool Written(const fs::path& file, const char* what) {
 bool DrawResult(CBrel_WinDoc& doc, const fs::path& startupDir, const fs::path& out) {
   using namespace brel::output;
   PrepareResultDrawing(doc);
+  // The project keeps the drawing, as a user's would: the PDF is printed from it.
+  if (!doc.OnSaveDocument(doc.m_strPath)) return false;
   PlotOffset offset;
   PlotPage page;
-  if (WritePlotFile(doc, {startupDir, "", 0.0}, offset, page) != 0) return false;
+  if (WritePlotFile(doc, {startupDir, "", doc.m_Inf.m_dRotation}, offset, page) != 0) return false;
   const fs::path plot = fs::absolute(PlotFilePath(startupDir));
   bool ok = Written(plot, "plot file:");
   const std::pair<ExportTarget, fs::path> exports[] = {{ExportTarget::DxfR12, out / "harbour-r12.dxf"},
@@ -93,15 +95,10 @@ bool DrawResult(CBrel_WinDoc& doc, const fs::path& startupDir, const fs::path& o
     ok = Written(file, target == ExportTarget::Qrd ? "QRD:" : "DXF:") && converted && ok;
   }
 #ifdef BREL_PLOT_PDF
-  const CBrel_Inf& inf = doc.m_Inf;
   const fs::path pdf = out / "harbour.pdf";
   fs::remove(pdf);
-  const brel::ProcessResult printed = brel::StartProgram(
-      {BREL_PLOT_PDF, plot.string(), pdf.string(),
-       std::to_string(inf.m_nDrawWidth + inf.m_nMarginLeft + inf.m_nMarginRight),
-       std::to_string(inf.m_nDrawHeight + inf.m_nMarginTop + inf.m_nMarginBottom + 10), brel::Format("%g", offset.x),
-       brel::Format("%g", offset.y)},
-      out, true);
+  const brel::ProcessResult printed =
+      brel::StartProgram({BREL_PLOT_PDF, doc.m_strPath, plot.string(), pdf.string()}, out, true);
   ok = printed.exitCode == 0 && Written(pdf, "printed sheet:") && ok;
 #else
   std::printf("printed sheet: none (the suite is built without Qt)\n");
