@@ -79,11 +79,12 @@ bool Written(const fs::path& file, const char* what) {
 bool DrawResult(CBrel_WinDoc& doc, const fs::path& startupDir, const fs::path& out) {
   using namespace brel::output;
   PrepareResultDrawing(doc);
-  // The project keeps the drawing, as a user's would: the PDF is printed from it.
-  if (!doc.OnSaveDocument(doc.m_strPath)) return false;
   PlotOffset offset;
   PlotPage page;
   if (WritePlotFile(doc, {startupDir, "", doc.m_Inf.m_dRotation}, offset, page) != 0) return false;
+  // The project keeps the drawing as composed, as a user's would: the PDF is
+  // printed from it.
+  if (!doc.OnSaveDocument(doc.m_strPath)) return false;
   const fs::path plot = fs::absolute(PlotFilePath(startupDir));
   bool ok = Written(plot, "plot file:");
   const std::pair<ExportTarget, fs::path> exports[] = {{ExportTarget::DxfR12, out / "harbour-r12.dxf"},

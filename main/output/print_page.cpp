@@ -29,18 +29,20 @@ void DrawPrintedPage(Canvas& canvas, const CBrel_WinDoc& doc, const PrintedSheet
   if (doc.m_nPageCount < 1) return;
   const CanvasDevice device = canvas.Device();
   // The colour layers print only on a colour device that is not a plotter.
-  if (device.colourCount > 2 && !device.plotter) {
-    const ViewState state = PrintingState(device, sheet.offset, sheet.viewAngle);
-    if (doc.m_Inf.m_nColorContour == 1)
-      PrintColorContourMap(canvas, doc, state, [&](double x, double y, double height, double width,
-                                                   const Cp932String& text, double angle) {
-        // The legend's values as plot text of the built-in layer.
-        DrawPlotText(canvas, sheet.page, x, y, height, width, text, angle, 0);
-      });
-    else if (doc.m_Inf.m_nLandFill == 1)
-      PrintLandFill(canvas, doc, state, 1);
-  }
+  const bool colour = device.colourCount > 2 && !device.plotter;
+  const ViewState state = PrintingState(device, sheet.offset, sheet.viewAngle);
+  const bool colourMap = colour && doc.m_Inf.m_nColorContour == 1;
+  if (colourMap)
+    PrintColorContourMap(canvas, doc, state);
+  else if (colour && doc.m_Inf.m_nLandFill == 1)
+    PrintLandFill(canvas, doc, state, 1);
   DrawPlotPage(canvas, sheet.page, sheet.offset);
+  if (colourMap)
+    PrintColourMapLegend(canvas, doc, state, [&](double x, double y, double height, double width,
+                                                 const Cp932String& text, double angle) {
+      // The legend's values as plot text of the built-in layer.
+      DrawPlotText(canvas, sheet.page, x, y, height, width, text, angle, 0);
+    });
 }
 
 SheetPaper SheetPaperOf(const CBrel_Inf& inf) {
