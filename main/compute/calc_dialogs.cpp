@@ -78,6 +78,7 @@ bool CCalcCondDlg::OnOK() const {
   if (m_nPeriodDivisions > 30) return Warn("周期分割数は30以下を指定して下さい。", "不規則波");
   if (!(m_dPitch >= kTiny)) return Warn("ﾒｯｼｭﾋﾟｯﾁは正数を指定して下さい。", "計算領域");
   if (m_nCountY < 0 || m_nCountX < 0) return Warn("ﾒｯｼｭ数は正数を指定して下さい。", "計算領域");
+  if (!AreaCountsUsable(m_nCountX, m_nCountY)) return Warn(kAreaCountsTooLargeText, "計算領域");
   return true;
 }
 

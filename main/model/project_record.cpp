@@ -193,12 +193,20 @@ void CBrel_Inf::UpdateDrawableSize() {
   if (m_nDrawHeight < 0) m_nDrawHeight = 0;
 }
 
+bool AreaCountsUsable(std::int64_t countX, std::int64_t countY) {
+  return countX >= 0 && countY >= 0 && countX <= kMaxAreaCount && countY <= kMaxAreaCount &&
+         countX * countY <= kMaxAreaNodes;
+}
+
 void CCalArea::Serialize(CArchive& ar, int schema) {
   CCalArea record = *this;
   record.origin_.Serialize(ar, schema);
   TransferFinite(ar, record.pitch_);
   TransferField(ar, record.countX_);
   TransferField(ar, record.countY_);
+  if (ar.IsLoading() && !AreaCountsUsable(record.countX_, record.countY_))
+    throw ArchiveError("計算領域のﾒｯｼｭ数 " + std::to_string(record.countX_) + " × " + std::to_string(record.countY_) +
+                       " は大きすぎます。" + kAreaCountsTooLargeText);
   *this = record;
 }
 

@@ -422,6 +422,32 @@ TEST_F(DocumentTest, NonFiniteCoordinatesPitchAndConditionsAreRefused) {
   }
 }
 
+// A computation area of 2 147 483 647 rows used to open silently and freeze the
+// grid display; counts the solvers cannot take are refused with the reason.
+TEST_F(DocumentTest, AreaCountsBeyondTheSolversAreRefused) {
+  struct Case {
+    int x, y;
+    bool opens;
+  } cases[] = {{99999, 21475, true}, {0, 0, true}, {3, 2147483647, false}, {100000, 2, false},
+               {99999, 21476, false}, {-1, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
+    brel::ScriptedUi ui;
+    {
+      CBrel_WinDoc doc(context_);
+      doc.m_CalArea.SetCountX(c.x);
+      doc.m_CalArea.SetCountY(c.y);
+      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "area.zvk"));
+    }
+    CBrel_WinDoc reopened(context_);
+    EXPECT_EQ(reopened.OnOpenDocument(dir_ / "area.zvk"), c.opens);
+    if (!c.opens) {
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_NE(ui.messages()[0].text.find(kAreaCountsTooLargeText), std::string::npos);
+    }
+  }
+}
+
 TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
   CBrel_WinDoc doc(context_);
   Populate(doc);
