@@ -390,8 +390,9 @@ TEST_F(DocumentTest, CompanionThatCannotBeTakenOpensTheProjectWithAWarning) {
 }
 
 // A project holding NaN or an infinity where a number must be finite used to load
-// and then crash the depth computation; the load now refuses it.
-TEST_F(DocumentTest, NonFiniteCoordinatesPitchAndConditionsAreRefused) {
+// and then crash the depth computation, an angle of 1e300 to overflow an int in
+// drawing; the load now refuses them.
+TEST_F(DocumentTest, NonFiniteNumbersAndAnglesBeyondBoundsAreRefused) {
   const double nan = std::nan(""), inf = INFINITY;
   struct Case {
     const char* name;
@@ -406,6 +407,8 @@ TEST_F(DocumentTest, NonFiniteCoordinatesPitchAndConditionsAreRefused) {
       {"wave period", [&](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = inf; }},
       {"design tide", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDesignTide = nan; }},
       {"area rotation", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = nan; }},
+      {"area rotation of 1e300", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = 1e300; }},
+      {"direction beyond a million degrees", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDirection = -1000000.5; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
