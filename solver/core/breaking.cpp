@@ -199,16 +199,20 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials) {
 // bounded by 4M), and the trial phases are within 10⁻⁴° of whole degrees.
 // With R > 0.02·M the gap exceeds twice the rounding by a factor of more
 // than 60, so no other trial's square comes within a unit in the last place
-// of the top, and no other root can equal the largest. Flux below 10⁻³⁰ or
-// above 10³⁰ (M) is left to the full search, where underflow or overflow
-// would void those bounds.
+// of the top, and no other root can equal the largest. Underflow adds at
+// most 2⁻¹⁴⁷ to a square, nothing against the gap where M > 10⁻³⁶ (the top,
+// at least M, is then a normal number too); flux with smaller M, or with M
+// above 10³⁰, where squares could overflow, is left to the full search,
+// except flux so small that every square rounds to 0.
 int LargestTrial(const CellFlux& f, const DirectionTrials& trials) {
   constexpr int kTrials = DirectionTrials::kCount;
   const double pc = f.pc, ps = f.ps, qc = f.qc, qs = f.qs;
   const double a = pc * pc + qc * qc, b = pc * ps + qc * qs, c = ps * ps + qs * qs;
   const double mean = 0.5 * (a + c), x = 0.5 * (a - c);
-  if (mean == 0.0) return -1;  // no flux at any phase
-  if (!(mean > 1e-30 && mean < 1e30 && x * x + b * b > 0.02 * 0.02 * mean * mean)) return LargestTrialOfAll(f, trials);
+  // |u| ≤ |pc| + |ps| as rounded; below 2⁻⁷⁶ its square rounds to 0, and so
+  // does every trial's sum: no trial has flux.
+  if (std::fabs(f.pc) + std::fabs(f.ps) < 0x1p-76f && std::fabs(f.qc) + std::fabs(f.qs) < 0x1p-76f) return -1;
+  if (!(mean > 1e-36 && mean < 1e30 && x * x + b * b > 0.02 * 0.02 * mean * mean)) return LargestTrialOfAll(f, trials);
   // θ* in [0°, 180°), and the nearest trial, 1° + 3°·t, with its neighbours
   // in ascending order (the first and the last trial are neighbours).
   double peak = 0.5 * RoughAtan2Degrees(b, x);

@@ -167,7 +167,8 @@ TEST(ObliquePreRun, NoRepetitionsLeaveTheLateralHeightsAlone) {
 // The search next to θ* against trying every phase, on a table of fluxes:
 // straight-line paths at trials, midway between two (ties) and next to 0° and
 // 180°, elliptic paths up to the circle (no direction at all), magnitudes from
-// subnormal to huge, parts that are not finite, and random fluxes.
+// those whose squares underflow to huge, parts that are not finite, and
+// random fluxes.
 TEST(DirectionSearch, NearestTrialsFindWhatEveryTrialFinds) {
   const DirectionTrials trials(kPi);
   std::vector<CellFlux> table;
@@ -190,7 +191,8 @@ TEST(DirectionSearch, NearestTrialsFindWhatEveryTrialFinds) {
   for (double peak = -1.0; peak <= 181.0; peak += 0.001) line(peak, 0.7, 3.0);  // every tie on the way
   for (const double r : {0.0, 0.5, 0.97, 0.9802, 0.9803, 0.99, 0.999999, 1.0})
     for (const double rho : {0.0, 0.4, 2.0})
-      for (const double scale : {1.0, 1e-15, 1e-19, 1e-22, 1e15, 1e19}) ellipse(r, rho, scale);
+      for (const double scale : {1.0, 1e-15, 1e-18, 1.2e-18, 1e-19, 1e-22, 1.2e-23, 1.4e-23, 1e-25, 1e15, 1e19})
+        ellipse(r, rho, scale);
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   table.push_back({0.0f, 0.0f, 0.0f, 0.0f});
   table.push_back({1e-45f, 0.0f, 0.0f, 1e-45f});
@@ -199,7 +201,7 @@ TEST(DirectionSearch, NearestTrialsFindWhatEveryTrialFinds) {
   table.push_back({3e38f, 3e38f, -3e38f, 1.0f});
   std::mt19937 random(20261214);
   std::uniform_real_distribution<float> part(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::uniform_int_distribution<int> exponent(-90, 60);
   for (int k = 0; k < 300000; ++k) {
     const float scale = std::ldexp(1.0f, exponent(random));
     table.push_back({part(random) * scale, part(random) * scale, part(random) * scale, part(random) * scale});
