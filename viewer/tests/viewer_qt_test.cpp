@@ -5,6 +5,7 @@
 
 #include "platform/lock_keys.h"
 #include "platform/ui.h"
+#include "testsupport/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ QApplication& App() {
   return *app;
 }
 
-fs::path Data(const char* name) { return fs::path(std::getenv("BREL_TEST_DATA")) / name; }
+fs::path Data(const char* name) { return brel::testing::TestDataDir() / name; }
 
 // A scratch folder of the test with copies of the named data files.
 fs::path Scratch(const std::string& name, std::initializer_list<const char*> files) {
