@@ -1,7 +1,7 @@
 #include "main/view/paint_screen.h"
 
 #include "main/view/annotation_layers.h"
-#include "main/view/color_contour_map.h"
+#include "main/view/color_contour_map_screen.h"
 #include "main/view/feedback_layers.h"
 #include "main/view/model_layers.h"
 #include "main/view/result_layers.h"

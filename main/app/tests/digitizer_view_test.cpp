@@ -36,14 +36,6 @@ bool Until(const std::function<bool()>& done) {
   return done();
 }
 
-// Lets events happen for a while.
-void Pump(int ms) {
-  for (int i = 0; i < ms / 10; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 class DigitizerWindowTest : public ActiveViewTest {
  protected:
   void SetUp() override {
@@ -93,8 +85,9 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   ASSERT_TRUE(frame().RunCommand("AddPointMode"));
   EXPECT_EQ(view->state().m_nEditMode, 1);
   EXPECT_EQ(view->state().digitizerActive, 0);
-  tablet.Send("3000,3000,1\r\n");
-  Pump(300);
+  const std::string stray = "3000,3000,1\r\n";
+  tablet.Send(stray);
+  EXPECT_TRUE(Until([&] { return tablet.Unread() == int(stray.size()); })) << "nothing reads the port";
   EXPECT_EQ(Points(), 3);
 
   // Closing the window ends its reading; what arrives afterwards goes nowhere.
@@ -103,8 +96,8 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   frame().mdiArea()->closeAllSubWindows();
   Settle();
   EXPECT_TRUE(frame().Views().empty());
-  tablet.Send("3000,3000,1\r\n");
-  Pump(300);
+  tablet.Send(stray);
+  EXPECT_TRUE(Until([&] { return tablet.Unread() == int(stray.size()); })) << "nothing reads the port";
 }
 
 // A right click in the view resets the mode and ends the chain, as it does in

@@ -1,0 +1,21 @@
+// The colour contour map on a colour printer: sub-cells of at most 0.3 mm over
+// the computation area, with a white border, the land fill and a legend.
+#pragma once
+
+#include <functional>
+
+#include "main/view/layer_target.h"
+
+// Text of the printed legend, at a device position standing above it (the
+// print playback's plot text).
+using PlotTextFunction = std::function<void(double x, double y, double height, double width,
+                                            const brel::Cp932String& text, double angle)>;
+
+// The printed map on a colour printer page: the view state's page rectangle,
+// device units per millimetre and plot offset place it on the sheet.
+void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view,
+                          const PlotTextFunction& drawText);
+
+// The land outlines on paper (flag 0 white, else the land-fill colour) with white
+// masks beyond the drawing area; nothing without outlines.
+void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view, int flag);
