@@ -38,11 +38,13 @@ class ProgramPrinter {
   std::unique_ptr<QPrinter> printer_;
 };
 
-void PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
+// False when the printer could not be opened.
+bool PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
   QPainter painter(&printer);
-  if (!painter.isActive()) return;
+  if (!painter.isActive()) return false;
   brel::QtPainterCanvas canvas(painter, brel::PrintingDeviceOf(printer));
   PaintPrinterPage(view, sheet, canvas);
+  return painter.end();
 }
 
 }  // namespace
@@ -102,11 +104,11 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf) {
   printer.setFullPage(true);
 }
 
-void PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
+bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
   const std::optional<PrintedSheet> sheet = PreparePrinting(view);
-  if (!sheet) return;
+  if (!sheet) return false;
   SetPageFromSheet(printer, view.doc().m_Inf);
-  if (choose(printer)) PrintOn(view, *sheet, printer);
+  return choose(printer) && PrintOn(view, *sheet, printer);
 }
 
 void BindPrintCommands(CommandRegistry& registry) {
