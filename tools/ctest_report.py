@@ -66,7 +66,12 @@ def merge(junit, rerun):
 
 
 def summary(junit, log, gtest_dir):
-    all_cases = list(cases(junit))
+    try:
+        all_cases = list(cases(junit))
+    except (OSError, ET.ParseError) as e:
+        print(f"no test results ({e}); see {log}")
+        print("0 passed, 1 failed")
+        return 1
     bad = [case for case in all_cases if failed(case)]
     for case in bad:
         lines = output(case).splitlines()
