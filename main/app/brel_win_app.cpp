@@ -12,10 +12,12 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
+#include "main/app/view_print.h"
 #include "main/compute/wave_computation.h"
 #include "main/shell/defaults_file.h"
 #include "platform/dialog_template.h"
@@ -66,11 +68,15 @@ CBrel_WinApp::CBrel_WinApp() = default;
 
 CBrel_WinApp::~CBrel_WinApp() = default;
 
-bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWindow) {
+void CBrel_WinApp::CreateFrame() {
   QApplication::setWindowIcon(AppIcon());
   RegisterCalcProgressBox();
   StartApplication(state_);
   frame_ = std::make_unique<CMainFrame>(state_);
+}
+
+bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWindow) {
+  CreateFrame();
   // Shown first, so that the first view is fitted to the window it really has.
   frame_->show();
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
@@ -80,6 +86,20 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
   ReadStartupFiles(state_);
   if (showTitleWindow) FlashTitleWindow();
   return true;
+}
+
+int CBrel_WinApp::PrintDocuments(const QStringList& files, QPrinter& printer) {
+  CreateFrame();
+  ReadStartupFiles(state_);
+  bool printed = !files.isEmpty();
+  for (const QString& file : files) {
+    CBrel_WinView* view = frame_->OpenDocument(PathOf(file));
+    if (view && PrintView(*view, printer, [](QPrinter&) { return true; })) continue;
+    std::fprintf(stderr, "Brel_Win: %s was not printed\n", file.toLocal8Bit().constData());
+    printed = false;
+  }
+  const int end = ExitInstance();
+  return printed && end == 0 ? 0 : 1;
 }
 
 int CBrel_WinApp::ExitInstance() {
@@ -160,9 +180,16 @@ void FlashTitleWindow() {
   title.repaint();
 }
 
+DocumentOpener& HelpDocumentOpener() {
+  static DocumentOpener opener = [](const std::filesystem::path& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file.string())));
+  };
+  return opener;
+}
+
 void OpenHelpDocument(const char* fileName) {
   const std::optional<std::filesystem::path> file = brel::FindSupportFile(fileName);
-  if (!file || !QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file->string()))))
+  if (!file || !HelpDocumentOpener()(*file))
     brel::ShowMessage("PDFファイルを開けません。", "PDF", brel::MsgButtons::Ok);
 }
 
