@@ -148,9 +148,16 @@ void FlashTitleWindow() {
   title.repaint();
 }
 
+DocumentOpener& HelpDocumentOpener() {
+  static DocumentOpener opener = [](const std::filesystem::path& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file.string())));
+  };
+  return opener;
+}
+
 void OpenHelpDocument(const char* fileName) {
   const std::optional<std::filesystem::path> file = brel::FindSupportFile(fileName);
-  if (!file || !QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file->string()))))
+  if (!file || !HelpDocumentOpener()(*file))
     brel::ShowMessage("PDFファイルを開けません。", "PDF", brel::MsgButtons::Ok);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "main/app/command_registry.h"
@@ -42,6 +44,10 @@ void FlashTitleWindow();
 // Opens a help document of the start-up directory with the desktop's viewer;
 // "PDFファイルを開けません。" when it is missing or cannot be opened.
 void OpenHelpDocument(const char* fileName);
+// Shows a document file in the desktop's viewer; false when it cannot. The
+// desktop's own opener unless a test has put another in its place.
+using DocumentOpener = std::function<bool(const std::filesystem::path& file)>;
+DocumentOpener& HelpDocumentOpener();
 inline constexpr const char* kManualFile = "brel_win.pdf";
 inline constexpr const char* kOverviewFile = "商品概説.pdf";
 

@@ -88,7 +88,12 @@ CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(par
     return dialog.selectedFiles().front();
   };
 
-  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::RefreshCommands);
+  // The edit prompt follows the active window; within a window it changes with
+  // the mode.
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+    RefreshCommands();
+    if (CBrel_WinView* view = ActiveView()) RefreshEditPrompt(*view);
+  });
   connect(&idle_, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
   idle_.start(kIdleRefreshMs);
   resize(1200, 800);
@@ -278,7 +283,6 @@ void CMainFrame::RefreshCommands() {
   UpdateRecentActions();
   if (CBrel_WinView* view = context.view) {
     SetCoords(Q(StatusCoordsText(view->state(), view->doc())));
-    RefreshEditPrompt(*view);
   } else {
     SetCoords(QString());
   }

@@ -424,7 +424,8 @@ class QtUi : public MessageService, public ProgressService {
         [&] {
           // On the heap: whatever happens to its owner meanwhile, the box is
           // never freed as a child while it still runs here.
-          QPointer<QMessageBox> box = new QMessageBox(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner());
+          QPointer<QMessageBox> box = new QMessageBox(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner(),
+                                                        kMessageBoxFlags);
           box->setObjectName("message");
           const int button = box->exec();
           if (box) {

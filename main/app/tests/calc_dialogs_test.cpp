@@ -423,7 +423,7 @@ TEST_F(DialogTest, MenuCommandsRunOnTheActiveView) {
   EXPECT_EQ(opened, "図面条件");
 
   // No contours shown: the insert mode is refused; the area mode turns the view.
-  view->state().m_nEditMode = 0;
+  view->state().SetEditMode(kModeNone);
   EXPECT_TRUE(frame.RunCommand("ContourInsertMode"));
   EXPECT_EQ(view->state().m_nEditMode, 0);
   view->doc().m_Inf.m_dAreaRotation = 30.0;
@@ -435,7 +435,7 @@ TEST_F(DialogTest, MenuCommandsRunOnTheActiveView) {
 
   // While a computation owns the document the commands leave it alone.
   brel::BusyScope computing(frame.busy());
-  view->state().m_nEditMode = 0;
+  view->state().SetEditMode(kModeNone);
   EXPECT_TRUE(frame.RunCommand("CalcArea"));
   EXPECT_EQ(view->state().m_nEditMode, 0);
 }

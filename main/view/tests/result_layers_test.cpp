@@ -78,8 +78,7 @@ TEST(ResultContoursTest, SelectedSegmentsTurnYellowInTheirModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode + c.previous);
     ViewFixture f;
-    f.view.m_nEditMode = c.mode;
-    f.view.m_nPrevEditMode = c.previous;
+    f.view.SetEditMode(static_cast<EditMode>(c.mode), static_cast<EditMode>(c.previous));
     SetContours(f.doc, {{{10, 10, 0, 1, 1}, {50, 10}, {90, 10, 0, 1, 1}}}, 1.0);
     DrawResultContours(f.Target(), -1);
     std::vector<Rgb> colours;
