@@ -366,7 +366,9 @@ CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
   AttachEditController(*view);
   auto* child = new CChildFrame(*this, view);
   mdi_->addSubWindow(child);
-  connect(child, &QObject::destroyed, this, &CMainFrame::RefreshCommands);
+  // Once the window has gone: while it is being destroyed it is still listed in
+  // the area, no longer a child frame.
+  connect(child, &QObject::destroyed, this, &CMainFrame::RefreshCommands, Qt::QueuedConnection);
   document->UpdateTitles();
   child->showMaximized();
   view->OnInitialUpdate();
