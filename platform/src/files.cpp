@@ -140,7 +140,7 @@ void RemoveStagedLeftovers(const fs::path& target) {
 std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::string& bytes, std::string* error) {
   fs::path temp = MakeTempBeside(target);
   if (temp.empty()) {
-    if (error) *error = "cannot create a temporary file beside " + target.string();
+    if (error) *error = target.string() + " の隣に一時ファイルを作れません";
     return std::nullopt;
   }
   StagedFile staged(target, temp);
@@ -152,7 +152,7 @@ std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::s
     ok = !out.fail() && SyncFile(temp);
   }
   if (!ok) {
-    if (error) *error = "cannot write " + target.string();
+    if (error) *error = target.string() + " に書き込めません";
     return std::nullopt;
   }
   return staged;
@@ -164,7 +164,7 @@ bool StagedFile::Commit(std::string* error) {
   if (fs::exists(target_, ec)) fs::permissions(temp_, fs::status(target_, ec).permissions(), ec);
   fs::rename(temp_, target_, ec);
   if (ec) {
-    if (error) *error = "cannot replace " + target_.string();
+    if (error) *error = target_.string() + " を置き換えられません";
     return false;
   }
   temp_.clear();
@@ -213,7 +213,7 @@ void SetAsideFiles::Settle(bool runEndedNormally) {
 bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {
   std::ostringstream buffer;
   if (!fill(buffer) || !buffer.good()) {
-    if (error) *error = "cannot write " + target.string();
+    if (error) *error = target.string() + " に書き込めません";
     return false;
   }
   auto staged = StagedFile::Write(target, buffer.str(), error);
