@@ -88,10 +88,24 @@ int OtherEnd(const CLineZokusei& line, int point) {
   return line.GetStartIndex() == point ? line.GetEndIndex() : line.GetStartIndex();
 }
 
+namespace {
+
+// The far end of line `line` from point `p`, or -1 when the line is not in use
+// or does not end there (another window of the project deleted or changed it).
+int EndAcross(const CLine& lines, int line, int p) {
+  if (line < 0 || line >= lines.GetCapacity()) return -1;
+  const CLineZokusei l = lines.GetAt(line);
+  if (l.GetState() < 0 || (l.GetStartIndex() != p && l.GetEndIndex() != p)) return -1;
+  return OtherEnd(l, p);
+}
+
+}  // namespace
+
 bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run) {
   const CLine& lines = doc.m_Line;
   run.lines.assign(1, first);
-  int p = OtherEnd(lines.GetAt(first), p0);
+  int p = EndAcross(lines, first, p0);
+  if (p < 0) return false;
   run.points = {p0, p};
   int current = first;
   while (current != last) {
@@ -99,9 +113,9 @@ bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run)
     if (at.GetLinkCount() != 2) break;  // a branch or a free end ends the run
     int next = at.GetLink(0) == current ? at.GetLink(1) : at.GetLink(0);
     if (next == first) return false;
-    if (next < 0 || next >= lines.GetCapacity() || run.lines.size() > static_cast<std::size_t>(lines.GetCount()))
-      return false;
-    p = OtherEnd(lines.GetAt(next), p);
+    if (run.lines.size() > static_cast<std::size_t>(lines.GetCount())) return false;
+    p = EndAcross(lines, next, p);
+    if (p < 0) return false;
     run.lines.push_back(next);
     run.points.push_back(p);
     current = next;

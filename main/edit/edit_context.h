@@ -114,7 +114,8 @@ struct LineRun {
 // Walks from line `first` away from its end `p0` through points with exactly two
 // attached lines until line `last` is appended, or a point branches or ends the
 // network. False, with nothing to use, when the walk came back round a ring to
-// `first` (or the attached-line lists do not describe the lines).
+// `first`, or a line of it is not in use or does not end where the attached-line
+// lists say (the lists do not describe the lines).
 bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run);
 // The other end of a line element than `point`.
 int OtherEnd(const CLineZokusei& line, int point);
