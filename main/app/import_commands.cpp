@@ -1,6 +1,8 @@
 // The terrain imports of the view: DXF and CSV drawings added to the project,
 // wave-height and energy-method archives replacing it.
 
+#include <QDir>
+
 #include <filesystem>
 #include <optional>
 
@@ -23,6 +25,10 @@ std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const cha
   request.title = Q(title);
   request.filter = Q(filter);
   request.defaultSuffix = Q(suffix);
+  // Terrain files lie with the project, not in the start-up directory that is
+  // the program's current folder; an untitled project starts at home.
+  request.directory = view.doc().IsUntitled() ? QDir::homePath()
+                                              : Q(std::filesystem::path(view.doc().m_strPath).parent_path().string());
   const QString chosen = view.frame().ChooseFile(request);
   if (chosen.isEmpty()) return std::nullopt;
   return PathOf(chosen);

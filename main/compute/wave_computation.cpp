@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "main/compute/wave_formulas.h"
@@ -49,6 +52,7 @@ const char* SolverRefusal(const CBrel_Inf& inf) {
 struct CSolverThreadWnd::Run {
   std::string directory, name, startup;
   SolverParamBlock record{};
+  std::optional<brel::SetAsideFiles> previousResults;  // settled by the worker when the run ends
   std::atomic<bool> started{false};
   std::atomic<bool> ended{false};
   std::atomic<int> exitCode{-1};
@@ -68,28 +72,77 @@ CSolverThreadWnd::CSolverThreadWnd(const SolverParamBlock& source, const SolverE
   run_->record.startupDirectory = run_->startup.c_str();
 }
 
+namespace {
+
+// Every solver thread the process started, with the end flag of its run (which
+// keeps the run alive). A thread is joined once its run has ended, never detached.
+using EndFlag = std::shared_ptr<const std::atomic<bool>>;
+struct SolverThreads {
+  // A program that did not wait for its runs waits for them as it ends.
+  ~SolverThreads() {
+    for (auto& entry : threads) entry.second.join();
+  }
+  std::mutex mutex;
+  std::vector<std::pair<EndFlag, std::thread>> threads;
+};
+
+SolverThreads& Threads() {
+  static SolverThreads threads;
+  return threads;
+}
+
+// Takes the threads whose end flags `take` picks out of the list; the caller joins them.
+template <class Pick>
+std::vector<std::thread> TakeThreads(Pick take) {
+  std::vector<std::thread> taken;
+  SolverThreads& all = Threads();
+  std::lock_guard lock(all.mutex);
+  for (auto it = all.threads.begin(); it != all.threads.end();) {
+    if (take(*it->first)) {
+      taken.push_back(std::move(it->second));
+      it = all.threads.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
+void JoinThreads(std::vector<std::thread> threads) {
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
 CSolverThreadWnd::~CSolverThreadWnd() {
-  if (!thread_.joinable()) return;
-  // A run still going on keeps its own copy of the record alive; it is left to end.
-  if (run_->ended.load()) thread_.join();
-  else thread_.detach();
+  // A run still going keeps its thread in the process's list until it has ended.
+  if (run_->ended.load()) Wait();
 }
 
 int CSolverThreadWnd::Start(SolverEntry entry) {
-  if (!entry || thread_.joinable()) return -1;
+  if (!entry || run_->started.load()) return -1;
+  JoinThreads(TakeThreads([](const std::atomic<bool>& ended) { return ended.load(); }));
   std::shared_ptr<Run> run = run_;
   run->started = true;
-  thread_ = std::thread([run, entry] {
+  std::thread thread([run, entry] {
     int code = 1;
     try {
       code = entry(&run->record);
     } catch (...) {
       code = 1;
     }
+    if (run->previousResults) run->previousResults->Settle(code == 0);
     run->exitCode = code;
     run->ended = true;
   });
+  SolverThreads& all = Threads();
+  std::lock_guard lock(all.mutex);
+  all.threads.emplace_back(EndFlag(run_, &run_->ended), std::move(thread));
   return 0;
+}
+
+void CSolverThreadWnd::KeepUntilNormalEnd(brel::SetAsideFiles previous) {
+  if (!run_->started.load()) run_->previousResults.emplace(std::move(previous));
 }
 
 bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->ended.load(); }
@@ -97,7 +150,19 @@ bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->
 int CSolverThreadWnd::ExitCode() const { return run_->ended.load() ? run_->exitCode.load() : -1; }
 
 void CSolverThreadWnd::Wait() {
-  if (thread_.joinable()) thread_.join();
+  JoinThreads(TakeThreads([this](const std::atomic<bool>& ended) { return &ended == &run_->ended; }));
+}
+
+bool CSolverThreadWnd::AnyRunning() {
+  SolverThreads& all = Threads();
+  std::lock_guard lock(all.mutex);
+  return std::any_of(all.threads.begin(), all.threads.end(),
+                     [](const auto& entry) { return !entry.first->load(); });
+}
+
+void CSolverThreadWnd::JoinAll(const std::function<void()>& whileRunning) {
+  while (AnyRunning()) whileRunning();
+  JoinThreads(TakeThreads([](const std::atomic<bool>&) { return true; }));
 }
 
 const SolverParamBlock& CSolverThreadWnd::Record() const { return run_->record; }
@@ -194,6 +259,8 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
       } else {
         value = -9999.0;
       }
+      // A depth that is no number would reach the solver as "nan".
+      if (!std::isfinite(value)) return Refuse("水深が不正な節点があります。水深計算からやり直してください。", "計算条件"), -1;
       cal += brel::Format("%10.3f\r\n", value);
     }
   }
@@ -242,20 +309,27 @@ brel::CalcFlagState CWaveComputation::BusyWith(std::string& name) const {
 }
 
 int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
-  if (WriteCalcData(mode, splitCount) != 0) return -1;
+  // A run going on (here or in another program) may be reading the solver input:
+  // it is asked before the input is rewritten, and again after the question.
+  auto refusedAsBusy = [this]() {
+    std::string running;
+    switch (BusyWith(running)) {
+      case brel::CalcFlagState::CannotOpen:
+        Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算");
+        return true;
+      case brel::CalcFlagState::Running:
+        brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
+        return true;
+      case brel::CalcFlagState::Idle:
+        break;
+    }
+    return false;
+  };
+  if (refusedAsBusy() || WriteCalcData(mode, splitCount) != 0) return -1;
   if (brel::ShowMessage("波浪計算を開始します。", "開始確認", MsgButtons::OkCancel, MsgIcon::None) !=
       brel::MsgAnswer::Ok)
     return -1;
-  std::string running;
-  switch (BusyWith(running)) {
-    case brel::CalcFlagState::CannotOpen:
-      return Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算"), -1;
-    case brel::CalcFlagState::Running:
-      brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
-      return -1;
-    case brel::CalcFlagState::Idle:
-      break;
-  }
+  if (refusedAsBusy()) return -1;
   SolverEntry entry = doc_.m_Inf.m_nWaveModel == 0   ? entries_.regular
                       : doc_.m_Inf.m_nWaveModel == 1 ? entries_.irregularH
                                                       : entries_.irregularT;
@@ -310,9 +384,19 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   record.quietEnd = 0;
   holder_ = std::make_unique<CSolverThreadWnd>(record, entries_);
 
-  // An old result table must never be imported as the new one.
-  std::error_code ec;
-  fs::remove(brel::ResolveNoCase(fs::path(directory) / (name + ".kka")), ec);
+  // An old result table must never be imported as the new one, yet it stays the
+  // project's result until the new run has ended normally: it and the old
+  // summary are set aside for the run.
+  fs::path failed;
+  std::optional<brel::SetAsideFiles> previous =
+      brel::SetAsideFiles::Take({fs::path(directory) / (name + ".kka"), fs::path(directory) / (name + ".elm")}, &failed);
+  if (!previous) {
+    holder_.reset();
+    brel::ShowMessage("計算結果ファイル(" + failed.filename().string() + ")を退避できません。", "波浪計算",
+                      MsgButtons::Ok, MsgIcon::None);
+    return -1;
+  }
+  holder_->KeepUntilNormalEnd(std::move(*previous));
 
   const int model = inf.m_nWaveModel;
   return model == 0 ? holder_->StartRegular() : model == 1 ? holder_->StartIrregularH() : holder_->StartIrregularT();

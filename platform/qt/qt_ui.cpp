@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +39,63 @@ namespace {
 
 bool OnGuiThread() { return QThread::currentThread() == qApp->thread(); }
 
+// Work that other threads hand to the GUI thread, in order. The jobs and their
+// completion pass through a mutex and a condition variable, where a race
+// detector sees them (Qt's own queue it cannot see into); a posted event only
+// wakes the GUI thread, which then runs every job waiting.
+class GuiJobs : public QObject {
+ public:
+  explicit GuiJobs(QObject* parent) : QObject(parent) {}
+
+  void Post(std::function<void()> job, bool wait) {
+    auto entry = std::make_shared<Entry>();
+    entry->job = std::move(job);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(entry);
+    }
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    if (!wait) return;
+    std::unique_lock lock(mutex_);
+    ran_.wait(lock, [&] { return entry->done; });
+  }
+
+ protected:
+  // Only Post's wake-ups come here.
+  bool event(QEvent*) override {
+    for (;;) {
+      std::shared_ptr<Entry> entry;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return true;
+        entry = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      entry->job();
+      {
+        std::lock_guard lock(mutex_);
+        entry->done = true;
+      }
+      ran_.notify_all();
+    }
+  }
+
+ private:
+  struct Entry {
+    std::function<void()> job;
+    bool done = false;
+  };
+  std::mutex mutex_;
+  std::condition_variable ran_;
+  std::deque<std::shared_ptr<Entry>> queue_;
+};
+
+// Made on the GUI thread by InstallQtUi, before any other thread calls.
+QPointer<GuiJobs>& TheGuiJobs() {
+  static QPointer<GuiJobs> jobs;
+  return jobs;
+}
+
 // Runs `job` on the GUI thread: at once when already there, else queued, and
 // with `wait` until it has run.
 void OnGui(std::function<void()> job, bool wait) {
@@ -44,7 +103,7 @@ void OnGui(std::function<void()> job, bool wait) {
     job();
     return;
   }
-  QMetaObject::invokeMethod(qApp, std::move(job), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+  TheGuiJobs()->Post(std::move(job), wait);
 }
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
@@ -69,11 +128,16 @@ struct BoxState {
   bool flushQueued = false;
 };
 
+QPointer<QWidget>& DialogOwner() {
+  static QPointer<QWidget> owner;
+  return owner;
+}
+
 // The box window. Closing it by its frame or Escape is a press of Cancel, as
 // with the Cancel button; only the owner closes it.
 class BoxWindow : public QDialog {
  public:
-  explicit BoxWindow(std::shared_ptr<BoxState> state) : state_(std::move(state)) {
+  explicit BoxWindow(std::shared_ptr<BoxState> state) : QDialog(DialogOwner()), state_(std::move(state)) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
   }
@@ -121,7 +185,7 @@ std::vector<QPointer<BoxWindow>>& OpenWindows() {
 QWidget* MessageOwner() {
   auto& windows = OpenWindows();
   std::erase_if(windows, [](const QPointer<BoxWindow>& w) { return w.isNull(); });
-  return windows.empty() ? nullptr : windows.back().data();
+  return windows.empty() ? DialogOwner().data() : windows.back().data();
 }
 
 // The template's face, sized so that its average character is as wide as the
@@ -424,7 +488,8 @@ class QtUi : public MessageService, public ProgressService {
         [&] {
           // On the heap: whatever happens to its owner meanwhile, the box is
           // never freed as a child while it still runs here.
-          QPointer<QMessageBox> box = new QMessageBox(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner());
+          QPointer<QMessageBox> box = new QMessageBox(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner(),
+                                                        kMessageBoxFlags);
           box->setObjectName("message");
           const int button = box->exec();
           if (box) {
@@ -450,9 +515,12 @@ void InstallQtUi() {
   std::setlocale(LC_NUMERIC, "C");
   SetMessageService(&Instance());
   SetProgressService(&Instance());
+  if (!TheGuiJobs()) TheGuiJobs() = new GuiJobs(qApp);
   InstallQtFileDialogs();
   InstallWindowPolish();
 }
+
+void SetDialogOwner(QWidget* owner) { DialogOwner() = owner; }
 
 void UninstallQtUi() {
   SetMessageService(nullptr);

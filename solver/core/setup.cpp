@@ -1,7 +1,10 @@
 #include "solver/core/setup.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <vector>
 
 #include "platform/ui.h"
@@ -85,27 +88,117 @@ float GroupRatio(float pi, float depth, float wavelength) {
 
 // Wavelength, n and (at faces) C where the depth is positive; elsewhere the
 // cleared zeros stay. Rows in parallel. False after the dispersion message.
+// The solution is a function of the level and the period alone: where the
+// memo holds the same levels (bit for bit) and period, its values are taken
+// as they are, else they are solved and kept in it.
 template <class Level, class Length, class Ratio, class Speed>
-bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Length length, Ratio ratio,
-                   Speed speed) {
+bool SetWaveFields(SolverState& s, SolverState::WaveFieldMemo& memo, int i0, int i1, int j0, int j1, Level z,
+                   Length length, Ratio ratio, Speed speed) {
+  const std::size_t width = static_cast<std::size_t>(std::max(j1 - j0 + 1, 0));
+  const std::size_t count = static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)) * width;
+  auto at = [&](int i, int j) { return static_cast<std::size_t>(i - i0) * width + static_cast<std::size_t>(j - j0); };
+  auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  bool kept = same(memo.period, s.TCOMP) && same(memo.g, s.G) && same(memo.pi, s.PI) && memo.i0 == i0 &&
+              memo.i1 == i1 && memo.j0 == j0 && memo.j1 == j1 && memo.level.size() == count;
+  for (int i = i0; kept && i <= i1; ++i)
+    for (int j = j0; kept && j <= j1; ++j)
+      kept = same(memo.level[at(i, j)], z(i, j));
+  if (kept) {
+    ForRows(s, i0, i1, [&](int i) {
+      for (int j = j0; j <= j1; ++j) {
+        if (!(-z(i, j) > 0.0f)) continue;
+        const std::size_t k = at(i, j);
+        length(i, j) = memo.length[k];
+        ratio(i, j) = memo.ratio[k];
+        speed(i, j, memo.speed[k]);
+      }
+    });
+    return true;
+  }
+  memo = {s.TCOMP, s.G, s.PI, i0, i1, j0, j1, {}, {}, {}, {}};
+  bool keep = true;
+  try {
+    for (std::vector<float>* v : {&memo.level, &memo.length, &memo.ratio, &memo.speed}) v->assign(count, 0.0f);
+  } catch (const std::bad_alloc&) {  // solved without keeping
+    memo = {};
+    keep = false;
+  }
   std::vector<unsigned char> solved(static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)), 1);
   ForRows(s, i0, i1, [&](int i) {
     for (int j = j0; j <= j1; ++j) {
       const float h = -z(i, j);
+      if (keep) memo.level[at(i, j)] = z(i, j);
       if (!(h > 0.0f)) continue;
       const Dispersion d = SolveDispersion(h, s.TCOMP, s.G, s.PI);
       if (!d.solved) {
         solved[i - i0] = 0;
         return;
       }
+      const float c = d.wavelength / s.TCOMP, n = GroupRatio(s.PI, h, d.wavelength);
       length(i, j) = d.wavelength;
-      ratio(i, j) = GroupRatio(s.PI, h, d.wavelength);
-      speed(i, j, d.wavelength / s.TCOMP);
+      ratio(i, j) = n;
+      speed(i, j, c);
+      if (keep) {
+        memo.length[at(i, j)] = d.wavelength;
+        memo.ratio[at(i, j)] = n;
+        memo.speed[at(i, j)] = c;
+      }
     }
   });
   if (std::find(solved.begin(), solved.end(), 0) == solved.end()) return true;
+  memo = {};
   ShowDispersionFailure();
   return false;
+}
+
+// Bed slopes of the cells from the rise between their face levels:
+// atan(rise / spacing) inside, 0 on the rim. A function of the rises and
+// spacings alone, so taken from the memo, bit for bit, where those are the
+// same as when it was made.
+void SetSlopes(SolverState& s) {
+  const int nx = s.NX, ny = s.NY;
+  SolverState::SlopeMemo& memo = s.SLOPES;
+  const std::size_t cells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+  auto at = [&](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + static_cast<std::size_t>(j - 1); };
+  auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  bool kept = same(memo.dx, s.DX) && same(memo.dy, s.DY) && memo.nx == nx && memo.ny == ny &&
+              memo.slopeX.size() == cells;
+  for (int i = 1; kept && i <= nx; ++i)
+    for (int j = 1; kept && j <= ny; ++j)
+      kept = same(memo.riseX[at(i, j)], s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) &&
+             same(memo.riseY[at(i, j)], s.YFACEZ(i, j + 1) - s.YFACEZ(i, j));
+  if (!kept) {
+    memo = {s.DX, s.DY, nx, ny, {}, {}, {}, {}};
+    try {
+      for (std::vector<float>* v : {&memo.riseX, &memo.riseY, &memo.slopeX, &memo.slopeY}) v->assign(cells, 0.0f);
+    } catch (const std::bad_alloc&) {  // taken without keeping
+      memo = {};
+    }
+  }
+  const bool keep = !kept && memo.slopeX.size() == cells;
+  ForRows(s, 0, nx + 1, [&](int i) {
+    for (int j = 0; j <= ny + 1; ++j) {
+      if (i < 1 || i > nx || j < 1 || j > ny) {
+        s.SLOPEX(i, j) = s.SLOPEY(i, j) = 0.0f;
+        continue;
+      }
+      const std::size_t k = at(i, j);
+      if (kept) {
+        s.SLOPEX(i, j) = memo.slopeX[k];
+        s.SLOPEY(i, j) = memo.slopeY[k];
+        continue;
+      }
+      const float riseX = s.XFACEZ(i + 1, j) - s.XFACEZ(i, j), riseY = s.YFACEZ(i, j + 1) - s.YFACEZ(i, j);
+      s.SLOPEX(i, j) = std::atan(riseX / s.DX);
+      s.SLOPEY(i, j) = std::atan(riseY / s.DY);
+      if (keep) {
+        memo.riseX[k] = riseX;
+        memo.riseY[k] = riseY;
+        memo.slopeX[k] = s.SLOPEX(i, j);
+        memo.slopeY[k] = s.SLOPEY(i, j);
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -210,28 +303,22 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
       ny, nx, [&](int a, int c) { return s.ZCELL(c, a); }, [&](int a, int c) { return s.CELLMASK(c, a) == 0; },
       [&](int a, int c) -> float& { return s.YFACEZ(c, a); });
 
-  ForRows(s, 0, nx + 1, [&](int i) {
-    for (int j = 0; j <= ny + 1; ++j) {
-      const bool inside = i > 0 && i <= nx && j > 0 && j <= ny;
-      s.SLOPEX(i, j) = inside ? std::atan((s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) / s.DX) : 0.0f;
-      s.SLOPEY(i, j) = inside ? std::atan((s.YFACEZ(i, j + 1) - s.YFACEZ(i, j)) / s.DY) : 0.0f;
-    }
-  });
+  SetSlopes(s);
 
   auto noSpeed = [](int, int, float) {};
   if (!SetWaveFields(
-          s, 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
+          s, s.WAVEFIELDS[0], 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
           [&](int i, int j) -> float& { return s.WAVELEN(i, j); }, [&](int i, int j) -> float& { return s.NCELL(i, j); },
           noSpeed))
     return;
   if (!SetWaveFields(
-          s, 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
+          s, s.WAVEFIELDS[1], 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENX(i, j); },
           [&](int i, int j) -> float& { return s.NXFACE(i, j); },
           [&](int i, int j, float c) { s.CXFACE(i, j) = c; }))
     return;
   if (!SetWaveFields(
-          s, 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
+          s, s.WAVEFIELDS[2], 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENY(i, j); },
           [&](int i, int j) -> float& { return s.NYFACE(i, j); },
           [&](int i, int j, float c) { s.CYFACE(i, j) = c; }))

@@ -78,6 +78,17 @@ TEST(CalcCondDlg, OkRefusesTheFirstBadValue) {
       {"negative Y count", [](CCalcCondDlg& d) { d.m_nCountY = -1; }, "ﾒｯｼｭ数は正数を指定して下さい。", "計算領域"},
       {"negative X count", [](CCalcCondDlg& d) { d.m_nCountX = -1; }, "ﾒｯｼｭ数は正数を指定して下さい。", "計算領域"},
       {"zero counts", [](CCalcCondDlg& d) { d.m_nCountX = d.m_nCountY = 0; }, nullptr, nullptr},
+      {"direction of a million degrees", [](CCalcCondDlg& d) { d.m_dDirection = -1e6; }, nullptr, nullptr},
+      {"direction of 1e300", [](CCalcCondDlg& d) { d.m_dDirection = 1e300; },
+       "波向と磁北の角度は ±1000000 度以内で指定して下さい。", "共通条件"},
+      {"magnetic north beyond a million degrees", [](CCalcCondDlg& d) { d.m_dMagneticNorth = 1000000.5; },
+       "波向と磁北の角度は ±1000000 度以内で指定して下さい。", "共通条件"},
+      {"largest counts", [](CCalcCondDlg& d) { d.m_nCountX = 99999, d.m_nCountY = 21475; }, nullptr, nullptr},
+      {"X count beyond the solver input",
+       [](CCalcCondDlg& d) { d.m_nCountX = 100000; }, kAreaCountsTooLargeText, "計算領域"},
+      {"Y count of INT_MAX", [](CCalcCondDlg& d) { d.m_nCountY = 2147483647; }, kAreaCountsTooLargeText, "計算領域"},
+      {"more nodes than an int numbers",
+       [](CCalcCondDlg& d) { d.m_nCountX = 99999, d.m_nCountY = 21476; }, kAreaCountsTooLargeText, "計算領域"},
   };
   for (const Refusal& c : cases) {
     brel::ScriptedUi ui;
@@ -332,8 +343,11 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     bool areaAccepted;
   };
   const char* kConfirm = "水深計算を開始します。\n\n※波浪計算済みの場合は、波浪再計算の必要があります。";
-  for (const Row& r : {Row{4, 2, 1, true}, Row{3, 5, 1, false}, Row{3, 5, 0, true}, Row{2, 2, 0, true},
-                       Row{1, 5, 0, false}, Row{5, 1, 0, false}, Row{0, 0, 0, false}}) {
+  // An area the computation would refuse is refused before the question (a
+  // 4 x 2 area used to be confirmed and then refused by the computation).
+  for (const Row& r : {Row{4, 2, 1, false}, Row{3, 5, 1, false}, Row{4, 3, 1, true}, Row{3, 5, 0, true},
+                       Row{3, 3, 0, true}, Row{2, 2, 0, false}, Row{3, 2, 0, false}, Row{1, 5, 0, false},
+                       Row{5, 1, 0, false}, Row{0, 0, 0, false}}) {
     brel::ScriptedUi ui;
     doc.m_CalArea.SetCountX(r.nx);
     doc.m_CalArea.SetCountY(r.ny);
