@@ -22,9 +22,13 @@ class QtEditPort : public EditPort {
  public:
   explicit QtEditPort(CBrel_WinView& view) : view_(view) {}
 
-  // A change of the model shows in every window of the project.
+  // A change of the model shows in every window of the project; the others
+  // drop what they had picked of elements that are gone.
   void Redraw() override {
-    for (CBrel_WinView* v : view_.document().views()) v->Redraw();
+    for (CBrel_WinView* v : view_.document().views()) {
+      if (v != &view_) v->editor().RecheckPicks();
+      v->Redraw();
+    }
   }
   // The feedback is part of the screen picture (the paint's last layers).
   void RefreshFeedback() override { view_.Redraw(); }

@@ -1,6 +1,6 @@
 // The screen picture of a view: every display layer in its fixed order, drawn
-// into the back buffer (client size, scroll position subtracted). Printing
-// draws the page through PrintPage.
+// into the back buffer (client size, scroll position subtracted). Printing has
+// its own path (view_print.h).
 #pragma once
 
 #include <QImage>

@@ -14,7 +14,7 @@
 #include "main/app/dialogs/digitizer_dialogs.h"
 #include "main/app/edit_wiring.h"
 #include "main/shell/startup.h"
-#include "batch/linked_solvers.h"
+#include "main/compute/linked_solvers.h"
 #include "main/view/view_commands.h"
 
 namespace {

@@ -300,7 +300,7 @@ void CBrel_WinDoc::FreeTriangles() {
 // Contour text
 
 std::string CBrel_WinDoc::ContourText() const {
-  const double theta = m_Inf.m_dAreaRotation * 3.141592653589793 / 180.0;
+  const double theta = brel::Radians(m_Inf.m_dAreaRotation);
   const double c = std::cos(theta), s = std::sin(theta);
   const CPointD origin = m_CalArea.GetOrigin();
   const CContGroup& group = m_ResultContGroup[m_Inf.m_nValueKind == 1 ? 1 : 0];
