@@ -1,23 +1,25 @@
 // The main view: a scrolling window over the 30000 x 30000 logical canvas that
 // shows one project. It holds the view's one ViewState and paints through a
-// back buffer of the client size:
-// - the screen picture (the layers in their fixed order) is rebuilt only when
-//   something marked it dirty (Redraw);
-// - the overlay (edit feedback: rubber bands, drag rectangles, marks) is drawn
-//   over a copy of it and rebuilt alone (RedrawOverlay), e.g. on mouse moves.
+// layered back buffer of the client size:
+// - the results (colour map, land fill), repainted only when the view, the
+//   results or the colours differ from their last painting;
+// - the model over them, repainted on Redraw;
+// - the overlay (edit feedback: rubber lines and polygons, marks, the drag
+//   rectangle) over the model, repainted alone on RedrawOverlay, e.g. on mouse
+//   moves.
 // Redraw requests only set flags; one short timer paints.
 //
-// The edit controller receives the mouse through a MouseSink and draws its
-// feedback through the overlay painter.
+// The edit controller receives the mouse through a MouseSink; its feedback is
+// drawn from the view state by the overlay's layers.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
+#include "main/app/view_paint.h"
 #include "main/view/view_state.h"
 
 class AppDocument;
@@ -38,9 +40,6 @@ class CBrel_WinView : public QAbstractScrollArea {
     virtual void Move(CBrel_WinView& view, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) = 0;
     virtual void RightDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) = 0;
   };
-
-  // Draws the edit feedback over the screen picture.
-  using OverlayPainter = std::function<void(CBrel_WinView& view, QImage& screen)>;
 
   enum class CursorKind { Arrow, Zoom };
 
@@ -70,7 +69,6 @@ class CBrel_WinView : public QAbstractScrollArea {
 
   void SetMouseSink(std::unique_ptr<MouseSink> sink);
   MouseSink* mouseSink() const { return mouse_.get(); }
-  void SetOverlayPainter(OverlayPainter painter) { overlay_ = std::move(painter); }
   void SetCursorKind(CursorKind kind);
 
   // The wave computation of this view: writes the solver input, runs a solver
@@ -79,7 +77,7 @@ class CBrel_WinView : public QAbstractScrollArea {
   CWaveComputation& waveComputation();
 
   // The screen picture as last painted (back buffer with the overlay).
-  const QImage& screen() const { return screen_; }
+  const QImage& screen() const { return buffer_.screen(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -92,19 +90,13 @@ class CBrel_WinView : public QAbstractScrollArea {
  private:
   void UpdateScrollRanges();
   void RememberMouse(QPoint client);
-  void PaintModel();
-  void PaintOverlay();
   void SchedulePaint();
 
   CMainFrame& frame_;
   std::shared_ptr<AppDocument> document_;
   ViewState state_;
   std::unique_ptr<MouseSink> mouse_;
-  OverlayPainter overlay_;
-  QImage model_;   // the layers
-  QImage screen_;  // the layers with the overlay
-  bool modelDirty_ = true;
-  bool overlayDirty_ = true;
+  LayeredBackBuffer buffer_;
   bool syncingScroll_ = false;
   QTimer paintTimer_;
   std::unique_ptr<CWaveComputation> wave_;

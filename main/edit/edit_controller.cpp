@@ -157,25 +157,25 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
       }
     }
     view_.m_rcDragLast = Normalized(r);
-    port_.RefreshDragRect();
+    port_.RefreshOverlay();
     Refresh();
     return;
   }
   CPointD logical(view_.m_dMouseX, view_.m_dMouseY);
   if (IsOneOf(mode, {3, 201, 31}) && view_.m_nFirstPoint >= 0) {
     view_.m_ptRubberEnd = logical;
-    port_.RefreshFeedback();
+    port_.RefreshOverlay();
   } else if (mode == 33) {
     view_.m_ptRubberEnd = logical;
-    port_.RefreshFeedback();
+    port_.RefreshOverlay();
   } else if (mode == 121 && view_.m_pAveragePolygon && view_.m_pAveragePolygon->GetCount() > 0) {
     view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAverageCursor.x,
                              view_.m_ptAverageCursor.y);
-    port_.RefreshFeedback();
+    port_.RefreshOverlay();
   } else if (std::ranges::count(kAreaPolygonModes, mode) > 0 && view_.m_pAreaPolygon &&
              view_.m_pAreaPolygon->GetCount() > 0) {
     view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAreaCursor.x, view_.m_ptAreaCursor.y);
-    port_.RefreshFeedback();
+    port_.RefreshOverlay();
   }
   // Commands of the view (zoom, rotate) change the mode too; the next move shows it.
   Refresh();
@@ -219,7 +219,7 @@ void EditController::OnLButtonUp(unsigned, int x, int y) {
 
 void EditController::EndDrag() {
   view_.m_rcDragLast = ViewRect{};
-  port_.RefreshDragRect();
+  port_.RefreshOverlay();
 }
 
 void EditController::ScrollToCentre() {

@@ -17,6 +17,80 @@ void DrawPickedPoint(const LayerTarget& t, int index) {
 
 bool HasVertices(const std::unique_ptr<CPointList>& polygon) { return polygon && polygon->GetCount() >= 1; }
 
+// The modes whose drag shows a rectangle.
+bool DraggingARectangle(const ViewState& view) {
+  switch (view.m_nEditMode) {
+    case 12: case 22: case 82: case 46: case 7: return true;
+    default: return false;
+  }
+}
+
+void PaintResults(const LayerTarget& t, ScreenLayerSink& sink) {
+  const ViewState& view = t.view;
+  t.dc.FillSolidRect(0, 0, view.clientWidth, view.clientHeight, {0, 0, 0});
+  const CBrel_Inf& inf = t.doc.m_Inf;
+  if (inf.m_nColorContour == 1) sink.Draw(t, {ScreenLayer::kColorContourMap});
+  if (view.landToggle != 0) {
+    sink.Draw(t, {ScreenLayer::kLandFill, 1});
+  } else if (inf.m_nColorContour == 1) {
+    sink.Draw(t, {ScreenLayer::kLandFill, 0});
+  }
+}
+
+bool ResultMapShown(const CBrel_Inf& inf) { return inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3; }
+
+void PaintModel(const LayerTarget& t, ScreenLayerSink& sink) {
+  const ViewState& view = t.view;
+  const CBrel_Inf& inf = t.doc.m_Inf;
+  auto draw = [&](ScreenLayer layer, int a = 0) { sink.Draw(t, {layer, a}); };
+  draw(ScreenLayer::kBlocks);
+  draw(ScreenLayer::kLineElements);
+  draw(ScreenLayer::kPoints);
+  draw(ScreenLayer::kCalcArea);
+  if (view.reflectivityToggle != 0) draw(ScreenLayer::kReflectivityLabels);
+  if (view.transmissivityToggle != 0) draw(ScreenLayer::kTransmissivityLabels);
+  draw(ScreenLayer::kSheetFrame);
+  draw(ScreenLayer::kNorthArrow, 1);
+  draw(ScreenLayer::kIncidentArrow, 1);
+  if (inf.m_nAverageMethod != 0) {
+    draw(ScreenLayer::kAverageAreas);
+    draw(ScreenLayer::kAverageValues, 0);
+  }
+  if (inf.m_nCheckContour == 1) draw(ScreenLayer::kDepthCheckContours);
+  if (inf.m_nCheckDigitalMap == 1) draw(ScreenLayer::kDepthCheckDigitalMap);
+  if (ResultMapShown(inf)) draw(ScreenLayer::kResultDigitalMap, -1);
+  if (inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3) draw(ScreenLayer::kResultContours, -1);
+}
+
+void PaintFeedback(const LayerTarget& t, ScreenLayerSink& sink) {
+  const ViewState& view = t.view;
+  const CBrel_Inf& inf = t.doc.m_Inf;
+  auto draw = [&](ScreenLayer layer, int a = 0, int b = 0, int c = 0) { sink.Draw(t, {layer, a, b, c}); };
+  const bool resultMap = ResultMapShown(inf);
+  if (view.m_nPickPoint != -1) draw(ScreenLayer::kPickedPoint, view.m_nPickPoint);
+  if (view.m_nPickLine >= 0) draw(ScreenLayer::kLineElement, view.m_nPickLine, 1, 0);
+  if (view.InMode(380, 383, 351)) draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.InMode(384, 386)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.InMode(3, 201, 31)) {
+    sink.Draw(t, {ScreenLayer::kRubberLine, view.m_nFirstPoint, 0, 0, {}, view.m_ptRubberEnd});
+  }
+  if (view.InMode(33)) sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
+  if (view.InMode(121) && HasVertices(view.m_pAveragePolygon)) draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
+  if (view.InMode(48, 49, 42, 52, 132, 108, 113) && HasVertices(view.m_pAreaPolygon)) {
+    draw(ScreenLayer::kAreaPolygon, 0, 2, 1);
+  }
+  if (view.InMode(50, 58, 55, 133, 130)) draw(ScreenLayer::kPickMarks);
+  auto fillMarks = [&] {
+    draw(ScreenLayer::kDigitalMapMarks, -1, 1);
+    if (view.m_nFillBaseNode >= 0) draw(ScreenLayer::kDigitalMapMarks, view.m_nFillBaseNode, 0);
+  };
+  if (inf.m_nCheckDigitalMap == 1 && view.InMode(111)) fillMarks();
+  if (resultMap && view.InMode(120)) fillMarks();
+  if (resultMap && view.InMode(104)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
+  if (view.gridToggle != 0) draw(ScreenLayer::kCalcGrid);
+  if (DraggingARectangle(view)) draw(ScreenLayer::kDragRect);
+}
+
 }  // namespace
 
 std::string ScreenLayerName(ScreenLayer layer) {
@@ -26,7 +100,7 @@ std::string ScreenLayerName(ScreenLayer layer) {
       "IncidentArrow",      "AverageAreas",   "AverageValues",  "DepthCheckContours", "DepthCheckDigitalMap",
       "ResultDigitalMap",   "ResultContours", "PickedPoint",    "LineElement",    "StretchSigns",
       "OffsetSigns",        "RubberLine",     "MeasureLine",    "AreaPolygon",    "PickMarks",
-      "DigitalMapMarks",    "CalcGrid"};
+      "DigitalMapMarks",    "CalcGrid",       "DragRect"};
   return kNames[static_cast<int>(layer)];
 }
 
@@ -63,61 +137,28 @@ void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
     case ScreenLayer::kPickMarks: DrawPickMarks(t); break;
     case ScreenLayer::kDigitalMapMarks: DrawDigitalMapMarks(t, call.a, call.b); break;
     case ScreenLayer::kCalcGrid: DrawCalcGrid(t); break;
+    case ScreenLayer::kDragRect: DrawDragRect(t, t.view.m_rcDragLast); break;
   }
 }
 
-void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view, ScreenLayerSink& sink) {
-  canvas.FillSolidRect(0, 0, view.clientWidth, view.clientHeight, {0, 0, 0});
+void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view,
+                     ScreenLayerSink& sink) {
   const LayerTarget t{canvas, doc, view, view.scrollX, view.scrollY};
-  const CBrel_Inf& inf = doc.m_Inf;
-  auto draw = [&](ScreenLayer layer, int a = 0, int b = 0, int c = 0) { sink.Draw(t, {layer, a, b, c}); };
-  const bool resultMap = inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3;
-  const bool resultContours = inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3;
+  switch (pass) {
+    case ScreenPass::kResults: PaintResults(t, sink); break;
+    case ScreenPass::kModel: PaintModel(t, sink); break;
+    case ScreenPass::kFeedback: PaintFeedback(t, sink); break;
+  }
+}
 
-  if (inf.m_nColorContour == 1) draw(ScreenLayer::kColorContourMap);
-  if (view.landToggle != 0) {
-    draw(ScreenLayer::kLandFill, 1);
-  } else if (inf.m_nColorContour == 1) {
-    draw(ScreenLayer::kLandFill, 0);
-  }
-  draw(ScreenLayer::kBlocks);
-  draw(ScreenLayer::kLineElements);
-  draw(ScreenLayer::kPoints);
-  draw(ScreenLayer::kCalcArea);
-  if (view.reflectivityToggle != 0) draw(ScreenLayer::kReflectivityLabels);
-  if (view.transmissivityToggle != 0) draw(ScreenLayer::kTransmissivityLabels);
-  draw(ScreenLayer::kSheetFrame);
-  draw(ScreenLayer::kNorthArrow, 1);
-  draw(ScreenLayer::kIncidentArrow, 1);
-  if (inf.m_nAverageMethod != 0) {
-    draw(ScreenLayer::kAverageAreas);
-    draw(ScreenLayer::kAverageValues, 0);
-  }
-  if (inf.m_nCheckContour == 1) draw(ScreenLayer::kDepthCheckContours);
-  if (inf.m_nCheckDigitalMap == 1) draw(ScreenLayer::kDepthCheckDigitalMap);
-  if (resultMap) draw(ScreenLayer::kResultDigitalMap, -1);
-  if (resultContours) draw(ScreenLayer::kResultContours, -1);
-  if (view.m_nPickPoint != -1) draw(ScreenLayer::kPickedPoint, view.m_nPickPoint);
-  if (view.m_nPickLine >= 0) draw(ScreenLayer::kLineElement, view.m_nPickLine, 1, 0);
-  if (view.InMode(380, 383, 351)) draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
-  if (view.InMode(384, 386)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
-  if (view.InMode(3, 201, 31)) {
-    sink.Draw(t, {ScreenLayer::kRubberLine, view.m_nFirstPoint, 0, 0, {}, view.m_ptRubberEnd});
-  }
-  if (view.InMode(33)) sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
-  if (view.InMode(121) && HasVertices(view.m_pAveragePolygon)) draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
-  if (view.InMode(48, 49, 42, 52, 132, 108, 113) && HasVertices(view.m_pAreaPolygon)) {
-    draw(ScreenLayer::kAreaPolygon, 0, 2, 1);
-  }
-  if (view.InMode(50, 58, 55, 133, 130)) draw(ScreenLayer::kPickMarks);
-  auto fillMarks = [&] {
-    draw(ScreenLayer::kDigitalMapMarks, -1, 1);
-    if (view.m_nFillBaseNode >= 0) draw(ScreenLayer::kDigitalMapMarks, view.m_nFillBaseNode, 0);
-  };
-  if (inf.m_nCheckDigitalMap == 1 && view.InMode(111)) fillMarks();
-  if (resultMap && view.InMode(120)) fillMarks();
-  if (resultMap && view.InMode(104)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
-  if (view.gridToggle != 0) draw(ScreenLayer::kCalcGrid);
+void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view) {
+  DrawingLayerSink sink;
+  PaintScreenPass(pass, canvas, doc, view, sink);
+}
+
+void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view, ScreenLayerSink& sink) {
+  for (ScreenPass pass : {ScreenPass::kResults, ScreenPass::kModel, ScreenPass::kFeedback})
+    PaintScreenPass(pass, canvas, doc, view, sink);
 }
 
 void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view) {

@@ -17,13 +17,13 @@ class RecordingPort : public EditPort {
  public:
   void Redraw() override { ++redraws; }
   void RefreshFeedback() override { ++feedback; }
-  void RefreshDragRect() override { ++dragRects; }
+  void RefreshOverlay() override { ++overlays; }
   void SetPrompt(const std::string& text) override { prompt = text; }
   void SetCursor(EditCursor c) override { cursor = c; }
   void ShowHeightPopup(const std::string& text, int, int) override { popups.push_back(text); }
   void ScrollChanged() override { ++scrolls; }
 
-  int redraws = 0, feedback = 0, dragRects = 0, scrolls = 0;
+  int redraws = 0, feedback = 0, overlays = 0, scrolls = 0;
   std::string prompt;
   EditCursor cursor = EditCursor::kArrow;
   std::vector<std::string> popups;
