@@ -17,6 +17,7 @@
 #include "platform/dialog_template.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/version_text.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
                                           : frame_->OpenDocument(PathOf(arguments.front())) != nullptr;
   if (!opened) return false;
+  // Their messages come over the shown window.
+  ReadStartupFiles(state_);
   if (showTitleWindow) FlashTitleWindow();
   return true;
 }
@@ -100,7 +103,8 @@ void ShowVersionBox(QWidget* parent, const ApplicationState& state) {
   place(icon, 11, 12, 21, 20);
   auto* name = new QLabel(QStringLiteral("波浪変形計算ｼｽﾃﾑ（非定常緩勾配方程式）"), &box);
   place(name, 40, 12, 190, 10);
-  auto* platform = new QLabel(QStringLiteral("ｆｏｒ　Ｗｉｎｄｏｗｓ"), &box);
+  auto* platform = new QLabel(QString::fromUtf8(brel::kPlatformText), &box);
+  platform->setObjectName(QStringLiteral("platform"));
   place(platform, 40, 27, 119, 10);
   auto* version = new QLabel(Q(VersionBoxText(state)), &box);
   version->setObjectName(QStringLiteral("version"));

@@ -96,9 +96,10 @@ class EditMouseSink : public CBrel_WinView::MouseSink {
   void Move(CBrel_WinView&, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) override {
     controller_.OnMouseMove(KeyFlags(buttons, keys), client.x(), client.y());
   }
-  void RightDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) override {
+  // The right click resets the mode and the digitizer's chain; a tablet reading
+  // goes on, and its next pick starts a new chain.
+  void RightDown(CBrel_WinView&, QPoint client, Qt::KeyboardModifiers keys) override {
     controller_.OnRButtonDown(KeyFlags(Qt::RightButton, keys), client.x(), client.y());
-    StopDigitizerOutsideItsModes(view);
   }
 
  private:

@@ -26,10 +26,13 @@ bool IsOneOf(int mode, std::initializer_list<int> modes) {
 // rectangle is left as dragged.
 constexpr double kMinMeshStep = 1e-9;
 
-// Snaps one side of the drag to whole meshes of `step` logical units from `from`.
+// Snaps one side of the drag to whole meshes of `step` logical units from `from`,
+// in whichever direction it was dragged: the length is snapped, then the sign
+// put back, so a drag up or left spans as many meshes as one down or right.
 int SnapToMeshes(int from, int to, double step) {
-  int n = brel::TruncateToInt((to - from) / step);
-  return from + brel::TruncateToInt(n * step + 0.5);
+  int n = brel::TruncateToInt(std::abs(to - from) / step);
+  int length = brel::TruncateToInt(n * step + 0.5);
+  return to < from ? from - length : from + length;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "main/model/archive.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
 CArchive CArchive::ForStoring() { return CArchive(true, {}); }
@@ -37,9 +38,21 @@ CArchive& CArchive::operator>>(std::int16_t& v) { v = static_cast<std::int16_t>(
 CArchive& CArchive::operator<<(std::uint8_t v) { Put(v, 1); return *this; }
 CArchive& CArchive::operator>>(std::uint8_t& v) { v = static_cast<std::uint8_t>(Take(1)); return *this; }
 CArchive& CArchive::operator<<(float v) { Put(std::bit_cast<std::uint32_t>(v), 4); return *this; }
-CArchive& CArchive::operator>>(float& v) { v = std::bit_cast<float>(static_cast<std::uint32_t>(Take(4))); return *this; }
+CArchive& CArchive::operator>>(float& v) {
+  v = std::bit_cast<float>(static_cast<std::uint32_t>(Take(4)));
+  CheckFinite(v);
+  return *this;
+}
 CArchive& CArchive::operator<<(double v) { Put(std::bit_cast<std::uint64_t>(v), 8); return *this; }
-CArchive& CArchive::operator>>(double& v) { v = std::bit_cast<double>(Take(8)); return *this; }
+CArchive& CArchive::operator>>(double& v) {
+  v = std::bit_cast<double>(Take(8));
+  CheckFinite(v);
+  return *this;
+}
+
+void CArchive::CheckFinite(double v) const {
+  if (refuseNonFinite_ && !std::isfinite(v)) throw ArchiveError("a number that must be finite is not");
+}
 
 CArchive& CArchive::operator<<(const brel::Cp932String& s) {
   const std::size_t n = s.size();

@@ -65,14 +65,20 @@ class CArchive {
   // Throws ArchiveError unless 0 <= count and count * bytesPerItem <= Remaining().
   void CheckCount(std::int64_t count, std::size_t bytesPerItem) const;
 
+  // From now on every float or double read must be finite (a NaN or an infinity
+  // throws ArchiveError): for records whose every number feeds a computation.
+  void RefuseNonFinite() { refuseNonFinite_ = true; }
+
  private:
   explicit CArchive(bool storing, std::string bytes) : storing_(storing), bytes_(std::move(bytes)) {}
   void Put(std::uint64_t bits, int width);
   std::uint64_t Take(int width);
   void RequireStoring() const;
   void RequireLoading() const;
+  void CheckFinite(double v) const;
 
   bool storing_;
+  bool refuseNonFinite_ = false;
   std::string bytes_;
   std::size_t pos_ = 0;
 };

@@ -363,41 +363,59 @@ bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
     return false;
   }
   const std::optional<std::uint64_t> projectStamp = PairStampOf(*bytes);
+  std::size_t trailing = 0;
   try {
     CArchive ar = CArchive::ForLoading(std::move(*bytes));
     Serialize(ar);
+    trailing = ar.Remaining();
   } catch (const ArchiveError& e) {
     ShowFileError(path.string() + " は壊れているか、このプログラムのデータファイルではありません。\n" + e.what());
     return false;
   }
   m_strPath = path.string();
 
+  // Whatever keeps the companion archive from being taken, the user's terrain
+  // and conditions in the project file are kept: the derived data is dropped and
+  // the depth computation has to be run again.
+  auto withoutCompanion = [&](const std::string& why) {
+    DropCompanionData();
+    brel::ShowMessage(why + "水深計算からやり直してください。", "ファイルオープン", brel::MsgButtons::Ok,
+                      brel::MsgIcon::Warning);
+    return true;
+  };
   const fs::path brl = fs::path(brel::BaseName(path)).concat(".brl");
   std::optional<std::string> companion = brel::ReadFileBytes(brl);
-  if (!companion) {
-    // Without the companion archive there are no depths and no results, whatever
-    // state the project file recorded.
-    m_Inf.m_nCalcState = 0;
-    brel::ShowMessage(brl.string() + " が見付かりません。水深計算からやり直してください。", "ファイルオープン",
-                      brel::MsgButtons::Ok, brel::MsgIcon::Warning);
-    return true;
-  }
-  if (PairStampOf(*companion) != projectStamp) {
-    // Its grid need not match this project's area: it is not taken.
-    m_Inf.m_nCalcState = 0;
-    brel::ShowMessage(brl.string() + " はこのデータファイルと一緒に保存されたものではありません。水深計算からやり直してください。",
-                      "ファイルオープン", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
-    return true;
-  }
+  // The records end with the whole stamp or, in files written before it, with
+  // nothing; anything else is a project file that lost its last bytes.
+  const bool projectCut = projectStamp ? trailing != kPairStampBytes : trailing != 0;
+  if (projectCut || (!projectStamp && companion && PairStampOf(*companion)))
+    return withoutCompanion(path.string() + " は壊れています（ファイルの終わりが欠けています）。");
+  if (!companion) return withoutCompanion(brl.string() + " が見付かりません。");
+  // Its grid need not match this project's area: it is not taken.
+  if (PairStampOf(*companion) != projectStamp)
+    return withoutCompanion(brl.string() + " はこのデータファイルと一緒に保存されたものではありません。");
   try {
     CArchive ar = CArchive::ForLoading(std::move(*companion));
+    // Depths and results go straight into the solver's input: no NaN or infinity.
+    ar.RefuseNonFinite();
     LoadCompanion(ar);
   } catch (const ArchiveError& e) {
-    ShowFileError(brl.string() + " は壊れています。\n" + e.what());
-    return false;
+    return withoutCompanion(brl.string() + " は壊れています（" + e.what() + "）。");
   }
   RebuildAfterOpen();
   return true;
+}
+
+void CBrel_WinDoc::DropCompanionData() {
+  m_DigitalMap = CDigitalMap();
+  m_TriLine = CTriLine();
+  m_HCheckPoint = CHCheckPoint();
+  m_HCheckLine = CHCheckLine();
+  for (CContGroup& group : m_ResultContGroup) group = CContGroup();
+  m_LabelPos = CContHgtPos();
+  m_HiddenPos = CContHgtPos();
+  FreeTriangles();
+  m_Inf.m_nCalcState = 0;
 }
 
 void CBrel_WinDoc::RebuildAfterOpen() {

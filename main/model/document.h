@@ -121,6 +121,8 @@ class CBrel_WinDoc {
  private:
   std::string StoreCompanion();
   void LoadCompanion(CArchive& ar);
+  // Empties everything the companion archive holds and sets the calc state to 0.
+  void DropCompanionData();
   std::string ContourText() const;
   void RebuildAfterOpen();
   void CollectPositions(int kind, CContHgtPos& list, bool labels);

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_ui.h"
 
 #include "platform/qt/file_dialog_qt.h"
+#include "platform/qt/window_polish.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -450,6 +451,7 @@ void InstallQtUi() {
   SetMessageService(&Instance());
   SetProgressService(&Instance());
   InstallQtFileDialogs();
+  InstallWindowPolish();
 }
 
 void UninstallQtUi() {

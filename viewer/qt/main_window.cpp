@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/qt/lock_key_panes.h"
 #include "platform/ui.h"
+#include "platform/version_text.h"
 #include "viewer/core/jxd_file.h"
 #include "viewer/qt/dialogs_qt.h"
 #include "viewer/qt/icons.h"
@@ -200,7 +201,7 @@ void ShowAbout(QWidget* parent) {
   auto* icon = new QLabel(&about);
   icon->setPixmap(PictorIcon(32));
   layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-  layout->addWidget(new QLabel(QStringLiteral("Pictor"), &about), 0, 1);
+  layout->addWidget(new QLabel(QStringLiteral("Pictor ") + QString::fromUtf8(brel::kPlatformText), &about), 0, 1);
   layout->addWidget(new QLabel(QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.0"), &about), 1, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);

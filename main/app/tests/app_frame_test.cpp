@@ -278,6 +278,33 @@ TEST_F(AppTest, AFileThatCannotBeOpenedEndsStartUp) {
   app.reset();
 }
 
+// Records, with every message, whether the main window was on the screen.
+class WindowWatchingUi : public brel::ScriptedUi {
+ public:
+  brel::MsgAnswer Show(const std::string& text, const std::string& caption, brel::MsgButtons buttons,
+                       brel::MsgIcon icon) override {
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<CMainFrame*>(w) && w->isVisible()) shown = true;
+    windowShown.push_back(shown);
+    return ScriptedUi::Show(text, caption, buttons, icon);
+  }
+  std::vector<bool> windowShown;
+};
+
+// The start-up files are read once the window is up, so their messages come
+// over it; the version file's message used to come before any window.
+TEST_F(AppTest, StartUpFilesAreReadOverTheShownWindow) {
+  std::filesystem::remove(brel::StartupDirectory() / "SYSVER.DAT");
+  ui.reset();
+  auto* watching = new WindowWatchingUi;
+  ui.reset(watching);
+  Start();
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages()[0].caption, "SYSVER");
+  EXPECT_EQ(watching->windowShown, std::vector<bool>{true});
+}
+
 TEST_F(AppTest, AMissingHelpDocumentIsReported) {
   Start();
   const std::size_t before = ui->messages().size();

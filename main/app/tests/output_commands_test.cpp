@@ -102,7 +102,8 @@ TEST_F(AppTest, QrdExportOfAnUntitledProjectProposesNoName) {
 TEST_F(AppTest, PrintingPlaysTheComposedSheetOntoThePrinter) {
   Start({QString::fromStdString(CopySample(scratch).string())});
   CBrel_WinView& view = *frame().ActiveView();
-  ASSERT_TRUE(PreparePrinting(view));
+  const std::optional<PrintedSheet> sheet = PreparePrinting(view);
+  ASSERT_TRUE(sheet);
   brel::RecordingCanvas printer;
   brel::CanvasDevice device;
   device.width = 4960;  // A3 across at 300 dots per inch
@@ -110,19 +111,13 @@ TEST_F(AppTest, PrintingPlaysTheComposedSheetOntoThePrinter) {
   device.pixelsPerInchX = device.pixelsPerInchY = 300;
   device.printing = true;
   printer.SetDevice(device);
-  PaintPrinterPage(view, printer);
-  EndPrinting(view);
+  PaintPrinterPage(view, *sheet, printer);
   // The title "地形図" character by character, in the 8 mm title at the top left.
   std::vector<std::string> texts;
   for (const brel::CanvasCall& call : printer.Calls("TextOut")) texts.push_back(call.text);
   ASSERT_GE(texts.size(), 3u);
   EXPECT_EQ(texts[0] + texts[1] + texts[2], "地形図");
   EXPECT_FALSE(printer.Calls("LineTo").empty());
-  // After the print the page is gone: nothing more is played.
-  brel::RecordingCanvas later;
-  later.SetDevice(device);
-  PaintPrinterPage(view, later);
-  EXPECT_TRUE(later.Calls("TextOut").empty());
 }
 
 TEST_F(AppTest, TheDxfVersionDialogAsTheUserSeesIt) {

@@ -134,21 +134,38 @@ TEST_F(ControllerTest, SmallDragZoomsAtThePointAndRealDragIntoTheRectangle) {
 }
 
 TEST_F(ControllerTest, AreaDragSnapsToWholeMeshesAndSetsTheGrid) {
-  doc.m_CalArea.SetPitch(1.0);
-  view.frame.SetScale(10.0);
-  Mode(80);
-  controller.OnLButtonDown(kKeyLButton, 100, 500);
-  controller.OnMouseMove(kKeyLButton, 195, 543);
-  EXPECT_EQ(view.m_rcDragLast, (ViewRect{100, 500, 190, 540}));
-  EXPECT_EQ(port.prompt, "メッシュ数：50");
-  controller.OnLButtonUp(0, 195, 543);
-  EXPECT_EQ(view.m_nEditMode, 80);
-  EXPECT_EQ(doc.m_CalArea.GetCountX(), 10);
-  EXPECT_EQ(doc.m_CalArea.GetCountY(), 5);
-  // The lower-left corner: client (100, 540) is world (0, -4).
-  EXPECT_NEAR(doc.m_CalArea.GetOrigin().x, 0.0, 1e-9);
-  EXPECT_NEAR(doc.m_CalArea.GetOrigin().y, -4.0, 1e-9);
-  EXPECT_TRUE(doc.IsModified());
+  // A drag of 95 x 43 pixels from (100, 500) in each direction, one mesh 10
+  // pixels: always 90 x 40 whole meshes. Dragged up or left it used to be
+  // snapped to 89 x 39 pixels.
+  struct Case {
+    const char* direction;
+    int toX, toY;
+    ViewRect snapped;
+    CPointD origin;  // the lower-left corner; client (100, 500) is world (0, 0)
+  } cases[] = {
+      {"right and down", 195, 543, {100, 500, 190, 540}, {0.0, -4.0}},
+      {"left and down", 5, 543, {10, 500, 100, 540}, {-9.0, -4.0}},
+      {"right and up", 195, 457, {100, 460, 190, 500}, {0.0, 0.0}},
+      {"left and up", 5, 457, {10, 460, 100, 500}, {-9.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    doc.m_CalArea.SetPitch(1.0);
+    doc.SetModifiedFlag(false);
+    view.frame.SetScale(10.0);
+    Mode(80);
+    controller.OnLButtonDown(kKeyLButton, 100, 500);
+    controller.OnMouseMove(kKeyLButton, c.toX, c.toY);
+    EXPECT_EQ(view.m_rcDragLast, c.snapped);
+    EXPECT_EQ(port.prompt, "メッシュ数：50");
+    controller.OnLButtonUp(0, c.toX, c.toY);
+    EXPECT_EQ(view.m_nEditMode, 80);
+    EXPECT_EQ(doc.m_CalArea.GetCountX(), 10);
+    EXPECT_EQ(doc.m_CalArea.GetCountY(), 5);
+    EXPECT_NEAR(doc.m_CalArea.GetOrigin().x, c.origin.x, 1e-9);
+    EXPECT_NEAR(doc.m_CalArea.GetOrigin().y, c.origin.y, 1e-9);
+    EXPECT_TRUE(doc.IsModified());
+  }
 }
 
 TEST_F(ControllerTest, AreaDragWithoutAPitchNeitherSnapsNorDivides) {

@@ -290,7 +290,9 @@ TEST_F(DocumentTest, OpenWithoutCompanionKeepsTerrainAndDropsToStateZero) {
   ASSERT_EQ(ui.messages().size(), 1u);
 }
 
-TEST_F(DocumentTest, DamagedFilesAreRefusedWithAMessage) {
+// A damaged project file is refused; a damaged companion archive never refuses
+// the project: it opens with a warning, without derived data, at calc state 0.
+TEST_F(DocumentTest, DamagedProjectFilesAreRefusedDamagedCompanionsOnlyDropped) {
   {
     CBrel_WinDoc doc(context_);
     Populate(doc);
@@ -304,9 +306,16 @@ TEST_F(DocumentTest, DamagedFilesAreRefusedWithAMessage) {
     WriteFile(dir_ / "f.brl", b);
     brel::ScriptedUi ui;
     CBrel_WinDoc doc(context_);
-    if (!doc.OnOpenDocument(dir_ / "f.zvk")) {
+    const bool opened = doc.OnOpenDocument(dir_ / "f.zvk");
+    if (!opened) {
       ++refused;
+      EXPECT_NE(z, zvk);
       EXPECT_FALSE(ui.messages().empty());
+    } else if (!ui.messages().empty()) {
+      EXPECT_EQ(doc.m_Inf.m_nCalcState, 0);
+      EXPECT_EQ(doc.m_DigitalMap.GetNodeCount(), 0);
+      EXPECT_EQ(doc.m_nTriangles, 0);
+      EXPECT_EQ(doc.m_ResultContGroup[0].GetLineCount(), 0);
     }
   };
   for (size_t cut = 0; cut < zvk.size(); cut += 7) tryOpen(zvk.substr(0, cut), brl);
@@ -319,6 +328,65 @@ TEST_F(DocumentTest, DamagedFilesAreRefusedWithAMessage) {
     tryOpen(z, b);
   }
   EXPECT_GT(refused, 100);
+}
+
+// A NaN depth in the companion archive used to load: the wave command then
+// cleared the old results and wrote "nan" into the solver's input. A companion
+// that could not be read refused the whole project, and a project file that had
+// lost its last bytes was said not to belong to its companion.
+TEST_F(DocumentTest, CompanionThatCannotBeTakenOpensTheProjectWithAWarning) {
+  struct Case {
+    const char* name;
+    std::function<void(CBrel_WinDoc&)> beforeSave;
+    std::function<void()> afterSave;
+    std::string message;
+  };
+  const std::string port = (dir_ / "port.zvk").string(), companion = (dir_ / "port.brl").string();
+  auto cutEnd = [this](const char* name, std::size_t bytes) {
+    const std::string all = ReadFile(dir_ / name);
+    WriteFile(dir_ / name, all.substr(0, all.size() - bytes));
+  };
+  const Case cases[] = {
+      {"NaN depth", [](CBrel_WinDoc& d) {
+         CCalValue v = d.m_DigitalMap.GetNode(1);
+         v.SetDepth(std::nanf(""));
+         d.m_DigitalMap.SetNode(1, v);
+       }, [] {}, companion + " は壊れています（a number that must be finite is not）。"},
+      {"infinite result", [](CBrel_WinDoc& d) {
+         CCalValue v = d.m_DigitalMap.GetNode(0);
+         v.SetResult(INFINITY);
+         d.m_DigitalMap.SetNode(0, v);
+       }, [] {}, companion + " は壊れています（a number that must be finite is not）。"},
+      {"companion records cut short", [](CBrel_WinDoc&) {}, [&] {
+         const std::string all = ReadFile(dir_ / "port.brl");
+         WriteFile(dir_ / "port.brl", all.substr(0, all.size() - 36) + all.substr(all.size() - 16));
+       },
+       companion + " は壊れています（count runs past the end of the record）。"},
+      {"project lost one byte", [](CBrel_WinDoc&) {}, [&] { cutEnd("port.zvk", 1); },
+       port + " は壊れています（ファイルの終わりが欠けています）。"},
+      {"project lost its stamp", [](CBrel_WinDoc&) {}, [&] { cutEnd("port.zvk", 16); },
+       port + " は壊れています（ファイルの終わりが欠けています）。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      CBrel_WinDoc doc(context_);
+      Populate(doc);
+      c.beforeSave(doc);
+      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+    }
+    c.afterSave();
+    brel::ScriptedUi ui;
+    CBrel_WinDoc doc(context_);
+    ASSERT_TRUE(doc.OnOpenDocument(dir_ / "port.zvk"));
+    EXPECT_EQ(doc.m_Sokuten.GetCount(), 4);
+    EXPECT_EQ(doc.m_Inf.m_nCalcState, 0);
+    EXPECT_EQ(doc.m_DigitalMap.GetNodeCount(), 0);
+    EXPECT_EQ(doc.m_nTriangles, 0);
+    EXPECT_EQ(doc.m_TriLine.GetCount(), 0);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, c.message + "水深計算からやり直してください。");
+  }
 }
 
 // A project holding NaN or an infinity where a number must be finite used to load
