@@ -71,8 +71,9 @@ std::filesystem::path ExecutableDirectory();
 // installed beside the executables. Empty when neither exists.
 std::optional<std::filesystem::path> FindSupportFile(const std::string& name);
 
-// At a program's start: the support files shipped with the suite (SYSVER.DAT)
-// that the work directory lacks are copied into it from the installed copies.
+// At a program's start: the support files shipped with the suite (SYSVER.DAT,
+// the help documents) that the work directory lacks are copied into it from the
+// installed copies.
 // A copy already there, even one the user changed, is kept.
 void SeedStartupDirectory();
 

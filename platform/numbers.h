@@ -10,11 +10,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
 
 namespace brel {
+
+// π as every angle of the suite uses it, and the two conversions written the
+// way they have always been computed (multiply first, then divide), so a
+// conversion gives the same bits wherever it is made.
+inline constexpr double kPi = 3.141592653589793;
+constexpr double Radians(double degrees) { return degrees * kPi / 180.0; }
+constexpr double Degrees(double radians) { return radians * 180.0 / kPi; }
 
 // printf-style formatting: flags - + space 0 #, width and precision (also *),
 // length modifiers h l ll z, conversions d i u o x X c s f F e E g G %.
@@ -37,6 +45,11 @@ inline int TruncateToInt(double value) {
   if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   return static_cast<int>(value);
 }
+
+// A font's escapement in tenths of a degree for an angle in degrees: the angle
+// brought within one turn (keeping its sign) before it becomes an int, so that
+// no angle, however large, overflows; NaN and infinities give 0.
+inline int EscapementTenths(double degrees) { return TruncateToInt(std::fmod(degrees, 360.0)) * 10; }
 
 // Parses a whole field (blanks around allowed) as a number; false for anything else.
 bool ParseDouble(std::string_view text, double& value);

@@ -43,7 +43,7 @@ struct WindowScene : ViewScene {
       AddLine(x, y, x + 120.0, y + 80.0, 1);
       AddPoint(x, y);
     }
-    controller.OnCommand(32792);  // line input
+    controller.OnCommand("AddLineMode");
     controller.OnLButtonDown(kKeyLButton, kWidth / 2, kHeight / 2);
     controller.OnLButtonUp(0, kWidth / 2, kHeight / 2);
     buffer.Paint(doc, view);
@@ -61,7 +61,7 @@ void BM_MouseMoveWithRubberLine(benchmark::State& state) {
     scene.controller.OnMouseMove(0, 200 + step % 1200, 150 + (step * 7) % 700);
     benchmark::DoNotOptimize(scene.buffer.Paint(scene.doc, scene.view).constBits());
   }
-  if (scene.view.m_nEditMode != 201) state.SkipWithError("not in line input");
+  if (scene.view.m_nEditMode != kModeLineAddEnd) state.SkipWithError("not in line input");
 }
 
 void BM_RepaintAfterZoom(benchmark::State& state) {

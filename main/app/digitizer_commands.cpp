@@ -125,14 +125,7 @@ void SerialPortSetup(CBrel_WinView& view) {
 
 void StopDigitizerOutsideItsModes(CBrel_WinView& view) {
   ViewDigitizer* d = FindDigitizer(view);
-  ViewState& s = view.state();
-  if (!d || !d->reading.IsReading() || s.InMode(DigitizerViewReading::kPointReadingMode,
-                                                 DigitizerViewReading::kLineReadingMode))
-    return;
-  const int mode = s.m_nEditMode;
-  d->reading.StopDigitizer();
-  s.m_nEditMode = mode;
-  d->Show();
+  if (d && d->reading.StopOutsideItsModes()) d->Show();
 }
 
 void BindDigitizerCommands(CommandRegistry& registry) {

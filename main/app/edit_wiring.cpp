@@ -125,13 +125,9 @@ void RefreshEditPrompt(CBrel_WinView& view) {
 
 void BindEditCommands(CommandRegistry& registry) {
   for (const EditCommand& command : EditModeCommands()) {
-    const CommandInfo* info = nullptr;
-    for (const CommandInfo& c : Commands())
-      if (c.id == command.id) info = &c;
-    if (!info) continue;
-    const int id = command.id;
-    registry.BindView(info->name, [id](CBrel_WinView& view) {
-      if (EditController* controller = EditControllerOf(view)) controller->OnCommand(id);
+    const std::string name = command.name;
+    registry.BindView(name, [name](CBrel_WinView& view) {
+      if (EditController* controller = EditControllerOf(view)) controller->OnCommand(name);
       StopDigitizerOutsideItsModes(view);
     });
   }

@@ -16,14 +16,9 @@
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
 #include "main/model/document.h"
-#include "main/output/print_playback.h"
-#include "main/view/color_contour_map_print.h"
-#include "platform/numbers.h"
 #include "platform/qt/canvas_qt.h"
 
 namespace {
-
-constexpr double kMillimetresPerInch = 25.4;
 
 // The printer settings the program keeps from one print to the next, made when
 // first printed with.
@@ -38,22 +33,27 @@ class ProgramPrinter {
   std::unique_ptr<QPrinter> printer_;
 };
 
-void PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
+// False when the printer could not be opened.
+bool PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
   QPainter painter(&printer);
-  if (!painter.isActive()) return;
+  if (!painter.isActive()) return false;
   brel::QtPainterCanvas canvas(painter, brel::PrintingDeviceOf(printer));
   PaintPrinterPage(view, sheet, canvas);
+  return painter.end();
 }
 
 }  // namespace
 
 std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view) {
+  const brel::output::CompositionSetting setting = CompositionOf(view);
+  if (!brel::output::ConfirmSheetShowsModel(view.doc(), setting.viewAngle)) return std::nullopt;
   WaitCursor wait;
   wait.Set(true);
   PrintedSheet sheet;
-  const bool composed = brel::output::WritePlotFile(view.doc(), CompositionOf(view), sheet.offset, sheet.page) == 0;
+  const bool composed = brel::output::WritePlotFile(view.doc(), setting, sheet.offset, sheet.page) == 0;
   wait.Set(false);
   if (!composed) return std::nullopt;
+  sheet.viewAngle = setting.viewAngle;
   view.state().plotOffsetX = sheet.offset.x;
   view.state().plotOffsetY = sheet.offset.y;
   if (view.doc().m_nPageCount < 1) return std::nullopt;
@@ -61,32 +61,7 @@ std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view) {
 }
 
 void PaintPrinterPage(CBrel_WinView& view, const PrintedSheet& sheet, brel::Canvas& canvas) {
-  if (view.doc().m_nPageCount < 1) return;
-  const brel::CanvasDevice device = canvas.Device();
-  ViewState& state = view.state();
-  state.unitsPerMmX = device.pixelsPerInchX / kMillimetresPerInch;
-  state.unitsPerMmY = device.pixelsPerInchY / kMillimetresPerInch;
-  state.pageRect = ViewRect{0, 0, device.width, device.height};
-  state.printerColourCount = device.colourCount;
-  state.printerTechnology = device.plotter ? 0 : 1;
-  // The colour layers print only on a colour device that is not a plotter.
-  if (device.colourCount > 2 && !device.plotter) {
-    const CBrel_WinDoc& doc = view.doc();
-    if (doc.m_Inf.m_nColorContour == 1)
-      PrintColorContourMap(canvas, doc, state, [&canvas](double x, double y, double height, double,
-                                                         const brel::Cp932String& text, double) {
-        // The legend's values: black, upright, standing on y.
-        brel::CanvasFont font;
-        font.height = brel::TruncateToInt(height);
-        canvas.SetFont(font);
-        canvas.SetTextColour({0, 0, 0});
-        canvas.TextOut(brel::TruncateToInt(x), brel::TruncateToInt(y - height), text);
-      });
-    else if (doc.m_Inf.m_nLandFill == 1)
-      PrintLandFill(canvas, doc, state, 1);
-  }
-  // The composed page is played back over them.
-  brel::output::DrawPlotPage(canvas, sheet.page, sheet.offset);
+  brel::output::DrawPrintedPage(canvas, view.doc(), sheet);
 }
 
 void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf) {
@@ -102,11 +77,14 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf) {
   printer.setFullPage(true);
 }
 
-void PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
+bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
   const std::optional<PrintedSheet> sheet = PreparePrinting(view);
-  if (!sheet) return;
+  if (!sheet) return false;
   SetPageFromSheet(printer, view.doc().m_Inf);
-  if (choose(printer)) PrintOn(view, *sheet, printer);
+  if (!choose(printer)) return false;
+  const bool printed = PrintOn(view, *sheet, printer);
+  if (printed && !printer.outputFileName().isEmpty()) ShowWrittenFile(view, printer.outputFileName().toStdString());
+  return printed;
 }
 
 void BindPrintCommands(CommandRegistry& registry) {

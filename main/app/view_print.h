@@ -11,22 +11,18 @@
 #include <functional>
 #include <optional>
 
-#include "main/output/export_converters.h"
-#include "main/output/plot_reader.h"
+#include "main/output/print_page.h"
 #include "platform/canvas.h"
 
 class CBrel_WinView;
 class CBrel_Inf;
 class CommandRegistry;
 
-// The sheet composed for one print or preview, kept while it runs.
-struct PrintedSheet {
-  brel::output::PlotPage page;
-  brel::output::PlotOffset offset;
-};
+using brel::output::PrintedSheet;
 
 // Composes the drawing for printing; nothing when nothing can be printed (a
-// message has said why where the composition reports one).
+// message has said why where the composition reports one). The sheet is kept
+// while the print or the preview runs.
 std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view);
 // Paints the printed page onto a printing canvas.
 void PaintPrinterPage(CBrel_WinView& view, const PrintedSheet& sheet, brel::Canvas& canvas);
@@ -38,6 +34,7 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf);
 
 // One print of the view: composes the drawing, sets the printer's page from the
 // sheet, lets `choose` change the printer or cancel (false), and prints the page.
-void PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose);
+// True when the page was printed.
+bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose);
 
 void BindPrintCommands(CommandRegistry& registry);

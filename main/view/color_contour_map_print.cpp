@@ -267,10 +267,20 @@ Rgb LegendStripColour(int k) {
   }
 }
 
+// The plot y (mm) of the legend's row: inside the frame, over the bottom-right
+// column of the title block (the scale text, and the reflectivity rows when they
+// are shown), clear of both. The boxes hang below it, the values stand on it.
+double LegendRowY(const CBrel_Inf& inf) {
+  const bool rows = inf.m_nShowReflectivity == 1 && inf.m_nLegendCount > 0;
+  const double blockTop = rows ? 5.0 * inf.m_nLegendCount + 8.0 : 7.5;
+  return blockTop + 4.0;
+}
+
 void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view, const PaperMapping& paper,
                  const ContourColours& colours, const PlotTextFunction& drawText) {
+  const double row = LegendRowY(doc.m_Inf);
   const double size = 3.0 * view.unitsPerMmX;
-  const double y1 = paper.DeviceY(-4.0), y2 = paper.DeviceY(-7.0);
+  const double y1 = paper.DeviceY(row), y2 = paper.DeviceY(row - 3.0);
   const double w = doc.m_Inf.m_nDrawWidth;
   const ViewRect& page = view.pageRect;
   const bool rowShows = page.top < y2 && y1 < page.bottom;
@@ -278,7 +288,18 @@ void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& vie
   auto text = [&](double x, const std::string& s) {
     if (drawText) drawText(x, y1, size, size, brel::ToCp932Lossy(s), 0.0);
   };
+  // The bands a four-colour legend shows, from the right.
+  std::vector<int> bands;
+  for (int i = 3; i >= 0 && colours.colourCount != 0; --i)
+    if (std::fabs(colours.t[2 * i + 1] - colours.t[2 * i]) >= 0.01) bands.push_back(i);
   const CanvasStateScope scope(dc);
+  // A white box under the legend, from its left end to the title block's right
+  // edge, keeps the drawing beneath out of it.
+  const double left = colours.colourCount == 0 ? w - 58.5 : w - 34.75 - 25.75 * (static_cast<double>(bands.size()) - 1);
+  if (colours.colourCount == 0 || !bands.empty()) {
+    const CanvasPoint topLeft = paper.Device({left - 1.0, row + 3.5}), bottomRight = paper.Device({w - 10.0, row - 3.5});
+    dc.FillSolidRect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y, kWhite);
+  }
   dc.SetBackground(dc.State().backgroundMode, kWhite);
   if (colours.colourCount == 0) {
     const double low = colours.t[0], high = colours.t[8];
@@ -286,33 +307,28 @@ void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& vie
     text(paper.DeviceX(w - 37.75), brel::Format("%3.2f", (low + high) * 0.5));
     text(paper.DeviceX(w - 17.0), brel::Format("%3.2f", high));
     for (int k = 0; k <= 40 && rowShows; ++k) {
-      const double left = paper.DeviceX(w - 55.5 + k), right = paper.DeviceX(w - 54.5 + k);
-      if (!(page.left <= right && left <= page.right)) continue;
-      dc.FillSolidRect(brel::TruncateToInt(left), brel::TruncateToInt(y1),
+      const double l = paper.DeviceX(w - 55.5 + k), r = paper.DeviceX(w - 54.5 + k);
+      if (!(page.left <= r && l <= page.right)) continue;
+      dc.FillSolidRect(brel::TruncateToInt(l), brel::TruncateToInt(y1),
                        brel::TruncateToInt(1.0 * view.unitsPerMmX) + 3, boxHeight, LegendStripColour(k));
     }
   } else {
-    int shown = 0;
-    for (int i = 3; i >= 0; --i) {
-      const double lo = colours.t[2 * i], hi = colours.t[2 * i + 1];
-      if (!(std::fabs(hi - lo) >= 0.01)) continue;
-      const double x = paper.DeviceX(w - 34.75 - shown * 25.75);
-      text(x, brel::Format("%3.2f ", lo) + "～" + brel::Format(" %3.2f", hi));
+    for (std::size_t shown = 0; shown < bands.size(); ++shown) {
+      const int i = bands[shown];
+      const double x = paper.DeviceX(w - 34.75 - static_cast<double>(shown) * 25.75);
+      text(x, brel::Format("%3.2f ", colours.t[2 * i]) + "～" + brel::Format(" %3.2f", colours.t[2 * i + 1]));
       if (rowShows && page.left < x && x < page.right) {
         dc.FillSolidRect(brel::TruncateToInt(x), brel::TruncateToInt(y1),
                          brel::TruncateToInt(20.75 * view.unitsPerMmX), boxHeight,
                          ColorChoiceToRgb(colours.numbers[static_cast<std::size_t>(i)], 1));
       }
-      ++shown;
     }
   }
 }
 
-
 }  // namespace
 
-void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view,
-                          const PlotTextFunction& drawText) {
+void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view) {
   const CDigitalMap& map = doc.m_DigitalMap;
   const CBrel_Inf& inf = doc.m_Inf;
   if (map.GetNodeCount() < 1 || inf.m_nScale <= 0) return;
@@ -351,7 +367,12 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
   }
 
   PrintLandFill(dc, doc, view, inf.m_nLandFill == 1 ? 1 : 0);
-  PrintLegend(dc, doc, view, paper, colours, drawText);
+}
+
+void PrintColourMapLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view,
+                          const PlotTextFunction& drawText) {
+  if (doc.m_DigitalMap.GetNodeCount() < 1 || doc.m_Inf.m_nScale <= 0) return;
+  PrintLegend(dc, doc, view, PaperMapping(doc, view), ContourColoursOf(doc), drawText);
 }
 
 void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view, int flag) {

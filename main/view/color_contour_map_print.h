@@ -1,5 +1,5 @@
 // The colour contour map on a colour printer: sub-cells of at most 0.3 mm over
-// the computation area, with a white border, the land fill and a legend.
+// the computation area, with a white border and the land fill; its legend.
 #pragma once
 
 #include <functional>
@@ -13,7 +13,12 @@ using PlotTextFunction = std::function<void(double x, double y, double height, d
 
 // The printed map on a colour printer page: the view state's page rectangle,
 // device units per millimetre and plot offset place it on the sheet.
-void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view,
+void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view);
+
+// The map's legend, in a white box inside the frame above the bottom-right of
+// the title block: the colour ramp or the four bands with their values. Drawn
+// over the played plot page, so that no line of the drawing crosses it.
+void PrintColourMapLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view,
                           const PlotTextFunction& drawText);
 
 // The land outlines on paper (flag 0 white, else the land-fill colour) with white

@@ -17,14 +17,6 @@ void DrawPickedPoint(const LayerTarget& t, int index) {
 
 bool HasVertices(const std::unique_ptr<CPointList>& polygon) { return polygon && polygon->GetCount() >= 1; }
 
-// The modes whose drag shows a rectangle.
-bool DraggingARectangle(const ViewState& view) {
-  switch (view.m_nEditMode) {
-    case 12: case 22: case 82: case 46: case 7: return true;
-    default: return false;
-  }
-}
-
 void PaintResults(const LayerTarget& t, ScreenLayerSink& sink) {
   const ViewState& view = t.view;
   t.dc.FillSolidRect(0, 0, view.clientWidth, view.clientHeight, {0, 0, 0});
@@ -69,26 +61,31 @@ void PaintFeedback(const LayerTarget& t, ScreenLayerSink& sink) {
   const bool resultMap = ResultMapShown(inf);
   if (view.m_nPickPoint != -1) draw(ScreenLayer::kPickedPoint, view.m_nPickPoint);
   if (view.m_nPickLine >= 0) draw(ScreenLayer::kLineElement, view.m_nPickLine, 1, 0);
-  if (view.InMode(380, 383, 351)) draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
-  if (view.InMode(384, 386)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
-  if (view.InMode(3, 201, 31)) {
+  using F = FeedbackLayer;
+  if (view.ShowsFeedback(F::kStretchSigns))
+    draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.ShowsFeedback(F::kOffsetSigns)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.ShowsFeedback(F::kRubberLine)) {
     sink.Draw(t, {ScreenLayer::kRubberLine, view.m_nFirstPoint, 0, 0, {}, view.m_ptRubberEnd});
   }
-  if (view.InMode(33)) sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
-  if (view.InMode(121) && HasVertices(view.m_pAveragePolygon)) draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
-  if (view.InMode(48, 49, 42, 52, 132, 108, 113) && HasVertices(view.m_pAreaPolygon)) {
+  if (view.ShowsFeedback(F::kMeasureLine))
+    sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
+  if (view.ShowsFeedback(F::kAveragePolygon) && HasVertices(view.m_pAveragePolygon))
+    draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
+  if (view.ShowsFeedback(F::kAreaPolygon) && HasVertices(view.m_pAreaPolygon)) {
     draw(ScreenLayer::kAreaPolygon, 0, 2, 1);
   }
-  if (view.InMode(50, 58, 55, 133, 130)) draw(ScreenLayer::kPickMarks);
+  if (view.ShowsFeedback(F::kPickMarks)) draw(ScreenLayer::kPickMarks);
   auto fillMarks = [&] {
     draw(ScreenLayer::kDigitalMapMarks, -1, 1);
     if (view.m_nFillBaseNode >= 0) draw(ScreenLayer::kDigitalMapMarks, view.m_nFillBaseNode, 0);
   };
-  if (inf.m_nCheckDigitalMap == 1 && view.InMode(111)) fillMarks();
-  if (resultMap && view.InMode(120)) fillMarks();
-  if (resultMap && view.InMode(104)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
+  if (inf.m_nCheckDigitalMap == 1 && view.ShowsFeedback(F::kDepthMapFill)) fillMarks();
+  if (resultMap && view.ShowsFeedback(F::kResultMapFill)) fillMarks();
+  if (resultMap && view.ShowsFeedback(F::kDigitalMapMarks)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
   if (view.gridToggle != 0) draw(ScreenLayer::kCalcGrid);
-  if (DraggingARectangle(view)) draw(ScreenLayer::kDragRect);
+  // Only while the drag lasts: a drag mode is never the one a zoom interrupted.
+  if (FeedbackOf(view.m_nEditMode) == F::kDragRect) draw(ScreenLayer::kDragRect);
 }
 
 }  // namespace

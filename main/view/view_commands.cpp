@@ -138,18 +138,9 @@ void BaseScreen(ViewState& view, CBrel_WinDoc& doc) {
   Place(view, doc, centre, boxMin, boxMax);
 }
 
-namespace {
-
-void EnterZoomMode(ViewState& view, int mode) {
-  if (view.m_nEditMode != kZoomInMode && view.m_nEditMode != kZoomOutMode) view.m_nPrevEditMode = view.m_nEditMode;
-  view.m_nEditMode = mode;
-}
-
-}  // namespace
-
-void ZoomInMode(ViewState& view) { EnterZoomMode(view, kZoomInMode); }
-void ZoomOutMode(ViewState& view) { EnterZoomMode(view, kZoomOutMode); }
-void RotateMode(ViewState& view) { view.m_nEditMode = kRotateMode; }
+void ZoomInMode(ViewState& view) { view.EnterZoom(kModeZoomIn); }
+void ZoomOutMode(ViewState& view) { view.EnterZoom(kModeZoomOut); }
+void RotateMode(ViewState& view) { view.SetEditMode(kModeRotateCentre); }
 
 bool CanRestoreRotation(const CBrel_WinDoc& doc) {
   const double saved = doc.m_Inf.m_dSavedRotation;
@@ -157,7 +148,7 @@ bool CanRestoreRotation(const CBrel_WinDoc& doc) {
 }
 
 void RestoreRotation(ViewState& view, CBrel_WinDoc& doc) {
-  view.m_nEditMode = 0;
+  view.SetEditMode(kModeNone);
   view.frame.SetAngle(doc.m_Inf.m_dSavedRotation);
   doc.m_Inf.m_dRotation = doc.m_Inf.m_dSavedRotation;
   doc.m_Inf.m_dSavedRotation = kUnsetCoordD;

@@ -3,10 +3,17 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QWidget;
 
 namespace brel {
+
+// A message box's title bar: its caption and a close button, no minimise or
+// maximise button.
+inline constexpr Qt::WindowFlags kMessageBoxFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                                    Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                    Qt::WindowCloseButtonHint;
 
 // Installs the application-wide filter; InstallQtUi() calls it.
 void InstallWindowPolish();

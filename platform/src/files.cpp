@@ -243,7 +243,8 @@ std::optional<fs::path> FindSupportFile(const std::string& name) {
 
 void SeedStartupDirectory() {
   const fs::path home = StartupDirectory();
-  for (const char* name : {"SYSVER.DAT"}) {
+  // The version text and the two help documents of Brel_Win.
+  for (const char* name : {"SYSVER.DAT", "brel_win.pdf", "商品概説.pdf"}) {
     if (FindFileNoCase(home, name)) continue;
     const std::optional<fs::path> installed = InstalledSupportFile(name);
     if (!installed) continue;

@@ -314,6 +314,34 @@ TEST_F(AppTest, AMissingHelpDocumentIsReported) {
   EXPECT_EQ(ui->messages().back().caption, "PDF");
 }
 
+// The suite ships both help documents: a start-up directory seeded from the
+// installed copies opens them from the help menu.
+TEST_F(AppTest, TheHelpDocumentsOpenFromTheHelpMenu) {
+  for (const char* shipped : {BREL_MANUAL_PDF, BREL_OVERVIEW_PDF}) {
+    const std::filesystem::path file(shipped);
+    std::filesystem::copy_file(file, brel::StartupDirectory() / file.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::vector<std::filesystem::path> opened;
+  DocumentOpener desktop = HelpDocumentOpener();
+  HelpDocumentOpener() = [&](const std::filesystem::path& file) {
+    opened.push_back(file);
+    return true;
+  };
+  Start();
+  const std::size_t before = ui->messages().size();
+  frame().RunCommand("HelpManual");
+  frame().RunCommand("HelpOverview");
+  HelpDocumentOpener() = desktop;
+  for (const char* shipped : {BREL_MANUAL_PDF, BREL_OVERVIEW_PDF})
+    std::filesystem::remove(brel::StartupDirectory() / std::filesystem::path(shipped).filename());
+  EXPECT_EQ(ui->messages().size(), before);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].filename(), "brel_win.pdf");
+  EXPECT_EQ(opened[1].filename(), "商品概説.pdf");
+  EXPECT_EQ(opened[0].parent_path(), brel::StartupDirectory());
+}
+
 TEST_F(AppTest, NewWindowShowsTheSameProjectAndTitlesBoth) {
   Start();
   CBrel_WinView* first = frame().ActiveView();

@@ -1,11 +1,13 @@
 #include <QPageLayout>
 #include <QPageSize>
+#include <QStatusBar>
 
 #include <fstream>
 #include <regex>
 
 #include "main/app/tests/app_support.h"
 #include "main/app/view_print.h"
+#include "main/output/print_page.h"
 #include "platform/recording_canvas.h"
 
 namespace {
@@ -61,8 +63,55 @@ TEST_F(PrintTest, LandFillPrintsOnlyOnAColourPrinterThatIsNotAPlotter) {
   EXPECT_EQ(fills(mono), 0u);
   EXPECT_EQ(fills(unknown), 0u);
   EXPECT_EQ(fills(plotter), 0u);
-  EXPECT_EQ(view->state().printerColourCount, 16777216);
-  EXPECT_NEAR(view->state().unitsPerMmX, 300.0 / 25.4, 1e-9);
+}
+
+// One call as text: what it draws and with which pen, brush, colours and font.
+std::string Describe(const brel::CanvasCall& call) {
+  std::string out = call.op + "(";
+  for (int a : call.args) out += std::to_string(a) + ",";
+  out += ")" + call.text;
+  for (const brel::Rgb& p : call.pixels) out += "#" + std::to_string(p.r << 16 | p.g << 8 | p.b);
+  const brel::CanvasState& s = call.state;
+  for (const brel::Rgb& c : {s.penColour, s.brushColour, s.textColour, s.backgroundColour})
+    out += " " + std::to_string(c.r << 16 | c.g << 8 | c.b);
+  return out + " pen " + std::to_string(s.penWidth) + " font " + std::to_string(s.font.height) + "/" +
+         std::to_string(s.font.escapement);
+}
+
+// plot_pdf prints the saved project and the plot file the print composed: its
+// page is the print command's page, call for call, colour map and legend included.
+TEST_F(PrintTest, PlotPdfDrawsWhatThePrintCommandDraws) {
+  CBrel_WinDoc& doc = view->doc();
+  doc.m_Inf.m_nColorContour = 1;
+  doc.m_ResultContPara[0].SetColorMin(-1.0);  // the depth computation's nodes hold 0
+  doc.m_ResultContPara[0].SetColorMax(1.0);
+  const std::optional<PrintedSheet> sheet = PreparePrinting(*view);
+  ASSERT_TRUE(sheet);
+  const std::vector<brel::CanvasCall> printed = Print(*sheet, 16777216, false);
+
+  ASSERT_TRUE(doc.OnSaveDocument(scratch / "saved.zvk"));
+  CBrel_WinDoc saved(frame().app().document);
+  ASSERT_TRUE(saved.OnOpenDocument(scratch / "saved.zvk"));
+  const std::optional<PrintedSheet> read = brel::output::ReadPrintedSheet(
+      brel::output::PlotFilePath(frame().app().document.startupDirectory), saved.m_Inf);
+  ASSERT_TRUE(read);
+  brel::RecordingCanvas canvas(3508, 2480);
+  brel::CanvasDevice device = canvas.Device();
+  device.pixelsPerInchX = device.pixelsPerInchY = 300.0;
+  device.printing = true;
+  canvas.SetDevice(device);
+  brel::output::DrawPrintedPage(canvas, saved, *read);
+
+  std::vector<std::string> a, b;
+  for (const brel::CanvasCall& call : printed) a.push_back(Describe(call));
+  for (const brel::CanvasCall& call : canvas.Calls()) b.push_back(Describe(call));
+  ASSERT_GT(a.size(), 1000u);
+  EXPECT_EQ(a, b);
+  // The colour map's sub-cells and the legend's low value are there.
+  EXPECT_GT(Count(printed, "FillSolidRect"), 100u);
+  std::string texts;
+  for (const brel::CanvasCall& call : printed) texts += call.text;
+  EXPECT_NE(texts.find("-1.00"), std::string::npos);
 }
 
 TEST_F(PrintTest, NoComposedPageDrawsNothing) {
@@ -119,6 +168,7 @@ TEST_F(PrintTest, APrintToAPdfFileHasTheSheetsSize) {
     return true;
   });
   ASSERT_TRUE(asked);
+  EXPECT_EQ(frame().statusBar()->currentMessage().toStdString(), "ﾌｧｲﾙを出力しました：" + pdf.string());
   std::ifstream in(pdf, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::smatch box;

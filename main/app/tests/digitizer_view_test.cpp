@@ -143,7 +143,7 @@ TEST_F(DigitizerWindowTest, SetupDialogReadsTheReferencePointThatReadingsThenSta
   // A non-pick button ends the point reading.
   tablet.Send("0,0,2\r\n");
   ASSERT_TRUE(Until([&] { return view->state().m_nEditMode == 0; }));
-  EXPECT_EQ(frame().PaneText("Prompt"), QString::fromUtf8(kModeZeroPrompt));
+  EXPECT_EQ(frame().PaneText("Prompt"), QString::fromUtf8(kIdlePrompt));
 }
 
 // Until the user chooses a port, the tablet is looked for on the first serial port.

@@ -78,6 +78,17 @@ TEST(CalcCondDlg, OkRefusesTheFirstBadValue) {
       {"negative Y count", [](CCalcCondDlg& d) { d.m_nCountY = -1; }, "ﾒｯｼｭ数は正数を指定して下さい。", "計算領域"},
       {"negative X count", [](CCalcCondDlg& d) { d.m_nCountX = -1; }, "ﾒｯｼｭ数は正数を指定して下さい。", "計算領域"},
       {"zero counts", [](CCalcCondDlg& d) { d.m_nCountX = d.m_nCountY = 0; }, nullptr, nullptr},
+      {"direction of a million degrees", [](CCalcCondDlg& d) { d.m_dDirection = -1e6; }, nullptr, nullptr},
+      {"direction of 1e300", [](CCalcCondDlg& d) { d.m_dDirection = 1e300; },
+       "波向と磁北の角度は ±1000000 度以内で指定して下さい。", "共通条件"},
+      {"magnetic north beyond a million degrees", [](CCalcCondDlg& d) { d.m_dMagneticNorth = 1000000.5; },
+       "波向と磁北の角度は ±1000000 度以内で指定して下さい。", "共通条件"},
+      {"largest counts", [](CCalcCondDlg& d) { d.m_nCountX = 99999, d.m_nCountY = 21475; }, nullptr, nullptr},
+      {"X count beyond the solver input",
+       [](CCalcCondDlg& d) { d.m_nCountX = 100000; }, kAreaCountsTooLargeText, "計算領域"},
+      {"Y count of INT_MAX", [](CCalcCondDlg& d) { d.m_nCountY = 2147483647; }, kAreaCountsTooLargeText, "計算領域"},
+      {"more nodes than an int numbers",
+       [](CCalcCondDlg& d) { d.m_nCountX = 99999, d.m_nCountY = 21476; }, kAreaCountsTooLargeText, "計算領域"},
   };
   for (const Refusal& c : cases) {
     brel::ScriptedUi ui;
@@ -215,7 +226,7 @@ TEST_F(CalcCommands, ConditionsInvalidateOnlyWhatTheDepthsDependOn) {
     doc.m_Inf.m_nCalcState = 1;
     doc.AllocTriangles(2, 5);
     doc.SetModifiedFlag(false);
-    view.m_nEditMode = 80;
+    view.SetEditMode(kModeCalcArea);
     ASSERT_TRUE(Run(r.edit)) << r.what;
     EXPECT_EQ(DepthsKept(), !r.invalidates) << r.what;
     EXPECT_EQ(doc.m_Inf.m_dAreaRotation != 123.0, r.rotates) << r.what;
@@ -340,7 +351,7 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     doc.m_Inf.m_nEdgeColumnLand = r.edgeColumns;
     doc.SetModifiedFlag(false);
     view = ViewState{};
-    view.m_nEditMode = 80;
+    view.SetEditMode(kModeCalcArea);
     if (r.areaAccepted) ui.Answer(brel::MsgAnswer::Cancel);
     brel::BusyFlag busy;
     EXPECT_FALSE(OnDepthComputation(doc, view, busy, context.startupDirectory)) << r.nx << "x" << r.ny;
@@ -382,7 +393,7 @@ TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
     doc.m_Line.AddLine(-50.0, y, 90.0, y, 0, 0, 0, 0.0, -10.0, 2, a, b);
   }
   ViewState view;
-  view.m_nEditMode = 80;
+  view.SetEditMode(kModeCalcArea);
   brel::ScriptedUi ui;
   ui.Answer(brel::MsgAnswer::Ok);
   brel::BusyFlag busy;
@@ -453,7 +464,7 @@ TEST_F(DrawCommands, ResultDrawingCodeSplitsIntoTwoBoxes) {
 
 TEST_F(DrawCommands, PaperRotationAndWholeMillimetres) {
   view.frame.SetAngle(-30.7);
-  view.m_nEditMode = 111;
+  view.SetEditMode(kModeDepthMapFill);
   ASSERT_TRUE(Run([](DrawConditions& c) {
     EXPECT_EQ(c.rotation, 30);
     EXPECT_EQ(c.tabletTolerance, 2);

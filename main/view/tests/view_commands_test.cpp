@@ -156,17 +156,18 @@ TEST_F(ViewCommandsTest, BaseScreenShowsTheWholeSheetAboutItsCentre) {
 }
 
 TEST_F(ViewCommandsTest, ZoomKeepsTheInterruptedModeOnceAndRotateKeepsNone) {
-  view.m_nEditMode = 200;
-  view.m_nPrevEditMode = 7;
+  view.SetEditMode(static_cast<EditMode>(7));
+  view.EnterZoom(kModeZoomIn);
+  view.SetEditMode(kModeLineAddStart);
   ZoomInMode(view);
-  EXPECT_EQ(view.m_nEditMode, kZoomInMode);
+  EXPECT_EQ(view.m_nEditMode, kModeZoomIn);
   EXPECT_EQ(view.m_nPrevEditMode, 200);
   ZoomInMode(view);
   ZoomOutMode(view);
-  EXPECT_EQ(view.m_nEditMode, kZoomOutMode);
+  EXPECT_EQ(view.m_nEditMode, kModeZoomOut);
   EXPECT_EQ(view.m_nPrevEditMode, 200);
   RotateMode(view);
-  EXPECT_EQ(view.m_nEditMode, kRotateMode);
+  EXPECT_EQ(view.m_nEditMode, kModeRotateCentre);
   EXPECT_EQ(view.m_nPrevEditMode, 200);
 }
 
@@ -190,7 +191,7 @@ TEST_F(ViewCommandsTest, RestoreRotationTurnsBackAndForgetsTheSavedAngle) {
   doc.m_Inf.m_dRotation = 40.0;
   view.frame.SetAngle(40.0);
   view.frame.SetScale(2.0);
-  view.m_nEditMode = 80;
+  view.SetEditMode(kModeCalcArea);
   doc.SetModifiedFlag(false);
   RestoreRotation(view, doc);
   double angle = 0;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,12 +12,15 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/tests/qt_test_app.h"
+#include "platform/ui.h"
 
 namespace brel {
 namespace {
@@ -68,8 +73,27 @@ TEST_F(WindowPolishTest, AMessageBoxIsAsWideAsItsTitleNeeds) {
   EXPECT_GE(box.width(), TitleBarWidth(box.windowTitle()));
 }
 
+// Message boxes had minimise and maximise buttons in their title bars.
+TEST_F(WindowPolishTest, AMessageBoxHasOnlyACloseButtonInItsTitleBar) {
+  Qt::WindowFlags flags;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        flags = box->windowFlags();
+        box->accept();
+      }
+  });
+  ShowMessage("計算を開始します。", "確認", MsgButtons::Ok, MsgIcon::Information);
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 // The date column read "2026/1… 15:33": the columns fit what the folder holds.
-TEST_F(WindowPolishTest, TheFileDialogsColumnsFitTheirContents) {
+// And the type column said "Folder" among Japanese texts.
+TEST_F(WindowPolishTest, TheFileDialogsColumnsReadJapaneseAndFitTheirContents) {
+  ASSERT_TRUE(InstallQtJapaneseTranslation()) << "qtbase_ja.qm missing (qt6-translations-l10n)";
   // Japanese dates ("2026/12/14 15:33") are what the column was too narrow for.
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
@@ -83,6 +107,7 @@ TEST_F(WindowPolishTest, TheFileDialogsColumnsFitTheirContents) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("x");
   file.close();
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("data")));
 
   QFileDialog dialog(nullptr, QStringLiteral("開く"), folder.path());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -102,6 +127,8 @@ TEST_F(WindowPolishTest, TheFileDialogsColumnsFitTheirContents) {
   ASSERT_NE(view, nullptr);
   ASSERT_GT(model->rowCount(view->rootIndex()), 0);
   const QModelIndex root = view->rootIndex();
+  const QModelIndex data = model->index(folder.filePath(QStringLiteral("data")));
+  EXPECT_EQ(data.siblingAtColumn(2).data().toString(), QStringLiteral("フォルダー"));
   for (int column = 0; column < view->header()->count(); ++column) {
     for (int row = 0; row < model->rowCount(root); ++row) {
       const QString text = model->index(row, column, root).data().toString();
@@ -109,6 +136,25 @@ TEST_F(WindowPolishTest, TheFileDialogsColumnsFitTheirContents) {
       EXPECT_GT(view->header()->sectionSize(column), view->fontMetrics().horizontalAdvance(text));
     }
   }
+}
+
+// Qt's Japanese translation leaves some texts of its own dialogs in English:
+// the file dialog's type column said "Folder", the printer properties
+// "Advanced".
+TEST_F(WindowPolishTest, QtsOwnDialogTextsReadJapanese) {
+  ASSERT_TRUE(InstallQtJapaneseTranslation()) << "qtbase_ja.qm missing (qt6-translations-l10n)";
+  const struct {
+    const char* context;
+    const char* source;
+  } texts[] = {{"QAbstractFileIconProvider", "Folder"},
+               {"QPrintPropertiesWidget", "Advanced"},
+               {"QPrintSettingsOutput", "Double Sided Printing"}};
+  for (const auto& text : texts) {
+    const QString shown = QCoreApplication::translate(text.context, text.source);
+    EXPECT_NE(shown, QString::fromUtf8(text.source)) << text.context << " " << text.source;
+    EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << shown.toStdString();
+  }
+
 }
 
 }  // namespace
