@@ -1,6 +1,7 @@
 // The main view: a scrolling window over the 30000 x 30000 logical canvas that
-// shows one project. It holds the view's one ViewState and paints through a
-// layered back buffer of the client size:
+// shows one project. It owns the view's logic (ViewEditor: the view state, the
+// edit controller, the digitizer reading, the wave computation), hands it the
+// mouse, and paints through a layered back buffer of the client size:
 // - the results (colour map, land fill), repainted only when the view, the
 //   results or the colours differ from their last painting;
 // - the model over them, repainted on Redraw;
@@ -8,22 +9,21 @@
 //   rectangle) over the model, repainted alone on RedrawOverlay, e.g. on mouse
 //   moves.
 // Redraw requests only set flags; one short timer paints.
-//
-// The edit controller receives the mouse through a MouseSink; its feedback is
-// drawn from the view state by the overlay's layers.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "main/app/view_paint.h"
-#include "main/view/view_state.h"
+#include "main/edit/view_editor.h"
 
 class AppDocument;
-class CWaveComputation;
+class DigitizerRelay;
+class EditPort;
 class CBrel_WinDoc;
 class CMainFrame;
 class QPainter;
@@ -31,23 +31,14 @@ class QPainter;
 class CBrel_WinView : public QAbstractScrollArea {
 
  public:
-  // Positions are client pixels; add the scroll position for logical units.
-  class MouseSink {
-   public:
-    virtual ~MouseSink() = default;
-    virtual void LeftDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) = 0;
-    virtual void LeftUp(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) = 0;
-    virtual void Move(CBrel_WinView& view, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) = 0;
-    virtual void RightDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) = 0;
-  };
-
   enum class CursorKind { Arrow, Zoom };
 
   CBrel_WinView(CMainFrame& frame, std::shared_ptr<AppDocument> document, QWidget* parent = nullptr);
   ~CBrel_WinView() override;
 
-  ViewState& state() { return state_; }
-  const ViewState& state() const { return state_; }
+  ViewEditor& editor() { return *editor_; }
+  ViewState& state() { return editor_->state(); }
+  const ViewState& state() const { return editor_->state(); }
   CBrel_WinDoc& doc();
   const CBrel_WinDoc& doc() const;
   AppDocument& document() { return *document_; }
@@ -67,14 +58,14 @@ class CBrel_WinView : public QAbstractScrollArea {
   // Fits the whole model into the window and scrolls there.
   void FitAllAndScroll();
 
-  void SetMouseSink(std::unique_ptr<MouseSink> sink);
-  MouseSink* mouseSink() const { return mouse_.get(); }
   void SetCursorKind(CursorKind kind);
 
   // The wave computation of this view: writes the solver input, runs a solver
-  // library on a worker thread and imports its results. A run still going when
-  // the view closes keeps its own copy of its input and ends by itself.
-  CWaveComputation& waveComputation();
+  // library on a worker thread and imports its results.
+  CWaveComputation& waveComputation() { return editor_->waveComputation(); }
+  // What the view's digitizer reader calls, on its own thread, when records
+  // arrived: the view then hands them to its reading on the window's thread.
+  std::function<void()> DigitizerNotifier();
 
   // The screen picture as last painted (back buffer with the overlay).
   const QImage& screen() const { return buffer_.screen(); }
@@ -89,15 +80,17 @@ class CBrel_WinView : public QAbstractScrollArea {
 
  private:
   void UpdateScrollRanges();
-  void RememberMouse(QPoint client);
+  // The client point of a mouse event, remembered in the state and shown in
+  // the coordinate pane.
+  QPoint Client(QMouseEvent* event);
   void SchedulePaint();
 
   CMainFrame& frame_;
   std::shared_ptr<AppDocument> document_;
-  ViewState state_;
-  std::unique_ptr<MouseSink> mouse_;
+  std::unique_ptr<EditPort> port_;
+  std::unique_ptr<DigitizerRelay> digitizerRelay_;  // outlives the reading, whose reader ends first
+  std::unique_ptr<ViewEditor> editor_;
   LayeredBackBuffer buffer_;
   bool syncingScroll_ = false;
   QTimer paintTimer_;
-  std::unique_ptr<CWaveComputation> wave_;
 };
