@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ inline int TruncateToInt(double value) {
   if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   return static_cast<int>(value);
 }
+
+// A font's escapement in tenths of a degree for an angle in degrees: the angle
+// brought within one turn (keeping its sign) before it becomes an int, so that
+// no angle, however large, overflows; NaN and infinities give 0.
+inline int EscapementTenths(double degrees) { return TruncateToInt(std::fmod(degrees, 360.0)) * 10; }
 
 // Parses a whole field (blanks around allowed) as a number; false for anything else.
 bool ParseDouble(std::string_view text, double& value);

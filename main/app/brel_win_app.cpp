@@ -11,8 +11,14 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
+#include "main/app/view_print.h"
+#include "main/compute/wave_computation.h"
 #include "main/shell/defaults_file.h"
 #include "platform/dialog_template.h"
 #include "platform/files.h"
@@ -20,6 +26,8 @@
 #include "platform/version_text.h"
 
 namespace {
+
+constexpr int kRunWaitMs = 20;
 
 // The program's icon: waves running onto a breakwater.
 QIcon AppIcon() {
@@ -60,11 +68,15 @@ CBrel_WinApp::CBrel_WinApp() = default;
 
 CBrel_WinApp::~CBrel_WinApp() = default;
 
-bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWindow) {
+void CBrel_WinApp::CreateFrame() {
   QApplication::setWindowIcon(AppIcon());
   RegisterCalcProgressBox();
   StartApplication(state_);
   frame_ = std::make_unique<CMainFrame>(state_);
+}
+
+bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWindow) {
+  CreateFrame();
   // Shown first, so that the first view is fitted to the window it really has.
   frame_->show();
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
@@ -76,7 +88,27 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
   return true;
 }
 
+int CBrel_WinApp::PrintDocuments(const QStringList& files, QPrinter& printer) {
+  CreateFrame();
+  ReadStartupFiles(state_);
+  bool printed = !files.isEmpty();
+  for (const QString& file : files) {
+    CBrel_WinView* view = frame_->OpenDocument(PathOf(file));
+    if (view && PrintView(*view, printer, [](QPrinter&) { return true; })) continue;
+    std::fprintf(stderr, "Brel_Win: %s was not printed\n", file.toLocal8Bit().constData());
+    printed = false;
+  }
+  const int end = ExitInstance();
+  return printed && end == 0 ? 0 : 1;
+}
+
 int CBrel_WinApp::ExitInstance() {
+  // No solver thread outlives the windows and services it calls: a run still
+  // going (the desktop ended the event loop) is waited for with its box working.
+  CSolverThreadWnd::JoinAll([] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kRunWaitMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRunWaitMs));
+  });
   frame_.reset();
   std::string error;
   if (!FinishApplication(state_, &error)) {

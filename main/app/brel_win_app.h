@@ -14,7 +14,11 @@
 #include "main/shell/startup.h"
 
 class CMainFrame;
+class QPrinter;
 class QWidget;
+
+// The command-line switch of the desktop's print command: Brel_Win --print FILE...
+inline constexpr const char* kPrintSwitch = "--print";
 
 class CBrel_WinApp {
  public:
@@ -25,6 +29,10 @@ class CBrel_WinApp {
   // opens a new project "無題", a file name opens that file. False when the
   // program must end (the file could not be opened).
   bool InitInstance(const QStringList& arguments, bool showTitleWindow = true);
+  // The desktop's print command: each project file printed on `printer` (the
+  // default printer) as the direct-print command prints it, without showing a
+  // window, then the program's end. The exit code: 0 when every file printed.
+  int PrintDocuments(const QStringList& files, QPrinter& printer);
   // Writes the defaults file. Returns the program's exit code.
   int ExitInstance();
 
@@ -32,6 +40,9 @@ class CBrel_WinApp {
   ApplicationState& state() { return state_; }
 
  private:
+  // Start-up up to the main frame, which is not shown yet.
+  void CreateFrame();
+
   ApplicationState state_;
   std::unique_ptr<CMainFrame> frame_;
 };

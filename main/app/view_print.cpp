@@ -33,11 +33,13 @@ class ProgramPrinter {
   std::unique_ptr<QPrinter> printer_;
 };
 
-void PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
+// False when the printer could not be opened.
+bool PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
   QPainter painter(&printer);
-  if (!painter.isActive()) return;
+  if (!painter.isActive()) return false;
   brel::QtPainterCanvas canvas(painter, brel::PrintingDeviceOf(printer));
   PaintPrinterPage(view, sheet, canvas);
+  return painter.end();
 }
 
 }  // namespace
@@ -75,13 +77,14 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf) {
   printer.setFullPage(true);
 }
 
-void PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
+bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
   const std::optional<PrintedSheet> sheet = PreparePrinting(view);
-  if (!sheet) return;
+  if (!sheet) return false;
   SetPageFromSheet(printer, view.doc().m_Inf);
-  if (!choose(printer)) return;
-  PrintOn(view, *sheet, printer);
-  if (!printer.outputFileName().isEmpty()) ShowWrittenFile(view, printer.outputFileName().toStdString());
+  if (!choose(printer)) return false;
+  const bool printed = PrintOn(view, *sheet, printer);
+  if (printed && !printer.outputFileName().isEmpty()) ShowWrittenFile(view, printer.outputFileName().toStdString());
+  return printed;
 }
 
 void BindPrintCommands(CommandRegistry& registry) {

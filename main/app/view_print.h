@@ -34,6 +34,7 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf);
 
 // One print of the view: composes the drawing, sets the printer's page from the
 // sheet, lets `choose` change the printer or cancel (false), and prints the page.
-void PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose);
+// True when the page was printed.
+bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose);
 
 void BindPrintCommands(CommandRegistry& registry);

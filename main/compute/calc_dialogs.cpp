@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "main/compute/wave_formulas.h"
+#include "main/model/record_fields.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
@@ -71,6 +72,8 @@ bool CCalcCondDlg::OnOK() const {
   if (!InRange(m_nDirectionDivisions, 0, 30, "計算条件") || !InRange(m_nHeightDivisions, 0, 999, "計算条件") ||
       !InRange(m_nPeriodDivisions, 0, 30, "計算条件"))
     return false;
+  if (!AngleInBounds(m_dDirection) || !AngleInBounds(m_dMagneticNorth))
+    return Warn("波向と磁北の角度は ±1000000 度以内で指定して下さい。", "共通条件");
   if (m_dDesignTide - m_dBreakGroundHeight < 0.0 || m_dDesignTide - m_dDeepGroundHeight < 0.0)
     return Warn("計算水深(設計潮位－地盤高)は正数となるように指定して下さい。", "共通条件");
   if (m_nDirectionDivisions > 30) return Warn("方向分割数は30以下を指定して下さい。", "不規則波");
@@ -78,6 +81,7 @@ bool CCalcCondDlg::OnOK() const {
   if (m_nPeriodDivisions > 30) return Warn("周期分割数は30以下を指定して下さい。", "不規則波");
   if (!(m_dPitch >= kTiny)) return Warn("ﾒｯｼｭﾋﾟｯﾁは正数を指定して下さい。", "計算領域");
   if (m_nCountY < 0 || m_nCountX < 0) return Warn("ﾒｯｼｭ数は正数を指定して下さい。", "計算領域");
+  if (!AreaCountsUsable(m_nCountX, m_nCountY)) return Warn(kAreaCountsTooLargeText, "計算領域");
   return true;
 }
 

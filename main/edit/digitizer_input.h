@@ -62,7 +62,6 @@ class CDigitizerSetup {
   DigitizerPort& port_;
   DigitizerReader reader_;
   std::function<void()> notify_;
-  bool reading_ = false;
 };
 
 // The view's point and line reading.

@@ -58,6 +58,32 @@ int WorldToPaper(double x, double y, double x0, double y0, double c, double s, d
   return 0;
 }
 
+AreaBox WorldBoxInArea(CPointD origin, double rotationDegrees, double xLow, double xHigh, double yLow, double yHigh) {
+  const double t = rotationDegrees * std::numbers::pi / 180.0, c = std::cos(t), s = std::sin(t);
+  AreaBox box{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+  for (const double x : {xLow, xHigh})
+    for (const double y : {yLow, yHigh}) {
+      // The inverse of the area frame's turn (WorldToPaper with the area's angle).
+      const double dx = x - origin.x, dy = y - origin.y, u = dx * c - dy * s, v = dx * s + dy * c;
+      box = {std::min(box.uLow, u), std::max(box.uHigh, u), std::min(box.vLow, v), std::max(box.vHigh, v)};
+    }
+  return box;
+}
+
+std::pair<int, int> GridLinesNear(double low, double high, double pitch, int first, int last) {
+  const std::pair<int, int> none{first, first - 1};
+  if (std::isnan(low) || std::isnan(high) || first > last) return none;
+  if (pitch == 0.0) return low <= 0.0 && 0.0 <= high ? std::pair<int, int>{first, first} : none;
+  double a = std::floor(low / pitch), b = std::ceil(high / pitch);
+  if (pitch < 0.0) {
+    a = std::floor(high / pitch);
+    b = std::ceil(low / pitch);
+  }
+  if (b < first || a > last) return none;
+  // Held to the range as doubles first: the quotients may lie far beyond an int.
+  return {static_cast<int>(std::max<double>(a, first)), static_cast<int>(std::min<double>(b, last))};
+}
+
 double SegmentDot(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
   return (bx - ax) * (dx - cx) + (by - ay) * (dy - cy);
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "main/model/points.h"
 
@@ -19,6 +20,21 @@
 // X = (dx·c + dy·s)·k + ox, Y = (dy·c − dx·s)·k + oy. Returns 0.
 int WorldToPaper(double x, double y, double x0, double y0, double c, double s, double k, double ox,
                  double oy, double& outX, double& outY);
+
+// A box in the computation area's frame: u and v in metres from the area origin
+// along the area's axes.
+struct AreaBox {
+  double uLow, uHigh, vLow, vHigh;
+};
+// The area-frame box that holds the world box xLow..xHigh × yLow..yHigh, for the
+// area origin and the area rotation in degrees.
+AreaBox WorldBoxInArea(CPointD origin, double rotationDegrees, double xLow, double xHigh, double yLow, double yHigh);
+
+// The grid lines k = first..last lie at k × pitch along an axis; of them, those
+// from the line before `low` to the line after `high` (both inclusive), held to
+// first..last. Empty (the first above the second) when none lies near, or when
+// a bound is NaN. A zero pitch puts every line at 0: the first one stands for all.
+std::pair<int, int> GridLinesNear(double low, double high, double pitch, int first, int last);
 
 // (B − A)·(D − C).
 double SegmentDot(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);

@@ -106,7 +106,7 @@ void CBrel_Inf::Serialize(CArchive& ar, int schema) {
 void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferField(ar, m_nWaveModel);
   if (schema > 2) TransferField(ar, m_nSuperposeOrder);
-  TransferFinite(ar, m_dMagneticNorth);
+  TransferAngle(ar, m_dMagneticNorth);
   TransferFinite(ar, m_dWaveHeight);
   TransferFinite(ar, m_dWavePeriod);
   TransferFinite(ar, m_dDesignTide);
@@ -114,8 +114,8 @@ void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferFinite(ar, m_dDeepGroundHeight);
   TransferField(ar, m_strCompass);
   TransferField(ar, m_nDirectionMode);
-  TransferFinite(ar, m_dDirection);
-  TransferFinite(ar, m_dAreaRotation);
+  TransferAngle(ar, m_dDirection);
+  TransferAngle(ar, m_dAreaRotation);
   TransferFinite(ar, m_dSmax);
   TransferFinite(ar, m_dSpreadRight);
   TransferFinite(ar, m_dSpreadLeft);
@@ -142,7 +142,7 @@ void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferFinite(ar, m_dCenterX);
   TransferFinite(ar, m_dCenterY);
   TransferField(ar, m_nScale);
-  TransferFinite(ar, m_dRotation);
+  TransferAngle(ar, m_dRotation);
   TransferFinite(ar, m_dSavedRotation);
   TransferField(ar, m_nShowFileName);
   TransferField(ar, m_nShowReflectivity);
@@ -193,12 +193,20 @@ void CBrel_Inf::UpdateDrawableSize() {
   if (m_nDrawHeight < 0) m_nDrawHeight = 0;
 }
 
+bool AreaCountsUsable(std::int64_t countX, std::int64_t countY) {
+  return countX >= 0 && countY >= 0 && countX <= kMaxAreaCount && countY <= kMaxAreaCount &&
+         countX * countY <= kMaxAreaNodes;
+}
+
 void CCalArea::Serialize(CArchive& ar, int schema) {
   CCalArea record = *this;
   record.origin_.Serialize(ar, schema);
   TransferFinite(ar, record.pitch_);
   TransferField(ar, record.countX_);
   TransferField(ar, record.countY_);
+  if (ar.IsLoading() && !AreaCountsUsable(record.countX_, record.countY_))
+    throw ArchiveError("計算領域のﾒｯｼｭ数 " + std::to_string(record.countX_) + " × " + std::to_string(record.countY_) +
+                       " は大きすぎます。" + kAreaCountsTooLargeText);
   *this = record;
 }
 

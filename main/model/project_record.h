@@ -137,6 +137,17 @@ class CBrel_Inf {
 };
 
 // The computation area: origin corner, mesh pitch and grid point counts.
+// The largest grid the depth computation and the solvers take: the solver input
+// holds each count in five digits, and the nodes are numbered by an int.
+inline constexpr int kMaxAreaCount = 99999;
+inline constexpr std::int64_t kMaxAreaNodes = INT32_MAX;
+
+// True when both counts are 0..kMaxAreaCount and their product at most kMaxAreaNodes.
+bool AreaCountsUsable(std::int64_t countX, std::int64_t countY);
+// The user's message for counts that are not usable.
+inline constexpr const char* kAreaCountsTooLargeText =
+    "ﾒｯｼｭ数は横、縦とも99999以下、ﾒｯｼｭ点数の合計は2147483647以下を指定して下さい。";
+
 class CCalArea {
  public:
   void Reset() { *this = CCalArea(); }
@@ -151,6 +162,7 @@ class CCalArea {
   void SetCountY(int n) { countY_ = n; }
 
   // Record: origin (two doubles), pitch double, X count int32, Y count int32.
+  // A load refuses counts that are not usable (AreaCountsUsable).
   void Serialize(CArchive& ar, int schema);
 
  private:

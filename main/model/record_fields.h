@@ -26,6 +26,19 @@ void TransferFinite(CArchive& ar, T& value) {
   if (ar.IsLoading() && !std::isfinite(value)) throw ArchiveError("a number that must be finite is not");
 }
 
+// Angles in degrees are kept within a million either way: drawing and the
+// solver input bring them into one turn, which a larger value would not survive
+// in an int or in the precision of a double.
+inline constexpr double kMaxAngleDegrees = 1e6;
+
+inline bool AngleInBounds(double degrees) { return std::fabs(degrees) <= kMaxAngleDegrees; }
+
+// A finite angle within the bounds; a load refuses any other.
+inline void TransferAngle(CArchive& ar, double& degrees) {
+  TransferFinite(ar, degrees);
+  if (ar.IsLoading() && !AngleInBounds(degrees)) throw ArchiveError("an angle beyond a million degrees");
+}
+
 template <class T, std::size_t N>
 void TransferFinite(CArchive& ar, T (&values)[N]) {
   for (T& v : values) TransferFinite(ar, v);

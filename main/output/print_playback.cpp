@@ -399,7 +399,7 @@ class PlotPlayback {
     if (height == fontHeight_ && alpha == fontAngle_) return;
     CanvasFont font;
     font.height = TruncateToInt(height);
-    font.escapement = TruncateToInt(alpha) * 10;
+    font.escapement = EscapementTenths(alpha);
     font.weight = 400;
     font.face = "ＭＳ ゴシック";
     canvas_.SetFont(font);

@@ -220,8 +220,23 @@ void DrawCalcGrid(const LayerTarget& t) {
     CPointD la = ToLogical(t.view, a), lb = ToLogical(t.view, b);
     DrawLine(la.x - t.sx, la.y - t.sy, lb.x - t.sx, lb.y - t.sy, t.dc);
   };
-  for (int j = 1; j <= ny - 2; ++j) line(0.0, j * p, (nx - 1) * p, j * p);
-  for (int i = 1; i <= nx - 2; ++i) line(i * p, 0.0, i * p, (ny - 1) * p);
+  // Only the lines that may cross the client area, whatever the counts: the
+  // world box of its corners bounds them.
+  double xLow = HUGE_VAL, xHigh = -HUGE_VAL, yLow = HUGE_VAL, yHigh = -HUGE_VAL;
+  for (const double x : {0.0, 1.0 * t.view.clientWidth})
+    for (const double y : {0.0, 1.0 * t.view.clientHeight}) {
+      CPointD corner{t.sx + x, t.sy + y};
+      t.view.frame.LogicalToWorld(corner.x, corner.y);
+      xLow = std::min(xLow, corner.x);
+      xHigh = std::max(xHigh, corner.x);
+      yLow = std::min(yLow, corner.y);
+      yHigh = std::max(yHigh, corner.y);
+    }
+  const AreaBox box = WorldBoxInArea(area.GetOrigin(), t.doc.m_Inf.m_dAreaRotation, xLow, xHigh, yLow, yHigh);
+  const auto [jFirst, jLast] = GridLinesNear(box.vLow, box.vHigh, p, 1, ny - 2);
+  const auto [iFirst, iLast] = GridLinesNear(box.uLow, box.uHigh, p, 1, nx - 2);
+  for (int j = jFirst; j <= jLast; ++j) line(0.0, j * p, (nx - 1) * p, j * p);
+  for (int i = iFirst; i <= iLast; ++i) line(i * p, 0.0, i * p, (ny - 1) * p);
 }
 
 void DrawLandFill(const LayerTarget& t, int colourFlag) {

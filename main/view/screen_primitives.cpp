@@ -119,7 +119,7 @@ void DrawRotatedText(double x, double y, double height, double pitch, const brel
       }
       brel::CanvasFont font;
       font.height = brel::TruncateToInt(fontHeight);
-      font.escapement = brel::TruncateToInt(angle) * 10;
+      font.escapement = brel::EscapementTenths(angle);
       font.weight = 400;
       font.face = kGothicFace;
       dc.SetFont(font);

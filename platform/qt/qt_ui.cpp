@@ -69,11 +69,16 @@ struct BoxState {
   bool flushQueued = false;
 };
 
+QPointer<QWidget>& DialogOwner() {
+  static QPointer<QWidget> owner;
+  return owner;
+}
+
 // The box window. Closing it by its frame or Escape is a press of Cancel, as
 // with the Cancel button; only the owner closes it.
 class BoxWindow : public QDialog {
  public:
-  explicit BoxWindow(std::shared_ptr<BoxState> state) : state_(std::move(state)) {
+  explicit BoxWindow(std::shared_ptr<BoxState> state) : QDialog(DialogOwner()), state_(std::move(state)) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
   }
@@ -121,7 +126,7 @@ std::vector<QPointer<BoxWindow>>& OpenWindows() {
 QWidget* MessageOwner() {
   auto& windows = OpenWindows();
   std::erase_if(windows, [](const QPointer<BoxWindow>& w) { return w.isNull(); });
-  return windows.empty() ? nullptr : windows.back().data();
+  return windows.empty() ? DialogOwner().data() : windows.back().data();
 }
 
 // The template's face, sized so that its average character is as wide as the
@@ -454,6 +459,8 @@ void InstallQtUi() {
   InstallQtFileDialogs();
   InstallWindowPolish();
 }
+
+void SetDialogOwner(QWidget* owner) { DialogOwner() = owner; }
 
 void UninstallQtUi() {
   SetMessageService(nullptr);

@@ -51,7 +51,7 @@ TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(CalcDat(), "0\r\n");
-  EXPECT_EQ(ReadBytes(data / "harbour1.elm"), ReadBytes(fs::path(std::getenv("BREL_TEST_DATA")) / "three_periods.elm"));
+  EXPECT_EQ(ReadBytes(data / "harbour1.elm"), ReadBytes(testing::TestDataFile("three_periods.elm")));
 
   const auto table = CrLfLines(ReadBytes(data / "harbour1.kka"));
   ASSERT_EQ(table.size(), 80u);

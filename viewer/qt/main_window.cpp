@@ -222,6 +222,9 @@ PictorWindow::PictorWindow(std::vector<std::string> args)
   askOpenPath = [this] {
     return QFileDialog::getOpenFileName(this, QStringLiteral("開く"), {}, QStringLiteral("Pictor Files (*.JXD *.jxd)"));
   };
+  askImportPath = [this] {
+    return QFileDialog::getOpenFileName(this, QStringLiteral("新規作成"), {}, QStringLiteral("All Files (*.*)"));
+  };
   askSavePath = [this](const QString& suggested) {
     return QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), suggested,
                                         QStringLiteral("Pictor Files (*.JXD)"));
@@ -516,7 +519,8 @@ void PictorWindow::dropEvent(QDropEvent* e) {
   const QStringList files = DroppedDocuments(e->mimeData());
   if (files.isEmpty()) return;
   e->acceptProposedAction();
-  OpenFile(files.front());
+  // Each file opens beside the others, as the desktop hands them over.
+  for (const QString& file : files) OpenJxd(file);
 }
 
 QMdiSubWindow* PictorWindow::AddWindow(QWidget* view, const QString& title) {
@@ -591,15 +595,11 @@ void PictorWindow::ImportTextTable() {
       return;
     }
   } else {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("新規作成"), {}, QStringLiteral("All Files (*.*)"));
+    const QString path = askImportPath();
     if (path.isEmpty()) return;
     InputDataDialog d;
     if (!AskInputData(this, d)) return;
-    params.path = path.toStdString();
-    params.coordinateMode = d.coordinateMode != 0;
-    params.xColumn = d.xColumn, params.yColumn = d.yColumn, params.dataColumn = d.dataColumn;
-    params.countX = d.countX, params.countY = d.countY;
-    params.pitchX = d.pitchX, params.pitchY = d.pitchY;
+    params = d.Params(path.toStdString());
     if (params.coordinateMode && !(params.pitchX > 0 && params.pitchY > 0)) {
       Error(kBadMeshCount);
       return;

@@ -433,10 +433,10 @@ TEST_F(DialogTest, MenuCommandsRunOnTheActiveView) {
   view->state().frame.GetAngle(angle);
   EXPECT_DOUBLE_EQ(angle, -30.0);
 
-  // While a computation owns the document the commands leave it alone.
+  // While a computation owns the document the commands are disabled and leave it alone.
   brel::BusyScope computing(frame.busy());
   view->state().SetEditMode(kModeNone);
-  EXPECT_TRUE(frame.RunCommand("CalcArea"));
+  EXPECT_FALSE(frame.RunCommand("CalcArea"));
   EXPECT_EQ(view->state().m_nEditMode, 0);
 }
 

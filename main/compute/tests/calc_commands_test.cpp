@@ -78,6 +78,17 @@ TEST(CalcCondDlg, OkRefusesTheFirstBadValue) {
       {"negative Y count", [](CCalcCondDlg& d) { d.m_nCountY = -1; }, "ﾒｯｼｭ数は正数を指定して下さい。", "計算領域"},
       {"negative X count", [](CCalcCondDlg& d) { d.m_nCountX = -1; }, "ﾒｯｼｭ数は正数を指定して下さい。", "計算領域"},
       {"zero counts", [](CCalcCondDlg& d) { d.m_nCountX = d.m_nCountY = 0; }, nullptr, nullptr},
+      {"direction of a million degrees", [](CCalcCondDlg& d) { d.m_dDirection = -1e6; }, nullptr, nullptr},
+      {"direction of 1e300", [](CCalcCondDlg& d) { d.m_dDirection = 1e300; },
+       "波向と磁北の角度は ±1000000 度以内で指定して下さい。", "共通条件"},
+      {"magnetic north beyond a million degrees", [](CCalcCondDlg& d) { d.m_dMagneticNorth = 1000000.5; },
+       "波向と磁北の角度は ±1000000 度以内で指定して下さい。", "共通条件"},
+      {"largest counts", [](CCalcCondDlg& d) { d.m_nCountX = 99999, d.m_nCountY = 21475; }, nullptr, nullptr},
+      {"X count beyond the solver input",
+       [](CCalcCondDlg& d) { d.m_nCountX = 100000; }, kAreaCountsTooLargeText, "計算領域"},
+      {"Y count of INT_MAX", [](CCalcCondDlg& d) { d.m_nCountY = 2147483647; }, kAreaCountsTooLargeText, "計算領域"},
+      {"more nodes than an int numbers",
+       [](CCalcCondDlg& d) { d.m_nCountX = 99999, d.m_nCountY = 21476; }, kAreaCountsTooLargeText, "計算領域"},
   };
   for (const Refusal& c : cases) {
     brel::ScriptedUi ui;

@@ -390,8 +390,9 @@ TEST_F(DocumentTest, CompanionThatCannotBeTakenOpensTheProjectWithAWarning) {
 }
 
 // A project holding NaN or an infinity where a number must be finite used to load
-// and then crash the depth computation; the load now refuses it.
-TEST_F(DocumentTest, NonFiniteCoordinatesPitchAndConditionsAreRefused) {
+// and then crash the depth computation, an angle of 1e300 to overflow an int in
+// drawing; the load now refuses them.
+TEST_F(DocumentTest, NonFiniteNumbersAndAnglesBeyondBoundsAreRefused) {
   const double nan = std::nan(""), inf = INFINITY;
   struct Case {
     const char* name;
@@ -406,6 +407,8 @@ TEST_F(DocumentTest, NonFiniteCoordinatesPitchAndConditionsAreRefused) {
       {"wave period", [&](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = inf; }},
       {"design tide", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDesignTide = nan; }},
       {"area rotation", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = nan; }},
+      {"area rotation of 1e300", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = 1e300; }},
+      {"direction beyond a million degrees", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDirection = -1000000.5; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,6 +422,32 @@ TEST_F(DocumentTest, NonFiniteCoordinatesPitchAndConditionsAreRefused) {
     CBrel_WinDoc reopened(context_);
     EXPECT_FALSE(reopened.OnOpenDocument(dir_ / "bad.zvk"));
     EXPECT_EQ(ui.messages().size(), 1u);
+  }
+}
+
+// A computation area of 2 147 483 647 rows used to open silently and freeze the
+// grid display; counts the solvers cannot take are refused with the reason.
+TEST_F(DocumentTest, AreaCountsBeyondTheSolversAreRefused) {
+  struct Case {
+    int x, y;
+    bool opens;
+  } cases[] = {{99999, 21475, true}, {0, 0, true}, {3, 2147483647, false}, {100000, 2, false},
+               {99999, 21476, false}, {-1, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
+    brel::ScriptedUi ui;
+    {
+      CBrel_WinDoc doc(context_);
+      doc.m_CalArea.SetCountX(c.x);
+      doc.m_CalArea.SetCountY(c.y);
+      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "area.zvk"));
+    }
+    CBrel_WinDoc reopened(context_);
+    EXPECT_EQ(reopened.OnOpenDocument(dir_ / "area.zvk"), c.opens);
+    if (!c.opens) {
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_NE(ui.messages()[0].text.find(kAreaCountsTooLargeText), std::string::npos);
+    }
   }
 }
 

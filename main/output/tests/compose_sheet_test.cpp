@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <functional>
 
 #include <cmath>
@@ -420,6 +422,31 @@ TEST(PlotPieces, CalculationAreaGridThroughTheAreaFrame) {
     const Composed c = Compose(doc);
     ASSERT_EQ(c.result, 0);
     EXPECT_EQ(LinesOn(c.page, 5), k.lines) << k.rotation;
+  }
+}
+
+// Counts of 2 147 483 647 used to loop for ever composing the sheet; the lines
+// of such a grid are those of a grid just large enough to cover the sheet.
+TEST(PlotPieces, HugeAreaGridPlotsOnlyTheLinesOnTheSheet) {
+  for (const double rotation : {0.0, 30.0}) {
+    const double t = rotation * 3.141592653589793 / 180.0;
+    auto lines = [&](int count) {
+      auto project = SmallProject();
+      CBrel_WinDoc& doc = project->doc;
+      doc.m_Inf.m_nAreaGrid = 1;
+      doc.m_Inf.m_dAreaRotation = rotation;
+      // The sheet's centre (500, 300) 1000 m inside the area along both axes.
+      doc.m_CalArea.SetOrigin(500 - 1000 * (std::cos(t) + std::sin(t)), 300 - 1000 * (std::cos(t) - std::sin(t)));
+      doc.m_CalArea.SetPitch(10);
+      doc.m_CalArea.SetCountX(count);
+      doc.m_CalArea.SetCountY(count);
+      const Composed c = Compose(doc);
+      EXPECT_EQ(c.result, 0);
+      return LinesOn(c.page, 5);
+    };
+    const auto covering = lines(201);
+    EXPECT_GT(covering.size(), 20u) << rotation;
+    EXPECT_EQ(lines(INT_MAX), covering) << rotation;
   }
 }
 

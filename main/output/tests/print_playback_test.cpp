@@ -266,6 +266,21 @@ TEST(PrintPlayback, ArrowHeadsAndShafts) {
   }
 }
 
+// A text angle of 1e300 in the plot file used to overflow an int on its way to
+// the font's escapement; whole turns are taken off first.
+TEST(PrintPlayback, HugeTextAnglesTurnWithinOneTurn) {
+  for (const double alpha : {1e300, -1e300, 765.7}) {
+    PlotPage page = SheetPage();
+    Add(page, page.texts, kItemText, PlotText{100, 50, 4, 6, Cp932String::FromBytes("a"), alpha, 1});
+    const PrinterLog log = Play(page);
+    ASSERT_EQ(log.texts.size(), 1u) << alpha;
+    EXPECT_LT(std::abs(log.texts[0].font.escapement), 3600) << alpha;
+    if (alpha == 765.7) {
+      EXPECT_EQ(log.texts[0].font.escapement, 450);
+    }
+  }
+}
+
 TEST(PrintPlayback, TextCellsRaisedCharactersAndEscapement) {
   PlotPage page = SheetPage();
   // "あ", then "\U" and "a": height 4 mm, full-width advance 6 mm.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "main/view/tests/view_fixture.h"
 
 namespace {
@@ -142,6 +144,35 @@ TEST(CalcGridTest, InteriorLinesOnlyFromTwentyUnitsACell) {
   f.doc.m_CalArea.SetCountY(5);
   DrawCalcGrid(f.Target());
   EXPECT_TRUE(f.canvas.Calls().empty());
+}
+
+// Counts of 2 147 483 647 used to spin through every line of the grid; only the
+// lines that may cross the client area are drawn now, at any area rotation.
+TEST(CalcGridTest, HugeCountsDrawOnlyTheVisibleLines) {
+  struct Case {
+    double rotation;
+    std::size_t lines;  // 0: not checked exactly
+  } cases[] = {{0.0, 15}, {30.0, 0}, {-90.0, 0}, {1000.0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    ViewFixture f(200, 100, 2.0);  // a cell of 10 m is 20 units: 10 columns, 5 rows show
+    f.doc.m_Inf.m_dAreaRotation = c.rotation;
+    // The client area (world 0..100 × 0..50) lies deep inside the area, or at
+    // its origin corner when the area is not turned.
+    const double t = c.rotation * 3.141592653589793 / 180.0, inside = c.rotation == 0.0 ? 0.0 : 5000.0;
+    f.doc.m_CalArea.SetOrigin(50.0 - inside * (std::cos(t) + std::sin(t)), 25.0 - inside * (std::cos(t) - std::sin(t)));
+    if (c.rotation == 0.0) f.doc.m_CalArea.SetOrigin(0.0, 0.0);
+    f.doc.m_CalArea.SetPitch(10.0);
+    f.doc.m_CalArea.SetCountX(INT_MAX);
+    f.doc.m_CalArea.SetCountY(INT_MAX);
+    DrawCalcGrid(f.Target());
+    std::vector<CanvasCall> lines = f.canvas.Calls("LineTo");
+    if (c.lines != 0) {
+      EXPECT_EQ(lines.size(), c.lines);
+    }
+    EXPECT_GT(lines.size(), 0u);
+    EXPECT_LT(lines.size(), 40u);
+  }
 }
 
 TEST(LandFillTest, OutlinesOfMoreThanThreeVerticesAndTheSideColumns) {

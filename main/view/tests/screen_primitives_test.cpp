@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/recording_canvas.h"
 
 namespace {
@@ -74,6 +77,9 @@ TEST(ScreenPrimitivesTest, RotatedTextPlacesEachCharacterAndItsRaisedOrLoweredSu
       {"\x82\x60" "1", 0.0, {{100, 86, 14, 0, "Ａ"}, {114, 86, 14, 0, "1"}}},
       // The glyphs turn by whole degrees, the baseline by the exact angle.
       {"ab", 30.7, {{92, 87, 14, 300, "a"}, {98, 84, 14, 300, "b"}}},
+      // Whole turns more or less change nothing.
+      {"ab", 390.7, {{92, 87, 14, 300, "a"}, {98, 84, 14, 300, "b"}}},
+      {"ab", -689.3, {{92, 87, 14, -3290, "a"}, {98, 84, 14, -3290, "b"}}},
       {"x\\U", 0.0, {{100, 86, 14, 0, "x"}}},
   };
   for (const Case& c : cases) {
@@ -81,6 +87,16 @@ TEST(ScreenPrimitivesTest, RotatedTextPlacesEachCharacterAndItsRaisedOrLoweredSu
     RecordingCanvas canvas;
     DrawRotatedText(100, 100, 14, 14, Bytes(c.text), c.angle, 7, canvas);
     EXPECT_EQ(Texts(canvas), c.expected);
+  }
+}
+
+// An angle of 1e300 used to overflow an int on its way to the escapement.
+TEST(ScreenPrimitivesTest, HugeAnglesGiveAnEscapementWithinOneTurn) {
+  for (const double angle : {1e300, -1e300, 2147483647.0 * 10, double{INFINITY}, std::nan("")}) {
+    RecordingCanvas canvas;
+    DrawRotatedText(100, 100, 14, 14, Bytes("a"), angle, 7, canvas);
+    ASSERT_EQ(Texts(canvas).size(), 1u) << angle;
+    EXPECT_LT(std::abs(Texts(canvas)[0].escapement), 3600) << angle;
   }
 }
 

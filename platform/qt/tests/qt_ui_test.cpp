@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,36 @@ TEST_F(QtUiTest, ABoxWaitsForTheQuestionOverItBeforeItCloses) {
   EXPECT_TRUE(boxStayedWhileAsked);
   EXPECT_EQ(answer, MsgAnswer::Yes);
   EXPECT_TRUE(RunUntil([&] { return Window("owner") == nullptr; }));
+}
+
+// The program's main window owns the boxes and the messages asked with no box
+// up: they are its transient children, which the desktop keeps above it.
+TEST_F(QtUiTest, TheOwnerWindowKeepsBoxesAndMessagesAboveIt) {
+  auto owner = std::make_unique<QWidget>();
+  owner->show();
+  SetDialogOwner(owner.get());
+  auto box = Progress().Open("test-box");
+  box->SetText("title", "owned");
+  QDialog* window = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (window = Window("owned")) != nullptr; }));
+  EXPECT_EQ(window->parentWidget(), owner.get());
+  ASSERT_NE(window->windowHandle(), nullptr);
+  EXPECT_EQ(window->windowHandle()->transientParent(), owner->windowHandle());
+  box.reset();
+  ASSERT_TRUE(RunUntil([&] { return Window("owned") == nullptr; }));
+
+  QWidget* asker = nullptr;
+  Answering answering(MsgAnswer::Yes, [&](QMessageBox* question) { asker = question->parentWidget(); });
+  EXPECT_EQ(ShowMessage("保存しますか?", "Brel_Win", MsgButtons::YesNo, MsgIcon::Question), MsgAnswer::Yes);
+  EXPECT_EQ(asker, owner.get());
+
+  // Once the owner has gone, boxes open on their own.
+  owner.reset();
+  auto free = Progress().Open("test-box");
+  free->SetText("title", "free");
+  ASSERT_TRUE(RunUntil([&] { return Window("free") != nullptr; }));
+  EXPECT_EQ(Window("free")->parentWidget(), nullptr);
+  SetDialogOwner(nullptr);
 }
 
 TEST_F(QtUiTest, ClosingTheWindowCountsAsCancel) {
