@@ -1,5 +1,6 @@
 #include "batch/batch_runner.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -54,12 +55,28 @@ fs::path Absolute(const fs::path& path) {
 CBatchRunner::CBatchRunner(fs::path startupDirectory, SolverEntries entries)
     : startup_(Absolute(startupDirectory)), solvers_(entries) {}
 
+bool CBatchRunner::Listed(const fs::path& file) const {
+  std::error_code error;
+  const fs::path wanted = fs::weakly_canonical(file, error);
+  return std::any_of(entries_.begin(), entries_.end(), [&](const BatchEntry& entry) {
+    std::error_code ignored;
+    const fs::path listed = brel::ResolveNoCase(fs::path(entry.DataDirectory()) / (entry.BaseName() + ".pnz"));
+    return fs::weakly_canonical(listed, ignored) == wanted;
+  });
+}
+
 int CBatchRunner::LoadPnzFiles(const std::vector<fs::path>& paths) {
   int loaded = 0;
   for (const fs::path& path : paths) {
     BatchEntry entry;
     entry.path = Absolute(path);
     const fs::path file = brel::ResolveNoCase(fs::path(entry.DataDirectory()) / (entry.BaseName() + ".pnz"));
+    // A data set listed twice would be computed twice into the same result
+    // files, and its rows could not be told apart.
+    if (Listed(file)) {
+      Tell(file.lexically_normal().string() + " は既に登録されています。", "連続計算用PNZファイル読み込み");
+      continue;
+    }
     int badLine = 0;
     const PnzStatus status = ReadPnzFile(file, entry.data, badLine);
     if (status == PnzStatus::CannotOpen) {

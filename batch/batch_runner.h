@@ -42,7 +42,8 @@ class CBatchRunner {
   std::function<void()> bringToFront = [] {};
 
   // Loads the files in order. A file that cannot be read ends the loading with a
-  // message; the files loaded before it stay. Returns the number loaded.
+  // message; the files loaded before it stay. A data set already in the list is
+  // refused with a message and the loading goes on. Returns the number loaded.
   int LoadPnzFiles(const std::vector<std::filesystem::path>& paths);
   // Turns the batch on from the first entry, unless a computation is running.
   void StartBatch();
@@ -61,6 +62,8 @@ class CBatchRunner {
   const std::vector<BatchEntry>& Entries() const { return entries_; }
 
  private:
+  // Whether the data set file `file` is one of the rows already.
+  bool Listed(const std::filesystem::path& file) const;
   brel::CalcFlagState CheckCalcDat(std::string& runningName) const;
   // Why a computation cannot start now (CALC.DAT cannot be opened, or a run
   // holds it); nothing when it can.

@@ -17,6 +17,13 @@
 
 namespace brel {
 
+// π as every angle of the suite uses it, and the two conversions written the
+// way they have always been computed (multiply first, then divide), so a
+// conversion gives the same bits wherever it is made.
+inline constexpr double kPi = 3.141592653589793;
+constexpr double Radians(double degrees) { return degrees * kPi / 180.0; }
+constexpr double Degrees(double radians) { return radians * 180.0 / kPi; }
+
 // printf-style formatting: flags - + space 0 #, width and precision (also *),
 // length modifiers h l ll z, conversions d i u o x X c s f F e E g G %.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

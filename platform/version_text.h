@@ -11,4 +11,8 @@ namespace brel {
 // the file is missing, warns "ﾊﾞｰｼﾞｮﾝが読み込めませんでした。" and gives "".
 std::string LoadVersionText();
 
+// The platform line of the programs' version boxes, in the full-width letters
+// of the rest of the box.
+inline constexpr const char* kPlatformText = "ｆｏｒ　Ｌｉｎｕｘ";
+
 }  // namespace brel

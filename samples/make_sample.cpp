@@ -4,7 +4,7 @@
 // wall in the middle (partial reflection 0.7), a sea bed sloping from 5 m below
 // the datum in the basin to 11 m at the offshore edge, and two detached
 // breakwaters (reflection 0.9) with an 80 m gap between them. Waves come in from
-// the far edge.
+// the far edge. The drawing conditions put an A3 sheet over the harbour.
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -93,6 +93,33 @@ int main(int argc, char** argv) {
   for (auto [y, level] : {std::pair{230.0, -5.0}, std::pair{450.0, -7.0}, std::pair{600.0, -9.0},
                           std::pair{800.0, -11.0}})
     b.Chain(at({{-60, y}, {1060, y}}), kDepthLine, level, {0});
+
+  // The drawing: an A3 sheet across, 1:3000 over the whole area, the wave-height
+  // ratio as a colour contour map under contours every 0.2 (labelled 2.5 mm) and
+  // the ratio written every 50 m (1.5 mm). North is up, so the waves come from
+  // the north.
+  inf.m_dMagneticNorth = 90.0;
+  inf.m_strCompass = brel::ToCp932("N");
+  inf.m_nPaperSize = 3;
+  inf.m_nOrientation = 0;
+  inf.m_nMarginTop = inf.m_nMarginBottom = inf.m_nMarginLeft = inf.m_nMarginRight = 10;
+  inf.UpdateDrawableSize();
+  inf.m_nScale = 3000;
+  inf.m_dCenterX = x0 + doc.m_CalArea.GetPitch() * (doc.m_CalArea.GetCountX() - 1) / 2.0;
+  inf.m_dCenterY = y0 + doc.m_CalArea.GetPitch() * (doc.m_CalArea.GetCountY() - 1) / 2.0;
+  inf.m_nValueKind = 0;
+  inf.m_nResultDrawing = 3;
+  inf.m_nColorContour = 1;
+  inf.m_nColorCount = 0;
+  inf.m_nContourLineColor = 0;
+  inf.m_dContourTextSize = 2.5;
+  inf.m_dMapTextSize = 1.5;
+  CContPara& levels = doc.m_ResultContPara[0];
+  levels.SetMinLevel(0.2);
+  levels.SetMaxLevel(3.0);
+  levels.SetInterval(0.2);
+  inf.m_ptResultMapBase = CPointF(25.0f, 25.0f);
+  inf.m_dResultMapRowStep = inf.m_dResultMapColStep = 50.0;
 
   const std::filesystem::path target = std::filesystem::path(argv[1]) / "harbour.zvk";
   if (!doc.OnSaveDocument(target)) return 1;

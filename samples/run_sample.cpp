@@ -46,29 +46,11 @@ double MeanRatio(const CDigitalMap& map, double x0, double x1, double y0, double
   return count ? sum / count : 0.0;
 }
 
-// The drawing a user would make of the result: ratio contours every 0.2 with a
-// label on the middle of each longer line, the ratio written every 50 m, on an
-// A3 sheet at 1:3000 around the harbour.
+// The drawing a user would make of the result with the sample's drawing
+// conditions (an A3 sheet at 1:3000 over the harbour, ratio contours every 0.2,
+// the ratio written every 50 m): the contours, a label on the middle of each
+// longer line, and the digital map's marks.
 void PrepareResultDrawing(CBrel_WinDoc& doc) {
-  CBrel_Inf& inf = doc.m_Inf;
-  inf.m_nPaperSize = 3;
-  inf.m_nOrientation = 0;
-  inf.m_nMarginTop = inf.m_nMarginBottom = inf.m_nMarginLeft = inf.m_nMarginRight = 10;
-  inf.UpdateDrawableSize();
-  inf.m_nScale = 3000;
-  const CPointD origin = doc.m_CalArea.GetOrigin();
-  const double pitch = doc.m_CalArea.GetPitch();
-  inf.m_dCenterX = origin.x + pitch * (doc.m_CalArea.GetCountX() - 1) / 2.0;
-  inf.m_dCenterY = origin.y + pitch * (doc.m_CalArea.GetCountY() - 1) / 2.0;
-  inf.m_nValueKind = 0;
-  inf.m_nResultDrawing = 3;
-  inf.m_dContourTextSize = 2.5;
-  inf.m_dMapTextSize = 1.5;
-
-  CContPara& levels = doc.m_ResultContPara[0];
-  levels.SetMinLevel(0.2);
-  levels.SetMaxLevel(3.0);
-  levels.SetInterval(0.2);
   brel::BusyFlag busy;
   GenerateResultContours(doc, busy, 0);
   CContGroup& contours = doc.m_ResultContGroup[0];
@@ -79,9 +61,6 @@ void PrepareResultDrawing(CBrel_WinDoc& doc) {
     p.label = 1;
     contours.SetPoint(line, n / 2, p);
   }
-
-  inf.m_ptResultMapBase = CPointF(25.0f, 25.0f);
-  inf.m_dResultMapRowStep = inf.m_dResultMapColStep = 50.0;
   MarkDigitalMapCells(doc, 0);
 }
 
@@ -102,7 +81,10 @@ bool DrawResult(CBrel_WinDoc& doc, const fs::path& startupDir, const fs::path& o
   PrepareResultDrawing(doc);
   PlotOffset offset;
   PlotPage page;
-  if (WritePlotFile(doc, {startupDir, "", 0.0}, offset, page) != 0) return false;
+  if (WritePlotFile(doc, {startupDir, "", doc.m_Inf.m_dRotation}, offset, page) != 0) return false;
+  // The project keeps the drawing as composed, as a user's would: the PDF is
+  // printed from it.
+  if (!doc.OnSaveDocument(doc.m_strPath)) return false;
   const fs::path plot = fs::absolute(PlotFilePath(startupDir));
   bool ok = Written(plot, "plot file:");
   const std::pair<ExportTarget, fs::path> exports[] = {{ExportTarget::DxfR12, out / "harbour-r12.dxf"},
@@ -114,15 +96,10 @@ bool DrawResult(CBrel_WinDoc& doc, const fs::path& startupDir, const fs::path& o
     ok = Written(file, target == ExportTarget::Qrd ? "QRD:" : "DXF:") && converted && ok;
   }
 #ifdef BREL_PLOT_PDF
-  const CBrel_Inf& inf = doc.m_Inf;
   const fs::path pdf = out / "harbour.pdf";
   fs::remove(pdf);
-  const brel::ProcessResult printed = brel::StartProgram(
-      {BREL_PLOT_PDF, plot.string(), pdf.string(),
-       std::to_string(inf.m_nDrawWidth + inf.m_nMarginLeft + inf.m_nMarginRight),
-       std::to_string(inf.m_nDrawHeight + inf.m_nMarginTop + inf.m_nMarginBottom + 10), brel::Format("%g", offset.x),
-       brel::Format("%g", offset.y)},
-      out, true);
+  const brel::ProcessResult printed =
+      brel::StartProgram({BREL_PLOT_PDF, doc.m_strPath, plot.string(), pdf.string()}, out, true);
   ok = printed.exitCode == 0 && Written(pdf, "printed sheet:") && ok;
 #else
   std::printf("printed sheet: none (the suite is built without Qt)\n");

@@ -1,8 +1,9 @@
-// Prints a plot file to a PDF without a display: one page of the given paper
-// size, the drawing frame placed by the left and bottom margins, drawn by the
-// same playback that prints to a printer.
+// Prints a project's drawing sheet to a PDF without a display, through the same
+// page function as the main program's print and preview: the plot file composed
+// from the project played on a page of the sheet's paper, over the colour
+// contour map or the land fill when the drawing conditions ask for them.
 //
-//   plot_pdf <plot file> <pdf file> <paper width mm> <paper height mm> <left mm> <bottom mm>
+//   plot_pdf <project file> <plot file> <pdf file>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,34 +17,28 @@
 #include <optional>
 #include <string>
 
-#include "main/output/print_playback.h"
-#include "platform/numbers.h"
+#include "main/output/print_page.h"
 #include "platform/qt/canvas_qt.h"
 
-namespace {
-
-std::optional<double> Millimetres(const char* text) {
-  double value = 0.0;
-  if (!brel::ParseDouble(text, value) || !(value >= 0.0 && value <= 10000.0)) return std::nullopt;
-  return value;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: plot_pdf <plot file> <pdf file> <paper width mm> <paper height mm> <left mm> <bottom mm>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: plot_pdf <project file> <plot file> <pdf file>\n");
     return 2;
   }
-  const std::optional<double> width = Millimetres(argv[3]), height = Millimetres(argv[4]), left = Millimetres(argv[5]),
-                              bottom = Millimetres(argv[6]);
-  if (!width || !height || !left || !bottom || *width <= 0.0 || *height <= 0.0) {
-    std::fprintf(stderr, "plot_pdf: the paper size and margins must be millimetres from 0 to 10000\n");
-    return 2;
-  }
-  const std::optional<brel::output::PlotPage> page = brel::output::ReadPlotFile(argv[1]);
-  if (!page) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  if (!doc.OnOpenDocument(argv[1])) {
     std::fprintf(stderr, "plot_pdf: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const brel::output::SheetPaper paper = brel::output::SheetPaperOf(doc.m_Inf);
+  if (paper.width <= 0 || paper.height <= 0 || paper.width > 10000 || paper.height > 10000) {
+    std::fprintf(stderr, "plot_pdf: the sheet of %s has no paper size from 1 to 10000 mm\n", argv[1]);
+    return 1;
+  }
+  const std::optional<brel::output::PrintedSheet> sheet = brel::output::ReadPrintedSheet(argv[2], doc.m_Inf);
+  if (!sheet) {
+    std::fprintf(stderr, "plot_pdf: cannot read %s\n", argv[2]);
     return 1;
   }
 
@@ -52,12 +47,13 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 
-  const std::filesystem::path target = argv[2];
+  const std::filesystem::path target = argv[3];
   const std::filesystem::path partial = target.string() + ".part";
   {
     QPdfWriter pdf(QString::fromStdString(partial.string()));
     pdf.setResolution(600);
-    pdf.setPageSize(QPageSize(QSizeF(*width, *height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    pdf.setPageSize(QPageSize(QSizeF(paper.width, paper.height), QPageSize::Millimeter, QString(),
+                              QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     pdf.setTitle(QStringLiteral("Brel"));
     QPainter painter;
@@ -66,7 +62,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     brel::QtPainterCanvas canvas(painter, brel::PrintingDeviceOf(pdf));
-    brel::output::DrawPlotPage(canvas, *page, {*left, *bottom});
+    brel::output::DrawPrintedPage(canvas, doc, *sheet);
     painter.end();
   }
   std::error_code ec;

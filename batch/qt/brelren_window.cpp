@@ -18,6 +18,7 @@
 
 #include "platform/dialog_template.h"
 #include "platform/ui.h"
+#include "platform/version_text.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ void CBrelRenView::ShowRows() {
     row->setText(0, QFile::decodeName(QByteArray::fromStdString(entry.BaseName())));
     row->setText(1, Q(entry.TitleText()));
     row->setText(2, Q(RowStateText(entry.state)));
+    // Data sets of one name from different folders differ only in their folder.
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(entry.DataDirectory()));
+    for (int column = 0; column < 2; ++column) row->setToolTip(column, folder);
   }
   if (selected >= 0 && selected < list_->topLevelItemCount()) list_->setCurrentItem(list_->topLevelItem(selected));
 }
@@ -141,8 +145,10 @@ CBatchAboutDlg::CBatchAboutDlg(const std::string& version, QWidget* parent) : QD
   icon->setAlignment(Qt::AlignTop);
   head->addWidget(icon);
   auto* names = new QVBoxLayout;
-  for (const char* text : {"波浪変形計算システム", "（非定常緩勾配方程式-連続計算）　ｆｏｒ　Ｗｉｎｄｏｗｓ"})
-    names->addWidget(new QLabel(text, this));
+  names->addWidget(new QLabel(QStringLiteral("波浪変形計算システム"), this));
+  auto* title = new QLabel(QStringLiteral("（非定常緩勾配方程式-連続計算）　") + QString::fromUtf8(brel::kPlatformText), this);
+  title->setObjectName("platform");
+  names->addWidget(title);
   head->addLayout(names);
   layout->addLayout(head);
   auto* line = new QLabel(Q("ﾊﾞｰｼﾞｮﾝ " + version), this);

@@ -154,6 +154,24 @@ TEST_F(BatchRunnerTest, ChosenPathIsTakenAbsoluteWithItsExtensionInAnyCase) {
   EXPECT_EQ(runner->Entries()[0].DataDirectory(), data.string() + "/");
 }
 
+// Adding a data set twice gave two rows reading the same name that would be
+// computed twice into one set of result files.
+TEST_F(BatchRunnerTest, ADataSetAlreadyListedIsRefusedAndTheLoadingGoesOn) {
+  const fs::path other = root / "other";
+  fs::create_directories(other);
+  WriteBytes(other / "harbour.pnz", PnzText(2, "other harbour"));
+  const fs::path harbour = Pnz("harbour");
+  ASSERT_EQ(runner->LoadPnzFiles({harbour}), 1);
+  // The same file again (by another spelling of its path), then a data set of
+  // the same name from another folder, then a new one.
+  EXPECT_EQ(runner->LoadPnzFiles({data / "." / "harbour.pnz", other / "harbour.pnz", Pnz("quay")}), 2);
+  ASSERT_EQ(runner->Entries().size(), 3u);
+  EXPECT_EQ(runner->Entries()[1].DataDirectory(), other.string() + "/");
+  EXPECT_EQ(runner->Entries()[2].BaseName(), "quay");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, harbour.string() + " は既に登録されています。");
+}
+
 TEST_F(BatchRunnerTest, EachEntryRunsQuietlyThroughItsModelsLibrary) {
   runner->LoadPnzFiles({Pnz("reg", 0, "5.00"), Pnz("hcls", 1, "6.00"), Pnz("pdir", 2, "7.00"), Pnz("odd", 7, "9.00")});
   WriteBytes(data / "reg.KKA", "old table\r\n");

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/view/color_contour_map.h"
+#include "main/view/color_contour_map_screen.h"
 #include "main/view/tests/view_fixture.h"
 #include "platform/recording_canvas.h"
 

@@ -1,4 +1,5 @@
 #include "converters/tests/testsupport.h"
+#include "testsupport/test_data.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,7 +15,7 @@ namespace brel::conv::testing {
 
 namespace fs = std::filesystem;
 
-fs::path DataDir() { return fs::path(std::getenv("BREL_TEST_DATA")); }
+fs::path DataDir() { return brel::testing::TestDataDir(); }
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

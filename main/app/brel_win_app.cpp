@@ -11,14 +11,23 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
+#include "main/app/view_print.h"
+#include "main/compute/wave_computation.h"
 #include "main/shell/defaults_file.h"
 #include "platform/dialog_template.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/version_text.h"
 
 namespace {
+
+constexpr int kRunWaitMs = 20;
 
 // The program's icon: waves running onto a breakwater.
 QIcon AppIcon() {
@@ -59,21 +68,47 @@ CBrel_WinApp::CBrel_WinApp() = default;
 
 CBrel_WinApp::~CBrel_WinApp() = default;
 
-bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWindow) {
+void CBrel_WinApp::CreateFrame() {
   QApplication::setWindowIcon(AppIcon());
   RegisterCalcProgressBox();
   StartApplication(state_);
   frame_ = std::make_unique<CMainFrame>(state_);
+}
+
+bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWindow) {
+  CreateFrame();
   // Shown first, so that the first view is fitted to the window it really has.
   frame_->show();
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
                                           : frame_->OpenDocument(PathOf(arguments.front())) != nullptr;
   if (!opened) return false;
+  // Their messages come over the shown window.
+  ReadStartupFiles(state_);
   if (showTitleWindow) FlashTitleWindow();
   return true;
 }
 
+int CBrel_WinApp::PrintDocuments(const QStringList& files, QPrinter& printer) {
+  CreateFrame();
+  ReadStartupFiles(state_);
+  bool printed = !files.isEmpty();
+  for (const QString& file : files) {
+    CBrel_WinView* view = frame_->OpenDocument(PathOf(file));
+    if (view && PrintView(*view, printer, [](QPrinter&) { return true; })) continue;
+    std::fprintf(stderr, "Brel_Win: %s was not printed\n", file.toLocal8Bit().constData());
+    printed = false;
+  }
+  const int end = ExitInstance();
+  return printed && end == 0 ? 0 : 1;
+}
+
 int CBrel_WinApp::ExitInstance() {
+  // No solver thread outlives the windows and services it calls: a run still
+  // going (the desktop ended the event loop) is waited for with its box working.
+  CSolverThreadWnd::JoinAll([] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kRunWaitMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRunWaitMs));
+  });
   frame_.reset();
   std::string error;
   if (!FinishApplication(state_, &error)) {
@@ -100,7 +135,8 @@ void ShowVersionBox(QWidget* parent, const ApplicationState& state) {
   place(icon, 11, 12, 21, 20);
   auto* name = new QLabel(QStringLiteral("波浪変形計算ｼｽﾃﾑ（非定常緩勾配方程式）"), &box);
   place(name, 40, 12, 190, 10);
-  auto* platform = new QLabel(QStringLiteral("ｆｏｒ　Ｗｉｎｄｏｗｓ"), &box);
+  auto* platform = new QLabel(QString::fromUtf8(brel::kPlatformText), &box);
+  platform->setObjectName(QStringLiteral("platform"));
   place(platform, 40, 27, 119, 10);
   auto* version = new QLabel(Q(VersionBoxText(state)), &box);
   version->setObjectName(QStringLiteral("version"));
@@ -144,9 +180,16 @@ void FlashTitleWindow() {
   title.repaint();
 }
 
+DocumentOpener& HelpDocumentOpener() {
+  static DocumentOpener opener = [](const std::filesystem::path& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file.string())));
+  };
+  return opener;
+}
+
 void OpenHelpDocument(const char* fileName) {
   const std::optional<std::filesystem::path> file = brel::FindSupportFile(fileName);
-  if (!file || !QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file->string()))))
+  if (!file || !HelpDocumentOpener()(*file))
     brel::ShowMessage("PDFファイルを開けません。", "PDF", brel::MsgButtons::Ok);
 }
 

@@ -6,13 +6,19 @@
 
 #include <QStringList>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "main/app/command_registry.h"
 #include "main/shell/startup.h"
 
 class CMainFrame;
+class QPrinter;
 class QWidget;
+
+// The command-line switch of the desktop's print command: Brel_Win --print FILE...
+inline constexpr const char* kPrintSwitch = "--print";
 
 class CBrel_WinApp {
  public:
@@ -23,6 +29,10 @@ class CBrel_WinApp {
   // opens a new project "無題", a file name opens that file. False when the
   // program must end (the file could not be opened).
   bool InitInstance(const QStringList& arguments, bool showTitleWindow = true);
+  // The desktop's print command: each project file printed on `printer` (the
+  // default printer) as the direct-print command prints it, without showing a
+  // window, then the program's end. The exit code: 0 when every file printed.
+  int PrintDocuments(const QStringList& files, QPrinter& printer);
   // Writes the defaults file. Returns the program's exit code.
   int ExitInstance();
 
@@ -30,6 +40,9 @@ class CBrel_WinApp {
   ApplicationState& state() { return state_; }
 
  private:
+  // Start-up up to the main frame, which is not shown yet.
+  void CreateFrame();
+
   ApplicationState state_;
   std::unique_ptr<CMainFrame> frame_;
 };
@@ -42,6 +55,10 @@ void FlashTitleWindow();
 // Opens a help document of the start-up directory with the desktop's viewer;
 // "PDFファイルを開けません。" when it is missing or cannot be opened.
 void OpenHelpDocument(const char* fileName);
+// Shows a document file in the desktop's viewer; false when it cannot. The
+// desktop's own opener unless a test has put another in its place.
+using DocumentOpener = std::function<bool(const std::filesystem::path& file)>;
+DocumentOpener& HelpDocumentOpener();
 inline constexpr const char* kManualFile = "brel_win.pdf";
 inline constexpr const char* kOverviewFile = "商品概説.pdf";
 

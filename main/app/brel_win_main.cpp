@@ -1,6 +1,7 @@
 // Brel_Win: the main program. Builds terrain models of harbours, computes how
 // waves transform over them and draws the results.
 #include <QApplication>
+#include <QPrinter>
 
 #include "main/app/brel_win_app.h"
 #include "platform/qt/lock_keys_qt.h"
@@ -17,7 +18,11 @@ int main(int argc, char** argv) {
     CBrel_WinApp app;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (app.InitInstance(arguments)) {
+    if (!arguments.isEmpty() && arguments.front() == QString::fromLatin1(kPrintSwitch)) {
+      // The desktop's print command: the default printer, no window.
+      QPrinter printer(QPrinter::HighResolution);
+      code = app.PrintDocuments(arguments.mid(1), printer);
+    } else if (app.InitInstance(arguments)) {
       qt.exec();
       code = app.ExitInstance();
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/view/edit_mode.h"
 #include "platform/lock_keys.h"
 
 struct CommandInfo {
@@ -68,7 +69,6 @@ struct StatusPane {
 const std::vector<StatusPane>& StatusPanes();
 
 inline constexpr const char* kAppTitle = "波浪変形(非定常緩勾配方程式)";
-inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";
 inline constexpr const char* kProjectFilter = "ZVK ﾌｧｲﾙ (*.zvk)";
 inline constexpr const char* kRecentPlaceholder = "最近使ったﾌｧｲﾙ";
 inline constexpr int kRecentFileCount = 4;

@@ -1,5 +1,7 @@
 // The computation menu's commands whose logic needs no dialog of its own: the
-// depth computation and the three wave-computation commands.
+// depth computation and the three wave-computation commands. While a computation
+// with a progress box runs, the frame keeps them disabled; while a solver run
+// goes, the commands that would start another or change its depths are too.
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/main_frame.h"
@@ -8,14 +10,37 @@
 #include "main/compute/wave_computation.h"
 #include "main/shell/startup.h"
 
+namespace {
+
+// A view command that stays disabled while `running` says a solver run is in the way.
+void BindUnlessRunning(CommandRegistry& registry, const char* name, CommandRegistry::ViewHandler run,
+                       std::function<bool(const CommandContext&)> running,
+                       CommandRegistry::ViewPredicate enabled = {}) {
+  registry.Bind(
+      name, [run](CommandContext& c) { run(*c.view); },
+      [running, enabled](const CommandContext& c) { return c.view && !running(c) && (!enabled || enabled(*c.view)); });
+}
+
+// The depth grid of a project stays as its running solver read it.
+bool DocumentRunning(const CommandContext& c) { return c.frame.SolverRunning(&c.view->document()); }
+// One solver run at a time.
+bool AnyRunning(const CommandContext& c) { return c.frame.SolverRunning(); }
+
+}  // namespace
+
 void BindComputeCommands(CommandRegistry& registry) {
-  registry.BindView("DepthComputation", [](CBrel_WinView& view) {
-    OnDepthComputation(view.doc(), view.state(), view.frame().busy(), view.frame().app().document.startupDirectory);
-    view.Redraw();
-  });
-  registry.BindView("WaveComputation", [](CBrel_WinView& view) { view.waveComputation().OnWaveComputation(); });
-  registry.BindView(
-      "WaveComputationTest", [](CBrel_WinView& view) { view.waveComputation().OnWaveComputationTest(); },
-      [](const CBrel_WinView& view) { return view.doc().m_Inf.m_nWaveModel == 1; });
+  BindUnlessRunning(
+      registry, "DepthComputation",
+      [](CBrel_WinView& view) {
+        OnDepthComputation(view.doc(), view.state(), view.frame().busy(), view.frame().app().document.startupDirectory);
+        view.Redraw();
+      },
+      DocumentRunning);
+  BindUnlessRunning(
+      registry, "WaveComputation", [](CBrel_WinView& view) { view.waveComputation().OnWaveComputation(); },
+      AnyRunning);
+  BindUnlessRunning(
+      registry, "WaveComputationTest", [](CBrel_WinView& view) { view.waveComputation().OnWaveComputationTest(); },
+      AnyRunning, [](const CBrel_WinView& view) { return view.doc().m_Inf.m_nWaveModel == 1; });
   registry.BindView("MakeContinuousData", [](CBrel_WinView& view) { view.waveComputation().OnMakeContinuousData(); });
 }

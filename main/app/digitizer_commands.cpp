@@ -24,7 +24,7 @@ SerialPortChoice StoredPort(CBrel_WinView& view) {
   QSettings settings(SettingsFile(view.frame().app()), QSettings::IniFormat);
   settings.beginGroup(QStringLiteral("Digitizer"));
   SerialPortChoice choice;
-  choice.device = settings.value(QStringLiteral("Device")).toString().toStdString();
+  choice.device = settings.value(QStringLiteral("Device"), Q(choice.device)).toString().toStdString();
   choice.settings.baud = settings.value(QStringLiteral("Baud"), choice.settings.baud).toInt();
   choice.settings.dataBits = settings.value(QStringLiteral("DataBits"), choice.settings.dataBits).toInt();
   const QString parity = settings.value(QStringLiteral("Parity"), QStringLiteral("N")).toString();
@@ -125,14 +125,7 @@ void SerialPortSetup(CBrel_WinView& view) {
 
 void StopDigitizerOutsideItsModes(CBrel_WinView& view) {
   ViewDigitizer* d = FindDigitizer(view);
-  ViewState& s = view.state();
-  if (!d || !d->reading.IsReading() || s.InMode(DigitizerViewReading::kPointReadingMode,
-                                                 DigitizerViewReading::kLineReadingMode))
-    return;
-  const int mode = s.m_nEditMode;
-  d->reading.StopDigitizer();
-  s.m_nEditMode = mode;
-  d->Show();
+  if (d && d->reading.StopOutsideItsModes()) d->Show();
 }
 
 void BindDigitizerCommands(CommandRegistry& registry) {

@@ -97,9 +97,10 @@ class EditMouseSink : public CBrel_WinView::MouseSink {
   void Move(CBrel_WinView&, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) override {
     controller_.OnMouseMove(KeyFlags(buttons, keys), client.x(), client.y());
   }
-  void RightDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) override {
+  // The right click resets the mode and the digitizer's chain; a tablet reading
+  // goes on, and its next pick starts a new chain.
+  void RightDown(CBrel_WinView&, QPoint client, Qt::KeyboardModifiers keys) override {
     controller_.OnRButtonDown(KeyFlags(Qt::RightButton, keys), client.x(), client.y());
-    StopDigitizerOutsideItsModes(view);
   }
 
  private:
@@ -137,13 +138,9 @@ void RefreshEditPrompt(CBrel_WinView& view) {
 
 void BindEditCommands(CommandRegistry& registry) {
   for (const EditCommand& command : EditModeCommands()) {
-    const CommandInfo* info = nullptr;
-    for (const CommandInfo& c : Commands())
-      if (c.id == command.id) info = &c;
-    if (!info) continue;
-    const int id = command.id;
-    registry.BindView(info->name, [id](CBrel_WinView& view) {
-      if (EditController* controller = EditControllerOf(view)) controller->OnCommand(id);
+    const std::string name = command.name;
+    registry.BindView(name, [name](CBrel_WinView& view) {
+      if (EditController* controller = EditControllerOf(view)) controller->OnCommand(name);
       StopDigitizerOutsideItsModes(view);
     });
   }

@@ -46,7 +46,7 @@ void BindFileCommands(CommandRegistry& registry) {
   });
   registry.BindView("FileClose", [](CBrel_WinView& view) {
     AppDocument& document = view.document();
-    if (!view.frame().SaveModified(document)) return;
+    if (view.frame().RefuseCloseWhileComputing(&document) || !view.frame().SaveModified(document)) return;
     // Every window of the project goes; none asks again.
     const std::vector<CBrel_WinView*> views = document.views();
     for (CBrel_WinView* each : views) {

@@ -1,6 +1,8 @@
 // The terrain imports of the view: DXF and CSV drawings added to the project,
 // wave-height and energy-method archives replacing it.
 
+#include <QDir>
+
 #include <filesystem>
 #include <optional>
 
@@ -26,6 +28,10 @@ std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const cha
   request.title = Q(title);
   request.filter = Q(filter);
   request.defaultSuffix = Q(suffix);
+  // Terrain files lie with the project, not in the start-up directory that is
+  // the program's current folder; an untitled project starts at home.
+  request.directory = view.doc().IsUntitled() ? QDir::homePath()
+                                              : Q(std::filesystem::path(view.doc().m_strPath).parent_path().string());
   const QString chosen = view.frame().ChooseFile(request);
   if (chosen.isEmpty()) return std::nullopt;
   return PathOf(chosen);
@@ -71,7 +77,7 @@ void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, con
 // takes the project's screen rotation.
 void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::filesystem::path&), const char* title,
                  const char* filter, const char* suffix) {
-  view.state().m_nEditMode = 0;
+  view.state().SetEditMode(kModeNone);
   StopDigitizerOutsideItsModes(view);
   RefreshEditPrompt(view);
   auto path = ChooseImport(view, title, filter, suffix);

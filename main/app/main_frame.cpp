@@ -1,6 +1,7 @@
 #include "main/app/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -15,16 +16,21 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
+#include <QSessionManager>
 #include <QToolBar>
+
+#include <set>
 
 #include "main/app/app_document.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/qstring_utf8.h"
 #include "main/app/toolbar_icons.h"
 #include "main/app/view_widget.h"
+#include "main/compute/wave_computation.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
 #include "platform/qt/lock_key_panes.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
 
 namespace {
@@ -36,6 +42,17 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 constexpr int kIdleRefreshMs = 250;
+
+// The commands that stay enabled while a computation with a progress box owns a
+// document: they change no project and start no work. The close commands stay
+// too; they say why they cannot close now.
+bool RunsWhileBusy(const std::string& name) {
+  static const std::set<std::string> commands = {
+      "FileClose",     "AppExit",    "FilePrintSetup", "ViewToolBar", "ViewStatusBar", "WindowCascade",
+      "WindowTile",    "WindowArrange", "HelpManual",  "HelpOverview", "AppAbout",
+  };
+  return commands.contains(name);
+}
 
 }  // namespace
 
@@ -49,6 +66,12 @@ CChildFrame::CChildFrame(CMainFrame& frame, CBrel_WinView* view) : frame_(frame)
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
   AppDocument& document = view_->document();
+  // The view's own solver run goes with the view; the document's other windows may close.
+  const bool ownRun = view_->waveComputation().SolverRunning();
+  if ((frame_.busy().IsSet() || ownRun) && frame_.RefuseCloseWhileComputing(&document)) {
+    event->ignore();
+    return;
+  }
   if (frame_.ClosingAsks() && document.views().size() == 1 && !frame_.SaveModified(document)) {
     event->ignore();
     return;
@@ -88,7 +111,29 @@ CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(par
     return dialog.selectedFiles().front();
   };
 
-  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::RefreshCommands);
+  // The child windows take no input while a computation owns a document.
+  busy_.changed = [this](bool set) {
+    mdi_->setEnabled(!set);
+    RefreshCommands();
+  };
+#if QT_CONFIG(sessionmanager)
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+    if (!session.allowsInteraction()) {
+      if (busy_.IsSet() || SolverRunning()) session.cancel();
+      return;
+    }
+    const bool mayEnd = QueryClose();
+    session.release();
+    if (!mayEnd) session.cancel();
+  });
+#endif
+  brel::SetDialogOwner(this);
+  // The edit prompt follows the active window; within a window it changes with
+  // the mode.
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+    RefreshCommands();
+    if (CBrel_WinView* view = ActiveView()) RefreshEditPrompt(*view);
+  });
   connect(&idle_, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
   idle_.start(kIdleRefreshMs);
   resize(1200, 800);
@@ -98,6 +143,8 @@ CMainFrame::~CMainFrame() {
   // The child windows go first: their views hold documents built on the
   // application state.
   closing_ = true;
+  busy_.changed = nullptr;
+  brel::SetDialogOwner(nullptr);
   for (QMdiSubWindow* child : mdi_->subWindowList()) delete child;
 }
 
@@ -214,6 +261,7 @@ void CMainFrame::UpdateRecentActions() {
   for (int i = 0; i < kRecentFileCount; ++i) {
     QAction* action = recentActions_[i];
     action->setVisible(i < recent_.size());
+    action->setEnabled(!busy_.IsSet());
     if (i < recent_.size()) action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(recent_[i])));
   }
 }
@@ -254,9 +302,28 @@ std::vector<CBrel_WinView*> CMainFrame::Views() const {
 
 bool CMainFrame::RunCommand(const std::string& name) {
   CommandContext context{*this, ActiveView()};
-  const bool ran = registry_.Run(name, context);
+  const bool ran = CommandEnabled(name, context) && registry_.Run(name, context);
   RefreshCommands();
   return ran;
+}
+
+bool CMainFrame::CommandEnabled(const std::string& name, const CommandContext& context) const {
+  return registry_.IsEnabled(name, context) && (!busy_.IsSet() || RunsWhileBusy(name));
+}
+
+bool CMainFrame::SolverRunning(const AppDocument* document) const {
+  const std::vector<CBrel_WinView*> views = Views();
+  return std::any_of(views.begin(), views.end(), [document](CBrel_WinView* view) {
+    return (!document || &view->document() == document) && view->waveComputation().SolverRunning();
+  });
+}
+
+bool CMainFrame::RefuseCloseWhileComputing(const AppDocument* document) {
+  const char* what = busy_.IsSet() ? "計算" : SolverRunning(document) ? "波浪計算" : nullptr;
+  if (!what) return false;
+  brel::ShowMessage(std::string(what) + "中は閉じられません。計算が終わるか、キャンセルで中断してから閉じてください。",
+                    kAppTitle, brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return true;
 }
 
 QAction* CMainFrame::Action(const std::string& name) const {
@@ -270,7 +337,7 @@ void CMainFrame::RefreshCommands() {
   BuildMenuBar();
   CommandContext context{*this, ActiveView()};
   for (auto& [name, action] : actions_) {
-    action->setEnabled(registry_.IsEnabled(name, context));
+    action->setEnabled(CommandEnabled(name, context));
     const bool checkable = registry_.IsCheckable(name);
     action->setCheckable(checkable);
     if (checkable) action->setChecked(registry_.IsChecked(name, context));
@@ -278,7 +345,6 @@ void CMainFrame::RefreshCommands() {
   UpdateRecentActions();
   if (CBrel_WinView* view = context.view) {
     SetCoords(Q(StatusCoordsText(view->state(), view->doc())));
-    RefreshEditPrompt(*view);
   } else {
     SetCoords(QString());
   }
@@ -389,16 +455,22 @@ void CMainFrame::StoreRecentFiles() const {
 
 QString CMainFrame::ChooseFile(const FileDialogRequest& request) { return chooser_(this, request); }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+bool CMainFrame::QueryClose() {
+  if (RefuseCloseWhileComputing(nullptr)) return false;
   std::vector<AppDocument*> asked;
   for (CBrel_WinView* view : Views()) {
     AppDocument* document = &view->document();
     if (std::find(asked.begin(), asked.end(), document) != asked.end()) continue;
     asked.push_back(document);
-    if (!SaveModified(*document)) {
-      event->ignore();
-      return;
-    }
+    if (!SaveModified(*document)) return false;
+  }
+  return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!QueryClose()) {
+    event->ignore();
+    return;
   }
   closing_ = true;
   mdi_->closeAllSubWindows();
@@ -410,6 +482,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
+  if (busy_.IsSet()) return;
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile()) OpenDocument(PathOf(url.toLocalFile()));
   event->acceptProposedAction();

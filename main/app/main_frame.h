@@ -67,9 +67,23 @@ class CMainFrame : public QMainWindow {
   ApplicationState& app() { return app_; }
   CommandRegistry& registry() { return registry_; }
   QMdiArea* mdiArea() const { return mdi_; }
-  // Set while a computation with a progress box owns a document; commands that
-  // arrive meanwhile find it set and do nothing.
+  // Set while a computation with a progress box owns a document. Meanwhile the
+  // child windows take no input, every command that changes a project or starts
+  // work is disabled, and no window closes.
   brel::BusyFlag& busy() { return busy_; }
+  // Whether a solver run started from a view of `document` (of any document
+  // when null) is still going.
+  bool SolverRunning(const AppDocument* document = nullptr) const;
+  // Whether a command may run now: bound, enabled by its own predicate and,
+  // while the busy flag is set, one of the few that change no project.
+  bool CommandEnabled(const std::string& name, const CommandContext& context) const;
+  // Shows why closing is refused and returns true while a computation holds a
+  // document: the busy flag, or a solver run of `document` (any when null).
+  bool RefuseCloseWhileComputing(const AppDocument* document);
+  // Whether the program may end (main window closed, exit command, desktop
+  // session ending): refused while a computation runs, else the save questions
+  // of the modified projects. False when the program must stay.
+  bool QueryClose();
 
   // The active child window's view; null when no project is open.
   CBrel_WinView* ActiveView() const;

@@ -1,6 +1,8 @@
 // The view's drawing-output commands: DXF and QRD export through the converter
 // programs, and the result viewer Pictor on the project's result table.
 
+#include <QStatusBar>
+
 #include "main/app/wait_cursor.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/acad_version_dialog.h"
@@ -19,7 +21,8 @@ using namespace brel::output;
 void Export(CBrel_WinView& view, const std::function<int(PlotOffset&, const ExportCommandUi&)>& command) {
   WaitCursor wait;
   const ExportCommandUi ui{[&view](CAcadVersionDlg& data) { return AcadVersionDialog::Ask(data, &view.frame()); },
-                           [&wait](bool on) { wait.Set(on); }};
+                           [&wait](bool on) { wait.Set(on); },
+                           [&view](const std::filesystem::path& file) { ShowWrittenFile(view, file); }};
   PlotOffset offset{view.state().plotOffsetX, view.state().plotOffsetY};
   command(offset, ui);
   view.state().plotOffsetX = offset.x;
@@ -31,6 +34,11 @@ void StartViewerOn(CBrel_WinView& view, ViewerColumn column) {
 }
 
 }  // namespace
+
+void ShowWrittenFile(CBrel_WinView& view, const std::filesystem::path& file) {
+  // In the prompt pane's place until the status bar shows another message.
+  view.frame().statusBar()->showMessage(QString::fromStdString(WrittenFileNote(file)));
+}
 
 CompositionSetting CompositionOf(CBrel_WinView& view) {
   double angle = 0.0;

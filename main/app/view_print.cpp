@@ -1,10 +1,14 @@
 #include "main/app/view_print.h"
 
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QPrinter>
+
+#include <array>
+#include <memory>
 
 #include "main/app/command_registry.h"
 #include "main/app/main_frame.h"
@@ -12,113 +16,100 @@
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
 #include "main/model/document.h"
-#include "main/output/print_playback.h"
-#include "main/view/color_contour_map.h"
-#include "platform/numbers.h"
 #include "platform/qt/canvas_qt.h"
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
+// The printer settings the program keeps from one print to the next, made when
+// first printed with.
+class ProgramPrinter {
+ public:
+  QPrinter& Get() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+  }
 
-// The printer settings the program keeps from one print to the next.
-QPrinter& SharedPrinter() {
-  static QPrinter printer(QPrinter::HighResolution);
-  return printer;
-}
-
-// The page composed for the print under way, and the view it belongs to; one
-// print or preview runs at a time.
-struct PrintedPage {
-  const CBrel_WinView* view = nullptr;
-  brel::output::PlotPage page;
+ private:
+  std::unique_ptr<QPrinter> printer_;
 };
 
-PrintedPage& Printed() {
-  static PrintedPage printed;
-  return printed;
-}
-
-void PrintOn(CBrel_WinView& view, QPrinter& printer) {
+// False when the printer could not be opened.
+bool PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
   QPainter painter(&printer);
-  if (!painter.isActive()) return;
+  if (!painter.isActive()) return false;
   brel::QtPainterCanvas canvas(painter, brel::PrintingDeviceOf(printer));
-  PaintPrinterPage(view, canvas);
+  PaintPrinterPage(view, sheet, canvas);
+  return painter.end();
 }
 
 }  // namespace
 
-bool PreparePrinting(CBrel_WinView& view) {
+std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view) {
+  const brel::output::CompositionSetting setting = CompositionOf(view);
+  if (!brel::output::ConfirmSheetShowsModel(view.doc(), setting.viewAngle)) return std::nullopt;
   WaitCursor wait;
   wait.Set(true);
-  brel::output::PlotOffset offset;
-  brel::output::PlotPage page;
-  const bool composed = brel::output::WritePlotFile(view.doc(), CompositionOf(view), offset, page) == 0;
+  PrintedSheet sheet;
+  const bool composed = brel::output::WritePlotFile(view.doc(), setting, sheet.offset, sheet.page) == 0;
   wait.Set(false);
-  if (!composed) return false;
-  view.state().plotOffsetX = offset.x;
-  view.state().plotOffsetY = offset.y;
-  Printed() = {&view, std::move(page)};
-  return view.doc().m_nPageCount >= 1;
+  if (!composed) return std::nullopt;
+  sheet.viewAngle = setting.viewAngle;
+  view.state().plotOffsetX = sheet.offset.x;
+  view.state().plotOffsetY = sheet.offset.y;
+  if (view.doc().m_nPageCount < 1) return std::nullopt;
+  return sheet;
 }
 
-void PaintPrinterPage(CBrel_WinView& view, brel::Canvas& canvas) {
-  if (view.doc().m_nPageCount < 1) return;
-  const brel::CanvasDevice device = canvas.Device();
-  ViewState& state = view.state();
-  state.unitsPerMmX = device.pixelsPerInchX / kMillimetresPerInch;
-  state.unitsPerMmY = device.pixelsPerInchY / kMillimetresPerInch;
-  state.pageRect = ViewRect{0, 0, device.width, device.height};
-  state.printerColourCount = device.colourCount;
-  state.printerTechnology = device.plotter ? 0 : 1;
-  // The colour layers print only on a colour device that is not a plotter.
-  if (device.colourCount > 2 && !device.plotter) {
-    const CBrel_WinDoc& doc = view.doc();
-    if (doc.m_Inf.m_nColorContour == 1)
-      PrintColorContourMap(canvas, doc, state, [&canvas](double x, double y, double height, double,
-                                                         const brel::Cp932String& text, double) {
-        // The legend's values: black, upright, standing on y.
-        brel::CanvasFont font;
-        font.height = brel::TruncateToInt(height);
-        canvas.SetFont(font);
-        canvas.SetTextColour({0, 0, 0});
-        canvas.TextOut(brel::TruncateToInt(x), brel::TruncateToInt(y - height), text);
-      });
-    else if (doc.m_Inf.m_nLandFill == 1)
-      PrintLandFill(canvas, doc, state, 1);
-  }
-  // The composed page is played back over them.
-  if (Printed().view == &view) brel::output::DrawPlotPage(canvas, Printed().page, {state.plotOffsetX, state.plotOffsetY});
+void PaintPrinterPage(CBrel_WinView& view, const PrintedSheet& sheet, brel::Canvas& canvas) {
+  brel::output::DrawPrintedPage(canvas, view.doc(), sheet);
 }
 
-void EndPrinting(CBrel_WinView& view) {
-  if (Printed().view == &view) Printed() = {};
+void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf) {
+  // The sheet's papers in the order of the drawing conditions' list.
+  static constexpr std::array<QPageSize::PageSizeId, PaperSizeTable.size()> kPapers = {
+      QPageSize::A0,     QPageSize::A1,     QPageSize::A2,     QPageSize::A3,     QPageSize::A4,    QPageSize::A5,
+      QPageSize::JisB1,  QPageSize::JisB2,  QPageSize::JisB3,  QPageSize::JisB4,  QPageSize::JisB5};
+  if (inf.m_nPaperSize < 0 || inf.m_nPaperSize >= static_cast<int>(kPapers.size())) return;
+  printer.setPageSize(QPageSize(kPapers[static_cast<std::size_t>(inf.m_nPaperSize)]));
+  printer.setPageOrientation(inf.m_nOrientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  // A printer with a least margin keeps it; the frame lies further in anyway.
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  printer.setFullPage(true);
+}
+
+bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
+  const std::optional<PrintedSheet> sheet = PreparePrinting(view);
+  if (!sheet) return false;
+  SetPageFromSheet(printer, view.doc().m_Inf);
+  if (!choose(printer)) return false;
+  const bool printed = PrintOn(view, *sheet, printer);
+  if (printed && !printer.outputFileName().isEmpty()) ShowWrittenFile(view, printer.outputFileName().toStdString());
+  return printed;
 }
 
 void BindPrintCommands(CommandRegistry& registry) {
-  registry.BindView("FilePrint", [](CBrel_WinView& view) {
-    if (!PreparePrinting(view)) return;
-    QPrinter& printer = SharedPrinter();
-    QPrintDialog dialog(&printer, &view.frame());
-    dialog.setMinMax(1, view.doc().m_nPageCount);
-    if (dialog.exec() == QDialog::Accepted) PrintOn(view, printer);
-    EndPrinting(view);
+  const auto printer = std::make_shared<ProgramPrinter>();
+  registry.BindView("FilePrint", [printer](CBrel_WinView& view) {
+    PrintView(view, printer->Get(), [&view](QPrinter& chosen) {
+      QPrintDialog dialog(&chosen, &view.frame());
+      dialog.setMinMax(1, view.doc().m_nPageCount);
+      return dialog.exec() == QDialog::Accepted;
+    });
   });
-  registry.BindView("FilePrintDirect", [](CBrel_WinView& view) {
-    if (!PreparePrinting(view)) return;
-    PrintOn(view, SharedPrinter());
-    EndPrinting(view);
+  registry.BindView("FilePrintDirect", [printer](CBrel_WinView& view) {
+    PrintView(view, printer->Get(), [](QPrinter&) { return true; });
   });
-  registry.BindView("FilePrintPreview", [](CBrel_WinView& view) {
-    if (!PreparePrinting(view)) return;
-    QPrintPreviewDialog preview(&SharedPrinter(), &view.frame());
+  registry.BindView("FilePrintPreview", [printer](CBrel_WinView& view) {
+    const std::optional<PrintedSheet> sheet = PreparePrinting(view);
+    if (!sheet) return;
+    SetPageFromSheet(printer->Get(), view.doc().m_Inf);
+    QPrintPreviewDialog preview(&printer->Get(), &view.frame());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&view](QPrinter* printer) { PrintOn(view, *printer); });
+                     [&view, &sheet](QPrinter* shown) { PrintOn(view, *sheet, *shown); });
     preview.exec();
-    EndPrinting(view);
   });
-  registry.Bind("FilePrintSetup", [](CommandContext& c) {
-    QPageSetupDialog dialog(&SharedPrinter(), &c.frame);
+  registry.Bind("FilePrintSetup", [printer](CommandContext& c) {
+    QPageSetupDialog dialog(&printer->Get(), &c.frame);
     dialog.exec();
   });
 }

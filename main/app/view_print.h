@@ -1,21 +1,40 @@
 // Printing a view's project: the drawing is composed into the plot file and
-// read back as a page before the print dialog (or the preview) shows; each
-// printed page gets the colour contour map or the land fill on a colour printer
-// and then the plot page played over it; the page is freed when printing or
-// the preview ends. Screen, printer, preview and PDF share one painting path.
+// read back as a page before the print dialog (or the preview) shows, and the
+// printer's page is set to the sheet's paper and orientation; each printed page
+// gets the colour contour map or the land fill on a colour printer and then the
+// plot page played over it. Screen, printer, preview and PDF share one painting
+// path.
 #pragma once
 
+#include <QPrinter>
+
+#include <functional>
+#include <optional>
+
+#include "main/output/print_page.h"
 #include "platform/canvas.h"
 
 class CBrel_WinView;
+class CBrel_Inf;
 class CommandRegistry;
 
-// Composes the drawing for printing; false when nothing can be printed (a
-// message has said why where the composition reports one).
-bool PreparePrinting(CBrel_WinView& view);
+using brel::output::PrintedSheet;
+
+// Composes the drawing for printing; nothing when nothing can be printed (a
+// message has said why where the composition reports one). The sheet is kept
+// while the print or the preview runs.
+std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view);
 // Paints the printed page onto a printing canvas.
-void PaintPrinterPage(CBrel_WinView& view, brel::Canvas& canvas);
-// Frees the page kept since PreparePrinting.
-void EndPrinting(CBrel_WinView& view);
+void PaintPrinterPage(CBrel_WinView& view, const PrintedSheet& sheet, brel::Canvas& canvas);
+
+// The printer's page becomes the sheet's paper (A0..A5, B1..B5 of the drawing
+// conditions) and orientation, the whole paper drawable: the margins of the
+// drawing conditions place the frame on it.
+void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf);
+
+// One print of the view: composes the drawing, sets the printer's page from the
+// sheet, lets `choose` change the printer or cancel (false), and prints the page.
+// True when the page was printed.
+bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose);
 
 void BindPrintCommands(CommandRegistry& registry);

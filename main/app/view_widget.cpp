@@ -67,7 +67,7 @@ CBrel_WinView::~CBrel_WinView() {
 CWaveComputation& CBrel_WinView::waveComputation() {
   if (!wave_) {
     wave_ = std::make_unique<CWaveComputation>(doc(), frame_.app().document.startupDirectory, LinkedSolvers());
-    wave_->resetEditMode = [this] { state_.m_nEditMode = 0; };
+    wave_->resetEditMode = [this] { state_.SetEditMode(kModeNone); };
     wave_->redraw = [this] { Redraw(); };
   }
   return *wave_;

@@ -9,6 +9,7 @@
 // still arrive: they check the BusyFlag and do nothing while it is set.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,9 +21,16 @@ namespace brel {
 class BusyFlag {
  public:
   bool IsSet() const { return set_; }
+  // Told when the flag is set and when it is cleared again (the window shuts
+  // its input while the computation runs).
+  std::function<void(bool set)> changed;
 
  private:
   friend class BusyScope;
+  void Set(bool set) {
+    set_ = set;
+    if (changed) changed(set);
+  }
   bool set_ = false;
 };
 
@@ -30,9 +38,11 @@ class BusyFlag {
 // in which case the scope leaves it alone.
 class BusyScope {
  public:
-  explicit BusyScope(BusyFlag& flag) : flag_(flag), acquired_(!flag.set_) { flag_.set_ = true; }
+  explicit BusyScope(BusyFlag& flag) : flag_(flag), acquired_(!flag.set_) {
+    if (acquired_) flag_.Set(true);
+  }
   ~BusyScope() {
-    if (acquired_) flag_.set_ = false;
+    if (acquired_) flag_.Set(false);
   }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;

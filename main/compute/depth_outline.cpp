@@ -82,7 +82,8 @@ class OutlineWalker {
     return WalkEnd::Endless;
   }
 
- private:
+  // The line a walk takes at `current` after coming from `previous` along
+  // `line`; -1 at a dead end.
   int NextLine(bool forward, int previous, int current, int line) const {
     const int count = links_.counts[current];
     const auto& list = links_.lists[current];
@@ -105,24 +106,55 @@ class OutlineWalker {
     return chosen;
   }
 
+ private:
   const Terrain& terrain_;
   const PointLinks& links_;
 };
 
 enum class Trace { Outline, Skip, Endless, EndsInside };
 
-// The outline of one block in the working frame, first point repeated last.
-Trace TraceOutline(const DepthArea& area, const Terrain& terrain, const OutlineWalker& walker, const BlockStart& block,
-                   std::vector<CPointD>& outline) {
+// Whether the block's point lies on the left of its nearest terrain line, taken
+// from the line's start to its end. Where the point nearest to the block is
+// inside the line, the line's own side answers. Where it is an end of the line,
+// the line's direction alone says nothing (the block may lie far beyond the
+// line's extension, as it does beside a coast of many short steep steps): the
+// corner the outline turns at that end answers instead.
+bool BlockOnTheLeft(const Terrain& terrain, const OutlineWalker& walker, const BlockStart& block) {
   const TerrainLine& near = terrain.lines[block.line];
-  // The walk starts so that the block's point lies on the left of the first edge.
+  double fx = 0.0, fy = 0.0;
+  if (ProjectOnSegment(near.sx, near.sy, near.ex, near.ey, block.x, block.y, fx, fy, 1) != 0) {
+    const bool atStart = Distance(block.x - near.sx, block.y - near.sy) <= Distance(block.x - near.ex, block.y - near.ey);
+    const int corner = atStart ? near.start : near.end;
+    const int other = atStart ? near.end : near.start;
+    const int next = walker.NextLine(true, other, corner, block.line);
+    if (next >= 0) {
+      // The land on the left of the walk other -> corner -> beyond is the
+      // sector turning counter-clockwise from the way on to the way back.
+      const TerrainLine& l = terrain.lines[next];
+      const TerrainPoint& apex = terrain.points[corner];
+      const TerrainPoint& back = terrain.points[other];
+      const TerrainPoint& beyond = terrain.points[l.start == corner ? l.end : l.start];
+      const bool cornerLeft = AngleBetween(apex.x, apex.y, block.x, block.y, beyond.x, beyond.y) <
+                              AngleBetween(apex.x, apex.y, back.x, back.y, beyond.x, beyond.y);
+      // That walk runs along the line from its end when the corner is its start.
+      return atStart ? !cornerLeft : cornerLeft;
+    }
+  }
   double a1 = std::atan2(near.ey - near.sy, near.ex - near.sx);
   double a2 = std::atan2(block.y - near.sy, block.x - near.sx);
   if (a1 < 0) a1 += 2 * kPi;
   if (a2 < 0) a2 += 2 * kPi;
   double d = a1 - a2;
-  bool left = d > kPi || (-kPi <= d && d <= 0);
-  std::vector<int> chain = left ? std::vector<int>{near.start, near.end} : std::vector<int>{near.end, near.start};
+  return d > kPi || (-kPi <= d && d <= 0);
+}
+
+// The outline of one block in the working frame, first point repeated last.
+Trace TraceOutline(const DepthArea& area, const Terrain& terrain, const OutlineWalker& walker, const BlockStart& block,
+                   std::vector<CPointD>& outline) {
+  const TerrainLine& near = terrain.lines[block.line];
+  // The walk starts so that the block's point lies on the left of the first edge.
+  std::vector<int> chain = BlockOnTheLeft(terrain, walker, block) ? std::vector<int>{near.start, near.end}
+                                                                   : std::vector<int>{near.end, near.start};
 
   WalkEnd end = walker.Walk(true, chain[0], chain[1], block.line, chain[0], chain);
   if (end == WalkEnd::Endless) return Trace::Endless;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "main/compute/wave_formulas.h"
@@ -70,18 +72,59 @@ CSolverThreadWnd::CSolverThreadWnd(const SolverParamBlock& source, const SolverE
   run_->record.startupDirectory = run_->startup.c_str();
 }
 
+namespace {
+
+// Every solver thread the process started, with the end flag of its run (which
+// keeps the run alive). A thread is joined once its run has ended, never detached.
+using EndFlag = std::shared_ptr<const std::atomic<bool>>;
+struct SolverThreads {
+  // A program that did not wait for its runs waits for them as it ends.
+  ~SolverThreads() {
+    for (auto& entry : threads) entry.second.join();
+  }
+  std::mutex mutex;
+  std::vector<std::pair<EndFlag, std::thread>> threads;
+};
+
+SolverThreads& Threads() {
+  static SolverThreads threads;
+  return threads;
+}
+
+// Takes the threads whose end flags `take` picks out of the list; the caller joins them.
+template <class Pick>
+std::vector<std::thread> TakeThreads(Pick take) {
+  std::vector<std::thread> taken;
+  SolverThreads& all = Threads();
+  std::lock_guard lock(all.mutex);
+  for (auto it = all.threads.begin(); it != all.threads.end();) {
+    if (take(*it->first)) {
+      taken.push_back(std::move(it->second));
+      it = all.threads.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
+void JoinThreads(std::vector<std::thread> threads) {
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
 CSolverThreadWnd::~CSolverThreadWnd() {
-  if (!thread_.joinable()) return;
-  // A run still going on keeps its own copy of the record alive; it is left to end.
-  if (run_->ended.load()) thread_.join();
-  else thread_.detach();
+  // A run still going keeps its thread in the process's list until it has ended.
+  if (run_->ended.load()) Wait();
 }
 
 int CSolverThreadWnd::Start(SolverEntry entry) {
-  if (!entry || thread_.joinable()) return -1;
+  if (!entry || run_->started.load()) return -1;
+  JoinThreads(TakeThreads([](const std::atomic<bool>& ended) { return ended.load(); }));
   std::shared_ptr<Run> run = run_;
   run->started = true;
-  thread_ = std::thread([run, entry] {
+  std::thread thread([run, entry] {
     int code = 1;
     try {
       code = entry(&run->record);
@@ -92,6 +135,9 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
     run->exitCode = code;
     run->ended = true;
   });
+  SolverThreads& all = Threads();
+  std::lock_guard lock(all.mutex);
+  all.threads.emplace_back(EndFlag(run_, &run_->ended), std::move(thread));
   return 0;
 }
 
@@ -104,7 +150,19 @@ bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->
 int CSolverThreadWnd::ExitCode() const { return run_->ended.load() ? run_->exitCode.load() : -1; }
 
 void CSolverThreadWnd::Wait() {
-  if (thread_.joinable()) thread_.join();
+  JoinThreads(TakeThreads([this](const std::atomic<bool>& ended) { return &ended == &run_->ended; }));
+}
+
+bool CSolverThreadWnd::AnyRunning() {
+  SolverThreads& all = Threads();
+  std::lock_guard lock(all.mutex);
+  return std::any_of(all.threads.begin(), all.threads.end(),
+                     [](const auto& entry) { return !entry.first->load(); });
+}
+
+void CSolverThreadWnd::JoinAll(const std::function<void()>& whileRunning) {
+  while (AnyRunning()) whileRunning();
+  JoinThreads(TakeThreads([](const std::atomic<bool>&) { return true; }));
 }
 
 const SolverParamBlock& CSolverThreadWnd::Record() const { return run_->record; }

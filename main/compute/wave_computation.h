@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "main/compute/solver_entries.h"
 #include "main/model/document.h"
@@ -18,7 +17,9 @@
 
 // Holds a solver run: its own deep copy of the parameter record and the worker
 // thread that runs a library entry on it. The copy lives as long as the thread
-// needs it, even when the holder is dropped while the thread still runs.
+// needs it, even when the holder is dropped while the thread still runs. The
+// threads themselves belong to the process: none is left running or unjoined
+// when the program ends (JoinAll).
 class CSolverThreadWnd {
  public:
   CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries);
@@ -42,12 +43,18 @@ class CSolverThreadWnd {
   void Wait();
   const SolverParamBlock& Record() const;
 
+  // Whether any run of the process is still going.
+  static bool AnyRunning();
+  // Waits until every run of the process has ended and joins their threads;
+  // `whileRunning` is called between looks (the window keeps its events
+  // flowing: a run's progress box and questions need them).
+  static void JoinAll(const std::function<void()>& whileRunning);
+
  private:
   struct Run;
   int Start(SolverEntry entry);
   std::shared_ptr<Run> run_;
   SolverEntries entries_;
-  std::thread thread_;
 };
 
 class CWaveComputation {

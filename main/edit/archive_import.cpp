@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/model/archive.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace {
@@ -364,6 +365,8 @@ void Apply(CBrel_WinDoc& doc, const ImportedProject& t) {
 std::optional<CAveArea> ReadCompanionAreas(const std::filesystem::path& archivePath) {
   std::filesystem::path path = archivePath;
   path.replace_extension("pvx");
+  // Archives copied from other systems often carry upper-case names (BAY.PVX).
+  path = brel::ResolveNoCase(path);
   std::optional<std::string> bytes = ReadArchiveBytes(path);
   if (!bytes) return std::nullopt;
   DocumentContext none;

@@ -67,12 +67,13 @@ int ReleasedClass(int mode) {
 bool SelectInside(EditContext& c, int mode, const CPointList* polygon) {
   CBrel_WinDoc& doc = c.doc;
   double angle = -doc.m_Inf.m_dAreaRotation;
-  if (mode == 113) return doc.m_DigitalMap.SelectNodesInPolygon(AreaOrigin(doc), angle, polygon) != 0;
-  if (mode == 108) return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+  if (mode == kModeDigitalMapAreaDelete) return doc.m_DigitalMap.SelectNodesInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+  if (mode == kModeContourAreaDelete)
+    return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaOrigin(doc), angle, polygon) != 0;
   int winding = PolygonWinding(polygon);
   auto inside = [&](const CPointD& p) { return PointInPointList(p.x, p.y, winding, polygon) == 0; };
   std::vector<int> chosen;
-  if (mode == 49) {
+  if (mode == kModePointAreaDelete) {
     doc.m_Sokuten.ForEachInUse([&](int i, const CSokutenZokusei& p) {
       if (p.GetLinkCount() == 0 && inside(p.GetPoint())) chosen.push_back(i);
     });
@@ -98,15 +99,15 @@ std::vector<int> Flagged(const std::vector<int>& flags) {
 
 void ApplyInside(EditContext& c, int mode) {
   CBrel_WinDoc& doc = c.doc;
-  if (mode == 113) {
+  if (mode == kModeDigitalMapAreaDelete) {
     doc.m_DigitalMap.EraseSelectedNodes();
-  } else if (mode == 108) {
+  } else if (mode == kModeContourAreaDelete) {
     doc.m_ResultContGroup[ValueKind(doc)].DeleteSelectedInPolygon();
-  } else if (mode == 49) {
+  } else if (mode == kModePointAreaDelete) {
     for (int point : Flagged(c.view.m_pPointSel)) doc.m_Sokuten.DeletePoint(point);
   } else {
     for (int index : Flagged(c.view.m_pLineSel)) {
-      if (mode == 48) {
+      if (mode == kModeLineAreaDelete) {
         doc.m_Line.DeleteLine(index);
         continue;
       }
@@ -120,9 +121,9 @@ void ApplyInside(EditContext& c, int mode) {
 }
 
 void UndoSelection(EditContext& c, int mode) {
-  if (mode == 113)
+  if (mode == kModeDigitalMapAreaDelete)
     c.doc.m_DigitalMap.RestoreSelectedNodes();
-  else if (mode == 108)
+  else if (mode == kModeContourAreaDelete)
     c.doc.m_ResultContGroup[ValueKind(c.doc)].ClearSelection();
   else
     ClearSelectionFlags(c);
@@ -175,7 +176,7 @@ bool ContourLevelAt(const CBrel_WinDoc& doc, double x, double y, double& level) 
 void OnClickDigitalMapFill(EditContext& c, double x, double y) {
   int node = NodeAt(c.doc, x, y);
   if (node < 0) return;
-  bool depthMap = c.view.m_nEditMode == 111;
+  bool depthMap = c.view.m_nEditMode == kModeDepthMapFill;
   c.view.m_nFillBaseNode = node;
   (depthMap ? c.doc.m_Inf.m_ptDepthMapBase : c.doc.m_Inf.m_ptResultMapBase) = c.doc.m_DigitalMap.GetNode(node).GetPoint();
   MarkDigitalMapCells(c.doc, depthMap ? 1 : 0);
@@ -251,7 +252,7 @@ int OnRClickContourRunDelete(EditContext& c) {
   for (int i = 0; i < group.GetLineCount() && !selected; ++i)
     for (int j = 0; j + 1 < group.GetPointCount(i); ++j)
       if (group.GetPoint(i, j).selected) selected = true;
-  c.view.m_nEditMode = c.view.m_nPrevEditMode = 0;
+  c.view.EndEditMode();
   if (!selected) return 0;
   if (brel::ShowMessage("選択線分を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
       brel::MsgAnswer::Yes) {
@@ -318,16 +319,17 @@ int OnRClickAverageAreaSet(EditContext& c) {
 }
 
 void BindAreaSteps(EditModeTable& t) {
-  for (int mode : {111, 120}) t.BindClick(mode, WorldStep<OnClickDigitalMapFill>());
-  t.BindClick(104, WorldStep<OnClickDigitalMapToggle>());
-  t.BindClick(105, WorldStep<OnClickContourInsert>());
-  t.BindClick(106, WorldStep<OnClickContourValue>());
-  t.BindClick(107, WorldStep<OnClickContourRunSelect>());
-  t.BindConfirm(107, OnRClickContourRunDelete);
-  for (int mode : kAreaPolygonModes) {
+  for (EditMode mode : {kModeDepthMapFill, kModeResultMapFill})
+    t.BindClick(mode, WorldStep<OnClickDigitalMapFill>());
+  t.BindClick(kModeDigitalMapToggle, WorldStep<OnClickDigitalMapToggle>());
+  t.BindClick(kModeContourInsert, WorldStep<OnClickContourInsert>());
+  t.BindClick(kModeContourValue, WorldStep<OnClickContourValue>());
+  t.BindClick(kModeContourRunDelete, WorldStep<OnClickContourRunSelect>());
+  t.BindConfirm(kModeContourRunDelete, OnRClickContourRunDelete);
+  for (EditMode mode : kAreaPolygonModes) {
     t.BindClick(mode, WorldStep<OnClickAreaVertex>());
     t.BindConfirm(mode, OnRClickAreaApply);
   }
-  t.BindClick(121, WorldStep<OnClickAverageAreaVertex>());
-  t.BindConfirm(121, OnRClickAverageAreaSet);
+  t.BindClick(kModeAverageAreaSet, WorldStep<OnClickAverageAreaVertex>());
+  t.BindConfirm(kModeAverageAreaSet, OnRClickAverageAreaSet);
 }

@@ -20,9 +20,8 @@ void OnClickContourInsert(EditContext& c, double x, double y);      // mode 105
 void OnClickContourValue(EditContext& c, double x, double y);       // mode 106
 void OnClickContourRunSelect(EditContext& c, double x, double y);   // mode 107
 int OnRClickContourRunDelete(EditContext& c);                       // mode 107
-// The modes that draw a polygon and release or delete what lies inside it.
-inline constexpr int kAreaPolygonModes[] = {42, 48, 49, 52, 108, 113, 132};
-// In those modes: a vertex of the polygon, and applying it (-1 when no polygon
+// In the modes that draw a polygon and release or delete what lies inside it
+// (kAreaPolygonModes): a vertex of the polygon, and applying it (-1 when no polygon
 // is open, else 0; the mode stays).
 void OnClickAreaVertex(EditContext& c, double x, double y);
 int OnRClickAreaApply(EditContext& c);

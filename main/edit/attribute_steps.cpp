@@ -19,7 +19,10 @@ enum : int {
   kAuxiliaryOnly = 5,
 };
 
-bool IsAuxiliaryMode(int mode) { return mode == 133 || mode == 129 || mode == 130 || mode == 131 || mode == 134 || mode == 135; }
+bool IsAuxiliaryMode(int mode) {
+  return mode == kModeAuxLineSet || mode == kModeAuxRunStart || mode == kModeAuxRunEnd || mode == kModeAuxLineRelease ||
+         mode == kModeAuxRunReleaseStart || mode == kModeAuxRunReleaseEnd;
+}
 
 void SetClass(CBrel_WinDoc& doc, int index, int lineClass, int boundary) {
   CLineZokusei line = doc.m_Line.GetAt(index);
@@ -40,10 +43,10 @@ void SetPointHeight(CBrel_WinDoc& doc, int point, double height) {
 
 // The end of a run mode: picks and selection cleared, back to the first mode of
 // the pair, the view redrawn.
-void EndRun(EditContext& c, int backMode) {
+void EndRun(EditContext& c, EditMode backMode) {
   c.ClearPicks();
   ClearSelectionFlags(c);
-  c.view.m_nEditMode = backMode;
+  c.view.SetEditMode(backMode);
   c.port.Redraw();
 }
 
@@ -134,7 +137,7 @@ void SetOnPickedLine(EditContext& c, double x, double y, AskLineChange ask) {
 
 // The value of every line of the run to the terrain line nearest the click,
 // offering the first line's.
-void SetOnRun(EditContext& c, double x, double y, AskLineChange ask, int backMode) {
+void SetOnRun(EditContext& c, double x, double y, AskLineChange ask, EditMode backMode) {
   LineRun run;
   if (!SelectPickedRun(c, x, y, kTerrainOnly, run)) return;
   LineChange change;
@@ -169,7 +172,7 @@ std::vector<int> DepthLineChain(const CBrel_WinDoc& doc, int picked) {
 }
 
 void OnClickDepthLine(EditContext& c, double x, double y) {
-  bool release = c.view.m_nEditMode == 41;
+  bool release = c.view.m_nEditMode == kModeDepthLineRelease;
   int picked = c.doc.m_Line.FindNearLineOfClass(x, y, release ? kDepthOnly : kPlainOrDepth);
   if (picked < 0) return;
   c.view.m_nPickLine = picked;
@@ -226,7 +229,7 @@ int OnRClickDepthLineSet(EditContext& c) {
 }
 
 void OnClickTerrainLineSet(EditContext& c, double x, double y) {
-  bool auxiliary = c.view.m_nEditMode == 133;
+  bool auxiliary = c.view.m_nEditMode == kModeAuxLineSet;
   if (PickLineEnd(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain) != 0) return;
   c.view.m_nPickPoint = -1;
   CGroundHeightDlg dlg;
@@ -247,12 +250,14 @@ void OnClickTerrainRunStart(EditContext& c, double x, double y) {
   int mode = c.view.m_nEditMode;
   if (PickLineEnd(c, x, y, IsAuxiliaryMode(mode) ? kPlainOrAuxiliary : kPlainOrTerrain) != 0) return;
   c.view.m_nSecondPoint = c.view.m_nPickPoint = -1;
-  c.view.m_nEditMode = mode == 53 ? 58 : mode == 54 ? 55 : 130;
+  c.view.SetEditMode(mode == kModeBoundaryRunStart       ? kModeBoundaryRunEnd
+                     : mode == kModeGroundHeightRunStart ? kModeGroundHeightRunEnd
+                                                         : kModeAuxRunEnd);
 }
 
 void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
   int mode = c.view.m_nEditMode;
-  bool auxiliary = mode == 130;
+  bool auxiliary = mode == kModeAuxRunEnd;
   LineRun run;
   if (!SelectRun(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain, run)) return;
   c.view.m_nSecondPoint = run.points.back();
@@ -264,11 +269,14 @@ void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
     for (int line : run.lines) SetClass(c.doc, line, auxiliary ? kAuxiliaryLine : kTerrainLine, dlg.m_nChoice);
     c.Modified();
   }
-  EndRun(c, mode == 58 ? 53 : mode == 55 ? 54 : 129);
+  EndRun(c, mode == kModeBoundaryRunEnd       ? kModeBoundaryRunStart
+            : mode == kModeGroundHeightRunEnd ? kModeGroundHeightRunStart
+                                              : kModeAuxRunStart);
 }
 
 void OnClickTerrainLineRelease(EditContext& c, double x, double y) {
-  int line = c.doc.m_Line.FindNearLineOfClass(x, y, c.view.m_nEditMode == 131 ? kAuxiliaryOnly : kTerrainOnly);
+  int line =
+      c.doc.m_Line.FindNearLineOfClass(x, y, c.view.m_nEditMode == kModeAuxLineRelease ? kAuxiliaryOnly : kTerrainOnly);
   if (line < 0) return;
   SetClass(c.doc, line, kPlainLine, kGroundHeightLine);
   c.Modified();
@@ -277,12 +285,15 @@ void OnClickTerrainLineRelease(EditContext& c, double x, double y) {
 
 void OnClickRunStart(EditContext& c, double x, double y) {
   int mode = c.view.m_nEditMode;
-  if (PickLineEnd(c, x, y, mode == 134 ? kAuxiliaryOnly : kTerrainOnly) != 0) return;
-  c.view.m_nEditMode = mode == 56 ? 57 : mode == 134 ? 135 : mode == 330 ? 331 : 341;
+  if (PickLineEnd(c, x, y, mode == kModeAuxRunReleaseStart ? kAuxiliaryOnly : kTerrainOnly) != 0) return;
+  c.view.SetEditMode(mode == kModeTerrainRunReleaseStart ? kModeTerrainRunReleaseEnd
+                     : mode == kModeAuxRunReleaseStart   ? kModeAuxRunReleaseEnd
+                     : mode == kModeReflectivityRunStart ? kModeReflectivityRunEnd
+                                                         : kModeTransmissivityRunEnd);
 }
 
 void OnClickReleaseRunEnd(EditContext& c, double x, double y) {
-  bool auxiliary = c.view.m_nEditMode == 135;
+  bool auxiliary = c.view.m_nEditMode == kModeAuxRunReleaseEnd;
   LineRun run;
   if (!SelectPickedRun(c, x, y, auxiliary ? kAuxiliaryOnly : kTerrainOnly, run)) return;
   if (brel::ShowMessage("選択したﾃﾞｰﾀを解除します。", "解除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
@@ -291,25 +302,35 @@ void OnClickReleaseRunEnd(EditContext& c, double x, double y) {
     c.Modified();
     c.doc.RebuildPointLinks(auxiliary ? 3 : 1);
   }
-  EndRun(c, auxiliary ? 134 : 56);
+  EndRun(c, auxiliary ? kModeAuxRunReleaseStart : kModeTerrainRunReleaseStart);
 }
 
 void OnClickReflectionSet(EditContext& c, double x, double y) { SetOnPickedLine(c, x, y, AskReflectionKind); }
-void OnClickReflectionRunEnd(EditContext& c, double x, double y) { SetOnRun(c, x, y, AskReflectionKind, 330); }
+void OnClickReflectionRunEnd(EditContext& c, double x, double y) {
+  SetOnRun(c, x, y, AskReflectionKind, kModeReflectivityRunStart);
+}
 void OnClickTransmissionSet(EditContext& c, double x, double y) { SetOnPickedLine(c, x, y, AskTransmissivity); }
-void OnClickTransmissionRunEnd(EditContext& c, double x, double y) { SetOnRun(c, x, y, AskTransmissivity, 340); }
+void OnClickTransmissionRunEnd(EditContext& c, double x, double y) {
+  SetOnRun(c, x, y, AskTransmissivity, kModeTransmissivityRunStart);
+}
 
 void BindAttributeSteps(EditModeTable& t) {
-  for (int mode : {40, 41}) t.BindClick(mode, WorldStep<OnClickDepthLine>());
-  t.BindConfirm(40, OnRClickDepthLineSet);
-  for (int mode : {50, 133}) t.BindClick(mode, WorldStep<OnClickTerrainLineSet>());
-  for (int mode : {53, 54, 129}) t.BindClick(mode, WorldStep<OnClickTerrainRunStart>());
-  for (int mode : {58, 55, 130}) t.BindClick(mode, WorldStep<OnClickTerrainRunEnd>());
-  for (int mode : {51, 131}) t.BindClick(mode, WorldStep<OnClickTerrainLineRelease>());
-  for (int mode : {56, 134, 330, 340}) t.BindClick(mode, WorldStep<OnClickRunStart>());
-  for (int mode : {57, 135}) t.BindClick(mode, WorldStep<OnClickReleaseRunEnd>());
-  t.BindClick(205, WorldStep<OnClickReflectionSet>());
-  t.BindClick(331, WorldStep<OnClickReflectionRunEnd>());
-  t.BindClick(230, WorldStep<OnClickTransmissionSet>());
-  t.BindClick(341, WorldStep<OnClickTransmissionRunEnd>());
+  for (EditMode mode : {kModeDepthLineSet, kModeDepthLineRelease}) t.BindClick(mode, WorldStep<OnClickDepthLine>());
+  t.BindConfirm(kModeDepthLineSet, OnRClickDepthLineSet);
+  for (EditMode mode : {kModeTerrainLineSet, kModeAuxLineSet}) t.BindClick(mode, WorldStep<OnClickTerrainLineSet>());
+  for (EditMode mode : {kModeBoundaryRunStart, kModeGroundHeightRunStart, kModeAuxRunStart})
+    t.BindClick(mode, WorldStep<OnClickTerrainRunStart>());
+  for (EditMode mode : {kModeBoundaryRunEnd, kModeGroundHeightRunEnd, kModeAuxRunEnd})
+    t.BindClick(mode, WorldStep<OnClickTerrainRunEnd>());
+  for (EditMode mode : {kModeTerrainLineRelease, kModeAuxLineRelease})
+    t.BindClick(mode, WorldStep<OnClickTerrainLineRelease>());
+  for (EditMode mode :
+       {kModeTerrainRunReleaseStart, kModeAuxRunReleaseStart, kModeReflectivityRunStart, kModeTransmissivityRunStart})
+    t.BindClick(mode, WorldStep<OnClickRunStart>());
+  for (EditMode mode : {kModeTerrainRunReleaseEnd, kModeAuxRunReleaseEnd})
+    t.BindClick(mode, WorldStep<OnClickReleaseRunEnd>());
+  t.BindClick(kModeReflectivity, WorldStep<OnClickReflectionSet>());
+  t.BindClick(kModeReflectivityRunEnd, WorldStep<OnClickReflectionRunEnd>());
+  t.BindClick(kModeTransmissivity, WorldStep<OnClickTransmissionSet>());
+  t.BindClick(kModeTransmissivityRunEnd, WorldStep<OnClickTransmissionRunEnd>());
 }

@@ -90,12 +90,12 @@ DigitizerViewReading::DigitizerViewReading(CBrel_WinDoc& doc, ViewState& view, C
     : doc_(doc), view_(view), calib_(calib), port_(port), reader_(port), fitAll_(std::move(fitAll)), notify_(std::move(notify)) {}
 
 void DigitizerViewReading::OnDigitizerPointRead() {
-  view_.m_nEditMode = kPointReadingMode;
+  view_.SetEditMode(kPointReadingMode);
   StartDigitizer(1);
 }
 
 void DigitizerViewReading::OnDigitizerLineRead() {
-  view_.m_nEditMode = kLineReadingMode;
+  view_.SetEditMode(kLineReadingMode);
   view_.m_ptRubberEnd = CPointD(kUnsetEnd, kUnsetEnd);
   view_.m_nDigitizerPrevPoint = -1;
   StartDigitizer(2);
@@ -111,7 +111,17 @@ void DigitizerViewReading::StartDigitizer(int mode) {
 }
 
 void DigitizerViewReading::StopDigitizer() {
-  view_.m_nEditMode = 0;
+  view_.SetEditMode(kModeNone);
+  EndReading();
+}
+
+bool DigitizerViewReading::StopOutsideItsModes() {
+  if (!reading_ || view_.InMode(kPointReadingMode, kLineReadingMode)) return false;
+  EndReading();
+  return true;
+}
+
+void DigitizerViewReading::EndReading() {
   view_.m_nDigitizerPrevPoint = -1;
   view_.m_ptRubberEnd = CPointD(0.0, 0.0);
   reading_ = false;

@@ -62,14 +62,13 @@ class CDigitizerSetup {
   DigitizerPort& port_;
   DigitizerReader reader_;
   std::function<void()> notify_;
-  bool reading_ = false;
 };
 
 // The view's point and line reading.
 class DigitizerViewReading {
  public:
-  static constexpr int kPointReadingMode = 360;
-  static constexpr int kLineReadingMode = 370;
+  static constexpr EditMode kPointReadingMode = kModeTabletPoints;
+  static constexpr EditMode kLineReadingMode = kModeTabletLines;
   static constexpr double kUnsetEnd = -99999999.999;
 
   // The reading keeps its mode, chain point and chain position in the view's
@@ -82,6 +81,9 @@ class DigitizerViewReading {
   void OnDigitizerLineRead();
   void StartDigitizer(int mode);
   void StopDigitizer();
+  // The mode left the reading modes (another command, a right click): the
+  // reading ends and the mode stays. True when a reading ended.
+  bool StopOutsideItsModes();
   // Applies the records read so far. A reader that ended on a receive error
   // (reported once) ends the reading: edit mode 0.
   void OnDigitizerData();
@@ -98,6 +100,7 @@ class DigitizerViewReading {
   int readingMode = 1;  // 1 points, 2 lines
 
  private:
+  void EndReading();
   CBrel_WinDoc& doc_;
   ViewState& view_;
   CDigitizerCalib& calib_;

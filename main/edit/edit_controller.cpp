@@ -18,72 +18,71 @@ ViewRect Normalized(const ViewRect& r) {
 
 bool Small(const ViewRect& r) { return r.right - r.left < 10 || r.bottom - r.top < 10; }
 
-bool IsOneOf(int mode, std::initializer_list<int> modes) {
-  return std::find(modes.begin(), modes.end(), mode) != modes.end();
-}
-
 // Shortest mesh side on the screen that a drag snaps to; below it the
 // rectangle is left as dragged.
 constexpr double kMinMeshStep = 1e-9;
 
-// Snaps one side of the drag to whole meshes of `step` logical units from `from`.
+// Snaps one side of the drag to whole meshes of `step` logical units from `from`,
+// in whichever direction it was dragged: the length is snapped, then the sign
+// put back, so a drag up or left spans as many meshes as one down or right.
 int SnapToMeshes(int from, int to, double step) {
-  int n = brel::TruncateToInt((to - from) / step);
-  return from + brel::TruncateToInt(n * step + 0.5);
+  int n = brel::TruncateToInt(std::abs(to - from) / step);
+  int length = brel::TruncateToInt(n * step + 0.5);
+  return to < from ? from - length : from + length;
 }
 
 }  // namespace
 
 const std::vector<EditCommand>& EditModeCommands() {
   static const std::vector<EditCommand> commands = {
-      {32780, 32, 0, -1},
-      {32790, 100, 0, -1},
-      {32791, 1, 0, -1},
-      {32792, 200, kCmdClearPointPicks, -1},
-      {32801, 0, 0, -1},
-      {32802, 315, kCmdClearPointPicks | kCmdLineFlags, -1},
-      {32803, 380, kCmdClearPointPicks, -1},
-      {32804, 381, 0, -1},
-      {32805, 383, kCmdClearPointPicks, -1},
-      {32873, 384, kCmdClearPointPicks, -1},
-      {32874, 385, kCmdClearPointPicks | kCmdLineFlags, -1},
-      {32807, 2, 0, -1},
-      {32808, 300, kCmdClearPointPicks, 0},
-      {32809, 310, kCmdClearPointPicks, -1},
-      {32810, 320, 0, 0},
-      {32811, 44, kCmdLineFlags, -1},
-      {32812, 48, kCmdDropArea | kCmdLineFlags, -1},
-      {32813, 101, 0, -1},
-      {32816, 102, 0, -1},
-      {32814, 350, kCmdClearPointPicks | kCmdPointFlags, -1},
-      {32815, 5, kCmdPointFlags, 0},
-      {32818, 49, kCmdDropArea | kCmdPointFlags, 0},
-      {32822, 40, kCmdLineFlags, 0},
-      {32823, 41, 0, 0},
-      {32824, 42, kCmdDropArea | kCmdLineFlags, -1},
-      {32826, 50, kCmdClearPointPicks, 0},
-      {32825, 53, kCmdClearPointPicks | kCmdLineFlags, 2},
-      {32827, 54, kCmdClearPointPicks | kCmdLineFlags, 0},
-      {32875, 51, 0, -1},
-      {32876, 56, kCmdClearPointPicks | kCmdLineFlags, 1},
-      {32829, 52, kCmdDropArea | kCmdLineFlags, -1},
-      {32830, 133, kCmdClearPointPicks, 0},
-      {32831, 129, kCmdClearPointPicks | kCmdLineFlags, 0},
-      {32877, 131, 0, -1},
-      {32878, 134, kCmdClearPointPicks | kCmdLineFlags, 3},
-      {32833, 132, kCmdDropArea | kCmdLineFlags, -1},
-      {32837, 60, 0, -1},
-      {32838, 90, 0, -1},
-      {32839, 205, 0, -1},
-      {32840, 330, kCmdClearPointPicks | kCmdLineFlags, 1},
-      {32841, 230, 0, -1},
-      {32842, 340, kCmdClearPointPicks | kCmdLineFlags, 1},
-      {32843, 121, 0, -1},
-      {32844, 122, 0, -1},
-      {32845, 109, 0, -1},
-      {32846, -1, 0, -1},
-      {32847, 110, 0, -1},
-      {32848, -1, 0, -1},
+      {"MeasureMode", kModeMeasureStart, 0, -1},
+      {"FramePlaceMode", kModeSheetCentre, 0, -1},
+      {"AddPointMode", kModePointAdd, 0, -1},
+      {"AddLineMode", kModeLineAddStart, kCmdClearPointPicks, -1},
+      {"PointCoordInput", kModeNone, 0, -1},
+      {"IntersectionMode", kModeIntersection, kCmdClearPointPicks | kCmdLineFlags, -1},
+      {"StretchPointMode", kModeStretchPoint, kCmdClearPointPicks, -1},
+      {"PerpendicularMode", kModePerpendicularLine, 0, -1},
+      {"AngleDistanceMode", kModeAngleDistance, kCmdClearPointPicks, -1},
+      {"OffsetLineMode", kModeOffsetLine, kCmdClearPointPicks, -1},
+      {"OffsetRunMode", kModeOffsetRunStart, kCmdClearPointPicks | kCmdLineFlags, -1},
+      {"ConnectMode", kModeJoinStart, 0, -1},
+      {"SplitLineMode", kModeSplitLine, kCmdClearPointPicks, 0},
+      {"MergeLineMode", kModeMergeFirst, kCmdClearPointPicks, -1},
+      {"EndPointChangeMode", kModeEndChangePick, 0, 0},
+      {"DeleteLinesMode", kModeLineDelete, kCmdLineFlags, -1},
+      {"DeleteLinesInAreaMode", kModeLineAreaDelete, kCmdDropArea | kCmdLineFlags, -1},
+      {"MovePointByCoordsMode", kModePointCoords, 0, -1},
+      {"MovePointByMouseMode", kModePointDragPick, 0, -1},
+      {"StretchMoveMode", kModeShiftLine, kCmdClearPointPicks | kCmdPointFlags, -1},
+      {"DeletePointsMode", kModePointDelete, kCmdPointFlags, 0},
+      {"DeletePointsInAreaMode", kModePointAreaDelete, kCmdDropArea | kCmdPointFlags, 0},
+      {"DepthLineSetMode", kModeDepthLineSet, kCmdLineFlags, 0},
+      {"DepthLineReleaseMode", kModeDepthLineRelease, 0, 0},
+      {"DepthLineAreaReleaseMode", kModeDepthLineAreaRelease, kCmdDropArea | kCmdLineFlags, -1},
+      {"TerrainLineSetMode", kModeTerrainLineSet, kCmdClearPointPicks, 0},
+      {"TerrainRunValidityMode", kModeBoundaryRunStart, kCmdClearPointPicks | kCmdLineFlags, 2},
+      {"TerrainRunHeightMode", kModeGroundHeightRunStart, kCmdClearPointPicks | kCmdLineFlags, 0},
+      {"TerrainLineReleaseMode", kModeTerrainLineRelease, 0, -1},
+      {"TerrainRunReleaseMode", kModeTerrainRunReleaseStart, kCmdClearPointPicks | kCmdLineFlags, 1},
+      {"TerrainAreaReleaseMode", kModeTerrainLineAreaRelease, kCmdDropArea | kCmdLineFlags, -1},
+      {"AuxLineSetMode", kModeAuxLineSet, kCmdClearPointPicks, 0},
+      {"AuxRunSetMode", kModeAuxRunStart, kCmdClearPointPicks | kCmdLineFlags, 0},
+      {"AuxLineReleaseMode", kModeAuxLineRelease, 0, -1},
+      {"AuxRunReleaseMode", kModeAuxRunReleaseStart, kCmdClearPointPicks | kCmdLineFlags, 3},
+      {"AuxAreaReleaseMode", kModeAuxLineAreaRelease, kCmdDropArea | kCmdLineFlags, -1},
+      {"TerrainBlockSetMode", kModeBlockSet, 0, -1},
+      {"TerrainBlockReleaseMode", kModeBlockRelease, 0, -1},
+      {"ReflectionSetMode", kModeReflectivity, 0, -1},
+      {"ReflectionRunMode", kModeReflectivityRunStart, kCmdClearPointPicks | kCmdLineFlags, 1},
+      {"TransmissionSetMode", kModeTransmissivity, 0, -1},
+      {"TransmissionRunMode", kModeTransmissivityRunStart, kCmdClearPointPicks | kCmdLineFlags, 1},
+      {"AverageAreaSetMode", kModeAverageAreaSet, 0, -1},
+      {"AverageAreaReleaseMode", kModeAverageAreaRelease, 0, -1},
+      {"NorthArrowSetMode", kModeNorthArrow, 0, -1},
+      {"NorthArrowClear", std::nullopt, 0, -1},
+      {"IncidentInfoSetMode", kModeIncidentInfo, 0, -1},
+      {"IncidentInfoClear", std::nullopt, 0, -1},
   };
   return commands;
 }
@@ -108,7 +107,14 @@ std::string HeightPopupText(const CBrel_WinDoc& doc, int index) {
 }
 
 EditController::EditController(CBrel_WinDoc& doc, ViewState& view, EditPort& port, EditDialogs dialogs)
-    : doc_(doc), view_(view), port_(port), dialogs_(std::move(dialogs)), context_{doc, view, port, dialogs_} {}
+    : doc_(doc), view_(view), port_(port), dialogs_(std::move(dialogs)), context_{doc, view, port, dialogs_} {
+  view_.editModeChanged = [this] {
+    Refresh();
+    port_.RefreshFeedback();
+  };
+}
+
+EditController::~EditController() { view_.editModeChanged = nullptr; }
 
 void EditController::StoreMouse(int x, int y) {
   view_.m_dMouseX = static_cast<double>(x) + view_.scrollX;
@@ -133,88 +139,103 @@ void EditController::OnLButtonDown(unsigned keys, int x, int y) {
     if (line >= 0) port_.ShowHeightPopup(HeightPopupText(doc_, line), x, y);
     return;
   }
-  if (view_.m_nEditMode == 0) return;
+  if (view_.m_nEditMode == kModeNone) return;
   const EditModeRow* row = modes_.Find(view_.m_nEditMode);
   if (row && row->click) row->click(context_, click);
-  Refresh();
 }
 
 void EditController::OnMouseMove(unsigned, int x, int y) {
   StoreMouse(x, y);
-  int mode = view_.m_nEditMode;
-  static constexpr int kPressed[][2] = {{11, 12}, {21, 22}, {81, 82}, {45, 46}, {6, 7}};
-  for (const auto& [pressed, dragging] : kPressed)
-    if (mode == pressed) view_.m_nEditMode = mode = dragging;
-  if (DragRectShown()) {
-    ViewRect& r = view_.m_rcDrag;
-    r.right = x;
-    r.bottom = y;
-    if (mode == 82) {
-      double step = doc_.m_CalArea.GetPitch() * view_.frame.GetScale();
-      if (step >= kMinMeshStep) {
-        r.bottom = SnapToMeshes(r.top, r.bottom, step);
-        r.right = SnapToMeshes(r.left, r.right, step);
+  const EditModeInfo* mode = ModeInfo();
+  if (mode && mode->dragMode != kModeNone) {
+    view_.SetEditMode(mode->dragMode);
+    mode = ModeInfo();
+  }
+  switch (mode ? mode->rubber : RubberBand::kNone) {
+    case RubberBand::kDragRect: {
+      ViewRect& r = view_.m_rcDrag;
+      r.right = x;
+      r.bottom = y;
+      if (mode->release == ReleaseRule::kCalcArea) {
+        double step = doc_.m_CalArea.GetPitch() * view_.frame.GetScale();
+        if (step >= kMinMeshStep) {
+          r.bottom = SnapToMeshes(r.top, r.bottom, step);
+          r.right = SnapToMeshes(r.left, r.right, step);
+        }
+        port_.SetPrompt(StatusPrompt());  // the mesh count follows the drag
       }
+      view_.m_rcDragLast = Normalized(r);
+      port_.RefreshDragRect();
+      break;
     }
-    view_.m_rcDragLast = Normalized(r);
-    port_.RefreshDragRect();
-    Refresh();
-    return;
+    case RubberBand::kFromFirstPoint:
+      if (view_.m_nFirstPoint < 0) break;
+      [[fallthrough]];
+    case RubberBand::kMeasure:
+      view_.m_ptRubberEnd = CPointD(view_.m_dMouseX, view_.m_dMouseY);
+      port_.RefreshFeedback();
+      break;
+    case RubberBand::kAveragePolygon:
+    case RubberBand::kAreaPolygon: {
+      const bool average = mode->rubber == RubberBand::kAveragePolygon;
+      const std::unique_ptr<CPointList>& polygon = average ? view_.m_pAveragePolygon : view_.m_pAreaPolygon;
+      if (!polygon || polygon->GetCount() == 0) break;
+      CPointD& cursor = average ? view_.m_ptAverageCursor : view_.m_ptAreaCursor;
+      view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, cursor.x, cursor.y);
+      port_.RefreshFeedback();
+      break;
+    }
+    case RubberBand::kNone:
+      break;
   }
-  CPointD logical(view_.m_dMouseX, view_.m_dMouseY);
-  if (IsOneOf(mode, {3, 201, 31}) && view_.m_nFirstPoint >= 0) {
-    view_.m_ptRubberEnd = logical;
-    port_.RefreshFeedback();
-  } else if (mode == 33) {
-    view_.m_ptRubberEnd = logical;
-    port_.RefreshFeedback();
-  } else if (mode == 121 && view_.m_pAveragePolygon && view_.m_pAveragePolygon->GetCount() > 0) {
-    view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAverageCursor.x,
-                             view_.m_ptAverageCursor.y);
-    port_.RefreshFeedback();
-  } else if (std::ranges::count(kAreaPolygonModes, mode) > 0 && view_.m_pAreaPolygon &&
-             view_.m_pAreaPolygon->GetCount() > 0) {
-    view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, view_.m_ptAreaCursor.x, view_.m_ptAreaCursor.y);
-    port_.RefreshFeedback();
-  }
-  // Commands of the view (zoom, rotate) change the mode too; the next move shows it.
-  Refresh();
 }
 
 void EditController::OnLButtonUp(unsigned, int x, int y) {
   StoreMouse(x, y);
   view_.m_rcDrag = Normalized(view_.m_rcDrag);
-  const ViewRect r = view_.m_rcDrag;
-  bool small = Small(r);
-  int mode = view_.m_nEditMode;
-  if (mode == 11 || mode == 21 || ((mode == 12 || mode == 22) && small)) {
-    ZoomAtPoint();
-  } else if (mode == 12) {
-    ZoomIntoRect(r);
-  } else if (mode == 22) {
-    ZoomOutOfRect(r);
-  } else if (mode == 81 || (mode == 82 && small)) {
-    view_.m_nEditMode = 80;
-    port_.Redraw();
-  } else if (mode == 82) {
-    SetCalcArea(r);
-  } else if (mode == 45 || (mode == 46 && small)) {
-    if (!view_.m_pLineSel.empty()) OnClickUpSelectLines(context_, view_.m_dMouseX, view_.m_dMouseY);
-    view_.m_nEditMode = 44;
-  } else if (mode == 46) {
-    SelectLinesInRect(r);
-    view_.m_nEditMode = 44;
-  } else if (mode == 6 || (mode == 7 && small)) {
-    OnClickUpSelectPoints(context_, view_.m_dMouseX, view_.m_dMouseY);
-    view_.m_nEditMode = 5;
-  } else if (mode == 7) {
-    SelectPointsInRect(r);
-    view_.m_nEditMode = 5;
-  } else {
-    return;
-  }
+  const EditModeInfo* mode = ModeInfo();
+  if (!mode || mode->release == ReleaseRule::kNone) return;
+  Release(mode->release, mode->rubber == RubberBand::kDragRect && !Small(view_.m_rcDrag));
   EndDrag();
-  Refresh();
+}
+
+void EditController::Release(ReleaseRule rule, bool dragged) {
+  const ViewRect r = view_.m_rcDrag;
+  switch (rule) {
+    case ReleaseRule::kZoomIn:
+    case ReleaseRule::kZoomOut:
+      if (!dragged)
+        ZoomAtPoint();
+      else if (rule == ReleaseRule::kZoomIn)
+        ZoomIntoRect(r);
+      else
+        ZoomOutOfRect(r);
+      break;
+    case ReleaseRule::kCalcArea:
+      if (dragged) {
+        SetCalcArea(r);
+      } else {
+        view_.SetEditMode(kModeCalcArea);
+        port_.Redraw();
+      }
+      break;
+    case ReleaseRule::kSelectLines:
+      if (dragged)
+        SelectLinesInRect(r);
+      else if (!view_.m_pLineSel.empty())
+        OnClickUpSelectLines(context_, view_.m_dMouseX, view_.m_dMouseY);
+      view_.SetEditMode(kModeLineDelete);
+      break;
+    case ReleaseRule::kSelectPoints:
+      if (dragged)
+        SelectPointsInRect(r);
+      else
+        OnClickUpSelectPoints(context_, view_.m_dMouseX, view_.m_dMouseY);
+      view_.SetEditMode(kModePointDelete);
+      break;
+    case ReleaseRule::kNone:
+      break;
+  }
 }
 
 void EditController::EndDrag() {
@@ -236,9 +257,9 @@ void EditController::ZoomAtPoint() {
   view_.scrollX = 15000 - brel::TruncateToInt(view_.clientWidth * 0.5);
   view_.scrollY = 15000 - brel::TruncateToInt(view_.clientHeight * 0.5);
   port_.ScrollChanged();
-  int mode = view_.m_nEditMode;
-  view_.frame.SetScale(view_.frame.GetScale() * (mode >= 10 && mode <= 12 ? 1.2 : 0.8));
-  view_.m_nEditMode = mode >= 20 ? 20 : 10;
+  const bool in = ModeInfo()->release == ReleaseRule::kZoomIn;
+  view_.frame.SetScale(view_.frame.GetScale() * (in ? 1.2 : 0.8));
+  view_.SetEditMode(in ? kModeZoomIn : kModeZoomOut);
   port_.Redraw();
 }
 
@@ -250,7 +271,7 @@ void EditController::ZoomIntoRect(const ViewRect& r) {
   view_.frame.FitScale(CPointD(0.0, 0.0), extent, CPointD(0.0, 0.0),
                        CPointD(view_.clientWidth, view_.clientHeight), 0);
   view_.frame.SetOrigin(cx, cy);
-  view_.m_nEditMode = 10;
+  view_.SetEditMode(kModeZoomIn);
   ScrollToCentre();
   port_.Redraw();
 }
@@ -265,7 +286,7 @@ void EditController::ZoomOutOfRect(const ViewRect& r) {
   double rx = (r.left + r.right) / 2.0 + view_.scrollX, ry = (r.top + r.bottom) / 2.0 + view_.scrollY;
   view_.frame.LogicalToWorld(rx, ry);
   view_.frame.SetOrigin(2.0 * cx - rx, 2.0 * cy - ry);
-  view_.m_nEditMode = 20;
+  view_.SetEditMode(kModeZoomOut);
   ScrollToCentre();
   port_.Redraw();
 }
@@ -292,7 +313,7 @@ void EditController::SetCalcArea(const ViewRect& r) {
   doc_.SetModifiedFlag();
   doc_.InvalidateResults();
   doc_.ClearWaveResults();
-  view_.m_nEditMode = 80;
+  view_.SetEditMode(kModeCalcArea);
   port_.Redraw();
 }
 
@@ -304,7 +325,7 @@ void EditController::SelectLinesInRect(const ViewRect& r) {
   f.GetOrigin(ox, oy);
   f.GetCenter(cx, cy);
   f.GetAngle(angle);
-  double t = angle * 3.141592653589793 / 180.0, c = std::cos(t), s = std::sin(t), scale = f.GetScale();
+  double t = brel::Radians(angle), c = std::cos(t), s = std::sin(t), scale = f.GetScale();
   CPointD lower(static_cast<double>(r.left) + view_.scrollX, static_cast<double>(r.top) + view_.scrollY);
   CPointD upper(static_cast<double>(r.right) + view_.scrollX, static_cast<double>(r.bottom) + view_.scrollY);
   std::vector<int> inside;
@@ -333,20 +354,23 @@ void EditController::SelectPointsInRect(const ViewRect& r) {
 
 void EditController::OnRButtonDown(unsigned, int x, int y) {
   StoreMouse(x, y);
+  LeaveMode();
+}
+
+void EditController::LeaveMode() {
   const EditModeRow* row = modes_.Find(view_.m_nEditMode);
-  RightClick rule = row ? row->right : RightClick::kReset;
-  switch (rule) {
+  const EditModeInfo* mode = row ? row->info : nullptr;
+  switch (mode ? mode->right : RightClick::kReset) {
     case RightClick::kZoomBack:
-      view_.m_nEditMode = view_.m_nPrevEditMode;
-      view_.m_nPrevEditMode = 0;
+      view_.LeaveZoom();
       port_.Redraw();
       break;
     case RightClick::kBack:
-      if (row->clears & kClearFirst) view_.m_nFirstPoint = -1;
-      if (row->clears & kClearSecond) view_.m_nSecondPoint = -1;
-      if (row->clears & kClearPickPoint) view_.m_nPickPoint = -1;
-      if (row->clears & kClearPickLine) view_.m_nPickLine = -1;
-      view_.m_nEditMode = row->backMode;
+      if (mode->clears & kClearFirst) view_.m_nFirstPoint = -1;
+      if (mode->clears & kClearSecond) view_.m_nSecondPoint = -1;
+      if (mode->clears & kClearPickPoint) view_.m_nPickPoint = -1;
+      if (mode->clears & kClearPickLine) view_.m_nPickLine = -1;
+      view_.SetEditMode(mode->backMode);
       port_.Redraw();
       break;
     case RightClick::kConfirm:
@@ -363,11 +387,10 @@ void EditController::OnRButtonDown(unsigned, int x, int y) {
       Reset();
       break;
   }
-  Refresh();
 }
 
 void EditController::Reset(ResetScope scope) {
-  view_.m_nEditMode = view_.m_nPrevEditMode = 0;
+  view_.EndEditMode();
   context_.ClearPicks();
   view_.m_nDigitizerPrevPoint = -1;
   if (scope == ResetScope::kTablesReplaced) {
@@ -381,52 +404,38 @@ void EditController::Reset(ResetScope scope) {
   port_.Redraw();
 }
 
-bool EditController::OnCommand(int id) {
+bool EditController::OnCommand(std::string_view name) {
   const auto& commands = EditModeCommands();
-  auto it = std::find_if(commands.begin(), commands.end(), [id](const EditCommand& c) { return c.id == id; });
+  auto it = std::ranges::find_if(commands, [name](const EditCommand& c) { return c.name == name; });
   if (it == commands.end()) return false;
   if (it->effects & kCmdClearPointPicks) view_.m_nFirstPoint = view_.m_nSecondPoint = -1;
   if (it->effects & kCmdDropArea) view_.m_pAreaPolygon.reset();
   if (it->effects & kCmdLineFlags) PrepareLineFlags(context_);
   if (it->effects & kCmdPointFlags) PreparePointFlags(context_);
   if (it->links >= 0) doc_.RebuildPointLinks(it->links);
-  if (it->mode >= 0) view_.m_nEditMode = it->mode;
-  switch (id) {
-    case 32801:  // points by typed coordinates
-      if (dialogs_.pointAdd) dialogs_.pointAdd();
+  if (it->mode) view_.SetEditMode(*it->mode);
+  if (name == "PointCoordInput") {
+    if (dialogs_.pointAdd) dialogs_.pointAdd();
+    port_.Redraw();
+  } else if (name == "AverageAreaSetMode" || name == "AverageAreaReleaseMode") {
+    // A polygon being entered is given up; the areas show.
+    if (name == "AverageAreaSetMode") view_.m_pAveragePolygon.reset();
+    if (doc_.m_Inf.m_nAverageMethod == 0) {
+      doc_.m_Inf.m_nAverageMethod = 1;
       port_.Redraw();
-      break;
-    case 32843:  // averaging areas: a polygon being entered is given up
-      view_.m_pAveragePolygon.reset();
-      [[fallthrough]];
-    case 32844:
-      if (doc_.m_Inf.m_nAverageMethod == 0) {
-        doc_.m_Inf.m_nAverageMethod = 1;
-        port_.Redraw();
-      }
-      break;
-    case 32846:
-      doc_.m_Inf.m_ptNorthArrow = CPointD(kUnsetCoordD, kUnsetCoordD);
-      port_.RefreshFeedback();
-      break;
-    case 32848:
-      doc_.m_Inf.m_ptIncidentInfo = CPointD(kUnsetCoordD, kUnsetCoordD);
-      port_.RefreshFeedback();
-      break;
-    case 32790:
-    case 32845:
-    case 32847:  // the placed mark takes its placement look
-      port_.RefreshFeedback();
-      break;
-    default:
-      break;
+    }
+  } else if (name == "NorthArrowClear") {
+    doc_.m_Inf.m_ptNorthArrow = CPointD(kUnsetCoordD, kUnsetCoordD);
+    port_.RefreshFeedback();
+  } else if (name == "IncidentInfoClear") {
+    doc_.m_Inf.m_ptIncidentInfo = CPointD(kUnsetCoordD, kUnsetCoordD);
+    port_.RefreshFeedback();
   }
-  Refresh();
   return true;
 }
 
 std::string EditController::StatusPrompt() const {
-  if (view_.m_nEditMode == 82) {
+  if (view_.m_nEditMode == kModeCalcAreaDrag) {
     int nx = 0, ny = 0;
     MeshCounts(Normalized(view_.m_rcDrag), nx, ny);
     return brel::Format("メッシュ数：%ld", static_cast<long>(nx) * ny);
@@ -434,4 +443,7 @@ std::string EditController::StatusPrompt() const {
   return modes_.Prompt(view_.m_nEditMode);
 }
 
-bool EditController::DragRectShown() const { return IsOneOf(view_.m_nEditMode, {12, 22, 82, 46, 7}); }
+bool EditController::DragRectShown() const {
+  const EditModeInfo* mode = ModeInfo();
+  return mode && mode->rubber == RubberBand::kDragRect;
+}

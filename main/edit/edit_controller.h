@@ -1,11 +1,14 @@
 // The main view's edit-mode machine: mouse events in client coordinates with
 // their key flags, and the mode commands of the menus. It routes each click by
 // the mode table, handles drags and right clicks, and keeps the status prompt
-// and the cursor. Its state is the view's ViewState; it keeps none of its own.
+// and the cursor: the view state tells it when the mode changes, and it sends
+// the prompt and cursor then, once. Its state is the view's ViewState; it keeps
+// none of its own.
 #pragma once
 
+#include <optional>
 #include <string>
-
+#include <string_view>
 #include <vector>
 
 #include "main/edit/edit_modes.h"
@@ -19,8 +22,8 @@ enum EditCommandEffects : unsigned {
 };
 
 struct EditCommand {
-  int id;
-  int mode;  // -1: the mode stays
+  const char* name;  // the command's name in the program's command table
+  std::optional<EditMode> mode;  // empty: the mode stays
   unsigned effects;
   int links;  // class selector of the attached-line lists rebuilt, -1 none
 };
@@ -34,6 +37,7 @@ std::string HeightPopupText(const CBrel_WinDoc& doc, int line);
 class EditController {
  public:
   EditController(CBrel_WinDoc& doc, ViewState& view, EditPort& port, EditDialogs dialogs = {});
+  ~EditController();
   EditController(const EditController&) = delete;
   EditController& operator=(const EditController&) = delete;
 
@@ -46,13 +50,17 @@ class EditController {
   void OnLButtonUp(unsigned keys, int x, int y);
   void OnRButtonDown(unsigned keys, int x, int y);
 
-  // A mode command by identifier; false when the identifier is not one.
-  bool OnCommand(int id);
+  // A mode command by its name; false when the name is not one.
+  bool OnCommand(std::string_view name);
 
   std::string StatusPrompt() const;
   EditCursor Cursor() const { return EditModeTable::Cursor(view_.m_nEditMode); }
-  // Sends the prompt and the cursor of the current mode to the port.
+  // Sends the prompt and the cursor of the current mode to the port (when the
+  // view becomes the active one; a change of mode sends them by itself).
   void Refresh();
+  // The one way out of a mode: the right click's rule of the current mode, one
+  // step back or the end of the mode.
+  void LeaveMode();
   // How far a reset goes.
   enum class ResetScope {
     kMode,            // back to no mode: the right click's end of a mode
@@ -70,6 +78,8 @@ class EditController {
 
  private:
   void StoreMouse(int x, int y);
+  const EditModeInfo* ModeInfo() const { return FindEditMode(view_.m_nEditMode); }
+  void Release(ReleaseRule rule, bool dragged);
   void EndDrag();
   void ZoomAtPoint();
   void ZoomIntoRect(const ViewRect& r);

@@ -1,7 +1,8 @@
-// The table of the main view's edit modes: for each mode number the step a left
-// click runs, what a right click does, the status prompt and the cursor. One row
-// per mode. Each file of steps binds its steps to their rows in a Bind...Steps
-// function that the table's constructor calls.
+// The main view's edit modes with their steps: each mode's row of the view's
+// mode table (prompt, cursor, right-click, drag and release rules, feedback)
+// and the steps a left and a right click run. Each file of steps binds its
+// steps to their rows in a Bind...Steps function that the table's constructor
+// calls.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "main/edit/edit_context.h"
+#include "main/view/edit_mode.h"
 
 // One left click: the world point the steps receive (the logical point
 // truncated to ints, through the frame), the logical point (client point plus
@@ -24,35 +26,13 @@ using ClickStep = std::function<void(EditContext&, const EditClick&)>;
 // ends the mode (the reset).
 using ConfirmStep = std::function<int(EditContext&)>;
 
-enum class RightClick {
-  kReset,     // the reset: mode 0, picks and selections cleared
-  kBack,      // back to the row's back mode, clearing the row's picks
-  kZoomBack,  // back to the mode a zoom interrupted
-  kConfirm,   // the confirm step; a result other than 0 resets
-  kFillReset, // the fill base node cleared, then the reset
-  kStepOnly,  // the confirm step and nothing else
-};
-
-// Picks a step back clears.
-enum EditPickClears : unsigned {
-  kClearFirst = 1,
-  kClearSecond = 2,
-  kClearPickPoint = 4,
-  kClearPickLine = 8,
-  kClearAllPicks = 15,
-};
-
+// A mode's row: what the mode is (its prompt, cursor, right-click, drag and
+// release rules, rubber band and feedback) and the steps bound to it.
 struct EditModeRow {
-  int mode = 0;
-  const char* prompt = nullptr;  // nullptr: the mode-0 prompt
-  RightClick right = RightClick::kReset;
-  int backMode = 0;
-  unsigned clears = 0;
+  const EditModeInfo* info = nullptr;
   ClickStep click;  // empty: the click is ignored
   ConfirmStep confirm;
 };
-
-inline constexpr const char* kModeZeroPrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";
 
 // A step on world coordinates, or on logical ones, as a click step.
 template <void (*Step)(EditContext&, double, double)>
@@ -66,14 +46,15 @@ ClickStep LogicalStep() {
 
 class EditModeTable {
  public:
-  // Every mode with its prompt and right-click rule; the steps of points, lines,
-  // offsets, line editing and the clicks the view handles itself are bound.
+  // Every mode of the view's table; the steps of points, lines, offsets, line
+  // editing and the clicks the view handles itself are bound.
   EditModeTable();
 
   // The row of a mode; nullptr for a number not in the table.
   const EditModeRow* Find(int mode) const;
-  // The status prompt of a mode (the mode-0 text for unknown numbers and rows
-  // without their own). Mode 82's count is filled in by the controller.
+  // The status prompt of a mode (the idle prompt for unknown numbers and rows
+  // without their own). The calculation area's mesh count is filled in by the
+  // controller.
   std::string Prompt(int mode) const;
   static EditCursor Cursor(int mode);
 

@@ -39,8 +39,9 @@ bool HeightFixedByLines(const CBrel_WinDoc& doc, int point, int editMode) {
     const int cls = line.GetLineClass();
     if (cls == kDepthLine) return true;
     if (line.GetBoundaryMode() != kGroundHeightLine) continue;
-    if ((editMode == 50 || editMode == 55) && cls == kAuxiliaryLine) return true;
-    if ((editMode == 133 || editMode == 130) && cls == kTerrainLine) return true;
+    if ((editMode == kModeTerrainLineSet || editMode == kModeGroundHeightRunEnd) && cls == kAuxiliaryLine)
+      return true;
+    if ((editMode == kModeAuxLineSet || editMode == kModeAuxRunEnd) && cls == kTerrainLine) return true;
   }
   return false;
 }
@@ -108,9 +109,9 @@ void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, int editMode, int p
     case 55:
     case 58:
       m_nChoice = lineClass == kTerrainLine ? boundary : 0;
-      if (editMode == 50) {
+      if (editMode == kModeTerrainLineSet) {
         m_bRadioEnabled = {true, true, true};
-      } else if (editMode == 58) {
+      } else if (editMode == kModeBoundaryRunEnd) {
         if (m_nChoice == 0) m_nChoice = 1;
         m_bRadioEnabled = {false, true, true};
       } else {
@@ -129,8 +130,8 @@ void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, int editMode, int p
   }
   m_dStartHeight = PointHeight(doc, firstPoint);
   m_dEndHeight = PointHeight(doc, secondPoint);
-  m_bStartEditable = editMode == 58 || !HeightFixedByLines(doc, firstPoint, editMode);
-  m_bEndEditable = editMode == 58 || !HeightFixedByLines(doc, secondPoint, editMode);
+  m_bStartEditable = editMode == kModeBoundaryRunEnd || !HeightFixedByLines(doc, firstPoint, editMode);
+  m_bEndEditable = editMode == kModeBoundaryRunEnd || !HeightFixedByLines(doc, secondPoint, editMode);
 }
 
 std::optional<BoxRefusal> CGroundHeightDlg::Take(std::string_view start, std::string_view end) {
@@ -195,7 +196,7 @@ std::optional<BoxRefusal> CValueInputDlg::OnValueLeft(std::string_view text, std
 std::optional<BoxRefusal> CValueInputDlg::Take(std::string_view text) { return TakeBoxValue(kBox, text, m_dValue); }
 
 CPointAddDlg::Texts CPointAddDlg::TextsFor(int editMode) {
-  if (editMode == 101) return {"点座標編集", "OK", "ｷｬﾝｾﾙ"};
+  if (editMode == kModePointCoords) return {"点座標編集", "OK", "ｷｬﾝｾﾙ"};
   return {"点追加", "登録", "閉じる"};
 }
 

@@ -34,8 +34,8 @@ void SetHeight(CBrel_WinDoc& doc, int point, double h) {
 double Distance(const CPointD& a, const CPointD& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // The end of a two-click step, done or abandoned: back to its first mode, its pick cleared.
-void BackTo(EditContext& c, int mode, int& pick) {
-  c.view.m_nEditMode = mode;
+void BackTo(EditContext& c, EditMode mode, int& pick) {
+  c.view.SetEditMode(mode);
   pick = -1;
   c.port.Redraw();
 }
@@ -55,12 +55,12 @@ std::vector<int> AttachedLines(const CBrel_WinDoc& doc, int point) {
 
 // The nearest survey point becomes the first pick, from which the mouse moves
 // draw a rubber line in the next mode.
-void StartRubberLine(EditContext& c, double x, double y, int nextMode) {
+void StartRubberLine(EditContext& c, double x, double y, EditMode nextMode) {
   int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
   if (point < 0) return;
   c.view.m_nFirstPoint = point;
   c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
-  c.view.m_nEditMode = nextMode;
+  c.view.SetEditMode(nextMode);
   c.port.RefreshFeedback();
 }
 
@@ -73,7 +73,7 @@ int MergedLineClass(int a, int b) {
   return kDepthLine;
 }
 
-void OnClickConnectStart(EditContext& c, double x, double y) { StartRubberLine(c, x, y, 3); }
+void OnClickConnectStart(EditContext& c, double x, double y) { StartRubberLine(c, x, y, kModeJoinEnd); }
 
 void OnClickConnectEnd(EditContext& c, double x, double y) {
   int q = c.doc.m_Sokuten.FindNearestPoint(x, y);
@@ -95,7 +95,7 @@ void OnClickSplitMergeLine(EditContext& c, double x, double y) {
   c.view.m_nPickLine = index;
   c.view.m_nFirstPoint = line.GetStartIndex();
   c.view.m_nSecondPoint = line.GetEndIndex();
-  c.view.m_nEditMode = c.view.m_nEditMode == 300 ? 301 : 311;
+  c.view.SetEditMode(c.view.m_nEditMode == kModeSplitLine ? kModeSplitPoint : kModeMergeSecond);
   c.port.RefreshFeedback();
 }
 
@@ -105,11 +105,11 @@ void OnClickSplitLine(EditContext& c, double x, double y) {
   int s = line.GetStartIndex(), e = line.GetEndIndex();
   int p = c.doc.m_Sokuten.FindNearestPoint(x, y);
   if (p < 0 || p == s || p == e) return;
-  if (Joined(c.doc, s, p) || Joined(c.doc, p, e)) return BackTo(c, 300, c.view.m_nPickLine);
+  if (Joined(c.doc, s, p) || Joined(c.doc, p, e)) return BackTo(c, kModeSplitLine, c.view.m_nPickLine);
   double hp = KnownHeight(c.doc, p);
   if (HeightKnown(hp)) {
     if (line.GetLineClass() == kDepthLine && std::fabs(hp - line.GetLineHeight()) > kHeightAgreement)
-      return BackTo(c, 300, c.view.m_nPickLine);
+      return BackTo(c, kModeSplitLine, c.view.m_nPickLine);
   } else if (IsHeightGiving(line)) {
     double hs = c.doc.m_Sokuten.GetAt(s).GetHeight(), he = c.doc.m_Sokuten.GetAt(e).GetHeight();
     double d1 = Distance(c.PointAt(s), c.PointAt(p)), d2 = Distance(c.PointAt(p), c.PointAt(e));
@@ -121,7 +121,7 @@ void OnClickSplitLine(EditContext& c, double x, double y) {
   c.Modified();
   c.doc.m_Line.DeleteLine(c.view.m_nPickLine);
   c.doc.RebuildPointLinks(0);
-  BackTo(c, 300, c.view.m_nPickLine);
+  BackTo(c, kModeSplitLine, c.view.m_nPickLine);
 }
 
 void OnClickMergeLine(EditContext& c, double x, double y) {
@@ -138,11 +138,11 @@ void OnClickMergeLine(EditContext& c, double x, double y) {
   // No shared end; or two lines over the same two points, whose merge would
   // join a point to itself.
   if (a < 0 || a == b) return;
-  if (Joined(c.doc, a, b)) return BackTo(c, 310, c.view.m_nPickLine);
+  if (Joined(c.doc, a, b)) return BackTo(c, kModeMergeFirst, c.view.m_nPickLine);
   int lineClass = MergedLineClass(first.GetLineClass(), second.GetLineClass());
   if (lineClass == kDepthLine &&
       std::fabs(c.doc.m_Sokuten.GetAt(a).GetHeight() - c.doc.m_Sokuten.GetAt(b).GetHeight()) > kHeightAgreement)
-    return BackTo(c, 310, c.view.m_nPickLine);
+    return BackTo(c, kModeMergeFirst, c.view.m_nPickLine);
   int boundary = lineClass == kTerrainLine || lineClass == kAuxiliaryLine
                      ? std::max(first.GetBoundaryMode(), second.GetBoundaryMode())
                      : kGroundHeightLine;
@@ -150,14 +150,14 @@ void OnClickMergeLine(EditContext& c, double x, double y) {
   c.Modified();
   c.doc.m_Line.DeleteLine(l2);
   c.doc.m_Line.DeleteLine(l1);
-  BackTo(c, 310, c.view.m_nPickLine);
+  BackTo(c, kModeMergeFirst, c.view.m_nPickLine);
 }
 
 void OnClickEndPointPick(EditContext& c, double x, double y) {
   int q = c.doc.m_Sokuten.FindNearestPoint(x, y);
   if (q < 0 || c.doc.m_Sokuten.GetAt(q).GetLinkCount() == 0) return;
   c.view.m_nPickPoint = q;
-  c.view.m_nEditMode = 321;
+  c.view.SetEditMode(kModeEndChangeTarget);
   c.port.RefreshFeedback();
 }
 
@@ -170,7 +170,7 @@ void OnClickEndPointMove(EditContext& c, double x, double y) {
   for (int i : attached) {
     CLineZokusei line = c.doc.m_Line.GetAt(i);
     int other = line.GetStartIndex() == q ? line.GetEndIndex() : line.GetStartIndex();
-    if (other != n && Joined(c.doc, n, other)) return BackTo(c, 320, c.view.m_nPickPoint);
+    if (other != n && Joined(c.doc, n, other)) return BackTo(c, kModeEndChangePick, c.view.m_nPickPoint);
     if (IsHeightGiving(line)) {
       heightGiving = true;
       depth = depth || line.GetLineClass() == kDepthLine;
@@ -179,7 +179,7 @@ void OnClickEndPointMove(EditContext& c, double x, double y) {
   double hq = heightGiving ? c.doc.m_Sokuten.GetAt(q).GetHeight() : kUnknownHeight;
   double hn = KnownHeight(c.doc, n);
   if (depth && HeightKnown(hq) && HeightKnown(hn) && std::fabs(hq - hn) > kHeightAgreement)
-    return BackTo(c, 320, c.view.m_nPickPoint);
+    return BackTo(c, kModeEndChangePick, c.view.m_nPickPoint);
   if (HeightKnown(hq) && !HeightKnown(hn)) SetHeight(c.doc, n, hq);
   CPointD at = c.PointAt(n);
   for (int i : attached) {
@@ -199,17 +199,13 @@ void OnClickEndPointMove(EditContext& c, double x, double y) {
   }
   c.Modified();
   c.doc.RebuildPointLinks(0);
-  BackTo(c, 320, c.view.m_nPickPoint);
+  BackTo(c, kModeEndChangePick, c.view.m_nPickPoint);
 }
 
 void OnClickDragStart(EditContext& c, int cx, int cy) {
   c.view.m_rcDrag = ViewRect{cx, cy, cx, cy};
-  static constexpr int kPressed[][2] = {{10, 11}, {20, 21}, {80, 81}, {44, 45}, {5, 6}};
-  for (const auto& [from, to] : kPressed)
-    if (c.view.m_nEditMode == from) {
-      c.view.m_nEditMode = to;
-      return;
-    }
+  const EditModeInfo* mode = FindEditMode(c.view.m_nEditMode);
+  if (mode && mode->pressMode != kModeNone) c.view.SetEditMode(mode->pressMode);
 }
 
 void OnClickUpSelectLines(EditContext& c, double lx, double ly) {
@@ -270,7 +266,7 @@ void OnClickIntersection(EditContext& c, double x, double y) {
   c.port.Redraw();
 }
 
-void OnClickRotateCentre(EditContext& c, double x, double y) { StartRubberLine(c, x, y, 31); }
+void OnClickRotateCentre(EditContext& c, double x, double y) { StartRubberLine(c, x, y, kModeRotateLine); }
 
 void OnClickRotateLine(EditContext& c, double lx, double ly) {
   if (c.view.m_nFirstPoint < 0) return;
@@ -296,7 +292,7 @@ void OnClickRotateLine(EditContext& c, double lx, double ly) {
   if (a < 0.1) a = 360.0;
   frame.SetAngle(a - 360.0);
   c.doc.m_Inf.m_dRotation = a - 360.0;
-  c.view.m_nEditMode = 30;
+  c.view.SetEditMode(kModeRotateCentre);
   c.Modified();
   c.port.Redraw();
 }
@@ -304,7 +300,7 @@ void OnClickRotateLine(EditContext& c, double lx, double ly) {
 void OnClickMeasureStart(EditContext& c, double x, double y) {
   c.view.m_ptMeasureStart = CPointD(x, y);
   c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
-  c.view.m_nEditMode = 33;
+  c.view.SetEditMode(kModeMeasureEnd);
   c.port.RefreshFeedback();
 }
 
@@ -312,25 +308,26 @@ void OnClickMeasureEnd(EditContext& c, double x, double y) {
   CValueInputDlg result;
   result.m_dValue = Distance(c.view.m_ptMeasureStart, CPointD(x, y));
   c.RunValueInput(result);
-  c.view.m_nEditMode = 32;
+  c.view.SetEditMode(kModeMeasureStart);
   c.port.Redraw();
 }
 
 void BindLineEditSteps(EditModeTable& t) {
-  t.BindClick(2, WorldStep<OnClickConnectStart>());
-  t.BindClick(3, WorldStep<OnClickConnectEnd>());
-  for (int mode : {5, 10, 20, 44, 80})
-    t.BindClick(mode, [](EditContext& c, const EditClick& k) { OnClickDragStart(c, k.cx, k.cy); });
-  t.BindClick(30, WorldStep<OnClickRotateCentre>());
-  t.BindClick(31, LogicalStep<OnClickRotateLine>());
-  t.BindClick(32, WorldStep<OnClickMeasureStart>());
-  t.BindClick(33, WorldStep<OnClickMeasureEnd>());
-  t.BindClick(300, WorldStep<OnClickSplitMergeLine>());
-  t.BindClick(310, WorldStep<OnClickSplitMergeLine>());
-  t.BindClick(301, WorldStep<OnClickSplitLine>());
-  t.BindClick(311, WorldStep<OnClickMergeLine>());
-  t.BindClick(315, WorldStep<OnClickIntersection>());
-  t.BindClick(320, WorldStep<OnClickEndPointPick>());
-  t.BindClick(321, WorldStep<OnClickEndPointMove>());
-  t.BindConfirm(44, OnRClickDeleteLines);
+  t.BindClick(kModeJoinStart, WorldStep<OnClickConnectStart>());
+  t.BindClick(kModeJoinEnd, WorldStep<OnClickConnectEnd>());
+  for (const EditModeInfo& mode : EditModeInfos())
+    if (mode.pressMode != kModeNone)
+      t.BindClick(mode.mode, [](EditContext& c, const EditClick& k) { OnClickDragStart(c, k.cx, k.cy); });
+  t.BindClick(kModeRotateCentre, WorldStep<OnClickRotateCentre>());
+  t.BindClick(kModeRotateLine, LogicalStep<OnClickRotateLine>());
+  t.BindClick(kModeMeasureStart, WorldStep<OnClickMeasureStart>());
+  t.BindClick(kModeMeasureEnd, WorldStep<OnClickMeasureEnd>());
+  t.BindClick(kModeSplitLine, WorldStep<OnClickSplitMergeLine>());
+  t.BindClick(kModeMergeFirst, WorldStep<OnClickSplitMergeLine>());
+  t.BindClick(kModeSplitPoint, WorldStep<OnClickSplitLine>());
+  t.BindClick(kModeMergeSecond, WorldStep<OnClickMergeLine>());
+  t.BindClick(kModeIntersection, WorldStep<OnClickIntersection>());
+  t.BindClick(kModeEndChangePick, WorldStep<OnClickEndPointPick>());
+  t.BindClick(kModeEndChangeTarget, WorldStep<OnClickEndPointMove>());
+  t.BindConfirm(kModeLineDelete, OnRClickDeleteLines);
 }

@@ -14,7 +14,7 @@ void OnClickSplitLine(EditContext& c, double x, double y);       // mode 301
 void OnClickMergeLine(EditContext& c, double x, double y);       // mode 311
 void OnClickEndPointPick(EditContext& c, double x, double y);    // mode 320
 void OnClickEndPointMove(EditContext& c, double x, double y);    // mode 321
-// Modes 5, 10, 20, 44, 80: the press point (client coordinates) starts a drag.
+// Modes with a press mode: the press point (client coordinates) starts a drag.
 void OnClickDragStart(EditContext& c, int cx, int cy);
 // A click (not a drag) in the line selection: logical coordinates.
 void OnClickUpSelectLines(EditContext& c, double lx, double ly);

@@ -98,7 +98,7 @@ void OnClickLineStart(EditContext& c, double x, double y) {
   bool added = false;
   c.view.m_nFirstPoint = PointForClick(c, x, y, added);
   c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
-  c.view.m_nEditMode = 201;
+  c.view.SetEditMode(kModeLineAddEnd);
   c.port.RefreshFeedback();
 }
 
@@ -177,7 +177,7 @@ void OnClickOffsetRunStart(EditContext& c, double x, double y) {
   static constexpr int kLinkSelector[] = {0, 2, 5, 4};  // by class: all, plain+terrain, plain+depth, plain+aux
   int lineClass = c.doc.m_Line.GetAt(c.view.m_nPickLine).GetLineClass();
   c.doc.RebuildPointLinks(lineClass >= 0 && lineClass <= 3 ? kLinkSelector[lineClass] : 0);
-  c.view.m_nEditMode = 386;
+  c.view.SetEditMode(kModeOffsetRunEnd);
 }
 
 void OnClickOffsetRunEnd(EditContext& c, double x, double y) {
@@ -201,13 +201,13 @@ void OnClickOffsetRunEnd(EditContext& c, double x, double y) {
   CreateOffsetLines(c, run.points);
   PrepareLineFlags(c);
   c.port.Redraw();
-  c.view.m_nEditMode = 385;
+  c.view.SetEditMode(kModeOffsetRunStart);
 }
 
 void BindLineSteps(EditModeTable& t) {
-  t.BindClick(200, WorldStep<OnClickLineStart>());
-  t.BindClick(201, WorldStep<OnClickLineEnd>());
-  t.BindClick(384, WorldStep<OnClickOffsetLine>());
-  t.BindClick(385, WorldStep<OnClickOffsetRunStart>());
-  t.BindClick(386, WorldStep<OnClickOffsetRunEnd>());
+  t.BindClick(kModeLineAddStart, WorldStep<OnClickLineStart>());
+  t.BindClick(kModeLineAddEnd, WorldStep<OnClickLineEnd>());
+  t.BindClick(kModeOffsetLine, WorldStep<OnClickOffsetLine>());
+  t.BindClick(kModeOffsetRunStart, WorldStep<OnClickOffsetRunStart>());
+  t.BindClick(kModeOffsetRunEnd, WorldStep<OnClickOffsetRunEnd>());
 }

@@ -73,7 +73,7 @@ void OnClickEditPointCoords(EditContext& c, double x, double y) {
 void OnClickMovePointPick(EditContext& c, double x, double y) {
   c.view.m_nPickPoint = c.doc.m_Sokuten.FindNearestPoint(x, y);
   if (c.view.m_nPickPoint < 0) return;
-  c.view.m_nEditMode = 103;
+  c.view.SetEditMode(kModePointDragTo);
   c.port.RefreshFeedback();
 }
 
@@ -100,7 +100,7 @@ void OnClickStretchPoint(EditContext& c, double x, double y) {
 void OnClickPerpendicularLine(EditContext& c, double x, double y) {
   c.view.m_nPickLine = c.doc.m_Line.FindNearLine(x, y);
   if (c.view.m_nPickLine < 0) return;
-  c.view.m_nEditMode = 382;
+  c.view.SetEditMode(kModePerpendicularPoint);
   c.port.RefreshFeedback();
 }
 
@@ -143,7 +143,7 @@ void OnClickStretchMoveLine(EditContext& c, double x, double y) {
   bool startIsReference = std::hypot(x - s.x, y - s.y) <= std::hypot(x - e.x, y - e.y);
   c.view.m_nFirstPoint = startIsReference ? line.GetStartIndex() : line.GetEndIndex();
   c.view.m_nSecondPoint = startIsReference ? line.GetEndIndex() : line.GetStartIndex();
-  c.view.m_nEditMode = 351;
+  c.view.SetEditMode(kModeShiftPoints);
   c.port.RefreshFeedback();
 }
 
@@ -181,7 +181,7 @@ int OnRClickStretchMove(EditContext& c) {
   }
   c.view.m_nFirstPoint = c.view.m_nSecondPoint = c.view.m_nPickLine = -1;
   PreparePointFlags(c);
-  c.view.m_nEditMode = 350;
+  c.view.SetEditMode(kModeShiftLine);
   c.port.Redraw();
   return 0;
 }
@@ -217,16 +217,16 @@ int OnRClickDeletePoints(EditContext& c) {
 }
 
 void BindPointSteps(EditModeTable& t) {
-  t.BindClick(1, WorldStep<OnClickAddPoint>());
-  t.BindClick(101, WorldStep<OnClickEditPointCoords>());
-  t.BindClick(102, WorldStep<OnClickMovePointPick>());
-  t.BindClick(103, WorldStep<OnClickMovePointPlace>());
-  t.BindClick(350, WorldStep<OnClickStretchMoveLine>());
-  t.BindClick(351, WorldStep<OnClickStretchMovePoint>());
-  t.BindClick(380, WorldStep<OnClickStretchPoint>());
-  t.BindClick(381, WorldStep<OnClickPerpendicularLine>());
-  t.BindClick(382, WorldStep<OnClickPerpendicularPoint>());
-  t.BindClick(383, WorldStep<OnClickAngleDistance>());
-  t.BindConfirm(5, OnRClickDeletePoints);
-  t.BindConfirm(351, OnRClickStretchMove);
+  t.BindClick(kModePointAdd, WorldStep<OnClickAddPoint>());
+  t.BindClick(kModePointCoords, WorldStep<OnClickEditPointCoords>());
+  t.BindClick(kModePointDragPick, WorldStep<OnClickMovePointPick>());
+  t.BindClick(kModePointDragTo, WorldStep<OnClickMovePointPlace>());
+  t.BindClick(kModeShiftLine, WorldStep<OnClickStretchMoveLine>());
+  t.BindClick(kModeShiftPoints, WorldStep<OnClickStretchMovePoint>());
+  t.BindClick(kModeStretchPoint, WorldStep<OnClickStretchPoint>());
+  t.BindClick(kModePerpendicularLine, WorldStep<OnClickPerpendicularLine>());
+  t.BindClick(kModePerpendicularPoint, WorldStep<OnClickPerpendicularPoint>());
+  t.BindClick(kModeAngleDistance, WorldStep<OnClickAngleDistance>());
+  t.BindConfirm(kModePointDelete, OnRClickDeletePoints);
+  t.BindConfirm(kModeShiftPoints, OnRClickStretchMove);
 }

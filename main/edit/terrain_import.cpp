@@ -107,9 +107,9 @@ class ImportIndex {
   }
 
   // A plain line between two points, unless they are one point or already
-  // joined (as CLine::CheckDuplicate finds a line: from the lower point).
+  // joined, whichever way round (as CLine::CheckDuplicate finds a line).
   void Join(int a, int b) {
-    if (a == b || joined_.count(PairKey(std::min(a, b), std::max(a, b)))) return;
+    if (a == b || joined_.count(PairKey(a, b))) return;
     CPointD pa = doc_.m_Sokuten.GetAt(a).GetPoint();
     CPointD pb = doc_.m_Sokuten.GetAt(b).GetPoint();
     doc_.m_Line.AddLine(pa.x, pa.y, pb.x, pb.y, 0, kGroundHeightLine, 0, 0.0, 0.0, kPlainLine, a, b);
@@ -130,8 +130,11 @@ class ImportIndex {
   static Cell CellOf(const CPointD& p) {
     return {std::floor(p.x / kImportMergeTolerance), std::floor(p.y / kImportMergeTolerance)};
   }
-  static std::uint64_t PairKey(int start, int end) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(start)) << 32 | static_cast<std::uint32_t>(end);
+  // One key for a pair of points in either order.
+  static std::uint64_t PairKey(int a, int b) {
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    return static_cast<std::uint64_t>(low) << 32 | high;
   }
   void Insert(int slot, const CPointD& p) { cells_[CellOf(p)].push_back(slot); }
 
@@ -181,6 +184,9 @@ class DxfParser {
     bool inEntity = false;
     GroupPair pair;
     while (NextPair(pair)) {
+      // Whatever follows the end marker (a blank line, a DOS end-of-file byte)
+      // is not part of the drawing.
+      if (pair.code == 0 && pair.value == "EOF") break;
       if (pair.code != 0) {
         if (inEntity) entity.push_back(std::move(pair));
         continue;

@@ -324,7 +324,19 @@ std::string CBrel_WinDoc::ContourText() const {
 bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   const fs::path base = brel::BaseName(path);
   const fs::path brl = fs::path(base).concat(".brl");
-  for (const fs::path& target : {path, brl}) brel::RemoveStagedLeftovers(target);
+  // A file the user made read-only is never replaced behind their back.
+  for (const fs::path& target : {path, brl})
+    if (brel::IsReadOnlyFile(target)) {
+      ShowFileError(target.string() + " は読み取り専用のため保存できません。名前を付けて保存してください。");
+      return false;
+    }
+  // Leftovers of killed saves go; a save of the same project that another
+  // window or program is writing now is not disturbed.
+  for (const fs::path& target : {path, brl})
+    if (!brel::RemoveStagedLeftovers(target)) {
+      ShowFileError(path.string() + " は別のウィンドウかプログラムが保存している最中です。しばらくしてから保存し直してください。");
+      return false;
+    }
   std::string error;
   const std::string companionRecords = StoreCompanion();
   const std::uint64_t stamp = PairStamp(companionRecords);

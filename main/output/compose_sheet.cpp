@@ -225,4 +225,36 @@ int WritePlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffs
   return 0;
 }
 
+bool SheetShowsModel(const CBrel_WinDoc& doc, double viewAngle) {
+  const SheetFrame sheet(doc.m_Inf, viewAngle);
+  if (!sheet.HasArea()) return false;
+  CPointD a, b;
+  bool shows = false;
+  doc.m_Sokuten.ForEachInUse(
+      [&](int, const CSokutenZokusei& point) { shows = shows || sheet.PointToPaper(point.GetPoint(), a); });
+  doc.m_Line.ForEachInUse([&](int, const CLineZokusei& line) {
+    shows = shows || sheet.SegmentToPaper(line.GetStartPoint(), line.GetEndPoint(), a, b) >= 0;
+  });
+  if (shows) return true;
+  // The computation area: an edge on the sheet, or the sheet inside the area.
+  const double pitch = doc.m_CalArea.GetPitch();
+  const double um = (doc.m_CalArea.GetCountX() - 1) * pitch, vm = (doc.m_CalArea.GetCountY() - 1) * pitch;
+  if (!(um > 0.0 && vm > 0.0)) return false;
+  const CPointD corners[] = {AreaToWorld(doc, 0.0, 0.0), AreaToWorld(doc, um, 0.0), AreaToWorld(doc, um, vm),
+                             AreaToWorld(doc, 0.0, vm)};
+  for (int i = 0; i < 4; ++i)
+    if (sheet.SegmentToPaper(corners[i], corners[(i + 1) % 4], a, b) >= 0) return true;
+  // The sheet's centre in the area's own frame (the inverse of AreaToWorld).
+  const double t = doc.m_Inf.m_dAreaRotation * kDegree;
+  const CPointD origin = doc.m_CalArea.GetOrigin();
+  const double dx = doc.m_Inf.m_dCenterX - origin.x, dy = doc.m_Inf.m_dCenterY - origin.y;
+  const double u = dx * std::cos(t) - dy * std::sin(t), v = dx * std::sin(t) + dy * std::cos(t);
+  return u >= 0.0 && u <= um && v >= 0.0 && v <= vm;
+}
+
+bool ConfirmSheetShowsModel(const CBrel_WinDoc& doc, double viewAngle) {
+  if (SheetShowsModel(doc, viewAngle)) return true;
+  return ShowMessage(kEmptySheetText, kEmptySheetCaption, MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::Yes;
+}
+
 }  // namespace brel::output

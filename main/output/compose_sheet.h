@@ -66,6 +66,16 @@ struct CompositionSetting {
 // a warning box) or read back.
 int WritePlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffset& offset, PlotPage& page);
 
+// Whether anything of the model (a survey point, a line or the computation
+// area) lies in the drawing area of the sheet.
+bool SheetShowsModel(const CBrel_WinDoc& doc, double viewAngle);
+// Before a print or an export: when the sheet shows nothing of the model, a
+// warning says so and asks whether to go on; false when the user stops.
+bool ConfirmSheetShowsModel(const CBrel_WinDoc& doc, double viewAngle);
+inline constexpr const char* kEmptySheetText =
+    "図面の範囲にモデルがありません。\n図面条件の図面中心と縮尺を確認してください。\n\nこのまま続けますか?";
+inline constexpr const char* kEmptySheetCaption = "図面条件";
+
 // The model pieces of the sheet.
 void PlotNorthArrow(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet, double viewAngle);
 void PlotIncidentArrow(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& sheet, double viewAngle);

@@ -84,8 +84,8 @@ CDigitalMapIntervalDlg IntervalDialog(const CBrel_WinDoc& doc, int form, double 
   return dlg;
 }
 
-void EnterContourMode(ContourCommandContext& c, int mode) {
-  if (ContourEditAllowed(c.doc)) c.view.m_nEditMode = mode;
+void EnterContourMode(ContourCommandContext& c, EditMode mode) {
+  if (ContourEditAllowed(c.doc)) c.view.SetEditMode(mode);
 }
 
 }  // namespace
@@ -135,23 +135,23 @@ bool ContourEditAllowed(const CBrel_WinDoc& doc) {
   return (drawing == 2 || drawing == 3) && doc.m_ResultContGroup[ValueKind(doc)].GetLineCount() >= 1;
 }
 
-void OnContourInsertMode(ContourCommandContext& c) { EnterContourMode(c, contour_mode::kInsertContour); }
-void OnContourValueMode(ContourCommandContext& c) { EnterContourMode(c, contour_mode::kContourValue); }
-void OnContourRunDeleteMode(ContourCommandContext& c) { EnterContourMode(c, contour_mode::kDeleteContourRun); }
+void OnContourInsertMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourInsert); }
+void OnContourValueMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourValue); }
+void OnContourRunDeleteMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourRunDelete); }
 
 void OnContourAreaDeleteMode(ContourCommandContext& c) {
   if (!ContourEditAllowed(c.doc)) return;
-  c.view.m_nEditMode = contour_mode::kDeleteContourArea;
+  c.view.SetEditMode(kModeContourAreaDelete);
   c.view.m_pAreaPolygon.reset();
 }
 
 void OnHeightCheck(ContourCommandContext& c) {
   if (!ContourEditAllowed(c.doc)) return;
-  c.view.m_nEditMode = contour_mode::kHeightCheck;
+  c.view.SetEditMode(kModeHeightCheck);
   CContGroup& group = c.doc.m_ResultContGroup[ValueKind(c.doc)];
   CHeightCheckDlg dlg;
   if (dlg.OnInitDialog(group)) c.hooks.heightCheck(dlg, group);
-  c.view.m_nEditMode = 0;
+  c.view.SetEditMode(kModeNone);
 }
 
 namespace {
@@ -175,7 +175,7 @@ bool FillResultDigitalMap(ContourCommandContext& c, int form, CDigitalMapInterva
 
 void OnDigitalMapFillByMouse(ContourCommandContext& c) {
   CDigitalMapIntervalDlg dlg;
-  if (FillResultDigitalMap(c, 0, dlg)) c.view.m_nEditMode = contour_mode::kResultMapBase;
+  if (FillResultDigitalMap(c, 0, dlg)) c.view.SetEditMode(kModeResultMapFill);
 }
 
 void OnDigitalMapFillByCoords(ContourCommandContext& c) {
@@ -192,12 +192,12 @@ bool DigitalMapEditAllowed(const CBrel_WinDoc& doc) {
 }
 
 void OnDigitalMapToggleMode(ContourCommandContext& c) {
-  if (DigitalMapEditAllowed(c.doc)) c.view.m_nEditMode = contour_mode::kToggleDigitalMap;
+  if (DigitalMapEditAllowed(c.doc)) c.view.SetEditMode(kModeDigitalMapToggle);
 }
 
 void OnDigitalMapAreaDeleteMode(ContourCommandContext& c) {
   if (!DigitalMapEditAllowed(c.doc)) return;
-  c.view.m_nEditMode = contour_mode::kDeleteDigitalMapArea;
+  c.view.SetEditMode(kModeDigitalMapAreaDelete);
   c.view.m_pAreaPolygon.reset();
 }
 
@@ -227,7 +227,7 @@ void OnDepthDigitalMap(ContourCommandContext& c) {
   if (!c.hooks.interval(dlg)) return;
   inf.m_dDepthMapRowStep = dlg.m_dIntervalY;
   inf.m_dDepthMapColStep = dlg.m_dIntervalX;
-  c.view.m_nEditMode = contour_mode::kDepthMapBase;
+  c.view.SetEditMode(kModeDepthMapFill);
   c.view.m_nFillBaseNode = -1;
   inf.m_nCheckDigitalMap = 1;
 }

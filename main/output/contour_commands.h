@@ -15,19 +15,6 @@
 #include "main/output/contour_dialogs.h"
 #include "main/view/view_state.h"
 
-// Edit modes the commands enter.
-namespace contour_mode {
-inline constexpr int kToggleDigitalMap = 104;
-inline constexpr int kInsertContour = 105;
-inline constexpr int kContourValue = 106;
-inline constexpr int kDeleteContourRun = 107;
-inline constexpr int kDeleteContourArea = 108;
-inline constexpr int kDepthMapBase = 111;
-inline constexpr int kDeleteDigitalMapArea = 113;
-inline constexpr int kHeightCheck = 114;
-inline constexpr int kResultMapBase = 120;
-}  // namespace contour_mode
-
 struct ContourCommandHooks {
   // The view's result import: 0 loaded now, -3 loaded already, -2 nothing to
   // show (the command stops).

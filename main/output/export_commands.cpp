@@ -10,6 +10,7 @@ int ExportCommand(ExportTarget target, CBrel_WinDoc& doc, PlotOffset& offset, co
                   const ExportCommandUi& ui, const std::filesystem::path& programDir) {
   ExportSteps steps;
   steps.compose = [&]() -> std::optional<PlotOffset> {
+    if (!ConfirmSheetShowsModel(doc, setting.viewAngle)) return std::nullopt;
     ui.busy(true);
     // The page read back is not needed here: the converter reads the file.
     PlotPage page;
@@ -18,17 +19,24 @@ int ExportCommand(ExportTarget target, CBrel_WinDoc& doc, PlotOffset& offset, co
     if (!composed) return std::nullopt;
     return offset;
   };
+  std::filesystem::path file;
   steps.chooseFile = [&](const ExportProposal& proposal) {
     std::optional<std::filesystem::path> chosen = FileDialogs().SaveFile(proposal);
-    if (chosen) ui.busy(true);
+    if (chosen) {
+      ui.busy(true);
+      file = *chosen;
+    }
     return chosen;
   };
   const int result = ExportDrawing(target, doc.SavedPath(), setting.startupDir, steps, programDir);
   ui.busy(false);
+  if (result == 0 && ui.written) ui.written(file);
   return result;
 }
 
 }  // namespace
+
+std::string WrittenFileNote(const std::filesystem::path& file) { return "ﾌｧｲﾙを出力しました：" + file.string(); }
 
 int OnDxfOutput(CBrel_WinDoc& doc, int& dxfVersionChoice, PlotOffset& offset, const CompositionSetting& setting,
                 const ExportCommandUi& ui, const std::filesystem::path& programDir) {

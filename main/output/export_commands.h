@@ -25,7 +25,13 @@ struct ExportCommandUi {
   // Turns the wait cursor on or off; it is on while the drawing is composed and
   // while the converter runs, off while a dialog waits for the user.
   std::function<void(bool)> busy;
+  // Told the file the converter wrote, once it ended well.
+  std::function<void(const std::filesystem::path&)> written;
 };
+
+// What the prompt pane says after a drawing was written to `file` (an export,
+// or a print to a file).
+std::string WrittenFileNote(const std::filesystem::path& file);
 
 // The drawing is composed with `setting`, which also gives the start-up
 // directory; `offset` receives the plot offset. A project never saved proposes

@@ -40,6 +40,11 @@ class PlotPlayback {
     canvas_.Restore(saved);
   }
 
+  void DrawDeviceText(double x, double y, double height, double width, const std::string& text, double angle,
+                      int layer) {
+    DrawText({x, y}, height, width, text, angle, StyleOf(layer));
+  }
+
  private:
   // What a record's layer gives it.
   struct Style {
@@ -445,6 +450,11 @@ Rgb PlotColorToRgb(int code, const CanvasDevice& device) {
 
 void DrawPlotPage(Canvas& canvas, const PlotPage& page, PlotOffset offset) {
   PlotPlayback(canvas, page, offset).DrawPage();
+}
+
+void DrawPlotText(Canvas& canvas, const PlotPage& page, double x, double y, double height, double width,
+                  const Cp932String& text, double angle, int layer) {
+  PlotPlayback(canvas, page, {}).DrawDeviceText(x, y, height, width, text.bytes(), angle, layer);
 }
 
 }  // namespace brel::output

@@ -21,4 +21,11 @@ Rgb PlotColorToRgb(int code, const CanvasDevice& device);
 // bottom edge at the canvas' height. The canvas' state is as it was afterwards.
 void DrawPlotPage(Canvas& canvas, const PlotPage& page, PlotOffset offset);
 
+// One text drawn as a plot text record is: character by character from the
+// device position (x, y), the lower-left corner of its first cell, cells `height`
+// high and `width` across (device units), along `angle` degrees, in the colour of
+// the page's layer `layer`.
+void DrawPlotText(Canvas& canvas, const PlotPage& page, double x, double y, double height, double width,
+                  const Cp932String& text, double angle, int layer);
+
 }  // namespace brel::output

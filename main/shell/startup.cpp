@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -64,17 +63,20 @@ void StartApplication(ApplicationState& state) {
   context.startupDefaults.SetDefaults();
   context.defaultArea.Reset();
   ReadDefaultsFile(context.startupDirectory / kDefaultsFileName, context.startupDefaults, context.defaultArea);
+}
 
+void ReadStartupFiles(ApplicationState& state) {
+  DocumentContext& context = state.document;
   // Start-up goes on without it.
   ResetCalcFlag(context.startupDirectory);
 
   state.versionText = brel::LoadVersionText();
 
-  // The switch has always been a 16-bit value; a larger number stays switched on.
+  // The switch is the number as an int kept in 16 bits: 65536 wraps to 0 (off),
+  // 65537 to 1.
   context.contourTextSwitch = 0;
   if (std::optional<brel::Cp932String> line = FirstLine(kContourSwitchFileName, 127))
-    context.contourTextSwitch = static_cast<int>(
-        std::clamp<long long>(brel::LeadingInt(line->bytes()), INT16_MIN, INT16_MAX));
+    context.contourTextSwitch = static_cast<std::int16_t>(static_cast<int>(brel::LeadingInt(line->bytes())));
 }
 
 bool FinishApplication(const ApplicationState& state, std::string* error) {

@@ -17,11 +17,15 @@ inline constexpr const char* kVersionFileName = "SYSVER.DAT";
 inline constexpr const char* kContourSwitchFileName = "CNTSW";
 inline constexpr const char* kCalcFlagFileName = "CALC.DAT";
 
-// Fills `state` in the order of the program's start-up: the start-up directory,
-// the start-up defaults from the defaults file (built-in ones when it is missing),
-// CALC.DAT reset to "0", the version text (a message when SYSVER.DAT is missing)
-// and the contour-text switch (0 when CNTSW is missing).
+// The first half of the program's start-up, before the main window exists: the
+// start-up directory and the start-up defaults from the defaults file (built-in
+// ones when it is missing).
 void StartApplication(ApplicationState& state);
+
+// The second half, once the main window is shown: CALC.DAT reset to "0", the
+// version text (a message when SYSVER.DAT is missing) and the contour-text
+// switch (0 when CNTSW is missing).
+void ReadStartupFiles(ApplicationState& state);
 
 // At program end: writes the start-up defaults back to the defaults file in the
 // start-up directory. False (and `error` set) when it could not be written.

@@ -27,7 +27,7 @@ double FrameAngle(const ViewState& view) {
 
 // Colour code of a mark's text: black when erasing, yellow while its placing mode
 // runs, else magenta.
-int MarkTextCode(const LayerTarget& t, int draw, int placingMode) {
+int MarkTextCode(const LayerTarget& t, int draw, EditMode placingMode) {
   if (draw == 0) return 0;
   return t.view.InMode(placingMode) ? 6 : 3;
 }
@@ -85,7 +85,7 @@ void DrawIncidentArrow(const LayerTarget& t, int draw) {
 
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
-  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(110) ? kYellow : kMagenta);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeIncidentInfo) ? kYellow : kMagenta);
   const double a = n * 1 / 1000, b = n * 3 / 1000;
   const CanvasPoint d = MinusScroll(t, p);
   const CanvasPoint h1{d.x + Trunc(k * (b * ct - a * st)), d.y + Trunc(k * (a * ct + b * st))};
@@ -103,7 +103,7 @@ void DrawIncidentArrow(const LayerTarget& t, int draw) {
   CenterTextOnSegment(left.x, left.y, right.x, right.y, static_cast<int>(label.size()), textHeight / 2,
                       textHeight / 2, ox, oy, angle);
   t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the text is written plainly and erased in black
-  DrawRotatedText(ox, oy, textHeight, textHeight, LabelText(label), angle, MarkTextCode(t, draw, 110), t.dc);
+  DrawRotatedText(ox, oy, textHeight, textHeight, LabelText(label), angle, MarkTextCode(t, draw, kModeIncidentInfo), t.dc);
 }
 
 void DrawNorthArrow(const LayerTarget& t, int draw) {
@@ -121,7 +121,7 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
 
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
-  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(109) ? kYellow : kMagenta);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeNorthArrow) ? kYellow : kMagenta);
   const CanvasPoint d = MinusScroll(t, p);
   const int r = Trunc(n * 6 / 1000 * k);
   t.dc.Arc(d.x - r, d.y - r, d.x + r, d.y + r, d.x - r, d.y - r, d.x - r, d.y - r);
@@ -143,7 +143,7 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
   const double ar = alpha * kPi / 180.0;
   t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the letter is written plainly and erased in black
   DrawRotatedText(tip.x - std::cos(ar) * textHeight / 4, tip.y + std::sin(ar) * textHeight / 4, textHeight,
-                  textHeight, LabelText("N"), alpha, MarkTextCode(t, draw, 109), t.dc);
+                  textHeight, LabelText("N"), alpha, MarkTextCode(t, draw, kModeNorthArrow), t.dc);
 }
 
 void DrawSheetFrame(const LayerTarget& t) {
@@ -160,7 +160,7 @@ void DrawSheetFrame(const LayerTarget& t) {
 
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
-  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(100) ? kYellow : kMagenta);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeSheetCentre) ? kYellow : kMagenta);
   t.dc.SetBrush(false, {0, 0, 0});
   t.dc.Rectangle(left, top, right, bottom);
   t.dc.MoveTo(left, c.y - hh);

@@ -1,7 +1,7 @@
 #include "main/view/paint_screen.h"
 
 #include "main/view/annotation_layers.h"
-#include "main/view/color_contour_map.h"
+#include "main/view/color_contour_map_screen.h"
 #include "main/view/feedback_layers.h"
 #include "main/view/model_layers.h"
 #include "main/view/result_layers.h"
@@ -99,24 +99,28 @@ void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState&
   if (resultContours) draw(ScreenLayer::kResultContours, -1);
   if (view.m_nPickPoint != -1) draw(ScreenLayer::kPickedPoint, view.m_nPickPoint);
   if (view.m_nPickLine >= 0) draw(ScreenLayer::kLineElement, view.m_nPickLine, 1, 0);
-  if (view.InMode(380, 383, 351)) draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
-  if (view.InMode(384, 386)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
-  if (view.InMode(3, 201, 31)) {
+  using F = FeedbackLayer;
+  if (view.ShowsFeedback(F::kStretchSigns))
+    draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.ShowsFeedback(F::kOffsetSigns)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.ShowsFeedback(F::kRubberLine)) {
     sink.Draw(t, {ScreenLayer::kRubberLine, view.m_nFirstPoint, 0, 0, {}, view.m_ptRubberEnd});
   }
-  if (view.InMode(33)) sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
-  if (view.InMode(121) && HasVertices(view.m_pAveragePolygon)) draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
-  if (view.InMode(48, 49, 42, 52, 132, 108, 113) && HasVertices(view.m_pAreaPolygon)) {
+  if (view.ShowsFeedback(F::kMeasureLine))
+    sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
+  if (view.ShowsFeedback(F::kAveragePolygon) && HasVertices(view.m_pAveragePolygon))
+    draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
+  if (view.ShowsFeedback(F::kAreaPolygon) && HasVertices(view.m_pAreaPolygon)) {
     draw(ScreenLayer::kAreaPolygon, 0, 2, 1);
   }
-  if (view.InMode(50, 58, 55, 133, 130)) draw(ScreenLayer::kPickMarks);
+  if (view.ShowsFeedback(F::kPickMarks)) draw(ScreenLayer::kPickMarks);
   auto fillMarks = [&] {
     draw(ScreenLayer::kDigitalMapMarks, -1, 1);
     if (view.m_nFillBaseNode >= 0) draw(ScreenLayer::kDigitalMapMarks, view.m_nFillBaseNode, 0);
   };
-  if (inf.m_nCheckDigitalMap == 1 && view.InMode(111)) fillMarks();
-  if (resultMap && view.InMode(120)) fillMarks();
-  if (resultMap && view.InMode(104)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
+  if (inf.m_nCheckDigitalMap == 1 && view.ShowsFeedback(F::kDepthMapFill)) fillMarks();
+  if (resultMap && view.ShowsFeedback(F::kResultMapFill)) fillMarks();
+  if (resultMap && view.ShowsFeedback(F::kDigitalMapMarks)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
   if (view.gridToggle != 0) draw(ScreenLayer::kCalcGrid);
 }
 

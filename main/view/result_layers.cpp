@@ -12,6 +12,9 @@ using brel::CanvasPoint;
 using brel::Rgb;
 
 constexpr double kPi = 3.141592653589793;
+// Digital-map values whose characters would be smaller than this on the screen
+// cannot be read: only their squares are drawn, until the user zooms in.
+constexpr double kLegibleTextUnits = 9.0;
 
 double TextUnits(const LayerTarget& t, double mm) { return PaperToScreen(t, mm); }
 
@@ -35,7 +38,8 @@ void SolidLine(const LayerTarget& t, CanvasPoint a, CanvasPoint b, Rgb colour) {
 }
 
 // A node's value written beside it, turned with the area: the text starts
-// `lead` half-characters left of the node, then turns about it.
+// `lead` half-characters left of the node, then turns about it. Over the colour
+// contour map a black copy one unit lower right keeps it apart from the colours.
 void DrawNodeText(const LayerTarget& t, CanvasPoint p, const std::string& text, double lead, double height,
                   int colourCode) {
   const double angle = MapTextAngle(t);
@@ -43,14 +47,17 @@ void DrawNodeText(const LayerTarget& t, CanvasPoint p, const std::string& text, 
   const double n = static_cast<double>(text.size());
   CPointD at;
   WorldToPaper(p.x - (n - lead) * height / 2, p.y, p.x, p.y, std::cos(a), std::sin(a), 1.0, p.x, p.y, at.x, at.y);
+  const bool overColours = t.doc.m_Inf.m_nColorContour == 1 && t.doc.m_Inf.m_nCalcState == 3;
+  if (overColours && colourCode != 0)
+    DrawRotatedText(at.x - t.sx + 1, at.y - t.sy + 1, height, height, LabelText(text), angle, 0, t.dc);
   DrawRotatedText(at.x - t.sx, at.y - t.sy, height, height, LabelText(text), angle, colourCode, t.dc);
 }
 
 // Colour code of a result contour segment from p to q under the edit mode.
 int ContourColourCode(const LayerTarget& t, const CContPoint& p, const CContPoint& q) {
-  if (t.view.InMode(107)) return p.selected == 1 ? 6 : 7;
-  if (t.view.InMode(108)) return p.selected == 1 && q.selected == 1 ? 6 : 7;
-  if (t.view.m_nEditMode == 114) return p.selected == 1 ? 6 : 7;
+  if (t.view.InMode(kModeContourRunDelete)) return p.selected == 1 ? 6 : 7;
+  if (t.view.InMode(kModeContourAreaDelete)) return p.selected == 1 && q.selected == 1 ? 6 : 7;
+  if (t.view.m_nEditMode == kModeHeightCheck) return p.selected == 1 ? 6 : 7;
   return 7;
 }
 
@@ -121,7 +128,7 @@ void DrawDepthCheckDigitalMap(const LayerTarget& t) {
     if (!PointShows(t, p)) continue;
     const CanvasPoint d = MinusScroll(t, p);
     t.dc.FillSolidRect(d.x, d.y, 3, 3, {192, 192, 192});
-    if (height >= 1.0) DrawNodeText(t, p, brel::Format("%2.1f", node.GetDepth()), 1.75, height, 8);
+    if (height >= kLegibleTextUnits) DrawNodeText(t, p, brel::Format("%2.1f", node.GetDepth()), 1.75, height, 8);
   }
 }
 
@@ -140,7 +147,7 @@ void DrawResultDigitalMap(const LayerTarget& t, int node) {
     if (!PointShows(t, p)) continue;
     const CanvasPoint d = MinusScroll(t, p);
     t.dc.FillSolidRect(d.x, d.y, 3, 3, ColorCodeToRgb(code));
-    if (height < 1.0) continue;
+    if (height < kLegibleTextUnits) continue;
     const double result = value.GetResult(t.doc.m_Inf.m_nValueKind, map.GetWaveHeight());
     DrawNodeText(t, p, brel::Format("%3.2f", result), 2.75, height, code);
   }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "main/model/geometry.h"
+#include "main/view/layer_target.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -51,30 +53,69 @@ void InitialUpdate(ViewState& view, CBrel_WinDoc& doc) {
   FitAll(view, doc);
 }
 
-void FitAll(ViewState& view, CBrel_WinDoc& doc) {
-  double angle = 0.0;
-  view.frame.GetAngle(angle);
-  const double c = std::cos(Radians(angle));
-  const double s = std::sin(Radians(angle));
+namespace {
 
+// The turned box of everything the view draws: survey points (and with them
+// the lines between them), blocks, the computation area's corners and the
+// drawing sheet's frame with its title strip.
+struct TurnedBox {
+  double c, s;
   double minX = kBoxStart, minY = kBoxStart, maxX = -kBoxStart, maxY = -kBoxStart;
   int used = 0;
+
+  void AddTurned(double x, double y) {
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
+    ++used;
+  }
+  void Add(CPointD world) {
+    const CPointD p = Turned(world.x, world.y, c, s);
+    AddTurned(p.x, p.y);
+  }
+};
+
+void AddDrawnModel(TurnedBox& box, const CBrel_WinDoc& doc) {
   const CSokuten& table = doc.m_Sokuten;
   for (int i = 0; i < table.GetCapacity(); ++i) {
     const CSokutenZokusei point = table.GetAt(i);
-    if (point.GetState() < 0) continue;
-    const CPointD p = Turned(point.GetPoint().x, point.GetPoint().y, c, s);
-    minX = std::min(minX, p.x);
-    minY = std::min(minY, p.y);
-    maxX = std::max(maxX, p.x);
-    maxY = std::max(maxY, p.y);
-    ++used;
+    if (point.GetState() >= 0) box.Add(point.GetPoint());
   }
-  if (used > 1)
-    FitClient(view, CPointD(maxX, maxY), CPointD(minX, minY));
+  for (int i = 0; i < doc.m_Block.GetCount(); ++i) box.Add(doc.m_Block.GetAt(i).GetPoint());
+
+  const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
+  if (nx >= 2 && ny >= 2) {
+    const AreaFrame area(doc);
+    const double u = (nx - 1) * doc.m_CalArea.GetPitch(), v = (ny - 1) * doc.m_CalArea.GetPitch();
+    for (const auto& [cu, cv] : {std::pair{0.0, 0.0}, {u, 0.0}, {u, v}, {0.0, v}}) box.Add(area.ToWorld(cu, cv));
+  }
+
+  // The sheet's frame stands upright on the screen whatever the frame angle,
+  // so its box is taken in turned coordinates about the turned centre.
+  const CBrel_Inf& inf = doc.m_Inf;
+  if (inf.m_nScale > 0) {
+    const double metresPerMm = inf.m_nScale / 1000.0;
+    const double hw = inf.m_nDrawWidth / 2.0 * metresPerMm, hh = inf.m_nDrawHeight / 2.0 * metresPerMm;
+    const double titleTop = (inf.m_nDrawHeight / 2.0 + 10.0) * metresPerMm;
+    const CPointD centre = Turned(inf.m_dCenterX, inf.m_dCenterY, box.c, box.s);
+    box.AddTurned(centre.x - hw, centre.y - hh);
+    box.AddTurned(centre.x + hw, centre.y + titleTop);
+  }
+}
+
+}  // namespace
+
+void FitAll(ViewState& view, CBrel_WinDoc& doc) {
+  double angle = 0.0;
+  view.frame.GetAngle(angle);
+  TurnedBox box{std::cos(Radians(angle)), std::sin(Radians(angle))};
+  AddDrawnModel(box, doc);
+  if (box.used > 1)
+    FitClient(view, CPointD(box.maxX, box.maxY), CPointD(box.minX, box.minY));
   else
     view.frame.SetScale(1.0);
-  if (used == 0) {
+  if (box.used == 0) {
     const CPointD middle(kCanvasCentre, kCanvasCentre);
     Place(view, doc, middle, middle, middle);
     return;
@@ -82,8 +123,8 @@ void FitAll(ViewState& view, CBrel_WinDoc& doc) {
   // Back from the turned frame into world coordinates.
   const double bc = std::cos(Radians(-angle));
   const double bs = std::sin(Radians(-angle));
-  Place(view, doc, Turned((minX + maxX) * 0.5, (minY + maxY) * 0.5, bc, bs), Turned(minX, minY, bc, bs),
-        Turned(maxX, maxY, bc, bs));
+  Place(view, doc, Turned((box.minX + box.maxX) * 0.5, (box.minY + box.maxY) * 0.5, bc, bs),
+        Turned(box.minX, box.minY, bc, bs), Turned(box.maxX, box.maxY, bc, bs));
 }
 
 void BaseScreen(ViewState& view, CBrel_WinDoc& doc) {
@@ -97,18 +138,9 @@ void BaseScreen(ViewState& view, CBrel_WinDoc& doc) {
   Place(view, doc, centre, boxMin, boxMax);
 }
 
-namespace {
-
-void EnterZoomMode(ViewState& view, int mode) {
-  if (view.m_nEditMode != kZoomInMode && view.m_nEditMode != kZoomOutMode) view.m_nPrevEditMode = view.m_nEditMode;
-  view.m_nEditMode = mode;
-}
-
-}  // namespace
-
-void ZoomInMode(ViewState& view) { EnterZoomMode(view, kZoomInMode); }
-void ZoomOutMode(ViewState& view) { EnterZoomMode(view, kZoomOutMode); }
-void RotateMode(ViewState& view) { view.m_nEditMode = kRotateMode; }
+void ZoomInMode(ViewState& view) { view.EnterZoom(kModeZoomIn); }
+void ZoomOutMode(ViewState& view) { view.EnterZoom(kModeZoomOut); }
+void RotateMode(ViewState& view) { view.SetEditMode(kModeRotateCentre); }
 
 bool CanRestoreRotation(const CBrel_WinDoc& doc) {
   const double saved = doc.m_Inf.m_dSavedRotation;
@@ -116,7 +148,7 @@ bool CanRestoreRotation(const CBrel_WinDoc& doc) {
 }
 
 void RestoreRotation(ViewState& view, CBrel_WinDoc& doc) {
-  view.m_nEditMode = 0;
+  view.SetEditMode(kModeNone);
   view.frame.SetAngle(doc.m_Inf.m_dSavedRotation);
   doc.m_Inf.m_dRotation = doc.m_Inf.m_dSavedRotation;
   doc.m_Inf.m_dSavedRotation = kUnsetCoordD;

@@ -10,10 +10,6 @@
 #include "main/model/document.h"
 #include "main/view/view_state.h"
 
-inline constexpr int kZoomInMode = 10;
-inline constexpr int kZoomOutMode = 20;
-inline constexpr int kRotateMode = 30;
-
 // Scroll steps of the 30000 x 30000 canvas.
 inline constexpr int kCanvasPageStep = 200;
 inline constexpr int kCanvasLineStep = 50;

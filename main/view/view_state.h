@@ -1,15 +1,16 @@
 // The main view's state: the coordinate frame, the scroll position and client
 // size, the four display toggles, the printing values, and the edit state of the
 // mouse modes. One struct, read by every display layer, changed by the edit
-// controller and the view's commands, shared with the digitizer's reading. No
-// second copy of any of it exists.
+// controller and the view's commands, shared with the digitizer's reading.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "main/model/points.h"
 #include "main/shell/draw_coord.h"
+#include "main/view/edit_mode.h"
 
 // Rubber-band end that has not been drawn yet.
 inline constexpr double kUnsetRubberEnd = -999999999.999;
@@ -17,6 +18,21 @@ inline constexpr double kUnsetRubberEnd = -999999999.999;
 struct ViewRect {
   int left = 0, top = 0, right = 0, bottom = 0;
   friend bool operator==(const ViewRect&, const ViewRect&) = default;
+};
+
+// A mode number that reads like an int and is changed only by the view state's
+// mode setters.
+class EditModeValue {
+ public:
+  operator int() const { return value_; }  // NOLINT(google-explicit-constructor): read as the number
+
+ private:
+  friend struct ViewState;
+  EditModeValue& operator=(int value) {
+    value_ = value;
+    return *this;
+  }
+  int value_ = kModeNone;
 };
 
 struct ViewState {
@@ -44,8 +60,8 @@ struct ViewState {
 
   // Edit state, in the order the mouse modes use it.
   int m_nDigitizerPrevPoint = -1;
-  int m_nEditMode = 0;
-  int m_nPrevEditMode = 0;
+  EditModeValue m_nEditMode;
+  EditModeValue m_nPrevEditMode;    // the mode a zoom interrupted
   int m_nPickLine = -1;
   std::vector<int> m_pLineSel;     // one flag per line slot; its size is the flag count
   double m_dMouseX = 0.0, m_dMouseY = 0.0;  // last mouse position, logical units
@@ -64,9 +80,39 @@ struct ViewState {
   double m_dLastDepthHeight = 0.0;
   int m_nFillBaseNode = -1;
 
+  // Told once per change of the mode (or of the interrupted one), so the prompt,
+  // the cursor and the feedback follow the mode exactly when it changes.
+  std::function<void()> editModeChanged;
+
+  // The one way the mode changes; the interrupted mode stays, or is given.
+  void SetEditMode(EditMode mode) { ChangeEditMode(mode, m_nPrevEditMode); }
+  void SetEditMode(EditMode mode, EditMode interrupted) { ChangeEditMode(mode, interrupted); }
+  // A zoom mode over the current one, which is kept (once) to return to.
+  void EnterZoom(EditMode zoom) {
+    const bool zooming = m_nEditMode == kModeZoomIn || m_nEditMode == kModeZoomOut;
+    ChangeEditMode(zoom, zooming ? m_nPrevEditMode : m_nEditMode);
+  }
+  // Back from a zoom to the mode it interrupted.
+  void LeaveZoom() { ChangeEditMode(static_cast<EditMode>(int{m_nPrevEditMode}), kModeNone); }
+  // No mode and none interrupted.
+  void EndEditMode() { ChangeEditMode(kModeNone, kModeNone); }
+
+  // Whether the current or the interrupted (zoomed-over) mode shows this feedback.
+  bool ShowsFeedback(FeedbackLayer layer) const {
+    return FeedbackOf(m_nEditMode) == layer || FeedbackOf(m_nPrevEditMode) == layer;
+  }
+
   // Whether the current or the interrupted (zoomed-over) mode is one of these.
   template <typename... Modes>
   bool InMode(Modes... modes) const {
     return ((m_nEditMode == modes || m_nPrevEditMode == modes) || ...);
+  }
+
+ private:
+  void ChangeEditMode(int mode, int interrupted) {
+    if (mode == m_nEditMode && interrupted == m_nPrevEditMode) return;
+    m_nEditMode = mode;
+    m_nPrevEditMode = interrupted;
+    if (editModeChanged) editModeChanged();
   }
 };

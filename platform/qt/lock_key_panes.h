@@ -38,6 +38,8 @@ class LockKeyPanes : public QObject {
 
   // Reads the lock keys now and sets the panes' texts.
   void Refresh();
+  // Whether the panes are read on the timer now (only while the window is active).
+  bool Polling() const { return poll_.isActive(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

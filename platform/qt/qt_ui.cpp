@@ -1,6 +1,7 @@
 #include "platform/qt/qt_ui.h"
 
 #include "platform/qt/file_dialog_qt.h"
+#include "platform/qt/window_polish.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,11 +69,16 @@ struct BoxState {
   bool flushQueued = false;
 };
 
+QPointer<QWidget>& DialogOwner() {
+  static QPointer<QWidget> owner;
+  return owner;
+}
+
 // The box window. Closing it by its frame or Escape is a press of Cancel, as
 // with the Cancel button; only the owner closes it.
 class BoxWindow : public QDialog {
  public:
-  explicit BoxWindow(std::shared_ptr<BoxState> state) : state_(std::move(state)) {
+  explicit BoxWindow(std::shared_ptr<BoxState> state) : QDialog(DialogOwner()), state_(std::move(state)) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
   }
@@ -120,7 +126,7 @@ std::vector<QPointer<BoxWindow>>& OpenWindows() {
 QWidget* MessageOwner() {
   auto& windows = OpenWindows();
   std::erase_if(windows, [](const QPointer<BoxWindow>& w) { return w.isNull(); });
-  return windows.empty() ? nullptr : windows.back().data();
+  return windows.empty() ? DialogOwner().data() : windows.back().data();
 }
 
 // The template's face, sized so that its average character is as wide as the
@@ -423,7 +429,8 @@ class QtUi : public MessageService, public ProgressService {
         [&] {
           // On the heap: whatever happens to its owner meanwhile, the box is
           // never freed as a child while it still runs here.
-          QPointer<QMessageBox> box = new QMessageBox(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner());
+          QPointer<QMessageBox> box = new QMessageBox(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner(),
+                                                        kMessageBoxFlags);
           box->setObjectName("message");
           const int button = box->exec();
           if (box) {
@@ -450,7 +457,10 @@ void InstallQtUi() {
   SetMessageService(&Instance());
   SetProgressService(&Instance());
   InstallQtFileDialogs();
+  InstallWindowPolish();
 }
+
+void SetDialogOwner(QWidget* owner) { DialogOwner() = owner; }
 
 void UninstallQtUi() {
   SetMessageService(nullptr);

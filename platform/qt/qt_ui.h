@@ -10,6 +10,8 @@
 // box.
 #pragma once
 
+class QWidget;
+
 namespace brel {
 
 // Call on the GUI thread right after creating the QApplication: installs the
@@ -18,5 +20,11 @@ namespace brel {
 void InstallQtUi();
 // Puts the headless services back (before the QApplication goes).
 void UninstallQtUi();
+
+// The program's main window: progress boxes and messages (when no progress box
+// is up) open as its transient children, so they stay above it and go with it.
+// Null (the default) opens them as free windows. The owner is forgotten when
+// it is deleted.
+void SetDialogOwner(QWidget* owner);
 
 }  // namespace brel

@@ -10,6 +10,7 @@
 #include "qrdwriter/tests/qrd_test_util.h"
 #include "qrdwriter/tests/sample_file.h"
 #include "qrdwriter/tools/qrddump.h"
+#include "testsupport/test_data.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 void CompareWithReference(const std::string& bytes, const std::string& name) {
-  const fs::path dir = std::getenv("BREL_TEST_DATA");
+  const fs::path dir = brel::testing::TestDataDir();
   const std::string dump = qrddump::DumpQrd(bytes);
   if (const char* again = std::getenv("QRD_REGENERATE"); again != nullptr && std::string(again) == "1") {
     std::ofstream(dir / (name + ".qrd"), std::ios::binary) << bytes;
@@ -53,7 +54,7 @@ TEST(QrdGolden, ConverterSample) {
 }
 
 TEST(QrdDump, CutFileEndsWithAnErrorLine) {
-  const std::string bytes = ReadFile(fs::path(std::getenv("BREL_TEST_DATA")) / "converter_sample.qrd");
+  const std::string bytes = ReadFile(brel::testing::TestDataDir() / "converter_sample.qrd");
   ASSERT_FALSE(bytes.empty());
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     const std::string dump = qrddump::DumpQrd(bytes.substr(0, n));

@@ -11,9 +11,6 @@ namespace brel::solver {
 namespace {
 
 // Fourier parts of the flux at the cell centre: the mean of the cell's two faces.
-struct CellFlux {
-  float pc, ps, qc, qs;
-};
 CellFlux CellCentredFlux(const SolverState& s, int i, int j) {
   return {(s.QXCOS(i, j) + s.QXCOS(i + 1, j)) * 0.5f, (s.QXSIN(i, j) + s.QXSIN(i + 1, j)) * 0.5f,
           (s.QYCOS(i, j) + s.QYCOS(i, j + 1)) * 0.5f, (s.QYSIN(i, j) + s.QYSIN(i, j + 1)) * 0.5f};
@@ -129,35 +126,36 @@ float FaceDissipation(float g, float ramp, float tanBeta, float depth, float alo
   return ramp * tanBeta * std::sqrt(g / depth) * std::sqrt((q - qr) / (qs - qr));
 }
 
-// Trial phases 1°, 4°, ..., 178°.
-constexpr int kTrials = 60;
+// The flux magnitude squared at trial t, as every search forms it.
+float TrialSquare(const CellFlux& f, const DirectionTrials& trials, int t) {
+  const float u = f.pc * trials.cosine[t] + f.ps * trials.sine[t];
+  const float v = f.qc * trials.cosine[t] + f.qs * trials.sine[t];
+  return u * u + v * v;
+}
 
-// The trial phase of largest flux magnitude sqrt(u² + v²): the first trial
-// strictly above all before it and above 0, or -1. The squares of every
-// trial are formed at once (in vector registers) with their largest; as the
-// root never falls where its argument rises, the largest magnitude is the
-// root of the largest square, and the first trial whose root equals it is
-// found without taking the root of every trial.
-int LargestTrial(const CellFlux& f, const float* c, const float* sn) {
-  constexpr int kLanes = 4, kPadded = (kTrials + kLanes - 1) / kLanes * kLanes;
-  float square[kPadded] = {};
-  for (int t = 0; t < kTrials; ++t) {
-    const float u = f.pc * c[t] + f.ps * sn[t];
-    const float v = f.qc * c[t] + f.qs * sn[t];
-    square[t] = u * u + v * v;
-  }
-  float lane[kLanes] = {};
-  for (int t = 0; t < kPadded; t += kLanes)
-    for (int k = 0; k < kLanes; ++k) lane[k] = square[t + k] > lane[k] ? square[t + k] : lane[k];
-  const float top = std::max(std::max(lane[0], lane[1]), std::max(lane[2], lane[3]));
+// The first of `count` trials (ascending) whose root equals the root of
+// `top`, the largest of their squares. As the root never falls where its
+// argument rises, the largest magnitude is the root of the largest square,
+// and a square whose root rounds to it lies within a few units in the last
+// place of it: only those roots are taken.
+int FirstAtTop(const int* index, const float* square, int count, float top) {
   if (!(top > 0.0f)) return -1;
   const float root = std::sqrt(top);
-  // A square whose root rounds to the largest root lies within a few units
-  // in the last place of the largest square.
   const float near = top * 0.99f;
-  for (int t = 0; t < kTrials; ++t)
-    if (square[t] >= near && std::sqrt(square[t]) == root) return t;
+  for (int k = 0; k < count; ++k)
+    if (square[k] >= near && std::sqrt(square[k]) == root) return index[k];
   return -1;
+}
+
+// atan2(y, x) in degrees within 0.25°: the octant's arc tangent by
+// z·(π/4 + 0.273·(1 - z)), z ≤ 1.
+double RoughAtan2Degrees(double y, double x) {
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  const double z = std::min(ax, ay) / std::max(ax, ay);
+  double a = z * (45.0 + 15.64182 * (1.0 - z));
+  if (ay > ax) a = 90.0 - a;
+  if (x < 0.0) a = 180.0 - a;
+  return y < 0.0 ? -a : a;
 }
 
 }  // namespace
@@ -167,13 +165,70 @@ float BreakingLimit(float r, float tanBeta) {
   return 0.53f - 0.3f * std::exp(-3.0f * r) + 5.0f * std::pow(tanBeta, 1.5f) * std::exp(-45.0f * (d * d));
 }
 
-void WAVEDIRECTION(SolverState& s) {
-  float angle[kTrials], c[kTrials], sn[kTrials];
-  for (int t = 0; t < kTrials; ++t) {
-    angle[t] = static_cast<float>(1 + 3 * t) * (s.PI / 180.0f);
-    c[t] = std::cos(angle[t]);
-    sn[t] = std::sin(angle[t]);
+DirectionTrials::DirectionTrials(float pi) {
+  for (int t = 0; t < kCount; ++t) {
+    angle[t] = static_cast<float>(1 + 3 * t) * (pi / 180.0f);
+    cosine[t] = std::cos(angle[t]);
+    sine[t] = std::sin(angle[t]);
   }
+}
+
+// The squares of every trial are formed at once (in vector registers) with
+// their largest.
+int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials) {
+  constexpr int kTrials = DirectionTrials::kCount, kLanes = 4, kPadded = (kTrials + kLanes - 1) / kLanes * kLanes;
+  float square[kPadded] = {};
+  int index[kTrials];
+  for (int t = 0; t < kTrials; ++t) {
+    square[t] = TrialSquare(f, trials, t);
+    index[t] = t;
+  }
+  float lane[kLanes] = {};
+  for (int t = 0; t < kPadded; t += kLanes)
+    for (int k = 0; k < kLanes; ++k) lane[k] = square[t + k] > lane[k] ? square[t + k] : lane[k];
+  const float top = std::max(std::max(lane[0], lane[1]), std::max(lane[2], lane[3]));
+  return FirstAtTop(index, square, kTrials, top);
+}
+
+// Why the three trials nearest the estimate of θ* decide: the estimate lies
+// within 0.13° of θ*, the trials outside the three at least 4.5° from the
+// estimate, so at least 4.37° from θ*, while the trial nearest θ* lies
+// within 1.5° of it (and so among the three). Their exact squares differ by
+// at least R·(cos 3° - cos 8.74°) > 0.0097·R. Each float square is within
+// 24 units of 2⁻²⁴ of M of its exact value (products and sums of terms
+// bounded by 4M), and the trial phases are within 10⁻⁴° of whole degrees.
+// With R > 0.02·M the gap exceeds twice the rounding by a factor of more
+// than 60, so no other trial's square comes within a unit in the last place
+// of the top, and no other root can equal the largest. Underflow adds at
+// most 2⁻¹⁴⁷ to a square, nothing against the gap where M > 10⁻³⁶ (the top,
+// at least M, is then a normal number too); flux with smaller M, or with M
+// above 10³⁰, where squares could overflow, is left to the full search,
+// except flux so small that every square rounds to 0.
+int LargestTrial(const CellFlux& f, const DirectionTrials& trials) {
+  constexpr int kTrials = DirectionTrials::kCount;
+  const double pc = f.pc, ps = f.ps, qc = f.qc, qs = f.qs;
+  const double a = pc * pc + qc * qc, b = pc * ps + qc * qs, c = ps * ps + qs * qs;
+  const double mean = 0.5 * (a + c), x = 0.5 * (a - c);
+  // |u| ≤ |pc| + |ps| as rounded; below 2⁻⁷⁶ its square rounds to 0, and so
+  // does every trial's sum: no trial has flux.
+  if (std::fabs(f.pc) + std::fabs(f.ps) < 0x1p-76f && std::fabs(f.qc) + std::fabs(f.qs) < 0x1p-76f) return -1;
+  if (!(mean > 1e-36 && mean < 1e30 && x * x + b * b > 0.02 * 0.02 * mean * mean)) return LargestTrialOfAll(f, trials);
+  // θ* in [0°, 180°), and the nearest trial, 1° + 3°·t, with its neighbours
+  // in ascending order (the first and the last trial are neighbours).
+  double peak = 0.5 * RoughAtan2Degrees(b, x);
+  if (peak < 0.0) peak += 180.0;
+  const int nearest = static_cast<int>((peak - 1.0) / 3.0 + 0.5) % kTrials;
+  int index[3] = {nearest - 1, nearest, nearest + 1};
+  if (nearest == 0) index[0] = 0, index[1] = 1, index[2] = kTrials - 1;
+  if (nearest == kTrials - 1) index[0] = 0, index[1] = kTrials - 2, index[2] = kTrials - 1;
+  float square[3];
+  for (int k = 0; k < 3; ++k) square[k] = TrialSquare(f, trials, index[k]);
+  return FirstAtTop(index, square, 3, std::max(std::max(square[0], square[1]), square[2]));
+}
+
+void WAVEDIRECTION(SolverState& s) {
+  const DirectionTrials trials(s.PI);
+  const float *angle = trials.angle, *c = trials.cosine, *sn = trials.sine;
   // The phase of largest flux with the flux components there, and the sine
   // and cosine of the phase (the trial's own where it is one).
   struct Kept {
@@ -210,7 +265,7 @@ void WAVEDIRECTION(SolverState& s) {
     for (int j = 1; j <= ny; ++j) {
       if (s.WAVELEN(i, j) == 0.0f) continue;
       const CellFlux f = CellCentredFlux(s, i, j);
-      const int best = LargestTrial(f, c, sn);
+      const int best = LargestTrial(f, trials);
       if (best >= 0)
         last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best], sn[best], c[best]};
       if (last)

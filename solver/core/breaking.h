@@ -8,6 +8,33 @@
 
 namespace brel::solver {
 
+// Fourier parts of a cell's flux: x component pc·cos θ + ps·sin θ, y component
+// qc·cos θ + qs·sin θ.
+struct CellFlux {
+  float pc, ps, qc, qs;
+};
+
+// The trial phases of the direction search, 1°, 4°, ..., 178° (3° apart, and
+// 3° from the last round to the first, as the flux magnitude repeats every
+// 180°), with their cosines and sines.
+struct DirectionTrials {
+  static constexpr int kCount = 60;
+  float angle[kCount], cosine[kCount], sine[kCount];
+  explicit DirectionTrials(float pi);
+};
+
+// The trial of largest flux magnitude √(u² + v²) as the full search finds
+// it (LargestTrialOfAll), without trying every phase: the magnitude squared
+// is M + R·cos 2(θ - θ*) with θ* = ½·atan2(2b, a - c) from the flux moments
+// a = pc² + qc², b = pc·ps + qc·qs, c = ps² + qs², so only the trials next to
+// θ* can hold the largest; every trial is tried when the flux is too nearly
+// circular (R small against M) for that to be certain.
+int LargestTrial(const CellFlux& f, const DirectionTrials& trials);
+
+// The same by trying every phase: the first trial strictly above all before
+// it and above 0, or -1.
+int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
+
 // WAVEDIR of every computed cell (WAVELEN ≠ 0): the direction of the cell's
 // flux vector (QMAXX, QMAXY) at the phase of largest flux, tried every 3° from
 // 1° to 178°, turned round when the surface is below still water there. A

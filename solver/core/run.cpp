@@ -137,13 +137,18 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   const bool table = WriteFileAtomically(DataFile(".kka"), write);
   ReleaseWorkArrays(s_);
   reserved_ = false;
-  TakeClock(s_.ENDDATE, s_.ENDTIME);
-  bool ok = true;
   if (!table) {
     ShowRunError("計算結果ファイル(.KKA)に書き込めません.");
-    ok = false;
-  } else if (!WriteRecords(ResolveNoCase(std::filesystem::path(startupDirectory_) / "TIME.TMP"),
-                           {s_.STARTDATE, s_.STARTTIME, s_.ENDDATE, s_.ENDTIME})) {
+    return Stop();
+  }
+  TakeClock(s_.ENDDATE, s_.ENDTIME);
+  // CALC.DAT stays busy until the user has dismissed the end message, so that
+  // no other run starts while it is up.
+  s_.CANCELCODE = 0;
+  DESTROYPROGRESSBOX(&s_.BOX, &s_.CANCELCODE);
+  bool ok = true;
+  if (!WriteRecords(ResolveNoCase(std::filesystem::path(startupDirectory_) / "TIME.TMP"),
+                    {s_.STARTDATE, s_.STARTTIME, s_.ENDDATE, s_.ENDTIME})) {
     ShowRunError("TIME.TMP に書き込めません.");
     ok = false;
   }
@@ -151,10 +156,7 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
     ShowRunError("CALC.DAT に書き込めません.");
     ok = false;
   }
-  if (!ok) return Stop();
-  s_.CANCELCODE = 0;
-  DESTROYPROGRESSBOX(&s_.BOX, &s_.CANCELCODE);
-  return 0;
+  return ok ? 0 : 1;
 }
 
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {

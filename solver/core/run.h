@@ -52,8 +52,9 @@ class SolverRun {
   int Stop();
 
   // Normal end: writes the result table through `write`, releases the arrays,
-  // writes TIME.TMP, clears the busy marker and closes the box with the end
-  // message. A file that cannot be written is reported and gives result 1.
+  // closes the box with the end message, and only once that is dismissed
+  // writes TIME.TMP and clears the busy marker. A file that cannot be written
+  // is reported and gives result 1.
   int Finish(const std::function<bool(std::ostream&)>& write);
 
   float MemoryEstimate() const { return memory_; }

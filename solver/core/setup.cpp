@@ -1,7 +1,10 @@
 #include "solver/core/setup.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <vector>
 
 #include "platform/ui.h"
@@ -85,25 +88,65 @@ float GroupRatio(float pi, float depth, float wavelength) {
 
 // Wavelength, n and (at faces) C where the depth is positive; elsewhere the
 // cleared zeros stay. Rows in parallel. False after the dispersion message.
+// The solution is a function of the level and the period alone: where the
+// memo holds the same levels (bit for bit) and period, its values are taken
+// as they are, else they are solved and kept in it.
 template <class Level, class Length, class Ratio, class Speed>
-bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Length length, Ratio ratio,
-                   Speed speed) {
+bool SetWaveFields(SolverState& s, SolverState::WaveFieldMemo& memo, int i0, int i1, int j0, int j1, Level z,
+                   Length length, Ratio ratio, Speed speed) {
+  const std::size_t width = static_cast<std::size_t>(std::max(j1 - j0 + 1, 0));
+  const std::size_t count = static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)) * width;
+  auto at = [&](int i, int j) { return static_cast<std::size_t>(i - i0) * width + static_cast<std::size_t>(j - j0); };
+  auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  bool kept = same(memo.period, s.TCOMP) && same(memo.g, s.G) && same(memo.pi, s.PI) && memo.i0 == i0 &&
+              memo.i1 == i1 && memo.j0 == j0 && memo.j1 == j1 && memo.level.size() == count;
+  for (int i = i0; kept && i <= i1; ++i)
+    for (int j = j0; kept && j <= j1; ++j)
+      kept = same(memo.level[at(i, j)], z(i, j));
+  if (kept) {
+    ForRows(s, i0, i1, [&](int i) {
+      for (int j = j0; j <= j1; ++j) {
+        if (!(-z(i, j) > 0.0f)) continue;
+        const std::size_t k = at(i, j);
+        length(i, j) = memo.length[k];
+        ratio(i, j) = memo.ratio[k];
+        speed(i, j, memo.speed[k]);
+      }
+    });
+    return true;
+  }
+  memo = {s.TCOMP, s.G, s.PI, i0, i1, j0, j1, {}, {}, {}, {}};
+  bool keep = true;
+  try {
+    for (std::vector<float>* v : {&memo.level, &memo.length, &memo.ratio, &memo.speed}) v->assign(count, 0.0f);
+  } catch (const std::bad_alloc&) {  // solved without keeping
+    memo = {};
+    keep = false;
+  }
   std::vector<unsigned char> solved(static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)), 1);
   ForRows(s, i0, i1, [&](int i) {
     for (int j = j0; j <= j1; ++j) {
       const float h = -z(i, j);
+      if (keep) memo.level[at(i, j)] = z(i, j);
       if (!(h > 0.0f)) continue;
       const Dispersion d = SolveDispersion(h, s.TCOMP, s.G, s.PI);
       if (!d.solved) {
         solved[i - i0] = 0;
         return;
       }
+      const float c = d.wavelength / s.TCOMP, n = GroupRatio(s.PI, h, d.wavelength);
       length(i, j) = d.wavelength;
-      ratio(i, j) = GroupRatio(s.PI, h, d.wavelength);
-      speed(i, j, d.wavelength / s.TCOMP);
+      ratio(i, j) = n;
+      speed(i, j, c);
+      if (keep) {
+        memo.length[at(i, j)] = d.wavelength;
+        memo.ratio[at(i, j)] = n;
+        memo.speed[at(i, j)] = c;
+      }
     }
   });
   if (std::find(solved.begin(), solved.end(), 0) == solved.end()) return true;
+  memo = {};
   ShowDispersionFailure();
   return false;
 }
@@ -220,18 +263,18 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
 
   auto noSpeed = [](int, int, float) {};
   if (!SetWaveFields(
-          s, 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
+          s, s.WAVEFIELDS[0], 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
           [&](int i, int j) -> float& { return s.WAVELEN(i, j); }, [&](int i, int j) -> float& { return s.NCELL(i, j); },
           noSpeed))
     return;
   if (!SetWaveFields(
-          s, 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
+          s, s.WAVEFIELDS[1], 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENX(i, j); },
           [&](int i, int j) -> float& { return s.NXFACE(i, j); },
           [&](int i, int j, float c) { s.CXFACE(i, j) = c; }))
     return;
   if (!SetWaveFields(
-          s, 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
+          s, s.WAVEFIELDS[2], 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENY(i, j); },
           [&](int i, int j) -> float& { return s.NYFACE(i, j); },
           [&](int i, int j, float c) { s.CYFACE(i, j) = c; }))

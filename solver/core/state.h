@@ -132,6 +132,17 @@ struct SolverState {
   // by column I; for the current period.
   std::vector<OpenFaceTerms> XOPENTERMS, YOPENTERMS;
 
+  // What the wave-field set-up solved for the cells, the x faces and the y
+  // faces (in that order) of the last component: the period, gravity, π and
+  // the levels it read, and per point the wavelength, n and C. The
+  // directions of one period share them; released with the work arrays.
+  struct WaveFieldMemo {
+    float period = 0.0f, g = 0.0f, pi = 0.0f;
+    int i0 = 0, i1 = -1, j0 = 0, j1 = -1;
+    std::vector<float> level, length, ratio, speed;
+  };
+  std::array<WaveFieldMemo, 3> WAVEFIELDS;
+
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;
   std::int32_t STOPFLAG = 0, CANCELCODE = 0;

@@ -51,7 +51,7 @@ TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(CalcDat(), "0\r\n");
-  EXPECT_EQ(ReadBytes(data / "harbour1.elm"), ReadBytes(fs::path(std::getenv("BREL_TEST_DATA")) / "three_periods.elm"));
+  EXPECT_EQ(ReadBytes(data / "harbour1.elm"), ReadBytes(testing::TestDataFile("three_periods.elm")));
 
   const auto table = CrLfLines(ReadBytes(data / "harbour1.kka"));
   ASSERT_EQ(table.size(), 80u);
@@ -136,6 +136,32 @@ TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(Exists("harbour1.kka"));
   EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.elm")).size(), 13u);
+}
+
+TEST_F(DriverRun, MarkerStaysBusyUntilTheEndMessageIsDismissed) {
+  // What the start-up directory holds while the end message is up: the main
+  // program must not start another run before the user has dismissed it.
+  struct Watch : MessageService {
+    DriverRun& run;
+    std::string calcDat;
+    bool timesWritten = true;
+    explicit Watch(DriverRun& r) : run(r) { SetMessageService(this); }
+    ~Watch() override { SetMessageService(&run.ui); }
+    MsgAnswer Show(const std::string& text, const std::string& caption, MsgButtons b, MsgIcon i) override {
+      if (text == kEndMessage) {
+        calcDat = run.CalcDat();
+        timesWritten = fs::exists(run.home / "TIME.TMP");
+      }
+      return run.ui.Show(text, caption, b, i);
+    }
+  } watch(*this);
+  block.quietEnd = 0;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{kEndMessage});
+  EXPECT_EQ(watch.calcDat, "1\r\nharbour1\r\n");
+  EXPECT_FALSE(watch.timesWritten);
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_EQ(CrLfLines(ReadBytes(home / "TIME.TMP")).size(), 4u);
 }
 
 TEST_F(DriverRun, ExistingFilesOfAnyCaseAreReplaced) {
@@ -317,20 +343,22 @@ TEST_F(DriverRun, RunningComputationHoldsTheMarker) {
 }
 
 TEST_F(DriverRun, FilesThatCannotBeWrittenEndTheRunWithResultOne) {
-  // A directory in the way of each file; it used to end with the normal-end message.
+  // A directory in the way of each file; it used to end with result 0. TIME.TMP
+  // is written once the end message is dismissed, so its error follows that.
   struct Case {
     const char* name;
     fs::path (*obstacle)(const DriverRun&);
-    const char* message;
+    std::vector<std::string> messages;
     bool marker;
   };
   const Case cases[] = {
-      {"summary", [](const DriverRun& r) { return r.data / "harbour1.elm"; }, "計算条件ファイル(.ELM)に書き込めません.",
+      {"summary", [](const DriverRun& r) { return r.data / "harbour1.elm"; }, {"計算条件ファイル(.ELM)に書き込めません."},
        true},
       {"result table", [](const DriverRun& r) { return r.data / "harbour1.kka"; },
-       "計算結果ファイル(.KKA)に書き込めません.", true},
-      {"times", [](const DriverRun& r) { return r.home / "TIME.TMP"; }, "TIME.TMP に書き込めません.", true},
-      {"busy marker", [](const DriverRun& r) { return r.home / "CALC.DAT"; }, "CALC.DAT に書き込めません.", false},
+       {"計算結果ファイル(.KKA)に書き込めません."}, true},
+      {"times", [](const DriverRun& r) { return r.home / "TIME.TMP"; }, {kEndMessage, "TIME.TMP に書き込めません."},
+       true},
+      {"busy marker", [](const DriverRun& r) { return r.home / "CALC.DAT"; }, {"CALC.DAT に書き込めません."}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +370,7 @@ TEST_F(DriverRun, FilesThatCannotBeWrittenEndTheRunWithResultOne) {
     EXPECT_EQ(Run(), 1);
     std::vector<std::string> texts;
     for (const auto& m : local.messages()) texts.push_back(m.text);
-    EXPECT_EQ(texts, std::vector<std::string>{c.message});
+    EXPECT_EQ(texts, c.messages);
     if (c.marker) {
       EXPECT_EQ(CalcDat(), "0\r\n");
     }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
@@ -159,6 +162,63 @@ TEST(ObliquePreRun, NoRepetitionsLeaveTheLateralHeightsAlone) {
   EXPECT_EQ(errflag, 0);
   EXPECT_EQ(b.s.EDGEH(3), 0.7f);
   EXPECT_EQ(b.s.NY, 16);
+}
+
+// The search next to θ* against trying every phase, on a table of fluxes:
+// straight-line paths at trials, midway between two (ties) and next to 0° and
+// 180°, elliptic paths up to the circle (no direction at all), magnitudes from
+// those whose squares underflow to huge, parts that are not finite, and
+// random fluxes.
+TEST(DirectionSearch, NearestTrialsFindWhatEveryTrialFinds) {
+  const DirectionTrials trials(kPi);
+  std::vector<CellFlux> table;
+  const double degree = 3.14159265358979323846 / 180.0;
+  // A straight-line path along ψ in space, peaking at phase θ*: Q(θ) = U·cos(θ - θ*)·(cos ψ, sin ψ).
+  auto line = [&](double peak, double psi, double u) {
+    const double c = u * std::cos(peak * degree), s = u * std::sin(peak * degree);
+    table.push_back({static_cast<float>(c * std::cos(psi)), static_cast<float>(s * std::cos(psi)),
+                     static_cast<float>(c * std::sin(psi)), static_cast<float>(s * std::sin(psi))});
+  };
+  // An ellipse of axes 1 and r turned by ρ: Q(θ) = R(ρ)·(cos θ, r·sin θ).
+  auto ellipse = [&](double r, double rho, double scale) {
+    const float cr = static_cast<float>(std::cos(rho) * scale), sr = static_cast<float>(std::sin(rho) * scale);
+    table.push_back({cr, -sr * static_cast<float>(r), sr, cr * static_cast<float>(r)});
+  };
+  for (const double peak : {0.0, 1e-4, -1e-4, 0.5, 1.0, 2.5, 4.0, 89.5, 90.0, 177.9, 178.0, 179.5, 179.9999, 180.0,
+                            180.0001, 181.0, -90.0, 359.5})
+    for (const double psi : {0.0, 0.3, 1.7, -2.9})
+      for (const double u : {1.0, 1e-12, 1e12}) line(peak, psi, u);
+  for (double peak = -1.0; peak <= 181.0; peak += 0.001) line(peak, 0.7, 3.0);  // every tie on the way
+  for (const double r : {0.0, 0.5, 0.97, 0.9802, 0.9803, 0.99, 0.999999, 1.0})
+    for (const double rho : {0.0, 0.4, 2.0})
+      for (const double scale : {1.0, 1e-15, 1e-18, 1.2e-18, 1e-19, 1e-22, 1.2e-23, 1.4e-23, 1e-25, 1e15, 1e19})
+        ellipse(r, rho, scale);
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  table.push_back({0.0f, 0.0f, 0.0f, 0.0f});
+  table.push_back({1e-45f, 0.0f, 0.0f, 1e-45f});
+  table.push_back({inf, 1.0f, 0.0f, 0.0f});
+  table.push_back({nan, 1.0f, 0.5f, 0.0f});
+  table.push_back({3e38f, 3e38f, -3e38f, 1.0f});
+  std::mt19937 random(20261214);
+  std::uniform_real_distribution<float> part(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> exponent(-90, 60);
+  for (int k = 0; k < 300000; ++k) {
+    const float scale = std::ldexp(1.0f, exponent(random));
+    table.push_back({part(random) * scale, part(random) * scale, part(random) * scale, part(random) * scale});
+  }
+  std::uniform_real_distribution<double> turn(0.0, 6.3), closeness(-7.0, -3.0);
+  for (int k = 0; k < 100000; ++k) ellipse(1.0 - std::pow(10.0, closeness(random)), turn(random), 1.0);
+  int differing = 0;
+  for (const CellFlux& f : table) {
+    const int all = LargestTrialOfAll(f, trials), near = LargestTrial(f, trials);
+    if (all != near && ++differing <= 10)
+      ADD_FAILURE() << f.pc << " " << f.ps << " " << f.qc << " " << f.qs << ": every trial " << all << ", near "
+                    << near;
+  }
+  EXPECT_EQ(differing, 0);
+  // The table holds both: cells that no trial lights and cells that some trial does.
+  EXPECT_EQ(LargestTrial({0.0f, 0.0f, 0.0f, 0.0f}, trials), -1);
+  EXPECT_EQ(LargestTrial({1.0f, 0.0f, 0.0f, 0.0f}, trials), 0);
 }
 
 }  // namespace

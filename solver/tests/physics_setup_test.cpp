@@ -2,7 +2,9 @@
 // the set-up makes of a small coded grid.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/ui.h"
@@ -126,6 +128,54 @@ TEST(SetUp, AGridWithoutWaterIsRefusedWithTheDispersionMessage) {
   EXPECT_EQ(b.SetUp(8.0f, 40), 1);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "分散関係式がうまく解けません！");
+}
+
+// The wave fields of one period are shared by its directions: a set-up after
+// another gives, bit for bit, what a set-up in a fresh state gives, whatever
+// changed in between.
+TEST(SetUp, ASecondSetUpGivesWhatAFreshOneGives) {
+  struct Case {
+    const char* name;
+    float period;
+    void (*change)(Basin&);
+  };
+  const Case cases[] = {
+      {"nothing", 8.0f, [](Basin&) {}},
+      {"the period", 9.0f, [](Basin&) {}},
+      {"a node deeper", 8.0f, [](Basin& b) { b.Node(3, 4) = 9.25f; }},
+      {"a node now land", 8.0f, [](Basin& b) { b.Node(2, 2) = -9999.0f; }},
+      {"the grid spacing", 8.0f, [](Basin& b) { b.s.CALSPACING1 = 12.0f; }},
+  };
+  auto slope = [](Basin& b) {
+    for (int i = 1; i <= 6; ++i)
+      for (int j = 1; j <= 5; ++j) b.Node(i, j) = 12.0f - 1.5f * static_cast<float>(i);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Basin again(6, 5, 10.0f, 10.0f), fresh(6, 5, 10.0f, 10.0f);
+    slope(again);
+    slope(fresh);
+    ASSERT_EQ(again.SetUp(8.0f, 40), 0);
+    c.change(again);
+    c.change(fresh);
+    ASSERT_EQ(again.SetUp(c.period, 40), 0);
+    ASSERT_EQ(fresh.SetUp(c.period, 40), 0);
+    const SolverState &a = again.s, &f = fresh.s;
+    struct Field {
+      const FloatArray SolverState::*array;
+      int i0, i1, j0, j1;  // cells 0..7 by 0..6, x faces 1..7 by 1..5, y faces 1..6 by 1..6
+    };
+    const Field fields[] = {{&SolverState::WAVELEN, 0, 7, 0, 6},  {&SolverState::NCELL, 0, 7, 0, 6},
+                            {&SolverState::WAVELENX, 1, 7, 1, 5}, {&SolverState::NXFACE, 1, 7, 1, 5},
+                            {&SolverState::CXFACE, 1, 7, 1, 5},   {&SolverState::WAVELENY, 1, 6, 1, 6},
+                            {&SolverState::NYFACE, 1, 6, 1, 6},   {&SolverState::CYFACE, 1, 6, 1, 6}};
+    for (const Field& field : fields)
+      for (int i = field.i0; i <= field.i1; ++i)
+        for (int j = field.j0; j <= field.j1; ++j)
+          ASSERT_EQ(std::bit_cast<std::uint32_t>((a.*field.array)(i, j)),
+                    std::bit_cast<std::uint32_t>((f.*field.array)(i, j)))
+              << &field - fields << ": " << i << "," << j;
+  }
 }
 
 // Five rows along x (row 1 offshore), six columns along y; columns 1 and 6 are

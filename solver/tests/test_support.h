@@ -12,6 +12,7 @@
 
 #include "solver/core/state.h"
 #include "solver/param_block.h"
+#include "testsupport/test_data.h"
 
 namespace brel::solver::testing {
 
@@ -30,8 +31,7 @@ inline std::filesystem::path ScratchDirectory(const std::string& suffix = "") {
 
 // A file the tests ship in their data directory (BREL_TEST_DATA).
 inline std::filesystem::path TestDataFile(const std::string& name) {
-  const char* dir = std::getenv("BREL_TEST_DATA");
-  return std::filesystem::path(dir ? dir : "tests/data") / name;
+  return brel::testing::TestDataDir() / name;
 }
 
 inline std::string ReadBytes(const std::filesystem::path& file) {

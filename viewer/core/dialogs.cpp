@@ -22,10 +22,19 @@ std::string ShowReal(double value) { return Format("%.15g", value); }
 std::string Reformat(const std::string& text, int decimals) { return Format("%.*f", decimals, LeadingDouble(text)); }
 
 std::string InputDataDialog::CheckOk() const {
-  for (int c : {xColumn, yColumn, dataColumn})
-    if (c < 1 || c > 99) return kEnterColumn;
   if (coordinateMode == 0 && !(countX > 0 && countY > 0)) return kBadMeshCount;
   return {};
+}
+
+ImportParams InputDataDialog::Params(const std::string& path) const {
+  ImportParams p;
+  p.path = path;
+  p.coordinateMode = coordinateMode != 0;
+  p.xColumn = xColumn, p.yColumn = yColumn, p.dataColumn = dataColumn;
+  p.countX = p.coordinateMode ? 0 : countX;
+  p.countY = p.coordinateMode ? 0 : countY;
+  p.pitchX = pitchX, p.pitchY = pitchY;
+  return p;
 }
 
 }  // namespace brel::viewer

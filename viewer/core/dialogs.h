@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "viewer/core/table_import.h"
+
 namespace brel::viewer {
 
 inline constexpr const char* kEnterInteger = "Please enter an integer.";
@@ -21,6 +23,9 @@ std::string ShowReal(double value);
 // The text read as a number (0 when it is none), written with `decimals`.
 std::string Reformat(const std::string& text, int decimals);
 
+// The range of a column box; a number outside it stops the exchange at that box.
+inline constexpr int kFirstColumn = 1, kLastColumn = 99;
+
 // Import parameters (dialog "入力データ").
 struct InputDataDialog {
   int coordinateMode = 0;
@@ -29,6 +34,9 @@ struct InputDataDialog {
   double pitchX = 1.0, pitchY = 1.0;
   // The message that keeps the dialog open after OK, or empty when it closes.
   std::string CheckOk() const;
+  // The import of `path` with these values. The mesh counts, greyed in
+  // coordinate mode, take no part there: the mesh follows the data's range.
+  ImportParams Params(const std::string& path) const;
 };
 
 // Mesh extent (dialog "最小値・最大値の設定").

@@ -54,6 +54,14 @@ class ExchangeDialog : public QDialog {
     return box;
   }
 
+  // An integer box that also stops the exchange at a column number outside
+  // 1 to 99, with the focus in it, before the boxes after it are read.
+  QLineEdit* ColumnBox(int value, int* member) {
+    QLineEdit* box = IntBox(value, member);
+    readers_.push_back([box, member] { return Check(box, *member >= kFirstColumn && *member <= kLastColumn, kEnterColumn); });
+    return box;
+  }
+
   QCheckBox* Check(const QString& label, int value, int* member) {
     auto* box = new QCheckBox(label, this);
     box->setChecked(value != 0);
@@ -119,11 +127,14 @@ bool AskInputData(QWidget* parent, InputDataDialog& data) {
   QCheckBox* coordinate = dlg.Check(QStringLiteral("座標指定"), d.coordinateMode, &d.coordinateMode);
   dlg.layout()->addWidget(coordinate);
   QGroupBox* columns = Group(QStringLiteral("データ列"), &dlg);
-  QLineEdit* x = dlg.IntBox(d.xColumn, &d.xColumn);
-  QLineEdit* y = dlg.IntBox(d.yColumn, &d.yColumn);
+  QLineEdit* x = dlg.ColumnBox(d.xColumn, &d.xColumn);
+  QLineEdit* y = dlg.ColumnBox(d.yColumn, &d.yColumn);
   Row(columns, 0, QStringLiteral("X"), x);
   Row(columns, 1, QStringLiteral("Y"), y);
-  Row(columns, 2, QStringLiteral("DATA"), dlg.IntBox(d.dataColumn, &d.dataColumn));
+  QLineEdit* value = dlg.ColumnBox(d.dataColumn, &d.dataColumn);
+  Row(columns, 2, QStringLiteral("DATA"), value);
+  x->setObjectName(QStringLiteral("box1001")), y->setObjectName(QStringLiteral("box1002"));
+  value->setObjectName(QStringLiteral("box1003"));
   QGroupBox* counts = Group(QStringLiteral("メッシュ数"), &dlg);
   QLineEdit* cx = dlg.IntBox(d.countX, &d.countX);
   QLineEdit* cy = dlg.IntBox(d.countY, &d.countY);

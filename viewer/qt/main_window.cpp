@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/qt/lock_key_panes.h"
 #include "platform/ui.h"
+#include "platform/version_text.h"
 #include "viewer/core/jxd_file.h"
 #include "viewer/qt/dialogs_qt.h"
 #include "viewer/qt/icons.h"
@@ -200,7 +201,7 @@ void ShowAbout(QWidget* parent) {
   auto* icon = new QLabel(&about);
   icon->setPixmap(PictorIcon(32));
   layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-  layout->addWidget(new QLabel(QStringLiteral("Pictor"), &about), 0, 1);
+  layout->addWidget(new QLabel(QStringLiteral("Pictor ") + QString::fromUtf8(brel::kPlatformText), &about), 0, 1);
   layout->addWidget(new QLabel(QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.0"), &about), 1, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
@@ -220,6 +221,9 @@ PictorWindow::PictorWindow(std::vector<std::string> args)
   resize(1000, 750);
   askOpenPath = [this] {
     return QFileDialog::getOpenFileName(this, QStringLiteral("開く"), {}, QStringLiteral("Pictor Files (*.JXD *.jxd)"));
+  };
+  askImportPath = [this] {
+    return QFileDialog::getOpenFileName(this, QStringLiteral("新規作成"), {}, QStringLiteral("All Files (*.*)"));
   };
   askSavePath = [this](const QString& suggested) {
     return QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), suggested,
@@ -515,7 +519,8 @@ void PictorWindow::dropEvent(QDropEvent* e) {
   const QStringList files = DroppedDocuments(e->mimeData());
   if (files.isEmpty()) return;
   e->acceptProposedAction();
-  OpenFile(files.front());
+  // Each file opens beside the others, as the desktop hands them over.
+  for (const QString& file : files) OpenJxd(file);
 }
 
 QMdiSubWindow* PictorWindow::AddWindow(QWidget* view, const QString& title) {
@@ -590,15 +595,11 @@ void PictorWindow::ImportTextTable() {
       return;
     }
   } else {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("新規作成"), {}, QStringLiteral("All Files (*.*)"));
+    const QString path = askImportPath();
     if (path.isEmpty()) return;
     InputDataDialog d;
     if (!AskInputData(this, d)) return;
-    params.path = path.toStdString();
-    params.coordinateMode = d.coordinateMode != 0;
-    params.xColumn = d.xColumn, params.yColumn = d.yColumn, params.dataColumn = d.dataColumn;
-    params.countX = d.countX, params.countY = d.countY;
-    params.pitchX = d.pitchX, params.pitchY = d.pitchY;
+    params = d.Params(path.toStdString());
     if (params.coordinateMode && !(params.pitchX > 0 && params.pitchY > 0)) {
       Error(kBadMeshCount);
       return;

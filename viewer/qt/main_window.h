@@ -53,6 +53,7 @@ class PictorWindow : public QMainWindow {
 
   // The dialogs that name a file; replaceable (tests). Empty: cancelled.
   std::function<QString()> askOpenPath;
+  std::function<QString()> askImportPath;
   std::function<QString(const QString& suggested)> askSavePath;
 
   // The action of a command by its number (57600 New, 32774 Surface, ...).

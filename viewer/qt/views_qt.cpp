@@ -84,6 +84,17 @@ void PictureView::resizeEvent(QResizeEvent*) {
   verticalScrollBar()->setValue(kArea / 2 - size.height() / 2 + dy);
 }
 
+// The first fit was made before the window had its size; the picture is fitted
+// again to the window it really has when it first appears.
+void PictureView::showEvent(QShowEvent* e) {
+  QAbstractScrollArea::showEvent(e);
+  if (shown_) return;
+  shown_ = true;
+  const QSize size = viewport()->size();
+  SizeChanged(size.width(), size.height());
+  Fit();
+}
+
 void PictureView::scrollContentsBy(int, int) {
   const QSize size = viewport()->size();
   offsetX_ = horizontalScrollBar()->value() - (kArea / 2 - size.width() / 2);

@@ -47,6 +47,7 @@ class PictureView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
   void scrollContentsBy(int dx, int dy) override;
   // Puts the scroll bars where fitting puts the picture.
   void ScrollToFit();
@@ -67,6 +68,7 @@ class PictureView : public QAbstractScrollArea {
  private:
   int offsetX_ = 0, offsetY_ = 0;
   bool renderFailed_ = false;
+  bool shown_ = false;
 };
 
 // A picture view whose size, scroll, zoom and mouse go to a view of the core.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace brel::viewer {
 namespace {
 
@@ -15,10 +18,28 @@ TEST(Dialogs, InputDataOkNeedsMeshCountsOrCoordinates) {
   d.coordinateMode = 0;
   d.countX = d.countY = 2;
   EXPECT_EQ(d.CheckOk(), "");
-  d.dataColumn = 100;
-  EXPECT_EQ(d.CheckOk(), kEnterColumn);
-  d.dataColumn = 0;
-  EXPECT_EQ(d.CheckOk(), kEnterColumn);
+}
+
+// Counts typed before 座標指定 was ticked used to cap the mesh, so cells of
+// the table were silently lost; in coordinate mode the data's range decides.
+TEST(Dialogs, InputDataCountsCountOnlyForARegularMesh) {
+  struct Case {
+    int coordinateMode;
+    int countX, countY;  // typed
+    int meshX, meshY;    // made from small.kka (3 x 2 nodes at 10 m)
+  } cases[] = {{1, 0, 0, 3, 2}, {1, 2, 1, 3, 2}, {1, 9, 9, 3, 2}, {0, 2, 3, 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coordinateMode * 100 + c.countX * 10 + c.countY);
+    InputDataDialog d;
+    d.coordinateMode = c.coordinateMode;
+    d.countX = c.countX, d.countY = c.countY;
+    d.pitchX = d.pitchY = 10.0;
+    const ImportParams p = d.Params(std::string(std::getenv("BREL_TEST_DATA")) + "/small.kka");
+    EXPECT_EQ(p.coordinateMode, c.coordinateMode != 0);
+    const MeshShape shape = ShapeOf(p, ReadTextTable(p));
+    EXPECT_EQ(shape.countX, c.meshX);
+    EXPECT_EQ(shape.countY, c.meshY);
+  }
 }
 
 TEST(Dialogs, BoxesReformatAndExchange) {

@@ -1,4 +1,5 @@
 #include "viewer/core/table_import.h"
+#include "testsupport/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace brel::viewer {
 namespace {
 
-std::string Data(const char* name) { return std::string(std::getenv("BREL_TEST_DATA")) + "/" + name; }
+std::string Data(const char* name) { return (brel::testing::TestDataDir() / name).string(); }
 
 std::filesystem::path Scratch(const std::string& name, const std::string& text) {
   const auto path = std::filesystem::path(std::getenv("BREL_HOME")) / name;

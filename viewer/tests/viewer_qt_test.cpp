@@ -5,11 +5,13 @@
 
 #include "platform/lock_keys.h"
 #include "platform/ui.h"
+#include "testsupport/test_data.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
@@ -53,7 +56,7 @@ QApplication& App() {
   return *app;
 }
 
-fs::path Data(const char* name) { return fs::path(std::getenv("BREL_TEST_DATA")) / name; }
+fs::path Data(const char* name) { return brel::testing::TestDataDir() / name; }
 
 // A scratch folder of the test with copies of the named data files.
 fs::path Scratch(const std::string& name, std::initializer_list<const char*> files) {
@@ -478,6 +481,21 @@ TEST_F(ViewerWindow, DocumentsOpenFromTheCommandLineADropAndTheRecentFiles) {
   EXPECT_EQ(Titles(dropped), QStringList{"入力データ"});
   EXPECT_EQ(dropped.currentDocument()->path, jxd.string());
 
+  // Several files dropped at once open each; only the first used to open.
+  const fs::path second = dir / "second.JXD";
+  fs::copy_file(jxd, second);
+  PictorWindow several({});
+  several.show();
+  QMimeData both;
+  both.setUrls({QUrl::fromLocalFile(QString::fromStdString(jxd.string())),
+                QUrl::fromLocalFile(QString::fromStdString(second.string()))});
+  QDragEnterEvent enterBoth(QPoint(10, 10), Qt::CopyAction, &both, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&several, &enterBoth);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &both, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&several, &drop);
+  EXPECT_EQ(Titles(several), (QStringList{"入力データ", "入力データ"}));
+  EXPECT_EQ(several.currentDocument()->path, second.string());
+
   // The recent-file entry of a file that has gone says so and leaves the list.
   fs::rename(jxd, dir / "moved.JXD");
   PictorWindow later({});
@@ -485,6 +503,106 @@ TEST_F(ViewerWindow, DocumentsOpenFromTheCommandLineADropAndTheRecentFiles) {
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].caption, "エラー");
   EXPECT_FALSE(later.RecentFiles().contains(QString::fromStdString(jxd.string())));
+}
+
+// The result table imported through 新規作成 and its dialogs (coordinate mode,
+// columns 1 and 2 for X and Y) gives the mesh the main program's launch gives:
+// the table's x runs along the mesh's X, whichever way it is read.
+TEST_F(ViewerWindow, ATableImportedThroughTheDialogsMatchesTheMainProgramsLaunch) {
+  ScriptedUi ui;
+  PictorWindow launched(LaunchArgs(Data("small.kka"), "00"));
+  launched.Start();
+  const CMeshData& expected = launched.currentDocument()->doc.mesh;
+
+  PictorWindow window({});
+  window.show();
+  window.askImportPath = [] { return QString::fromStdString(Data("small.kka").string()); };
+  QTimer::singleShot(0, [] {
+    QWidget* input = QApplication::activeModalWidget();
+    ASSERT_NE(input, nullptr);
+    input->findChild<QCheckBox*>()->setChecked(true);
+    input->findChild<QLineEdit*>(QStringLiteral("box1003"))->setText(QStringLiteral("5"));
+    auto pitches = input->findChildren<QLineEdit*>();
+    for (QLineEdit* box : pitches)
+      if (box->text() == QStringLiteral("1.0")) box->setText(QStringLiteral("10.0"));
+    // The extent dialog follows: its values as they come.
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Enter); });
+    QTest::keyClick(input, Qt::Key_Enter);
+  });
+  window.ImportTextTable();
+  ASSERT_TRUE(window.currentDocument());
+  const CMeshData& mesh = window.currentDocument()->doc.mesh;
+  ASSERT_EQ(mesh.GetCountX(), expected.GetCountX());
+  ASSERT_EQ(mesh.GetCountY(), expected.GetCountY());
+  for (int i = 0; i < mesh.GetCountX(); ++i)
+    for (int j = 0; j < mesh.GetCountY(); ++j) {
+      EXPECT_EQ(mesh.GetValue(i, j), expected.GetValue(i, j)) << i << "," << j;
+      EXPECT_EQ(mesh.GetPoint(i, j).x, expected.GetPoint(i, j).x);
+    }
+  // small.kka: x 0..20 over 3 nodes, y 0..10 over 2; height 1 + i + 10 j.
+  EXPECT_EQ(mesh.GetCountX(), 3);
+  EXPECT_EQ(mesh.GetValue(2, 1), 13.0);
+  EXPECT_TRUE(ui.messages().empty());
+  Discard(window);
+  Discard(launched);
+}
+
+// The column boxes are checked as they are read: OK stops at the first column
+// outside 1 to 99 with the focus in it, before the boxes after it are read.
+TEST_F(ViewerWindow, TheInputDialogStopsAtTheFirstBadColumn) {
+  InputDataDialog data;
+  QStringList messages, focused;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QCheckBox*>()->setChecked(true);
+    auto box = [&](const char* name) { return dialog->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    box("box1001")->setText(QStringLiteral("5"));
+    box("box1002")->setText(QStringLiteral("100"));
+    box("box1003")->setText(QStringLiteral("0"));
+    auto ok = [&] {
+      // The warning comes up modal over the dialog; it is read and closed.
+      QTimer::singleShot(0, [&] {
+        auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(warning, nullptr);
+        messages << warning->text();
+        warning->accept();
+      });
+      QTest::keyClick(dialog, Qt::Key_Enter);
+      focused << (dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString());
+    };
+    ok();
+    box("box1002")->setText(QStringLiteral("2"));
+    ok();
+    box("box1003")->setText(QStringLiteral("4"));
+    QTest::keyClick(dialog, Qt::Key_Enter);
+  });
+  ASSERT_TRUE(AskInputData(nullptr, data));
+  EXPECT_EQ(messages, (QStringList{QString::fromUtf8(kEnterColumn), QString::fromUtf8(kEnterColumn)}));
+  EXPECT_EQ(focused, (QStringList{"box1002", "box1003"}));
+  EXPECT_EQ(data.xColumn, 5);
+  EXPECT_EQ(data.yColumn, 2);
+  EXPECT_EQ(data.dataColumn, 4);
+}
+
+// A surface window smaller than 600 x 450 used to be fitted for 600 x 450 and
+// showed its picture cut; the first fit is the one the window's own size gives.
+TEST_F(ViewerWindow, TheFirstFitIsForTheWindowsOwnSize) {
+  ScriptedUi ui;
+  PictorWindow window(LaunchArgs(Data("small.kka"), "00"));
+  window.resize(520, 400);
+  window.show();
+  window.Start();
+  window.OnSurfaceView();
+  QApplication::processEvents();
+  auto* surface = dynamic_cast<SurfaceWidget*>(WindowTitled(window, "サーフェース図")->widget());
+  ASSERT_NE(surface, nullptr);
+  ASSERT_LT(surface->viewport()->width(), 600);
+  const double first = surface->view().transform().GetScale();
+  surface->Fit();
+  EXPECT_EQ(first, surface->view().transform().GetScale());
+  EXPECT_TRUE(SidesClear(surface->Snapshot(), 3));
+  Discard(window);
 }
 
 // The extent dialog shows the data's range in boxes that cannot be edited,

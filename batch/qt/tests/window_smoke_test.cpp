@@ -120,6 +120,10 @@ TEST(BatchWindow, AboutBoxShowsTheVersionText) {
   const QLabel* line = about.findChild<QLabel*>("version");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), "ﾊﾞｰｼﾞｮﾝ 3.1.4");
+  // The suite runs on Linux; the box said "ｆｏｒ　Ｗｉｎｄｏｗｓ".
+  const QLabel* platform = about.findChild<QLabel*>("platform");
+  ASSERT_NE(platform, nullptr);
+  EXPECT_TRUE(platform->text().endsWith("ｆｏｒ　Ｌｉｎｕｘ")) << platform->text().toStdString();
 }
 
 // The suite ships its version file: a first start in an empty start-up

@@ -101,5 +101,5 @@ void BindCalcCommands(CommandRegistry& registry) {
       {"DigitalMapAreaDeleteMode", OnDigitalMapAreaDeleteMode},
   };
   for (const auto& [name, command] : contourCommands)
-    registry.BindView(name, WhenIdle([command](CBrel_WinView& view) { RunContourCommand(view, command); }));
+    registry.BindView(name, WhenIdle([command = command](CBrel_WinView& view) { RunContourCommand(view, command); }));
 }

@@ -27,9 +27,10 @@ class DigitizerRelay : public QObject {
 // then holds the typed scale and reference point).
 bool RunDigitizerSetupDialog(QWidget* parent, CDigitizerSetup& setup, DigitizerRelay& relay);
 
-// The tablet's port: the device (e.g. /dev/ttyS0; none by default) and its line.
+// The tablet's port: the device (the first serial port unless the user chose
+// another) and its line.
 struct SerialPortChoice {
-  std::string device;
+  std::string device = "/dev/ttyS0";
   brel::SerialSettings settings;
 };
 // "シリアルポート設定". True for OK.

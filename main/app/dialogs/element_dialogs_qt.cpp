@@ -18,6 +18,7 @@
 #include "main/app/dialogs/ok_cancel_row.h"
 #include "main/app/qstring_utf8.h"
 #include "main/compute/calc_dialogs.h"
+#include "main/view/edit_mode.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
@@ -326,7 +327,7 @@ bool RunPointAddDialog(QWidget* parent, CPointAddDlg& dlg, int editMode,
   layout->addLayout(grid);
   // Editing one point (mode 101) closes on OK; otherwise "登録" registers the
   // point and keeps the dialog open for the next one.
-  const bool editing = editMode == 101;
+  const bool editing = editMode == kModePointCoords;
   AddOkCancelRow(
       d, layout,
       [&] {

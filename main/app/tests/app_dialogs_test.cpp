@@ -54,16 +54,19 @@ TEST_F(AppTest, TheComputationProgressBoxHasItsBarAndCancelButton) {
 TEST_F(AppTest, TheVersionBoxShowsTheVersionText) {
   Start();
   app->state().versionText = "2.31 (2026)";
-  QString shown;
+  QString shown, platform;
   QTimer::singleShot(0, [&] {
     QWidget* box = TopLevelTitled(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     if (!box) return;
     if (QLabel* version = box->findChild<QLabel*>(QStringLiteral("version"))) shown = version->text();
+    if (QLabel* line = box->findChild<QLabel*>(QStringLiteral("platform"))) platform = line->text();
     box->grab().save(ArtefactPath("version_box.png"));
     box->close();
   });
   frame().RunCommand("AppAbout");
   EXPECT_EQ(shown, QStringLiteral("ﾊﾞｰｼﾞｮﾝ 2.31 (2026)"));
+  // The suite runs on Linux; the box said "ｆｏｒ　Ｗｉｎｄｏｗｓ".
+  EXPECT_EQ(platform, QStringLiteral("ｆｏｒ　Ｌｉｎｕｘ"));
 }
 
 TEST_F(AppTest, AProjectDroppedOnTheWindowOpens) {

@@ -278,6 +278,33 @@ TEST_F(AppTest, AFileThatCannotBeOpenedEndsStartUp) {
   app.reset();
 }
 
+// Records, with every message, whether the main window was on the screen.
+class WindowWatchingUi : public brel::ScriptedUi {
+ public:
+  brel::MsgAnswer Show(const std::string& text, const std::string& caption, brel::MsgButtons buttons,
+                       brel::MsgIcon icon) override {
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<CMainFrame*>(w) && w->isVisible()) shown = true;
+    windowShown.push_back(shown);
+    return ScriptedUi::Show(text, caption, buttons, icon);
+  }
+  std::vector<bool> windowShown;
+};
+
+// The start-up files are read once the window is up, so their messages come
+// over it; the version file's message used to come before any window.
+TEST_F(AppTest, StartUpFilesAreReadOverTheShownWindow) {
+  std::filesystem::remove(brel::StartupDirectory() / "SYSVER.DAT");
+  ui.reset();
+  auto* watching = new WindowWatchingUi;
+  ui.reset(watching);
+  Start();
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages()[0].caption, "SYSVER");
+  EXPECT_EQ(watching->windowShown, std::vector<bool>{true});
+}
+
 TEST_F(AppTest, AMissingHelpDocumentIsReported) {
   Start();
   const std::size_t before = ui->messages().size();
@@ -285,6 +312,34 @@ TEST_F(AppTest, AMissingHelpDocumentIsReported) {
   ASSERT_EQ(ui->messages().size(), before + 1);
   EXPECT_EQ(ui->messages().back().text, "PDFファイルを開けません。");
   EXPECT_EQ(ui->messages().back().caption, "PDF");
+}
+
+// The suite ships both help documents: a start-up directory seeded from the
+// installed copies opens them from the help menu.
+TEST_F(AppTest, TheHelpDocumentsOpenFromTheHelpMenu) {
+  for (const char* shipped : {BREL_MANUAL_PDF, BREL_OVERVIEW_PDF}) {
+    const std::filesystem::path file(shipped);
+    std::filesystem::copy_file(file, brel::StartupDirectory() / file.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::vector<std::filesystem::path> opened;
+  DocumentOpener desktop = HelpDocumentOpener();
+  HelpDocumentOpener() = [&](const std::filesystem::path& file) {
+    opened.push_back(file);
+    return true;
+  };
+  Start();
+  const std::size_t before = ui->messages().size();
+  frame().RunCommand("HelpManual");
+  frame().RunCommand("HelpOverview");
+  HelpDocumentOpener() = desktop;
+  for (const char* shipped : {BREL_MANUAL_PDF, BREL_OVERVIEW_PDF})
+    std::filesystem::remove(brel::StartupDirectory() / std::filesystem::path(shipped).filename());
+  EXPECT_EQ(ui->messages().size(), before);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].filename(), "brel_win.pdf");
+  EXPECT_EQ(opened[1].filename(), "商品概説.pdf");
+  EXPECT_EQ(opened[0].parent_path(), brel::StartupDirectory());
 }
 
 TEST_F(AppTest, NewWindowShowsTheSameProjectAndTitlesBoth) {

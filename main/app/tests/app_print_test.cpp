@@ -1,5 +1,13 @@
+#include <QPageLayout>
+#include <QPageSize>
+#include <QStatusBar>
+
+#include <fstream>
+#include <regex>
+
 #include "main/app/tests/app_support.h"
 #include "main/app/view_print.h"
+#include "main/output/print_page.h"
 #include "platform/recording_canvas.h"
 
 namespace {
@@ -18,7 +26,7 @@ struct PrintTest : AppTest {
     view->doc().m_Inf.m_nLandFill = 1;
   }
   // The calls of one printed page on a device of this kind.
-  std::vector<brel::CanvasCall> Print(int colours, bool plotter) {
+  std::vector<brel::CanvasCall> Print(const PrintedSheet& sheet, int colours, bool plotter) {
     brel::RecordingCanvas canvas(3508, 2480);
     brel::CanvasDevice device;
     device.width = 3508;
@@ -28,7 +36,7 @@ struct PrintTest : AppTest {
     device.plotter = plotter;
     device.printing = true;
     canvas.SetDevice(device);
-    PaintPrinterPage(*view, canvas);
+    PaintPrinterPage(*view, sheet, canvas);
     return canvas.Calls();
   }
   static std::size_t Count(const std::vector<brel::CanvasCall>& calls, const char* op) {
@@ -39,11 +47,12 @@ struct PrintTest : AppTest {
 // The land is filled on colour printers only; the composed page is played on
 // every device.
 TEST_F(PrintTest, LandFillPrintsOnlyOnAColourPrinterThatIsNotAPlotter) {
-  ASSERT_TRUE(PreparePrinting(*view));
-  const auto colour = Print(16777216, false);
-  const auto mono = Print(2, false);
-  const auto unknown = Print(-1, false);
-  const auto plotter = Print(16777216, true);
+  const std::optional<PrintedSheet> sheet = PreparePrinting(*view);
+  ASSERT_TRUE(sheet);
+  const auto colour = Print(*sheet, 16777216, false);
+  const auto mono = Print(*sheet, 2, false);
+  const auto unknown = Print(*sheet, -1, false);
+  const auto plotter = Print(*sheet, 16777216, true);
   EXPECT_GT(Count(mono, "TextOut"), 0u);
   EXPECT_EQ(Count(mono, "TextOut"), Count(colour, "TextOut"));
   // Land polygons, and white masks over the paper beyond the drawing area.
@@ -54,16 +63,118 @@ TEST_F(PrintTest, LandFillPrintsOnlyOnAColourPrinterThatIsNotAPlotter) {
   EXPECT_EQ(fills(mono), 0u);
   EXPECT_EQ(fills(unknown), 0u);
   EXPECT_EQ(fills(plotter), 0u);
-  EXPECT_EQ(view->state().printerColourCount, 16777216);
-  EXPECT_NEAR(view->state().unitsPerMmX, 300.0 / 25.4, 1e-9);
-  EndPrinting(*view);
+}
+
+// One call as text: what it draws and with which pen, brush, colours and font.
+std::string Describe(const brel::CanvasCall& call) {
+  std::string out = call.op + "(";
+  for (int a : call.args) out += std::to_string(a) + ",";
+  out += ")" + call.text;
+  for (const brel::Rgb& p : call.pixels) out += "#" + std::to_string(p.r << 16 | p.g << 8 | p.b);
+  const brel::CanvasState& s = call.state;
+  for (const brel::Rgb& c : {s.penColour, s.brushColour, s.textColour, s.backgroundColour})
+    out += " " + std::to_string(c.r << 16 | c.g << 8 | c.b);
+  return out + " pen " + std::to_string(s.penWidth) + " font " + std::to_string(s.font.height) + "/" +
+         std::to_string(s.font.escapement);
+}
+
+// plot_pdf prints the saved project and the plot file the print composed: its
+// page is the print command's page, call for call, colour map and legend included.
+TEST_F(PrintTest, PlotPdfDrawsWhatThePrintCommandDraws) {
+  CBrel_WinDoc& doc = view->doc();
+  doc.m_Inf.m_nColorContour = 1;
+  doc.m_ResultContPara[0].SetColorMin(-1.0);  // the depth computation's nodes hold 0
+  doc.m_ResultContPara[0].SetColorMax(1.0);
+  const std::optional<PrintedSheet> sheet = PreparePrinting(*view);
+  ASSERT_TRUE(sheet);
+  const std::vector<brel::CanvasCall> printed = Print(*sheet, 16777216, false);
+
+  ASSERT_TRUE(doc.OnSaveDocument(scratch / "saved.zvk"));
+  CBrel_WinDoc saved(frame().app().document);
+  ASSERT_TRUE(saved.OnOpenDocument(scratch / "saved.zvk"));
+  const std::optional<PrintedSheet> read = brel::output::ReadPrintedSheet(
+      brel::output::PlotFilePath(frame().app().document.startupDirectory), saved.m_Inf);
+  ASSERT_TRUE(read);
+  brel::RecordingCanvas canvas(3508, 2480);
+  brel::CanvasDevice device = canvas.Device();
+  device.pixelsPerInchX = device.pixelsPerInchY = 300.0;
+  device.printing = true;
+  canvas.SetDevice(device);
+  brel::output::DrawPrintedPage(canvas, saved, *read);
+
+  std::vector<std::string> a, b;
+  for (const brel::CanvasCall& call : printed) a.push_back(Describe(call));
+  for (const brel::CanvasCall& call : canvas.Calls()) b.push_back(Describe(call));
+  ASSERT_GT(a.size(), 1000u);
+  EXPECT_EQ(a, b);
+  // The colour map's sub-cells and the legend's low value are there.
+  EXPECT_GT(Count(printed, "FillSolidRect"), 100u);
+  std::string texts;
+  for (const brel::CanvasCall& call : printed) texts += call.text;
+  EXPECT_NE(texts.find("-1.00"), std::string::npos);
 }
 
 TEST_F(PrintTest, NoComposedPageDrawsNothing) {
-  ASSERT_TRUE(PreparePrinting(*view));
+  const std::optional<PrintedSheet> sheet = PreparePrinting(*view);
+  ASSERT_TRUE(sheet);
   view->doc().m_nPageCount = 0;
-  EXPECT_TRUE(Print(16777216, false).empty());
-  EndPrinting(*view);
+  EXPECT_TRUE(Print(*sheet, 16777216, false).empty());
+}
+
+// The printer's page is the sheet's paper, turned as the drawing conditions say,
+// whatever the printer had before.
+TEST(PrintPage, FollowsTheSheetsPaperAndOrientation) {
+  TestQtApp();
+  struct Case {
+    int paper;
+    int orientation;
+    double width, height;  // mm
+  } cases[] = {{0, 0, 1189, 841}, {1, 1, 594, 841}, {2, 0, 594, 420},
+               {3, 0, 420, 297},  {3, 1, 297, 420}, {4, 1, 210, 297}};
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  for (const Case& c : cases) {
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(c.orientation == 0 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    CBrel_Inf inf;
+    inf.m_nPaperSize = c.paper;
+    inf.m_nOrientation = c.orientation;
+    SetPageFromSheet(printer, inf);
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+    EXPECT_NEAR(paper.width(), c.width, 0.5) << c.paper << "/" << c.orientation;
+    EXPECT_NEAR(paper.height(), c.height, 0.5) << c.paper << "/" << c.orientation;
+    // The whole paper is the page: the frame is placed from its corner.
+    EXPECT_NEAR(printer.width() * 25.4 / printer.logicalDpiX(), c.width, 0.5);
+  }
+}
+
+// The sample's A3 landscape sheet printed to a PDF file through the print
+// command's own path: the PDF's page is A3 across (1190.55 × 841.89 points,
+// which Qt writes to the whole point).
+TEST_F(PrintTest, APrintToAPdfFileHasTheSheetsSize) {
+  const std::filesystem::path pdf = scratch / "sheet.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  bool asked = false;
+  PrintView(*view, printer, [&](QPrinter& chosen) {
+    // The dialog opens on the sheet's page already.
+    const QRectF paper = chosen.pageLayout().fullRect(QPageLayout::Point);
+    EXPECT_NEAR(paper.width(), 1190.55, 0.5);
+    EXPECT_NEAR(paper.height(), 841.89, 0.5);
+    chosen.setOutputFormat(QPrinter::PdfFormat);
+    chosen.setOutputFileName(QString::fromStdString(pdf.string()));
+    asked = true;
+    return true;
+  });
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(frame().statusBar()->currentMessage().toStdString(), "ﾌｧｲﾙを出力しました：" + pdf.string());
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::smatch box;
+  ASSERT_TRUE(std::regex_search(bytes, box, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])")));
+  EXPECT_NEAR(std::stod(box[1]), 1190.55, 0.5);
+  EXPECT_NEAR(std::stod(box[2]), 841.89, 0.5);
 }
 
 }  // namespace

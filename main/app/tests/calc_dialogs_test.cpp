@@ -423,7 +423,7 @@ TEST_F(DialogTest, MenuCommandsRunOnTheActiveView) {
   EXPECT_EQ(opened, "図面条件");
 
   // No contours shown: the insert mode is refused; the area mode turns the view.
-  view->state().m_nEditMode = 0;
+  view->state().SetEditMode(kModeNone);
   EXPECT_TRUE(frame.RunCommand("ContourInsertMode"));
   EXPECT_EQ(view->state().m_nEditMode, 0);
   view->doc().m_Inf.m_dAreaRotation = 30.0;
@@ -433,10 +433,10 @@ TEST_F(DialogTest, MenuCommandsRunOnTheActiveView) {
   view->state().frame.GetAngle(angle);
   EXPECT_DOUBLE_EQ(angle, -30.0);
 
-  // While a computation owns the document the commands leave it alone.
+  // While a computation owns the document the commands are disabled and leave it alone.
   brel::BusyScope computing(frame.busy());
-  view->state().m_nEditMode = 0;
-  EXPECT_TRUE(frame.RunCommand("CalcArea"));
+  view->state().SetEditMode(kModeNone);
+  EXPECT_FALSE(frame.RunCommand("CalcArea"));
   EXPECT_EQ(view->state().m_nEditMode, 0);
 }
 

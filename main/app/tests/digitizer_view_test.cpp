@@ -36,14 +36,6 @@ bool Until(const std::function<bool()>& done) {
   return done();
 }
 
-// Lets events happen for a while.
-void Pump(int ms) {
-  for (int i = 0; i < ms / 10; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 class DigitizerWindowTest : public ActiveViewTest {
  protected:
   void SetUp() override {
@@ -93,8 +85,9 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   ASSERT_TRUE(frame().RunCommand("AddPointMode"));
   EXPECT_EQ(view->state().m_nEditMode, 1);
   EXPECT_EQ(view->state().digitizerActive, 0);
-  tablet.Send("3000,3000,1\r\n");
-  Pump(300);
+  const std::string stray = "3000,3000,1\r\n";
+  tablet.Send(stray);
+  EXPECT_TRUE(Until([&] { return tablet.Unread() == int(stray.size()); })) << "nothing reads the port";
   EXPECT_EQ(Points(), 3);
 
   // Closing the window ends its reading; what arrives afterwards goes nowhere.
@@ -103,8 +96,25 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   frame().mdiArea()->closeAllSubWindows();
   Settle();
   EXPECT_TRUE(frame().Views().empty());
-  tablet.Send("3000,3000,1\r\n");
-  Pump(300);
+  tablet.Send(stray);
+  EXPECT_TRUE(Until([&] { return tablet.Unread() == int(stray.size()); })) << "nothing reads the port";
+}
+
+// A right click in the view resets the mode and ends the chain, as it does in
+// every mode; the tablet goes on reading and its next pick starts a new chain.
+// The right click used to stop the reading, so later picks were lost.
+TEST_F(DigitizerWindowTest, ARightClickEndsTheChainButNotTheReading) {
+  ASSERT_TRUE(frame().RunCommand("DigitizerLineRead"));
+  tablet.Send("1100,2000,1\r\n1200,2000,1\r\n");
+  ASSERT_TRUE(Until([&] { return view->doc().m_Line.GetCount() == 1; }));
+  QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+  EXPECT_EQ(view->state().m_nEditMode, 0);
+  EXPECT_EQ(view->state().m_nDigitizerPrevPoint, -1);
+  tablet.Send("1500,2500,1\r\n1600,2500,1\r\n");
+  ASSERT_TRUE(Until([&] { return view->doc().m_Line.GetCount() == 2; }));
+  EXPECT_EQ(Points(), 4);
+  // The new chain does not join the old one's last point.
+  EXPECT_EQ(view->doc().m_Line.CheckDuplicate(1, 2), 0);
 }
 
 TEST_F(DigitizerWindowTest, SetupDialogReadsTheReferencePointThatReadingsThenStartFrom) {
@@ -133,7 +143,22 @@ TEST_F(DigitizerWindowTest, SetupDialogReadsTheReferencePointThatReadingsThenSta
   // A non-pick button ends the point reading.
   tablet.Send("0,0,2\r\n");
   ASSERT_TRUE(Until([&] { return view->state().m_nEditMode == 0; }));
-  EXPECT_EQ(frame().PaneText("Prompt"), QString::fromUtf8(kModeZeroPrompt));
+  EXPECT_EQ(frame().PaneText("Prompt"), QString::fromUtf8(kIdlePrompt));
+}
+
+// Until the user chooses a port, the tablet is looked for on the first serial port.
+TEST_F(ActiveViewTest, TheTabletPortIsTheFirstSerialPortUntilAnotherIsChosen) {
+  {
+    QSettings settings(SettingsFile(frame().app()), QSettings::IniFormat);
+    settings.remove(QStringLiteral("Digitizer"));
+  }
+  QString shown;
+  OnDialog([&](QDialog& d) {
+    shown = d.findChild<QLineEdit*>(QStringLiteral("device"))->text();
+    d.reject();
+  });
+  ASSERT_TRUE(frame().RunCommand("SerialPortSetup"));
+  EXPECT_EQ(shown, QStringLiteral("/dev/ttyS0"));
 }
 
 }  // namespace

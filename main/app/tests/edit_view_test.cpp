@@ -27,8 +27,9 @@ class EditViewTest : public ::testing::Test {
     ASSERT_NE(view_, nullptr);
     QApplication::processEvents();
     view_->doc().m_Inf.m_nMouseTolerance = 5;
-    // World (0, 0) in the middle of the window.
+    // World (0, 0) in the middle of the window, one metre a pixel.
     view_->state().frame.SetOrigin(0, 0);
+    view_->state().frame.SetScale(1.0);
     CentreScroll(view_->state());
     view_->ApplyScroll();
   }

@@ -58,6 +58,9 @@ TEST_F(ImportCommandsTest, DxfImportAddsItsLinesInTheChosenUnitAndFitsTheView) {
   ASSERT_TRUE(frame().RunCommand("ReadDxf"));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_FALSE(asked[0].save);
+  // An untitled project's import starts at home, never in the hidden start-up
+  // directory that is the program's current folder.
+  EXPECT_EQ(asked[0].directory, QDir::homePath());
   EXPECT_EQ(asked[0].title, QStringLiteral("DXFファイル読み込み"));
   EXPECT_EQ(asked[0].filter, QStringLiteral("DXF ﾌｧｲﾙ (*.dxf)"));
   EXPECT_EQ(asked[0].defaultSuffix, QStringLiteral("Dxf"));
@@ -125,10 +128,12 @@ TEST_F(ImportCommandsTest, ReflectivityCommandStoresTheTableInTheProject) {
 
 TEST_F(ImportCommandsTest, ArchiveReplacesTheProjectTurnsTheFrameAndFitsTheView) {
   CBrel_WinDoc& doc = view->doc();
+  doc.m_strPath = (scratch / "bay.zvk").string();
   doc.m_Sokuten.AddPoint(5000.0, 5000.0, 0, 0.0, {});
   std::ofstream(scratch / "site.hqw", std::ios::binary) << SampleHqw().Bytes();
   chosenFiles = {QString::fromStdString((scratch / "site.hqw").string())};
   ASSERT_TRUE(frame().RunCommand("ReadHqw"));
+  EXPECT_EQ(asked.back().directory, QString::fromStdString(scratch.string()));  // the project's folder
   EXPECT_EQ(asked.back().filter, QStringLiteral("HQW ﾌｧｲﾙ (*.hqw)"));
   EXPECT_EQ(asked.back().defaultSuffix, QStringLiteral("Hqw"));
   EXPECT_EQ(doc.m_Sokuten.GetCount(), 3);  // the old point is gone
@@ -147,8 +152,7 @@ TEST_F(ImportCommandsTest, ArchiveLeavesNoEditStateOfTheOldProjectInAnyWindow) {
   ASSERT_NE(importing, view);
   for (CBrel_WinView* v : {view, importing}) {
     ViewState& s = v->state();
-    s.m_nEditMode = 201;
-    s.m_nPrevEditMode = 110;
+    s.SetEditMode(kModeLineAddEnd, kModeIncidentInfo);
     s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = 0;
     s.m_nDigitizerPrevPoint = 0;
     s.m_pLineSel.assign(40, 1);

@@ -5,6 +5,7 @@
 #include "main/app/qstring_utf8.h"
 #include "main/app/tests/app_support.h"
 #include "platform/lock_keys.h"
+#include "platform/qt/lock_key_panes.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ struct LockKeyPanesTest : AppTest {
   brel::ScriptedLockKeys keys;
 
   QLabel* Label(const char* name) { return frame().findChild<QLabel*>(name); }
+  const brel::LockKeyPanes* Panes() {
+    for (QObject* child : frame().children())
+      if (auto* panes = dynamic_cast<brel::LockKeyPanes*>(child)) return panes;
+    return nullptr;
+  }
   QStringList Indicators() {
     QStringList texts;
     for (const char* name : {"Kana", "Caps", "Num", "Scroll"}) texts << frame().PaneText(name);
@@ -79,6 +85,8 @@ TEST_F(LockKeyPanesTest, ALockKeyPressShowsTheNewStateAndBlankPanesKeepTheirWidt
 TEST_F(LockKeyPanesTest, ThePanesFollowALockChangedElsewhereOnlyWhileTheWindowIsActive) {
   Start();
   Activate(frame());
+  ASSERT_NE(Panes(), nullptr);
+  EXPECT_TRUE(Panes()->Polling());
   keys.Set({true, true, false, false, true});
   QTRY_COMPARE_WITH_TIMEOUT(Indicators(), (QStringList{"ｶﾅ", "", "", "SCRL"}), 2000);
 
@@ -86,14 +94,13 @@ TEST_F(LockKeyPanesTest, ThePanesFollowALockChangedElsewhereOnlyWhileTheWindowIs
   other.show();
   Activate(other);
   Settle();
-  const int reads = keys.reads();
-  QTest::qWait(800);
-  EXPECT_EQ(keys.reads(), reads) << "nothing polls while another window is active";
+  EXPECT_FALSE(Panes()->Polling()) << "nothing polls while another window is active";
 
   keys.Set({true, false, true, false, false});
   Activate(frame());
   Settle();
   EXPECT_EQ(Indicators(), (QStringList{"", "CAP", "", ""})) << "read again on activation";
+  EXPECT_TRUE(Panes()->Polling());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <fstream>
@@ -69,6 +70,10 @@ TEST_F(AppTest, DxfExportAsksTheVersionOncePerViewAndHandsTheFileToTheConverter)
   ASSERT_EQ(files.requests().size(), 1u);
   EXPECT_EQ(files.requests()[0].fileName, "harbour.dxf");
   EXPECT_EQ(files.requests()[0].folder, scratch);
+  // No converter lies beside the test program: the failure is told in a box,
+  // and the status bar names no file.
+  EXPECT_FALSE(fs::exists(scratch / "sheet.dxf"));
+  EXPECT_TRUE(frame().statusBar()->currentMessage().isEmpty());
   EXPECT_EQ(ReadText(startup / "dxf_conv.tmp"),
             "10.000000\r\n10.000000\r\n" + (startup / "pdata000.plt").string() + "\r\n" + (scratch / "sheet.dxf").string() +
                 "\r\n");
@@ -92,6 +97,8 @@ TEST_F(AppTest, QrdExportOfAnUntitledProjectProposesNoName) {
   Start();
   brel::ScriptedFileDialogs files;
   files.Cancel();
+  // Nothing of an empty project lies on the sheet: asked, and going on.
+  ui->Answer(brel::MsgAnswer::Yes);
   frame().RunCommand("QrdOutput");
   ASSERT_EQ(files.requests().size(), 1u);
   EXPECT_EQ(files.requests()[0].title, "QRDﾌｧｲﾙ出力");
@@ -102,7 +109,8 @@ TEST_F(AppTest, QrdExportOfAnUntitledProjectProposesNoName) {
 TEST_F(AppTest, PrintingPlaysTheComposedSheetOntoThePrinter) {
   Start({QString::fromStdString(CopySample(scratch).string())});
   CBrel_WinView& view = *frame().ActiveView();
-  ASSERT_TRUE(PreparePrinting(view));
+  const std::optional<PrintedSheet> sheet = PreparePrinting(view);
+  ASSERT_TRUE(sheet);
   brel::RecordingCanvas printer;
   brel::CanvasDevice device;
   device.width = 4960;  // A3 across at 300 dots per inch
@@ -110,19 +118,19 @@ TEST_F(AppTest, PrintingPlaysTheComposedSheetOntoThePrinter) {
   device.pixelsPerInchX = device.pixelsPerInchY = 300;
   device.printing = true;
   printer.SetDevice(device);
-  PaintPrinterPage(view, printer);
-  EndPrinting(view);
-  // The title "地形図" character by character, in the 8 mm title at the top left.
+  PaintPrinterPage(view, *sheet, printer);
+  // The title "波高比" character by character, in the 8 mm title at the top
+  // left; the incident direction in its cell of the title band.
   std::vector<std::string> texts;
-  for (const brel::CanvasCall& call : printer.Calls("TextOut")) texts.push_back(call.text);
+  std::string all;
+  for (const brel::CanvasCall& call : printer.Calls("TextOut")) {
+    texts.push_back(call.text);
+    all += call.text;
+  }
   ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(texts[0] + texts[1] + texts[2], "地形図");
+  EXPECT_EQ(texts[0] + texts[1] + texts[2], "波高比");
+  EXPECT_NE(all.find("波向：N"), std::string::npos);
   EXPECT_FALSE(printer.Calls("LineTo").empty());
-  // After the print the page is gone: nothing more is played.
-  brel::RecordingCanvas later;
-  later.SetDevice(device);
-  PaintPrinterPage(view, later);
-  EXPECT_TRUE(later.Calls("TextOut").empty());
 }
 
 TEST_F(AppTest, TheDxfVersionDialogAsTheUserSeesIt) {

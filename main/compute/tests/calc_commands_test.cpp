@@ -226,7 +226,7 @@ TEST_F(CalcCommands, ConditionsInvalidateOnlyWhatTheDepthsDependOn) {
     doc.m_Inf.m_nCalcState = 1;
     doc.AllocTriangles(2, 5);
     doc.SetModifiedFlag(false);
-    view.m_nEditMode = 80;
+    view.SetEditMode(kModeCalcArea);
     ASSERT_TRUE(Run(r.edit)) << r.what;
     EXPECT_EQ(DepthsKept(), !r.invalidates) << r.what;
     EXPECT_EQ(doc.m_Inf.m_dAreaRotation != 123.0, r.rotates) << r.what;
@@ -351,7 +351,7 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     doc.m_Inf.m_nEdgeColumnLand = r.edgeColumns;
     doc.SetModifiedFlag(false);
     view = ViewState{};
-    view.m_nEditMode = 80;
+    view.SetEditMode(kModeCalcArea);
     if (r.areaAccepted) ui.Answer(brel::MsgAnswer::Cancel);
     brel::BusyFlag busy;
     EXPECT_FALSE(OnDepthComputation(doc, view, busy, context.startupDirectory)) << r.nx << "x" << r.ny;
@@ -393,7 +393,7 @@ TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
     doc.m_Line.AddLine(-50.0, y, 90.0, y, 0, 0, 0, 0.0, -10.0, 2, a, b);
   }
   ViewState view;
-  view.m_nEditMode = 80;
+  view.SetEditMode(kModeCalcArea);
   brel::ScriptedUi ui;
   ui.Answer(brel::MsgAnswer::Ok);
   brel::BusyFlag busy;
@@ -464,7 +464,7 @@ TEST_F(DrawCommands, ResultDrawingCodeSplitsIntoTwoBoxes) {
 
 TEST_F(DrawCommands, PaperRotationAndWholeMillimetres) {
   view.frame.SetAngle(-30.7);
-  view.m_nEditMode = 111;
+  view.SetEditMode(kModeDepthMapFill);
   ASSERT_TRUE(Run([](DrawConditions& c) {
     EXPECT_EQ(c.rotation, 30);
     EXPECT_EQ(c.tabletTolerance, 2);

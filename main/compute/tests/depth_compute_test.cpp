@@ -209,6 +209,54 @@ TEST(ComputeDepthsTest, OpenCoastClosesOneUnitOutsideTheBorderOnTheLandSide) {
   for (const CPointD& v : outline) EXPECT_LE(v.y, 48.0 + 1e-9);  // never on the sea side of the coast
 }
 
+// The land side of a coast whose nearest point to the block is a corner: a
+// steep one-metre step in a coast across the area. West of the step's
+// extension the block used to be taken as lying on the sea side, so the sea
+// became land.
+TEST(ComputeDepthsTest, TheBlockFindsItsLandSideAtACornerOfTheCoast) {
+  struct Case {
+    const char* where;
+    double blockX;
+  } cases[] = {{"nearest point inside a line", 50.0},
+               {"nearest point a corner, west of the step", 85.0},
+               {"nearest point a corner, east of the step", 115.0}};
+  std::string first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ScriptedUi ui;
+    DepthProject p(21, 21, 10.0);
+    p.Sea(-10.0);
+    p.Chain({{-20, 110}, {99, 110}, {100, 100}, {101, 110}, {220, 110}}, kTerrain, 1.0);
+    p.blocks.AddBlock(c.blockX, 0.0);
+    ASSERT_EQ(p.Compute(), 0);
+    const std::string picture = p.Picture();
+    EXPECT_EQ(picture.substr(0, 22), std::string(21, '.') + "\n");                  // the far row is sea
+    EXPECT_EQ(picture.substr(picture.size() - 22), std::string(21, '#') + "\n");  // the near row is land
+    if (first.empty()) first = picture;
+    EXPECT_EQ(picture, first);
+  }
+}
+
+// A coast of thousands of short steep steps (4,000 vertices over 5 km) used to
+// be traced with the land on the sea side, and the computation failed.
+TEST(ComputeDepthsTest, ACoastOfThousandsOfVerticesComputes) {
+  ScriptedUi ui;
+  DepthProject p(200, 200, 25.0);
+  const double side = 199 * 25.0;
+  std::vector<std::pair<double, double>> coast;
+  for (int k = 0; k < 4000; ++k) {
+    const double x = -100.0 + k * (side + 200.0) / 3999.0;
+    coast.emplace_back(x, 1200.0 + 300.0 * std::sin(x / 700.0) + 7.0 * std::cos(k * 1.7));
+  }
+  p.Sea(-10.0);
+  p.Chain(coast, kTerrain, 2.0);
+  p.blocks.AddBlock(side / 2, 200.0);
+  ASSERT_EQ(p.Compute(), 0);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_LT(p.map.GetNodeIndex(8, 100), 0);   // beside the block: land
+  EXPECT_GE(p.map.GetNodeIndex(190, 100), 0);  // far out: sea
+}
+
 TEST(ComputeDepthsTest, DepthLinesAtMinusFourAndMinusSixGiveFiveMetresMidway) {
   ScriptedUi ui;
   DepthProject p(5, 5, 10.0);

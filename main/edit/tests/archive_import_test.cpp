@@ -145,6 +145,20 @@ TEST_F(ArchiveImportTest, HqwCompanionBringsAveragingAreas) {
   EXPECT_EQ(doc_.m_AveArea.GetCount(), 2);
   EXPECT_EQ(doc_.m_AveArea.GetLabelPos(0), CPointD(2.0, 1.0));
 
+  // The companion is found whatever the letter case of either name; an
+  // upper-case BAY.PVX used to be missed beside BAY.HQW.
+  struct Names {
+    const char* archive;
+    const char* companion;
+  } names[] = {{"BAY1.HQW", "BAY1.PVX"}, {"bay2.hqw", "BAY2.PVX"}, {"BAY3.HQW", "bay3.pvx"}, {"Bay4.Hqw", "bAY4.pVx"}};
+  for (const Names& n : names) {
+    SCOPED_TRACE(n.archive);
+    ScratchFile(n.companion, pvx.Bytes());
+    CBrel_WinDoc doc(context_);
+    ASSERT_EQ(ImportHqwFile(doc, ScratchFile(n.archive, SampleHqw().Bytes())), 0);
+    EXPECT_EQ(doc.m_AveArea.GetPolygonCount(), 1);
+  }
+
   // A damaged companion is reported and the terrain still comes in.
   ScratchFile("broken.pvx", pvx.Bytes().substr(0, 30));
   brel::ScriptedUi ui;

@@ -78,7 +78,7 @@ TEST_F(AreaStepsTest, ContourInsertRoundsItsLevelAndShowsAnExistingLevelAgain) {
   CContPara& para = doc().m_ResultContPara[0];
   para.SetExtraCount(2);
   para.SetExtraLevels(std::vector<double>{0.5, 2.0});
-  view.m_nEditMode = 105;
+  view.SetEditMode(kModeContourInsert);
   Click(100, 100);  // outside the grid: no edge, nothing happens
   EXPECT_FALSE(doc().IsModified());
 
@@ -140,16 +140,19 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
     d.SetModifiedFlag(false);
   };
   struct Case {
-    int command;  // 0: the mode is set directly
+    const char* command;  // nullptr: the mode is set directly
     int mode;
     const char* yes;
     const char* caption;
   };
   const Case cases[] = {
-      {32824, 42, "0213|10|111|0", "解除"}, {32829, 52, "2203|10|111|0", "解除"},
-      {32833, 132, "2210|10|111|0", "解除"}, {32812, 48, "2|10|111|0", "削除"},
-      {32818, 49, "2213|9|111|0", "削除"},   {0, 113, "2213|10|001|0", "削除"},
-      {0, 108, "2213|10|111|8", "削除"},
+      {"DepthLineAreaReleaseMode", 42, "0213|10|111|0", "解除"},
+      {"TerrainAreaReleaseMode", 52, "2203|10|111|0", "解除"},
+      {"AuxAreaReleaseMode", 132, "2210|10|111|0", "解除"},
+      {"DeleteLinesInAreaMode", 48, "2|10|111|0", "削除"},
+      {"DeletePointsInAreaMode", 49, "2213|9|111|0", "削除"},
+      {nullptr, 113, "2213|10|001|0", "削除"},
+      {nullptr, 108, "2213|10|111|8", "削除"},
   };
   for (const Case& c : cases) {
     for (brel::MsgAnswer answer : {brel::MsgAnswer::No, brel::MsgAnswer::Yes}) {
@@ -159,7 +162,7 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
       if (c.command)
         ASSERT_TRUE(controller.OnCommand(c.command));
       else
-        view.m_nEditMode = c.mode;
+        view.SetEditMode(static_cast<EditMode>(c.mode));
       Polygon({{-1, -1}, {9, -1}, {9, 9}, {-1, 9}});
       ui.Answer(answer);
       RightClick();
@@ -186,7 +189,7 @@ TEST_F(AreaStepsTest, OpenPolygonEdgeFollowsTheMouse) {
     SCOPED_TRACE(mode);
     const bool averaging = mode == 121;
     CPointD& cursor = averaging ? view.m_ptAverageCursor : view.m_ptAreaCursor;
-    view.m_nEditMode = mode;
+    view.SetEditMode(static_cast<EditMode>(mode));
     cursor = CPointD(kUnsetCoordD, kUnsetCoordD);
     MoveTo(4, 6);
     EXPECT_EQ(cursor.x, kUnsetCoordD);
@@ -201,7 +204,7 @@ TEST_F(AreaStepsTest, OpenPolygonEdgeFollowsTheMouse) {
 TEST_F(AreaStepsTest, RefusedEdgesAndSmallPolygonsAreDroppedWithoutAQuestion) {
   doc().m_Line.AddLine(1, 1, 2, 2, 0, 0, 0, 0.0, 0.0, kPlainLine, doc().m_Sokuten.AddPoint(1, 1, 0, 0.0, {}),
                        doc().m_Sokuten.AddPoint(2, 2, 0, 0.0, {}));
-  ASSERT_TRUE(controller.OnCommand(32812));
+  ASSERT_TRUE(controller.OnCommand("DeleteLinesInAreaMode"));
   Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 10}});  // the last edge crosses; a repeat
   ASSERT_TRUE(view.m_pAreaPolygon);
   EXPECT_EQ(view.m_pAreaPolygon->GetCount(), 3);
@@ -223,7 +226,7 @@ TEST_F(AreaStepsTest, AveragingAreasTakeTheirValueOnlyWithResultsAndAreReleasedN
   doc().m_Inf.m_nAverageMethod = 1;
   for (int state : {0, 3}) {
     doc().m_Inf.m_nCalcState = state;
-    ASSERT_TRUE(controller.OnCommand(32843));
+    ASSERT_TRUE(controller.OnCommand("AverageAreaSetMode"));
     Polygon({{-1, -1}, {9, -1}, {9, 9}, {-1, 9}});
     RightClick();
     EXPECT_EQ(view.m_nEditMode, 121);
@@ -236,7 +239,7 @@ TEST_F(AreaStepsTest, AveragingAreasTakeTheirValueOnlyWithResultsAndAreReleasedN
   EXPECT_EQ(areas.GetLabelPos(1), CPointD(4.0, 4.0));
   EXPECT_TRUE(doc().IsModified());
 
-  ASSERT_TRUE(controller.OnCommand(32844));
+  ASSERT_TRUE(controller.OnCommand("AverageAreaReleaseMode"));
   Click(4, 600);  // 591 m from the outline
   EXPECT_EQ(areas.GetPolygonCount(), 2);
   Click(4, 400);
@@ -246,7 +249,7 @@ TEST_F(AreaStepsTest, AveragingAreasTakeTheirValueOnlyWithResultsAndAreReleasedN
 
 TEST_F(AreaStepsTest, DigitalMapBasePointAndSingleNodes) {
   doc().m_Inf.m_dDepthMapRowStep = doc().m_Inf.m_dDepthMapColStep = 4.0;
-  view.m_nEditMode = 111;
+  view.SetEditMode(kModeDepthMapFill);
   Click(4.3, 6.2);
   EXPECT_EQ(view.m_nFillBaseNode, grid.Node(3, 2));
   EXPECT_EQ(doc().m_Inf.m_ptDepthMapBase, CPointF(4.0f, 6.0f));
@@ -258,7 +261,7 @@ TEST_F(AreaStepsTest, DigitalMapBasePointAndSingleNodes) {
   EXPECT_EQ(view.m_nFillBaseNode, -1);
   EXPECT_EQ(view.m_nEditMode, 0);
 
-  view.m_nEditMode = 104;
+  view.SetEditMode(kModeDigitalMapToggle);
   CDigitalMap& map = doc().m_DigitalMap;
   map.SetResultMark(grid.Node(1, 1), 2);
   for (int expected : {0, 1, 0}) {
@@ -269,7 +272,7 @@ TEST_F(AreaStepsTest, DigitalMapBasePointAndSingleNodes) {
 
 TEST_F(AreaStepsTest, ContourLabelsToggleAndRunsAreDeletedOnYes) {
   TraceResultContourLevel(doc(), 0, 1.03);
-  view.m_nEditMode = 106;
+  view.SetEditMode(kModeContourValue);
   Click(3.2, 4.5);
   auto labels = [this] {
     int n = 0;
@@ -281,7 +284,7 @@ TEST_F(AreaStepsTest, ContourLabelsToggleAndRunsAreDeletedOnYes) {
   EXPECT_EQ(labels(), 0);
 
   for (brel::MsgAnswer answer : {brel::MsgAnswer::No, brel::MsgAnswer::Yes}) {
-    view.m_nEditMode = 107;
+    view.SetEditMode(kModeContourRunDelete);
     Click(3.1, 10.5);
     ui.Answer(answer);
     RightClick();
@@ -289,7 +292,7 @@ TEST_F(AreaStepsTest, ContourLabelsToggleAndRunsAreDeletedOnYes) {
     EXPECT_EQ(Hidden() > 0, answer == brel::MsgAnswer::Yes);
   }
   EXPECT_EQ(ui.messages().back().text, "選択線分を削除します。");
-  view.m_nEditMode = 107;
+  view.SetEditMode(kModeContourRunDelete);
   RightClick();  // nothing selected: no question
   EXPECT_EQ(view.m_nEditMode, 0);
   EXPECT_EQ(ui.messages().size(), 2u);

@@ -107,13 +107,13 @@ TEST_F(AttributeStepsTest, DepthChainsStopAtBranchesAndEndsAndWalkRingsOnce) {
 TEST_F(AttributeStepsTest, DepthLinesAreSelectedByChainAndSetOnTheRightClick) {
   int other = AddLine(AddPoint(0, 50), AddPoint(10, 50), kDepthLine, 0, 3.5);  // slot 0
   std::vector<int> chain = Chain({{0, 0}, {10, 0}, {20, 0}});
-  Command(32822);
+  Command("DepthLineSetMode");
   // Nothing selected: the right click ends the mode without a dialog.
   RightClick();
   EXPECT_EQ(view.m_nEditMode, 0);
   EXPECT_TRUE(offeredHeights.empty());
 
-  Command(32822);
+  Command("DepthLineSetMode");
   Click(5, 0.5);
   EXPECT_EQ(Selected(), 2);
   Click(15, 0.5);  // the same chain again: released from the selection
@@ -149,7 +149,7 @@ TEST_F(AttributeStepsTest, ReleasingOneDepthLineReleasesItsWholeChain) {
   CLineZokusei mid = doc.m_Line.GetAt(chain[1]);
   mid.SetLineClass(kTerrainLine);  // any class of the chain is released
   doc.m_Line.SetAt(chain[1], mid);
-  Command(32823);
+  Command("DepthLineReleaseMode");
   Click(2, 0.5);
   for (int line : chain) EXPECT_EQ(Class(line), kPlainLine);
   EXPECT_EQ(Boundary(chain[0]), kBoundaryValid);  // the picked line keeps its boundary mode
@@ -167,7 +167,7 @@ TEST_F(AttributeStepsTest, TerrainRunHeightsFollowThePathLength) {
     doc.m_Sokuten.RemoveAll();
     doc.m_Line.RemoveAll();
     std::vector<int> run = Chain({{0, 0}, {30, 0}, {40, 0}});
-    Command(32827);  // mode 54, all classes linked
+    Command("TerrainRunHeightMode");  // mode 54, all classes linked
     Click(0.5, 0.5);
     ASSERT_EQ(view.m_nEditMode, 55);
     ground = [&](CGroundHeightDlg& dlg) {
@@ -194,14 +194,15 @@ TEST_F(AttributeStepsTest, RunsEndAtBranchesAndCountOnlyTheirModesClasses) {
   std::vector<int> run = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
   int depth = AddLine(1, AddPoint(10, -10), kDepthLine);
   struct Case {
-    int command, endMode;
+    const char* command;
+    int endMode;
     double lastX;  // click on the last line
     std::vector<int> terrain;
   };
   const Case cases[] = {
-      {32825, 58, 25, {run[0], run[1], run[2]}},  // mode 53 does not see the depth line
-      {32827, 55, 25, {run[0]}},                  // mode 54 counts it: the run stops at the branch
-      {32825, 58, 5, {run[0]}},                   // the first line again: a run of one
+      {"TerrainRunValidityMode", 58, 25, {run[0], run[1], run[2]}},  // mode 53 does not see the depth line
+      {"TerrainRunHeightMode", 55, 25, {run[0]}},  // mode 54 counts it: the run stops at the branch
+      {"TerrainRunValidityMode", 58, 5, {run[0]}},  // the first line again: a run of one
   };
   for (const Case& c : cases) {
     for (int line : run) SetClassOf(line, kPlainLine);
@@ -222,7 +223,7 @@ TEST_F(AttributeStepsTest, RunsEndAtBranchesAndCountOnlyTheirModesClasses) {
 
 TEST_F(AttributeStepsTest, ARunClosedBackOnItsFirstLineDoesNothing) {
   Chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, kPlainLine, true);
-  Command(32825);
+  Command("TerrainRunValidityMode");
   Click(0.5, 0.5);
   AddLine(AddPoint(50, 50), AddPoint(60, 50));  // the last line lies on no branch of the ring
   Click(55, 50.5);
@@ -235,7 +236,7 @@ TEST_F(AttributeStepsTest, ARunClosedBackOnItsFirstLineDoesNothing) {
 TEST_F(AttributeStepsTest, SingleTerrainAndAuxiliaryLinesTakeTheDialogsChoice) {
   int a = AddPoint(0, 0, 1.0), b = AddPoint(10, 0, 1.0);
   int line = AddLine(a, b);
-  Command(32826);  // mode 50
+  Command("TerrainLineSetMode");  // mode 50
   ground = [](CGroundHeightDlg& dlg) {
     dlg.m_nChoice = 0;
     dlg.m_dStartHeight = 4.0;
@@ -247,7 +248,7 @@ TEST_F(AttributeStepsTest, SingleTerrainAndAuxiliaryLinesTakeTheDialogsChoice) {
   EXPECT_EQ(Class(line), kTerrainLine);
   EXPECT_EQ(view.m_nFirstPoint, -1);
 
-  Command(32830);  // mode 133
+  Command("AuxLineSetMode");  // mode 133
   ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryValid; };
   Click(1, 0.5);
   EXPECT_EQ(Class(line), kTerrainLine);  // mode 133 picks plain and auxiliary lines only
@@ -258,7 +259,7 @@ TEST_F(AttributeStepsTest, SingleTerrainAndAuxiliaryLinesTakeTheDialogsChoice) {
   EXPECT_EQ(Height(a), 7.0);
 
   // Releasing one line: class and boundary mode go, heights stay.
-  Command(32877);
+  Command("AuxLineReleaseMode");
   Click(5, 0.5);
   EXPECT_EQ(Class(line), kPlainLine);
   EXPECT_EQ(Boundary(line), kGroundHeightLine);
@@ -268,7 +269,7 @@ TEST_F(AttributeStepsTest, SingleTerrainAndAuxiliaryLinesTakeTheDialogsChoice) {
 TEST_F(AttributeStepsTest, RunReleaseAsksAndLeavesTheModelOnNo) {
   std::vector<int> run = Chain({{0, 0}, {10, 0}, {20, 0}}, kTerrainLine);
   for (brel::MsgAnswer answer : {brel::MsgAnswer::No, brel::MsgAnswer::Yes}) {
-    Command(32876);
+    Command("TerrainRunReleaseMode");
     Click(0.5, 0.5);
     ASSERT_EQ(view.m_nEditMode, 57);
     EXPECT_EQ(view.m_nPickPoint, 0);
@@ -287,7 +288,7 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
   std::vector<int> run = Chain({{0, 0}, {10, 0}, {20, 0}}, kTerrainLine);
   int plain = AddLine(AddPoint(0, 50), AddPoint(10, 50));
   // Cancel changes nothing.
-  Command(32839);
+  Command("ReflectionSetMode");
   Click(5, 0.5);
   EXPECT_TRUE(offeredKinds.size() == 1 && !doc.IsModified());
   chosenKind = 3;
@@ -296,7 +297,7 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
   EXPECT_EQ(doc.m_Line.GetAt(run[1]).GetReflectionKind(), 0);
   EXPECT_EQ(doc.m_Inf.m_dReflectivity[3], 0.55);  // edited values go back to the project
 
-  Command(32840);  // reflection run: the first line's kind is offered
+  Command("ReflectionRunMode");  // reflection run: the first line's kind is offered
   Click(0.5, 0.5);
   chosenKind = 7;
   Click(19, 0.5);
@@ -304,11 +305,11 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
   for (int line : run) EXPECT_EQ(doc.m_Line.GetAt(line).GetReflectionKind(), 7);
   EXPECT_EQ(view.m_nEditMode, 330);
 
-  Command(32841);
+  Command("TransmissionSetMode");
   transmissivity = 0.25;
   Click(15, 0.5);
   EXPECT_EQ(doc.m_Line.GetAt(run[1]).GetTransmissivity(), 0.25);
-  Command(32842);
+  Command("TransmissionRunMode");
   Click(19, 0.5);
   transmissivity = 0.75;
   Click(1, 0.5);

@@ -126,6 +126,18 @@ TEST_F(DxfImportTest, EntityCases) {
            "0 EOF"),
        {"0.000,0.000", "1.000,0.000", "1.000,1.000", "9.000,9.000", "8.000,9.000"}, 3},
       {"an entity whose coordinates never arrive", Dxf("0 LINE 10 0 20 0 11 5"), {}, 0},
+      // The second line used to be stored from its higher point and missed by
+      // the next look-up, so the third LINE made a duplicate.
+      {"a line joined from the higher point is found again",
+       Dxf("0 LINE 10 0 20 0 11 5 21 5 0 LINE 10 1 20 0 11 0 21 0 0 LINE 10 1 20 0 11 0 21 0 0 EOF"),
+       {"0.000,0.000", "5.000,5.000", "1.000,0.000"}, 2},
+      // Bytes after the end marker used to refuse the whole file.
+      {"a blank line after the end marker", Dxf("0 LINE 10 0 20 0 11 5 21 0 0 EOF") + "\r\n",
+       {"0.000,0.000", "5.000,0.000"}, 1},
+      {"a DOS end-of-file byte after the end marker", Dxf("0 LINE 10 0 20 0 11 5 21 0 0 EOF") + "\x1a",
+       {"0.000,0.000", "5.000,0.000"}, 1},
+      {"entities after the end marker are not read",
+       Dxf("0 LINE 10 0 20 0 11 5 21 0 0 EOF 0 LINE 10 7 20 7 11 8 21 8"), {"0.000,0.000", "5.000,0.000"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

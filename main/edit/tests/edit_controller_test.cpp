@@ -43,7 +43,7 @@ TEST_F(ControllerTest, RightClickStepsBackOrEndsByFamily) {
   RightClick();
   EXPECT_EQ(view.m_nFillBaseNode, -1);
   EXPECT_EQ(view.m_nEditMode, 0);
-  Command(32815);
+  Command("DeletePointsMode");
   RightClick();
   EXPECT_EQ(view.m_nEditMode, 0);
   // The contour-run step ends its mode itself, also with nothing selected.
@@ -61,8 +61,7 @@ TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
   const Case cases[] = {{EditController::ResetScope::kMode, true, true, 5},
                         {EditController::ResetScope::kTablesReplaced, false, false, -1}};
   for (const Case& c : cases) {
-    Mode(201);
-    view.m_nPrevEditMode = 110;
+    view.SetEditMode(kModeLineAddEnd, kModeIncidentInfo);
     view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = 7;
     view.m_nDigitizerPrevPoint = 7;
     view.m_nFillBaseNode = 5;
@@ -87,7 +86,7 @@ TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
 }
 
 TEST_F(ControllerTest, ZoomInterruptingLineInputReturnsWithItsStartPoint) {
-  Command(32792);
+  Command("AddLineMode");
   Click(0, 0);
   ASSERT_EQ(view.m_nEditMode, 201);
   int start = view.m_nFirstPoint;
@@ -131,21 +130,38 @@ TEST_F(ControllerTest, SmallDragZoomsAtThePointAndRealDragIntoTheRectangle) {
 }
 
 TEST_F(ControllerTest, AreaDragSnapsToWholeMeshesAndSetsTheGrid) {
-  doc.m_CalArea.SetPitch(1.0);
-  view.frame.SetScale(10.0);
-  Mode(80);
-  controller.OnLButtonDown(kKeyLButton, 100, 500);
-  controller.OnMouseMove(kKeyLButton, 195, 543);
-  EXPECT_EQ(view.m_rcDragLast, (ViewRect{100, 500, 190, 540}));
-  EXPECT_EQ(port.prompt, "メッシュ数：50");
-  controller.OnLButtonUp(0, 195, 543);
-  EXPECT_EQ(view.m_nEditMode, 80);
-  EXPECT_EQ(doc.m_CalArea.GetCountX(), 10);
-  EXPECT_EQ(doc.m_CalArea.GetCountY(), 5);
-  // The lower-left corner: client (100, 540) is world (0, -4).
-  EXPECT_NEAR(doc.m_CalArea.GetOrigin().x, 0.0, 1e-9);
-  EXPECT_NEAR(doc.m_CalArea.GetOrigin().y, -4.0, 1e-9);
-  EXPECT_TRUE(doc.IsModified());
+  // A drag of 95 x 43 pixels from (100, 500) in each direction, one mesh 10
+  // pixels: always 90 x 40 whole meshes. Dragged up or left it used to be
+  // snapped to 89 x 39 pixels.
+  struct Case {
+    const char* direction;
+    int toX, toY;
+    ViewRect snapped;
+    CPointD origin;  // the lower-left corner; client (100, 500) is world (0, 0)
+  } cases[] = {
+      {"right and down", 195, 543, {100, 500, 190, 540}, {0.0, -4.0}},
+      {"left and down", 5, 543, {10, 500, 100, 540}, {-9.0, -4.0}},
+      {"right and up", 195, 457, {100, 460, 190, 500}, {0.0, 0.0}},
+      {"left and up", 5, 457, {10, 460, 100, 500}, {-9.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    doc.m_CalArea.SetPitch(1.0);
+    doc.SetModifiedFlag(false);
+    view.frame.SetScale(10.0);
+    Mode(80);
+    controller.OnLButtonDown(kKeyLButton, 100, 500);
+    controller.OnMouseMove(kKeyLButton, c.toX, c.toY);
+    EXPECT_EQ(view.m_rcDragLast, c.snapped);
+    EXPECT_EQ(port.prompt, "メッシュ数：50");
+    controller.OnLButtonUp(0, c.toX, c.toY);
+    EXPECT_EQ(view.m_nEditMode, 80);
+    EXPECT_EQ(doc.m_CalArea.GetCountX(), 10);
+    EXPECT_EQ(doc.m_CalArea.GetCountY(), 5);
+    EXPECT_NEAR(doc.m_CalArea.GetOrigin().x, c.origin.x, 1e-9);
+    EXPECT_NEAR(doc.m_CalArea.GetOrigin().y, c.origin.y, 1e-9);
+    EXPECT_TRUE(doc.IsModified());
+  }
 }
 
 TEST_F(ControllerTest, AreaDragWithoutAPitchNeitherSnapsNorDivides) {
@@ -190,7 +206,7 @@ TEST_F(ControllerTest, CtrlClickShowsTheNearestLinesHeight) {
 
 TEST_F(ControllerTest, StepsOfOtherFilesBindToTheirRows) {
   // Mode 40 has its row, prompt and confirm rule before its steps are bound.
-  Command(32822);
+  Command("DepthLineSetMode");
   EXPECT_EQ(port.prompt, "水深線設定－線分要素を指定（決定：右クリック）");
   std::vector<CPointD> clicks;
   controller.Modes().BindClick(40, [&](EditContext&, const EditClick& k) { clicks.emplace_back(k.wx, k.wy); });
@@ -217,54 +233,99 @@ TEST_F(ControllerTest, PromptsAndCursorsComeFromTheTable) {
     Mode(mode);
     EXPECT_EQ(controller.StatusPrompt(), prompt) << mode;
   }
-  Command(32808);
+  Command("SplitLineMode");
   EXPECT_EQ(port.prompt, "線分割－線分要素を指定");
   EXPECT_EQ(controller.Modes().Cursor(20), EditCursor::kMagnifier);
   EXPECT_EQ(controller.Modes().Cursor(21), EditCursor::kArrow);
 }
 
+// Every way into and out of a mode goes through the view state's setter: the
+// prompt and the cursor are sent once when the mode changes, never when it
+// stays, and mouse moves send nothing.
+TEST_F(ControllerTest, PromptAndCursorAreSentOncePerModeChange) {
+  AddPoint(0, 0);
+  int cx = 0, cy = 0;
+  ClientOf(0, 0, cx, cy);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int mode;
+    EditCursor cursor;
+  };
+  const EditCursor arrow = EditCursor::kArrow, magnifier = EditCursor::kMagnifier;
+  const Step steps[] = {
+      {"line command", [&] { Command("AddLineMode"); }, 200, arrow},
+      {"the same command again", [&] { Command("AddLineMode"); }, 200, arrow},
+      {"click on the start point", [&] { Click(0, 0); }, 201, arrow},
+      {"rubber band moves", [&] { controller.OnMouseMove(0, cx + 30, cy); controller.OnMouseMove(0, cx + 40, cy); },
+       201, arrow},
+      {"zoom over the line input", [&] { ZoomInMode(view); }, 10, magnifier},
+      {"right click back from the zoom", [&] { RightClick(); }, 201, arrow},
+      {"right click steps back", [&] { RightClick(); }, 200, arrow},
+      {"right click ends", [&] { RightClick(); }, 0, arrow},
+      {"right click in no mode", [&] { RightClick(); }, 0, arrow},
+      {"zoom out", [&] { ZoomOutMode(view); }, 20, magnifier},
+      {"press", [&] { controller.OnLButtonDown(kKeyLButton, 100, 100); }, 21, arrow},
+      {"drag", [&] { controller.OnMouseMove(kKeyLButton, 300, 250); }, 22, arrow},
+      {"drag on", [&] { controller.OnMouseMove(kKeyLButton, 320, 260); }, 22, arrow},
+      {"release", [&] { controller.OnLButtonUp(0, 320, 260); }, 20, magnifier},
+      {"measure command", [&] { Command("MeasureMode"); }, 32, arrow},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int before = view.m_nEditMode, prompts = port.prompts, cursors = port.cursors;
+    step.act();
+    EXPECT_EQ(view.m_nEditMode, step.mode);
+    const int sent = view.m_nEditMode != before ? 1 : 0;
+    EXPECT_EQ(port.prompts - prompts, sent);
+    EXPECT_EQ(port.cursors - cursors, sent);
+    EXPECT_EQ(port.prompt, controller.StatusPrompt());
+    EXPECT_EQ(port.cursor, step.cursor);
+  }
+}
+
 TEST_F(ControllerTest, ModeCommandsSetTheirModeAndSideEffects) {
   view.m_nFirstPoint = view.m_nSecondPoint = 3;
   view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
-  Command(32812);
+  Command("DeleteLinesInAreaMode");
   EXPECT_EQ(view.m_nEditMode, 48);
   EXPECT_FALSE(view.m_pAreaPolygon);
   EXPECT_EQ(view.m_pLineSel.size(), static_cast<std::size_t>(doc.m_Line.GetCapacity()));
   EXPECT_EQ(view.m_nFirstPoint, 3);  // picks survive a command that does not clear them
-  Command(32792);
+  Command("AddLineMode");
   EXPECT_EQ(view.m_nFirstPoint, -1);
 
   int a = AddPoint(0, 0), b = AddPoint(1, 0);
   AddLine(a, b);
-  Command(32815);
+  Command("DeletePointsMode");
   EXPECT_EQ(doc.m_Sokuten.GetAt(a).GetLinkCount(), 1);  // links rebuilt
   EXPECT_EQ(view.m_pPointSel.size(), static_cast<std::size_t>(doc.m_Sokuten.GetCapacity()));
 
   doc.m_Inf.m_nAverageMethod = 0;
   view.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(1, 1));
-  Command(32843);
+  Command("AverageAreaSetMode");
   EXPECT_EQ(view.m_nEditMode, 121);
   EXPECT_FALSE(view.m_pAveragePolygon);
   EXPECT_EQ(doc.m_Inf.m_nAverageMethod, 1);
 
   doc.m_Inf.m_ptNorthArrow = CPointD(5, 5);
-  Command(32846);
+  Command("NorthArrowClear");
   EXPECT_EQ(view.m_nEditMode, 121);
   EXPECT_EQ(doc.m_Inf.m_ptNorthArrow, CPointD(kUnsetCoordD, kUnsetCoordD));
-  EXPECT_FALSE(controller.OnCommand(32774));  // the zoom commands belong to the view
+  EXPECT_FALSE(controller.OnCommand("ZoomIn"));  // the zoom commands belong to the view
 }
 
 TEST_F(ControllerTest, PlacementsAndBlocksFollowTheClicks) {
-  Command(32845);
+  Command("NorthArrowSetMode");
   Click(30, 40);
   Click(31, 41);
   EXPECT_EQ(doc.m_Inf.m_ptNorthArrow, CPointD(31, 41));
   EXPECT_EQ(view.m_nEditMode, 109);
-  Command(32837);
+  Command("TerrainBlockSetMode");
   Click(10, 10);
   Click(50, 50);
   EXPECT_EQ(doc.m_Block.GetCount(), 2);
-  Command(32838);
+  Command("TerrainBlockReleaseMode");
   Click(45, 45);
   ASSERT_EQ(doc.m_Block.GetCount(), 1);
   EXPECT_EQ(doc.m_Block.GetAt(0).GetPoint(), CPointD(10, 10));
@@ -275,7 +336,7 @@ TEST_F(ControllerTest, RectangleSelectionsTakeOnlyWholeLinesAndFreePoints) {
   int a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(50, 0), free = AddPoint(5, 5);
   int inside = AddLine(a, b), across = AddLine(b, c);
   doc.RebuildPointLinks(0);
-  Command(32811);
+  Command("DeleteLinesMode");
   // Client (100, 500) is world (0, 0); the box covers x -5..20, y -10..10.
   Drag(95, 490, 120, 510);
   EXPECT_EQ(view.m_nEditMode, 44);
@@ -286,7 +347,7 @@ TEST_F(ControllerTest, RectangleSelectionsTakeOnlyWholeLinesAndFreePoints) {
   EXPECT_EQ(view.m_nEditMode, 44);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"10.000,0.000-50.000,0.000"}));
 
-  Command(32815);
+  Command("DeletePointsMode");
   Drag(95, 490, 120, 510);
   EXPECT_EQ(view.m_nEditMode, 5);
   EXPECT_EQ(view.m_pPointSel[free], 1);
@@ -299,7 +360,7 @@ TEST_F(ControllerTest, RectangleSelectionsTakeOnlyWholeLinesAndFreePoints) {
 
 TEST_F(ControllerTest, LineFlagsGrowWithTheLineTable) {
   int a = AddPoint(0, 0);
-  Command(32811);  // flags sized to the slot count
+  Command("DeleteLinesMode");  // flags sized to the slot count
   int slots = doc.m_Line.GetCapacity();
   for (int i = 0; i <= slots; ++i) AddLine(a, AddPoint(1000 + i, 1000));
   ASSERT_GT(doc.m_Line.GetCapacity(), slots);

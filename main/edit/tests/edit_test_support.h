@@ -18,12 +18,18 @@ class RecordingPort : public EditPort {
   void Redraw() override { ++redraws; }
   void RefreshFeedback() override { ++feedback; }
   void RefreshDragRect() override { ++dragRects; }
-  void SetPrompt(const std::string& text) override { prompt = text; }
-  void SetCursor(EditCursor c) override { cursor = c; }
+  void SetPrompt(const std::string& text) override {
+    prompt = text;
+    ++prompts;
+  }
+  void SetCursor(EditCursor c) override {
+    cursor = c;
+    ++cursors;
+  }
   void ShowHeightPopup(const std::string& text, int, int) override { popups.push_back(text); }
   void ScrollChanged() override { ++scrolls; }
 
-  int redraws = 0, feedback = 0, dragRects = 0, scrolls = 0;
+  int redraws = 0, feedback = 0, dragRects = 0, scrolls = 0, prompts = 0, cursors = 0;
   std::string prompt;
   EditCursor cursor = EditCursor::kArrow;
   std::vector<std::string> popups;
@@ -84,8 +90,8 @@ class EditFixture : public ::testing::Test {
     controller.OnLButtonUp(0, x1, y1);
   }
   void RightClick() { controller.OnRButtonDown(kKeyRButton, 0, 0); }
-  void Command(int id) { ASSERT_TRUE(controller.OnCommand(id)); }
-  void Mode(int mode) { view.m_nEditMode = mode; }
+  void Command(const char* name) { ASSERT_TRUE(controller.OnCommand(name)); }
+  void Mode(int mode) { view.SetEditMode(static_cast<EditMode>(mode)); }
 
   int AddPoint(double x, double y, double h = 0.0) {
     return doc.m_Sokuten.AddPoint(x, y, 0, h, brel::Cp932String::FromBytes("p"));

@@ -10,6 +10,7 @@
 
 #include "main/model/document.h"
 #include "platform/numbers.h"
+#include "testsupport/test_data.h"
 
 inline std::filesystem::path ScratchFile(const std::string& name, const std::string& bytes) {
   const char* home = std::getenv("BREL_HOME");
@@ -20,8 +21,7 @@ inline std::filesystem::path ScratchFile(const std::string& name, const std::str
 }
 
 inline std::filesystem::path Fixture(const std::string& name) {
-  const char* data = std::getenv("BREL_TEST_DATA");
-  return std::filesystem::path(data ? data : "main/edit/tests/data") / name;
+  return brel::testing::TestDataDir() / name;
 }
 
 inline std::string ReadBytes(const std::filesystem::path& path) {

@@ -9,7 +9,7 @@ using LineEditTest = EditFixture;
 TEST_F(LineEditTest, ConnectChainsExistingPointsOnly) {
   AddPoint(0, 0);
   int b = AddPoint(10, 0), c = AddPoint(10, 10);
-  Command(32807);
+  Command("ConnectMode");
   Click(0.5, 0);
   EXPECT_EQ(view.m_nEditMode, 3);
   Click(9, 1);
@@ -49,7 +49,7 @@ TEST_F(LineEditTest, SplitHeightRules) {
     int p = AddPoint(2, 0, HeightKnown(c.pointHeight) ? c.pointHeight : 7.0);
     int line = doc.m_Line.AddLine(0, 0, 8, 0, 0, c.boundary, 4, 0.5, c.lineHeight, c.lineClass, s, e);
     if (HeightKnown(c.pointHeight)) AddLine(p, AddPoint(2, 5), kTerrainLine);
-    Command(32808);
+    Command("SplitLineMode");
     Click(4, 0.1);
     ASSERT_EQ(view.m_nEditMode, 301) << c.name;
     Click(2, 1);
@@ -93,7 +93,7 @@ TEST_F(LineEditTest, MergeClassAndBoundaryRules) {
     int a = AddPoint(0, 0), m = AddPoint(10, 0), b = AddPoint(20, 5, c.hb);
     AddLine(a, m, c.class1, c.boundary1);
     AddLine(m, b, c.class2, c.boundary2);
-    Command(32809);
+    Command("MergeLineMode");
     Click(5, 0.1);
     Click(15, 2.4);
     EXPECT_EQ(view.m_nEditMode, 310);
@@ -126,7 +126,7 @@ TEST_F(LineEditTest, EndPointMoveDeletesTheLineBetweenAndRefusesConflicts) {
   int q = AddPoint(0, 0, 2.0), n = AddPoint(10, 0), o = AddPoint(0, 10);
   AddLine(q, n);
   AddLine(q, o, kTerrainLine);
-  Command(32810);
+  Command("EndPointChangeMode");
   Click(0, 0.1);
   EXPECT_EQ(view.m_nEditMode, 321);
   Click(10, 0.1);
@@ -144,7 +144,7 @@ TEST_F(LineEditTest, EndPointMoveDeletesTheLineBetweenAndRefusesConflicts) {
   int k = AddPoint(20, 0, 3.0);
   AddLine(q, o, kDepthLine, 0, 2.0);
   AddLine(n, k, kDepthLine, 0, 3.0);
-  Command(32810);
+  Command("EndPointChangeMode");
   Click(0, 0.1);
   Click(10, 0.1);
   EXPECT_EQ(view.m_nEditMode, 320);
@@ -156,7 +156,7 @@ TEST_F(LineEditTest, IntersectionOutsideBothSegmentsIsAddedRounded) {
   int a = AddPoint(0, 0), b = AddPoint(3, 0), c = AddPoint(10.0001, 1), d = AddPoint(10.0001, 5);
   AddLine(a, b);
   AddLine(c, d);
-  Command(32802);
+  Command("IntersectionMode");
   Click(1, 0.1);
   ui.Answer(brel::MsgAnswer::Ok);
   Click(10, 4);
@@ -180,7 +180,7 @@ TEST_F(LineEditTest, IntersectionRefusedOrOnAPointAddsNothing) {
   int a = AddPoint(0, 0), b = AddPoint(3, 0), c = AddPoint(10, 1), d = AddPoint(10, 5);
   AddLine(a, b);
   AddLine(c, d);
-  Command(32802);
+  Command("IntersectionMode");
 
   // Refused: the point goes again, both lines and the picks are released.
   Click(1, 0.1);
@@ -242,7 +242,7 @@ TEST_F(LineEditTest, RotationTurnsTheFrameAboutThePoint) {
 }
 
 TEST_F(LineEditTest, MeasureShowsTheDistanceReadOnly) {
-  Command(32780);
+  Command("MeasureMode");
   Click(0, 0);
   EXPECT_EQ(view.m_nEditMode, 33);
   controller.OnMouseMove(0, 130, 500);

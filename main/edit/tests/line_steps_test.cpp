@@ -7,7 +7,7 @@ namespace {
 using LineStepsTest = EditFixture;
 
 TEST_F(LineStepsTest, LineInputChainsAndRefusesRepeats) {
-  Command(32792);
+  Command("AddLineMode");
   Click(0, 0);
   EXPECT_FALSE(doc.IsModified());  // the start point alone does not count
   Click(10, 0);
@@ -26,7 +26,7 @@ TEST_F(LineStepsTest, LineInputChainsAndRefusesRepeats) {
 }
 
 TEST_F(LineStepsTest, RubberLineFollowsTheMouseFromTheStart) {
-  Command(32792);
+  Command("AddLineMode");
   Click(0, 0);
   EXPECT_EQ(view.m_ptRubberEnd, CPointD(kUnsetRubberEnd, kUnsetRubberEnd));
   controller.OnMouseMove(0, 150, 520);
@@ -44,7 +44,7 @@ TEST_F(LineStepsTest, OffsetOfOneLineFollowsTheReferenceEnd) {
     doc.m_Line.RemoveAll();
     int a = AddPoint(0, 0), b = AddPoint(10, 0);
     AddLine(a, b);
-    Command(32873);
+    Command("OffsetLineMode");
     values = {2};
     ui.Answer(brel::MsgAnswer::Ok);
     Click(clickX, 0.2);
@@ -83,7 +83,7 @@ class RunOffsetTest : public EditFixture {
   }
   // Runs the run offset from the line near `first` to the line near `last`.
   void Offset(CPointD first, CPointD last, double d) {
-    Command(32874);
+    Command("OffsetRunMode");
     Click(first.x, first.y);
     ASSERT_EQ(view.m_nEditMode, 386);
     values = {d};
@@ -153,7 +153,7 @@ TEST_F(RunOffsetTest, RunClosingBeforeTheLastLineMakesNothing) {
   std::vector<int> p = Chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   AddLine(p[3], p[0]);
   Chain({{50, 50}, {60, 50}});
-  Command(32874);
+  Command("OffsetRunMode");
   Click(1, 0.1);
   values = {1};
   Click(55, 50.1);  // not on the ring: the walk comes round to the first line

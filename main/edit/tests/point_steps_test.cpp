@@ -11,7 +11,7 @@ TEST_F(PointStepsTest, PickToleranceIsFivePixelsAtEveryZoom) {
     doc.m_Sokuten.RemoveAll();
     view.frame.SetScale(scale);
     AddPoint(0, 0);
-    Command(32791);
+    Command("AddPointMode");
     int cx = 0, cy = 0;
     ClientOf(0, 0, cx, cy);
     controller.OnLButtonDown(kKeyLButton, cx + 3, cy);
@@ -95,7 +95,7 @@ TEST_F(PointStepsTest, PerpendicularFootAlsoBeyondTheLine) {
   AddPoint(5, 3);
   AddPoint(15, 3);
   AddPoint(20, 3);
-  Command(32804);
+  Command("PerpendicularMode");
   Click(5, -1);
   EXPECT_EQ(view.m_nEditMode, 382);
   ui.Answer(brel::MsgAnswer::Ok);
@@ -121,7 +121,7 @@ TEST_F(PointStepsTest, CoordinateEditAndMouseMoveRefuseNearPlacesAndCarryLineEnd
   EXPECT_EQ(Lines(), std::vector<std::string>{"0.000,2.000-10.000,0.000"});
   EXPECT_EQ(view.m_nPickPoint, -1);
 
-  Command(32816);
+  Command("MovePointByMouseMode");
   Click(10, 0);
   EXPECT_EQ(view.m_nEditMode, 103);
   Click(0.05, 2);  // within 0.1 m of the other point
@@ -138,7 +138,7 @@ TEST_F(PointStepsTest, StretchMoveMovesSelectedPointsOrPutsThemBack) {
   AddLine(o, r);
   int p = AddPoint(3, 5), q = AddPoint(4, 5);
   AddPoint(6.05, 5);
-  Command(32814);
+  Command("StretchMoveMode");
   Click(9, 0);
   EXPECT_EQ(view.m_nEditMode, 351);
   Click(3, 5);
@@ -163,7 +163,7 @@ TEST_F(PointStepsTest, StretchMoveMovesSelectedPointsOrPutsThemBack) {
 TEST_F(PointStepsTest, PointsOnLinesCannotBeSelectedForDeletion) {
   int a = AddPoint(0, 0), b = AddPoint(10, 0), free = AddPoint(5, 5);
   AddLine(a, b);
-  Command(32815);
+  Command("DeletePointsMode");
   Click(0, 0);
   Click(5, 5);
   EXPECT_EQ(view.m_pPointSel[a], 0);

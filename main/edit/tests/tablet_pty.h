@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +37,11 @@ class Tablet {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return out;
+  }
+  // How many bytes sent to the program wait unread at its end of the line.
+  int Unread() const {
+    int n = 0;
+    return ioctl(slave_, FIONREAD, &n) == 0 ? n : -1;
   }
   void CloseMaster() {
     if (master_ >= 0) close(master_);

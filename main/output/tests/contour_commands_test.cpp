@@ -86,7 +86,7 @@ TEST(ContourCommands, EditModesNeedTheContourMapShownAndContours) {
         if (contours) f.GenerateContours();
         f.Answer(true);
         f.g.doc.m_Inf.m_nResultDrawing = drawing;
-        f.view.m_nEditMode = 33;
+        f.view.SetEditMode(kModeMeasureEnd);
         f.view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
         int modeInDialog = -1;
         f.c.hooks.heightCheck = [&](CHeightCheckDlg& d, CContGroup&) {
@@ -247,7 +247,7 @@ TEST(ContourCommands, FillByMouseAndByCoordinates) {
     };
     OnDigitalMapFillByMouse(f.c);
     if (r.coords) {
-      f.view.m_nEditMode = 0;
+      f.view.SetEditMode(kModeNone);
       inf.m_nResultDrawing = r.drawing;
       OnDigitalMapFillByCoords(f.c);
     }

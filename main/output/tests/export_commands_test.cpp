@@ -28,6 +28,7 @@ struct ScriptedWindow {
   std::vector<int> versions;
   std::vector<int> shown;
   std::vector<bool> busy;
+  std::vector<fs::path> written;
   ExportCommandUi Ui() {
     return {[this](CAcadVersionDlg& d) {
               shown.push_back(d.m_nVersion);
@@ -36,7 +37,7 @@ struct ScriptedWindow {
               d.m_nVersion = answer;
               return true;
             },
-            [this](bool on) { busy.push_back(on); }};
+            [this](bool on) { busy.push_back(on); }, [this](const fs::path& file) { written.push_back(file); }};
   }
 };
 
@@ -76,6 +77,8 @@ TEST(ExportCommands, DxfVersionIsAskedRememberedAndDecidesTheConverter) {
   EXPECT_EQ(files.requests()[0].folder, dir);
   EXPECT_EQ(offset.x, 15.0);
   EXPECT_EQ(files.Problems(), 0);
+  // Each file written is told once the converter has ended well.
+  EXPECT_EQ(window.written, (std::vector<fs::path>{dir / "sheet2000.dxf", dir / "sheet12.dxf"}));
 }
 
 TEST(ExportCommands, QrdExportAndTheDialogsOfAnUntitledProject) {
@@ -95,6 +98,7 @@ TEST(ExportCommands, QrdExportAndTheDialogsOfAnUntitledProject) {
   files.Choose(dir / "sheet.qrd");
   EXPECT_EQ(OnQrdOutput(project->doc, offset, setting, window.Ui(), kConverters), 0);
   EXPECT_GT(fs::file_size(dir / "sheet.qrd"), 0u);
+  EXPECT_EQ(window.written, std::vector<fs::path>{dir / "sheet.qrd"});
 
   ASSERT_EQ(files.requests().size(), 2u);
   const SaveFileRequest& asked = files.requests()[0];
@@ -118,9 +122,11 @@ TEST(ExportCommands, AFailedCompositionAsksForNoFile) {
   window.versions = {1};
   int choice = 0;
   PlotOffset offset;
+  messages.Answer(MsgAnswer::Yes);  // nothing lies on a sheet without a scale: go on
   EXPECT_EQ(OnDxfOutput(project->doc, choice, offset, {dir, "", 0.0}, window.Ui(), kConverters), 1);
   EXPECT_TRUE(files.requests().empty());
-  EXPECT_EQ(messages.messages().size(), 1u);
+  ASSERT_EQ(messages.messages().size(), 2u);
+  EXPECT_EQ(messages.messages()[0].text, kEmptySheetText);
   EXPECT_EQ(window.busy, (std::vector<bool>{true, false, false}));
 }
 

@@ -84,28 +84,32 @@ TEST(ViewerArguments, TheProjectGivesTableGridAndPitch) {
 }
 
 TEST(StartViewer, ArgumentsArriveWholeInTheStartupDirectoryWithoutWaiting) {
-  // A stand-in viewer that notes where it ran and what it got, after a pause.
+  // A stand-in viewer that notes where it ran and what it got once the test
+  // lets it go (or after ten seconds): a start that waited for the viewer to
+  // end would find the note already there.
   const fs::path home = std::getenv("BREL_HOME");
   const fs::path programs = home / "programs", startup = home / "start up";
   fs::create_directories(programs);
   fs::create_directories(startup);
   fs::remove(startup / "got.txt");
-  std::ofstream(programs / "Pictor") << "#!/bin/sh\nsleep 1\nprintf '%s\\n' \"$PWD\" \"$#\" \"$@\" > got.$$.tmp\n"
-                                        "mv got.$$.tmp got.txt\n";
+  fs::remove(startup / "go");
+  std::ofstream(programs / "Pictor") << "#!/bin/sh\nn=0\nwhile [ ! -e go ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done\n"
+                                        "printf '%s\\n' \"$PWD\" \"$#\" \"$@\" > got.$$.tmp\nmv got.$$.tmp got.txt\n";
   fs::permissions(programs / "Pictor", fs::perms::owner_all);
   const auto args = ViewerArguments(startup / "my bay.zvk", ViewerColumn::WaveHeight, 3, 2, 10.0);
 
-  const auto start = std::chrono::steady_clock::now();
   const ProcessResult first = StartViewer(args, startup, programs);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   ASSERT_TRUE(first.started) << first.error;
-  EXPECT_FALSE(fs::exists(startup / "got.txt"));
+  EXPECT_FALSE(fs::exists(startup / "got.txt")) << "the start waited for the viewer";
   const ProcessResult second = StartViewer(args, startup, programs);
   ASSERT_TRUE(second.started) << second.error;
   EXPECT_NE(first.pid, second.pid);
+  EXPECT_FALSE(fs::exists(startup / "got.txt")) << "the start waited for the viewer";
 
+  std::ofstream(startup / "go").close();
+  const auto start = std::chrono::steady_clock::now();
   while (!fs::exists(startup / "got.txt") && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::ifstream in(startup / "got.txt");
   std::string line;
   std::vector<std::string> got;

@@ -34,6 +34,7 @@ class Startup : public testing::Test {
   std::unique_ptr<ApplicationState> Start() {
     auto state = std::make_unique<ApplicationState>();
     StartApplication(*state);
+    ReadStartupFiles(*state);
     return state;
   }
 
@@ -101,7 +102,9 @@ TEST_F(Startup, ContourTextSwitch) {
     std::string file;
     int value;
   } cases[] = {
-      {"1\r\n", 1}, {"0\r\n", 0}, {"", 0}, {"on\r\n", 0}, {" 7 files\r\n", 7}, {"-2", -2}, {"99999", 32767},
+      {"1\r\n", 1}, {"0\r\n", 0}, {"", 0}, {"on\r\n", 0}, {" 7 files\r\n", 7}, {"-2", -2},
+      // Kept in 16 bits, as the number has always been: large values wrap.
+      {"32768", -32768}, {"65536", 0}, {"65537", 1}, {"99999", -31073},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("CNTSW \"" + c.file + "\"");

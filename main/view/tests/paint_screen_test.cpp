@@ -74,8 +74,7 @@ TEST(PaintScreenTest, EverySwitchOnGivesTheWholeOrder) {
   f.view.m_nPickLine = 2;
   f.view.m_nFirstPoint = 7;
   f.view.m_nSecondPoint = 8;
-  f.view.m_nEditMode = 10;       // a zoom interrupted the node fill
-  f.view.m_nPrevEditMode = 120;
+  f.view.SetEditMode(kModeZoomIn, kModeResultMapFill);  // a zoom interrupted the node fill
   f.view.m_nFillBaseNode = 5;
   EXPECT_EQ(Paint(f), (std::vector<std::string>{
                           "ColorContourMap", "LandFill(0)", "Blocks", "LineElements", "Points", "CalcArea",
@@ -108,7 +107,7 @@ TEST(PaintScreenTest, EditModesAddTheirFeedbackInOrder) {
     ViewFixture f;
     f.doc.m_Inf.m_nAverageMethod = 0;
     f.doc.m_Inf.m_nCheckDigitalMap = 1;
-    f.view.m_nEditMode = c.mode;
+    f.view.SetEditMode(static_cast<EditMode>(c.mode));
     f.view.m_nFirstPoint = 7;
     f.view.m_nSecondPoint = 8;
     if (c.withPolygons) {

@@ -78,8 +78,7 @@ TEST(ResultContoursTest, SelectedSegmentsTurnYellowInTheirModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode + c.previous);
     ViewFixture f;
-    f.view.m_nEditMode = c.mode;
-    f.view.m_nPrevEditMode = c.previous;
+    f.view.SetEditMode(static_cast<EditMode>(c.mode), static_cast<EditMode>(c.previous));
     SetContours(f.doc, {{{10, 10, 0, 1, 1}, {50, 10}, {90, 10, 0, 1, 1}}}, 1.0);
     DrawResultContours(f.Target(), -1);
     std::vector<Rgb> colours;
@@ -114,7 +113,7 @@ TEST(ContourSegmentTest, LabelEditingBlacksOutTheLineOrRestoresIt) {
 TEST(DigitalMapsTest, ValuesSquaresAndTheirColours) {
   ViewFixture f;
   f.doc.m_Inf.m_nScale = 1000;
-  f.doc.m_Inf.m_dMapTextSize = 4.0;
+  f.doc.m_Inf.m_dMapTextSize = 10.0;
   f.doc.m_Inf.m_nValueKind = 1;
   f.MakeGrid({{0.5, 0.75}, {1.0, 1.25}}, 20.0);
   f.doc.m_DigitalMap.SetWaveHeight(0.0);
@@ -141,6 +140,48 @@ TEST(DigitalMapsTest, ValuesSquaresAndTheirColours) {
   EXPECT_EQ(f.Texts(), "5.0");
   EXPECT_EQ(f.canvas.Calls("FillSolidRect")[0].args, (std::vector<int>{20, 100, 3, 3}));
   EXPECT_EQ(f.canvas.Calls("TextOut")[0].state.textColour, (Rgb{192, 192, 192}));
+}
+
+// Values whose characters would be under 9 units high cannot be read on the
+// screen: only their squares show (they used to be drawn down to 1 unit).
+TEST(DigitalMapsTest, ValuesTooSmallToReadShowOnlyTheirSquares) {
+  for (const auto& [size, written] : {std::pair{8.9, false}, std::pair{9.0, true}}) {
+    ViewFixture f;
+    f.doc.m_Inf.m_nScale = 1000;  // 1 mm on paper is one unit at frame scale 1
+    f.doc.m_Inf.m_dMapTextSize = size;
+    f.MakeGrid({{0.5, 0.75}, {1.0, 1.25}}, 20.0);
+    f.doc.m_DigitalMap.SetResultMark(0, 1);
+    f.doc.m_DigitalMap.SetDepthMark(1, 1);
+    DrawResultDigitalMap(f.Target(), -1);
+    DrawDepthCheckDigitalMap(f.Target());
+    EXPECT_EQ(f.canvas.Calls("FillSolidRect").size(), 2u) << size;
+    EXPECT_EQ(f.Texts(), written ? "0.505.0" : "") << size;
+  }
+}
+
+// Over the colour contour map each value character gets a black copy one unit
+// lower right, drawn first, so that cyan digits stand out on a cyan field.
+TEST(DigitalMapsTest, ValuesOverTheColourMapStandOutFromIt) {
+  for (const bool colourMap : {false, true}) {
+    ViewFixture f;
+    f.doc.m_Inf.m_nScale = 1000;
+    f.doc.m_Inf.m_dMapTextSize = 10.0;
+    f.doc.m_Inf.m_nColorContour = colourMap ? 1 : 0;
+    f.doc.m_Inf.m_nCalcState = 3;
+    f.MakeGrid({{0.5, 0.75}, {1.0, 1.25}}, 20.0);
+    f.doc.m_DigitalMap.SetResultMark(0, 1);
+    DrawResultDigitalMap(f.Target(), -1);
+    const std::vector<CanvasCall> texts = f.canvas.Calls("TextOut");
+    ASSERT_EQ(texts.size(), colourMap ? 8u : 4u);
+    const CanvasCall& value = texts.back();
+    EXPECT_EQ(value.state.textColour, (Rgb{0, 255, 255}));
+    if (!colourMap) continue;
+    const CanvasCall& shadow = texts[3];
+    EXPECT_EQ(shadow.text, value.text);
+    EXPECT_EQ(shadow.state.textColour, (Rgb{0, 0, 0}));
+    EXPECT_EQ(shadow.args[0], value.args[0] + 1);
+    EXPECT_EQ(shadow.args[1], value.args[1] + 1);
+  }
 }
 
 TEST(DigitalMapsTest, ChoiceMarksOfAllNodesNeedFiveUnitCells) {

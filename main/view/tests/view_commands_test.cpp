@@ -1,9 +1,12 @@
 #include "main/view/view_commands.h"
 
+#include "main/view/layer_target.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -15,6 +18,7 @@ struct ViewCommandsTest : ::testing::Test {
 
   void SetUp() override {
     doc.OnNewDocument();
+    doc.m_Inf.m_nScale = 0;  // no drawing sheet: only what the tests add is drawn
     view.clientWidth = 800;
     view.clientHeight = 600;
   }
@@ -84,6 +88,57 @@ TEST_F(ViewCommandsTest, FitAllPutsEveryPointInsideTheWindowAtAnyAngle) {
   }
 }
 
+// 全体 and the fit on opening counted only the survey points: the sample's
+// computation area and its "メッシュ数" label stayed partly off-screen.
+TEST_F(ViewCommandsTest, FitAllShowsTheSamplesComputationAreaAndEveryPoint) {
+  CBrel_WinDoc sample{context};
+  ASSERT_TRUE(sample.OnOpenDocument("../../samples/harbour/harbour.zvk"));
+  const CCalArea& area = sample.m_CalArea;
+  ASSERT_GE(area.GetCountX(), 2);
+  const AreaFrame frame(sample);
+  const double u = (area.GetCountX() - 1) * area.GetPitch(), v = (area.GetCountY() - 1) * area.GetPitch();
+  std::vector<CPointD> drawn = {frame.ToWorld(0, 0), frame.ToWorld(u, 0), frame.ToWorld(u, v), frame.ToWorld(0, v)};
+  for (int i = 0; i < sample.m_Sokuten.GetCapacity(); ++i)
+    if (sample.m_Sokuten.GetAt(i).GetState() >= 0) drawn.push_back(sample.m_Sokuten.GetAt(i).GetPoint());
+  for (const auto& [width, height, angle] : {std::tuple{800, 600, 0.0}, {1200, 400, 0.0}, {500, 900, 25.0}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height << " at " << angle);
+    view.clientWidth = width;
+    view.clientHeight = height;
+    view.frame.SetAngle(angle);
+    FitAll(view, sample);
+    for (const CPointD& p : drawn) {
+      const CPointD d = Device(p.x, p.y);
+      EXPECT_TRUE(d.x >= 0.0 && d.x <= width && d.y >= 0.0 && d.y <= height) << p.x << ", " << p.y;
+    }
+  }
+}
+
+// The sheet's frame (with its title strip above) and blocks count as well; the
+// 10 % margin is kept.
+TEST_F(ViewCommandsTest, FitAllTakesInTheSheetFrameAndTheBlocks) {
+  AddPoint(0.0, 0.0);
+  AddPoint(100.0, 100.0);
+  doc.m_Inf.m_nScale = 1000;  // 1 mm on paper is 1 m
+  doc.m_Inf.m_nDrawWidth = 400;
+  doc.m_Inf.m_nDrawHeight = 200;
+  doc.m_Inf.m_dCenterX = 1000.0;
+  doc.m_Inf.m_dCenterY = 0.0;
+  view.frame.SetAngle(0.0);
+  FitAll(view, doc);
+  // Box: x from 0 to 1200, y from -100 to 110 (the strip adds 10 m above).
+  const CPointD low = Device(0.0, -100.0), high = Device(1200.0, 110.0);
+  EXPECT_NEAR((low.x + high.x) / 2, 400.0, 1e-6);
+  EXPECT_NEAR((low.y + high.y) / 2, 300.0, 1e-6);
+  EXPECT_NEAR((high.x - low.x) / 800.0, 0.9, 1e-9);
+
+  doc.m_Inf.m_nScale = 0;
+  ASSERT_GE(doc.m_Block.AddBlock(-500.0, 50.0), 0);
+  FitAll(view, doc);
+  const CPointD left = Device(-500.0, 50.0), right = Device(100.0, 50.0);
+  EXPECT_NEAR((left.x + right.x) / 2, 400.0, 1e-6);
+  EXPECT_NEAR((right.x - left.x) / 800.0, 0.9, 1e-9);
+}
+
 TEST_F(ViewCommandsTest, BaseScreenShowsTheWholeSheetAboutItsCentre) {
   doc.m_Inf.m_nDrawWidth = 400;  // mm
   doc.m_Inf.m_nDrawHeight = 250;
@@ -101,17 +156,18 @@ TEST_F(ViewCommandsTest, BaseScreenShowsTheWholeSheetAboutItsCentre) {
 }
 
 TEST_F(ViewCommandsTest, ZoomKeepsTheInterruptedModeOnceAndRotateKeepsNone) {
-  view.m_nEditMode = 200;
-  view.m_nPrevEditMode = 7;
+  view.SetEditMode(static_cast<EditMode>(7));
+  view.EnterZoom(kModeZoomIn);
+  view.SetEditMode(kModeLineAddStart);
   ZoomInMode(view);
-  EXPECT_EQ(view.m_nEditMode, kZoomInMode);
+  EXPECT_EQ(view.m_nEditMode, kModeZoomIn);
   EXPECT_EQ(view.m_nPrevEditMode, 200);
   ZoomInMode(view);
   ZoomOutMode(view);
-  EXPECT_EQ(view.m_nEditMode, kZoomOutMode);
+  EXPECT_EQ(view.m_nEditMode, kModeZoomOut);
   EXPECT_EQ(view.m_nPrevEditMode, 200);
   RotateMode(view);
-  EXPECT_EQ(view.m_nEditMode, kRotateMode);
+  EXPECT_EQ(view.m_nEditMode, kModeRotateCentre);
   EXPECT_EQ(view.m_nPrevEditMode, 200);
 }
 
@@ -135,7 +191,7 @@ TEST_F(ViewCommandsTest, RestoreRotationTurnsBackAndForgetsTheSavedAngle) {
   doc.m_Inf.m_dRotation = 40.0;
   view.frame.SetAngle(40.0);
   view.frame.SetScale(2.0);
-  view.m_nEditMode = 80;
+  view.SetEditMode(kModeCalcArea);
   doc.SetModifiedFlag(false);
   RestoreRotation(view, doc);
   double angle = 0;

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,27 @@ struct QtUiTest : ::testing::Test {
   }
 };
 
+// Waits in a worker until `flag` is set, for at most twenty seconds.
+void AwaitFlag(const std::atomic<bool>& flag) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!flag && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Sets `flag` and joins `worker` however the test ends, so that a failed
+// assertion never leaves the worker waiting.
+class ReleaseOnExit {
+ public:
+  ReleaseOnExit(std::atomic<bool>& flag, std::thread& worker) : flag_(flag), worker_(worker) {}
+  ~ReleaseOnExit() {
+    flag_ = true;
+    if (worker_.joinable()) worker_.join();
+  }
+
+ private:
+  std::atomic<bool>& flag_;
+  std::thread& worker_;
+};
+
 // Answers the next message box that shows, from within its own event loop.
 class Answering {
  public:
@@ -88,7 +110,7 @@ class Answering {
 };
 
 TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
-  std::atomic<int> stage{0};
+  std::atomic<bool> shown{false}, checked{false};
   std::thread worker([&] {
     auto box = Progress().Open("test-box");
     box->SetText("title", "計算中 - a");
@@ -98,13 +120,14 @@ TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
     RgbaImage image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 0)};
     for (std::size_t k = 0; k < image.pixels.size(); k += 4) image.pixels[k] = image.pixels[k + 3] = 255;
     box->SetImage(image);
-    stage = 1;
-    while (stage != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    shown = true;
+    AwaitFlag(checked);
   });
+  ReleaseOnExit release(checked, worker);
   QDialog* window = nullptr;
   ASSERT_TRUE(RunUntil([&] {
     window = Window("計算中 - a");
-    return stage == 1 && window && window->findChild<QLabel*>("count")->text() == "(  1/  5)";
+    return shown && window && window->findChild<QLabel*>("count")->text() == "(  1/  5)";
   }));
   EXPECT_EQ(window->findChild<QProgressBar*>("bar")->value(), 40);
   EXPECT_TRUE(window->findChild<QPushButton*>("cancel")->isVisible());
@@ -115,7 +138,7 @@ TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
   const DialogControl& area = *FindDialogTemplate("test-box")->Find("picture");
   EXPECT_EQ(window->findChild<QLabel*>("picture")->contentsRect().size(),
             QSize(PictureClientWidth(area), PictureClientHeight(area)));
-  stage = 2;
+  checked = true;
   worker.join();
   EXPECT_TRUE(RunUntil([&] { return Window("計算中 - a") == nullptr; }));  // closed with the handle
 }
@@ -193,21 +216,26 @@ TEST_F(QtUiTest, ABoxWaitsForTheQuestionOverItBeforeItCloses) {
     {
       auto box = Progress().Open("test-box");
       box->SetText("title", "owner");
-      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      AwaitFlag(release);
     }
     released = true;
   });
+  ReleaseOnExit releaseOnExit(release, worker);
   ASSERT_TRUE(RunUntil([&] { return Window("owner") != nullptr; }));
   bool boxStayedWhileAsked = false;
   int ticks = 0;
+  QElapsedTimer clock;
+  clock.start();
   QTimer step;
   QObject::connect(&step, &QTimer::timeout, [&] {
     QMessageBox* question = Question();
     if (!question) return;
     release = true;  // the run ends: its handle closes the box
-    if (!released || ++ticks < 10) return;  // let the close reach the window
+    // Let the close reach the window; a handle that never returns fails the test.
+    const bool gaveUp = clock.elapsed() > 20000;
+    if (!gaveUp && (!released || ++ticks < 10)) return;
     step.stop();
-    boxStayedWhileAsked = Window("owner") != nullptr && question->isVisible();
+    boxStayedWhileAsked = !gaveUp && Window("owner") != nullptr && question->isVisible();
     question->button(QMessageBox::Yes)->click();
   });
   step.start(5);
@@ -216,6 +244,36 @@ TEST_F(QtUiTest, ABoxWaitsForTheQuestionOverItBeforeItCloses) {
   EXPECT_TRUE(boxStayedWhileAsked);
   EXPECT_EQ(answer, MsgAnswer::Yes);
   EXPECT_TRUE(RunUntil([&] { return Window("owner") == nullptr; }));
+}
+
+// The program's main window owns the boxes and the messages asked with no box
+// up: they are its transient children, which the desktop keeps above it.
+TEST_F(QtUiTest, TheOwnerWindowKeepsBoxesAndMessagesAboveIt) {
+  auto owner = std::make_unique<QWidget>();
+  owner->show();
+  SetDialogOwner(owner.get());
+  auto box = Progress().Open("test-box");
+  box->SetText("title", "owned");
+  QDialog* window = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (window = Window("owned")) != nullptr; }));
+  EXPECT_EQ(window->parentWidget(), owner.get());
+  ASSERT_NE(window->windowHandle(), nullptr);
+  EXPECT_EQ(window->windowHandle()->transientParent(), owner->windowHandle());
+  box.reset();
+  ASSERT_TRUE(RunUntil([&] { return Window("owned") == nullptr; }));
+
+  QWidget* asker = nullptr;
+  Answering answering(MsgAnswer::Yes, [&](QMessageBox* question) { asker = question->parentWidget(); });
+  EXPECT_EQ(ShowMessage("保存しますか?", "Brel_Win", MsgButtons::YesNo, MsgIcon::Question), MsgAnswer::Yes);
+  EXPECT_EQ(asker, owner.get());
+
+  // Once the owner has gone, boxes open on their own.
+  owner.reset();
+  auto free = Progress().Open("test-box");
+  free->SetText("title", "free");
+  ASSERT_TRUE(RunUntil([&] { return Window("free") != nullptr; }));
+  EXPECT_EQ(Window("free")->parentWidget(), nullptr);
+  SetDialogOwner(nullptr);
 }
 
 TEST_F(QtUiTest, ClosingTheWindowCountsAsCancel) {

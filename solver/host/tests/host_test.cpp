@@ -22,6 +22,7 @@
 #include "batch/pnz_file.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
+#include "testsupport/test_data.h"
 
 namespace brel::solver_host {
 namespace {
@@ -115,7 +116,7 @@ struct HostRunTest : ::testing::Test {
     fs::create_directories(dir);
     dataSet = dir / "slope.cal";
     for (const char* name : {"slope.cal", "slope.pnz"})
-      fs::copy_file(fs::path(std::getenv("BREL_TEST_DATA")) / name, dir / name, fs::copy_options::overwrite_existing);
+      fs::copy_file(brel::testing::TestDataDir() / name, dir / name, fs::copy_options::overwrite_existing);
     std::string error;
     job = Job::FromCal(dataSet, Overrides{}, error);
     ASSERT_TRUE(job) << error;
@@ -193,7 +194,7 @@ auto Numbers(const SolverParamBlock& b) {
 TEST(HostJob, ConditionsAreTheDataSetsOwnAsTheBatchProgramReadsThem) {
   const fs::path dir = fs::path(std::getenv("BREL_HOME")) / "conditions";
   fs::create_directories(dir);
-  const fs::path data = std::getenv("BREL_TEST_DATA");
+  const fs::path data = brel::testing::TestDataDir();
   fs::copy_file(data / "slope.cal", dir / "slope.cal", fs::copy_options::overwrite_existing);
   fs::copy_file(data / "slope.pnz", dir / "SLOPE.PNZ", fs::copy_options::overwrite_existing);
   PnzDataSet batch;
@@ -232,7 +233,7 @@ TEST(HostJob, DataSetsItCannotComputeAreRefused) {
   fs::create_directories(dir);
   std::string pnz;
   {
-    std::ifstream in(fs::path(std::getenv("BREL_TEST_DATA")) / "slope.pnz", std::ios::binary);
+    std::ifstream in(brel::testing::TestDataDir() / "slope.pnz", std::ios::binary);
     pnz.assign(std::istreambuf_iterator<char>(in), {});
   }
   const struct {

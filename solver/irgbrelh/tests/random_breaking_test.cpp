@@ -106,14 +106,25 @@ struct SlopeRun : brel::solver::testing::ScratchRun {
 // on this slope: with 24 to 50 periods instead of 30 the ratios below range
 // from 0.93 to 1.21 at 10 cm and shallower and from 0.96 to 1.09 seaward. That
 // swing takes up most of the 20 %.
+//
+// Under the sanitizers the full run takes minutes: there a few periods of three
+// classes take the same paths through the code, and the heights are left to
+// the normal build.
 TEST_F(SlopeRun, SignificantHeightShoalsAndBreaksAsMeasured) {
+#ifdef BREL_SANITIZED_BUILD
+  constexpr bool kFullCase = false;
+#else
+  constexpr bool kFullCase = true;
+#endif
   const std::vector<Gauge> gauges = ReadGauges("mase_kirby_1992_random_breaking.txt");
   ASSERT_EQ(gauges.size(), 12u);
   block.height = static_cast<float>(gauges.front().significant);
-  block.repetitions = 30;  // the waves cross the flume in about 15
+  block.repetitions = kFullCase ? 30 : 3;  // the waves cross the flume in about 15
+  if (!kFullCase) block.splitCount = 3;
   ASSERT_EQ(RunHeightClassComputation(state, block), 0);
   const std::vector<double> heights = Heights();
   ASSERT_EQ(heights.size(), static_cast<std::size_t>(kRows));
+  if (!kFullCase) GTEST_SKIP() << "the heights are checked by the normal build";
 
   for (const Gauge& g : gauges) {
     SCOPED_TRACE(g.depth);

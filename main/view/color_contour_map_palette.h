@@ -1,14 +1,14 @@
-// The colour contour map: the computed wave result of every grid node painted as
-// a continuous field of colour over the computation area, on the screen (pixels
-// interpolated between nodes) and on a colour printer (sub-cells of at most
-// 0.3 mm, with a white border, the land fill and a legend).
+// The colours of the colour contour map: the colour numbers of the colour
+// dialog, a project's colour scheme and its thresholds, and the colour of a
+// value on the screen and on paper.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 
-#include "main/view/layer_target.h"
+#include "main/model/document.h"
+#include "platform/canvas.h"
 
 // The colour numbers of the colour dialog. Number 13 is white on the screen
 // (flag 0) and black on paper; numbers outside 1..14 are grey.
@@ -95,20 +95,3 @@ class ContourPalette {
   Band bands_[4];
   std::array<brel::Rgb, kOutside + 5> rgb_{};
 };
-
-// The screen map into the view's back buffer, when results are loaded.
-void DrawColorContourMap(const LayerTarget& t);
-
-// Text of the printed legend, at a device position standing above it (the
-// print playback's plot text).
-using PlotTextFunction = std::function<void(double x, double y, double height, double width,
-                                            const brel::Cp932String& text, double angle)>;
-
-// The printed map on a colour printer page: the view state's page rectangle,
-// device units per millimetre and plot offset place it on the sheet.
-void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view,
-                          const PlotTextFunction& drawText);
-
-// The land outlines on paper (flag 0 white, else the land-fill colour) with white
-// masks beyond the drawing area; nothing without outlines.
-void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view, int flag);

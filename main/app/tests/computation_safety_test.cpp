@@ -1,0 +1,271 @@
+// A project while a computation holds it: no way of closing a window or the
+// program destroys it, and no command changes it or starts more work. The
+// computations are held at their first look at the progress box's Cancel.
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "main/app/command_table.h"
+#include "main/app/tests/app_support.h"
+#include "main/app/tests/dialog_support.h"
+#include "main/compute/wave_computation.h"
+#include "platform/numbers.h"
+#include "platform/qt/qt_ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Progress boxes whose first look at Cancel, on whichever thread the computation
+// runs, calls `hook`; the hook's answer is whether the user cancelled.
+class HeldProgress : public brel::ProgressService {
+ public:
+  using Hook = std::function<bool()>;
+  HeldProgress(brel::ScriptedUi& ui, Hook hook) : ui_(ui), hook_(std::move(hook)) { brel::SetProgressService(this); }
+  ~HeldProgress() override { brel::SetProgressService(&ui_); }
+  HeldProgress(const HeldProgress&) = delete;
+  HeldProgress& operator=(const HeldProgress&) = delete;
+
+  std::unique_ptr<brel::ProgressBox> Open(const std::string&) override { return std::make_unique<Box>(*this); }
+  bool Held() const { return used_.load(); }
+
+ private:
+  class Box : public brel::ProgressBox {
+   public:
+    explicit Box(HeldProgress& owner) : owner_(owner) {}
+    void SetText(const std::string&, const std::string&) override {}
+    void SetRange(int, int) override {}
+    void SetPosition(int) override {}
+    void SetImage(const brel::RgbaImage&) override {}
+    bool CancelRequested() override {
+      if (!owner_.used_.exchange(true)) cancelled_ = owner_.hook_();
+      return cancelled_;
+    }
+    void ResetCancel() override { cancelled_ = false; }
+
+   private:
+    HeldProgress& owner_;
+    bool cancelled_ = false;
+  };
+  brel::ScriptedUi& ui_;
+  Hook hook_;
+  std::atomic<bool> used_{false};
+};
+
+// The commands that change a project or start work, as a user reaches them.
+const char* const kWorkCommands[] = {
+    "DepthComputation", "DepthContourMap", "DepthDigitalMap", "WaveComputation", "WaveComputationTest",
+    "MakeContinuousData", "ContourGenerate", "FileSave", "FileSaveAs", "CalcConditions", "CalcArea",
+    "AddLineMode", "DeleteLinesMode", "ReadDxf", "FileNew", "FileOpen", "WindowNew", "ZoomIn",
+};
+
+// A result table for the project's grid (every node's ratio from its row), as a
+// finished wave run leaves it, and the state that says a run was made.
+void FakeWaveResults(CBrel_WinDoc& doc) {
+  const CDigitalMap& map = doc.m_DigitalMap;
+  const fs::path table = fs::path(doc.BasePath()).concat(".kka");
+  std::ofstream kka(table, std::ios::binary);
+  for (int r = 0; r < map.GetRowCount(); ++r)
+    for (int c = 0; c < map.GetColumnCount(); ++c)
+      kka << brel::Format("  %16.3f  %16.3f            %7.3f\r\n", r * map.GetPitch(), c * map.GetPitch(),
+                          0.2 + 0.8 * r / map.GetRowCount());
+  doc.m_Inf.m_nCalcState = 2;
+  for (CContPara& set : doc.m_ResultContPara) {
+    set.SetMinLevel(0.0);
+    set.SetMaxLevel(1.0);
+    set.SetInterval(0.1);
+  }
+}
+
+struct ComputationSafety : AppTest {
+  CBrel_WinView* view = nullptr;
+
+  void OpenComputedSample() {
+    Start({QString::fromStdString(CopySample(scratch).string())});
+    view = frame().ActiveView();
+    ASSERT_NE(view, nullptr);
+    ui->Answer(brel::MsgAnswer::Ok);  // "水深計算を開始します。"
+    ASSERT_TRUE(frame().RunCommand("DepthComputation"));
+    ASSERT_EQ(view->doc().m_Inf.m_nCalcState, 1);
+  }
+
+  size_t Refusals(const char* what) const {
+    const std::string text = std::string(what) + "中は閉じられません。計算が終わるか、キャンセルで中断してから閉じてください。";
+    const auto messages = ui->messages();
+    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [&](const auto& m) { return m.text == text; }));
+  }
+
+  // Every way of closing the project's window or the program: each is refused
+  // with a message and the window stays.
+  void TryEveryClose(const char* what) {
+    const size_t before = Refusals(what);
+    QPointer<QWidget> child = view->parentWidget();
+    EXPECT_FALSE(child->close());  // the child window's close button
+    frame().RunCommand("FileClose");
+    EXPECT_FALSE(frame().close());  // the main window's close button
+    frame().RunCommand("AppExit");
+    EXPECT_FALSE(frame().QueryClose());  // the desktop session ending
+    EXPECT_EQ(Refusals(what), before + 5);
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(frame().Views(), std::vector<CBrel_WinView*>{view});
+  }
+};
+
+TEST_F(ComputationSafety, NoCloseAndNoWorkWhileAComputationWithAProgressBoxRuns) {
+  OpenComputedSample();
+  struct Case {
+    const char* command;
+    std::function<void(ComputationSafety&)> prepare;
+    std::function<bool(const CBrel_WinDoc&)> finished;
+  };
+  const Case cases[] = {
+      {"DepthComputation", [](ComputationSafety& t) { t.ui->Answer(brel::MsgAnswer::Ok); },
+       [](const CBrel_WinDoc& doc) { return doc.m_Inf.m_nCalcState == 1 && doc.m_nTriangles > 0; }},
+      {"DepthContourMap", [](ComputationSafety&) { OnDialog([](QDialog& d) { d.accept(); }); },
+       [](const CBrel_WinDoc& doc) { return doc.m_HCheckLine.GetCount() > 0; }},
+      {"ContourGenerate",
+       [](ComputationSafety& t) {
+         FakeWaveResults(t.view->doc());
+         OnDialog([](QDialog& d) { d.accept(); });
+       },
+       [](const CBrel_WinDoc& doc) { return doc.m_Inf.m_nCalcState == 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    c.prepare(*this);
+    bool held = false;
+    HeldProgress progress(*ui, [&] {
+      held = true;
+      EXPECT_FALSE(frame().mdiArea()->isEnabled());
+      TryEveryClose("計算");
+      for (const char* command : kWorkCommands) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(frame().Action(command)->isEnabled());
+        EXPECT_FALSE(frame().RunCommand(command));
+      }
+      return false;
+    });
+    ASSERT_TRUE(frame().RunCommand(c.command));
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(c.finished(view->doc()));
+    EXPECT_TRUE(frame().mdiArea()->isEnabled());
+    EXPECT_TRUE(frame().Action("DepthComputation")->isEnabled());
+    Settle();
+  }
+}
+
+// A solver run held at its first look at Cancel; released, it is cancelled.
+struct HeldSolverRun {
+  std::atomic<bool> release{false};
+  HeldProgress progress;
+  explicit HeldSolverRun(brel::ScriptedUi& ui)
+      : progress(ui, [this] {
+          while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return true;
+        }) {}
+  void WaitUntilHeld() const {
+    while (!progress.Held()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+};
+
+TEST_F(ComputationSafety, NoCloseWhileTheSolverRunsAndNoSecondRun) {
+  OpenComputedSample();
+  HeldSolverRun run(*ui);
+  ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  run.WaitUntilHeld();
+
+  TryEveryClose("波浪計算");
+  for (const char* command : {"DepthComputation", "WaveComputation", "WaveComputationTest"}) {
+    SCOPED_TRACE(command);
+    EXPECT_FALSE(frame().RunCommand(command));
+  }
+  // Another window of the project may close; the one that started the run may not.
+  CBrel_WinView* second = frame().NewWindow(*view);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->parentWidget()->close());
+  Settle();
+  EXPECT_EQ(frame().Views(), std::vector<CBrel_WinView*>{view});
+
+  ui->Answer(brel::MsgAnswer::Yes);  // "処理を中断しますか？"
+  run.release = true;
+  view->waveComputation().Holder()->Wait();
+  Settle();
+  frame().RefreshCommands();
+  EXPECT_TRUE(frame().Action("WaveComputation")->isEnabled());
+  ui->Answer(brel::MsgAnswer::No);  // "… への変更を保存しますか?"
+  EXPECT_TRUE(frame().QueryClose());
+}
+
+TEST_F(ComputationSafety, TheProgramEndsOnlyAfterARunningSolverHasStopped) {
+  OpenComputedSample();
+  HeldSolverRun run(*ui);
+  ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  run.WaitUntilHeld();
+  // The event loop ended without the window closing (the desktop quit it): the
+  // end of the program keeps the run's box working until the user stops it.
+  ui->Answer(brel::MsgAnswer::Yes);  // "処理を中断しますか？"
+  QTimer::singleShot(50, [&run] { run.release = true; });
+  view->doc().SetModifiedFlag(false);
+  EXPECT_EQ(app->ExitInstance(), 0);
+  EXPECT_TRUE(run.release.load());
+  EXPECT_FALSE(CSolverThreadWnd::AnyRunning());
+  app.reset();
+}
+
+// The wave run as a user meets it on the desktop: its box is a child of the main
+// window (kept above it), and its キャンセル stops the run once confirmed.
+TEST_F(ComputationSafety, TheSolverBoxStaysOverTheMainWindowAndItsCancelStopsTheRun) {
+  OpenComputedSample();
+  const int rows = view->doc().m_DigitalMap.GetRowCount();
+  brel::InstallQtUi();
+  QStringList asked;
+  QTimer answer;  // every question: its first button (OK, はい)
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!question) return;
+    asked << question->text();
+    question->buttons().front()->click();
+  });
+  answer.start(5);
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  CSolverThreadWnd* run = view->waveComputation().Holder();
+  ASSERT_NE(run, nullptr);
+  QPushButton* cancel = nullptr;
+  QDialog* box = nullptr;
+  while (!cancel && !run->HasEnded()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (QDialog* dialog : frame().findChildren<QDialog*>())
+      if (auto* button = dialog->findChild<QPushButton*>("cancel"); button && button->isVisible()) {
+        box = dialog;
+        cancel = button;
+      }
+  }
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(box->windowHandle()->transientParent(), frame().windowHandle());
+  cancel->click();
+  while (!run->HasEnded()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  run->Wait();
+  Settle();
+  answer.stop();
+  brel::UninstallQtUi();
+  brel::SetMessageService(ui.get());
+  brel::SetProgressService(ui.get());
+  EXPECT_TRUE(asked.contains("処理を中断しますか？")) << asked.join("|").toStdString();
+  EXPECT_NE(run->ExitCode(), 0);
+  EXPECT_EQ(view->doc().m_DigitalMap.GetRowCount(), rows);  // the project's depths are untouched
+  EXPECT_EQ(frame().Views(), std::vector<CBrel_WinView*>{view});
+}
+
+}  // namespace

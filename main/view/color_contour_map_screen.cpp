@@ -1,0 +1,439 @@
+#include "main/view/color_contour_map_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "main/view/color_contour_map_grid.h"
+#include "main/view/color_contour_map_palette.h"
+#include "platform/numbers.h"
+
+namespace {
+
+using brel::CanvasPoint;
+using brel::Rgb;
+using color_map::Cell;
+using color_map::CellSize;
+using color_map::Corner;
+using color_map::FrameAngle;
+using color_map::NodeTable;
+
+constexpr double kPi = 3.141592653589793;
+
+// Working storage of the screen map, kept between paints so that a repaint
+// reuses memory it already has instead of faulting in fresh pages each time.
+struct ScreenWorkspace {
+  std::vector<Corner> corners;
+  std::vector<std::uint16_t> pixels;
+  std::vector<Rgb> row;
+};
+
+ScreenWorkspace& Workspace() {
+  thread_local ScreenWorkspace workspace;
+  return workspace;
+}
+
+// Area frame to device pixel with the frame values read once: the area turn
+// and then the view frame, each as the world-to-paper transform computes it.
+class ScreenMapping {
+ public:
+  explicit ScreenMapping(const LayerTarget& t) : sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
+    const double r = t.doc.m_Inf.m_dAreaRotation * kPi / 180.0;
+    const double cR = std::cos(r), sR = std::sin(r);
+    const CPointD area = t.doc.m_CalArea.GetOrigin();
+    double originX = 0.0, originY = 0.0;
+    t.view.frame.GetOrigin(originX, originY);
+    int centerX = 0, centerY = 0;
+    t.view.frame.GetCenter(centerX, centerY);
+    const double a = FrameAngle(t.view) * kPi / 180.0;
+    const double c = std::cos(a), s = std::sin(a), k = scale_;
+    // The area turn and the frame turn composed into one affine map.
+    ax_ = (cR * c - sR * s) * k;
+    bx_ = (sR * c + cR * s) * k;
+    ex_ = ((area.x - originX) * c + (area.y - originY) * s) * k + centerX;
+    ay_ = (-sR * c - cR * s) * k;
+    by_ = (cR * c - sR * s) * k;
+    ey_ = ((area.y - originY) * c - (area.x - originX) * s) * k + centerY;
+  }
+  CPointD Logical(double u, double v) const { return Logical(u, RowTerms(v)); }
+  // Logical() in two steps for points that share v: the v terms once, then
+  // each u, summed in the same order.
+  CPointD RowTerms(double v) const { return {bx_ * v, by_ * v}; }
+  CPointD Logical(double u, CPointD row) const {
+    return {ax_ * u + row.x + ex_, CDrawCoord::kCanvasSize - (ay_ * u + row.y + ey_)};
+  }
+  CanvasPoint Device(double u, double v) const {
+    CPointD l = Logical(u, v);
+    return {brel::TruncateToInt(l.x) - sx_, brel::TruncateToInt(l.y) - sy_};
+  }
+  int sx() const { return sx_; }
+  int sy() const { return sy_; }
+  double Scale() const { return std::fabs(scale_); }
+
+ private:
+  int sx_, sy_;
+  double scale_;
+  double ax_ = 1.0, bx_ = 0.0, ex_ = 0.0, ay_ = 0.0, by_ = 1.0, ey_ = 0.0;
+};
+
+// The pixels of one paint: each client pixel (and the column and row just
+// beyond) takes the colour of the first value that reaches it. A pixel holds
+// its colour's palette code, zero while nothing has reached it, so that the
+// test and the store touch one small place; the rows go to the canvas in runs.
+class PixelField {
+ public:
+  PixelField(const ScreenMapping& mapping, const ContourPalette& palette, int w, int h, ScreenWorkspace& work)
+      : mapping_(mapping), palette_(palette), w_(w), h_(h), left_(mapping.sx()), top_(mapping.sy()),
+        right_(w + 1.0), bottom_(h + 1.0), stride_(static_cast<std::size_t>(w) + 1),
+        pixels_(work.pixels), row_(work.row) {
+    pixels_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
+    row_.resize(static_cast<std::size_t>(w));
+  }
+
+  // A point goes to the nearest pixel. Sub-steps of a whole pixel (a cell of an
+  // integral number of pixels) land within rounding error of pixel edges, where
+  // truncation would send neighbours to one pixel and leave gap rows and columns.
+  [[gnu::always_inline]] void Plot(float u, float v, double value) {
+    if (std::uint16_t* pixel = Unreached(u, mapping_.RowTerms(v))) Reach(*pixel, value);
+  }
+
+  // The pixel of the point (u, v), given v's row terms, when nothing has
+  // reached it yet; else null. Its value is wanted only then.
+  [[gnu::always_inline]] std::uint16_t* Unreached(float u, CPointD row) {
+    const CPointD l = mapping_.Logical(u, row);
+    const double dx = l.x - left_ + 0.5, dy = l.y - top_ + 0.5;
+    if (!(dx >= 0.0 && dy >= 0.0 && dx < right_ && dy < bottom_)) return nullptr;
+    const int px = static_cast<int>(dx), py = static_cast<int>(dy);  // non-negative: truncation is the floor
+    std::uint16_t* pixel = &pixels_[static_cast<std::size_t>(py) * stride_ + static_cast<std::size_t>(px)];
+    return *pixel == 0 ? pixel : nullptr;
+  }
+  void Reach(std::uint16_t& pixel, double value) const { pixel = palette_.Code(value); }
+
+  void Flush(brel::Canvas& dc) {
+    for (int y = 0; y < h_; ++y) {
+      const std::uint16_t* line = &pixels_[static_cast<std::size_t>(y) * stride_];
+      for (int x = 0; x < w_;) {
+        if (line[x] == 0) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        for (; end < w_ && line[end] != 0; ++end) row_[end] = palette_.OfCode(line[end]);
+        dc.PutPixelRow(x, y, &row_[x], end - x);
+        x = end;
+      }
+    }
+  }
+
+ private:
+  const ScreenMapping& mapping_;
+  const ContourPalette& palette_;
+  int w_, h_;
+  double left_, top_, right_, bottom_;  // the field's edges: the scroll position, its size + 1
+  std::size_t stride_;
+  std::vector<std::uint16_t>& pixels_;
+  std::vector<Rgb>& row_;
+};
+
+// Cells of a pixel or less: one node per block of step × step nodes, at the
+// block's corner.
+void PlotCoarse(PixelField& field, const NodeTable& nodes, int rows, int cols, double p, double s) {
+  const double blocks = 1.0 / s;
+  const int step = std::max(1, brel::TruncateToInt(blocks));
+  for (long long r = 0; r < rows; r += step) {
+    for (long long c = 0; c < cols; c += step) {
+      bool found = false;
+      for (long long rr = r; rr < std::min<long long>(r + step, rows) && !found; ++rr) {
+        for (long long cc = c; cc < std::min<long long>(c + step, cols) && !found; ++cc) {
+          const Corner& node = nodes.At(static_cast<int>(rr), static_cast<int>(cc));
+          if (!node.exists) continue;
+          field.Plot(static_cast<float>(c * p), static_cast<float>(r * p), node.value);
+          found = true;
+        }
+      }
+    }
+  }
+}
+
+// Nodes with no cell of their own to be drawn in: the last node, and nodes
+// without a right, upper or diagonal neighbour.
+void PlotIsolatedNodes(PixelField& field, const NodeTable& nodes, int rows, int cols) {
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const Corner& node = nodes.At(r, c);
+      if (!node.exists) continue;
+      const bool lastRow = r == rows - 1, lastCol = c == cols - 1;
+      bool isolated;
+      if (lastRow && lastCol) {
+        isolated = true;
+      } else if (lastRow) {
+        isolated = !nodes.Exists(r, c + 1);
+      } else if (lastCol) {
+        isolated = !nodes.Exists(r + 1, c);
+      } else {
+        isolated = !nodes.Exists(r + 1, c) && !nodes.Exists(r, c + 1) && !nodes.Exists(r + 1, c + 1);
+      }
+      if (isolated) field.Plot(node.position.x, node.position.y, node.value);
+    }
+  }
+}
+
+// The steps of a cell that can reach the client area. The pixel of
+// base + j·J + i·I is affine in (i, j), so the rows and, per row, the columns
+// whose points land inside (with a margin for the rounding of single-precision
+// positions) are solved for instead of visited: a cell many times the size of
+// the window costs what its visible part costs.
+class StepWindow {
+ public:
+  StepWindow(const ScreenMapping& mapping, CPointF base, double ju, double jv, double iu, double iv, int w, int h,
+             double pitch)
+      : w_(w), h_(h) {
+    const CPointD origin = mapping.Logical(base.x, base.y);
+    const CPointD alongJ = mapping.Logical(base.x + ju, base.y + jv);
+    const CPointD alongI = mapping.Logical(base.x + iu, base.y + iv);
+    x0_ = origin.x - mapping.sx();
+    y0_ = origin.y - mapping.sy();
+    xj_ = alongJ.x - origin.x;
+    yj_ = alongJ.y - origin.y;
+    xi_ = alongI.x - origin.x;
+    yi_ = alongI.y - origin.y;
+    const double reach = std::fabs(base.x) + std::fabs(base.y) + 2.0 * std::fabs(pitch);
+    margin_ = 2.0 + reach * mapping.Scale() * 1e-6;
+  }
+
+  // Narrows [first, last] to the rows that can show with columns in [jFirst, jLast].
+  void Rows(long long jFirst, long long jLast, long long& first, long long& last) const {
+    Narrow(x0_, xi_, std::min(jFirst * xj_, jLast * xj_), std::max(jFirst * xj_, jLast * xj_), w_, first, last);
+    Narrow(y0_, yi_, std::min(jFirst * yj_, jLast * yj_), std::max(jFirst * yj_, jLast * yj_), h_, first, last);
+  }
+  // Narrows [first, last] to the columns of row i that can show.
+  void Columns(long long i, long long& first, long long& last) const {
+    Narrow(x0_ + i * xi_, xj_, 0.0, 0.0, w_, first, last);
+    Narrow(y0_ + i * yi_, yj_, 0.0, 0.0, h_, first, last);
+  }
+
+ private:
+  // Steps t with start + t·step + [low, high] reaching [−margin, size + margin].
+  void Narrow(double start, double step, double low, double high, int size, long long& first, long long& last) const {
+    const double lo = -margin_ - start - high, hi = size + margin_ - start - low;
+    if (std::fabs(step) < 1e-300) {
+      if (lo > 0.0 || hi < 0.0) last = first - 1;
+      return;
+    }
+    double tlo = lo / step, thi = hi / step;
+    if (step < 0.0) std::swap(tlo, thi);
+    if (tlo > static_cast<double>(first)) first = tlo > static_cast<double>(last) ? last + 1 : static_cast<long long>(std::ceil(tlo));
+    if (thi < static_cast<double>(last)) last = thi < static_cast<double>(first) ? first - 1 : static_cast<long long>(std::floor(thi));
+  }
+
+  int w_, h_;
+  double x0_ = 0.0, y0_ = 0.0, xj_ = 0.0, yj_ = 0.0, xi_ = 0.0, yi_ = 0.0, margin_ = 2.0;
+};
+
+// Cells of up to this many sub-steps a side are walked whole: solving their
+// window would cost more than it saves.
+constexpr int kWholeCell = 64;
+
+// The interpolated points of one visible cell. Edge values follow the corners:
+// L from k0 to k1, R from k2 to k3, the diagonal T between the corners on
+// either side of a missing one, each in n steps.
+void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell& cell, int n, float sub,
+                    double pitch, int w, int h) {
+  const Corner* k = cell.k;
+  const bool windowed = n > kWholeCell;
+  auto ramp = [n](double a, double b) {
+    const double step = (b - a) / n;
+    return [a, step](long long i) { return a + step * static_cast<double>(i); };
+  };
+  const auto L = ramp(k[0].value, k[1].value), R = ramp(k[2].value, k[3].value);
+  // Points base + (su·j·sub, sv·i·sub) for the rows [iFirst, iLast] and, in row
+  // i, the columns [jFirst(i), jLast(i)]; rowValue(i) gives the values of row i
+  // by column.
+  auto walk = [&](const CPointF& base, float su, float sv, long long iFirst, long long iLast, auto jFirst,
+                  auto jLast, auto rowValue) {
+    std::optional<StepWindow> window;
+    if (windowed) window.emplace(mapping, base, su * sub, 0.0, 0.0, sv * sub, w, h, pitch);
+    if (window) window->Rows(0, iLast, iFirst, iLast);
+    for (long long i = iFirst; i <= iLast; ++i) {
+      long long j0 = jFirst(i), j1 = jLast(i);
+      if (window) window->Columns(i, j0, j1);
+      const CPointD row = mapping.RowTerms(base.y + sv * static_cast<float>(i) * sub);
+      const auto value = rowValue(i);
+      for (long long j = j0; j <= j1; ++j) {
+        if (std::uint16_t* pixel = field.Unreached(base.x + su * static_cast<float>(j) * sub, row)) {
+          field.Reach(*pixel, value(j));
+        }
+      }
+    }
+  };
+  auto zero = [](long long) { return 0LL; };
+  auto one = [](long long) { return 1LL; };
+  auto last = [n](long long) { return static_cast<long long>(n) - 1; };
+  auto diagonal = [](long long i) { return i; };
+  if (cell.count == 4) {
+    walk(k[0].position, 1.0f, 1.0f, 0, n - 1, zero, last, [&](long long i) {
+      const double left = L(i), step = (R(i) - left) / n;
+      return [left, step](long long j) { return left + step * static_cast<double>(j); };
+    });
+    return;
+  }
+  if (cell.count == 3) {
+    const auto T = !k[0].exists || !k[3].exists ? ramp(k[1].value, k[2].value) : ramp(k[0].value, k[3].value);
+    // Row i runs from the edge value at j = 0 to the diagonal value at j = i.
+    auto between = [](double edge, double diagonalValue, long long i) {
+      return [edge, diagonalValue, i](long long j) {
+        if (j == 0) return edge;
+        if (j == i) return diagonalValue;
+        return edge + (diagonalValue - edge) / static_cast<double>(i) * static_cast<double>(j);
+      };
+    };
+    if (!k[2].exists) {
+      walk(k[0].position, 1.0f, 1.0f, 0, n - 1, zero, diagonal, [&](long long i) { return between(L(i), T(i), i); });
+    } else if (!k[3].exists) {
+      walk(k[1].position, 1.0f, -1.0f, 1, n, zero, [n](long long i) { return std::min<long long>(i, n - 1); },
+           [&](long long i) { return between(L(n - i), T(i), i); });
+    } else if (!k[0].exists) {
+      walk(k[2].position, -1.0f, 1.0f, 0, n - 1, one, diagonal,
+           [&](long long i) { return between(R(i), T(n - i), i); });
+    } else {
+      walk(k[3].position, -1.0f, -1.0f, 0, n, one, diagonal,
+           [&](long long i) { return between(R(n - i), T(n - i), i); });
+    }
+    return;
+  }
+  // Two corners: a line of n points from the first toward the second, walked as
+  // the columns of a single row.
+  auto line = [&](const CPointF& base, float su, float sv, auto value) {
+    long long j0 = 0, j1 = n - 1;
+    if (windowed) StepWindow(mapping, base, su * sub, sv * sub, 0.0, 0.0, w, h, pitch).Columns(0, j0, j1);
+    for (long long j = j0; j <= j1; ++j) {
+      const float d = static_cast<float>(j) * sub;
+      field.Plot(base.x + su * d, base.y + sv * d, value(j));
+    }
+  };
+  if (k[0].exists && k[1].exists) {
+    line(k[0].position, 0.0f, 1.0f, L);
+  } else if (k[0].exists && k[2].exists) {
+    line(k[0].position, 1.0f, 0.0f, ramp(k[0].value, k[2].value));
+  } else if (k[0].exists && k[3].exists) {
+    line(k[0].position, 1.0f, 1.0f, ramp(k[0].value, k[3].value));
+  } else {
+    line(k[1].position, 1.0f, -1.0f, ramp(k[1].value, k[2].value));
+  }
+}
+
+// A cell of four corners walked whole, row by row from k0: row i runs from
+// L(i) (k0 toward k1) to R(i) (k2 toward k3), each in n steps, at the offsets
+// j·sub. A row's values are worked out once a point of it reaches a pixel first.
+void PlotWholeCell(PixelField& field, const ScreenMapping& mapping, const Corner& k0, const Corner& k1,
+                   const Corner& k2, const Corner& k3, int n, const float* offsets) {
+  const double stepL = (k1.value - k0.value) / n, stepR = (k3.value - k2.value) / n;
+  for (int i = 0; i < n; ++i) {
+    const CPointD row = mapping.RowTerms(k0.position.y + offsets[i]);
+    double left = 0.0, step = 0.0;
+    bool known = false;
+    for (int j = 0; j < n; ++j) {
+      std::uint16_t* pixel = field.Unreached(k0.position.x + offsets[j], row);
+      if (pixel == nullptr) continue;
+      if (!known) {
+        left = k0.value + stepL * i;
+        step = (k2.value + stepR * i - left) / n;
+        known = true;
+      }
+      field.Reach(*pixel, left + step * j);
+    }
+  }
+}
+
+// Cells of more than a pixel, subdivided n times each way.
+void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeTable& nodes,
+               int rows, int cols, double p, int n, int w, int h) {
+  const float sub = static_cast<float>(p / n);
+  float offsets[kWholeCell];
+  for (int j = 0; j < std::min(n, kWholeCell); ++j) offsets[j] = static_cast<float>(j) * sub;
+  // Where the device corners of the grid lines along the cells' lower and
+  // upper edges lie against the client area: left of it (bit 0), above (1),
+  // right of it (2), below (3). A cell whose four corners share a bit is off
+  // the screen.
+  auto side = [&](double u, double v) {
+    const CanvasPoint a = mapping.Device(u, v);
+    return static_cast<std::uint8_t>((a.x < 0 ? 1 : 0) | (a.y < 0 ? 2 : 0) | (a.x > w ? 4 : 0) | (a.y > h ? 8 : 0));
+  };
+  std::vector<std::uint8_t> lower(static_cast<std::size_t>(cols) + 1), upper(lower.size());
+  for (int c = 0; c <= cols; ++c) lower[c] = side(c * p, 0.0);
+  for (int r = 0; r < rows; ++r) {
+    const bool lastRow = r == rows - 1;
+    for (int c = 0; c <= cols; ++c) upper[c] = side(c * p, (r + 1) * p);
+    for (int c = 0; c < cols; ++c) {
+      const bool lastCol = c == cols - 1;
+      if (lastRow && lastCol) break;
+      // Cells off the screen are dropped before their nodes are looked at.
+      if ((lower[c] & upper[c] & upper[c + 1] & lower[c + 1]) != 0) continue;
+      const int landRow = lastRow ? r - 1 : r, landCol = lastCol ? c - 1 : c;
+      if (doc.m_DigitalMap.GetCellCode(landRow, landCol) < 0) continue;
+      if (n <= kWholeCell && !lastRow && !lastCol) {
+        const Corner &k0 = nodes.At(r, c), &k1 = nodes.At(r + 1, c), &k2 = nodes.At(r, c + 1),
+                     &k3 = nodes.At(r + 1, c + 1);
+        if (k0.exists && k1.exists && k2.exists && k3.exists) {
+          PlotWholeCell(field, mapping, k0, k1, k2, k3, n, offsets);
+          continue;
+        }
+      }
+      Cell cell;
+      const int rowsOf[4] = {r, r + 1, r, r + 1}, colsOf[4] = {c, c, c + 1, c + 1};
+      bool ended = false;
+      for (int j = 0; j < 4 && !ended; ++j) {
+        const bool beyond = (lastRow && (j == 1 || j == 3)) || (lastCol && (j == 2 || j == 3));
+        if (beyond) continue;
+        cell.k[j] = nodes.At(rowsOf[j], colsOf[j]);
+        // On the last row or column a missing node leaves no cell to draw.
+        if (!cell.k[j].exists && (lastRow || lastCol)) ended = true;
+        if (cell.k[j].exists) ++cell.count;
+      }
+      if (ended || (!cell.k[0].exists && !cell.k[1].exists) || cell.count < 2) continue;
+      if (cell.count == 2 && cell.k[1].exists && cell.k[3].exists) continue;
+      PlotCellPoints(field, mapping, cell, n, sub, p, w, h);
+    }
+    std::swap(lower, upper);
+  }
+}
+
+}  // namespace
+
+void DrawColorContourMap(const LayerTarget& t) {
+  const CBrel_WinDoc& doc = t.doc;
+  const CDigitalMap& map = doc.m_DigitalMap;
+  if (doc.m_Inf.m_nCalcState != 3 || map.GetNodeCount() < 1) return;
+  ScreenWorkspace& work = Workspace();
+  const NodeTable nodes(doc, work.corners);
+  const ScreenMapping mapping(t);
+  const double p = doc.m_CalArea.GetPitch();
+  const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
+  const int w = std::max(t.view.clientWidth, 0), h = std::max(t.view.clientHeight, 0);
+
+  if (t.view.landToggle != 0) {
+    const CanvasStateScope scope(t.dc);
+    t.dc.SetPen(brel::PenStyle::kSolid, 1, {210, 180, 140});
+    t.dc.SetBrush(true, {210, 180, 140});
+    const CanvasPoint corners[5] = {mapping.Device(0.0, 0.0), mapping.Device(0.0, (ny - 1) * p),
+                                    mapping.Device((nx - 1) * p, (ny - 1) * p), mapping.Device((nx - 1) * p, 0.0),
+                                    mapping.Device(0.0, 0.0)};
+    t.dc.Polygon(corners, 5);
+  }
+
+  const double s = CellSize(doc, t.view, t.view.frame.GetScale());
+  if (!(p > 0.0) || !(s > 0.0) || !std::isfinite(s)) return;
+  const int n = s <= 1.0 ? 1 : brel::TruncateToInt(std::ceil(s));
+  const int rows = nodes.rows(), cols = nodes.cols();
+  const ContourPalette palette(ContourColoursOf(doc));
+  PixelField field(mapping, palette, w, h, work);
+  if (n == 1) {
+    PlotCoarse(field, nodes, rows, cols, p, s);
+  } else {
+    PlotIsolatedNodes(field, nodes, rows, cols);
+    PlotCells(field, mapping, doc, nodes, rows, cols, p, n, w, h);
+  }
+  field.Flush(t.dc);
+}

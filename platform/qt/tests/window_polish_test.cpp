@@ -1,0 +1,161 @@
+#include "platform/qt/window_polish.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt/qt_translation.h"
+#include "platform/qt/qt_ui.h"
+#include "platform/qt/tests/qt_test_app.h"
+#include "platform/ui.h"
+
+namespace brel {
+namespace {
+
+struct WindowPolishTest : ::testing::Test {
+  void SetUp() override {
+    TestApp<QApplication>();
+    InstallQtUi();
+  }
+  void TearDown() override { UninstallQtUi(); }
+};
+
+// Dialogs laid out narrower than their titles: the digital-map interval
+// dialog showed "デジタルマ… 表示間隔" and the DXF version dialog was cut too.
+TEST_F(WindowPolishTest, ADialogIsAsWideAsItsTitleNeeds) {
+  struct Case {
+    const char* title;
+    int width;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"デジタルマップ表示間隔", 120, false},
+      {"AutoCADのﾊﾞｰｼﾞｮﾝ", 90, true},
+      {"計算条件", 600, false},  // already wide enough: left as it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    QDialog dialog;
+    dialog.setWindowTitle(QString::fromUtf8(c.title));
+    if (c.fixed)
+      dialog.setFixedSize(c.width, 80);
+    else
+      dialog.resize(c.width, 80);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const int need = TitleBarWidth(dialog.windowTitle());
+    EXPECT_GE(dialog.width(), need);
+    if (c.width >= need) {
+      EXPECT_EQ(dialog.width(), c.width);
+    }
+    EXPECT_GT(need, QFontMetrics(QApplication::font()).horizontalAdvance(dialog.windowTitle()));
+  }
+}
+
+TEST_F(WindowPolishTest, AMessageBoxIsAsWideAsItsTitleNeeds) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("波浪変形(非定常緩勾配方程式) - 計算結果の読み込み"),
+                  QStringLiteral("OK?"), QMessageBox::Ok);
+  box.show();
+  QCoreApplication::processEvents();
+  EXPECT_GE(box.width(), TitleBarWidth(box.windowTitle()));
+}
+
+// Message boxes had minimise and maximise buttons in their title bars.
+TEST_F(WindowPolishTest, AMessageBoxHasOnlyACloseButtonInItsTitleBar) {
+  Qt::WindowFlags flags;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        flags = box->windowFlags();
+        box->accept();
+      }
+  });
+  ShowMessage("計算を開始します。", "確認", MsgButtons::Ok, MsgIcon::Information);
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// The date column read "2026/1… 15:33": the columns fit what the folder holds.
+// And the type column said "Folder" among Japanese texts.
+TEST_F(WindowPolishTest, TheFileDialogsColumnsReadJapaneseAndFitTheirContents) {
+  ASSERT_TRUE(InstallQtJapaneseTranslation()) << "qtbase_ja.qm missing (qt6-translations-l10n)";
+  // Japanese dates ("2026/12/14 15:33") are what the column was too narrow for.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  struct RestoreLocale {
+    QLocale locale;
+    ~RestoreLocale() { QLocale::setDefault(locale); }
+  } restore{before};
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath(QStringLiteral("とても長い名前の計算結果ファイル.kka")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("x");
+  file.close();
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("data")));
+
+  QFileDialog dialog(nullptr, QStringLiteral("開く"), folder.path());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setViewMode(QFileDialog::Detail);
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  bool loaded = false;
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
+  dialog.show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!loaded && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(loaded) << "the folder was not read within 10 s";
+  QCoreApplication::processEvents();
+
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(model->rowCount(view->rootIndex()), 0);
+  const QModelIndex root = view->rootIndex();
+  const QModelIndex data = model->index(folder.filePath(QStringLiteral("data")));
+  EXPECT_EQ(data.siblingAtColumn(2).data().toString(), QStringLiteral("フォルダー"));
+  for (int column = 0; column < view->header()->count(); ++column) {
+    for (int row = 0; row < model->rowCount(root); ++row) {
+      const QString text = model->index(row, column, root).data().toString();
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_GT(view->header()->sectionSize(column), view->fontMetrics().horizontalAdvance(text));
+    }
+  }
+}
+
+// Qt's Japanese translation leaves some texts of its own dialogs in English:
+// the file dialog's type column said "Folder", the printer properties
+// "Advanced".
+TEST_F(WindowPolishTest, QtsOwnDialogTextsReadJapanese) {
+  ASSERT_TRUE(InstallQtJapaneseTranslation()) << "qtbase_ja.qm missing (qt6-translations-l10n)";
+  const struct {
+    const char* context;
+    const char* source;
+  } texts[] = {{"QAbstractFileIconProvider", "Folder"},
+               {"QPrintPropertiesWidget", "Advanced"},
+               {"QPrintSettingsOutput", "Double Sided Printing"}};
+  for (const auto& text : texts) {
+    const QString shown = QCoreApplication::translate(text.context, text.source);
+    EXPECT_NE(shown, QString::fromUtf8(text.source)) << text.context << " " << text.source;
+    EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << shown.toStdString();
+  }
+
+}
+
+}  // namespace
+}  // namespace brel
