@@ -492,12 +492,24 @@ bool CBrel_WinDoc::SaveAs(const fs::path& path) {
   if (!OnSaveDocument(path)) return false;
   SetPathName(path.string());
   const fs::path newBase = brel::BaseName(path);
-  if (!hadPath || oldBase == newBase) return true;
+  if (hadPath && oldBase == newBase) return true;
+  // The new name's side files become this project's own: copies of the old
+  // ones, and none where the old name has none (a result left there by another
+  // project must never show as this one's).
   for (const char* ext : {".cal", ".pnz", ".kka", ".yno"}) {
-    const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
+    const fs::path target = fs::path(newBase).concat(ext);
     std::error_code ec;
+    for (fs::path other = brel::ResolveNoCase(target); fs::exists(other, ec); other = brel::ResolveNoCase(target))
+      if (!fs::remove(other, ec)) break;
+    if (ec) {
+      brel::ShowMessage(brel::ResolveNoCase(target).string() + " を削除できませんでした。", "名前を付けて保存",
+                        brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+      continue;
+    }
+    if (!hadPath) continue;
+    const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
     if (!fs::exists(source, ec)) continue;
-    fs::copy_file(source, fs::path(newBase).concat(ext), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec)
       brel::ShowMessage(source.string() + " をコピーできませんでした。", "名前を付けて保存", brel::MsgButtons::Ok,
                         brel::MsgIcon::Warning);

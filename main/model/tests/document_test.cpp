@@ -530,6 +530,28 @@ TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
   EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
 }
 
+// Save As used to leave another project's result table and batch marker beside
+// the new name, and the new project then showed that result as its own.
+TEST_F(DocumentTest, SaveAsClearsSideFilesTheProjectDoesNotHave) {
+  for (const bool titled : {true, false}) {
+    SCOPED_TRACE(titled);
+    fs::create_directories(dir_ / "other");
+    for (const char* name : {"c.KKA", "c.yno", "c.cal"}) WriteFile(dir_ / "other" / name, "another project's");
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    if (titled) {
+      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "a.zvk"));
+      doc.SetPathName((dir_ / "a.zvk").string());
+      WriteFile(dir_ / "a.cal", "own input");
+    }
+    ASSERT_TRUE(doc.SaveAs(dir_ / "other" / "c.zvk"));
+    EXPECT_FALSE(fs::exists(brel::ResolveNoCase(dir_ / "other" / "c.kka")));
+    EXPECT_FALSE(fs::exists(dir_ / "other" / "c.yno"));
+    EXPECT_EQ(ReadFile(dir_ / "other" / "c.cal"), titled ? "own input" : "");
+    fs::remove_all(dir_ / "other");
+  }
+}
+
 TEST_F(DocumentTest, NewDocumentTakesTheStartupDefaultsItShould) {
   context_.startupDefaults.m_dWaveHeight = 3.5;
   context_.startupDefaults.m_nRepetitions = 77;    // not taken
