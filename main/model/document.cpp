@@ -324,7 +324,19 @@ std::string CBrel_WinDoc::ContourText() const {
 bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   const fs::path base = brel::BaseName(path);
   const fs::path brl = fs::path(base).concat(".brl");
-  for (const fs::path& target : {path, brl}) brel::RemoveStagedLeftovers(target);
+  // A file the user made read-only is never replaced behind their back.
+  for (const fs::path& target : {path, brl})
+    if (brel::IsReadOnlyFile(target)) {
+      ShowFileError(target.string() + " は読み取り専用のため保存できません。名前を付けて保存してください。");
+      return false;
+    }
+  // Leftovers of killed saves go; a save of the same project that another
+  // window or program is writing now is not disturbed.
+  for (const fs::path& target : {path, brl})
+    if (!brel::RemoveStagedLeftovers(target)) {
+      ShowFileError(path.string() + " は別のウィンドウかプログラムが保存している最中です。しばらくしてから保存し直してください。");
+      return false;
+    }
   std::string error;
   const std::string companionRecords = StoreCompanion();
   const std::uint64_t stamp = PairStamp(companionRecords);
@@ -480,12 +492,24 @@ bool CBrel_WinDoc::SaveAs(const fs::path& path) {
   if (!OnSaveDocument(path)) return false;
   SetPathName(path.string());
   const fs::path newBase = brel::BaseName(path);
-  if (!hadPath || oldBase == newBase) return true;
+  if (hadPath && oldBase == newBase) return true;
+  // The new name's side files become this project's own: copies of the old
+  // ones, and none where the old name has none (a result left there by another
+  // project must never show as this one's).
   for (const char* ext : {".cal", ".pnz", ".kka", ".yno"}) {
-    const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
+    const fs::path target = fs::path(newBase).concat(ext);
     std::error_code ec;
+    for (fs::path other = brel::ResolveNoCase(target); fs::exists(other, ec); other = brel::ResolveNoCase(target))
+      if (!fs::remove(other, ec)) break;
+    if (ec) {
+      brel::ShowMessage(brel::ResolveNoCase(target).string() + " を削除できませんでした。", "名前を付けて保存",
+                        brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+      continue;
+    }
+    if (!hadPath) continue;
+    const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
     if (!fs::exists(source, ec)) continue;
-    fs::copy_file(source, fs::path(newBase).concat(ext), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec)
       brel::ShowMessage(source.string() + " をコピーできませんでした。", "名前を付けて保存", brel::MsgButtons::Ok,
                         brel::MsgIcon::Warning);
