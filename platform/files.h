@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace brel {
 
@@ -39,6 +40,32 @@ class StagedFile {
  private:
   StagedFile(std::filesystem::path target, std::filesystem::path temp);
   std::filesystem::path target_, temp_;
+};
+
+// The previous result files of a data set, set aside while a new run makes its
+// own: each existing one is renamed to a hidden name beside it, so that nothing
+// takes it for the new run's result. Settle(true), once the run has ended
+// normally, drops them; Settle(false) puts the files back as they were before
+// the run (over what the run left, and without what it left where there was
+// none). Unsettled ones are put back when the object goes.
+class SetAsideFiles {
+ public:
+  // Empty, with `failed` set to the file that could not be moved, when one of
+  // them could not be set aside; those already moved are back in place then.
+  static std::optional<SetAsideFiles> Take(const std::vector<std::filesystem::path>& files,
+                                           std::filesystem::path* failed = nullptr);
+  SetAsideFiles(SetAsideFiles&& other) noexcept;
+  SetAsideFiles& operator=(SetAsideFiles&&) = delete;
+  SetAsideFiles(const SetAsideFiles&) = delete;
+  ~SetAsideFiles();
+  void Settle(bool runEndedNormally);
+
+ private:
+  struct Entry {
+    std::filesystem::path file, kept;  // kept empty: there was no file before the run
+  };
+  SetAsideFiles() = default;
+  std::vector<Entry> entries_;
 };
 
 // Creates a new empty file "." + name + "." + six letters or digits beside

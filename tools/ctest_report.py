@@ -2,8 +2,9 @@
 """Reads ctest's JUnit file for tools/test.
 
   ctest_report.py tracer-crashes JUNIT
-      the failed tests whose only fault is LeakSanitizer's tracer crashing
-      (its own fault, not the program's), space-separated
+      the failed tests whose only fault is LeakSanitizer giving up after every
+      test had passed (its tracer crashed: its own fault, not the program's),
+      space-separated
   ctest_report.py merge JUNIT RERUN
       takes the results of the rerun tests from RERUN into JUNIT
   ctest_report.py summary JUNIT LOG GTEST_XML_DIR
@@ -15,11 +16,15 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
-TRACER_CRASH = re.compile(r"Tracer caught signal \d+")
+# LeakSanitizer stops the threads through a tracer thread; when that tracer
+# crashes (it has, now and then, on a heavily loaded machine, after every test
+# had passed) the checker gives up with this line and no leak report.
 LEAK_FATAL = "LeakSanitizer has encountered a fatal error"
 # Any of these in the output is a real fault, whatever the tracer did after it.
 REAL_FAULTS = re.compile(r"ERROR: (Address|Leak|Thread)Sanitizer: |runtime error: |WARNING: ThreadSanitizer|"
                          r"\[  FAILED  \]|Timeout|Segmentation fault")
+
+REPORT_START = re.compile(r"^(==\d+==ERROR: |WARNING: ThreadSanitizer|.*: runtime error: )")
 
 
 def cases(junit):
@@ -43,7 +48,8 @@ def tracer_crashes(junit):
     names = []
     for case in cases(junit):
         text = output(case)
-        if failed(case) and TRACER_CRASH.search(text) and LEAK_FATAL in text and not REAL_FAULTS.search(text):
+        passed_first = "[  PASSED  ]" in text.split(LEAK_FATAL)[0]
+        if failed(case) and LEAK_FATAL in text and passed_first and not REAL_FAULTS.search(text):
             names.append(case.get("name"))
     print(" ".join(names))
 
@@ -60,12 +66,19 @@ def merge(junit, rerun):
 
 
 def summary(junit, log, gtest_dir):
-    all_cases = list(cases(junit))
+    try:
+        all_cases = list(cases(junit))
+    except (OSError, ET.ParseError) as e:
+        print(f"no test results ({e}); see {log}")
+        print("0 passed, 1 failed")
+        return 1
     bad = [case for case in all_cases if failed(case)]
     for case in bad:
         lines = output(case).splitlines()
-        print(f"---- {case.get('name')} failed; the end of its output:")
-        print("\n".join(lines[-80:]))
+        # From the first sanitizer report, else the end.
+        first = next((k for k, line in enumerate(lines) if REPORT_START.search(line)), max(0, len(lines) - 80))
+        print(f"---- {case.get('name')} failed; its output from line {first + 1}:")
+        print("\n".join(lines[first:first + 120]))
     if bad:
         print("The following tests FAILED: " + " ".join(case.get("name") for case in bad) + f" (full output: {log})")
     print("Ten slowest tests:")

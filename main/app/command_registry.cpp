@@ -18,6 +18,12 @@ const CommandRegistry::Binding* CommandRegistry::Find(const std::string& name) c
   return found == bindings_.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> CommandRegistry::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, binding] : bindings_) names.push_back(name);
+  return names;
+}
+
 bool CommandRegistry::IsEnabled(const std::string& name, const CommandContext& context) const {
   const Binding* binding = Find(name);
   return binding && (!binding->enabled || binding->enabled(context));

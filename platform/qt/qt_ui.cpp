@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +39,63 @@ namespace {
 
 bool OnGuiThread() { return QThread::currentThread() == qApp->thread(); }
 
+// Work that other threads hand to the GUI thread, in order. The jobs and their
+// completion pass through a mutex and a condition variable, where a race
+// detector sees them (Qt's own queue it cannot see into); a posted event only
+// wakes the GUI thread, which then runs every job waiting.
+class GuiJobs : public QObject {
+ public:
+  explicit GuiJobs(QObject* parent) : QObject(parent) {}
+
+  void Post(std::function<void()> job, bool wait) {
+    auto entry = std::make_shared<Entry>();
+    entry->job = std::move(job);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(entry);
+    }
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    if (!wait) return;
+    std::unique_lock lock(mutex_);
+    ran_.wait(lock, [&] { return entry->done; });
+  }
+
+ protected:
+  // Only Post's wake-ups come here.
+  bool event(QEvent*) override {
+    for (;;) {
+      std::shared_ptr<Entry> entry;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return true;
+        entry = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      entry->job();
+      {
+        std::lock_guard lock(mutex_);
+        entry->done = true;
+      }
+      ran_.notify_all();
+    }
+  }
+
+ private:
+  struct Entry {
+    std::function<void()> job;
+    bool done = false;
+  };
+  std::mutex mutex_;
+  std::condition_variable ran_;
+  std::deque<std::shared_ptr<Entry>> queue_;
+};
+
+// Made on the GUI thread by InstallQtUi, before any other thread calls.
+QPointer<GuiJobs>& TheGuiJobs() {
+  static QPointer<GuiJobs> jobs;
+  return jobs;
+}
+
 // Runs `job` on the GUI thread: at once when already there, else queued, and
 // with `wait` until it has run.
 void OnGui(std::function<void()> job, bool wait) {
@@ -44,7 +103,7 @@ void OnGui(std::function<void()> job, bool wait) {
     job();
     return;
   }
-  QMetaObject::invokeMethod(qApp, std::move(job), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+  TheGuiJobs()->Post(std::move(job), wait);
 }
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
@@ -456,6 +515,7 @@ void InstallQtUi() {
   std::setlocale(LC_NUMERIC, "C");
   SetMessageService(&Instance());
   SetProgressService(&Instance());
+  if (!TheGuiJobs()) TheGuiJobs() = new GuiJobs(qApp);
   InstallQtFileDialogs();
   InstallWindowPolish();
 }

@@ -171,6 +171,45 @@ bool StagedFile::Commit(std::string* error) {
   return true;
 }
 
+std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& files, fs::path* failed) {
+  SetAsideFiles taken;
+  for (const fs::path& named : files) {
+    const fs::path file = ResolveNoCase(named);
+    std::error_code ec;
+    Entry entry{file, {}};
+    if (fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
+      entry.kept = TempFolder(file) / (TempPrefix(file) + "kept");
+      fs::rename(file, entry.kept, ec);
+      if (ec) {
+        if (failed) *failed = file;
+        return std::nullopt;  // `taken` puts back what it moved
+      }
+    }
+    taken.entries_.push_back(std::move(entry));
+  }
+  return taken;
+}
+
+SetAsideFiles::SetAsideFiles(SetAsideFiles&& other) noexcept : entries_(std::move(other.entries_)) {
+  other.entries_.clear();
+}
+
+SetAsideFiles::~SetAsideFiles() { Settle(false); }
+
+void SetAsideFiles::Settle(bool runEndedNormally) {
+  for (const Entry& entry : entries_) {
+    std::error_code ec;
+    if (runEndedNormally) {
+      if (!entry.kept.empty()) fs::remove(entry.kept, ec);
+      continue;
+    }
+    // What the run left goes, in any case of its name; the previous file comes back.
+    fs::remove(ResolveNoCase(entry.file), ec);
+    if (!entry.kept.empty()) fs::rename(entry.kept, entry.file, ec);
+  }
+  entries_.clear();
+}
+
 bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {
   std::ostringstream buffer;
   if (!fill(buffer) || !buffer.good()) {

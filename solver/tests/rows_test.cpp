@@ -47,6 +47,26 @@ TEST(RowsTest, SmallGridsRunOnFewerThreads) {
   }
 }
 
+// Passes on varying thread counts with stops between many of them: the caller
+// sees every row written once after each pass, and a stop leaves no worker to
+// touch the next pass (the ThreadSanitizer build checks each hand-over).
+TEST(RowsTest, PassesAndStopsInterleavedManyTimes) {
+  std::vector<int> rows(64);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    std::fill(rows.begin(), rows.end(), 0);
+    RunRowBlocks(2 + round % 7, 0, 63,
+                 [](void* context, int first, int last) {
+                   auto& r = *static_cast<std::vector<int>*>(context);
+                   for (int i = first; i <= last; ++i) r[i] += i + 1;
+                 },
+                 &rows);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(rows[i], i + 1) << "row " << i;
+    if (round % 3 != 1) StopRowWorkers();
+  }
+  StopRowWorkers();
+}
+
 TEST(RowsTest, ThreadCountFromTheEnvironment) {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   const int fallback = cores > 0 ? std::min(cores, 256) : 1;

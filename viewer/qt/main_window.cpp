@@ -330,7 +330,7 @@ void PictorWindow::CreateCommands() {
   on(kRedraw, [this] {
     if (PictureView* v = ActivePicture()) v->viewport()->update();
   });
-  on(kRotate, [this, surfaceView] {
+  on(kRotate, [surfaceView] {
     if (SurfaceWidget* s = surfaceView()) s->view().OnRotate();
   });
   for (int id : {kWire, kColor, kToolBar, kStatusBar}) commands_.at(id)->setCheckable(true);

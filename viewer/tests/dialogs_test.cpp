@@ -1,6 +1,7 @@
 #include "viewer/core/dialogs.h"
 
 #include "viewer/core/table_import.h"
+#include "testsupport/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(Dialogs, InputDataCountsCountOnlyForARegularMesh) {
     d.coordinateMode = c.coordinateMode;
     d.countX = c.countX, d.countY = c.countY;
     d.pitchX = d.pitchY = 10.0;
-    const ImportParams p = d.Params(std::string(std::getenv("BREL_TEST_DATA")) + "/small.kka");
+    const ImportParams p = d.Params((brel::testing::TestDataDir() / "small.kka").string());
     EXPECT_EQ(p.coordinateMode, c.coordinateMode != 0);
     const MeshShape shape = ShapeOf(p, ReadTextTable(p));
     EXPECT_EQ(shape.countX, c.meshX);

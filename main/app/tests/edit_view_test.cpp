@@ -117,8 +117,7 @@ TEST_F(EditViewTest, ZoomCommandShowsTheMagnifierAndAreaDragShowsTheRectangle) {
 
   // A drag in the point-deletion mode shows its rectangle in the overlay.
   ASSERT_TRUE(frame_->RunCommand("DeletePointsMode"));
-  EditController* controller = EditControllerOf(*view_);
-  ASSERT_NE(controller, nullptr);
+  EditController* controller = &view_->editor().controller();
   QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
   MoveTo(QPoint(200, 160), Qt::LeftButton);
   EXPECT_TRUE(controller->DragRectShown());

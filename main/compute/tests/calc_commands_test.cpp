@@ -343,8 +343,11 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     bool areaAccepted;
   };
   const char* kConfirm = "水深計算を開始します。\n\n※波浪計算済みの場合は、波浪再計算の必要があります。";
-  for (const Row& r : {Row{4, 2, 1, true}, Row{3, 5, 1, false}, Row{3, 5, 0, true}, Row{2, 2, 0, true},
-                       Row{1, 5, 0, false}, Row{5, 1, 0, false}, Row{0, 0, 0, false}}) {
+  // An area the computation would refuse is refused before the question (a
+  // 4 x 2 area used to be confirmed and then refused by the computation).
+  for (const Row& r : {Row{4, 2, 1, false}, Row{3, 5, 1, false}, Row{4, 3, 1, true}, Row{3, 5, 0, true},
+                       Row{3, 3, 0, true}, Row{2, 2, 0, false}, Row{3, 2, 0, false}, Row{1, 5, 0, false},
+                       Row{5, 1, 0, false}, Row{0, 0, 0, false}}) {
     brel::ScriptedUi ui;
     doc.m_CalArea.SetCountX(r.nx);
     doc.m_CalArea.SetCountY(r.ny);

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <optional>
 #include <thread>
 
 #include "platform/dialog_template.h"
@@ -135,7 +136,8 @@ TEST_F(QtUiTest, UpdatesFromAWorkerReachTheWindow) {
   ASSERT_EQ(picture.size(), QSize(3, 2));
   EXPECT_EQ(picture.toImage().pixelColor(2, 1), QColor(255, 0, 0));
   // A picture drawn at the size the layout promises fills the area exactly.
-  const DialogControl& area = *FindDialogTemplate("test-box")->Find("picture");
+  const std::optional<DialogTemplate> layout = FindDialogTemplate("test-box");
+  const DialogControl& area = *layout->Find("picture");
   EXPECT_EQ(window->findChild<QLabel*>("picture")->contentsRect().size(),
             QSize(PictureClientWidth(area), PictureClientHeight(area)));
   checked = true;
@@ -250,7 +252,7 @@ TEST_F(QtUiTest, ABoxWaitsForTheQuestionOverItBeforeItCloses) {
 // up: they are its transient children, which the desktop keeps above it.
 TEST_F(QtUiTest, TheOwnerWindowKeepsBoxesAndMessagesAboveIt) {
   auto owner = std::make_unique<QWidget>();
-  owner->show();
+  owner->winId();  // a native window, as the shown main window has
   SetDialogOwner(owner.get());
   auto box = Progress().Open("test-box");
   box->SetText("title", "owned");
@@ -273,6 +275,8 @@ TEST_F(QtUiTest, TheOwnerWindowKeepsBoxesAndMessagesAboveIt) {
   free->SetText("title", "free");
   ASSERT_TRUE(RunUntil([&] { return Window("free") != nullptr; }));
   EXPECT_EQ(Window("free")->parentWidget(), nullptr);
+  free.reset();
+  EXPECT_TRUE(RunUntil([&] { return Window("free") == nullptr; }));
   SetDialogOwner(nullptr);
 }
 
