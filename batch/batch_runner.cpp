@@ -156,11 +156,14 @@ void CBatchRunner::RunNextBatchEntry() {
   // this data set keeps its table and gets no marker of new results.
   if (const std::optional<std::string> refusal = StartRefusal()) return StopBefore(k, *refusal, kCaption);
 
-  // An old result table must never pass for the new one.
-  const fs::path table = brel::ResolveNoCase(fs::path(directory) / (name + ".kka"));
-  std::error_code ec;
-  if (!fs::remove(table, ec) && ec && ec != std::errc::no_such_file_or_directory)
-    return StopBefore(k, "計算結果ファイル(" + table.filename().string() + ")が削除できません。", kCaption);
+  // An old result table must never pass for the new one, yet it stays the data
+  // set's result until the new run has ended normally: it and the old summary
+  // are set aside for the run.
+  fs::path failed;
+  std::optional<brel::SetAsideFiles> previous =
+      brel::SetAsideFiles::Take({fs::path(directory) / (name + ".kka"), fs::path(directory) / (name + ".elm")}, &failed);
+  if (!previous)
+    return StopBefore(k, "計算結果ファイル(" + failed.filename().string() + ")を退避できません。", kCaption);
 
   // The marker by which the main program knows that this data set's results are new.
   const fs::path marker = brel::ResolveNoCase(fs::path(directory) / (name + ".yno"));
@@ -185,9 +188,11 @@ void CBatchRunner::RunNextBatchEntry() {
   computingRow_ = k;
   const int result = solver(&block);
   computingRow_ = -1;
+  previous->Settle(result == 0);
 
   if (result != 0) {
     // No new results: the marker must not say there are.
+    std::error_code ec;
     fs::remove(marker, ec);
     entries_[static_cast<std::size_t>(k)].done = 0;
     current_ = k;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/tests/batch_support.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 
@@ -190,7 +191,7 @@ TEST_F(BatchRunnerTest, EachEntryRunsQuietlyThroughItsModelsLibrary) {
     EXPECT_EQ(call.block.quietEnd, 1);
     EXPECT_EQ(call.block.gridRows, 6);
     EXPECT_EQ(call.block.spreadLeft, 30.0f);
-    EXPECT_FALSE(call.tableExisted);       // the old table went before the call
+    EXPECT_FALSE(call.tableExisted);       // the old table was set aside for the call
     EXPECT_EQ(call.marker, "2\r\n");       // the marker was there during the call
     EXPECT_EQ(ReadBytes(data / (call.name + ".yno")), "2\r\n");  // and stays
   }
@@ -309,6 +310,35 @@ TEST_F(BatchRunnerTest, ARunStartedElsewhereMeanwhileLeavesTheNextDataSetAlone) 
   EXPECT_FALSE(fs::exists(data / "two.yno"));
 }
 
+// The batch used to delete a data set's result table before its run: a run that
+// stopped or failed left the data set with no result at all. The previous table
+// and summary now stay until the new run has ended normally.
+TEST_F(BatchRunnerTest, PreviousResultsStayUntilTheNewRunEndsNormally) {
+  for (const int result : {1, 0}) {
+    SCOPED_TRACE(result);
+    StubSolvers::Reset();
+    StubSolvers::results.push_back(result);
+    WriteBytes(data / "one.KKA", "old table\r\n");
+    WriteBytes(data / "one.elm", "old summary\r\n");
+    StubSolvers::during = [this] {
+      // What a solver writes: its summary at the start, the table at a normal end.
+      WriteBytes(data / "one.elm", "new summary\r\n");
+      WriteBytes(data / "one.kka", "new table\r\n");
+    };
+    runner->LoadPnzFiles({Pnz("one")});
+    runner->StartBatch();
+    RunBatch();
+    const bool normal = result == 0;
+    EXPECT_EQ(ReadBytes(brel::ResolveNoCase(data / "one.kka")), normal ? "new table\r\n" : "old table\r\n");
+    EXPECT_EQ(ReadBytes(data / "one.elm"), normal ? "new summary\r\n" : "old summary\r\n");
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(data)) files += e.path().filename().string().starts_with(".");
+    EXPECT_EQ(files, 0) << "nothing set aside stays";
+    fs::remove(brel::ResolveNoCase(data / "one.kka"));
+    Make(StubSolvers::All());
+  }
+}
+
 TEST_F(BatchRunnerTest, RowsTheBatchHasPassedCannotBeDeleted) {
   runner->LoadPnzFiles({Pnz("one"), Pnz("two"), Pnz("three")});
   runner->DeleteBatchEntry(-1);  // nothing selected: nothing happens
@@ -381,8 +411,12 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
       // Before, the batch tried the marker again at every idle step, one message each time.
       {"marker", [this] { fs::create_directories(data / "two.yno" / "in"); },
        [this] { fs::remove_all(data / "two.yno"); }, false, "YNO: YNO：ファイル作成に失敗しました"},
-      {"old table", [this] { fs::create_directories(data / "two.kka" / "in"); },
-       [this] { fs::remove_all(data / "two.kka"); }, false, "波浪変形計算: 計算結果ファイル(two.kka)が削除できません。"},
+      {"old table",
+       [this] {
+         WriteBytes(data / "two.kka", "kept\r\n");
+         fs::create_directories(data / ".two.kka.kept" / "in");  // where it would be set aside
+       },
+       [this] { fs::remove_all(data / ".two.kka.kept"); }, false, "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -401,11 +435,11 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
     EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断", "待ち"}));
     ASSERT_EQ(ui.messages().size(), before + 1);
     EXPECT_EQ(ui.messages().back().caption + ": " + ui.messages().back().text, c.message);
-    if (c.withoutLibrary) {
+    if (c.withoutLibrary || std::string(c.what) == "old table") {
       EXPECT_FALSE(fs::exists(data / "two.yno"));
       EXPECT_EQ(ReadBytes(data / "two.kka"), "kept\r\n");
-      continue;
     }
+    if (c.withoutLibrary) continue;
 
     c.repair();
     runner->StartBatch();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class CMainFrame;
 class CBrel_WinView;
@@ -48,6 +49,8 @@ class CommandRegistry {
   void BindView(const std::string& name, ViewHandler run, ViewPredicate enabled = {}, ViewPredicate checked = {});
 
   const Binding* Find(const std::string& name) const;
+  // Every bound name, in order.
+  std::vector<std::string> Names() const;
   bool IsEnabled(const std::string& name, const CommandContext& context) const;
   bool IsCheckable(const std::string& name) const;
   bool IsChecked(const std::string& name, const CommandContext& context) const;

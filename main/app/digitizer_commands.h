@@ -5,8 +5,4 @@
 class CBrel_WinView;
 class CommandRegistry;
 
-// Stops the view's reading when the view has left the reading modes (another
-// mode command, a right click); the mode it left for stays.
-void StopDigitizerOutsideItsModes(CBrel_WinView& view);
-
 void BindDigitizerCommands(CommandRegistry& registry);

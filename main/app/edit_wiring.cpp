@@ -1,7 +1,6 @@
 #include "main/app/edit_wiring.h"
 
 #include <QMenu>
-#include <QPainter>
 
 #include <memory>
 
@@ -22,13 +21,17 @@ class QtEditPort : public EditPort {
  public:
   explicit QtEditPort(CBrel_WinView& view) : view_(view) {}
 
-  // A change of the model shows in every window of the project.
+  // A change of the model shows in every window of the project; the others
+  // drop what they had picked of elements that are gone.
   void Redraw() override {
-    for (CBrel_WinView* v : view_.document().views()) v->Redraw();
+    for (CBrel_WinView* v : view_.document().views()) {
+      if (v != &view_) v->editor().RecheckPicks();
+      v->Redraw();
+    }
   }
-  // The feedback is part of the screen picture (the paint's last layers).
+  // Picks and selections change how the model is drawn too.
   void RefreshFeedback() override { view_.Redraw(); }
-  void RefreshDragRect() override { view_.RedrawOverlay(); }
+  void RefreshOverlay() override { view_.RedrawOverlay(); }
   void SetPrompt(const std::string& text) override {
     if (view_.frame().ActiveView() == &view_) view_.frame().SetPrompt(Q(text));
   }
@@ -47,6 +50,8 @@ class QtEditPort : public EditPort {
  private:
   CBrel_WinView& view_;
 };
+
+}  // namespace
 
 EditDialogs ElementDialogs(CBrel_WinView& view) {
   EditDialogs d;
@@ -70,7 +75,9 @@ EditDialogs ElementDialogs(CBrel_WinView& view) {
   return d;
 }
 
-unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
+std::unique_ptr<EditPort> MakeEditPort(CBrel_WinView& view) { return std::make_unique<QtEditPort>(view); }
+
+unsigned EditKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
   unsigned flags = 0;
   if (buttons & Qt::LeftButton) flags |= kKeyLButton;
   if (buttons & Qt::RightButton) flags |= kKeyRButton;
@@ -80,68 +87,11 @@ unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
   return flags;
 }
 
-class EditMouseSink : public CBrel_WinView::MouseSink {
- public:
-  explicit EditMouseSink(CBrel_WinView& view)
-      : port_(view), controller_(view.doc(), view.state(), port_, ElementDialogs(view)) {}
-
-  EditController& controller() { return controller_; }
-
-  void LeftDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) override {
-    controller_.OnLButtonDown(KeyFlags(Qt::LeftButton, keys), client.x(), client.y());
-    StopDigitizerOutsideItsModes(view);
-  }
-  void LeftUp(CBrel_WinView&, QPoint client, Qt::KeyboardModifiers keys) override {
-    controller_.OnLButtonUp(KeyFlags(Qt::NoButton, keys), client.x(), client.y());
-  }
-  void Move(CBrel_WinView&, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) override {
-    controller_.OnMouseMove(KeyFlags(buttons, keys), client.x(), client.y());
-  }
-  // The right click resets the mode and the digitizer's chain; a tablet reading
-  // goes on, and its next pick starts a new chain.
-  void RightDown(CBrel_WinView&, QPoint client, Qt::KeyboardModifiers keys) override {
-    controller_.OnRButtonDown(KeyFlags(Qt::RightButton, keys), client.x(), client.y());
-  }
-
- private:
-  QtEditPort port_;
-  EditController controller_;
-};
-
-void PaintDragRect(CBrel_WinView& view, QImage& screen) {
-  EditController* controller = EditControllerOf(view);
-  if (!controller || !controller->DragRectShown()) return;
-  const ViewRect& r = view.state().m_rcDragLast;
-  QPainter painter(&screen);
-  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter.setPen(QPen(Qt::white, 1));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
-}
-
-}  // namespace
-
-void AttachEditController(CBrel_WinView& view) {
-  view.SetMouseSink(std::make_unique<EditMouseSink>(view));
-  view.SetOverlayPainter(PaintDragRect);
-  RefreshEditPrompt(view);
-}
-
-EditController* EditControllerOf(CBrel_WinView& view) {
-  auto* sink = dynamic_cast<EditMouseSink*>(view.mouseSink());
-  return sink ? &sink->controller() : nullptr;
-}
-
-void RefreshEditPrompt(CBrel_WinView& view) {
-  if (EditController* controller = EditControllerOf(view)) controller->Refresh();
-}
+void RefreshEditPrompt(CBrel_WinView& view) { view.editor().controller().Refresh(); }
 
 void BindEditCommands(CommandRegistry& registry) {
   for (const EditCommand& command : EditModeCommands()) {
     const std::string name = command.name;
-    registry.BindView(name, [name](CBrel_WinView& view) {
-      if (EditController* controller = EditControllerOf(view)) controller->OnCommand(name);
-      StopDigitizerOutsideItsModes(view);
-    });
+    registry.BindView(name, [name](CBrel_WinView& view) { view.editor().Command(name); });
   }
 }

@@ -1,17 +1,23 @@
-// The edit controller on a view window: the view's mouse goes to it, its prompt
-// to the status bar's prompt pane, its cursor to the window, its drag rectangle
-// into the overlay; it asks for values through the element dialogs. The mode
-// commands of the menus are bound by name.
+// The Qt side of a view's editing: the port through which the steps reach the
+// window (prompt pane, cursor, repaints, the height pop-up), the element dialogs
+// they ask for values, the key flags of Qt's mouse events, and the mode
+// commands of the menus, bound by name.
 #pragma once
+
+#include <memory>
+
+#include <Qt>
+
+#include "main/edit/edit_context.h"
 
 class CBrel_WinView;
 class CommandRegistry;
-class EditController;
 
-// Gives the view its edit controller (once, when the view is made).
-void AttachEditController(CBrel_WinView& view);
-// The view's controller; null for a view without one.
-EditController* EditControllerOf(CBrel_WinView& view);
+std::unique_ptr<EditPort> MakeEditPort(CBrel_WinView& view);
+EditDialogs ElementDialogs(CBrel_WinView& view);
+// Windows-style key flags of a mouse event.
+unsigned EditKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys);
+
 // Shows the prompt and cursor of the view's current mode.
 void RefreshEditPrompt(CBrel_WinView& view);
 

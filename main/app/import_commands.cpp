@@ -9,14 +9,11 @@
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/import_dialogs.h"
-#include "main/app/digitizer_commands.h"
-#include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
 #include "main/edit/archive_import.h"
-#include "main/edit/edit_controller.h"
 #include "main/edit/terrain_import.h"
 #include "main/view/view_commands.h"
 
@@ -47,12 +44,7 @@ void ShowImported(CBrel_WinView& view) {
 // The edit state of every window of a project whose tables were replaced: no
 // mode, picks, selections or polygons refer to the old contents.
 void DropEditState(AppDocument& document) {
-  for (CBrel_WinView* v : document.views()) {
-    if (EditController* controller = EditControllerOf(*v)) {
-      controller->Reset(EditController::ResetScope::kTablesReplaced);
-      controller->Refresh();
-    }
-  }
+  for (CBrel_WinView* v : document.views()) v->editor().TablesReplaced();
 }
 
 // A drawing or table added to the project: the file, then the question of its
@@ -77,9 +69,7 @@ void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, con
 // takes the project's screen rotation.
 void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::filesystem::path&), const char* title,
                  const char* filter, const char* suffix) {
-  view.state().SetEditMode(kModeNone);
-  StopDigitizerOutsideItsModes(view);
-  RefreshEditPrompt(view);
+  view.editor().BeginArchiveRead();
   auto path = ChooseImport(view, title, filter, suffix);
   if (!path) return;
   WaitCursor wait;

@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <QSettings>
 #include <QStatusBar>
 #include <QSessionManager>
 #include <QToolBar>
@@ -24,6 +23,7 @@
 #include "main/app/app_document.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/qstring_utf8.h"
+#include "platform/qt/settings_qt.h"
 #include "main/app/toolbar_icons.h"
 #include "main/app/view_widget.h"
 #include "main/compute/wave_computation.h"
@@ -363,7 +363,7 @@ QString CMainFrame::PaneText(const std::string& pane) const {
 
 CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
   auto* view = new CBrel_WinView(*this, document);
-  AttachEditController(*view);
+  RefreshEditPrompt(*view);
   auto* child = new CChildFrame(*this, view);
   mdi_->addSubWindow(child);
   // Once the window has gone: while it is being destroyed it is still listed in
@@ -438,21 +438,24 @@ QString SettingsFile(const ApplicationState& app) {
   return Q((app.document.startupDirectory / "Brel_Win.ini").string());
 }
 
+namespace {
+constexpr const char* kRecentGroup = "Recent File List";
+}  // namespace
+
 void CMainFrame::LoadRecentFiles() {
-  QSettings settings(SettingsFile(app_), QSettings::IniFormat);
-  settings.beginGroup(QStringLiteral("Recent File List"));
+  const auto settings = brel::OpenIniSettings(PathOf(SettingsFile(app_)));
   for (int i = 1; i <= kRecentFileCount; ++i) {
-    const QString file = settings.value(QStringLiteral("File%1").arg(i)).toString();
-    if (!file.isEmpty()) recent_.append(file);
+    const std::string file = settings->Value(kRecentGroup, "File" + std::to_string(i), {});
+    if (!file.empty()) recent_.append(Q(file));
   }
   UpdateRecentActions();
 }
 
 void CMainFrame::StoreRecentFiles() const {
-  QSettings settings(SettingsFile(app_), QSettings::IniFormat);
-  settings.beginGroup(QStringLiteral("Recent File List"));
-  settings.remove(QString());
-  for (int i = 0; i < recent_.size(); ++i) settings.setValue(QStringLiteral("File%1").arg(i + 1), recent_[i]);
+  const auto settings = brel::OpenIniSettings(PathOf(SettingsFile(app_)));
+  settings->RemoveGroup(kRecentGroup);
+  for (int i = 0; i < recent_.size(); ++i)
+    settings->SetValue(kRecentGroup, "File" + std::to_string(i + 1), recent_[i].toStdString());
 }
 
 QString CMainFrame::ChooseFile(const FileDialogRequest& request) { return chooser_(this, request); }

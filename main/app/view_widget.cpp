@@ -10,10 +10,10 @@
 #include "main/app/app_document.h"
 #include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
-#include "main/app/view_paint.h"
-#include "main/compute/wave_computation.h"
+#include "main/app/dialogs/digitizer_dialogs.h"
+#include "main/app/edit_wiring.h"
 #include "main/shell/startup.h"
-#include "batch/linked_solvers.h"
+#include "main/compute/linked_solvers.h"
 #include "main/view/view_commands.h"
 
 namespace {
@@ -42,7 +42,12 @@ QCursor ZoomCursor() {
 }  // namespace
 
 CBrel_WinView::CBrel_WinView(CMainFrame& frame, std::shared_ptr<AppDocument> document, QWidget* parent)
-    : QAbstractScrollArea(parent), frame_(frame), document_(std::move(document)) {
+    : QAbstractScrollArea(parent),
+      frame_(frame),
+      document_(std::move(document)),
+      port_(MakeEditPort(*this)),
+      editor_(std::make_unique<ViewEditor>(document_->doc(), *port_, ElementDialogs(*this),
+                                           frame.app().document.startupDirectory, LinkedSolvers())) {
   document_->AddView(this);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
@@ -64,35 +69,33 @@ CBrel_WinView::~CBrel_WinView() {
   document_->UpdateTitles();
 }
 
-CWaveComputation& CBrel_WinView::waveComputation() {
-  if (!wave_) {
-    wave_ = std::make_unique<CWaveComputation>(doc(), frame_.app().document.startupDirectory, LinkedSolvers());
-    wave_->resetEditMode = [this] { state_.SetEditMode(kModeNone); };
-    wave_->redraw = [this] { Redraw(); };
+std::function<void()> CBrel_WinView::DigitizerNotifier() {
+  if (!digitizerRelay_) {
+    digitizerRelay_ = std::make_unique<DigitizerRelay>();
+    digitizerRelay_->handler = [this] { editor_->DigitizerData(); };
   }
-  return *wave_;
+  return digitizerRelay_->Notifier();
 }
 
 CBrel_WinDoc& CBrel_WinView::doc() { return document_->doc(); }
 const CBrel_WinDoc& CBrel_WinView::doc() const { return document_->doc(); }
 
 void CBrel_WinView::OnInitialUpdate() {
-  state_.clientWidth = viewport()->width();
-  state_.clientHeight = viewport()->height();
+  state().clientWidth = viewport()->width();
+  state().clientHeight = viewport()->height();
   UpdateScrollRanges();
-  InitialUpdate(state_, doc());
+  InitialUpdate(state(), doc());
   ApplyScroll();
   Redraw();
 }
 
 void CBrel_WinView::Redraw() {
-  modelDirty_ = true;
-  overlayDirty_ = true;
+  buffer_.Redraw();
   SchedulePaint();
 }
 
 void CBrel_WinView::RedrawOverlay() {
-  overlayDirty_ = true;
+  buffer_.RedrawOverlay();
   SchedulePaint();
 }
 
@@ -101,95 +104,75 @@ void CBrel_WinView::SchedulePaint() {
 }
 
 void CBrel_WinView::FitAllAndScroll() {
-  FitAll(state_, doc());
+  FitAll(state(), doc());
   ApplyScroll();
 }
 
 void CBrel_WinView::ApplyScroll() {
   syncingScroll_ = true;
-  horizontalScrollBar()->setValue(state_.scrollX);
-  verticalScrollBar()->setValue(state_.scrollY);
+  horizontalScrollBar()->setValue(state().scrollX);
+  verticalScrollBar()->setValue(state().scrollY);
   syncingScroll_ = false;
   // A position beyond the canvas edge is kept by the state, as the layers draw with it.
   Redraw();
 }
 
 void CBrel_WinView::UpdateScrollRanges() {
-  horizontalScrollBar()->setRange(0, std::max(0, kCanvasUnits - state_.clientWidth));
-  verticalScrollBar()->setRange(0, std::max(0, kCanvasUnits - state_.clientHeight));
+  horizontalScrollBar()->setRange(0, std::max(0, kCanvasUnits - state().clientWidth));
+  verticalScrollBar()->setRange(0, std::max(0, kCanvasUnits - state().clientHeight));
 }
 
-void CBrel_WinView::PaintModel() {
-  if (model_.size() != QSize(state_.clientWidth, state_.clientHeight))
-    model_ = QImage(std::max(1, state_.clientWidth), std::max(1, state_.clientHeight), QImage::Format_RGB32);
-  PaintScreenLayers(*this, model_);
-  modelDirty_ = false;
-}
-
-void CBrel_WinView::PaintOverlay() {
-  screen_ = model_.copy();
-  if (overlay_) overlay_(*this, screen_);
-  overlayDirty_ = false;
-}
-
-void CBrel_WinView::PaintPending() {
-  if (modelDirty_ || model_.size() != QSize(std::max(1, state_.clientWidth), std::max(1, state_.clientHeight)))
-    PaintModel();
-  if (overlayDirty_ || screen_.size() != model_.size()) PaintOverlay();
-}
+void CBrel_WinView::PaintPending() { buffer_.Paint(doc(), state()); }
 
 void CBrel_WinView::paintEvent(QPaintEvent*) {
-  PaintPending();
+  const QImage& picture = buffer_.Paint(doc(), state());
   QPainter painter(viewport());
-  painter.drawImage(0, 0, screen_);
+  painter.drawImage(0, 0, picture);
 }
 
 void CBrel_WinView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  state_.clientWidth = viewport()->width();
-  state_.clientHeight = viewport()->height();
+  state().clientWidth = viewport()->width();
+  state().clientHeight = viewport()->height();
   UpdateScrollRanges();
   Redraw();
 }
 
 void CBrel_WinView::scrollContentsBy(int, int) {
   if (syncingScroll_) return;
-  state_.scrollX = horizontalScrollBar()->value();
-  state_.scrollY = verticalScrollBar()->value();
+  state().scrollX = horizontalScrollBar()->value();
+  state().scrollY = verticalScrollBar()->value();
   Redraw();
 }
-
-void CBrel_WinView::SetMouseSink(std::unique_ptr<MouseSink> sink) { mouse_ = std::move(sink); }
 
 void CBrel_WinView::SetCursorKind(CursorKind kind) {
   static const QCursor zoom = ZoomCursor();
   viewport()->setCursor(kind == CursorKind::Zoom ? zoom : QCursor(Qt::ArrowCursor));
 }
 
-void CBrel_WinView::RememberMouse(QPoint client) {
-  state_.m_dMouseX = client.x() + state_.scrollX;
-  state_.m_dMouseY = client.y() + state_.scrollY;
-  frame_.SetCoords(Q(StatusCoordsText(state_, doc())));
-}
-
 void CBrel_WinView::mousePressEvent(QMouseEvent* event) {
-  const QPoint client = event->position().toPoint();
-  RememberMouse(client);
-  if (!mouse_) return;
+  const QPoint client = Client(event);
   if (event->button() == Qt::LeftButton)
-    mouse_->LeftDown(*this, client, event->modifiers());
+    editor_->LeftDown(EditKeyFlags(Qt::LeftButton, event->modifiers()), client.x(), client.y());
   else if (event->button() == Qt::RightButton)
-    mouse_->RightDown(*this, client, event->modifiers());
+    editor_->RightDown(EditKeyFlags(Qt::RightButton, event->modifiers()), client.x(), client.y());
 }
 
 void CBrel_WinView::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint client = event->position().toPoint();
-  RememberMouse(client);
-  if (mouse_ && event->button() == Qt::LeftButton) mouse_->LeftUp(*this, client, event->modifiers());
+  const QPoint client = Client(event);
+  if (event->button() == Qt::LeftButton)
+    editor_->LeftUp(EditKeyFlags(Qt::NoButton, event->modifiers()), client.x(), client.y());
 }
 
 void CBrel_WinView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint client = Client(event);
+  editor_->Move(EditKeyFlags(event->buttons(), event->modifiers()), client.x(), client.y());
+}
+
+QPoint CBrel_WinView::Client(QMouseEvent* event) {
   const QPoint client = event->position().toPoint();
-  RememberMouse(client);
-  if (mouse_) mouse_->Move(*this, client, event->buttons(), event->modifiers());
+  state().m_dMouseX = client.x() + state().scrollX;
+  state().m_dMouseY = client.y() + state().scrollY;
+  frame_.SetCoords(Q(StatusCoordsText(state(), doc())));
+  return client;
 }

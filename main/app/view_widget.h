@@ -1,14 +1,14 @@
 // The main view: a scrolling window over the 30000 x 30000 logical canvas that
-// shows one project. It holds the view's one ViewState and paints through a
-// back buffer of the client size:
-// - the screen picture (the layers in their fixed order) is rebuilt only when
-//   something marked it dirty (Redraw);
-// - the overlay (edit feedback: rubber bands, drag rectangles, marks) is drawn
-//   over a copy of it and rebuilt alone (RedrawOverlay), e.g. on mouse moves.
+// shows one project. It owns the view's logic (ViewEditor: the view state, the
+// edit controller, the digitizer reading, the wave computation), hands it the
+// mouse, and paints through a layered back buffer of the client size:
+// - the results (colour map, land fill), repainted only when the view, the
+//   results or the colours differ from their last painting;
+// - the model over them, repainted on Redraw;
+// - the overlay (edit feedback: rubber lines and polygons, marks, the drag
+//   rectangle) over the model, repainted alone on RedrawOverlay, e.g. on mouse
+//   moves.
 // Redraw requests only set flags; one short timer paints.
-//
-// The edit controller receives the mouse through a MouseSink and draws its
-// feedback through the overlay painter.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -18,10 +18,12 @@
 #include <functional>
 #include <memory>
 
-#include "main/view/view_state.h"
+#include "main/app/view_paint.h"
+#include "main/edit/view_editor.h"
 
 class AppDocument;
-class CWaveComputation;
+class DigitizerRelay;
+class EditPort;
 class CBrel_WinDoc;
 class CMainFrame;
 class QPainter;
@@ -29,26 +31,14 @@ class QPainter;
 class CBrel_WinView : public QAbstractScrollArea {
 
  public:
-  // Positions are client pixels; add the scroll position for logical units.
-  class MouseSink {
-   public:
-    virtual ~MouseSink() = default;
-    virtual void LeftDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) = 0;
-    virtual void LeftUp(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) = 0;
-    virtual void Move(CBrel_WinView& view, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) = 0;
-    virtual void RightDown(CBrel_WinView& view, QPoint client, Qt::KeyboardModifiers keys) = 0;
-  };
-
-  // Draws the edit feedback over the screen picture.
-  using OverlayPainter = std::function<void(CBrel_WinView& view, QImage& screen)>;
-
   enum class CursorKind { Arrow, Zoom };
 
   CBrel_WinView(CMainFrame& frame, std::shared_ptr<AppDocument> document, QWidget* parent = nullptr);
   ~CBrel_WinView() override;
 
-  ViewState& state() { return state_; }
-  const ViewState& state() const { return state_; }
+  ViewEditor& editor() { return *editor_; }
+  ViewState& state() { return editor_->state(); }
+  const ViewState& state() const { return editor_->state(); }
   CBrel_WinDoc& doc();
   const CBrel_WinDoc& doc() const;
   AppDocument& document() { return *document_; }
@@ -68,18 +58,17 @@ class CBrel_WinView : public QAbstractScrollArea {
   // Fits the whole model into the window and scrolls there.
   void FitAllAndScroll();
 
-  void SetMouseSink(std::unique_ptr<MouseSink> sink);
-  MouseSink* mouseSink() const { return mouse_.get(); }
-  void SetOverlayPainter(OverlayPainter painter) { overlay_ = std::move(painter); }
   void SetCursorKind(CursorKind kind);
 
   // The wave computation of this view: writes the solver input, runs a solver
-  // library on a worker thread and imports its results. A run still going when
-  // the view closes keeps its own copy of its input and ends by itself.
-  CWaveComputation& waveComputation();
+  // library on a worker thread and imports its results.
+  CWaveComputation& waveComputation() { return editor_->waveComputation(); }
+  // What the view's digitizer reader calls, on its own thread, when records
+  // arrived: the view then hands them to its reading on the window's thread.
+  std::function<void()> DigitizerNotifier();
 
   // The screen picture as last painted (back buffer with the overlay).
-  const QImage& screen() const { return screen_; }
+  const QImage& screen() const { return buffer_.screen(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -91,21 +80,17 @@ class CBrel_WinView : public QAbstractScrollArea {
 
  private:
   void UpdateScrollRanges();
-  void RememberMouse(QPoint client);
-  void PaintModel();
-  void PaintOverlay();
+  // The client point of a mouse event, remembered in the state and shown in
+  // the coordinate pane.
+  QPoint Client(QMouseEvent* event);
   void SchedulePaint();
 
   CMainFrame& frame_;
   std::shared_ptr<AppDocument> document_;
-  ViewState state_;
-  std::unique_ptr<MouseSink> mouse_;
-  OverlayPainter overlay_;
-  QImage model_;   // the layers
-  QImage screen_;  // the layers with the overlay
-  bool modelDirty_ = true;
-  bool overlayDirty_ = true;
+  std::unique_ptr<EditPort> port_;
+  std::unique_ptr<DigitizerRelay> digitizerRelay_;  // outlives the reading, whose reader ends first
+  std::unique_ptr<ViewEditor> editor_;
+  LayeredBackBuffer buffer_;
   bool syncingScroll_ = false;
   QTimer paintTimer_;
-  std::unique_ptr<CWaveComputation> wave_;
 };

@@ -86,9 +86,7 @@ int Run(const DepthInputs& in) {
   const CCalArea& calArea = in.area;
   const int nx = calArea.GetCountX(), ny = calArea.GetCountY();
   const bool edgeColumns = in.record.m_nEdgeColumnLand == 1;
-  // The border rules need three nodes along each axis (two computed columns
-  // inside the edge columns), and the nodes must lie apart.
-  if (nx < 3 || ny < 3 || (edgeColumns && nx <= 3) || !(calArea.GetPitch() >= 0.0001)) {
+  if (!DepthAreaComputable(calArea, in.record)) {
     ShowMessage("計算領域を設定してください", "水深計算", MsgButtons::Ok, MsgIcon::Warning);
     return -1;
   }
@@ -162,6 +160,11 @@ int Run(const DepthInputs& in) {
 }
 
 }  // namespace
+
+bool DepthAreaComputable(const CCalArea& area, const CBrel_Inf& record) {
+  const int nx = area.GetCountX(), ny = area.GetCountY();
+  return nx >= 3 && ny >= 3 && !(record.m_nEdgeColumnLand == 1 && nx <= 3) && area.GetPitch() >= 0.0001;
+}
 
 int ComputeDepths(const DepthInputs& in) {
   BusyScope busy(in.busy);

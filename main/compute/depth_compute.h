@@ -51,6 +51,12 @@ struct DepthInputs {
   DepthMethod method = DepthMethod::Fast;
 };
 
+// Whether the depths of an area can be computed: the border rules need three
+// nodes along each axis (two computed columns inside the edge columns when
+// those count as land), and the nodes must lie apart. The depth command asks
+// this before it asks to start, so what it accepts the computation accepts.
+bool DepthAreaComputable(const CCalArea& area, const CBrel_Inf& record);
+
 // Runs the whole computation behind a progress dialog titled "水深計算中".
 // Returns 0 when the depth grid is in place, -1 when it was cancelled, refused
 // (messages tell the user why) or is not possible; on -1 the results are empty

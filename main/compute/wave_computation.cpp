@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,7 @@ const char* SolverRefusal(const CBrel_Inf& inf) {
 struct CSolverThreadWnd::Run {
   std::string directory, name, startup;
   SolverParamBlock record{};
+  std::optional<brel::SetAsideFiles> previousResults;  // settled by the worker when the run ends
   std::atomic<bool> started{false};
   std::atomic<bool> ended{false};
   std::atomic<int> exitCode{-1};
@@ -129,6 +131,7 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
     } catch (...) {
       code = 1;
     }
+    if (run->previousResults) run->previousResults->Settle(code == 0);
     run->exitCode = code;
     run->ended = true;
   });
@@ -136,6 +139,10 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
   std::lock_guard lock(all.mutex);
   all.threads.emplace_back(EndFlag(run_, &run_->ended), std::move(thread));
   return 0;
+}
+
+void CSolverThreadWnd::KeepUntilNormalEnd(brel::SetAsideFiles previous) {
+  if (!run_->started.load()) run_->previousResults.emplace(std::move(previous));
 }
 
 bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->ended.load(); }
@@ -252,6 +259,8 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
       } else {
         value = -9999.0;
       }
+      // A depth that is no number would reach the solver as "nan".
+      if (!std::isfinite(value)) return Refuse("水深が不正な節点があります。水深計算からやり直してください。", "計算条件"), -1;
       cal += brel::Format("%10.3f\r\n", value);
     }
   }
@@ -300,20 +309,27 @@ brel::CalcFlagState CWaveComputation::BusyWith(std::string& name) const {
 }
 
 int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
-  if (WriteCalcData(mode, splitCount) != 0) return -1;
+  // A run going on (here or in another program) may be reading the solver input:
+  // it is asked before the input is rewritten, and again after the question.
+  auto refusedAsBusy = [this]() {
+    std::string running;
+    switch (BusyWith(running)) {
+      case brel::CalcFlagState::CannotOpen:
+        Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算");
+        return true;
+      case brel::CalcFlagState::Running:
+        brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
+        return true;
+      case brel::CalcFlagState::Idle:
+        break;
+    }
+    return false;
+  };
+  if (refusedAsBusy() || WriteCalcData(mode, splitCount) != 0) return -1;
   if (brel::ShowMessage("波浪計算を開始します。", "開始確認", MsgButtons::OkCancel, MsgIcon::None) !=
       brel::MsgAnswer::Ok)
     return -1;
-  std::string running;
-  switch (BusyWith(running)) {
-    case brel::CalcFlagState::CannotOpen:
-      return Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算"), -1;
-    case brel::CalcFlagState::Running:
-      brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
-      return -1;
-    case brel::CalcFlagState::Idle:
-      break;
-  }
+  if (refusedAsBusy()) return -1;
   SolverEntry entry = doc_.m_Inf.m_nWaveModel == 0   ? entries_.regular
                       : doc_.m_Inf.m_nWaveModel == 1 ? entries_.irregularH
                                                       : entries_.irregularT;
@@ -368,9 +384,19 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   record.quietEnd = 0;
   holder_ = std::make_unique<CSolverThreadWnd>(record, entries_);
 
-  // An old result table must never be imported as the new one.
-  std::error_code ec;
-  fs::remove(brel::ResolveNoCase(fs::path(directory) / (name + ".kka")), ec);
+  // An old result table must never be imported as the new one, yet it stays the
+  // project's result until the new run has ended normally: it and the old
+  // summary are set aside for the run.
+  fs::path failed;
+  std::optional<brel::SetAsideFiles> previous =
+      brel::SetAsideFiles::Take({fs::path(directory) / (name + ".kka"), fs::path(directory) / (name + ".elm")}, &failed);
+  if (!previous) {
+    holder_.reset();
+    brel::ShowMessage("計算結果ファイル(" + failed.filename().string() + ")を退避できません。", "波浪計算",
+                      MsgButtons::Ok, MsgIcon::None);
+    return -1;
+  }
+  holder_->KeepUntilNormalEnd(std::move(*previous));
 
   const int model = inf.m_nWaveModel;
   return model == 0 ? holder_->StartRegular() : model == 1 ? holder_->StartIrregularH() : holder_->StartIrregularT();

@@ -12,6 +12,7 @@
 #include "main/compute/solver_entries.h"
 #include "main/model/document.h"
 #include "platform/calc_flag.h"
+#include "platform/files.h"
 #include "solver/param_block.h"
 
 // Holds a solver run: its own deep copy of the parameter record and the worker
@@ -30,6 +31,10 @@ class CSolverThreadWnd {
   int StartRegular() { return Start(entries_.regular); }
   int StartIrregularH() { return Start(entries_.irregularH); }
   int StartIrregularT() { return Start(entries_.irregularT); }
+
+  // The previous result files stay set aside until the run ends: dropped after
+  // a normal end (result 0), put back otherwise. Before Start only.
+  void KeepUntilNormalEnd(brel::SetAsideFiles previous);
 
   bool HasEnded() const;
   // The entry's result once ended; -1 while running or never started.

@@ -229,6 +229,7 @@ void OnDepthDigitalMap(ContourCommandContext& c) {
   inf.m_dDepthMapColStep = dlg.m_dIntervalX;
   c.view.SetEditMode(kModeDepthMapFill);
   c.view.m_nFillBaseNode = -1;
+  c.view.m_nPickPoint = -1;  // no marker of the mode left behind stays on the map
   inf.m_nCheckDigitalMap = 1;
 }
 

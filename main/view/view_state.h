@@ -56,8 +56,6 @@ struct ViewState {
   double plotOffsetX = 0.0, plotOffsetY = 0.0;  // left and bottom margins in mm, set by composition
   int dxfVersionChoice = 0;                 // 0 R12, 1 R2000; remembered while the view lives
 
-  int digitizerActive = 0;                  // non-zero while a digitizer reading runs
-
   // Edit state, in the order the mouse modes use it.
   int m_nDigitizerPrevPoint = -1;
   EditModeValue m_nEditMode;

@@ -151,6 +151,56 @@ bool SetWaveFields(SolverState& s, SolverState::WaveFieldMemo& memo, int i0, int
   return false;
 }
 
+// Bed slopes of the cells from the rise between their face levels:
+// atan(rise / spacing) inside, 0 on the rim. A function of the rises and
+// spacings alone, so taken from the memo, bit for bit, where those are the
+// same as when it was made.
+void SetSlopes(SolverState& s) {
+  const int nx = s.NX, ny = s.NY;
+  SolverState::SlopeMemo& memo = s.SLOPES;
+  const std::size_t cells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+  auto at = [&](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + static_cast<std::size_t>(j - 1); };
+  auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  bool kept = same(memo.dx, s.DX) && same(memo.dy, s.DY) && memo.nx == nx && memo.ny == ny &&
+              memo.slopeX.size() == cells;
+  for (int i = 1; kept && i <= nx; ++i)
+    for (int j = 1; kept && j <= ny; ++j)
+      kept = same(memo.riseX[at(i, j)], s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) &&
+             same(memo.riseY[at(i, j)], s.YFACEZ(i, j + 1) - s.YFACEZ(i, j));
+  if (!kept) {
+    memo = {s.DX, s.DY, nx, ny, {}, {}, {}, {}};
+    try {
+      for (std::vector<float>* v : {&memo.riseX, &memo.riseY, &memo.slopeX, &memo.slopeY}) v->assign(cells, 0.0f);
+    } catch (const std::bad_alloc&) {  // taken without keeping
+      memo = {};
+    }
+  }
+  const bool keep = !kept && memo.slopeX.size() == cells;
+  ForRows(s, 0, nx + 1, [&](int i) {
+    for (int j = 0; j <= ny + 1; ++j) {
+      if (i < 1 || i > nx || j < 1 || j > ny) {
+        s.SLOPEX(i, j) = s.SLOPEY(i, j) = 0.0f;
+        continue;
+      }
+      const std::size_t k = at(i, j);
+      if (kept) {
+        s.SLOPEX(i, j) = memo.slopeX[k];
+        s.SLOPEY(i, j) = memo.slopeY[k];
+        continue;
+      }
+      const float riseX = s.XFACEZ(i + 1, j) - s.XFACEZ(i, j), riseY = s.YFACEZ(i, j + 1) - s.YFACEZ(i, j);
+      s.SLOPEX(i, j) = std::atan(riseX / s.DX);
+      s.SLOPEY(i, j) = std::atan(riseY / s.DY);
+      if (keep) {
+        memo.riseX[k] = riseX;
+        memo.riseY[k] = riseY;
+        memo.slopeX[k] = s.SLOPEX(i, j);
+        memo.slopeY[k] = s.SLOPEY(i, j);
+      }
+    }
+  });
+}
+
 }  // namespace
 
 Dispersion SolveDispersion(float depth, float period, float g, float pi) {
@@ -253,13 +303,7 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
       ny, nx, [&](int a, int c) { return s.ZCELL(c, a); }, [&](int a, int c) { return s.CELLMASK(c, a) == 0; },
       [&](int a, int c) -> float& { return s.YFACEZ(c, a); });
 
-  ForRows(s, 0, nx + 1, [&](int i) {
-    for (int j = 0; j <= ny + 1; ++j) {
-      const bool inside = i > 0 && i <= nx && j > 0 && j <= ny;
-      s.SLOPEX(i, j) = inside ? std::atan((s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) / s.DX) : 0.0f;
-      s.SLOPEY(i, j) = inside ? std::atan((s.YFACEZ(i, j + 1) - s.YFACEZ(i, j)) / s.DY) : 0.0f;
-    }
-  });
+  SetSlopes(s);
 
   auto noSpeed = [](int, int, float) {};
   if (!SetWaveFields(

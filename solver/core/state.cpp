@@ -192,6 +192,7 @@ bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstima
 void ReleaseWorkArrays(SolverState& s) {
   for (const ArrayEntry& e : kArrays) std::visit([&](auto member) { (s.*member).Release(); }, e.array);
   s.WAVEFIELDS = {};
+  s.SLOPES = {};
 }
 
 void CLEARWORKARRAYS(SolverState& s) {

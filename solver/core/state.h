@@ -142,6 +142,14 @@ struct SolverState {
     std::vector<float> level, length, ratio, speed;
   };
   std::array<WaveFieldMemo, 3> WAVEFIELDS;
+  // The bed slopes of the cells of the last component, with the spacings,
+  // extents and rises between face levels they were taken from.
+  struct SlopeMemo {
+    float dx = 0.0f, dy = 0.0f;
+    int nx = 0, ny = 0;
+    std::vector<float> riseX, riseY, slopeX, slopeY;
+  };
+  SlopeMemo SLOPES;
 
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;

@@ -130,9 +130,9 @@ TEST(SetUp, AGridWithoutWaterIsRefusedWithTheDispersionMessage) {
   EXPECT_EQ(ui.messages()[0].text, "分散関係式がうまく解けません！");
 }
 
-// The wave fields of one period are shared by its directions: a set-up after
-// another gives, bit for bit, what a set-up in a fresh state gives, whatever
-// changed in between.
+// The wave fields of one period are shared by its directions, and the bed
+// slopes by every component: a set-up after another gives, bit for bit, what
+// a set-up in a fresh state gives, whatever changed in between.
 TEST(SetUp, ASecondSetUpGivesWhatAFreshOneGives) {
   struct Case {
     const char* name;
@@ -168,7 +168,8 @@ TEST(SetUp, ASecondSetUpGivesWhatAFreshOneGives) {
     const Field fields[] = {{&SolverState::WAVELEN, 0, 7, 0, 6},  {&SolverState::NCELL, 0, 7, 0, 6},
                             {&SolverState::WAVELENX, 1, 7, 1, 5}, {&SolverState::NXFACE, 1, 7, 1, 5},
                             {&SolverState::CXFACE, 1, 7, 1, 5},   {&SolverState::WAVELENY, 1, 6, 1, 6},
-                            {&SolverState::NYFACE, 1, 6, 1, 6},   {&SolverState::CYFACE, 1, 6, 1, 6}};
+                            {&SolverState::NYFACE, 1, 6, 1, 6},   {&SolverState::CYFACE, 1, 6, 1, 6},
+                            {&SolverState::SLOPEX, 0, 7, 0, 6},   {&SolverState::SLOPEY, 0, 7, 0, 6}};
     for (const Field& field : fields)
       for (int i = field.i0; i <= field.i1; ++i)
         for (int j = field.j0; j <= field.j1; ++j)

@@ -152,7 +152,8 @@ TEST(PrintPage, FollowsTheSheetsPaperAndOrientation) {
 // command's own path: the PDF's page is A3 across (1190.55 × 841.89 points,
 // which Qt writes to the whole point).
 TEST_F(PrintTest, APrintToAPdfFileHasTheSheetsSize) {
-  const std::filesystem::path pdf = scratch / "sheet.pdf";
+  // Kept for people to look at.
+  const std::filesystem::path pdf = ArtefactPath("printed_sheet.pdf").toStdString();
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(QPageLayout::Portrait);

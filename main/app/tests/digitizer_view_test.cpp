@@ -84,7 +84,7 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   // Another mode ends the reading: later records add nothing.
   ASSERT_TRUE(frame().RunCommand("AddPointMode"));
   EXPECT_EQ(view->state().m_nEditMode, 1);
-  EXPECT_EQ(view->state().digitizerActive, 0);
+  EXPECT_FALSE(view->editor().DigitizerReading());
   const std::string stray = "3000,3000,1\r\n";
   tablet.Send(stray);
   EXPECT_TRUE(Until([&] { return tablet.Unread() == int(stray.size()); })) << "nothing reads the port";

@@ -294,7 +294,7 @@ TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
   auto commands = Commands();
   ui.Answer(MsgAnswer::Ok);
   ASSERT_EQ(commands.OnWaveComputation(), 0);
-  EXPECT_FALSE(fs::exists(dir_ / "port.kka"));  // the old table is gone before the run
+  EXPECT_FALSE(fs::exists(dir_ / "port.kka"));  // the old table is set aside for the run
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2);
   const SolverParamBlock& r = commands.Holder()->Record();
   EXPECT_EQ(std::string(r.dataDirectory), dir_.string() + "/");
@@ -330,16 +330,68 @@ TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
   EXPECT_TRUE(ui.Problems().empty());
 }
 
+// The wave command used to delete the previous result table before the run: a
+// run that failed or was cancelled left the project with no result at all.
+TEST_F(WaveComputationTest, PreviousResultsStayUntilTheNewRunEndsNormally) {
+  struct FailingSolver {
+    static int Entry(const SolverParamBlock* block) {
+      // A summary at the start, then a stop before any table.
+      WriteFile(fs::path(std::string(block->dataDirectory)) / (std::string(block->baseName) + ".elm"), "new summary");
+      return 1;
+    }
+  };
+  brel::ScriptedUi ui;
+  WriteFile(dir_ / "port.KKA", "previous table");
+  WriteFile(dir_ / "port.elm", "previous summary");
+  {
+    CWaveComputation commands(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &FailingSolver::Entry});
+    ui.Answer(MsgAnswer::Ok);
+    ASSERT_EQ(commands.OnWaveComputation(), 0);
+    commands.Holder()->Wait();
+    EXPECT_EQ(commands.Holder()->ExitCode(), 1);
+    EXPECT_EQ(ReadFile(dir_ / "port.KKA"), "previous table");
+    EXPECT_EQ(ReadFile(dir_ / "port.elm"), "previous summary");
+  }
+  auto commands = Commands();
+  ui.Answer(MsgAnswer::Ok);
+  ASSERT_EQ(commands.OnWaveComputation(), 0);
+  commands.Holder()->Wait();
+  EXPECT_EQ(ReadFile(brel::ResolveNoCase(dir_ / "port.kka")).substr(0, 2), "  ");  // the new table
+  EXPECT_FALSE(fs::exists(dir_ / "port.elm"));  // the stub writes none: the old one went with the normal end
+  int hidden = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) hidden += e.path().filename().string().starts_with(".");
+  EXPECT_EQ(hidden, 0);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+// A NaN depth used to be written into the solver input as "nan".
+TEST_F(WaveComputationTest, ANonFiniteDepthIsRefusedBeforeTheInputIsWritten) {
+  brel::ScriptedUi ui;
+  CCalValue v = doc_->m_DigitalMap.GetNode(4);
+  v.SetDepth(std::nanf(""));
+  doc_->m_DigitalMap.SetNode(4, v);
+  auto commands = Commands();
+  EXPECT_EQ(commands.OnWaveComputation(), -1);
+  EXPECT_FALSE(fs::exists(dir_ / "port.cal"));
+  EXPECT_FALSE(fs::exists(dir_ / "port.pnz"));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "水深が不正な節点があります。水深計算からやり直してください。");
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);
+}
+
 TEST_F(WaveComputationTest, ABusyMarkerFromAnotherProgramRefusesTheStart) {
   brel::ScriptedUi ui;
   WriteFile(dir_ / "home" / "CALC.DAT", "1\r\nharbour_b\r\n");
   const int held = open((dir_ / "home" / "CALC.DAT").c_str(), O_RDWR);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  WriteFile(dir_ / "port.cal", "the input harbour_b's run may read");
   auto commands = Commands();
-  ui.Answer(MsgAnswer::Ok);
   EXPECT_EQ(commands.OnWaveComputation(), -1);
   close(held);
   EXPECT_EQ(ui.messages().back().text, "現在【harbour_b】を計算中です");
+  // The input was asked about before it was rewritten.
+  EXPECT_EQ(ReadFile(dir_ / "port.cal"), "the input harbour_b's run may read");
+  EXPECT_FALSE(fs::exists(dir_ / "port.pnz"));
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);
   EXPECT_EQ(StubSolver::calls.load(), 0);
   // Cancel at the confirmation: the files are written, nothing starts. The "1"

@@ -308,6 +308,7 @@ TEST(ContourCommands, DepthOutputNeedsComputedDepths) {
 
   inf.m_dDepthMapRowStep = 30.0;
   f.view.m_nFillBaseNode = 4;
+  f.view.m_nPickPoint = 2;  // the first point of a line being added, still marked
   f.c.hooks.interval = [&](CDigitalMapIntervalDlg& d) {
     EXPECT_DOUBLE_EQ(d.m_dIntervalY, 30.0);
     EXPECT_DOUBLE_EQ(d.m_dIntervalX, 10.0);
@@ -317,6 +318,7 @@ TEST(ContourCommands, DepthOutputNeedsComputedDepths) {
   OnDepthDigitalMap(f.c);
   EXPECT_EQ(f.view.m_nEditMode, 111);
   EXPECT_EQ(f.view.m_nFillBaseNode, -1);
+  EXPECT_EQ(f.view.m_nPickPoint, -1);
   EXPECT_EQ(inf.m_nCheckDigitalMap, 1);
   EXPECT_DOUBLE_EQ(inf.m_dDepthMapColStep, 20.0);
 }

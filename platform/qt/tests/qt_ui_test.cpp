@@ -252,7 +252,7 @@ TEST_F(QtUiTest, ABoxWaitsForTheQuestionOverItBeforeItCloses) {
 // up: they are its transient children, which the desktop keeps above it.
 TEST_F(QtUiTest, TheOwnerWindowKeepsBoxesAndMessagesAboveIt) {
   auto owner = std::make_unique<QWidget>();
-  owner->show();
+  owner->winId();  // a native window, as the shown main window has
   SetDialogOwner(owner.get());
   auto box = Progress().Open("test-box");
   box->SetText("title", "owned");
@@ -275,6 +275,8 @@ TEST_F(QtUiTest, TheOwnerWindowKeepsBoxesAndMessagesAboveIt) {
   free->SetText("title", "free");
   ASSERT_TRUE(RunUntil([&] { return Window("free") != nullptr; }));
   EXPECT_EQ(Window("free")->parentWidget(), nullptr);
+  free.reset();
+  EXPECT_TRUE(RunUntil([&] { return Window("free") == nullptr; }));
   SetDialogOwner(nullptr);
 }
 

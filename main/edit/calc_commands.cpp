@@ -1,7 +1,8 @@
-#include "main/compute/calc_commands.h"
+#include "main/edit/calc_commands.h"
 
 #include <cmath>
 
+#include "main/compute/depth_compute.h"
 #include "main/compute/project_depths.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
@@ -125,9 +126,7 @@ bool OnDrawConditions(CBrel_WinDoc& doc, ViewState& view, CBrel_Inf& startupDefa
 
 bool OnDepthComputation(CBrel_WinDoc& doc, ViewState& view, brel::BusyFlag& busy,
                         const std::filesystem::path& startupDirectory) {
-  const int nx = doc.m_CalArea.GetCountX();
-  const int ny = doc.m_CalArea.GetCountY();
-  if (nx <= 1 || ny <= 1 || (doc.m_Inf.m_nEdgeColumnLand == 1 && nx <= 3)) {
+  if (!brel::DepthAreaComputable(doc.m_CalArea, doc.m_Inf)) {
     brel::ShowMessage("計算領域を設定してください", "水深計算", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
     return false;
   }

@@ -1,4 +1,6 @@
-#include "main/compute/calc_commands.h"
+#include "main/edit/calc_commands.h"
+
+#include <cstdlib>
 
 #include <functional>
 #include <memory>
@@ -343,8 +345,11 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     bool areaAccepted;
   };
   const char* kConfirm = "水深計算を開始します。\n\n※波浪計算済みの場合は、波浪再計算の必要があります。";
-  for (const Row& r : {Row{4, 2, 1, true}, Row{3, 5, 1, false}, Row{3, 5, 0, true}, Row{2, 2, 0, true},
-                       Row{1, 5, 0, false}, Row{5, 1, 0, false}, Row{0, 0, 0, false}}) {
+  // An area the computation would refuse is refused before the question (a
+  // 4 x 2 area used to be confirmed and then refused by the computation).
+  for (const Row& r : {Row{4, 2, 1, false}, Row{3, 5, 1, false}, Row{4, 3, 1, true}, Row{3, 5, 0, true},
+                       Row{3, 3, 0, true}, Row{2, 2, 0, false}, Row{3, 2, 0, false}, Row{1, 5, 0, false},
+                       Row{5, 1, 0, false}, Row{0, 0, 0, false}}) {
     brel::ScriptedUi ui;
     doc.m_CalArea.SetCountX(r.nx);
     doc.m_CalArea.SetCountY(r.ny);
@@ -381,6 +386,9 @@ namespace {
 // Open water between two depth lines 10 m below the datum.
 TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
   DocumentContext context;
+  // The computation's timing log goes to the start-up directory, never into
+  // the source tree the test runs in.
+  if (const char* home = std::getenv("BREL_HOME")) context.startupDirectory = home;
   CBrel_WinDoc doc(context);
   doc.m_CalArea.SetCountX(5);
   doc.m_CalArea.SetCountY(4);

@@ -1,0 +1,135 @@
+#include "main/edit/view_editor.h"
+
+#include <exception>
+#include <string>
+
+#include "main/compute/wave_computation.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
+
+namespace {
+
+// The operation a mode belongs to, as its prompt names it ("線分割" of
+// "線分割－線分要素を指定"); the plain word for no mode.
+std::string OperationName(int mode) {
+  const EditModeInfo* info = FindEditMode(mode);
+  if (mode == kModeNone || !info || !info->prompt) return "編集操作";
+  const std::string prompt = info->prompt;
+  return prompt.substr(0, prompt.find("－"));
+}
+
+}  // namespace
+
+void ReportAbandoned(const std::string& operation, const std::string& detail) {
+  brel::ShowMessage(brel::Format("%sの処理中にエラーが発生したため、操作を中止しました。\n(%s)", operation.c_str(),
+                                 detail.c_str()),
+                    "エラー", brel::MsgButtons::Ok, brel::MsgIcon::Error);
+}
+
+ViewEditor::ViewEditor(CBrel_WinDoc& doc, EditPort& port, EditDialogs dialogs, std::filesystem::path startupDirectory,
+                       SolverEntries solvers)
+    : doc_(doc),
+      port_(port),
+      controller_(doc, state_, port, std::move(dialogs)),
+      startupDirectory_(std::move(startupDirectory)),
+      solvers_(solvers) {}
+
+ViewEditor::~ViewEditor() = default;
+
+void ViewEditor::RecheckPicks() {
+  const auto point = [this](int i) {
+    return i < 0 || (i < doc_.m_Sokuten.GetCapacity() && doc_.m_Sokuten.GetAt(i).GetState() >= 0);
+  };
+  const auto line = [this](int i) {
+    return i < 0 || (i < doc_.m_Line.GetCapacity() && doc_.m_Line.GetAt(i).GetState() >= 0);
+  };
+  const ViewState& s = state_;
+  if (point(s.m_nFirstPoint) && point(s.m_nSecondPoint) && point(s.m_nPickPoint) && point(s.m_nDigitizerPrevPoint) &&
+      line(s.m_nPickLine) && s.m_nFillBaseNode < doc_.m_DigitalMap.GetNodeCount())
+    return;
+  controller_.Reset();
+}
+
+template <class Step>
+void ViewEditor::Guarded(const char* what, Step&& step) {
+  const std::string operation = what ? std::string(what) : OperationName(state_.m_nEditMode);
+  std::string detail;
+  try {
+    RecheckPicks();
+    step();
+    return;
+  } catch (const std::exception& e) {
+    detail = e.what();
+  } catch (...) {
+    detail = "不明なエラー";
+  }
+  Abandon(operation, detail);
+}
+
+void ViewEditor::Abandon(const std::string& operation, const std::string& detail) {
+  // Only the mode and what it had picked are dropped.
+  controller_.Reset();
+  ReportAbandoned(operation, detail);
+}
+
+void ViewEditor::LeftDown(unsigned keys, int x, int y) {
+  Guarded(nullptr, [&] {
+    controller_.OnLButtonDown(keys, x, y);
+    StopDigitizerOutsideItsModes();
+  });
+}
+
+void ViewEditor::LeftUp(unsigned keys, int x, int y) {
+  Guarded(nullptr, [&] { controller_.OnLButtonUp(keys, x, y); });
+}
+
+void ViewEditor::Move(unsigned keys, int x, int y) {
+  Guarded(nullptr, [&] { controller_.OnMouseMove(keys, x, y); });
+}
+
+// The right click resets the mode and the digitizer's chain; a tablet reading
+// goes on, and its next pick starts a new chain.
+void ViewEditor::RightDown(unsigned keys, int x, int y) {
+  Guarded(nullptr, [&] { controller_.OnRButtonDown(keys, x, y); });
+}
+
+bool ViewEditor::Command(std::string_view name) {
+  bool known = false;
+  Guarded(nullptr, [&] {
+    known = controller_.OnCommand(name);
+    StopDigitizerOutsideItsModes();
+  });
+  return known;
+}
+
+CWaveComputation& ViewEditor::waveComputation() {
+  if (!wave_) {
+    wave_ = std::make_unique<CWaveComputation>(doc_, startupDirectory_, solvers_);
+    wave_->resetEditMode = [this] { state_.SetEditMode(kModeNone); };
+    wave_->redraw = [this] { port_.Redraw(); };
+  }
+  return *wave_;
+}
+
+DigitizerViewReading& ViewEditor::digitizer(DigitizerPort& port, std::function<void()> fitAll,
+                                            std::function<void()> notify) {
+  if (!digitizer_)
+    digitizer_ = std::make_unique<DigitizerViewReading>(doc_, state_, calib_, port, std::move(fitAll),
+                                                        std::move(notify));
+  return *digitizer_;
+}
+
+void ViewEditor::DigitizerData() {
+  if (!digitizer_) return;
+  Guarded("タブレット入力", [&] { digitizer_->OnDigitizerData(); });
+  port_.Redraw();
+}
+
+bool ViewEditor::StopDigitizerOutsideItsModes() { return digitizer_ && digitizer_->StopOutsideItsModes(); }
+
+void ViewEditor::BeginArchiveRead() {
+  state_.SetEditMode(kModeNone);
+  StopDigitizerOutsideItsModes();
+}
+
+void ViewEditor::TablesReplaced() { controller_.Reset(EditController::ResetScope::kTablesReplaced); }
