@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brel {
@@ -24,23 +25,43 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 // A file written in full under a temporary name beside its target, then put in
 // place by Commit (a rename). Several staged files can be written first and
 // committed together, so a failed write replaces none of them. An uncommitted
-// staged file is removed when it goes out of scope.
+// staged file is removed when it goes out of scope. A target that is a symbolic
+// link is written through it: its final target is replaced and the link stays.
+// The temporary file is locked while it is being written, so that another
+// program's RemoveStagedLeftovers leaves it alone.
 class StagedFile {
  public:
-  // Writes `bytes` and syncs them to the disk; empty (and `error` set) on failure.
+  // The temporary file, created and locked; empty (and `error` set) on failure.
+  static std::optional<StagedFile> Create(const std::filesystem::path& target, std::string* error = nullptr);
+  // Create, Append(bytes), Finish.
   static std::optional<StagedFile> Write(const std::filesystem::path& target, const std::string& bytes,
                                          std::string* error = nullptr);
   StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&&) = delete;
   StagedFile(const StagedFile&) = delete;
   ~StagedFile();
+  // Writes the bytes after those appended before; false once any write failed.
+  bool Append(std::string_view bytes);
+  // Syncs every appended byte to the disk; false (and `error` set) when a write
+  // or the sync failed.
+  bool Finish(std::string* error = nullptr);
   // Renames the temporary file over the target, keeping the target's permissions.
   bool Commit(std::string* error = nullptr);
 
  private:
-  StagedFile(std::filesystem::path target, std::filesystem::path temp);
+  StagedFile(std::filesystem::path target, std::filesystem::path temp, int fd);
   std::filesystem::path target_, temp_;
+  int fd_;
+  bool failed_ = false;
 };
+
+// The file a write of `target` replaces: a symbolic link's final target (which
+// need not exist yet), else `target` itself.
+std::filesystem::path WriteTarget(const std::filesystem::path& target);
+
+// True when `file` exists and nobody may write it (no write permission bits, or
+// this user may not write it).
+bool IsReadOnlyFile(const std::filesystem::path& file);
 
 // The previous result files of a data set, set aside while a new run makes its
 // own: each existing one is renamed to a hidden name beside it, so that nothing
@@ -69,13 +90,16 @@ class SetAsideFiles {
 };
 
 // Creates a new empty file "." + name + "." + six letters or digits beside
-// `target`, with the permissions of any new file under the umask; returns its
-// descriptor (open for reading and writing) and sets `temp`, or -1.
+// `target`, with the permissions of any new file under the umask, and locks it
+// (flock) for as long as the descriptor stays open; returns the descriptor
+// (open for reading and writing) and sets `temp`, or -1.
 int CreateTempBeside(const std::filesystem::path& target, std::filesystem::path& temp);
 
-// Removes the temporary files that staged writes of `target` left behind when
-// the program was killed before it could commit or remove them.
-void RemoveStagedLeftovers(const std::filesystem::path& target);
+// Removes the temporary files that staged writes of `target` (through a link:
+// of its target) left behind when a program was killed before it could commit
+// or remove them. Returns false when one is still locked: another save of the
+// same file is being written right now (its file is left alone).
+bool RemoveStagedLeftovers(const std::filesystem::path& target);
 
 // Writes a file through a temporary file beside it, renamed over the target only
 // when `fill` returned true and every byte reached the disk. On failure the old
@@ -88,7 +112,8 @@ bool WriteFileAtomically(const std::filesystem::path& target, const std::functio
 // (no home) brel-<uid> in the temporary folder. Created (0700) when missing. One
 // that is not this user's own directory (or, in the temporary folder, one that
 // others may write into) is never used: a fresh private folder is made instead
-// and a line on stderr says so.
+// and a line on stderr says so. Decided once per process for the directory the
+// environment names: every call returns the same folder.
 std::filesystem::path StartupDirectory();
 
 // The directory of the running executable.

@@ -50,7 +50,7 @@ std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view) {
   WaitCursor wait;
   wait.Set(true);
   PrintedSheet sheet;
-  const bool composed = brel::output::WritePlotFile(view.doc(), setting, sheet.offset, sheet.page) == 0;
+  const bool composed = brel::output::WritePrintedPlotFile(view.doc(), setting, sheet.offset, sheet.page) == 0;
   wait.Set(false);
   if (!composed) return std::nullopt;
   sheet.viewAngle = setting.viewAngle;

@@ -30,11 +30,12 @@ class EditPort {
   virtual ~EditPort() = default;
   // The whole view is repainted (the model changed, or marks must go).
   virtual void Redraw() = 0;
-  // Only the edit feedback changed: picks, selections, rubber lines, placed
-  // marks.
+  // The edit feedback changed and the model's look with it: picks,
+  // selections, placed marks (the results stay as they are).
   virtual void RefreshFeedback() = 0;
-  // Only the drag rectangle changed.
-  virtual void RefreshDragRect() = 0;
+  // Only what follows the mouse changed: a rubber line, a polygon's cursor
+  // edge, the drag rectangle.
+  virtual void RefreshOverlay() = 0;
   virtual void SetPrompt(const std::string& text) = 0;
   virtual void SetCursor(EditCursor cursor) = 0;
   // The height pop-up of a Ctrl+click, shown near the client point.

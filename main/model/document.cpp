@@ -133,7 +133,7 @@ void CBrel_WinDoc::Serialize(CArchive& ar) {
   } else {
     ar >> schema;
     if (schema < 0 || schema > kCurrentSchema)
-      throw ArchiveError("unknown schema " + std::to_string(schema));
+      throw ArchiveError("ファイルの版 " + std::to_string(schema) + " は読めません");
   }
   m_Inf.Serialize(ar, schema);
   m_DepthContPara.Serialize(ar, schema);
@@ -149,7 +149,7 @@ void CBrel_WinDoc::Serialize(CArchive& ar) {
     for (auto& [slot, line] : lines) {
       const int s = line.GetStartIndex(), e = line.GetEndIndex();
       if (s < 0 || s >= m_Sokuten.GetCapacity() || e < 0 || e >= m_Sokuten.GetCapacity())
-        throw ArchiveError("line " + std::to_string(slot) + " names a survey point outside the table");
+        throw ArchiveError("線 " + std::to_string(slot) + " が測点の表にない点を指しています");
       const CPointD ps = m_Sokuten.GetAt(s).GetPoint(), pe = m_Sokuten.GetAt(e).GetPoint();
       line.SetStartPoint(ps.x, ps.y);
       line.SetEndPoint(pe.x, pe.y);
@@ -237,7 +237,7 @@ std::string CBrel_WinDoc::StoreCompanion() {
 void CBrel_WinDoc::LoadCompanion(CArchive& ar) {
   std::int32_t schema = 0;
   ar >> schema;
-  if (schema < 0 || schema > kCurrentSchema) throw ArchiveError("unknown schema " + std::to_string(schema));
+  if (schema < 0 || schema > kCurrentSchema) throw ArchiveError("ファイルの版 " + std::to_string(schema) + " は読めません");
   m_DigitalMap.Serialize(ar, schema);
   m_TriLine.Serialize(ar, schema);
   m_HCheckPoint.Serialize(ar, schema);
@@ -263,14 +263,14 @@ void CBrel_WinDoc::LoadCompanion(CArchive& ar) {
   // Every stored index must name an existing edge, node or triangle.
   const int nodes = m_DigitalMap.GetNodeCount();
   for (std::int32_t v : m_pTriEdges)
-    if (v < 0 || v >= edges) throw ArchiveError("triangle side outside the edge list");
+    if (v < 0 || v >= edges) throw ArchiveError("三角形の辺が辺の表の外を指しています");
   for (std::int32_t v : m_pTriNodes)
-    if (v < 0 || v >= nodes) throw ArchiveError("triangle corner outside the node list");
+    if (v < 0 || v >= nodes) throw ArchiveError("三角形の頂点が節点の表の外を指しています");
   for (std::int32_t v : m_pEdgeTriangles)
-    if (v < -1 || v >= triangles) throw ArchiveError("edge triangle outside the triangle list");
-  if (!m_TriLine.NodesBelow(nodes)) throw ArchiveError("triangulation edge outside the node list");
+    if (v < -1 || v >= triangles) throw ArchiveError("辺の三角形が三角形の表の外を指しています");
+  if (!m_TriLine.NodesBelow(nodes)) throw ArchiveError("三角網の辺が節点の表の外を指しています");
   if (!m_HCheckLine.VerticesBelow(m_HCheckPoint.GetCount()))
-    throw ArchiveError("depth-check segment outside the vertex list");
+    throw ArchiveError("水深ﾁｪｯｸの線分が頂点の表の外を指しています");
 }
 
 void CBrel_WinDoc::AllocTriangles(int triangles, int edges) {
@@ -324,7 +324,19 @@ std::string CBrel_WinDoc::ContourText() const {
 bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   const fs::path base = brel::BaseName(path);
   const fs::path brl = fs::path(base).concat(".brl");
-  for (const fs::path& target : {path, brl}) brel::RemoveStagedLeftovers(target);
+  // A file the user made read-only is never replaced behind their back.
+  for (const fs::path& target : {path, brl})
+    if (brel::IsReadOnlyFile(target)) {
+      ShowFileError(target.string() + " は読み取り専用のため保存できません。名前を付けて保存してください。");
+      return false;
+    }
+  // Leftovers of killed saves go; a save of the same project that another
+  // window or program is writing now is not disturbed.
+  for (const fs::path& target : {path, brl})
+    if (!brel::RemoveStagedLeftovers(target)) {
+      ShowFileError(path.string() + " は別のウィンドウかプログラムが保存している最中です。しばらくしてから保存し直してください。");
+      return false;
+    }
   std::string error;
   const std::string companionRecords = StoreCompanion();
   const std::uint64_t stamp = PairStamp(companionRecords);
@@ -480,12 +492,24 @@ bool CBrel_WinDoc::SaveAs(const fs::path& path) {
   if (!OnSaveDocument(path)) return false;
   SetPathName(path.string());
   const fs::path newBase = brel::BaseName(path);
-  if (!hadPath || oldBase == newBase) return true;
+  if (hadPath && oldBase == newBase) return true;
+  // The new name's side files become this project's own: copies of the old
+  // ones, and none where the old name has none (a result left there by another
+  // project must never show as this one's).
   for (const char* ext : {".cal", ".pnz", ".kka", ".yno"}) {
-    const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
+    const fs::path target = fs::path(newBase).concat(ext);
     std::error_code ec;
+    for (fs::path other = brel::ResolveNoCase(target); fs::exists(other, ec); other = brel::ResolveNoCase(target))
+      if (!fs::remove(other, ec)) break;
+    if (ec) {
+      brel::ShowMessage(brel::ResolveNoCase(target).string() + " を削除できませんでした。", "名前を付けて保存",
+                        brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+      continue;
+    }
+    if (!hadPath) continue;
+    const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
     if (!fs::exists(source, ec)) continue;
-    fs::copy_file(source, fs::path(newBase).concat(ext), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec)
       brel::ShowMessage(source.string() + " をコピーできませんでした。", "名前を付けて保存", brel::MsgButtons::Ok,
                         brel::MsgIcon::Warning);

@@ -51,8 +51,9 @@ class CBrel_WinDoc {
   bool OnSaveDocument(const std::filesystem::path& path);
 
   // The save of the Save As command once the user has chosen `path`: saves there;
-  // on success takes the new path and copies the data set's side files (.cal,
-  // .pnz, .kka, .yno) from the old base to the new one.
+  // on success takes the new path and makes the data set's side files (.cal,
+  // .pnz, .kka, .yno) at the new base copies of the old base's, removing those
+  // the old base (or an untitled project) does not have.
   bool SaveAs(const std::filesystem::path& path);
 
   void SetPathName(const std::string& path);

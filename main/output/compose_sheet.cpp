@@ -225,6 +225,15 @@ int WritePlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffs
   return 0;
 }
 
+int WritePrintedPlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffset& offset, PlotPage& page) {
+  const PlotFileLock lock(setting.startupDir);
+  if (!lock.held()) {
+    ShowMessage("他の図面出力が終わるまでお待ちください。", "印刷", MsgButtons::Ok, MsgIcon::Warning);
+    return -1;
+  }
+  return WritePlotFile(doc, setting, offset, page);
+}
+
 bool SheetShowsModel(const CBrel_WinDoc& doc, double viewAngle) {
   const SheetFrame sheet(doc.m_Inf, viewAngle);
   if (!sheet.HasArea()) return false;

@@ -65,6 +65,10 @@ struct CompositionSetting {
 // and bottom margins. 0 on success; −1 when the file could not be written (after
 // a warning box) or read back.
 int WritePlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffset& offset, PlotPage& page);
+// Printing's composition: WritePlotFile while holding the plot-file lock, so
+// that an export's drawing is never overwritten (−1 after a warning box when an
+// export holds it).
+int WritePrintedPlotFile(CBrel_WinDoc& doc, const CompositionSetting& setting, PlotOffset& offset, PlotPage& page);
 
 // Whether anything of the model (a survey point, a line or the computation
 // area) lies in the drawing area of the sheet.

@@ -20,27 +20,14 @@ void Warn(const std::string& text, ExportTarget target) { ShowMessage(text, Capt
 // converter would read its rest as the next path.
 bool HoldsLineBreak(const std::filesystem::path& path) { return path.string().find_first_of("\r\n") != std::string::npos; }
 
-// The plot file and the hand-over files have fixed names (the converters read
-// them so): one export at a time per start-up directory holds this lock from
-// composing the drawing to the converter's end.
-class ExportLock {
- public:
-  explicit ExportLock(const std::filesystem::path& startupDir)
-      : fd_(open((startupDir / kExportLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-    held_ = fd_.get() >= 0 && flock(fd_.get(), LOCK_EX | LOCK_NB) == 0;
-  }
-  ExportLock(const ExportLock&) = delete;
-  ExportLock& operator=(const ExportLock&) = delete;
-  bool held() const { return held_; }
-
- private:
-  UniqueFd fd_;
-  bool held_ = false;
-};
-
 }  // namespace
 
 std::filesystem::path PlotFilePath(const std::filesystem::path& startupDir) { return startupDir / kPlotFileName; }
+
+PlotFileLock::PlotFileLock(const std::filesystem::path& startupDir)
+    : fd_(open((startupDir / kExportLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+  held_ = fd_.get() >= 0 && flock(fd_.get(), LOCK_EX | LOCK_NB) == 0;
+}
 
 const char* HandOverFileName(ExportTarget target) {
   return target == ExportTarget::Qrd ? "qrd_conv.tmp" : "dxf_conv.tmp";
@@ -106,7 +93,7 @@ ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::pat
 int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
                   const std::filesystem::path& startupDir, const ExportSteps& steps,
                   const std::filesystem::path& programDir) {
-  const ExportLock lock(startupDir);
+  const PlotFileLock lock(startupDir);
   if (!lock.held()) {
     Warn("他の図面出力が終わるまでお待ちください。", target);
     return 1;

@@ -5,6 +5,7 @@
 
 #include "platform/file_dialog.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,22 @@ std::string HandOverText(ExportTarget target, PlotOffset offset, const std::file
 
 // The lock file of exports in the start-up directory.
 inline constexpr const char* kExportLockName = "export.lock";
+
+// The plot file and the hand-over files have fixed names (the converters read
+// them so): one export at a time per start-up directory holds this lock from
+// composing the drawing to the converter's end, and printing holds it while it
+// composes, so that neither writes the plot file the other is using.
+class PlotFileLock {
+ public:
+  explicit PlotFileLock(const std::filesystem::path& startupDir);
+  PlotFileLock(const PlotFileLock&) = delete;
+  PlotFileLock& operator=(const PlotFileLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  UniqueFd fd_;
+  bool held_ = false;
+};
 
 // Writes the hand-over file into `startupDir` and runs the converter found in
 // `programDir` there, waiting for its end (its own errors it reports itself).

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -74,31 +76,33 @@ int CreateTempBeside(const fs::path& target, fs::path& temp) {
     }
     // 0666 less the umask, as any new file: mkstemp would make it private.
     const int fd = open((dir / name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    if (fd < 0) {
+      if (errno != EEXIST) return -1;
+      continue;
+    }
+    // Locked, and still under its name: between the open and the lock another
+    // program's clean-up may have taken it for a leftover and removed it.
+    struct stat opened {}, named {};
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &opened) == 0 && stat((dir / name).c_str(), &named) == 0 &&
+        opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
       temp = dir / name;
       return fd;
     }
-    if (errno != EEXIST) return -1;
+    close(fd);
   }
   return -1;
 }
 
 namespace {
 
-// Creates an empty temporary file beside `target`; empty path on failure.
-fs::path MakeTempBeside(const fs::path& target) {
-  fs::path temp;
-  const int fd = CreateTempBeside(target, temp);
-  if (fd < 0) return {};
-  close(fd);
-  return temp;
-}
-
-bool SyncFile(const fs::path& file) {
-  int fd = open(file.c_str(), O_RDONLY);
-  bool ok = fd >= 0 && fsync(fd) == 0;
-  if (fd >= 0) close(fd);
-  return ok;
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,56 +110,108 @@ bool SyncFile(const fs::path& file) {
 std::optional<std::string> ReadFileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) {
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(bytes).str();
+  }
+  // Read straight into a string of the file's size: no second copy of a large file.
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
+  // A file that grew meanwhile: the rest too.
+  std::ostringstream rest;
+  rest << in.rdbuf();
+  return bytes + rest.str();
 }
 
-StagedFile::StagedFile(fs::path target, fs::path temp) : target_(std::move(target)), temp_(std::move(temp)) {}
+fs::path WriteTarget(const fs::path& target) {
+  std::error_code ec;
+  if (!fs::is_symlink(target, ec)) return target;
+  const fs::path resolved = fs::weakly_canonical(target, ec);
+  return ec ? target : resolved;
+}
 
-StagedFile::StagedFile(StagedFile&& other) noexcept : target_(std::move(other.target_)), temp_(std::move(other.temp_)) {
+bool IsReadOnlyFile(const fs::path& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(file.c_str(), W_OK) != 0;
+}
+
+StagedFile::StagedFile(fs::path target, fs::path temp, int fd)
+    : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_), failed_(other.failed_) {
   other.temp_.clear();
+  other.fd_ = -1;
 }
 
 StagedFile::~StagedFile() {
   std::error_code ec;
   if (!temp_.empty()) fs::remove(temp_, ec);
+  if (fd_ >= 0) close(fd_);
 }
 
-void RemoveStagedLeftovers(const fs::path& target) {
+bool RemoveStagedLeftovers(const fs::path& named) {
+  const fs::path target = WriteTarget(named);
   const fs::path dir = TempFolder(target);
   const std::string prefix = TempPrefix(target);
+  bool idle = true;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // The names CreateTempBeside makes: the prefix and six letters or digits.
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->is_regular_file(ec)) {
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) || !it->is_regular_file(ec)) continue;
+    // A leftover nobody holds goes; a locked one is a save being written now.
+    const int fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       std::error_code ignored;
       fs::remove(it->path(), ignored);
+    } else if (errno == EWOULDBLOCK) {
+      idle = false;
     }
+    close(fd);
   }
+  return idle;
+}
+
+std::optional<StagedFile> StagedFile::Create(const fs::path& named, std::string* error) {
+  const fs::path target = WriteTarget(named);
+  fs::path temp;
+  const int fd = CreateTempBeside(target, temp);
+  if (fd < 0) {
+    if (error) *error = target.string() + " の隣に一時ファイルを作れません";
+    return std::nullopt;
+  }
+  return StagedFile(target, temp, fd);
 }
 
 std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::string& bytes, std::string* error) {
-  fs::path temp = MakeTempBeside(target);
-  if (temp.empty()) {
-    if (error) *error = "cannot create a temporary file beside " + target.string();
-    return std::nullopt;
-  }
-  StagedFile staged(target, temp);
-  bool ok;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    ok = !out.fail() && SyncFile(temp);
-  }
-  if (!ok) {
-    if (error) *error = "cannot write " + target.string();
-    return std::nullopt;
-  }
+  std::optional<StagedFile> staged = Create(target, error);
+  if (!staged) return std::nullopt;
+  staged->Append(bytes);
+  if (!staged->Finish(error)) return std::nullopt;
   return staged;
+}
+
+bool StagedFile::Append(std::string_view bytes) {
+  if (!failed_ && !WriteAll(fd_, bytes)) failed_ = true;
+  return !failed_;
+}
+
+bool StagedFile::Finish(std::string* error) {
+  if (failed_ || fsync(fd_) != 0) {
+    failed_ = true;
+    if (error) *error = target_.string() + " に書き込めません";
+    return false;
+  }
+  return true;
 }
 
 bool StagedFile::Commit(std::string* error) {
@@ -164,10 +220,13 @@ bool StagedFile::Commit(std::string* error) {
   if (fs::exists(target_, ec)) fs::permissions(temp_, fs::status(target_, ec).permissions(), ec);
   fs::rename(temp_, target_, ec);
   if (ec) {
-    if (error) *error = "cannot replace " + target_.string();
+    if (error) *error = target_.string() + " を置き換えられません";
     return false;
   }
   temp_.clear();
+  // The lock goes with the descriptor, once the file is in place.
+  close(fd_);
+  fd_ = -1;
   return true;
 }
 
@@ -213,7 +272,7 @@ void SetAsideFiles::Settle(bool runEndedNormally) {
 bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {
   std::ostringstream buffer;
   if (!fill(buffer) || !buffer.good()) {
-    if (error) *error = "cannot write " + target.string();
+    if (error) *error = target.string() + " に書き込めません";
     return false;
   }
   auto staged = StagedFile::Write(target, buffer.str(), error);
@@ -232,17 +291,16 @@ bool OwnDirectory(const fs::path& dir, bool inSharedFolder) {
 
 }  // namespace
 
-fs::path StartupDirectory() {
-  fs::path dir;
-  bool shared = false;
-  if (const char* home = std::getenv("BREL_HOME"); home && *home) {
-    dir = home;
-  } else if (const char* user = std::getenv("HOME"); user && *user) {
-    dir = fs::path(user) / ".local" / "share" / "brel";
-  } else {
-    dir = fs::temp_directory_path() / ("brel-" + std::to_string(geteuid()));
-    shared = true;
-  }
+namespace {
+
+// The directory the environment names and whether it lies in a shared folder.
+std::pair<fs::path, bool> NamedStartupDirectory() {
+  if (const char* home = std::getenv("BREL_HOME"); home && *home) return {home, false};
+  if (const char* user = std::getenv("HOME"); user && *user) return {fs::path(user) / ".local" / "share" / "brel", false};
+  return {fs::temp_directory_path() / ("brel-" + std::to_string(geteuid())), true};
+}
+
+fs::path DecideStartupDirectory(const fs::path& dir, bool shared) {
   std::error_code ec;
   fs::create_directories(dir.parent_path(), ec);
   mkdir(dir.c_str(), 0700);  // an existing one stays as it is and is checked below
@@ -257,6 +315,24 @@ fs::path StartupDirectory() {
   }
   std::fprintf(stderr, "%s\n", fresh.c_str());
   return fresh;
+}
+
+}  // namespace
+
+fs::path StartupDirectory() {
+  // Decided once for each directory the environment names: every later call of
+  // the process gets the same one (a fresh private folder included), so that the
+  // settings, CALC.DAT and SYSVER.DAT stay together. It is decided again only
+  // when the one decided is no longer this user's own.
+  static std::mutex lock;
+  static std::map<std::pair<fs::path, bool>, fs::path> decided;
+  const auto named = NamedStartupDirectory();
+  const std::lock_guard<std::mutex> guard(lock);
+  if (auto it = decided.find(named); it != decided.end() && !it->second.empty()) {
+    const bool fresh = it->second != named.first;
+    if (OwnDirectory(it->second, named.second || fresh)) return it->second;
+  }
+  return decided[named] = DecideStartupDirectory(named.first, named.second);
 }
 
 fs::path ExecutableDirectory() {

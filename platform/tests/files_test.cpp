@@ -120,6 +120,13 @@ TEST_F(FilesTest, AStartupDirectoryOthersCanWriteIntoIsNeverUsed) {
   EXPECT_NE(instead, own);
   EXPECT_EQ(instead.parent_path(), dir_);
   EXPECT_EQ(fs::status(instead).permissions(), fs::perms::owner_all);
+  // One start used to make a fresh folder at every call (four of them), with the
+  // settings and CALC.DAT in one and SYSVER.DAT in another: the process keeps
+  // the one it decided on.
+  for (int call = 0; call < 3; ++call) EXPECT_EQ(StartupDirectory(), instead);
+  int folders = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) folders += e.path().filename().string().starts_with("brel-");
+  EXPECT_EQ(folders, 2);  // the refused one and the one used instead
   setenv("HOME", savedHome.c_str(), 1);
   if (!savedBrel.empty()) setenv("BREL_HOME", savedBrel.c_str(), 1);
   if (savedTmp.empty()) unsetenv("TMPDIR");

@@ -274,6 +274,70 @@ TEST_F(DocumentTest, APairNotSavedTogetherIsNotTakenAndLeftoversOfKilledSavesGo)
   EXPECT_TRUE(fs::exists(dir_ / ".other.zvk.a1B2c3"));
 }
 
+// A save used to replace a read-only (0444) project silently, and to replace
+// symbolic links with plain files while their targets kept the old data.
+TEST_F(DocumentTest, ReadOnlyProjectsAreRefusedAndLinksAreSavedThrough) {
+  brel::ScriptedUi ui;
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  for (const char* locked : {"port.zvk", "port.brl"}) {
+    SCOPED_TRACE(locked);
+    const std::string zvk = ReadFile(dir_ / "port.zvk"), brl = ReadFile(dir_ / "port.brl");
+    fs::permissions(dir_ / locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    doc.m_Inf.m_dWaveHeight += 1.0;
+    const std::size_t before = ui.messages().size();
+    EXPECT_FALSE(doc.OnSaveDocument(dir_ / "port.zvk"));
+    ASSERT_EQ(ui.messages().size(), before + 1);
+    EXPECT_EQ(ui.messages().back().text,
+              (dir_ / locked).string() + " は読み取り専用のため保存できません。名前を付けて保存してください。");
+    EXPECT_EQ(ReadFile(dir_ / "port.zvk"), zvk);
+    EXPECT_EQ(ReadFile(dir_ / "port.brl"), brl);
+    fs::permissions(dir_ / locked, fs::perms::owner_read | fs::perms::owner_write);
+  }
+
+  // Links (one relative, one absolute) to files in another folder.
+  fs::create_directory(dir_ / "real");
+  fs::rename(dir_ / "port.zvk", dir_ / "real" / "port.zvk");
+  fs::rename(dir_ / "port.brl", dir_ / "real" / "port.brl");
+  fs::create_symlink("real/port.zvk", dir_ / "port.zvk");
+  fs::create_symlink(dir_ / "real" / "port.brl", dir_ / "port.brl");
+  doc.m_Inf.m_dWaveHeight = 7.5;
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "port.zvk"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "port.brl"));
+  CBrel_WinDoc reopened(context_);
+  ASSERT_TRUE(reopened.OnOpenDocument(dir_ / "real" / "port.zvk"));
+  EXPECT_EQ(reopened.m_Inf.m_dWaveHeight, 7.5);
+  EXPECT_EQ(reopened.m_Inf.m_nCalcState, 3);  // the pair stayed a pair
+}
+
+// With two programs saving one project, each save used to delete the other's
+// temporary files as leftovers: about half the saves failed "cannot replace".
+TEST_F(DocumentTest, ASaveAnotherProgramIsWritingIsLeftAloneAndReported) {
+  brel::ScriptedUi ui;
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  const std::string zvk = ReadFile(dir_ / "port.zvk");
+  std::optional<brel::StagedFile> other = brel::StagedFile::Create(dir_ / "port.brl");  // being written elsewhere
+  ASSERT_TRUE(other);
+  WriteFile(dir_ / ".port.zvk.Stale1", "left over by a killed save");
+  doc.m_Inf.m_dWaveHeight = 3.0;
+  EXPECT_FALSE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, (dir_ / "port.zvk").string() +
+                                       " は別のウィンドウかプログラムが保存している最中です。しばらくしてから保存し直してください。");
+  EXPECT_EQ(ReadFile(dir_ / "port.zvk"), zvk);
+  int temporaries = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) temporaries += e.path().filename().string().starts_with(".port.brl.");
+  EXPECT_EQ(temporaries, 1);  // the other program's file is still there
+  // Once the other save is done, this one goes through and the leftover goes.
+  ASSERT_TRUE(other->Commit());
+  EXPECT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  EXPECT_FALSE(fs::exists(dir_ / ".port.zvk.Stale1"));
+}
+
 TEST_F(DocumentTest, OpenWithoutCompanionKeepsTerrainAndDropsToStateZero) {
   brel::ScriptedUi ui;
   {
@@ -351,17 +415,17 @@ TEST_F(DocumentTest, CompanionThatCannotBeTakenOpensTheProjectWithAWarning) {
          CCalValue v = d.m_DigitalMap.GetNode(1);
          v.SetDepth(std::nanf(""));
          d.m_DigitalMap.SetNode(1, v);
-       }, [] {}, companion + " は壊れています（a number that must be finite is not）。"},
+       }, [] {}, companion + " は壊れています（数値が有限の値ではありません）。"},
       {"infinite result", [](CBrel_WinDoc& d) {
          CCalValue v = d.m_DigitalMap.GetNode(0);
          v.SetResult(INFINITY);
          d.m_DigitalMap.SetNode(0, v);
-       }, [] {}, companion + " は壊れています（a number that must be finite is not）。"},
+       }, [] {}, companion + " は壊れています（数値が有限の値ではありません）。"},
       {"companion records cut short", [](CBrel_WinDoc&) {}, [&] {
          const std::string all = ReadFile(dir_ / "port.brl");
          WriteFile(dir_ / "port.brl", all.substr(0, all.size() - 36) + all.substr(all.size() - 16));
        },
-       companion + " は壊れています（count runs past the end of the record）。"},
+       companion + " は壊れています（個数が記録の終わりを越えています）。"},
       {"project lost one byte", [](CBrel_WinDoc&) {}, [&] { cutEnd("port.zvk", 1); },
        port + " は壊れています（ファイルの終わりが欠けています）。"},
       {"project lost its stamp", [](CBrel_WinDoc&) {}, [&] { cutEnd("port.zvk", 16); },
@@ -464,6 +528,28 @@ TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
   EXPECT_FALSE(fs::exists(dir_ / "v1.2" / "b.yno"));
   ASSERT_TRUE(doc.SaveAs(dir_ / "v1.2" / "b.zvk"));  // same base: nothing copied onto itself
   EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
+}
+
+// Save As used to leave another project's result table and batch marker beside
+// the new name, and the new project then showed that result as its own.
+TEST_F(DocumentTest, SaveAsClearsSideFilesTheProjectDoesNotHave) {
+  for (const bool titled : {true, false}) {
+    SCOPED_TRACE(titled);
+    fs::create_directories(dir_ / "other");
+    for (const char* name : {"c.KKA", "c.yno", "c.cal"}) WriteFile(dir_ / "other" / name, "another project's");
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    if (titled) {
+      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "a.zvk"));
+      doc.SetPathName((dir_ / "a.zvk").string());
+      WriteFile(dir_ / "a.cal", "own input");
+    }
+    ASSERT_TRUE(doc.SaveAs(dir_ / "other" / "c.zvk"));
+    EXPECT_FALSE(fs::exists(brel::ResolveNoCase(dir_ / "other" / "c.kka")));
+    EXPECT_FALSE(fs::exists(dir_ / "other" / "c.yno"));
+    EXPECT_EQ(ReadFile(dir_ / "other" / "c.cal"), titled ? "own input" : "");
+    fs::remove_all(dir_ / "other");
+  }
 }
 
 TEST_F(DocumentTest, NewDocumentTakesTheStartupDefaultsItShould) {

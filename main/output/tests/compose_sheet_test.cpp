@@ -425,6 +425,29 @@ TEST(PlotPieces, CalculationAreaGridThroughTheAreaFrame) {
   }
 }
 
+// Printing used to write the plot file that an open export of another project
+// was about to convert: the export then wrote the printed drawing as its own.
+TEST(PlotPieces, PrintingWaitsForAnExportHoldingThePlotFile) {
+  auto project = SmallProject();
+  const std::filesystem::path dir = TestFolder();
+  std::filesystem::create_directories(dir);
+  std::ofstream(PlotFilePath(dir), std::ios::binary) << "the export's drawing";
+  ScriptedUi ui;
+  PlotOffset offset;
+  PlotPage page;
+  {
+    const PlotFileLock exporting(dir);
+    ASSERT_TRUE(exporting.held());
+    EXPECT_EQ(WritePrintedPlotFile(project->doc, {dir, "", 0.0}, offset, page), -1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "他の図面出力が終わるまでお待ちください。");
+    std::ifstream in(PlotFilePath(dir), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the export's drawing");
+  }
+  EXPECT_EQ(WritePrintedPlotFile(project->doc, {dir, "", 0.0}, offset, page), 0);
+  EXPECT_EQ(ui.messages().size(), 1u);
+}
+
 // Counts of 2 147 483 647 used to loop for ever composing the sheet; the lines
 // of such a grid are those of a grid just large enough to cover the sheet.
 TEST(PlotPieces, HugeAreaGridPlotsOnlyTheLinesOnTheSheet) {
