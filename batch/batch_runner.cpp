@@ -173,12 +173,7 @@ void CBatchRunner::RunNextBatchEntry() {
   if (!out) return StopBefore(k, "YNO：ファイル作成に失敗しました", "YNO");
 
   SolverParamBlock block = entry.data.conditions;
-  block.dataDirectory = directory.c_str();
-  block.dataDirectoryLength = static_cast<std::int32_t>(directory.size());
-  block.baseName = name.c_str();
-  block.baseNameLength = static_cast<std::int32_t>(name.size());
-  block.startupDirectory = startup.c_str();
-  block.startupDirectoryLength = static_cast<std::int32_t>(startup.size());
+  SetRunPaths(block, directory, name, startup);
   block.quietEnd = 1;
 
   entries_[static_cast<std::size_t>(k)].done = 1;

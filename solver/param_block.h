@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 
@@ -43,3 +44,15 @@ struct SolverParamBlock {
 BREL_SOLVER_EXPORT int IRGBRELT(const SolverParamBlock* block);
 BREL_SOLVER_EXPORT int IRGBRELH(const SolverParamBlock* block);
 BREL_SOLVER_EXPORT int REGBREL(const SolverParamBlock* block);
+
+// Points a record's three paths, with their lengths, at strings that must
+// outlive every use of the record.
+inline void SetRunPaths(SolverParamBlock& block, const std::string& dataDirectory, const std::string& baseName,
+                        const std::string& startupDirectory) {
+  block.dataDirectory = dataDirectory.c_str();
+  block.dataDirectoryLength = static_cast<std::int32_t>(dataDirectory.size());
+  block.baseName = baseName.c_str();
+  block.baseNameLength = static_cast<std::int32_t>(baseName.size());
+  block.startupDirectory = startupDirectory.c_str();
+  block.startupDirectoryLength = static_cast<std::int32_t>(startupDirectory.size());
+}

@@ -67,9 +67,7 @@ CSolverThreadWnd::CSolverThreadWnd(const SolverParamBlock& source, const SolverE
   run_->name = copy(source.baseName, source.baseNameLength);
   run_->startup = copy(source.startupDirectory, source.startupDirectoryLength);
   run_->record = source;
-  run_->record.dataDirectory = run_->directory.c_str();
-  run_->record.baseName = run_->name.c_str();
-  run_->record.startupDirectory = run_->startup.c_str();
+  SetRunPaths(run_->record, run_->directory, run_->name, run_->startup);
 }
 
 namespace {
@@ -359,12 +357,7 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
 
   const CBrel_Inf& inf = doc_.m_Inf;
   SolverParamBlock record{};
-  record.dataDirectory = directory.c_str();
-  record.dataDirectoryLength = static_cast<std::int32_t>(directory.size());
-  record.baseName = name.c_str();
-  record.baseNameLength = static_cast<std::int32_t>(name.size());
-  record.startupDirectory = startup.c_str();
-  record.startupDirectoryLength = static_cast<std::int32_t>(startup.size());
+  SetRunPaths(record, directory, name, startup);
   record.gridRows = doc_.m_DigitalMap.GetRowCount();
   record.gridColumns = doc_.m_DigitalMap.GetColumnCount();
   record.caseCount = 1;

@@ -45,12 +45,7 @@ std::optional<Job> Job::FromCal(const std::filesystem::path& input, const Overri
 
 SolverParamBlock Job::Block() const {
   SolverParamBlock b = block_;
-  b.dataDirectory = dataDirectory_.c_str();
-  b.dataDirectoryLength = static_cast<std::int32_t>(dataDirectory_.size());
-  b.baseName = baseName_.c_str();
-  b.baseNameLength = static_cast<std::int32_t>(baseName_.size());
-  b.startupDirectory = startupDirectory_.c_str();
-  b.startupDirectoryLength = static_cast<std::int32_t>(startupDirectory_.size());
+  SetRunPaths(b, dataDirectory_, baseName_, startupDirectory_);
   return b;
 }
 
