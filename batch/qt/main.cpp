@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "batch/linked_solvers.h"
+#include "main/compute/linked_solvers.h"
 #include "batch/qt/brelren_window.h"
 #include "platform/files.h"
 #include "platform/qt/qt_translation.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_runner.h"
-#include "batch/linked_solvers.h"
+#include "main/compute/linked_solvers.h"
 #include "batch/tests/batch_support.h"
 #include "main/compute/wave_computation.h"
 #include "main/compute/wave_formulas.h"

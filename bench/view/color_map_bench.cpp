@@ -2,12 +2,8 @@
 // node grid drawn into a 1600 × 1000 back buffer, as panning redraws it.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <utility>
-#include <vector>
-
+#include "bench/view/view_scene.h"
 #include "main/view/color_contour_map_screen.h"
-#include "main/view/tests/view_fixture.h"
 #include "platform/recording_canvas.h"
 
 #ifdef BREL_BENCH_QT_CANVAS
@@ -16,34 +12,8 @@
 
 namespace {
 
-constexpr int kNodes = 500;
-constexpr double kPitch = 10.0;
-constexpr int kWidth = 1600, kHeight = 1000;
-
-// The grid of the view tests' fixture: a smooth field with blocks of land cells.
-struct Scene : ViewFixture {
-  Scene(double scale, double frameAngle) : ViewFixture(kWidth, kHeight, scale) {
-    std::vector<std::vector<double>> values(kNodes, std::vector<double>(kNodes));
-    std::vector<std::pair<int, int>> land;
-    for (int r = 0; r < kNodes; ++r) {
-      for (int c = 0; c < kNodes; ++c) {
-        values[r][c] = 1.0 + 0.9 * std::sin(r * 0.05) * std::cos(c * 0.03);
-        if (r + 1 < kNodes && c + 1 < kNodes && (r / 50 + c / 50) % 7 == 3) land.emplace_back(r, c);
-      }
-    }
-    MakeGrid(values, kPitch, land);
-    doc.m_Inf.m_nCalcState = 3;
-    doc.m_ResultContPara[0].SetColorMin(0.0);
-    doc.m_ResultContPara[0].SetColorMax(2.0);
-    view.frame.SetOrigin(kNodes * kPitch / 2, kNodes * kPitch / 2);
-    view.frame.SetAngle(frameAngle);
-    view.scrollX = 15000 - kWidth / 2;
-    view.scrollY = 15000 - kHeight / 2;
-  }
-};
-
 void Run(benchmark::State& state, double scale, double frameAngle) {
-  Scene scene(scale, frameAngle);
+  ViewScene scene(scale, frameAngle);
 #ifdef BREL_BENCH_QT_CANVAS
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   brel::QtRasterCanvas canvas(image);

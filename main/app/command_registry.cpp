@@ -1,5 +1,10 @@
 #include "main/app/command_registry.h"
 
+#include <exception>
+
+#include "main/app/command_table.h"
+#include "main/app/view_widget.h"
+
 void CommandRegistry::Bind(const std::string& name, Handler run, Predicate enabled, Predicate checked) {
   bindings_[name] = Binding{std::move(run), std::move(enabled), std::move(checked)};
 }
@@ -41,6 +46,22 @@ bool CommandRegistry::IsChecked(const std::string& name, const CommandContext& c
 
 bool CommandRegistry::Run(const std::string& name, CommandContext& context) const {
   if (!IsEnabled(name, context)) return false;
-  Find(name)->run(context);
+  std::string detail;
+  try {
+    Find(name)->run(context);
+    return true;
+  } catch (const std::exception& e) {
+    detail = e.what();
+  } catch (...) {
+    detail = "不明なエラー";
+  }
+  // Nothing escapes a command into the event loop: the command is named, the
+  // view's mode ends, and the document stays open with its changes.
+  const CommandInfo* command = FindCommand(name);
+  const std::string operation = command ? CommandTip(*command) : name;
+  if (context.view)
+    context.view->editor().Abandon(operation, detail);
+  else
+    ReportAbandoned(operation, detail);
   return true;
 }

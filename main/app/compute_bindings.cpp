@@ -6,7 +6,7 @@
 #include "main/app/command_registry.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
-#include "main/compute/calc_commands.h"
+#include "main/edit/calc_commands.h"
 #include "main/compute/wave_computation.h"
 #include "main/shell/startup.h"
 

@@ -1,7 +1,6 @@
 #include "main/app/edit_wiring.h"
 
 #include <QMenu>
-#include <QPainter>
 
 #include <memory>
 
@@ -22,13 +21,17 @@ class QtEditPort : public EditPort {
  public:
   explicit QtEditPort(CBrel_WinView& view) : view_(view) {}
 
-  // A change of the model shows in every window of the project.
+  // A change of the model shows in every window of the project; the others
+  // drop what they had picked of elements that are gone.
   void Redraw() override {
-    for (CBrel_WinView* v : view_.document().views()) v->Redraw();
+    for (CBrel_WinView* v : view_.document().views()) {
+      if (v != &view_) v->editor().RecheckPicks();
+      v->Redraw();
+    }
   }
-  // The feedback is part of the screen picture (the paint's last layers).
+  // Picks and selections change how the model is drawn too.
   void RefreshFeedback() override { view_.Redraw(); }
-  void RefreshDragRect() override { view_.RedrawOverlay(); }
+  void RefreshOverlay() override { view_.RedrawOverlay(); }
   void SetPrompt(const std::string& text) override {
     if (view_.frame().ActiveView() == &view_) view_.frame().SetPrompt(Q(text));
   }
@@ -82,25 +85,6 @@ unsigned EditKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
   if (keys & Qt::ShiftModifier) flags |= kKeyShift;
   if (keys & Qt::ControlModifier) flags |= kKeyControl;
   return flags;
-}
-
-namespace {
-
-void PaintDragRect(CBrel_WinView& view, QImage& screen) {
-  if (!view.editor().controller().DragRectShown()) return;
-  const ViewRect& r = view.state().m_rcDragLast;
-  QPainter painter(&screen);
-  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter.setPen(QPen(Qt::white, 1));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
-}
-
-}  // namespace
-
-void AttachEditController(CBrel_WinView& view) {
-  view.SetOverlayPainter(PaintDragRect);
-  RefreshEditPrompt(view);
 }
 
 void RefreshEditPrompt(CBrel_WinView& view) { view.editor().controller().Refresh(); }

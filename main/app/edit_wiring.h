@@ -18,9 +18,6 @@ EditDialogs ElementDialogs(CBrel_WinView& view);
 // Windows-style key flags of a mouse event.
 unsigned EditKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys);
 
-// Lets the view draw its drag rectangle and shows the prompt of its mode (once,
-// when the view is made).
-void AttachEditController(CBrel_WinView& view);
 // Shows the prompt and cursor of the view's current mode.
 void RefreshEditPrompt(CBrel_WinView& view);
 

@@ -363,7 +363,7 @@ QString CMainFrame::PaneText(const std::string& pane) const {
 
 CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
   auto* view = new CBrel_WinView(*this, document);
-  AttachEditController(*view);
+  RefreshEditPrompt(*view);
   auto* child = new CChildFrame(*this, view);
   mdi_->addSubWindow(child);
   // Once the window has gone: while it is being destroyed it is still listed in

@@ -5,7 +5,8 @@
 #include <QPixmap>
 
 #include <cmath>
-#include <numbers>
+
+#include "platform/numbers.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void Wave(QPainter& p, double left, double right, double y, const QColor& color)
 void ArcArrow(QPainter& p, const QRectF& ring, double start, double span, const QColor& color) {
   Use(p, color);
   p.drawArc(ring, static_cast<int>(start * 16), static_cast<int>(span * 16));
-  const double end = (start + span) * std::numbers::pi / 180;
+  const double end = brel::Radians(start + span);
   const QPointF at(ring.center().x() + ring.width() / 2 * std::cos(end),
                    ring.center().y() - ring.height() / 2 * std::sin(end));
   const QPointF ahead = span > 0 ? QPointF(-std::sin(end), -std::cos(end)) : QPointF(std::sin(end), std::cos(end));

@@ -10,11 +10,10 @@
 #include "main/app/app_document.h"
 #include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
-#include "main/app/view_paint.h"
 #include "main/app/dialogs/digitizer_dialogs.h"
 #include "main/app/edit_wiring.h"
 #include "main/shell/startup.h"
-#include "batch/linked_solvers.h"
+#include "main/compute/linked_solvers.h"
 #include "main/view/view_commands.h"
 
 namespace {
@@ -91,13 +90,12 @@ void CBrel_WinView::OnInitialUpdate() {
 }
 
 void CBrel_WinView::Redraw() {
-  modelDirty_ = true;
-  overlayDirty_ = true;
+  buffer_.Redraw();
   SchedulePaint();
 }
 
 void CBrel_WinView::RedrawOverlay() {
-  overlayDirty_ = true;
+  buffer_.RedrawOverlay();
   SchedulePaint();
 }
 
@@ -124,29 +122,12 @@ void CBrel_WinView::UpdateScrollRanges() {
   verticalScrollBar()->setRange(0, std::max(0, kCanvasUnits - state().clientHeight));
 }
 
-void CBrel_WinView::PaintModel() {
-  if (model_.size() != QSize(state().clientWidth, state().clientHeight))
-    model_ = QImage(std::max(1, state().clientWidth), std::max(1, state().clientHeight), QImage::Format_RGB32);
-  PaintScreenLayers(*this, model_);
-  modelDirty_ = false;
-}
-
-void CBrel_WinView::PaintOverlay() {
-  screen_ = model_.copy();
-  if (overlay_) overlay_(*this, screen_);
-  overlayDirty_ = false;
-}
-
-void CBrel_WinView::PaintPending() {
-  if (modelDirty_ || model_.size() != QSize(std::max(1, state().clientWidth), std::max(1, state().clientHeight)))
-    PaintModel();
-  if (overlayDirty_ || screen_.size() != model_.size()) PaintOverlay();
-}
+void CBrel_WinView::PaintPending() { buffer_.Paint(doc(), state()); }
 
 void CBrel_WinView::paintEvent(QPaintEvent*) {
-  PaintPending();
+  const QImage& picture = buffer_.Paint(doc(), state());
   QPainter painter(viewport());
-  painter.drawImage(0, 0, screen_);
+  painter.drawImage(0, 0, picture);
 }
 
 void CBrel_WinView::resizeEvent(QResizeEvent* event) {

@@ -1,12 +1,13 @@
 // The main view: a scrolling window over the 30000 x 30000 logical canvas that
 // shows one project. It owns the view's logic (ViewEditor: the view state, the
 // edit controller, the digitizer reading, the wave computation), hands it the
-// mouse, and paints through a back buffer of the client size:
-// - the screen picture (the layers in their fixed order, the edit feedback but
-//   the drag rectangle among them) is rebuilt only when something marked it
-//   dirty (Redraw);
-// - the drag rectangle is drawn over a copy of it and rebuilt alone
-//   (RedrawOverlay), e.g. on mouse moves.
+// mouse, and paints through a layered back buffer of the client size:
+// - the results (colour map, land fill), repainted only when the view, the
+//   results or the colours differ from their last painting;
+// - the model over them, repainted on Redraw;
+// - the overlay (edit feedback: rubber lines and polygons, marks, the drag
+//   rectangle) over the model, repainted alone on RedrawOverlay, e.g. on mouse
+//   moves.
 // Redraw requests only set flags; one short timer paints.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "main/app/view_paint.h"
 #include "main/edit/view_editor.h"
 
 class AppDocument;
@@ -29,9 +31,6 @@ class QPainter;
 class CBrel_WinView : public QAbstractScrollArea {
 
  public:
-  // Draws the edit feedback over the screen picture.
-  using OverlayPainter = std::function<void(CBrel_WinView& view, QImage& screen)>;
-
   enum class CursorKind { Arrow, Zoom };
 
   CBrel_WinView(CMainFrame& frame, std::shared_ptr<AppDocument> document, QWidget* parent = nullptr);
@@ -59,7 +58,6 @@ class CBrel_WinView : public QAbstractScrollArea {
   // Fits the whole model into the window and scrolls there.
   void FitAllAndScroll();
 
-  void SetOverlayPainter(OverlayPainter painter) { overlay_ = std::move(painter); }
   void SetCursorKind(CursorKind kind);
 
   // The wave computation of this view: writes the solver input, runs a solver
@@ -70,7 +68,7 @@ class CBrel_WinView : public QAbstractScrollArea {
   std::function<void()> DigitizerNotifier();
 
   // The screen picture as last painted (back buffer with the overlay).
-  const QImage& screen() const { return screen_; }
+  const QImage& screen() const { return buffer_.screen(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -85,8 +83,6 @@ class CBrel_WinView : public QAbstractScrollArea {
   // The client point of a mouse event, remembered in the state and shown in
   // the coordinate pane.
   QPoint Client(QMouseEvent* event);
-  void PaintModel();
-  void PaintOverlay();
   void SchedulePaint();
 
   CMainFrame& frame_;
@@ -94,11 +90,7 @@ class CBrel_WinView : public QAbstractScrollArea {
   std::unique_ptr<EditPort> port_;
   std::unique_ptr<DigitizerRelay> digitizerRelay_;  // outlives the reading, whose reader ends first
   std::unique_ptr<ViewEditor> editor_;
-  OverlayPainter overlay_;
-  QImage model_;   // the layers
-  QImage screen_;  // the layers with the overlay
-  bool modelDirty_ = true;
-  bool overlayDirty_ = true;
+  LayeredBackBuffer buffer_;
   bool syncingScroll_ = false;
   QTimer paintTimer_;
 };

@@ -14,6 +14,7 @@
 #include "main/compute/depth_interp.h"
 #include "main/compute/depth_stages.h"
 #include "main/model/geometry.h"
+#include "platform/numbers.h"
 
 namespace brel::depth {
 
@@ -35,10 +36,10 @@ const FamilyShape kShapes[8] = {
     {0.0, false, 1.0, {0, 1, 0}, {1, 0, 0}},                                  // columns
     {45.0, true, kSqrt2, {1, 1, 0}, {0, 1, 1}},                               // diagonal A
     {45.0, false, kSqrt2, {0, 1, 1}, {1, 1, 0}},                              // diagonal B
-    {std::atan(0.5) * 180.0 / kPi, true, kSqrt5, {2, 1, 0}, {0, 2, 1}},       // slope A
-    {std::atan(0.5) * 180.0 / kPi, false, kSqrt5, {0, 2, 1}, {2, 1, 0}},      // slope B
-    {std::atan(2.0) * 180.0 / kPi, true, kSqrt5, {1, 2, 0}, {0, 1, 2}},       // slope C
-    {std::atan(2.0) * 180.0 / kPi, false, kSqrt5, {0, 1, 2}, {1, 2, 0}},      // slope D
+    {brel::Degrees(std::atan(0.5)), true, kSqrt5, {2, 1, 0}, {0, 2, 1}},       // slope A
+    {brel::Degrees(std::atan(0.5)), false, kSqrt5, {0, 2, 1}, {2, 1, 0}},      // slope B
+    {brel::Degrees(std::atan(2.0)), true, kSqrt5, {1, 2, 0}, {0, 1, 2}},       // slope C
+    {brel::Degrees(std::atan(2.0)), false, kSqrt5, {0, 1, 2}, {1, 2, 0}},      // slope D
 };
 
 // One family laid over the area.

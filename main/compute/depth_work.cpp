@@ -10,7 +10,7 @@
 namespace brel::depth {
 
 Frame::Frame(double originX, double originY, double angleDegrees) : ox(originX), oy(originY) {
-  double a = angleDegrees * kPi / 180.0;
+  double a = brel::Radians(angleDegrees);
   c = std::cos(a);
   s = std::sin(a);
   cb = std::cos(-a);
@@ -42,8 +42,8 @@ DepthArea::DepthArea(int areaNx, int areaNy, double ox, double oy, double p, dou
       originY(oy),
       rotation(rot),
       alpha(-rot),
-      cosR(std::cos(rot * kPi / 180.0)),
-      sinR(std::sin(rot * kPi / 180.0)),
+      cosR(std::cos(brel::Radians(rot))),
+      sinR(std::sin(brel::Radians(rot))),
       frame(ox, oy, -rot) {
   if (edges) AreaToModel(p, 0.0, originX, originY);
   frame.ToFrame(originX, originY, umin, vmax);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/numbers.h"
+
 namespace brel::depth {
 
 // Elevation grid markers; tested against +-9990 wherever a stage reads them.
@@ -18,7 +20,6 @@ constexpr double kLand = -9999.0;
 inline bool IsUnknown(double e) { return e > 9990.0; }
 inline bool IsLand(double e) { return e < -9990.0; }
 
-constexpr double kPi = 3.14159265358979323846;
 
 inline double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 

@@ -45,7 +45,7 @@ struct ImportedProject {
 };
 
 void Require(bool ok) {
-  if (!ok) throw ArchiveError("archive holds impossible values");
+  if (!ok) throw ArchiveError("アーカイブにあり得ない値があります");
 }
 
 std::int32_t Int(CArchive& ar) {

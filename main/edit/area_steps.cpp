@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -11,10 +10,11 @@
 #include "main/output/contour_pick.h"
 #include "main/output/contour_trace.h"
 #include "platform/ui.h"
+#include "platform/numbers.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using brel::kPi;
 
 int ValueKind(const CBrel_WinDoc& doc) { return doc.m_Inf.m_nValueKind == 0 ? 0 : 1; }
 
@@ -133,7 +133,7 @@ void UndoSelection(EditContext& c, int mode) {
 
 CPointD ToAreaFrame(const CBrel_WinDoc& doc, double x, double y) {
   CPointD origin = AreaOrigin(doc);
-  double a = -doc.m_Inf.m_dAreaRotation * kPi / 180.0;
+  double a = brel::Radians(-doc.m_Inf.m_dAreaRotation);
   CPointD out;
   WorldToPaper(x, y, origin.x, origin.y, std::cos(a), std::sin(a), 1.0, 0.0, 0.0, out.x, out.y);
   return out;

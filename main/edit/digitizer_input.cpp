@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "main/model/geometry.h"
+#include "platform/numbers.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 }
 
 void CDigitizerCalib::Get(CPointD& mapRef, CPointD& tabletRef, double& angle, int& scale) const {
@@ -31,14 +31,14 @@ CPointD TabletToModel(const CDigitizerCalib& calib, double x, double y) {
   // 0.1 mm to mm to m, times the map scale.
   double dx = (x - t.x) * 0.1 * 0.001 * scale;
   double dy = (y - t.y) * 0.1 * 0.001 * scale;
-  double a = -angle * kPi / 180.0;
+  double a = brel::Radians(-angle);
   double outX = 0.0, outY = 0.0;
   WorldToPaper(dx, dy, 0.0, 0.0, std::cos(a), std::sin(a), 1.0, s.x, s.y, outX, outY);
   return CPointD(RoundToDecimals(outX, 3), RoundToDecimals(outY, 3));
 }
 
 double HorizontalLineAngle(const CPointD& left, const CPointD& right) {
-  return std::atan2(left.x - right.x, left.y - right.y) * 180.0 / kPi + 90.0;
+  return brel::Degrees(std::atan2(left.x - right.x, left.y - right.y)) + 90.0;
 }
 
 CDigitizerSetup::CDigitizerSetup(DigitizerPort& port, std::function<void()> notify)

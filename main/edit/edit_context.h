@@ -10,6 +10,7 @@
 
 #include "main/edit/element_dialogs.h"
 #include "main/model/document.h"
+#include "main/model/model_edits.h"
 #include "main/view/view_state.h"
 
 // Windows-style key flags of a mouse event.
@@ -29,11 +30,12 @@ class EditPort {
   virtual ~EditPort() = default;
   // The whole view is repainted (the model changed, or marks must go).
   virtual void Redraw() = 0;
-  // Only the edit feedback changed: picks, selections, rubber lines, placed
-  // marks.
+  // The edit feedback changed and the model's look with it: picks,
+  // selections, placed marks (the results stay as they are).
   virtual void RefreshFeedback() = 0;
-  // Only the drag rectangle changed.
-  virtual void RefreshDragRect() = 0;
+  // Only what follows the mouse changed: a rubber line, a polygon's cursor
+  // edge, the drag rectangle.
+  virtual void RefreshOverlay() = 0;
   virtual void SetPrompt(const std::string& text) = 0;
   virtual void SetCursor(EditCursor cursor) = 0;
   // The height pop-up of a Ctrl+click, shown near the client point.
@@ -78,24 +80,11 @@ struct EditContext {
   }
 };
 
-inline constexpr double kUnknownHeight = 99999.999;
 // A distance within which a computed point reuses an existing one.
 inline constexpr double kSamePointDistance = 0.1;
 
 // A computed or clicked position as points are stored: 3 decimals.
 CPointD RoundedPoint(double x, double y);
-// A survey point made by editing: state 0, ground height 0.0, name "aaa".
-int AddEditPoint(CBrel_WinDoc& doc, double x, double y);
-// A plain line element between two survey points, every attribute 0.
-int AddPlainLine(CBrel_WinDoc& doc, int a, int b);
-// Moves a survey point; the ends of its line elements follow.
-void MoveSurveyPoint(CBrel_WinDoc& doc, int point, double x, double y);
-// A terrain or auxiliary line in ground-height mode, or a depth line.
-bool IsHeightGiving(const CLineZokusei& line);
-// The point's ground height when a line in its attached list gives heights, else
-// kUnknownHeight.
-double KnownHeight(const CBrel_WinDoc& doc, int point);
-inline bool HeightKnown(double h) { return h < 99999.0; }
 // Adds a computed point and asks whether to keep it; a kept point marks the
 // document modified, a refused one is removed again. Occupied, with nothing
 // added or asked, when a point lies within kSamePointDistance already.
@@ -105,19 +94,6 @@ Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* captio
 // lies within 0.1 m; the document is marked modified. The new slot, or -1.
 int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y);
 
-// A run of connected line elements: its line elements in order from the first,
-// and its survey points from the first line's start end P0 to the run's far end.
-struct LineRun {
-  std::vector<int> lines;
-  std::vector<int> points;
-};
-// Walks from line `first` away from its end `p0` through points with exactly two
-// attached lines until line `last` is appended, or a point branches or ends the
-// network. False, with nothing to use, when the walk came back round a ring to
-// `first` (or the attached-line lists do not describe the lines).
-bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run);
-// The other end of a line element than `point`.
-int OtherEnd(const CLineZokusei& line, int point);
 
 // The selection flags sized to their table's slot count and cleared.
 void PrepareLineFlags(EditContext& c);

@@ -165,7 +165,7 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
         port_.SetPrompt(StatusPrompt());  // the mesh count follows the drag
       }
       view_.m_rcDragLast = Normalized(r);
-      port_.RefreshDragRect();
+      port_.RefreshOverlay();
       break;
     }
     case RubberBand::kFromFirstPoint:
@@ -173,7 +173,7 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
       [[fallthrough]];
     case RubberBand::kMeasure:
       view_.m_ptRubberEnd = CPointD(view_.m_dMouseX, view_.m_dMouseY);
-      port_.RefreshFeedback();
+      port_.RefreshOverlay();
       break;
     case RubberBand::kAveragePolygon:
     case RubberBand::kAreaPolygon: {
@@ -182,7 +182,7 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
       if (!polygon || polygon->GetCount() == 0) break;
       CPointD& cursor = average ? view_.m_ptAverageCursor : view_.m_ptAreaCursor;
       view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, cursor.x, cursor.y);
-      port_.RefreshFeedback();
+      port_.RefreshOverlay();
       break;
     }
     case RubberBand::kNone:
@@ -240,7 +240,7 @@ void EditController::Release(ReleaseRule rule, bool dragged) {
 
 void EditController::EndDrag() {
   view_.m_rcDragLast = ViewRect{};
-  port_.RefreshDragRect();
+  port_.RefreshOverlay();
 }
 
 void EditController::ScrollToCentre() {

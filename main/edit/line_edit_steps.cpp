@@ -3,12 +3,12 @@
 #include "main/edit/edit_modes.h"
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "main/edit/line_steps.h"
 #include "main/model/geometry.h"
 #include "platform/ui.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -282,7 +282,7 @@ void OnClickRotateLine(EditContext& c, double lx, double ly) {
   double f = RoundToDecimals(t, 0);
   double ox = 0.0, oy = 0.0, nx = 0.0, ny = 0.0;
   frame.GetOrigin(ox, oy);
-  double r = -f * std::numbers::pi / 180.0;
+  double r = brel::Radians(-f);
   WorldToPaper(ox, oy, centre.x, centre.y, std::cos(r), std::sin(r), 1.0, centre.x, centre.y, nx, ny);
   frame.SetOrigin(nx, ny);
   if (a < 0.0)

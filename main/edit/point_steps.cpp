@@ -2,13 +2,13 @@
 
 #include "main/edit/edit_modes.h"
 #include <cmath>
-#include <numbers>
 #include <set>
 #include <vector>
 
 #include "main/edit/line_steps.h"
 #include "main/model/geometry.h"
 #include "platform/ui.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ void OnClickAngleDistance(EditContext& c, double x, double y) {
   while (c.dialogs.angleDistance && c.dialogs.angleDistance(input)) {
     CPointD p = c.PointAt(c.view.m_nPickPoint);
     double qx = p.x + input.m_dDistance * std::cos(theta), qy = p.y + input.m_dDistance * std::sin(theta);
-    double a = input.m_dAngle * std::numbers::pi / 180.0;
+    double a = brel::Radians(input.m_dAngle);
     double nx = 0.0, ny = 0.0;
     WorldToPaper(qx, qy, p.x, p.y, std::cos(a), std::sin(a), 1.0, p.x, p.y, nx, ny);
     if (OfferPoint(c, RoundedPoint(nx, ny), "新しい測点要素を追加します。", "角度・距離指定") == Offer::kTaken) break;

@@ -331,7 +331,7 @@ class DxfParser {
     if (start > end) end += 360.0;
     Run run;
     for (double a : {start, (start + end) / 2.0, end}) {
-      double rad = a * 3.141592653589793 / 180.0;
+      double rad = brel::Radians(a);
       run.points.push_back(ImportedPosition(v[0] + v[2] * std::cos(rad), v[1] + v[2] * std::sin(rad), factor_));
     }
     AddRun(std::move(run));

@@ -20,6 +20,12 @@ std::string OperationName(int mode) {
 
 }  // namespace
 
+void ReportAbandoned(const std::string& operation, const std::string& detail) {
+  brel::ShowMessage(brel::Format("%sの処理中にエラーが発生したため、操作を中止しました。\n(%s)", operation.c_str(),
+                                 detail.c_str()),
+                    "エラー", brel::MsgButtons::Ok, brel::MsgIcon::Error);
+}
+
 ViewEditor::ViewEditor(CBrel_WinDoc& doc, EditPort& port, EditDialogs dialogs, std::filesystem::path startupDirectory,
                        SolverEntries solvers)
     : doc_(doc),
@@ -30,11 +36,26 @@ ViewEditor::ViewEditor(CBrel_WinDoc& doc, EditPort& port, EditDialogs dialogs, s
 
 ViewEditor::~ViewEditor() = default;
 
+void ViewEditor::RecheckPicks() {
+  const auto point = [this](int i) {
+    return i < 0 || (i < doc_.m_Sokuten.GetCapacity() && doc_.m_Sokuten.GetAt(i).GetState() >= 0);
+  };
+  const auto line = [this](int i) {
+    return i < 0 || (i < doc_.m_Line.GetCapacity() && doc_.m_Line.GetAt(i).GetState() >= 0);
+  };
+  const ViewState& s = state_;
+  if (point(s.m_nFirstPoint) && point(s.m_nSecondPoint) && point(s.m_nPickPoint) && point(s.m_nDigitizerPrevPoint) &&
+      line(s.m_nPickLine) && s.m_nFillBaseNode < doc_.m_DigitalMap.GetNodeCount())
+    return;
+  controller_.Reset();
+}
+
 template <class Step>
 void ViewEditor::Guarded(const char* what, Step&& step) {
   const std::string operation = what ? std::string(what) : OperationName(state_.m_nEditMode);
   std::string detail;
   try {
+    RecheckPicks();
     step();
     return;
   } catch (const std::exception& e) {
@@ -42,12 +63,13 @@ void ViewEditor::Guarded(const char* what, Step&& step) {
   } catch (...) {
     detail = "不明なエラー";
   }
-  // The document keeps what the step changed before it failed, so it can still
-  // be saved; only the mode and what it had picked are dropped.
+  Abandon(operation, detail);
+}
+
+void ViewEditor::Abandon(const std::string& operation, const std::string& detail) {
+  // Only the mode and what it had picked are dropped.
   controller_.Reset();
-  brel::ShowMessage(brel::Format("%sの処理中にエラーが発生したため、操作を中止しました。\n(%s)", operation.c_str(),
-                                 detail.c_str()),
-                    "エラー", brel::MsgButtons::Ok, brel::MsgIcon::Error);
+  ReportAbandoned(operation, detail);
 }
 
 void ViewEditor::LeftDown(unsigned keys, int x, int y) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "main/compute/solver_entries.h"
@@ -15,6 +16,9 @@
 #include "main/view/view_state.h"
 
 class CWaveComputation;
+
+// Tells the user that `operation` failed and was abandoned (`detail` says how).
+void ReportAbandoned(const std::string& operation, const std::string& detail);
 
 class ViewEditor {
  public:
@@ -53,6 +57,16 @@ class ViewEditor {
   void DigitizerData();
   // A reading goes on only in its own modes: true when one ended now.
   bool StopDigitizerOutsideItsModes();
+
+  // Another window of the project changed the model: a pick of an element that
+  // is gone (a point, a line, the digitizer's chain point, the fill's base node)
+  // ends the mode it belongs to, so no step reaches a freed slot. Every mouse
+  // event and command checks first, too.
+  void RecheckPicks();
+
+  // What escaped a step or command of `operation`: the mode ends with a
+  // message. The document keeps what was done before, so it can still be saved.
+  void Abandon(const std::string& operation, const std::string& detail);
 
   // Before an archive is read over the project: no mode, and no reading.
   void BeginArchiveRead();

@@ -43,7 +43,7 @@ void CArchive::Put(std::uint64_t bits, int width) {
 
 std::uint64_t CArchive::Take(int width) {
   RequireLoading();
-  if (Remaining() < static_cast<std::size_t>(width)) throw ArchiveError("record ends before its last field");
+  if (Remaining() < static_cast<std::size_t>(width)) throw ArchiveError("記録が最後の項目の前で終わっています");
   std::uint64_t bits = 0;
   for (int i = 0; i < width; ++i)
     bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
@@ -71,12 +71,12 @@ CArchive& CArchive::operator>>(double& v) {
 }
 
 void CArchive::CheckFinite(double v) const {
-  if (refuseNonFinite_ && !std::isfinite(v)) throw ArchiveError("a number that must be finite is not");
+  if (refuseNonFinite_ && !std::isfinite(v)) throw ArchiveError("数値が有限の値ではありません");
 }
 
 CArchive& CArchive::operator<<(const brel::Cp932String& s) {
   const std::size_t n = s.size();
-  if (n > std::numeric_limits<std::uint32_t>::max()) throw ArchiveError("text too long for a record");
+  if (n > std::numeric_limits<std::uint32_t>::max()) throw ArchiveError("文字列が長すぎて記録できません");
   if (n < 255) {
     Put(n, 1);
   } else if (n < 65534) {
@@ -109,14 +109,14 @@ void CArchive::WriteBytes(const std::string& bytes) {
 
 std::string CArchive::ReadBytes(std::size_t count) {
   RequireLoading();
-  if (count > Remaining()) throw ArchiveError("length runs past the end of the record");
+  if (count > Remaining()) throw ArchiveError("長さが記録の終わりを越えています");
   std::string out = bytes_.substr(pos_, count);
   pos_ += count;
   return out;
 }
 
 void CArchive::CheckCount(std::int64_t count, std::size_t bytesPerItem) const {
-  if (count < 0) throw ArchiveError("negative count in record");
+  if (count < 0) throw ArchiveError("記録の個数が負です");
   if (bytesPerItem != 0 && static_cast<std::uint64_t>(count) > Remaining() / bytesPerItem)
-    throw ArchiveError("count runs past the end of the record");
+    throw ArchiveError("個数が記録の終わりを越えています");
 }

@@ -1,13 +1,13 @@
 #include "main/model/area_polygon.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "main/model/geometry.h"
+#include "platform/numbers.h"
 
 AreaPolygonTest::AreaPolygonTest(const CPointD& origin, double angle, const CPointList* polygon)
     : polygon_(polygon), origin_(origin) {
-  const double theta = -angle * std::numbers::pi / 180.0;
+  const double theta = brel::Radians(-angle);
   c_ = std::cos(theta);
   s_ = std::sin(theta);
   if (polygon == nullptr || polygon->GetCount() == 0) return;

@@ -317,8 +317,8 @@ void CContGroup::Serialize(CArchive& ar, int schema) {
   // Each polyline record takes at least its count and level.
   ar.CheckCount(record.lineCount_, 12);
   if (record.lineCount_ > record.capacity_)
-    throw ArchiveError("contour group: " + std::to_string(record.lineCount_) + " lines exceed the capacity " +
-                       std::to_string(record.capacity_));
+    throw ArchiveError("ｺﾝﾀｰの線数 " + std::to_string(record.lineCount_) + " が容量 " +
+                       std::to_string(record.capacity_) + " を超えています");
   record.AllocLines();
   record.lines_.resize(static_cast<std::size_t>(record.lineCount_));
   for (CContPolyLine& line : record.lines_) line.Serialize(ar, schema);
@@ -403,7 +403,7 @@ void CHCheckLine::Serialize(CArchive& ar, int) {
       [&](int i) { ar << std::int32_t{GetStart(i)} << std::int32_t{GetEnd(i)}; },
       [&](CHCheckLine& r, int i) {
         ar >> r.starts_[i] >> r.ends_[i];
-        if (r.starts_[i] < 0 || r.ends_[i] < 0) throw ArchiveError("depth-check segment with a negative vertex index");
+        if (r.starts_[i] < 0 || r.ends_[i] < 0) throw ArchiveError("水深ﾁｪｯｸの線分に負の頂点番号があります");
       });
   minHeight_ = minHeight;
   maxHeight_ = maxHeight;
@@ -436,6 +436,6 @@ void CTriLine::Serialize(CArchive& ar, int schema) {
       [&](CTriLine& r, int i) {
         CTriLineZokusei& edge = r.edges_[i];
         edge.Serialize(ar, schema);
-        if (edge.GetStart() < 0 || edge.GetEnd() < 0) throw ArchiveError("triangulation edge with a negative node index");
+        if (edge.GetStart() < 0 || edge.GetEnd() < 0) throw ArchiveError("三角網の辺に負の節点番号があります");
       });
 }

@@ -220,7 +220,7 @@ void ReadIndexGrid(CArchive& ar, CDigitalMap& map, int limit, const char* what,
     std::int32_t index = 0;
     ar >> index;
     if (index < -1 || index >= limit)
-      throw ArchiveError(std::string("digital map: ") + what + " index " + std::to_string(index) + " out of range");
+      throw ArchiveError(std::string("デジタルマップの") + what + "番号 " + std::to_string(index) + " が範囲外です");
     (map.*set)(r, c, index);
   });
 }
@@ -244,7 +244,7 @@ void CDigitalMap::Store(CArchive& ar, int schema) const {
 void CDigitalMap::Load(CArchive& ar, int schema) {
   CDigitalMap map;
   ar >> map.nodeCount_ >> map.columns_ >> map.rows_ >> map.pitch_;
-  if (map.columns_ < 0 || map.rows_ < 0) throw ArchiveError("digital map: negative grid size");
+  if (map.columns_ < 0 || map.rows_ < 0) throw ArchiveError("デジタルマップの格子数が負です");
   // Nodes take 12 bytes of the record (value and two marks), grid positions 8 (node
   // and boundary index): both must fit into what is left before anything is allocated.
   ar.CheckCount(map.nodeCount_, 12);
@@ -258,7 +258,7 @@ void CDigitalMap::Load(CArchive& ar, int schema) {
   for (CCalValue& node : map.nodes_) node.Serialize(ar, schema);
   for (std::int16_t& mark : map.depthMarks_) ar >> mark;
   for (std::int16_t& mark : map.resultMarks_) ar >> mark;
-  ReadIndexGrid(ar, map, map.nodeCount_, "node", &CDigitalMap::SetNodeIndex);
+  ReadIndexGrid(ar, map, map.nodeCount_, "節点", &CDigitalMap::SetNodeIndex);
   ar >> map.waveHeight_ >> map.boundaryCount_;
   ar.CheckCount(map.boundaryCount_, 2);
   map.AllocBoundaries();
@@ -268,7 +268,7 @@ void CDigitalMap::Load(CArchive& ar, int schema) {
     ar >> code;
     map.SetCellCode(r, c, code);
   });
-  ReadIndexGrid(ar, map, map.boundaryCount_, "boundary", &CDigitalMap::SetNodeBoundary);
+  ReadIndexGrid(ar, map, map.boundaryCount_, "境界節点", &CDigitalMap::SetNodeBoundary);
   *this = std::move(map);
 }
 

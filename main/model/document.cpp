@@ -135,7 +135,7 @@ void CBrel_WinDoc::Serialize(CArchive& ar) {
   } else {
     ar >> schema;
     if (schema < 0 || schema > kCurrentSchema)
-      throw ArchiveError("unknown schema " + std::to_string(schema));
+      throw ArchiveError("ファイルの版 " + std::to_string(schema) + " は読めません");
   }
   m_Inf.Serialize(ar, schema);
   m_DepthContPara.Serialize(ar, schema);
@@ -151,7 +151,7 @@ void CBrel_WinDoc::Serialize(CArchive& ar) {
     for (auto& [slot, line] : lines) {
       const int s = line.GetStartIndex(), e = line.GetEndIndex();
       if (s < 0 || s >= m_Sokuten.GetCapacity() || e < 0 || e >= m_Sokuten.GetCapacity())
-        throw ArchiveError("line " + std::to_string(slot) + " names a survey point outside the table");
+        throw ArchiveError("線 " + std::to_string(slot) + " が測点の表にない点を指しています");
       const CPointD ps = m_Sokuten.GetAt(s).GetPoint(), pe = m_Sokuten.GetAt(e).GetPoint();
       line.SetStartPoint(ps.x, ps.y);
       line.SetEndPoint(pe.x, pe.y);
@@ -237,7 +237,7 @@ void CBrel_WinDoc::StoreCompanion(CArchive& ar) {
 void CBrel_WinDoc::LoadCompanion(CArchive& ar) {
   std::int32_t schema = 0;
   ar >> schema;
-  if (schema < 0 || schema > kCurrentSchema) throw ArchiveError("unknown schema " + std::to_string(schema));
+  if (schema < 0 || schema > kCurrentSchema) throw ArchiveError("ファイルの版 " + std::to_string(schema) + " は読めません");
   m_DigitalMap.Serialize(ar, schema);
   m_TriLine.Serialize(ar, schema);
   m_HCheckPoint.Serialize(ar, schema);
@@ -263,14 +263,14 @@ void CBrel_WinDoc::LoadCompanion(CArchive& ar) {
   // Every stored index must name an existing edge, node or triangle.
   const int nodes = m_DigitalMap.GetNodeCount();
   for (std::int32_t v : m_pTriEdges)
-    if (v < 0 || v >= edges) throw ArchiveError("triangle side outside the edge list");
+    if (v < 0 || v >= edges) throw ArchiveError("三角形の辺が辺の表の外を指しています");
   for (std::int32_t v : m_pTriNodes)
-    if (v < 0 || v >= nodes) throw ArchiveError("triangle corner outside the node list");
+    if (v < 0 || v >= nodes) throw ArchiveError("三角形の頂点が節点の表の外を指しています");
   for (std::int32_t v : m_pEdgeTriangles)
-    if (v < -1 || v >= triangles) throw ArchiveError("edge triangle outside the triangle list");
-  if (!m_TriLine.NodesBelow(nodes)) throw ArchiveError("triangulation edge outside the node list");
+    if (v < -1 || v >= triangles) throw ArchiveError("辺の三角形が三角形の表の外を指しています");
+  if (!m_TriLine.NodesBelow(nodes)) throw ArchiveError("三角網の辺が節点の表の外を指しています");
   if (!m_HCheckLine.VerticesBelow(m_HCheckPoint.GetCount()))
-    throw ArchiveError("depth-check segment outside the vertex list");
+    throw ArchiveError("水深ﾁｪｯｸの線分が頂点の表の外を指しています");
 }
 
 void CBrel_WinDoc::AllocTriangles(int triangles, int edges) {
@@ -300,7 +300,7 @@ void CBrel_WinDoc::FreeTriangles() {
 // Contour text
 
 std::string CBrel_WinDoc::ContourText() const {
-  const double theta = m_Inf.m_dAreaRotation * 3.141592653589793 / 180.0;
+  const double theta = brel::Radians(m_Inf.m_dAreaRotation);
   const double c = std::cos(theta), s = std::sin(theta);
   const CPointD origin = m_CalArea.GetOrigin();
   const CContGroup& group = m_ResultContGroup[m_Inf.m_nValueKind == 1 ? 1 : 0];

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <utility>
 #include <vector>
 
+#include "platform/numbers.h"
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using brel::kPi;
+constexpr double kTwoPi = 2.0 * kPi;
 
 // Direction angle brought into [0, 2π).
 double FullTurnAngle(double dy, double dx) {
@@ -59,7 +60,7 @@ int WorldToPaper(double x, double y, double x0, double y0, double c, double s, d
 }
 
 AreaBox WorldBoxInArea(CPointD origin, double rotationDegrees, double xLow, double xHigh, double yLow, double yHigh) {
-  const double t = rotationDegrees * std::numbers::pi / 180.0, c = std::cos(t), s = std::sin(t);
+  const double t = brel::Radians(rotationDegrees), c = std::cos(t), s = std::sin(t);
   AreaBox box{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
   for (const double x : {xLow, xHigh})
     for (const double y : {yLow, yHigh}) {

@@ -146,8 +146,8 @@ void CBlock::Serialize(CArchive& ar, int schema) {
   }
   std::int32_t count = 0, capacity = 0, growth = 0;
   ar >> count >> capacity >> growth;
-  if (growth < 1) throw ArchiveError("block list has a growth step below 1");
-  if (count < 0 || count > capacity) throw ArchiveError("block list holds more blocks than room");
+  if (growth < 1) throw ArchiveError("地形ブロックの表の増分が1未満です");
+  if (count < 0 || count > capacity) throw ArchiveError("地形ブロックの数が表の大きさを超えています");
   ar.CheckCount(count, kRecordBytes);
   std::vector<CBlockZokusei> blocks(static_cast<std::size_t>(count));
   for (CBlockZokusei& block : blocks) block.Serialize(ar, schema);

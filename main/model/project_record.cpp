@@ -97,7 +97,7 @@ void CBrel_Inf::Serialize(CArchive& ar, int schema) {
     return;
   }
   if (schema < 0 || schema > 3)
-    throw ArchiveError("project record of unknown schema " + std::to_string(schema));
+    throw ArchiveError("プロジェクト情報の版 " + std::to_string(schema) + " は読めません");
   CBrel_Inf loaded = *this;
   loaded.Transfer(ar, schema);
   *this = std::move(loaded);
@@ -123,7 +123,7 @@ void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferField(ar, m_nHeightDivisions);
   if (schema > 1) TransferField(ar, m_nPeriodDivisions);
   if (ar.IsLoading() && (m_nPeriodDivisions < 0 || m_nPeriodDivisions > kMaxPeriodDivisions))
-    throw ArchiveError("period divisions " + std::to_string(m_nPeriodDivisions) + " outside 0..30");
+    throw ArchiveError("周期分割数 " + std::to_string(m_nPeriodDivisions) + " が0～30の範囲にありません");
   TransferField(ar, m_nEdgeColumnLand);
   TransferField(ar, m_nRepetitions);
   TransferField(ar, m_nTimeStepIndex);
@@ -338,7 +338,7 @@ const CPointList* CAveArea::FindNearPolygon(double x, double y, double tolerance
 
 void CAveArea::Serialize(CArchive& ar, int) {
   if (ar.IsStoring()) return;
-  if (count_ < 0) throw ArchiveError("averaging areas: negative count");
+  if (count_ < 0) throw ArchiveError("平均領域の数が負です");
   capacity_ = SaturatingAdd(count_ / growStep_ * growStep_, growStep_);
   FreeValues();
   FreeLabelPos();

@@ -23,7 +23,7 @@ template <class T>
   requires std::is_floating_point_v<T>
 void TransferFinite(CArchive& ar, T& value) {
   TransferField(ar, value);
-  if (ar.IsLoading() && !std::isfinite(value)) throw ArchiveError("a number that must be finite is not");
+  if (ar.IsLoading() && !std::isfinite(value)) throw ArchiveError("数値が有限の値ではありません");
 }
 
 // Angles in degrees are kept within a million either way: drawing and the
@@ -36,7 +36,7 @@ inline bool AngleInBounds(double degrees) { return std::fabs(degrees) <= kMaxAng
 // A finite angle within the bounds; a load refuses any other.
 inline void TransferAngle(CArchive& ar, double& degrees) {
   TransferFinite(ar, degrees);
-  if (ar.IsLoading() && !AngleInBounds(degrees)) throw ArchiveError("an angle beyond a million degrees");
+  if (ar.IsLoading() && !AngleInBounds(degrees)) throw ArchiveError("角度が100万度を超えています");
 }
 
 template <class T, std::size_t N>

@@ -125,15 +125,15 @@ class SlotTable {
     }
     std::int32_t used = 0, capacity = 0, growth = 0;
     ar >> used >> capacity >> growth;
-    if (growth < 1) throw ArchiveError("table has a growth step below 1");
-    if (capacity < 0 || capacity > kMaxSlots) throw ArchiveError("table has an impossible slot count");
-    if (used > capacity) throw ArchiveError("table holds more elements than slots");
+    if (growth < 1) throw ArchiveError("表の増分が1未満です");
+    if (capacity < 0 || capacity > kMaxSlots) throw ArchiveError("表の大きさがあり得ない値です");
+    if (used > capacity) throw ArchiveError("表の要素数が表の大きさを超えています");
     ar.CheckCount(used, sizeof(std::int32_t) + recordBytes);
     std::map<int, Record> slots;
     for (std::int32_t n = 0; n < used; ++n) {
       std::int32_t slot = 0;
       ar >> slot;
-      if (slot < 0 || slot >= capacity) throw ArchiveError("element slot outside the table");
+      if (slot < 0 || slot >= capacity) throw ArchiveError("要素の位置が表の外にあります");
       Record r;
       r.Serialize(ar, schema);
       slots[slot] = r;

@@ -108,7 +108,7 @@ TextPlacement Place(double bx, double by, double x1, double y1, double x2, doubl
       std::fabs(x1 - x2) > 0.001 || std::fabs(y1 - y2) > 0.001 ? std::atan2(y2 - y1, x2 - x1) : 0.0;
   const double phi = std::fabs(o) > 0.001 || std::fabs(a) > 0.001 ? std::atan2(o, a) : 0.0;
   const double r = std::sqrt(a * a + o * o);
-  return {bx + r * std::cos(phi + theta), by + r * std::sin(phi + theta), theta * 180.0 / 3.141592653589793};
+  return {bx + r * std::cos(phi + theta), by + r * std::sin(phi + theta), brel::Degrees(theta)};
 }
 
 }  // namespace

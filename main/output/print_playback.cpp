@@ -10,7 +10,7 @@ namespace brel::output {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using brel::kPi;
 constexpr double kDegree = kPi / 180.0;
 constexpr Rgb kBlack{0, 0, 0};
 // A damaged file may give a line, an arc or a dash pattern so long against its

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 double Extent(double a, double b) {
   double e = std::fabs(a - b);
@@ -28,7 +27,7 @@ double CDrawCoord::FitScale(CPointD worldA, CPointD worldB, CPointD windowC, CPo
   return scale_;
 }
 
-double CDrawCoord::Radians() const { return angle_ * kPi / 180.0; }
+double CDrawCoord::Radians() const { return brel::Radians(angle_); }
 
 void CDrawCoord::WorldToLogicalEx(double originX, double originY, int centerX, int centerY, double c, double s,
                                   double scale, double& x, double& y) {

@@ -12,7 +12,6 @@ using brel::CanvasPoint;
 using brel::PenStyle;
 using brel::Rgb;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kUnsetAbove = 99999999.9;
 const Rgb kYellow{255, 255, 0};
 const Rgb kMagenta{255, 0, 255};
@@ -75,7 +74,7 @@ void DrawIncidentArrow(const LayerTarget& t, int draw) {
   } else if (inf.m_nDirectionMode != 0) {
     direction = 180.0 + inf.m_dMagneticNorth - inf.m_dDirection;
   }
-  const double theta = (180.0 - direction) * kPi / 180.0 + FrameAngle(t.view) * kPi / 180.0;
+  const double theta = brel::Radians(180.0 - direction) + brel::Radians(FrameAngle(t.view));
   const double ct = std::cos(theta), st = std::sin(theta);
   const CanvasPoint p = ToPoint(t.view, inf.m_ptIncidentInfo);
   if (!PointShows(t, p)) return;
@@ -112,7 +111,7 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
   double h = 360.0 - (inf.m_dMagneticNorth - 90.0);
   if (h > 359.99999) h -= 360.0;
   const double frameAngle = FrameAngle(t.view);
-  const double phi = h * kPi / 180.0 + frameAngle * kPi / 180.0;
+  const double phi = brel::Radians(h) + brel::Radians(frameAngle);
   const double ux = std::sin(phi), uy = -std::cos(phi);  // needle
   const double vx = std::cos(phi), vy = std::sin(phi);   // bar
   const CanvasPoint p = ToPoint(t.view, inf.m_ptNorthArrow);
@@ -140,7 +139,7 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
   const double textHeight = n * 4 / 1000 * k;
   if (textHeight < 1.0) return;
   const double alpha = 360.0 - std::fmod(h + frameAngle + 0.000001, 360.0);
-  const double ar = alpha * kPi / 180.0;
+  const double ar = brel::Radians(alpha);
   t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the letter is written plainly and erased in black
   DrawRotatedText(tip.x - std::cos(ar) * textHeight / 4, tip.y + std::sin(ar) * textHeight / 4, textHeight,
                   textHeight, LabelText("N"), alpha, MarkTextCode(t, draw, kModeNorthArrow), t.dc);

@@ -22,7 +22,6 @@ using color_map::Corner;
 using color_map::FrameAngle;
 using color_map::NodeTable;
 
-constexpr double kPi = 3.141592653589793;
 const Rgb kBlack{0, 0, 0};
 const Rgb kWhite{255, 255, 255};
 
@@ -31,7 +30,7 @@ class PaperMapping {
  public:
   PaperMapping(const CBrel_WinDoc& doc, const ViewState& view)
       : area_(doc), inf_(doc.m_Inf), view_(view) {
-    const double a = FrameAngle(view) * kPi / 180.0;
+    const double a = brel::Radians(FrameAngle(view));
     c_ = std::cos(a);
     s_ = std::sin(a);
   }

@@ -20,7 +20,6 @@ using color_map::Corner;
 using color_map::FrameAngle;
 using color_map::NodeTable;
 
-constexpr double kPi = 3.141592653589793;
 
 // Working storage of the screen map, kept between paints so that a repaint
 // reuses memory it already has instead of faulting in fresh pages each time.
@@ -40,14 +39,14 @@ ScreenWorkspace& Workspace() {
 class ScreenMapping {
  public:
   explicit ScreenMapping(const LayerTarget& t) : sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
-    const double r = t.doc.m_Inf.m_dAreaRotation * kPi / 180.0;
+    const double r = brel::Radians(t.doc.m_Inf.m_dAreaRotation);
     const double cR = std::cos(r), sR = std::sin(r);
     const CPointD area = t.doc.m_CalArea.GetOrigin();
     double originX = 0.0, originY = 0.0;
     t.view.frame.GetOrigin(originX, originY);
     int centerX = 0, centerY = 0;
     t.view.frame.GetCenter(centerX, centerY);
-    const double a = FrameAngle(t.view) * kPi / 180.0;
+    const double a = brel::Radians(FrameAngle(t.view));
     const double c = std::cos(a), s = std::sin(a), k = scale_;
     // The area turn and the frame turn composed into one affine map.
     ax_ = (cR * c - sR * s) * k;

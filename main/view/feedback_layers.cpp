@@ -82,3 +82,11 @@ void DrawRubberLine(const LayerTarget& t, int point, CPointD end) {
 }
 
 void DrawMeasureLine(const LayerTarget& t, CPointD start, CPointD end) { XorLine(t, start, end, {255, 255, 0}); }
+
+void DrawDragRect(const LayerTarget& t, const ViewRect& r) {
+  CanvasStateScope scope(t.dc);
+  t.dc.SetRasterOp(brel::RasterOp::kXor);
+  t.dc.SetPen(brel::PenStyle::kSolid, 1, {255, 255, 255});
+  t.dc.SetBrush(false, {});
+  t.dc.Rectangle(r.left, r.top, r.right + 2, r.bottom + 2);
+}

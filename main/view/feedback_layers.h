@@ -1,5 +1,6 @@
 // What an edit mode shows while it waits for its next click: signs on picked
-// points and lines, marks on picked points and rubber lines to the cursor.
+// points and lines, marks on picked points, rubber lines to the cursor and the
+// drag rectangle.
 #pragma once
 
 #include "main/view/layer_target.h"
@@ -15,3 +16,6 @@ void DrawPickMarks(const LayerTarget& t);
 // world point), to an end in logical units. An unset end draws nothing.
 void DrawRubberLine(const LayerTarget& t, int point, CPointD end);
 void DrawMeasureLine(const LayerTarget& t, CPointD start, CPointD end);
+// The XOR drag rectangle: a white border through the corners (client
+// coordinates), its right and bottom sides one pixel beyond them.
+void DrawDragRect(const LayerTarget& t, const ViewRect& r);

@@ -9,15 +9,14 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
 AreaFrame::AreaFrame(const CBrel_WinDoc& doc)
-    : c_(std::cos(doc.m_Inf.m_dAreaRotation * kPi / 180.0)),
-      s_(std::sin(doc.m_Inf.m_dAreaRotation * kPi / 180.0)),
+    : c_(std::cos(brel::Radians(doc.m_Inf.m_dAreaRotation))),
+      s_(std::sin(brel::Radians(doc.m_Inf.m_dAreaRotation))),
       origin_(doc.m_CalArea.GetOrigin()) {}
 
 CPointD AreaFrame::ToWorld(double u, double v) const {

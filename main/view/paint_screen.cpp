@@ -17,6 +17,77 @@ void DrawPickedPoint(const LayerTarget& t, int index) {
 
 bool HasVertices(const std::unique_ptr<CPointList>& polygon) { return polygon && polygon->GetCount() >= 1; }
 
+void PaintResults(const LayerTarget& t, ScreenLayerSink& sink) {
+  const ViewState& view = t.view;
+  t.dc.FillSolidRect(0, 0, view.clientWidth, view.clientHeight, {0, 0, 0});
+  const CBrel_Inf& inf = t.doc.m_Inf;
+  if (inf.m_nColorContour == 1) sink.Draw(t, {ScreenLayer::kColorContourMap});
+  if (view.landToggle != 0) {
+    sink.Draw(t, {ScreenLayer::kLandFill, 1});
+  } else if (inf.m_nColorContour == 1) {
+    sink.Draw(t, {ScreenLayer::kLandFill, 0});
+  }
+}
+
+bool ResultMapShown(const CBrel_Inf& inf) { return inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3; }
+
+void PaintModel(const LayerTarget& t, ScreenLayerSink& sink) {
+  const ViewState& view = t.view;
+  const CBrel_Inf& inf = t.doc.m_Inf;
+  auto draw = [&](ScreenLayer layer, int a = 0) { sink.Draw(t, {layer, a}); };
+  draw(ScreenLayer::kBlocks);
+  draw(ScreenLayer::kLineElements);
+  draw(ScreenLayer::kPoints);
+  draw(ScreenLayer::kCalcArea);
+  if (view.reflectivityToggle != 0) draw(ScreenLayer::kReflectivityLabels);
+  if (view.transmissivityToggle != 0) draw(ScreenLayer::kTransmissivityLabels);
+  draw(ScreenLayer::kSheetFrame);
+  draw(ScreenLayer::kNorthArrow, 1);
+  draw(ScreenLayer::kIncidentArrow, 1);
+  if (inf.m_nAverageMethod != 0) {
+    draw(ScreenLayer::kAverageAreas);
+    draw(ScreenLayer::kAverageValues, 0);
+  }
+  if (inf.m_nCheckContour == 1) draw(ScreenLayer::kDepthCheckContours);
+  if (inf.m_nCheckDigitalMap == 1) draw(ScreenLayer::kDepthCheckDigitalMap);
+  if (ResultMapShown(inf)) draw(ScreenLayer::kResultDigitalMap, -1);
+  if (inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3) draw(ScreenLayer::kResultContours, -1);
+}
+
+void PaintFeedback(const LayerTarget& t, ScreenLayerSink& sink) {
+  const ViewState& view = t.view;
+  const CBrel_Inf& inf = t.doc.m_Inf;
+  auto draw = [&](ScreenLayer layer, int a = 0, int b = 0, int c = 0) { sink.Draw(t, {layer, a, b, c}); };
+  const bool resultMap = ResultMapShown(inf);
+  if (view.m_nPickPoint != -1) draw(ScreenLayer::kPickedPoint, view.m_nPickPoint);
+  if (view.m_nPickLine >= 0) draw(ScreenLayer::kLineElement, view.m_nPickLine, 1, 0);
+  using F = FeedbackLayer;
+  if (view.ShowsFeedback(F::kStretchSigns))
+    draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.ShowsFeedback(F::kOffsetSigns)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
+  if (view.ShowsFeedback(F::kRubberLine)) {
+    sink.Draw(t, {ScreenLayer::kRubberLine, view.m_nFirstPoint, 0, 0, {}, view.m_ptRubberEnd});
+  }
+  if (view.ShowsFeedback(F::kMeasureLine))
+    sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
+  if (view.ShowsFeedback(F::kAveragePolygon) && HasVertices(view.m_pAveragePolygon))
+    draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
+  if (view.ShowsFeedback(F::kAreaPolygon) && HasVertices(view.m_pAreaPolygon)) {
+    draw(ScreenLayer::kAreaPolygon, 0, 2, 1);
+  }
+  if (view.ShowsFeedback(F::kPickMarks)) draw(ScreenLayer::kPickMarks);
+  auto fillMarks = [&] {
+    draw(ScreenLayer::kDigitalMapMarks, -1, 1);
+    if (view.m_nFillBaseNode >= 0) draw(ScreenLayer::kDigitalMapMarks, view.m_nFillBaseNode, 0);
+  };
+  if (inf.m_nCheckDigitalMap == 1 && view.ShowsFeedback(F::kDepthMapFill)) fillMarks();
+  if (resultMap && view.ShowsFeedback(F::kResultMapFill)) fillMarks();
+  if (resultMap && view.ShowsFeedback(F::kDigitalMapMarks)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
+  if (view.gridToggle != 0) draw(ScreenLayer::kCalcGrid);
+  // Only while the drag lasts: a drag mode is never the one a zoom interrupted.
+  if (FeedbackOf(view.m_nEditMode) == F::kDragRect) draw(ScreenLayer::kDragRect);
+}
+
 }  // namespace
 
 std::string ScreenLayerName(ScreenLayer layer) {
@@ -26,7 +97,7 @@ std::string ScreenLayerName(ScreenLayer layer) {
       "IncidentArrow",      "AverageAreas",   "AverageValues",  "DepthCheckContours", "DepthCheckDigitalMap",
       "ResultDigitalMap",   "ResultContours", "PickedPoint",    "LineElement",    "StretchSigns",
       "OffsetSigns",        "RubberLine",     "MeasureLine",    "AreaPolygon",    "PickMarks",
-      "DigitalMapMarks",    "CalcGrid"};
+      "DigitalMapMarks",    "CalcGrid",       "DragRect"};
   return kNames[static_cast<int>(layer)];
 }
 
@@ -63,65 +134,28 @@ void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
     case ScreenLayer::kPickMarks: DrawPickMarks(t); break;
     case ScreenLayer::kDigitalMapMarks: DrawDigitalMapMarks(t, call.a, call.b); break;
     case ScreenLayer::kCalcGrid: DrawCalcGrid(t); break;
+    case ScreenLayer::kDragRect: DrawDragRect(t, t.view.m_rcDragLast); break;
   }
 }
 
-void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view, ScreenLayerSink& sink) {
-  canvas.FillSolidRect(0, 0, view.clientWidth, view.clientHeight, {0, 0, 0});
+void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view,
+                     ScreenLayerSink& sink) {
   const LayerTarget t{canvas, doc, view, view.scrollX, view.scrollY};
-  const CBrel_Inf& inf = doc.m_Inf;
-  auto draw = [&](ScreenLayer layer, int a = 0, int b = 0, int c = 0) { sink.Draw(t, {layer, a, b, c}); };
-  const bool resultMap = inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3;
-  const bool resultContours = inf.m_nResultDrawing == 2 || inf.m_nResultDrawing == 3;
+  switch (pass) {
+    case ScreenPass::kResults: PaintResults(t, sink); break;
+    case ScreenPass::kModel: PaintModel(t, sink); break;
+    case ScreenPass::kFeedback: PaintFeedback(t, sink); break;
+  }
+}
 
-  if (inf.m_nColorContour == 1) draw(ScreenLayer::kColorContourMap);
-  if (view.landToggle != 0) {
-    draw(ScreenLayer::kLandFill, 1);
-  } else if (inf.m_nColorContour == 1) {
-    draw(ScreenLayer::kLandFill, 0);
-  }
-  draw(ScreenLayer::kBlocks);
-  draw(ScreenLayer::kLineElements);
-  draw(ScreenLayer::kPoints);
-  draw(ScreenLayer::kCalcArea);
-  if (view.reflectivityToggle != 0) draw(ScreenLayer::kReflectivityLabels);
-  if (view.transmissivityToggle != 0) draw(ScreenLayer::kTransmissivityLabels);
-  draw(ScreenLayer::kSheetFrame);
-  draw(ScreenLayer::kNorthArrow, 1);
-  draw(ScreenLayer::kIncidentArrow, 1);
-  if (inf.m_nAverageMethod != 0) {
-    draw(ScreenLayer::kAverageAreas);
-    draw(ScreenLayer::kAverageValues, 0);
-  }
-  if (inf.m_nCheckContour == 1) draw(ScreenLayer::kDepthCheckContours);
-  if (inf.m_nCheckDigitalMap == 1) draw(ScreenLayer::kDepthCheckDigitalMap);
-  if (resultMap) draw(ScreenLayer::kResultDigitalMap, -1);
-  if (resultContours) draw(ScreenLayer::kResultContours, -1);
-  if (view.m_nPickPoint != -1) draw(ScreenLayer::kPickedPoint, view.m_nPickPoint);
-  if (view.m_nPickLine >= 0) draw(ScreenLayer::kLineElement, view.m_nPickLine, 1, 0);
-  using F = FeedbackLayer;
-  if (view.ShowsFeedback(F::kStretchSigns))
-    draw(ScreenLayer::kStretchSigns, view.m_nFirstPoint, view.m_nSecondPoint);
-  if (view.ShowsFeedback(F::kOffsetSigns)) draw(ScreenLayer::kOffsetSigns, view.m_nFirstPoint, view.m_nSecondPoint);
-  if (view.ShowsFeedback(F::kRubberLine)) {
-    sink.Draw(t, {ScreenLayer::kRubberLine, view.m_nFirstPoint, 0, 0, {}, view.m_ptRubberEnd});
-  }
-  if (view.ShowsFeedback(F::kMeasureLine))
-    sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
-  if (view.ShowsFeedback(F::kAveragePolygon) && HasVertices(view.m_pAveragePolygon))
-    draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
-  if (view.ShowsFeedback(F::kAreaPolygon) && HasVertices(view.m_pAreaPolygon)) {
-    draw(ScreenLayer::kAreaPolygon, 0, 2, 1);
-  }
-  if (view.ShowsFeedback(F::kPickMarks)) draw(ScreenLayer::kPickMarks);
-  auto fillMarks = [&] {
-    draw(ScreenLayer::kDigitalMapMarks, -1, 1);
-    if (view.m_nFillBaseNode >= 0) draw(ScreenLayer::kDigitalMapMarks, view.m_nFillBaseNode, 0);
-  };
-  if (inf.m_nCheckDigitalMap == 1 && view.ShowsFeedback(F::kDepthMapFill)) fillMarks();
-  if (resultMap && view.ShowsFeedback(F::kResultMapFill)) fillMarks();
-  if (resultMap && view.ShowsFeedback(F::kDigitalMapMarks)) draw(ScreenLayer::kDigitalMapMarks, -1, 1);
-  if (view.gridToggle != 0) draw(ScreenLayer::kCalcGrid);
+void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view) {
+  DrawingLayerSink sink;
+  PaintScreenPass(pass, canvas, doc, view, sink);
+}
+
+void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view, ScreenLayerSink& sink) {
+  for (ScreenPass pass : {ScreenPass::kResults, ScreenPass::kModel, ScreenPass::kFeedback})
+    PaintScreenPass(pass, canvas, doc, view, sink);
 }
 
 void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view) {

@@ -1,5 +1,9 @@
 // The screen paint: the back buffer is filled black and the layers are drawn in
-// their fixed order, each under its switch, toggle or edit mode.
+// their fixed order, each under its switch, toggle or edit mode. The order falls
+// into three passes, each painted over the one below it, so that the view can
+// keep the lower ones while only an upper one changes: the results (the colour
+// map and the land fill, costly and changed only by the view, the results or the
+// colours), the model, and the edit feedback with what is drawn over it.
 #pragma once
 
 #include <string>
@@ -34,6 +38,7 @@ enum class ScreenLayer {
   kPickMarks,
   kDigitalMapMarks,       // a: node index, b: style
   kCalcGrid,
+  kDragRect,              // the drag rectangle last drawn (the state's m_rcDragLast)
 };
 
 struct ScreenLayerCall {
@@ -58,6 +63,15 @@ class DrawingLayerSink : public ScreenLayerSink {
 // The layer's name, for test output.
 std::string ScreenLayerName(ScreenLayer layer);
 
-// Paints the view into `canvas`, a back buffer of the client size.
+enum class ScreenPass { kResults, kModel, kFeedback };
+
+// Paints one pass over the picture below it in `canvas` (the results pass first
+// fills it black).
+void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view,
+                     ScreenLayerSink& sink);
+void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view);
+
+// Paints the whole view into `canvas`, a back buffer of the client size: the
+// three passes in order.
 void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view, ScreenLayerSink& sink);
 void PaintScreen(brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view);

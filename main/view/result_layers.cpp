@@ -11,7 +11,6 @@ namespace {
 using brel::CanvasPoint;
 using brel::Rgb;
 
-constexpr double kPi = 3.141592653589793;
 // Digital-map values whose characters would be smaller than this on the screen
 // cannot be read: only their squares are drawn, until the user zooms in.
 constexpr double kLegibleTextUnits = 9.0;
@@ -43,7 +42,7 @@ void SolidLine(const LayerTarget& t, CanvasPoint a, CanvasPoint b, Rgb colour) {
 void DrawNodeText(const LayerTarget& t, CanvasPoint p, const std::string& text, double lead, double height,
                   int colourCode) {
   const double angle = MapTextAngle(t);
-  const double a = angle * kPi / 180.0;
+  const double a = brel::Radians(angle);
   const double n = static_cast<double>(text.size());
   CPointD at;
   WorldToPaper(p.x - (n - lead) * height / 2, p.y, p.x, p.y, std::cos(a), std::sin(a), 1.0, p.x, p.y, at.x, at.y);

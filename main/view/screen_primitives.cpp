@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using brel::kPi;
 
 // A coordinate truncated toward zero and moved by d units, held to the int range.
 int TruncShift(double v, int d) {
@@ -67,7 +67,7 @@ void DrawPenLine(double x1, double y1, double x2, double y2, brel::PenStyle styl
 
 void DrawRotatedText(double x, double y, double height, double pitch, const brel::Cp932String& text, double angle,
                      int colourCode, brel::Canvas& dc) {
-  const double theta = angle * kPi / 180.0;
+  const double theta = brel::Radians(angle);
   const double c = std::cos(theta), s = std::sin(theta);
   const double c90 = std::cos(theta + kPi / 2.0), s90 = std::sin(theta + kPi / 2.0);
   const double gap = pitch - height;

@@ -10,14 +10,11 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kCanvasCentre = 15000.0;
 // Beyond any model coordinate, so the first point sets the box.
 constexpr double kBoxStart = 100000000000000.0;
 // Depths below this mark a position with no grid node.
 constexpr double kNoNodeDepth = -9990.0;
-
-double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 // A point turned about (0, 0) by the cosine and sine given, without scale.
 CPointD Turned(double x, double y, double c, double s) {
@@ -109,7 +106,7 @@ void AddDrawnModel(TurnedBox& box, const CBrel_WinDoc& doc) {
 void FitAll(ViewState& view, CBrel_WinDoc& doc) {
   double angle = 0.0;
   view.frame.GetAngle(angle);
-  TurnedBox box{std::cos(Radians(angle)), std::sin(Radians(angle))};
+  TurnedBox box{std::cos(brel::Radians(angle)), std::sin(brel::Radians(angle))};
   AddDrawnModel(box, doc);
   if (box.used > 1)
     FitClient(view, CPointD(box.maxX, box.maxY), CPointD(box.minX, box.minY));
@@ -121,8 +118,8 @@ void FitAll(ViewState& view, CBrel_WinDoc& doc) {
     return;
   }
   // Back from the turned frame into world coordinates.
-  const double bc = std::cos(Radians(-angle));
-  const double bs = std::sin(Radians(-angle));
+  const double bc = std::cos(brel::Radians(-angle));
+  const double bs = std::sin(brel::Radians(-angle));
   Place(view, doc, Turned((box.minX + box.maxX) * 0.5, (box.minY + box.maxY) * 0.5, bc, bs),
         Turned(box.minX, box.minY, bc, bs), Turned(box.maxX, box.maxY, bc, bs));
 }
@@ -163,7 +160,7 @@ std::string StatusCoordsText(const ViewState& view, const CBrel_WinDoc& doc) {
   if (doc.m_Inf.m_nCalcState != 0) {
     const CPointD origin = doc.m_CalArea.GetOrigin();
     const double pitch = doc.m_CalArea.GetPitch();
-    const double t = -doc.m_Inf.m_dAreaRotation * kPi / 180.0;
+    const double t = brel::Radians(-doc.m_Inf.m_dAreaRotation);
     double u = 0.0, v = 0.0;
     WorldToPaper(x, y, origin.x, origin.y, std::cos(t), std::sin(t), 1.0, 0.0, 0.0, u, v);
     const double row = std::floor(v / pitch + 0.501);

@@ -186,7 +186,7 @@ std::optional<StagedFile> StagedFile::Create(const fs::path& named, std::string*
   fs::path temp;
   const int fd = CreateTempBeside(target, temp);
   if (fd < 0) {
-    if (error) *error = "cannot create a temporary file beside " + target.string();
+    if (error) *error = target.string() + " の隣に一時ファイルを作れません";
     return std::nullopt;
   }
   return StagedFile(target, temp, fd);
@@ -208,7 +208,7 @@ bool StagedFile::Append(std::string_view bytes) {
 bool StagedFile::Finish(std::string* error) {
   if (failed_ || fsync(fd_) != 0) {
     failed_ = true;
-    if (error) *error = "cannot write " + target_.string();
+    if (error) *error = target_.string() + " に書き込めません";
     return false;
   }
   return true;
@@ -220,7 +220,7 @@ bool StagedFile::Commit(std::string* error) {
   if (fs::exists(target_, ec)) fs::permissions(temp_, fs::status(target_, ec).permissions(), ec);
   fs::rename(temp_, target_, ec);
   if (ec) {
-    if (error) *error = "cannot replace " + target_.string();
+    if (error) *error = target_.string() + " を置き換えられません";
     return false;
   }
   temp_.clear();
@@ -272,7 +272,7 @@ void SetAsideFiles::Settle(bool runEndedNormally) {
 bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {
   std::ostringstream buffer;
   if (!fill(buffer) || !buffer.good()) {
-    if (error) *error = "cannot write " + target.string();
+    if (error) *error = target.string() + " に書き込めません";
     return false;
   }
   auto staged = StagedFile::Write(target, buffer.str(), error);

@@ -10,11 +10,22 @@
 namespace brel::solver {
 namespace {
 
-// Fourier parts of the flux at the cell centre: the mean of the cell's two faces.
-CellFlux CellCentredFlux(const SolverState& s, int i, int j) {
-  return {(s.QXCOS(i, j) + s.QXCOS(i + 1, j)) * 0.5f, (s.QXSIN(i, j) + s.QXSIN(i + 1, j)) * 0.5f,
-          (s.QYCOS(i, j) + s.QYCOS(i, j + 1)) * 0.5f, (s.QYSIN(i, j) + s.QYSIN(i, j + 1)) * 0.5f};
-}
+// The flux parts of the faces of row i from its first cell on. Cell(k) is
+// the flux at the centre of the row's cell k + 1: the mean of its two faces.
+struct FluxRow {
+  FluxRow(SolverState& s, int i)
+      : xcLow(&s.QXCOS(i, 1)),
+        xcHigh(&s.QXCOS(i + 1, 1)),
+        xsLow(&s.QXSIN(i, 1)),
+        xsHigh(&s.QXSIN(i + 1, 1)),
+        yc(&s.QYCOS(i, 1)),
+        ys(&s.QYSIN(i, 1)) {}
+  CellFlux Cell(int k) const {
+    return {(xcLow[k] + xcHigh[k]) * 0.5f, (xsLow[k] + xsHigh[k]) * 0.5f, (yc[k] + yc[k + 1]) * 0.5f,
+            (ys[k] + ys[k + 1]) * 0.5f};
+  }
+  const float *xcLow, *xcHigh, *xsLow, *xsHigh, *yc, *ys;
+};
 
 // Index and coordinate range of the window from a cell to the point one
 // wavelength up-wave along one axis.
@@ -80,7 +91,7 @@ bool Breaks(SolverState& s, int i, int j) {
   const float a = s.AMP(i, j);
   if (length == 0.0f || a == 0.0f) return false;
   const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -s.ZCELL(i, j);
-  const CellFlux f = CellCentredFlux(s, i, j);
+  const CellFlux f = FluxRow(s, i).Cell(j - 1);
   const float es = s.ETASIN(i, j), ec = s.ETACOS(i, j);
   float& factor = s.CRESTFACTOR(i, j);
   if (factor == 0.0f) factor = k / std::tanh(k * h);
@@ -262,9 +273,11 @@ void WAVEDIRECTION(SolverState& s) {
   std::vector<std::optional<Kept>> lastInRow(static_cast<std::size_t>(nx) + 1);
   ForRows(s, 1, nx, [&](int i) {
     std::optional<Kept> last;
+    const float* length = &s.WAVELEN(i, 1);
+    const FluxRow flux(s, i);
     for (int j = 1; j <= ny; ++j) {
-      if (s.WAVELEN(i, j) == 0.0f) continue;
-      const CellFlux f = CellCentredFlux(s, i, j);
+      if (length[j - 1] == 0.0f) continue;
+      const CellFlux f = flux.Cell(j - 1);
       const int best = LargestTrial(f, trials);
       if (best >= 0)
         last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best], sn[best], c[best]};

@@ -51,8 +51,8 @@ class Writer {
 class Reader {
  public:
   explicit Reader(std::string_view bytes) : in_(bytes) {}
-  std::int32_t Int() { return static_cast<std::int32_t>(Raw(4, "a whole number")); }
-  double Double() { return std::bit_cast<double>(Raw(8, "a real number")); }
+  std::int32_t Int() { return static_cast<std::int32_t>(Raw(4, "整数")); }
+  double Double() { return std::bit_cast<double>(Raw(8, "実数")); }
   CPointD Point() {
     const double x = Double();
     return {x, Double()};
@@ -66,11 +66,11 @@ class Reader {
   }
   Cp932String String() {
     std::uint64_t n = Length();
-    if (n != 0xFFFFFFFEull) return Cp932String::FromBytes(std::string(Bytes(n, "a text")));
+    if (n != 0xFFFFFFFEull) return Cp932String::FromBytes(std::string(Bytes(n, "文字列")));
     // UTF-16LE text: its own length prefix counts characters.
     n = Length();
-    if (n > Left() / 2) Short("a text");
-    const std::string_view raw = Bytes(n * 2, "a text");
+    if (n > Left() / 2) Short("文字列");
+    const std::string_view raw = Bytes(n * 2, "文字列");
     return ToCp932Lossy(Utf16ToUtf8(raw));
   }
   // Refuses a block of `count` elements of `size` bytes each that would not fit.
@@ -83,12 +83,12 @@ class Reader {
   // One-byte prefix, 0xFF + uint16, or 0xFF 0xFFFF + uint32; the UTF-16 marker
   // 0xFF 0xFFFE comes back as 0xFFFFFFFE.
   std::uint64_t Length() {
-    const std::uint64_t b = Raw(1, "a text length");
+    const std::uint64_t b = Raw(1, "文字列の長さ");
     if (b < 0xFF) return b;
-    const std::uint64_t w = Raw(2, "a text length");
+    const std::uint64_t w = Raw(2, "文字列の長さ");
     if (w == 0xFFFE) return 0xFFFFFFFEull;
     if (w < 0xFFFF) return w;
-    return Raw(4, "a text length");
+    return Raw(4, "文字列の長さ");
   }
   std::string_view Bytes(std::uint64_t n, const char* what) {
     if (n > Left()) Short(what);
@@ -103,7 +103,7 @@ class Reader {
     return v;
   }
   [[noreturn]] void Short(const char* what) const {
-    throw JxdError("the document file ends before " + std::string(what) + " (byte " + std::to_string(pos_) + ")");
+    throw JxdError("文書ファイルが" + std::string(what) + "の前で終わっています（" + std::to_string(pos_) + "バイト目）");
   }
   static std::string Utf16ToUtf8(std::string_view raw) {
     std::string out;
@@ -150,7 +150,7 @@ void LoadMesh(Reader& in, CMeshData& mesh) {
   mesh.reserved2 = in.Double();
   const long long nx = mesh.GetCountX(), ny = mesh.GetCountY();
   if (nx >= 1 && ny >= 1) {
-    in.Expect(nx * ny, kCellBytes, "the mesh cells");
+    in.Expect(nx * ny, kCellBytes, "メッシュ");
     mesh.Allocate();
     for (int i = 0; i < nx; ++i)
       for (int j = 0; j < ny; ++j) {
@@ -167,7 +167,7 @@ void LoadMesh(Reader& in, CMeshData& mesh) {
 void LoadLines(Reader& in, CLineData& lines) {
   lines.SetCount(in.Int());
   if (lines.GetCount() < 1) return;
-  in.Expect(lines.GetCount(), kPolylineHeadBytes, "the polylines");
+  in.Expect(lines.GetCount(), kPolylineHeadBytes, "折れ線");
   lines.Allocate();
   for (int i = 0; i < lines.GetCount(); ++i) {
     lines.SetPointCount(i, in.Int());
@@ -178,7 +178,7 @@ void LoadLines(Reader& in, CLineData& lines) {
     const CColorValue c2 = in.Color();
     lines.SetColor2(i, c2.red, c2.green, c2.blue);
     if (lines.GetPointCount(i) < 1) continue;
-    in.Expect(lines.GetPointCount(i), kCellBytes, "the polyline points");
+    in.Expect(lines.GetPointCount(i), kCellBytes, "折れ線の点");
     lines.AllocatePoints(i);
     for (int j = 0; j < lines.GetPointCount(i); ++j) {
       const CPointD p = in.Point();
@@ -190,7 +190,7 @@ void LoadLines(Reader& in, CLineData& lines) {
 void LoadTriangles(Reader& in, CTriangleData& tris) {
   tris.SetCount(in.Int());
   if (tris.GetCount() < 1) return;
-  in.Expect(tris.GetCount(), kTriangleBytes, "the triangles");
+  in.Expect(tris.GetCount(), kTriangleBytes, "三角形");
   tris.Allocate();
   for (int i = 0; i < tris.GetCount(); ++i) {
     for (int k = 0; k < 3; ++k) {
@@ -281,7 +281,7 @@ void LoadJxd(std::string_view bytes, CPictorDoc& doc) {
     LoadLines(in, d.lineData);
     LoadTriangles(in, d.triangleData);
   } catch (const ViewerDataError& e) {
-    throw JxdError(std::string("the document file holds too much data: ") + e.what());
+    throw JxdError(std::string("文書ファイルのデータが多すぎます（") + e.what() + "）");
   }
   d.upperCorner = in.Point();
   d.lowerCorner = in.Point();
@@ -307,7 +307,7 @@ bool SaveJxdFile(const std::filesystem::path& path, const CPictorDoc& doc, std::
 bool LoadJxdFile(const std::filesystem::path& path, CPictorDoc& doc, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot open " + path.string();
+    error = path.string() + " を開けません";
     return false;
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -10,12 +10,12 @@ namespace {
 // Elements for `count` plus the 5 spare ones, refused when too many to hold.
 std::size_t WithSpare(long long count, long long perElement = 1) {
   const long long n = (count + 5) * perElement;
-  if (n > kMaxElements) throw ViewerDataError("too many elements (" + std::to_string(n) + ")");
+  if (n > kMaxElements) throw ViewerDataError("要素が多すぎます（" + std::to_string(n) + "）");
   return static_cast<std::size_t>(n);
 }
 
 [[noreturn]] void OutOfRange(const char* what, long long i) {
-  throw ViewerDataError(std::string(what) + " index out of range: " + std::to_string(i));
+  throw ViewerDataError(std::string(what) + "の番号 " + std::to_string(i) + " が範囲外です");
 }
 
 }  // namespace
@@ -36,8 +36,8 @@ bool CMeshData::SetCell(int i, int j, double x, double y, double value) {
 }
 
 const CInpValue& CMeshData::Cell(int i, int j) const {
-  if (i < 0 || i >= rows_) OutOfRange("mesh row", i);
-  if (j < 0 || j >= columns_) OutOfRange("mesh column", j);
+  if (i < 0 || i >= rows_) OutOfRange("メッシュの行", i);
+  if (j < 0 || j >= columns_) OutOfRange("メッシュの列", j);
   return cells_[static_cast<std::size_t>(i) * columns_ + j];
 }
 
@@ -56,7 +56,7 @@ int CLineData::AllocatePoints(int i) {
 
 void CLineData::SetPoint(int i, int j, double x, double y, double z) {
   Polyline& line = Line(i);
-  if (j < 0 || static_cast<std::size_t>(j) >= line.points.size()) OutOfRange("polyline point", j);
+  if (j < 0 || static_cast<std::size_t>(j) >= line.points.size()) OutOfRange("折れ線の点", j);
   line.points[static_cast<std::size_t>(j)] = CInpValue{{x, y}, z};
 }
 
@@ -73,7 +73,7 @@ void CLineData::GetColor2(int i, int& r, int& g, int& b) const {
 int CLineData::Usable() const { return std::min<long long>(std::max(count_, 0), static_cast<long long>(lines_.size())); }
 
 CLineData::Polyline& CLineData::Line(int i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) OutOfRange("polyline", i);
+  if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) OutOfRange("折れ線", i);
   return lines_[static_cast<std::size_t>(i)];
 }
 
@@ -81,7 +81,7 @@ const CLineData::Polyline& CLineData::Line(int i) const { return const_cast<CLin
 
 const CInpValue& CLineData::Point(int i, int j) const {
   const Polyline& line = Line(i);
-  if (j < 0 || static_cast<std::size_t>(j) >= line.points.size()) OutOfRange("polyline point", j);
+  if (j < 0 || static_cast<std::size_t>(j) >= line.points.size()) OutOfRange("折れ線の点", j);
   return line.points[static_cast<std::size_t>(j)];
 }
 
@@ -98,12 +98,12 @@ void CTriangleData::SetVertex(int i, int k, CPointD position, double value) {
 }
 
 int CTriangleData::Check(int k) {
-  if (k < 0 || k > 2) OutOfRange("triangle corner", k);
+  if (k < 0 || k > 2) OutOfRange("三角形の頂点", k);
   return k;
 }
 
 CTriangleData::Triangle& CTriangleData::Tri(int i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= tris_.size()) OutOfRange("triangle", i);
+  if (i < 0 || static_cast<std::size_t>(i) >= tris_.size()) OutOfRange("三角形", i);
   return tris_[static_cast<std::size_t>(i)];
 }
 

@@ -220,7 +220,7 @@ TEST(JxdFile, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(doc.mesh.GetValue(1, 1), 11.0);
   { std::ofstream(dir / "short.JXD", std::ios::binary) << "abc"; }
   EXPECT_FALSE(LoadJxdFile(dir / "short.JXD", doc, error));
-  EXPECT_NE(error.find("ends before"), std::string::npos);
+  EXPECT_NE(error.find("の前で終わっています"), std::string::npos);
   EXPECT_EQ(doc.mesh.GetValue(1, 1), 11.0);
   EXPECT_FALSE(SaveJxdFile(dir / "missing" / "b.JXD", Sample(), error));
 }

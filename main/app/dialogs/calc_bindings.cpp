@@ -10,7 +10,7 @@
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
-#include "main/compute/calc_commands.h"
+#include "main/edit/calc_commands.h"
 #include "main/compute/wave_computation.h"
 #include "main/output/contour_commands.h"
 #include "main/shell/startup.h"

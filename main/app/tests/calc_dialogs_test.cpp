@@ -27,7 +27,7 @@
 #include "main/shell/startup.h"
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
-#include "main/compute/calc_commands.h"
+#include "main/edit/calc_commands.h"
 #include "platform/ui.h"
 
 namespace {

@@ -39,8 +39,8 @@ class EditViewTest : public ::testing::Test {
   }
 
   // The client point where a world point is shown.
-  QPoint ClientOf(double x, double y) const {
-    const ViewState& s = view_->state();
+  QPoint ClientOf(double x, double y, const CBrel_WinView* view = nullptr) const {
+    const ViewState& s = (view ? view : view_)->state();
     s.frame.WorldToLogical(x, y);
     return QPoint(static_cast<int>(std::lround(x)) - s.scrollX, static_cast<int>(std::lround(y)) - s.scrollY);
   }
@@ -83,6 +83,38 @@ TEST_F(EditViewTest, PointModeClicksAddPointsAndRightClickEndsTheMode) {
   int count = 0;
   view_->doc().m_Sokuten.ForEachInUse([&](int, const CSokutenZokusei&) { ++count; });
   EXPECT_EQ(count, 2);
+}
+
+// A second window deletes the line the first has picked: the first drops its
+// pick and its mode, and its next click is an ordinary click in no mode.
+TEST_F(EditViewTest, LineDeletedInASecondWindowEndsThePickInTheFirst) {
+  auto& doc = view_->doc();
+  const int a = doc.m_Sokuten.AddPoint(-50, 0, 0, 0.0, {}), b = doc.m_Sokuten.AddPoint(50, 0, 0, 0.0, {});
+  doc.m_Sokuten.AddPoint(0, 40, 0, 0.0, {});
+  doc.m_Line.AddLine(-50, 0, 50, 0, 0, 0, 0, 0.0, 0.0, kPlainLine, a, b);
+  ASSERT_TRUE(frame_->RunCommand("WindowNew"));
+  CBrel_WinView* second = frame_->ActiveView();
+  ASSERT_NE(second, view_);
+  second->state().frame.SetOrigin(0, 0);
+  second->state().frame.SetScale(1.0);
+  CentreScroll(second->state());
+  second->ApplyScroll();
+
+  ASSERT_TRUE(view_->editor().Command("SplitLineMode"));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(10, 0));
+  ASSERT_EQ(view_->state().m_nEditMode, 301);
+
+  ASSERT_TRUE(frame_->RunCommand("DeleteLinesMode"));
+  QTest::mouseClick(second->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(10, 0, second));
+  ui_.Answer(brel::MsgAnswer::Yes);
+  QTest::mouseClick(second->viewport(), Qt::RightButton, Qt::NoModifier, ClientOf(10, 0, second));
+  ASSERT_EQ(doc.m_Line.GetCount(), 0);
+  EXPECT_EQ(view_->state().m_nEditMode, 0);
+  EXPECT_EQ(view_->state().m_nPickLine, -1);
+
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(0, 40));
+  EXPECT_EQ(doc.m_Sokuten.GetCount(), 3);
+  ASSERT_EQ(ui_.messages().size(), 1u);  // only the deletion's question
 }
 
 TEST_F(EditViewTest, LineModeDrawsARubberLineAndJoinsTheClicks) {

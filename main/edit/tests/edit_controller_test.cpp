@@ -1,5 +1,8 @@
 #include "main/edit/edit_controller.h"
 
+#include <functional>
+#include <memory>
+
 #include "main/edit/tests/edit_test_support.h"
 #include "main/view/view_commands.h"
 
@@ -372,6 +375,42 @@ TEST_F(ControllerTest, LineFlagsGrowWithTheLineTable) {
   RightClick();  // refused: the reset clears every flag, the new ones too
   EXPECT_EQ(view.m_nEditMode, 0);
   EXPECT_EQ(std::count(view.m_pLineSel.begin(), view.m_pLineSel.end(), 1), 0);
+}
+
+// What follows the mouse is the overlay's alone: a move repaints neither the
+// model nor the results under it.
+TEST_F(ControllerTest, AMoveThatOnlyMovesFeedbackAsksForTheOverlayAlone) {
+  struct Case {
+    const char* name;
+    std::function<void()> enter;
+  };
+  const Case cases[] = {
+      {"rubber line", [this] { Command("AddLineMode"); Click(0, 0); }},
+      {"measure line", [this] { Mode(kModeMeasureEnd); }},
+      {"averaging polygon", [this] {
+         Mode(kModeAverageAreaSet);
+         view.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(1, 1));
+       }},
+      {"area polygon", [this] {
+         Mode(kModePointAreaDelete);
+         view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+       }},
+      {"drag rectangle", [this] {
+         Mode(kModePointDelete);
+         controller.OnLButtonDown(kKeyLButton, 100, 100);
+         controller.OnMouseMove(kKeyLButton, 120, 110);  // the drag starts: a new mode
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.enter();
+    const int redraws = port.redraws, feedback = port.feedback, overlays = port.overlays;
+    controller.OnMouseMove(kKeyLButton, 140, 120);
+    EXPECT_EQ(port.overlays, overlays + 1);
+    EXPECT_EQ(port.redraws, redraws);
+    EXPECT_EQ(port.feedback, feedback);
+    RightClick();
+  }
 }
 
 }  // namespace

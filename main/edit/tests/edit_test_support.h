@@ -17,7 +17,7 @@ class RecordingPort : public EditPort {
  public:
   void Redraw() override { ++redraws; }
   void RefreshFeedback() override { ++feedback; }
-  void RefreshDragRect() override { ++dragRects; }
+  void RefreshOverlay() override { ++overlays; }
   void SetPrompt(const std::string& text) override {
     prompt = text;
     ++prompts;
@@ -29,7 +29,7 @@ class RecordingPort : public EditPort {
   void ShowHeightPopup(const std::string& text, int, int) override { popups.push_back(text); }
   void ScrollChanged() override { ++scrolls; }
 
-  int redraws = 0, feedback = 0, dragRects = 0, scrolls = 0, prompts = 0, cursors = 0;
+  int redraws = 0, feedback = 0, overlays = 0, scrolls = 0, prompts = 0, cursors = 0;
   std::string prompt;
   EditCursor cursor = EditCursor::kArrow;
   std::vector<std::string> popups;

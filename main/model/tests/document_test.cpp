@@ -415,17 +415,17 @@ TEST_F(DocumentTest, CompanionThatCannotBeTakenOpensTheProjectWithAWarning) {
          CCalValue v = d.m_DigitalMap.GetNode(1);
          v.SetDepth(std::nanf(""));
          d.m_DigitalMap.SetNode(1, v);
-       }, [] {}, companion + " は壊れています（a number that must be finite is not）。"},
+       }, [] {}, companion + " は壊れています（数値が有限の値ではありません）。"},
       {"infinite result", [](CBrel_WinDoc& d) {
          CCalValue v = d.m_DigitalMap.GetNode(0);
          v.SetResult(INFINITY);
          d.m_DigitalMap.SetNode(0, v);
-       }, [] {}, companion + " は壊れています（a number that must be finite is not）。"},
+       }, [] {}, companion + " は壊れています（数値が有限の値ではありません）。"},
       {"companion records cut short", [](CBrel_WinDoc&) {}, [&] {
          const std::string all = ReadFile(dir_ / "port.brl");
          WriteFile(dir_ / "port.brl", all.substr(0, all.size() - 36) + all.substr(all.size() - 16));
        },
-       companion + " は壊れています（count runs past the end of the record）。"},
+       companion + " は壊れています（個数が記録の終わりを越えています）。"},
       {"project lost one byte", [](CBrel_WinDoc&) {}, [&] { cutEnd("port.zvk", 1); },
        port + " は壊れています（ファイルの終わりが欠けています）。"},
       {"project lost its stamp", [](CBrel_WinDoc&) {}, [&] { cutEnd("port.zvk", 16); },

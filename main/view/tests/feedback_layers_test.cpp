@@ -79,3 +79,29 @@ TEST(RubberLineTest, XorOverAWhiteElementAndNothingToAnUnsetEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DragRectTest, XorsAWhiteBorderThroughBothCornersAndASecondDrawingErasesIt) {
+  ViewFixture f(10, 8, 1.0, true);
+  f.canvas.FillSolidRect(0, 0, 10, 8, {0, 0, 255});
+  const std::vector<std::pair<char, Rgb>> legend = {{'.', {0, 0, 255}}, {'#', {255, 255, 0}}};
+  const std::vector<std::string> before = f.canvas.PixelRows(legend);
+  DrawDragRect(f.Target(), {2, 1, 6, 4});
+  // The right and bottom sides lie one pixel beyond the corner (6, 4).
+  EXPECT_EQ(f.canvas.PixelRows(legend), (std::vector<std::string>{
+                                            "..........",
+                                            "..######..",
+                                            "..#....#..",
+                                            "..#....#..",
+                                            "..#....#..",
+                                            "..######..",
+                                            "..........",
+                                            "..........",
+                                        }));
+  EXPECT_EQ(f.canvas.State().rasterOp, brel::RasterOp::kCopy);
+  DrawDragRect(f.Target(), {2, 1, 6, 4});
+  EXPECT_EQ(f.canvas.PixelRows(legend), before);
+}
+
+}  // namespace

@@ -46,6 +46,11 @@ std::vector<std::string> Paint(ViewFixture& f) {
   return sink.layers;
 }
 
+std::vector<std::string> PaintPass(ViewFixture& f, ScreenPass pass) {
+  RecordingSink sink;
+  PaintScreenPass(pass, f.canvas, f.doc, f.view, sink);
+  return sink.layers;
+}
 
 TEST(PaintScreenTest, AFreshViewFillsBlackAndDrawsTheModelAndMarks) {
   ViewFixture f;
@@ -82,6 +87,17 @@ TEST(PaintScreenTest, EverySwitchOnGivesTheWholeOrder) {
                           "IncidentArrow(1)", "AverageAreas", "AverageValues(0)", "DepthCheckContours",
                           "DepthCheckDigitalMap", "ResultDigitalMap(-1)", "ResultContours(-1)", "PickedPoint(4)",
                           "LineElement(2,1,0)", "DigitalMapMarks(-1,1)", "DigitalMapMarks(5,0)", "CalcGrid"}));
+
+  // The passes share the order out: the results alone fill black, and
+  // everything from the picked point on, the grid included, is feedback, so
+  // that the feedback's XOR lines lie under the grid as they do in one paint.
+  f.canvas.ClearCalls();
+  EXPECT_EQ(PaintPass(f, ScreenPass::kResults), (std::vector<std::string>{"ColorContourMap", "LandFill(0)"}));
+  EXPECT_EQ(f.canvas.Calls("FillSolidRect").size(), 1u);
+  EXPECT_EQ(PaintPass(f, ScreenPass::kModel).front(), "Blocks");
+  EXPECT_EQ(PaintPass(f, ScreenPass::kModel).back(), "ResultContours(-1)");
+  EXPECT_EQ(PaintPass(f, ScreenPass::kFeedback).front(), "PickedPoint(4)");
+  EXPECT_EQ(f.canvas.Calls("FillSolidRect").size(), 1u);
 }
 
 TEST(PaintScreenTest, EditModesAddTheirFeedbackInOrder) {
@@ -100,6 +116,8 @@ TEST(PaintScreenTest, EditModesAddTheirFeedbackInOrder) {
       {133, false, {"PickMarks"}},
       {111, false, {"DigitalMapMarks(-1,1)"}},  // depth-check map switched on, no base node
       {104, false, {}},                         // the result map is off
+      {7, false, {"DragRect"}},                 // dragging in the point deletion
+      {6, false, {}},                           // pressed, not yet dragged
       {0, true, {}},
   };
   for (const Case& c : cases) {

@@ -12,10 +12,12 @@ Application& TestApp() {
   static int argc = 1;
   static char name[] = "brel_qt_test";
   static char* argv[] = {name, nullptr};
-  static Application app(argc, argv);
+  // Never destroyed: at exit Qt's own statics, made after it, would go first
+  // and its input devices would be freed into them.
+  static Application* app = new Application(argc, argv);
   static const bool cNumbers = std::setlocale(LC_NUMERIC, "C") != nullptr;
   (void)cNumbers;
-  return app;
+  return *app;
 }
 
 }  // namespace brel

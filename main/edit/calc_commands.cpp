@@ -1,4 +1,4 @@
-#include "main/compute/calc_commands.h"
+#include "main/edit/calc_commands.h"
 
 #include <cmath>
 

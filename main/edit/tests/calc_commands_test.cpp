@@ -1,4 +1,6 @@
-#include "main/compute/calc_commands.h"
+#include "main/edit/calc_commands.h"
+
+#include <cstdlib>
 
 #include <functional>
 #include <memory>
@@ -384,6 +386,9 @@ namespace {
 // Open water between two depth lines 10 m below the datum.
 TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
   DocumentContext context;
+  // The computation's timing log goes to the start-up directory, never into
+  // the source tree the test runs in.
+  if (const char* home = std::getenv("BREL_HOME")) context.startupDirectory = home;
   CBrel_WinDoc doc(context);
   doc.m_CalArea.SetCountX(5);
   doc.m_CalArea.SetCountY(4);

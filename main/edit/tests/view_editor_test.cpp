@@ -1,0 +1,145 @@
+#include "main/edit/view_editor.h"
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "main/edit/tests/edit_test_support.h"
+
+namespace {
+
+// Two windows on one project: each its own view editor over the same document.
+// The network is one chain: p0 (0,0) - p1 (10,0) - p2 (20,0) - p3 (30,0) -
+// p4 (30,10), lines L0 to L3 in that order.
+struct TwoWindows {
+  TwoWindows() {
+    for (ViewEditor* e : {&a, &b}) ShowWorldOrigin(e->state());
+    doc.m_Inf.m_nMouseTolerance = 5;
+    for (CPointD p : {CPointD(0, 0), CPointD(10, 0), CPointD(20, 0), CPointD(30, 0), CPointD(30, 10)})
+      points.push_back(doc.m_Sokuten.AddPoint(p.x, p.y, 0, 0.0, brel::Cp932String::FromBytes("p")));
+    for (int i = 0; i + 1 < static_cast<int>(points.size()); ++i) {
+      CPointD s = doc.m_Sokuten.GetAt(points[i]).GetPoint(), e = doc.m_Sokuten.GetAt(points[i + 1]).GetPoint();
+      lines.push_back(doc.m_Line.AddLine(s.x, s.y, e.x, e.y, 0, 0, 0, 0.0, 0.0, kPlainLine, points[i], points[i + 1]));
+    }
+    doc.RebuildPointLinks(0);
+  }
+
+  static EditDialogs OneOffset() {
+    EditDialogs d;
+    d.valueInput = [answered = false](CValueInputDlg& dlg) mutable {
+      dlg.m_dValue = 2.0;
+      return !std::exchange(answered, true);
+    };
+    return d;
+  }
+
+  void Click(double wx, double wy) {
+    double x = wx, y = wy;
+    a.state().frame.WorldToLogical(x, y);
+    const int cx = brel::TruncateToInt(std::floor(x + 0.5)) - a.state().scrollX;
+    const int cy = brel::TruncateToInt(std::floor(y + 0.5)) - a.state().scrollY;
+    a.LeftDown(kKeyLButton, cx, cy);
+    a.LeftUp(0, cx, cy);
+  }
+  void DeleteLine(int i) { doc.m_Line.DeleteLine(lines[static_cast<std::size_t>(i)]); }
+  void DeletePoint(int i) {
+    const int point = points[static_cast<std::size_t>(i)];
+    std::vector<int> attached;
+    doc.m_Line.ForEachInUse([&](int l, const CLineZokusei& line) {
+      if (line.GetStartIndex() == point || line.GetEndIndex() == point) attached.push_back(l);
+    });
+    for (int l : attached) doc.m_Line.DeleteLine(l);
+    doc.m_Sokuten.DeletePoint(point);
+  }
+
+  DocumentContext context;
+  CBrel_WinDoc doc{context};
+  RecordingPort portA, portB;
+  ViewEditor a{doc, portA, OneOffset(), {}, {}};
+  ViewEditor b{doc, portB, {}, {}, {}};
+  std::vector<int> points, lines;
+};
+
+// A window whose pick another window deleted ends that mode at its next click
+// instead of reaching into the freed slot; a run whose middle line went stops
+// walking. Nothing fails, nothing is added.
+TEST(ViewEditorTest, PicksOfElementsDeletedInAnotherWindowNeverReachAFreedSlot) {
+  struct Case {
+    const char* command;
+    CPointD pick;  // clicked in window A
+    int pickedMode;
+    std::function<void(TwoWindows&)> remove;  // in window B
+    CPointD next;  // clicked in window A
+    int modeAfter;
+  };
+  const auto line = [](int i) { return [i](TwoWindows& w) { w.DeleteLine(i); }; };
+  const Case cases[] = {
+      {"SplitLineMode", {5, 0}, 301, line(0), {10, 0}, 0},
+      {"MergeLineMode", {5, 0}, 311, line(0), {15, 0}, 0},
+      {"IntersectionMode", {5, 0}, 315, line(0), {30, 5}, 0},
+      {"EndPointChangeMode", {30, 10}, 321, [](TwoWindows& w) { w.DeletePoint(4); }, {20, 0}, 0},
+      {"StretchMoveMode", {19, 0}, 351, line(1), {30, 0}, 0},
+      {"OffsetRunMode", {1, 0}, 386, line(0), {25, 0}, 0},
+      {"OffsetRunMode", {1, 0}, 386, line(1), {25, 0}, 386},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.modeAfter));
+    brel::ScriptedUi ui;
+    TwoWindows w;
+    ASSERT_TRUE(w.a.Command(c.command));
+    w.Click(c.pick.x, c.pick.y);
+    ASSERT_EQ(w.a.state().m_nEditMode, c.pickedMode);
+    c.remove(w);
+    const int pointsLeft = w.doc.m_Sokuten.GetCount(), linesLeft = w.doc.m_Line.GetCount();
+    w.Click(c.next.x, c.next.y);
+    const ViewState& s = w.a.state();
+    EXPECT_EQ(s.m_nEditMode, c.modeAfter);
+    if (c.modeAfter == 0) {
+      EXPECT_EQ(s.m_nPickLine + s.m_nFirstPoint + s.m_nSecondPoint + s.m_nPickPoint, -4);
+    }
+    EXPECT_EQ(w.doc.m_Sokuten.GetCount(), pointsLeft);
+    EXPECT_EQ(w.doc.m_Line.GetCount(), linesLeft);
+    EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+  }
+}
+
+// What escapes a step ends its mode with a message naming the operation; the
+// window goes on taking clicks, and the document keeps what the step did before
+// it failed and can be saved.
+TEST(ViewEditorTest, AFailingStepEndsItsModeAndLeavesTheDocumentSavable) {
+  brel::ScriptedUi ui;
+  TwoWindows w;
+  ASSERT_TRUE(w.a.Command("SplitLineMode"));
+  w.a.controller().Modes().BindClick(kModeSplitLine, [](EditContext& c, const EditClick& k) {
+    c.doc.m_Sokuten.AddPoint(k.wx, k.wy + 50, 0, 0.0, brel::Cp932String::FromBytes("q"));
+    c.Modified();
+    c.doc.m_Line.GetAt(-1);
+  });
+  const int points = w.doc.m_Sokuten.GetCount();
+  ui.Answer(brel::MsgAnswer::Ok);
+  w.Click(5, 0);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].caption, "エラー");
+  EXPECT_EQ(ui.messages()[0].text.rfind("線分割の処理中にエラーが発生したため、操作を中止しました。", 0), 0u)
+      << ui.messages()[0].text;
+  EXPECT_EQ(w.a.state().m_nEditMode, 0);
+  EXPECT_EQ(w.portA.prompt, kIdlePrompt);
+  EXPECT_TRUE(w.doc.IsModified());
+  EXPECT_EQ(w.doc.m_Sokuten.GetCount(), points + 1);
+
+  ASSERT_TRUE(w.a.Command("AddPointMode"));
+  w.Click(40, 40);
+  EXPECT_EQ(w.doc.m_Sokuten.GetCount(), points + 2);
+  const auto file =
+      std::filesystem::temp_directory_path() / ("view_editor_failed_step_" + std::to_string(::getpid()) + ".zvk");
+  EXPECT_TRUE(w.doc.OnSaveDocument(file));
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  std::filesystem::remove(file);
+}
+
+}  // namespace

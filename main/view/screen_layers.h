@@ -1,0 +1,43 @@
+// The view's layered back buffer without its images: which passes of the screen
+// paint the next paint must run. Redraw requests only set flags. The results
+// pass (the colour map and the land fill, the costly part) runs again only when
+// what it draws from differs from its last run: the view (size, scroll, frame,
+// toggles), the results or the colour settings. A model edit then repaints the
+// model and the feedback over the kept results, and a mouse move only the
+// feedback over the kept model.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "main/view/layer_target.h"
+
+// A fingerprint of everything the results pass reads: equal fingerprints paint
+// equal pictures.
+std::uint64_t ResultLayerFingerprint(const CBrel_WinDoc& doc, const ViewState& view);
+
+class ScreenLayers {
+ public:
+  struct Passes {
+    bool results = false, model = false, feedback = false;
+    friend bool operator==(const Passes&, const Passes&) = default;
+  };
+
+  // The model, the view or the results may have changed.
+  void Redraw() { model_ = feedback_ = true; }
+  // Only the edit feedback changed.
+  void RedrawOverlay() { feedback_ = true; }
+  // The images are gone (made anew at another size): every pass runs.
+  void Lost() {
+    painted_.reset();
+    Redraw();
+  }
+
+  // The passes the next paint runs, each over the one below it; from then on
+  // they count as painted.
+  Passes Take(const CBrel_WinDoc& doc, const ViewState& view);
+
+ private:
+  bool model_ = true, feedback_ = true;
+  std::optional<std::uint64_t> painted_;  // the fingerprint of the results last painted
+};
