@@ -14,8 +14,15 @@
 #include "batch/pnz_file.h"
 #include "converters/plotrecord.h"
 #include "main/edit/archive_import.h"
+#include "main/compute/calc_dialogs.h"
+#include "main/compute/calc_progress.h"
+#include "main/compute/project_depths.h"
 #include "main/edit/terrain_import.h"
 #include "main/model/document.h"
+#include "main/output/plot_reader.h"
+#include "main/output/print_playback.h"
+#include "platform/numbers.h"
+#include "platform/recording_canvas.h"
 #include "platform/ui.h"
 #include "qrdwriter/tools/qrddump.h"
 #include "viewer/core/jxd_file.h"
@@ -187,6 +194,65 @@ void LineData(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// A project (with its companion beside it when the input holds one after a
+// "BRLSPLIT" line) whose depths are computed, then saved and opened again. Areas
+// beyond 200 x 200 nodes are left alone: a fuzzing run wants many short inputs.
+void DepthComputation(const std::uint8_t* data, std::size_t size) {
+  Quietly();
+  const std::string_view bytes = Bytes(data, size);
+  static constexpr std::string_view kSplit = "BRLSPLIT";
+  const std::size_t split = bytes.find(kSplit);
+  std::error_code ec;
+  fs::remove(Folder() / "depths.brl", ec);
+  if (split != std::string_view::npos) WriteInput("depths.brl", bytes.substr(split + kSplit.size()));
+  const fs::path project = WriteInput("depths.zvk", bytes.substr(0, split));
+  CBrel_WinDoc doc(Context());
+  if (!doc.OnOpenDocument(project)) return;
+  if (std::int64_t{doc.m_CalArea.GetCountX()} * doc.m_CalArea.GetCountY() > 40000) return;
+  BusyFlag busy;
+  ComputeProjectDepths(doc, busy, Folder());
+  SaveAndReopen(doc, Context());
+}
+
+// A plot file read and played onto a recording canvas as printing does.
+void PrintPlayback(const std::uint8_t* data, std::size_t size) {
+  Quietly();
+  const std::optional<output::PlotPage> page = output::ReadPlotFile(WriteInput("print.plt", Bytes(data, size)));
+  if (!page) return;
+  RecordingCanvas canvas(400, 300);
+  output::DrawPlotPage(canvas, *page, output::PlotOffset{15.0, 20.0});
+}
+
+// The texts of the dialogs' number fields, one a line: reformatted as a field
+// shows them on losing focus, parsed whole and by their leading number, then
+// offered to the conditions dialog's check as its pitch, counts and angles.
+void DialogValues(const std::uint8_t* data, std::size_t size) {
+  Quietly();
+  std::istringstream in{std::string(Bytes(data, size))};
+  std::string line;
+  CCalcCondDlg dlg;
+  int field = 0;
+  while (std::getline(in, line)) {
+    for (const char* format : {"%.1f", "%.3f", "%d", "%10.3f"}) ReformatNumber(line, format);
+    double d = 0;
+    long long i = 0;
+    ParseDouble(line, d);
+    ParseInt(line, i);
+    const double leading = LeadingDouble(line);
+    const long long whole = LeadingInt(line);
+    switch (field++ % 5) {
+      case 0: dlg.m_dPitch = leading; break;
+      case 1: dlg.m_nCountX = TruncateToInt(static_cast<double>(whole)); break;
+      case 2: dlg.m_nCountY = TruncateToInt(static_cast<double>(whole)); break;
+      case 3: dlg.m_dDirection = leading; break;
+      default: dlg.m_dMagneticNorth = leading; break;
+    }
+    dlg.OnPitchChanged();
+    dlg.OnOK();
+    dlg.OnInitDialog();
+  }
+}
+
 }  // namespace
 
 const std::vector<Target>& Targets() {
@@ -194,6 +260,7 @@ const std::vector<Target>& Targets() {
       {"project", Project},   {"companion", Companion}, {"eqj", Eqj},         {"hqw", Hqw},
       {"terrain_csv", TerrainCsv}, {"terrain_dxf", TerrainDxf}, {"plot_file", PlotFile}, {"qrd", Qrd},
       {"pnz", Pnz},           {"jxd", Jxd},             {"viewer_table", ViewerTable}, {"line_data", LineData},
+      {"depth_computation", DepthComputation}, {"print_playback", PrintPlayback}, {"dialog_values", DialogValues},
   };
   return targets;
 }

@@ -4,7 +4,26 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+constexpr std::size_t kSinkChunk = 1 << 20;
+}  // namespace
+
 CArchive CArchive::ForStoring() { return CArchive(true, {}); }
+
+CArchive CArchive::ForStoringTo(std::function<bool(std::string_view)> sink) {
+  CArchive ar(true, {});
+  ar.sink_ = std::move(sink);
+  ar.bytes_.reserve(kSinkChunk + 64);
+  return ar;
+}
+
+bool CArchive::Flush() {
+  if (sink_ && !bytes_.empty()) {
+    if (!sinkFailed_ && !sink_(bytes_)) sinkFailed_ = true;
+    bytes_.clear();
+  }
+  return !sinkFailed_;
+}
 
 CArchive CArchive::ForLoading(std::string bytes) { return CArchive(false, std::move(bytes)); }
 
@@ -19,6 +38,7 @@ void CArchive::RequireLoading() const {
 void CArchive::Put(std::uint64_t bits, int width) {
   RequireStoring();
   for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+  if (sink_ && bytes_.size() >= kSinkChunk) Flush();
 }
 
 std::uint64_t CArchive::Take(int width) {
@@ -84,6 +104,7 @@ CArchive& CArchive::operator>>(brel::Cp932String& s) {
 void CArchive::WriteBytes(const std::string& bytes) {
   RequireStoring();
   bytes_ += bytes;
+  if (sink_ && bytes_.size() >= kSinkChunk) Flush();
 }
 
 std::string CArchive::ReadBytes(std::size_t count) {

@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/text.h"
 
@@ -34,6 +36,11 @@ class CArchive {
  public:
   // Collects the stored bytes in memory.
   static CArchive ForStoring();
+  // Hands the stored bytes to `sink` in chunks of about a megabyte as they come,
+  // so that a large record is never held whole; Flush hands over the rest. A
+  // sink answering false makes Flush answer false.
+  static CArchive ForStoringTo(std::function<bool(std::string_view)> sink);
+  bool Flush();
   // Reads from these bytes, from the first one on.
   static CArchive ForLoading(std::string bytes);
 
@@ -79,6 +86,8 @@ class CArchive {
 
   bool storing_;
   bool refuseNonFinite_ = false;
+  std::function<bool(std::string_view)> sink_;
+  bool sinkFailed_ = false;
   std::string bytes_;
   std::size_t pos_ = 0;
 };

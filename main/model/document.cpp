@@ -31,16 +31,18 @@ constexpr char kPairTag[] = "BRLPAIR1";
 constexpr std::size_t kPairTagBytes = sizeof kPairTag - 1;
 constexpr std::size_t kPairStampBytes = kPairTagBytes + 8;
 
-std::uint64_t PairStamp(const std::string& companionRecords) {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+constexpr std::uint64_t kPairStampSeed = 14695981039346656037ull;  // FNV-1a
+
+// The stamp of the companion's records so far, `hash` that of those before.
+std::uint64_t PairStamp(std::string_view companionRecords, std::uint64_t hash) {
   for (unsigned char c : companionRecords) hash = (hash ^ c) * 1099511628211ull;
   return hash;
 }
 
-std::string WithPairStamp(std::string records, std::uint64_t stamp) {
-  records.append(kPairTag, kPairTagBytes);
-  for (int k = 0; k < 8; ++k) records.push_back(static_cast<char>(stamp >> (8 * k)));
-  return records;
+std::string PairStampBytes(std::uint64_t stamp) {
+  std::string bytes(kPairTag, kPairTagBytes);
+  for (int k = 0; k < 8; ++k) bytes.push_back(static_cast<char>(stamp >> (8 * k)));
+  return bytes;
 }
 
 std::optional<std::uint64_t> PairStampOf(const std::string& bytes) {
@@ -206,8 +208,7 @@ void CBrel_WinDoc::SerializeAveragePolygons(CArchive& ar, int schema) {
 // ---------------------------------------------------------------------------
 // Companion archive
 
-std::string CBrel_WinDoc::StoreCompanion() {
-  CArchive ar = CArchive::ForStoring();
+void CBrel_WinDoc::StoreCompanion(CArchive& ar) {
   ar << static_cast<std::int32_t>(kCurrentSchema);
   m_DigitalMap.Serialize(ar, kCurrentSchema);
   m_TriLine.Serialize(ar, kCurrentSchema);
@@ -231,7 +232,6 @@ std::string CBrel_WinDoc::StoreCompanion() {
   for (std::int32_t v : m_pTriEdges) ar << v;
   for (std::int32_t v : m_pTriNodes) ar << v;
   for (std::int32_t v : m_pEdgeTriangles) ar << v;
-  return ar.Bytes();
 }
 
 void CBrel_WinDoc::LoadCompanion(CArchive& ar) {
@@ -338,9 +338,20 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
       return false;
     }
   std::string error;
-  const std::string companionRecords = StoreCompanion();
-  const std::uint64_t stamp = PairStamp(companionRecords);
-  auto companion = brel::StagedFile::Write(brl, WithPairStamp(companionRecords, stamp), &error);
+  // The companion archive goes to its file as it is stored: a large grid is
+  // never held a second time in memory.
+  std::optional<brel::StagedFile> companion = brel::StagedFile::Create(brl, &error);
+  std::uint64_t stamp = kPairStampSeed;
+  if (companion) {
+    CArchive ar = CArchive::ForStoringTo([&](std::string_view chunk) {
+      stamp = PairStamp(chunk, stamp);
+      return companion->Append(chunk);
+    });
+    StoreCompanion(ar);
+    ar.Flush();
+    companion->Append(PairStampBytes(stamp));
+    if (!companion->Finish(&error)) companion.reset();
+  }
   if (!companion) {
     ShowFileError(brl.string() + " を保存できませんでした。\n" + error);
     return false;
@@ -354,7 +365,7 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   }
   CArchive ar = CArchive::ForStoring();
   Serialize(ar);
-  auto project = brel::StagedFile::Write(path, WithPairStamp(ar.Bytes(), stamp), &error);
+  auto project = brel::StagedFile::Write(path, ar.Bytes() + PairStampBytes(stamp), &error);
   if (!project) {
     ShowFileError(path.string() + " を保存できませんでした。\n" + error);
     return false;

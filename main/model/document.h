@@ -120,7 +120,7 @@ class CBrel_WinDoc {
   std::int32_t m_nPageCount = 1;
 
  private:
-  std::string StoreCompanion();
+  void StoreCompanion(CArchive& ar);
   void LoadCompanion(CArchive& ar);
   // Empties everything the companion archive holds and sets the calc state to 0.
   void DropCompanionData();

@@ -97,8 +97,8 @@ std::string BalanceView::OnInitialUpdate(const std::filesystem::path& balanceFil
     c[8] = axis_[0].pitch, c[9] = axis_[1].pitch;
   }
   for (int k = 0; k < 5; ++k) levels_[k] = balanceMin_ + (balanceMax_ - balanceMin_) * 0.25 * k;
+  // Conditions derived for the first display are viewing, not a change.
   doc_.balanceConditionsSet = 1;
-  doc_.modified = true;
   gamen_.SetAngle(0);
   OnFitAll();
   return {};

@@ -119,8 +119,8 @@ void SurfaceView::OnInitialUpdate() {
       if (counts[k] > 20) doc_.wireSpacing[k] = counts[k] / 20;
   }
   ComputeLevels();
+  // Conditions derived for the first display are viewing, not a change.
   doc_.surfaceConditionsSet = 1;
-  doc_.modified = true;
   gamen_.SetAngle(0);
   OnFitAll();
 }

@@ -185,7 +185,9 @@ CPictorDoc BuildDocument(const ImportParams& p, const TableValues& t, const Mesh
       doc.valueMaximum = std::max(doc.valueMaximum, mesh.GetValue(i, j));
       doc.valueMinimum = std::min(doc.valueMinimum, mesh.GetValue(i, j));
     }
-  doc.modified = true;
+  // A table taken in as it stands is nothing the user changed: closing it asks
+  // nothing (and a save never goes over the table).
+  doc.modified = false;
   doc.colorScheme = p.colorScheme;
   return doc;
 }

@@ -87,7 +87,8 @@ TEST(SurfaceView, FirstDisplayFillsTheConditions) {
   view.OnSize(400, 400);
   view.OnInitialUpdate();
   EXPECT_EQ(doc.surfaceConditionsSet, 1);
-  EXPECT_TRUE(doc.modified);
+  // Only viewing: closing used to ask "harbour.kka への変更を保存しますか？".
+  EXPECT_FALSE(doc.modified);
   EXPECT_EQ(doc.surfaceAxes[1], 440.0);
   EXPECT_EQ(doc.surfaceAxes[2], 50.0);  // 440 in ten ticks of 50
   EXPECT_DOUBLE_EQ(doc.surfaceAxes[7], 4.4);
@@ -142,6 +143,7 @@ TEST(SurfaceView, ConditionsMoveLevelsButNotTheVerticalScale) {
   CPictorDoc doc = Mesh(3, 3, 1.0, [](int i, int) { return double(i); });
   SurfaceView view(doc);
   view.OnInitialUpdate();
+  EXPECT_FALSE(doc.modified);
   DrawConditionsDialog d = view.Conditions();
   EXPECT_EQ(d.max[2], 2.0);
   d.min[2] = 1.0;
@@ -154,6 +156,7 @@ TEST(SurfaceView, ConditionsMoveLevelsButNotTheVerticalScale) {
   EXPECT_EQ(view.heightDivisor(), 4.0);
   EXPECT_EQ(view.transform().GetScaleZ(), 3.0);
   EXPECT_EQ(doc.surfaceTitle.bytes(), "\x94\x67\x8d\x82");
+  EXPECT_TRUE(doc.modified);  // the user's conditions are a change
 }
 
 int CountColour(const RgbaImage& image, Rgb c, int rows = -1) {

@@ -45,7 +45,7 @@ TEST(TableImport, MainProgramCallMakesTheGridOfTheChosenColumn) {
     EXPECT_EQ(doc.valueMinimum, c.min);
     EXPECT_EQ(doc.upperCorner.x, 20.0);
     EXPECT_EQ(doc.upperCorner.y, 10.0);
-    EXPECT_TRUE(doc.modified);
+    EXPECT_FALSE(doc.modified);  // a table only viewed asks nothing when closed
   }
 }
 
