@@ -4,6 +4,7 @@
 #include "viewer/qt/main_window.h"
 
 #include "platform/lock_keys.h"
+#include "platform/qt/tests/dialog_watch.h"
 #include "platform/ui.h"
 #include "testsupport/test_data.h"
 
@@ -638,6 +639,27 @@ TEST_F(ViewerWindow, TheExtentDialogSetsTheDataRangeApart) {
   EXPECT_EQ(data.dataMaxY, 995.0);
   EXPECT_EQ(data.minX, 50.0);
   EXPECT_EQ(data.maxY, 50.0);
+}
+
+// Every dialog is wide enough for the title bar to show its title whole.
+TEST_F(ViewerWindow, EveryDialogShowsItsTitleWhole) {
+  PictorWindow window({});
+  DialogWatch watch;
+  window.Command(57664)->trigger();  // the version box
+  InputDataDialog input;
+  AskInputData(&window, input);
+  SetMinMaxDialog extent;
+  AskMinMax(&window, extent);
+  DrawConditionsDialog conditions;
+  AskDrawConditions(&window, 3, conditions);
+  AskDrawConditions(&window, 2, conditions);
+  QStringList titles;
+  for (const ShownDialog& dialog : watch.shown()) {
+    titles << dialog.title;
+    EXPECT_GE(dialog.width, dialog.titleNeeds()) << dialog.title.toStdString();
+  }
+  EXPECT_EQ(titles.size(), 5) << titles.join(", ").toStdString();
+  Discard(window);
 }
 
 }  // namespace

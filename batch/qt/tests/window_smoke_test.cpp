@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/tests/dialog_watch.h"
 #include "platform/ui.h"
 #include "platform/version_text.h"
 
@@ -124,6 +125,15 @@ TEST(BatchWindow, AboutBoxShowsTheVersionText) {
   const QLabel* platform = about.findChild<QLabel*>("platform");
   ASSERT_NE(platform, nullptr);
   EXPECT_TRUE(platform->text().endsWith("ｆｏｒ　Ｌｉｎｕｘ")) << platform->text().toStdString();
+}
+
+// The version box is wide enough for the title bar to show its title whole.
+TEST(BatchWindow, AboutBoxShowsItsTitleWhole) {
+  App();
+  brel::DialogWatch watch;
+  CBatchAboutDlg("3.1.4", nullptr).exec();
+  ASSERT_EQ(watch.shown().size(), 1u);
+  EXPECT_GE(watch.shown()[0].width, watch.shown()[0].titleNeeds());
 }
 
 // The suite ships its version file: a first start in an empty start-up
