@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/model/archive.h"
+#include "main/model/record_fields.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 
@@ -63,6 +64,14 @@ double Double(CArchive& ar) {
 double FiniteDouble(CArchive& ar) {
   double v = Double(ar);
   Require(std::isfinite(v));
+  return v;
+}
+
+// An angle the project file can hold: a project taken in must open again once
+// saved.
+double Angle(CArchive& ar) {
+  const double v = FiniteDouble(ar);
+  Require(AngleInBounds(v));
   return v;
 }
 
@@ -140,7 +149,7 @@ ImportedProject ParseHqw(CArchive& ar) {
   inf.m_dCenterX = FiniteDouble(ar);
   inf.m_dCenterY = FiniteDouble(ar);
   inf.m_nScale = Int(ar);
-  inf.m_dRotation = FiniteDouble(ar);
+  inf.m_dRotation = Angle(ar);
   Int(ar);
   inf.m_strRemarks = String(ar);
   inf.m_nShowFileName = Int(ar);
@@ -170,11 +179,11 @@ ImportedProject ParseHqw(CArchive& ar) {
   inf.m_dDesignTide = FiniteDouble(ar);
   inf.m_dBreakGroundHeight = inf.m_dDeepGroundHeight = FiniteDouble(ar);
   Double(ar);
-  inf.m_dMagneticNorth = FiniteDouble(ar);
+  inf.m_dMagneticNorth = Angle(ar);
   inf.m_strCompass = String(ar);
-  inf.m_dDirection = FiniteDouble(ar);
+  inf.m_dDirection = Angle(ar);
   inf.m_nDirectionMode = 0;
-  inf.m_dSmax = Double(ar);
+  inf.m_dSmax = FiniteDouble(ar);
   inf.m_dSpreadRight = FiniteDouble(ar);
   inf.m_dSpreadLeft = FiniteDouble(ar);
   inf.m_nDirectionDivisions = IntIn(ar, 0, 30);
@@ -249,6 +258,7 @@ ImportedProject ParseHqw(CArchive& ar) {
   area.SetPitch(FiniteDouble(ar));
   area.SetCountX(IntIn(ar, 0, INT_MAX));
   area.SetCountY(IntIn(ar, 0, INT_MAX));
+  Require(AreaCountsUsable(area.GetCountX(), area.GetCountY()));
   t.area = area;
   t.rotateAreaToDirection = true;
   return t;
@@ -262,8 +272,8 @@ ImportedProject ParseEqj(CArchive& ar) {
   SkipInts(ar, 17);
   SkipDoubles(ar, 17);
   Int(ar);
-  t.inf.m_dMagneticNorth = FiniteDouble(ar);
-  if (schema > 5) t.inf.m_dRotation = FiniteDouble(ar);
+  t.inf.m_dMagneticNorth = Angle(ar);
+  if (schema > 5) t.inf.m_dRotation = Angle(ar);
   for (int area = 0; area < 2; ++area) {
     SkipDoubles(ar, 3);
     SkipInts(ar, 2);
