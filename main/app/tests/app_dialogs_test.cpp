@@ -13,6 +13,7 @@
 #include "main/app/tests/app_support.h"
 #include "main/compute/calc_progress.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/window_polish.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST_F(AppTest, TheComputationProgressBoxHasItsBarAndCancelButton) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->maximum(), 4);
     EXPECT_EQ(bar->value(), 2);
+    EXPECT_GE(box->width(), brel::TitleBarWidth(box->windowTitle()));  // the title reads whole
     const QImage picture = box->grab().toImage();
     picture.save(ArtefactPath("calc_progress.png"));
     progress.DestroyWindow();
