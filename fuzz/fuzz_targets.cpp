@@ -25,6 +25,8 @@
 #include "platform/recording_canvas.h"
 #include "platform/ui.h"
 #include "qrdwriter/tools/qrddump.h"
+#include "solver/core/cal_file.h"
+#include "solver/core/state.h"
 #include "viewer/core/jxd_file.h"
 #include "viewer/core/table_import.h"
 
@@ -253,6 +255,25 @@ void DialogValues(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// The solver's reader of its input, a .cal as the main program writes it. The
+// grid counts of its first line size the work arrays, as a run's conditions
+// do; larger grids than a sample's add nothing but time.
+void CalFile(const std::uint8_t* data, std::size_t size) {
+  Quietly();
+  const std::string text(Bytes(data, size));
+  std::istringstream head(text);
+  std::int32_t rows = 0, columns = 0;
+  if (!(head >> rows >> columns) || rows < 1 || columns < 1 || rows > 400 || columns > 400) return;
+  solver::SolverState s;
+  s.NXA = rows + 10;
+  s.NYA = columns + 10;
+  float estimate = 0.0f;
+  if (!solver::ReserveWorkArrays(s, 1, estimate)) return;
+  std::istringstream in(text);
+  solver::READCAL(s, in, rows, columns);
+  solver::ReleaseWorkArrays(s);
+}
+
 }  // namespace
 
 const std::vector<Target>& Targets() {
@@ -261,6 +282,7 @@ const std::vector<Target>& Targets() {
       {"terrain_csv", TerrainCsv}, {"terrain_dxf", TerrainDxf}, {"plot_file", PlotFile}, {"qrd", Qrd},
       {"pnz", Pnz},           {"jxd", Jxd},             {"viewer_table", ViewerTable}, {"line_data", LineData},
       {"depth_computation", DepthComputation}, {"print_playback", PrintPlayback}, {"dialog_values", DialogValues},
+      {"cal_file", CalFile},
   };
   return targets;
 }
