@@ -85,25 +85,37 @@ bool CCalcCondDlg::OnOK() const {
   return true;
 }
 
+namespace {
+
+// The conditions the dialog mirrors from the project record, listed once for
+// both directions: `move(dialogField, recordField)` copies one way or the
+// other. Smax (a whole number in the dialog) and the area are moved apart.
+template <class Dialog, class Record, class Move>
+void EachMirroredField(Dialog& dlg, Record& d, Move move) {
+  move(dlg.m_nWaveModel, d.m_nWaveModel);
+  move(dlg.m_nSuperposeOrder, d.m_nSuperposeOrder);
+  move(dlg.m_dMagneticNorth, d.m_dMagneticNorth);
+  move(dlg.m_dWaveHeight, d.m_dWaveHeight);
+  move(dlg.m_dWavePeriod, d.m_dWavePeriod);
+  move(dlg.m_dDesignTide, d.m_dDesignTide);
+  move(dlg.m_dBreakGroundHeight, d.m_dBreakGroundHeight);
+  move(dlg.m_dDeepGroundHeight, d.m_dDeepGroundHeight);
+  move(dlg.m_strCompass, d.m_strCompass);
+  move(dlg.m_nDirectionMode, d.m_nDirectionMode);
+  move(dlg.m_dDirection, d.m_dDirection);
+  move(dlg.m_dSpreadRight, d.m_dSpreadRight);
+  move(dlg.m_dSpreadLeft, d.m_dSpreadLeft);
+  move(dlg.m_nDirectionDivisions, d.m_nDirectionDivisions);
+  move(dlg.m_nHeightDivisions, d.m_nHeightDivisions);
+  move(dlg.m_nPeriodDivisions, d.m_nPeriodDivisions);
+  move(dlg.m_nFullReflection, d.m_nFullReflection);
+}
+
+}  // namespace
+
 void CCalcCondDlg::CopyTo(CBrel_Inf& d, CCalArea& area) const {
-  d.m_nWaveModel = m_nWaveModel;
-  d.m_nSuperposeOrder = m_nSuperposeOrder;
-  d.m_dMagneticNorth = m_dMagneticNorth;
-  d.m_dWaveHeight = m_dWaveHeight;
-  d.m_dWavePeriod = m_dWavePeriod;
-  d.m_dDesignTide = m_dDesignTide;
-  d.m_dBreakGroundHeight = m_dBreakGroundHeight;
-  d.m_dDeepGroundHeight = m_dDeepGroundHeight;
-  d.m_strCompass = m_strCompass;
-  d.m_nDirectionMode = m_nDirectionMode;
-  d.m_dDirection = m_dDirection;
+  EachMirroredField(*this, d, [](const auto& dialog, auto& record) { record = dialog; });
   d.m_dSmax = m_nSmax;
-  d.m_dSpreadRight = m_dSpreadRight;
-  d.m_dSpreadLeft = m_dSpreadLeft;
-  d.m_nDirectionDivisions = m_nDirectionDivisions;
-  d.m_nHeightDivisions = m_nHeightDivisions;
-  d.m_nPeriodDivisions = m_nPeriodDivisions;
-  d.m_nFullReflection = m_nFullReflection;
   area.SetOrigin(m_dOriginX, m_dOriginY);
   area.SetCountX(m_nCountX);
   area.SetCountY(m_nCountY);
@@ -111,24 +123,8 @@ void CCalcCondDlg::CopyTo(CBrel_Inf& d, CCalArea& area) const {
 }
 
 void CCalcCondDlg::CopyFrom(const CBrel_Inf& d, const CCalArea& area) {
-  m_nWaveModel = d.m_nWaveModel;
-  m_nSuperposeOrder = d.m_nSuperposeOrder;
-  m_dMagneticNorth = d.m_dMagneticNorth;
-  m_dWaveHeight = d.m_dWaveHeight;
-  m_dWavePeriod = d.m_dWavePeriod;
-  m_dDesignTide = d.m_dDesignTide;
-  m_dBreakGroundHeight = d.m_dBreakGroundHeight;
-  m_dDeepGroundHeight = d.m_dDeepGroundHeight;
-  m_strCompass = d.m_strCompass;
-  m_nDirectionMode = d.m_nDirectionMode;
-  m_dDirection = d.m_dDirection;
+  EachMirroredField(*this, d, [](auto& dialog, const auto& record) { dialog = record; });
   m_nSmax = brel::TruncateToInt(d.m_dSmax);
-  m_dSpreadRight = d.m_dSpreadRight;
-  m_dSpreadLeft = d.m_dSpreadLeft;
-  m_nDirectionDivisions = d.m_nDirectionDivisions;
-  m_nHeightDivisions = d.m_nHeightDivisions;
-  m_nPeriodDivisions = d.m_nPeriodDivisions;
-  m_nFullReflection = d.m_nFullReflection;
   m_dOriginX = area.GetOrigin().x;
   m_dOriginY = area.GetOrigin().y;
   m_nCountX = area.GetCountX();
