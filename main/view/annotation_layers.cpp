@@ -18,12 +18,6 @@ const Rgb kMagenta{255, 0, 255};
 
 bool Unset(const CPointD& p) { return p.x > kUnsetAbove && p.y > kUnsetAbove; }
 
-double FrameAngle(const ViewState& view) {
-  double a = 0.0;
-  view.frame.GetAngle(a);
-  return a;
-}
-
 // Colour code of a mark's text: black when erasing, yellow while its placing mode
 // runs, else magenta.
 int MarkTextCode(const LayerTarget& t, int draw, EditMode placingMode) {

@@ -4,12 +4,6 @@
 
 namespace color_map {
 
-double FrameAngle(const ViewState& view) {
-  double a = 0.0;
-  view.frame.GetAngle(a);
-  return a;
-}
-
 double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerMetre) {
   const double p = doc.m_CalArea.GetPitch();
   const bool aligned = std::fabs(-doc.m_Inf.m_dAreaRotation - FrameAngle(view)) < 0.1;

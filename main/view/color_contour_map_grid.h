@@ -64,9 +64,6 @@ class NodeTable {
   std::vector<Corner>& corners_;
 };
 
-// The turn of the display, in degrees.
-double FrameAngle(const ViewState& view);
-
 // Screen units (flag 0) or paper millimetres of one cell side, taken √2 larger
 // when the area and the display are not aligned.
 double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerMetre);

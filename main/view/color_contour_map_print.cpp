@@ -19,7 +19,6 @@ using brel::Rgb;
 using color_map::Cell;
 using color_map::CellSize;
 using color_map::Corner;
-using color_map::FrameAngle;
 using color_map::NodeTable;
 
 const Rgb kBlack{0, 0, 0};

@@ -17,9 +17,7 @@ using brel::Rgb;
 using color_map::Cell;
 using color_map::CellSize;
 using color_map::Corner;
-using color_map::FrameAngle;
 using color_map::NodeTable;
-
 
 // Working storage of the screen map, kept between paints so that a repaint
 // reuses memory it already has instead of faulting in fresh pages each time.

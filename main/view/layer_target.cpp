@@ -9,7 +9,6 @@
 
 namespace {
 
-
 int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
@@ -23,6 +22,12 @@ CPointD AreaFrame::ToWorld(double u, double v) const {
   CPointD w;
   WorldToPaper(u, v, 0.0, 0.0, c_, s_, 1.0, origin_.x, origin_.y, w.x, w.y);
   return w;
+}
+
+double FrameAngle(const ViewState& view) {
+  double a = 0.0;
+  view.frame.GetAngle(a);
+  return a;
 }
 
 CPointD ToLogical(const ViewState& view, CPointD world) {

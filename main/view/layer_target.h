@@ -30,6 +30,8 @@ class AreaFrame {
 // The frame's logical position of a world point, unrounded and truncated.
 CPointD ToLogical(const ViewState& view, CPointD world);
 brel::CanvasPoint ToPoint(const ViewState& view, CPointD world);
+// The turn of the display, in degrees.
+double FrameAngle(const ViewState& view);
 
 // A logical point (truncated toward zero) minus the scroll position, held to
 // the int range.

@@ -19,9 +19,7 @@ double TextUnits(const LayerTarget& t, double mm) { return PaperToScreen(t, mm);
 
 // Angle of digital-map values: along the area's X axis on the screen.
 double MapTextAngle(const LayerTarget& t) {
-  double frameAngle = 0.0;
-  t.view.frame.GetAngle(frameAngle);
-  return -t.doc.m_Inf.m_dAreaRotation - frameAngle;
+  return -t.doc.m_Inf.m_dAreaRotation - FrameAngle(t.view);
 }
 
 CanvasPoint NodePoint(const LayerTarget& t, const AreaFrame& frame, CPointF p) {
