@@ -78,10 +78,6 @@ TEST(RubberLineTest, XorOverAWhiteElementAndNothingToAnUnsetEnd) {
   EXPECT_EQ(f.canvas.Calls("LineTo").back().state.penColour, (Rgb{255, 255, 0}));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(DragRectTest, XorsAWhiteBorderThroughBothCornersAndASecondDrawingErasesIt) {
   ViewFixture f(10, 8, 1.0, true);
   f.canvas.FillSolidRect(0, 0, 10, 8, {0, 0, 255});

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "main/view/tests/view_fixture.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -159,9 +160,12 @@ TEST(CalcGridTest, HugeCountsDrawOnlyTheVisibleLines) {
     f.doc.m_Inf.m_dAreaRotation = c.rotation;
     // The client area (world 0..100 × 0..50) lies deep inside the area, or at
     // its origin corner when the area is not turned.
-    const double t = c.rotation * 3.141592653589793 / 180.0, inside = c.rotation == 0.0 ? 0.0 : 5000.0;
-    f.doc.m_CalArea.SetOrigin(50.0 - inside * (std::cos(t) + std::sin(t)), 25.0 - inside * (std::cos(t) - std::sin(t)));
-    if (c.rotation == 0.0) f.doc.m_CalArea.SetOrigin(0.0, 0.0);
+    const double t = brel::Radians(c.rotation), inside = 5000.0;
+    if (c.rotation == 0.0)
+      f.doc.m_CalArea.SetOrigin(0.0, 0.0);
+    else
+      f.doc.m_CalArea.SetOrigin(50.0 - inside * (std::cos(t) + std::sin(t)),
+                                25.0 - inside * (std::cos(t) - std::sin(t)));
     f.doc.m_CalArea.SetPitch(10.0);
     f.doc.m_CalArea.SetCountX(INT_MAX);
     f.doc.m_CalArea.SetCountY(INT_MAX);
