@@ -56,12 +56,16 @@ CBatchRunner::CBatchRunner(fs::path startupDirectory, SolverEntries entries)
     : startup_(Absolute(startupDirectory)), solvers_(entries) {}
 
 bool CBatchRunner::Listed(const fs::path& file) const {
-  std::error_code error;
-  const fs::path wanted = fs::weakly_canonical(file, error);
+  // One spelling per file; a path that cannot be resolved stays as written, so
+  // two unresolvable paths never look alike by both being empty.
+  const auto resolved = [](const fs::path& p) {
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(p, error);
+    return error ? p.lexically_normal() : canonical;
+  };
+  const fs::path wanted = resolved(file);
   return std::any_of(entries_.begin(), entries_.end(), [&](const BatchEntry& entry) {
-    std::error_code ignored;
-    const fs::path listed = brel::ResolveNoCase(fs::path(entry.DataDirectory()) / (entry.BaseName() + ".pnz"));
-    return fs::weakly_canonical(listed, ignored) == wanted;
+    return resolved(brel::ResolveNoCase(fs::path(entry.DataDirectory()) / (entry.BaseName() + ".pnz"))) == wanted;
   });
 }
 

@@ -253,12 +253,10 @@ bool SheetShowsModel(const CBrel_WinDoc& doc, double viewAngle) {
                              AreaToWorld(doc, 0.0, vm)};
   for (int i = 0; i < 4; ++i)
     if (sheet.SegmentToPaper(corners[i], corners[(i + 1) % 4], a, b) >= 0) return true;
-  // The sheet's centre in the area's own frame (the inverse of AreaToWorld).
-  const double t = doc.m_Inf.m_dAreaRotation * kDegree;
-  const CPointD origin = doc.m_CalArea.GetOrigin();
-  const double dx = doc.m_Inf.m_dCenterX - origin.x, dy = doc.m_Inf.m_dCenterY - origin.y;
-  const double u = dx * std::cos(t) - dy * std::sin(t), v = dx * std::sin(t) + dy * std::cos(t);
-  return u >= 0.0 && u <= um && v >= 0.0 && v <= vm;
+  // The sheet's centre in the area's own frame.
+  const double x = doc.m_Inf.m_dCenterX, y = doc.m_Inf.m_dCenterY;
+  const AreaBox centre = WorldBoxInArea(doc.m_CalArea.GetOrigin(), doc.m_Inf.m_dAreaRotation, x, x, y, y);
+  return centre.uLow >= 0.0 && centre.uLow <= um && centre.vLow >= 0.0 && centre.vLow <= vm;
 }
 
 bool ConfirmSheetShowsModel(const CBrel_WinDoc& doc, double viewAngle) {

@@ -126,7 +126,8 @@ std::optional<std::string> ReadFileBytes(const fs::path& file) {
   // A file that grew meanwhile: the rest too.
   std::ostringstream rest;
   rest << in.rdbuf();
-  return bytes + rest.str();
+  bytes += std::move(rest).str();
+  return bytes;
 }
 
 fs::path WriteTarget(const fs::path& target) {

@@ -86,6 +86,9 @@ float GroupRatio(float pi, float depth, float wavelength) {
   return 0.5f * (1.0f + q / std::sinh(q));
 }
 
+// Bit for bit the same value (a NaN is the same as itself).
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
 // Wavelength, n and (at faces) C where the depth is positive; elsewhere the
 // cleared zeros stay. Rows in parallel. False after the dispersion message.
 // The solution is a function of the level and the period alone: where the
@@ -97,12 +100,11 @@ bool SetWaveFields(SolverState& s, SolverState::WaveFieldMemo& memo, int i0, int
   const std::size_t width = static_cast<std::size_t>(std::max(j1 - j0 + 1, 0));
   const std::size_t count = static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)) * width;
   auto at = [&](int i, int j) { return static_cast<std::size_t>(i - i0) * width + static_cast<std::size_t>(j - j0); };
-  auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
-  bool kept = same(memo.period, s.TCOMP) && same(memo.g, s.G) && same(memo.pi, s.PI) && memo.i0 == i0 &&
+  bool kept = SameBits(memo.period, s.TCOMP) && SameBits(memo.g, s.G) && SameBits(memo.pi, s.PI) && memo.i0 == i0 &&
               memo.i1 == i1 && memo.j0 == j0 && memo.j1 == j1 && memo.level.size() == count;
   for (int i = i0; kept && i <= i1; ++i)
     for (int j = j0; kept && j <= j1; ++j)
-      kept = same(memo.level[at(i, j)], z(i, j));
+      kept = SameBits(memo.level[at(i, j)], z(i, j));
   if (kept) {
     ForRows(s, i0, i1, [&](int i) {
       for (int j = j0; j <= j1; ++j) {
@@ -160,13 +162,12 @@ void SetSlopes(SolverState& s) {
   SolverState::SlopeMemo& memo = s.SLOPES;
   const std::size_t cells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   auto at = [&](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + static_cast<std::size_t>(j - 1); };
-  auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
-  bool kept = same(memo.dx, s.DX) && same(memo.dy, s.DY) && memo.nx == nx && memo.ny == ny &&
+  bool kept = SameBits(memo.dx, s.DX) && SameBits(memo.dy, s.DY) && memo.nx == nx && memo.ny == ny &&
               memo.slopeX.size() == cells;
   for (int i = 1; kept && i <= nx; ++i)
     for (int j = 1; kept && j <= ny; ++j)
-      kept = same(memo.riseX[at(i, j)], s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) &&
-             same(memo.riseY[at(i, j)], s.YFACEZ(i, j + 1) - s.YFACEZ(i, j));
+      kept = SameBits(memo.riseX[at(i, j)], s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) &&
+             SameBits(memo.riseY[at(i, j)], s.YFACEZ(i, j + 1) - s.YFACEZ(i, j));
   if (!kept) {
     memo = {s.DX, s.DY, nx, ny, {}, {}, {}, {}};
     try {

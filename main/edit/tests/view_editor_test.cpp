@@ -140,6 +140,7 @@ TEST(ViewEditorTest, AFailingStepEndsItsModeAndLeavesTheDocumentSavable) {
   EXPECT_TRUE(w.doc.OnSaveDocument(file));
   EXPECT_GT(std::filesystem::file_size(file), 0u);
   std::filesystem::remove(file);
+  std::filesystem::remove(std::filesystem::path(file).replace_extension(".brl"));  // the companion beside it
 }
 
 }  // namespace

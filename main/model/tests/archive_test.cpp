@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -106,6 +108,37 @@ TEST(Archive, CheckCountRefusesCountsTheBytesCannotHold) {
   EXPECT_THROW(in.CheckCount(3, 8), ArchiveError);
   EXPECT_THROW(in.CheckCount(-1, 8), ArchiveError);
   EXPECT_THROW(in.CheckCount(INT64_MAX, 8), ArchiveError);
+}
+
+// A record stored through a sink reaches it whole and in order, a megabyte at a
+// time, with the bytes the in-memory archive would hold; a sink that refused
+// once is not called again, and Flush says so.
+TEST(Archive, StoringToASinkHandsOverTheSameBytesInChunks) {
+  CArchive memory = CArchive::ForStoring();
+  std::string received;
+  int calls = 0;
+  CArchive sunk = CArchive::ForStoringTo([&](std::string_view chunk) {
+    received += chunk;
+    ++calls;
+    return true;
+  });
+  const std::string block(1000, 'x');
+  for (int i = 0; i < 3000; ++i) {
+    memory << std::int32_t{i};
+    sunk << std::int32_t{i};
+    memory.WriteBytes(block);
+    sunk.WriteBytes(block);
+  }
+  EXPECT_GT(calls, 1);
+  EXPECT_LT(received.size(), memory.Bytes().size());  // not held whole until Flush
+  EXPECT_TRUE(sunk.Flush());
+  EXPECT_EQ(received, memory.Bytes());
+
+  int refusing = 0;
+  CArchive failing = CArchive::ForStoringTo([&](std::string_view) { return ++refusing, false; });
+  for (int i = 0; i < 3000; ++i) failing.WriteBytes(block);
+  EXPECT_FALSE(failing.Flush());
+  EXPECT_EQ(refusing, 1);
 }
 
 }  // namespace
