@@ -1,12 +1,16 @@
 // The solver's hot paths on a sloping bed with a breakwater: one time step at
-// three grid sizes on 1 and 8 threads, the wave direction, the wall and
+// four grid sizes on 1 and 8 threads, the wave direction, the wall and
 // open-face handlers, a whole component, and the breaking search. Cell-steps
 // per second are reported as items; the time step's bytes are an estimate of
 // the array traffic per cell-step (kStepBytes), to set against BM_Triad, the
-// memory bandwidth of a plain a = b + s·c triad measured in the same run.
+// L3 cache and memory bandwidth of a plain a = b + s·c triad measured in the
+// same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "solver/core/boundary.h"
@@ -75,20 +79,70 @@ struct SlopingHarbour {
 
 void Boundaries(SolverState& s) { ApplyBoundaryLines(s, true); }
 
-// a = b + s·c over three arrays far larger than the caches.
-void BM_Triad(benchmark::State& state) {
-  const std::size_t n = std::size_t{1} << 24;
-  std::vector<float> a(n, 0.0f), b(n, 1.0f), c(n, 2.0f);
-  const float scale = 3.0f;
-  for (auto _ : state) {
-    float* pa = a.data();
-    const float *pb = b.data(), *pc = c.data();
-    for (std::size_t k = 0; k < n; ++k) pa[k] = pb[k] + scale * pc[k];
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(3 * sizeof(float) * n));
+inline void CpuPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
 }
-BENCHMARK(BM_Triad)->Unit(benchmark::kMillisecond);
+
+// a = b + s·c over `count` floats, a multiple of 16 (a fixed inner length and
+// arrays that do not overlap let the compiler use vector code).
+void TriadSlice(float* __restrict a, const float* __restrict b, const float* __restrict c, std::size_t count,
+                float scale) {
+  for (std::size_t k = 0; k < count; k += 16)
+    for (std::size_t m = k; m < k + 16; ++m) a[m] = b[m] + scale * c[m];
+}
+
+// a = b + s·c over three arrays, each thread on its own slice, each thread
+// repeating its slice without waiting for the others until it has moved
+// 256 MiB: args are the three arrays' MiB together and the threads. 24 MiB
+// lies in the L3 cache as a 500 x 500 step's arrays do, 384 MiB in memory.
+void BM_Triad(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  const int threads = static_cast<int>(state.range(1));
+  const std::size_t slice = bytes / (3 * sizeof(float)) / static_cast<std::size_t>(threads) / 16 * 16;
+  const std::size_t repeats = std::max<std::size_t>(1, (std::size_t{256} << 20) / (3 * sizeof(float) * slice * threads));
+  std::vector<float> a(slice * threads), b(slice * threads), c(slice * threads);
+  auto triad = [&](int t, std::size_t times, float scale) {
+    for (std::size_t r = 0; r < times; ++r) {
+      TriadSlice(a.data() + slice * t, b.data() + slice * t, c.data() + slice * t, slice, scale);
+      benchmark::ClobberMemory();
+    }
+  };
+  std::vector<std::thread> team;
+  std::atomic<int> round{0}, done{0};
+  for (int t = 1; t < threads; ++t)
+    team.emplace_back([&, t] {
+      triad(t, 1, 0.0f);  // brings the slice into the caches
+      done.fetch_add(1);
+      for (int seen = 0;;) {
+        while (round.load() == seen) CpuPause();
+        if ((seen = round.load()) < 0) return;
+        triad(t, repeats, 3.0f);
+        done.fetch_add(1);
+      }
+    });
+  triad(0, 1, 0.0f);
+  while (done.load() != threads - 1) CpuPause();
+  for (auto _ : state) {
+    done.store(0);
+    round.fetch_add(1);
+    triad(0, repeats, 3.0f);
+    while (done.load() != threads - 1) CpuPause();
+  }
+  round.store(-1);
+  for (std::thread& t : team) t.join();
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(3 * sizeof(float) * slice * threads * repeats));
+}
+BENCHMARK(BM_Triad)
+    ->Args({24, 8})
+    ->Args({384, 1})
+    ->Args({384, 8})
+    ->ArgNames({"MiB", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One time step of a field that has waves in it: args are the grid size and
 // the thread count.
@@ -106,7 +160,7 @@ void BM_TimeStep(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * cells * kStepBytes);
 }
 BENCHMARK(BM_TimeStep)
-    ->ArgsProduct({{200, 500, 1000}, {1, 8}})
+    ->ArgsProduct({{200, 500, 1000, 2000}, {1, 8}})
     ->ArgNames({"n", "threads"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();

@@ -16,11 +16,24 @@ namespace {
 
 constexpr int kMostThreads = 256;
 
-// The passes of a time step follow each other within microseconds: a thread
-// that waits for the next one (or for the blocks of the others) first watches
-// it for this long before it sleeps, which saves the wake-up of a sleeping
-// thread on every pass.
-constexpr auto kWatch = std::chrono::microseconds(100);
+using Clock = std::chrono::steady_clock;
+
+// How a thread waits, for the next pass or for the last blocks of a pass.
+// The passes of a time step follow each other within microseconds, so a
+// waiting thread watches (spins on) what it waits for, which spares the
+// wake-up of a sleeping thread at every pass; it sleeps once kWatch has gone
+// by without it, for then the solver is doing serial work between steps.
+// Watching must not take a core the machine needs: a watcher gives its core
+// away every kYieldEvery (a thread it waits for may be queued behind it), and
+// when the clock shows it has lost its core between two looks (the system ran
+// something else there: the machine has fewer free cores than the solver
+// threads), it sleeps at once and every waiter sleeps without watching for
+// the next kCrowded.
+constexpr auto kWatch = std::chrono::microseconds(500);
+constexpr auto kYieldEvery = std::chrono::microseconds(50);
+constexpr auto kLostCore = std::chrono::microseconds(50);
+constexpr auto kCrowded = std::chrono::milliseconds(20);
+constexpr unsigned kPausesPerLook = 64;  // about 1.5 µs
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -30,18 +43,32 @@ inline void CpuRelax() {
 #endif
 }
 
-// Waits until `value` no longer holds `old` and returns what it holds then.
+// Waits as said above until `value` no longer holds `old` and returns what it
+// holds then. `crowdedUntil` is the clock count until which waiters sleep at
+// once, shared by the waiters of a pool.
 template <class T>
-T AwaitChange(const std::atomic<T>& value, T old) {
-  const auto until = std::chrono::steady_clock::now() + kWatch;
-  for (unsigned n = 1;; ++n) {
-    const T now = value.load();
-    if (now != old) return now;
-    if (n % 64 == 0) {
-      if (std::chrono::steady_clock::now() > until) break;
-      std::this_thread::yield();  // on a busy machine the thread waited for may need this core
+T AwaitChange(const std::atomic<T>& value, T old, std::atomic<Clock::rep>& crowdedUntil) {
+  Clock::time_point look = Clock::now();
+  if (look.time_since_epoch().count() >= crowdedUntil.load(std::memory_order_relaxed)) {
+    const Clock::time_point until = look + kWatch;
+    Clock::time_point yieldAt = look + kYieldEvery;
+    for (unsigned n = 1;; ++n) {
+      const T now = value.load();
+      if (now != old) return now;
+      CpuRelax();
+      if (n % kPausesPerLook != 0) continue;
+      const Clock::time_point previous = look;
+      look = Clock::now();
+      if (look - previous > kLostCore) {
+        crowdedUntil.store((look + kCrowded).time_since_epoch().count(), std::memory_order_relaxed);
+        break;
+      }
+      if (look > until) break;
+      if (look > yieldAt) {
+        std::this_thread::yield();  // the next look sees whether this lost the core
+        yieldAt = look + kYieldEvery;
+      }
     }
-    CpuRelax();
   }
   for (T now = value.load();; now = value.load()) {
     if (now != old) return now;
@@ -84,7 +111,7 @@ class RowWorkers {
       queues_[q].next.store(std::uint64_t{pass.number} << 32 | QueueStart(pass, q), std::memory_order_relaxed);
     Publish([&] { shared_.Store(pass); });
     TakeBlocks(pass, 0);
-    for (int finished = done_.load(); finished != pass.blocks;) finished = AwaitChange(done_, finished);
+    for (int finished = done_.load(); finished != pass.blocks;) finished = AwaitChange(done_, finished, crowdedUntil_);
   }
 
  private:
@@ -171,7 +198,7 @@ class RowWorkers {
 
   void Work(int self, std::uint32_t seen) {
     for (;;) {
-      seen = AwaitChange(generation_, seen);
+      seen = AwaitChange(generation_, seen, crowdedUntil_);
       if (seen % 2 != 0) continue;  // being written
       const Pass pass = shared_.Load();
       const bool stop = stop_.load(std::memory_order_relaxed);
@@ -190,6 +217,7 @@ class RowWorkers {
   std::uint32_t passNumber_ = 0;  // the caller's count, under runMutex_
   Queue queues_[kMostThreads];
   std::atomic<int> done_{0};  // blocks of the pass finished
+  std::atomic<Clock::rep> crowdedUntil_{0};  // see AwaitChange
 };
 
 RowWorkers& Workers() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -47,15 +48,19 @@ TEST(RowsTest, SmallGridsRunOnFewerThreads) {
   }
 }
 
-// Passes on varying thread counts with stops between many of them: the caller
-// sees every row written once after each pass, and a stop leaves no worker to
-// touch the next pass (the ThreadSanitizer build checks each hand-over).
+// Passes on varying thread counts, now and then more threads than the
+// machine has cores (waiters find their cores taken and sleep), with stops
+// between many of them and now and then a pause longer than a waiter watches
+// (the workers sleep until the next pass wakes them): the caller sees every
+// row written once after each pass, and a stop leaves no worker to touch the
+// next pass (the ThreadSanitizer build checks each hand-over).
 TEST(RowsTest, PassesAndStopsInterleavedManyTimes) {
+  const int crowd = 2 * std::max(1, static_cast<int>(std::thread::hardware_concurrency())) + 1;
   std::vector<int> rows(64);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
     std::fill(rows.begin(), rows.end(), 0);
-    RunRowBlocks(2 + round % 7, 0, 63,
+    RunRowBlocks(round % 10 == 9 ? crowd : 2 + round % 7, 0, 63,
                  [](void* context, int first, int last) {
                    auto& r = *static_cast<std::vector<int>*>(context);
                    for (int i = first; i <= last; ++i) r[i] += i + 1;
@@ -63,6 +68,7 @@ TEST(RowsTest, PassesAndStopsInterleavedManyTimes) {
                  &rows);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(rows[i], i + 1) << "row " << i;
     if (round % 3 != 1) StopRowWorkers();
+    if (round % 5 == 4) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   StopRowWorkers();
 }
