@@ -137,6 +137,7 @@ void BM_Triad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(3 * sizeof(float) * slice * threads * repeats));
 }
 BENCHMARK(BM_Triad)
+    ->Args({24, 1})
     ->Args({24, 8})
     ->Args({384, 1})
     ->Args({384, 8})
