@@ -27,9 +27,10 @@ using Clock = std::chrono::steady_clock;
 // away every kYieldEvery (a thread it waits for may be queued behind it), and
 // when the clock shows it has lost its core between two looks (the system ran
 // something else there: the machine has fewer free cores than the solver
-// threads), it sleeps at once and every waiter sleeps without watching for
-// the next kCrowded.
+// has threads), it sleeps at once, and for the next kCrowded every waiter
+// watches only kCrowdedWatch, about what the passes of a small grid are apart.
 constexpr auto kWatch = std::chrono::microseconds(500);
+constexpr auto kCrowdedWatch = std::chrono::microseconds(20);
 constexpr auto kYieldEvery = std::chrono::microseconds(50);
 constexpr auto kLostCore = std::chrono::microseconds(50);
 constexpr auto kCrowded = std::chrono::milliseconds(20);
@@ -44,30 +45,29 @@ inline void CpuRelax() {
 }
 
 // Waits as said above until `value` no longer holds `old` and returns what it
-// holds then. `crowdedUntil` is the clock count until which waiters sleep at
-// once, shared by the waiters of a pool.
+// holds then. `crowdedUntil` is the clock count until which waiters watch
+// only briefly, shared by the waiters of a pool.
 template <class T>
 T AwaitChange(const std::atomic<T>& value, T old, std::atomic<Clock::rep>& crowdedUntil) {
   Clock::time_point look = Clock::now();
-  if (look.time_since_epoch().count() >= crowdedUntil.load(std::memory_order_relaxed)) {
-    const Clock::time_point until = look + kWatch;
-    Clock::time_point yieldAt = look + kYieldEvery;
-    for (unsigned n = 1;; ++n) {
-      const T now = value.load();
-      if (now != old) return now;
-      CpuRelax();
-      if (n % kPausesPerLook != 0) continue;
-      const Clock::time_point previous = look;
-      look = Clock::now();
-      if (look - previous > kLostCore) {
-        crowdedUntil.store((look + kCrowded).time_since_epoch().count(), std::memory_order_relaxed);
-        break;
-      }
-      if (look > until) break;
-      if (look > yieldAt) {
-        std::this_thread::yield();  // the next look sees whether this lost the core
-        yieldAt = look + kYieldEvery;
-      }
+  const bool crowded = look.time_since_epoch().count() < crowdedUntil.load(std::memory_order_relaxed);
+  const Clock::time_point until = look + (crowded ? kCrowdedWatch : kWatch);
+  Clock::time_point yieldAt = look + kYieldEvery;
+  for (unsigned n = 1;; ++n) {
+    const T now = value.load();
+    if (now != old) return now;
+    CpuRelax();
+    if (n % kPausesPerLook != 0) continue;
+    const Clock::time_point previous = look;
+    look = Clock::now();
+    if (look - previous > kLostCore) {
+      crowdedUntil.store((look + kCrowded).time_since_epoch().count(), std::memory_order_relaxed);
+      break;
+    }
+    if (look > until) break;
+    if (look > yieldAt) {
+      std::this_thread::yield();  // the next look sees whether this lost the core
+      yieldAt = look + kYieldEvery;
     }
   }
   for (T now = value.load();; now = value.load()) {
