@@ -55,6 +55,44 @@ TEST_F(ControllerTest, RightClickStepsBackOrEndsByFamily) {
   EXPECT_EQ(view.m_nEditMode, 0);
 }
 
+// What a command does after choosing its mode comes from its row alone: each
+// command does its own and nothing of the others'.
+TEST_F(ControllerTest, CommandsDoTheirOwnAfterEffectsOnly) {
+  struct Case {
+    const char* command;
+    int averageMethodBefore;
+    bool dialog;
+    int averageMethodAfter;
+    bool northArrowCleared, incidentInfoCleared;
+    int redraws, feedback;  // beyond those of a change of mode
+  } cases[] = {
+      {"PointCoordInput", 0, true, 0, false, false, 1, 0},
+      {"AverageAreaReleaseMode", 0, false, 1, false, false, 1, 0},
+      {"AverageAreaReleaseMode", 2, false, 2, false, false, 0, 0},
+      {"NorthArrowClear", 0, false, 0, true, false, 0, 1},
+      {"IncidentInfoClear", 0, false, 0, false, true, 0, 1},
+      {"MeasureMode", 0, false, 0, false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    int dialogs = 0;
+    controller.Dialogs().pointAdd = [&] { ++dialogs; };
+    Mode(kModeNone);
+    doc.m_Inf.m_nAverageMethod = c.averageMethodBefore;
+    doc.m_Inf.m_ptNorthArrow = doc.m_Inf.m_ptIncidentInfo = CPointD(5, 5);
+    const int modes = port.prompts;
+    const int redraws = port.redraws, feedback = port.feedback;
+    Command(c.command);
+    const int modeChanges = port.prompts - modes;  // each refreshes the feedback once
+    EXPECT_EQ(dialogs, c.dialog ? 1 : 0);
+    EXPECT_EQ(doc.m_Inf.m_nAverageMethod, c.averageMethodAfter);
+    EXPECT_EQ(doc.m_Inf.m_ptNorthArrow.x == kUnsetCoordD, c.northArrowCleared);
+    EXPECT_EQ(doc.m_Inf.m_ptIncidentInfo.x == kUnsetCoordD, c.incidentInfoCleared);
+    EXPECT_EQ(port.redraws - redraws, c.redraws);
+    EXPECT_EQ(port.feedback - feedback - modeChanges, c.feedback);
+  }
+}
+
 TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
   struct Case {
     EditController::ResetScope scope;
