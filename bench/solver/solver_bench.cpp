@@ -104,10 +104,14 @@ void BM_Triad(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(1));
   const std::size_t slice = bytes / (3 * sizeof(float)) / static_cast<std::size_t>(threads) / 16 * 16;
   const std::size_t repeats = std::max<std::size_t>(1, (std::size_t{256} << 20) / (3 * sizeof(float) * slice * threads));
-  std::vector<float> a(slice * threads), b(slice * threads), c(slice * threads);
+  FloatArray a, b, c;  // on pages of the kind the solver's arrays have
+  for (FloatArray* array : {&a, &b, &c}) {
+    array->Reserve(0, static_cast<int>(slice * threads) - 1);
+    array->Fill(1.0f);
+  }
   auto triad = [&](int t, std::size_t times, float scale) {
     for (std::size_t r = 0; r < times; ++r) {
-      TriadSlice(a.data() + slice * t, b.data() + slice * t, c.data() + slice * t, slice, scale);
+      TriadSlice(a.Data() + slice * t, b.Data() + slice * t, c.Data() + slice * t, slice, scale);
       benchmark::ClobberMemory();
     }
   };

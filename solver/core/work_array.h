@@ -10,7 +10,15 @@
 #include <memory>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace brel::solver {
+
+// An array of 2 MiB or more starts on a 2 MiB boundary and asks the system
+// for pages of that size: a time step streams some twenty arrays at once, and
+// with 4 KiB pages each stream needs a new address translation (slow in a
+// virtual machine) every 4 KiB, where the caches also stop fetching ahead.
+inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 template <typename T>
 class WorkArray {
@@ -53,8 +61,11 @@ class WorkArray {
     if (n1 < 1 || n2 < 1 || n3 < 1) return false;
     const std::int64_t count = n1 * n2 * n3;  // each factor is below 2^32
     if (count > std::int64_t{UINT32_MAX} / std::int64_t{sizeof(T)}) return false;
-    data_.reset(new (std::nothrow) T[static_cast<std::size_t>(count)]);
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(T);
+    const std::align_val_t align{bytes >= kLargePage ? kLargePage : alignof(std::max_align_t)};
+    data_ = std::unique_ptr<T[], Free>(static_cast<T*>(::operator new(bytes, align, std::nothrow)), Free{align});
     if (!data_) return false;
+    if (bytes >= kLargePage) madvise(data_.get(), bytes, MADV_HUGEPAGE);  // a hint: refused, the array stays as it is
     count_ = static_cast<std::size_t>(count);
     lo_[0] = lo1;
     lo_[1] = lo2;
@@ -79,7 +90,12 @@ class WorkArray {
            static_cast<std::size_t>(k - lo_[2]);
   }
 
-  std::unique_ptr<T[]> data_;
+  struct Free {
+    std::align_val_t align{alignof(std::max_align_t)};
+    void operator()(T* p) const { ::operator delete(p, align); }
+  };
+
+  std::unique_ptr<T[], Free> data_;
   std::size_t count_ = 0;
   int lo_[3] = {0, 0, 0};
   int n_[3] = {0, 1, 1};
