@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -88,57 +89,66 @@ inline void CpuPause() {
 }
 
 // a = b + s·c over `count` floats, a multiple of 16 (a fixed inner length and
-// arrays that do not overlap let the compiler use vector code).
-void TriadSlice(float* __restrict a, const float* __restrict b, const float* __restrict c, std::size_t count,
+// arrays that do not overlap, kept so by not inlining it, let the compiler use
+// vector code).
+[[gnu::noinline]] void TriadSlice(float* __restrict a, const float* __restrict b, const float* __restrict c, std::size_t count,
                 float scale) {
   for (std::size_t k = 0; k < count; k += 16)
-    for (std::size_t m = k; m < k + 16; ++m) a[m] = b[m] + scale * c[m];
+    for (std::size_t m = 0; m < 16; ++m) a[k + m] = b[k + m] + scale * c[k + m];
 }
 
-// a = b + s·c over three arrays, each thread on its own slice, each thread
-// repeating its slice without waiting for the others until it has moved
-// 256 MiB: args are the three arrays' MiB together and the threads. 24 MiB
-// lies in the L3 cache as a 500 x 500 step's arrays do, 384 MiB in memory.
+// a = b + s·c over three arrays, each thread on its own slice again and again
+// for 20 ms, none waiting for another (a thread the system preempts moves
+// fewer bytes and holds nobody up): args are the three arrays' MiB together
+// and the threads. 24 MiB lies in the L3 cache as a 500 x 500 step's arrays
+// do, 384 MiB in memory.
 void BM_Triad(benchmark::State& state) {
   const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
   const int threads = static_cast<int>(state.range(1));
   const std::size_t slice = bytes / (3 * sizeof(float)) / static_cast<std::size_t>(threads) / 16 * 16;
-  const std::size_t repeats = std::max<std::size_t>(1, (std::size_t{256} << 20) / (3 * sizeof(float) * slice * threads));
   FloatArray a, b, c;  // on pages of the kind the solver's arrays have
   for (FloatArray* array : {&a, &b, &c}) {
     array->Reserve(0, static_cast<int>(slice * threads) - 1);
     array->Fill(1.0f);
   }
-  auto triad = [&](int t, std::size_t times, float scale) {
-    for (std::size_t r = 0; r < times; ++r) {
-      TriadSlice(a.Data() + slice * t, b.Data() + slice * t, c.Data() + slice * t, slice, scale);
+  std::atomic<int> round{0}, done{0};
+  std::atomic<bool> stop{false};
+  std::atomic<std::int64_t> slices{0};
+  // Thread t's slice until `stop` holds `true` (at least once).
+  auto run = [&](int t) {
+    std::int64_t count = 0;
+    do {
+      TriadSlice(a.Data() + slice * t, b.Data() + slice * t, c.Data() + slice * t, slice, 3.0f);
       benchmark::ClobberMemory();
-    }
+      ++count;
+    } while (!stop.load());
+    slices.fetch_add(count);
   };
   std::vector<std::thread> team;
-  std::atomic<int> round{0}, done{0};
   for (int t = 1; t < threads; ++t)
     team.emplace_back([&, t] {
-      triad(t, 1, 0.0f);  // brings the slice into the caches
-      done.fetch_add(1);
       for (int seen = 0;;) {
         while (round.load() == seen) CpuPause();
         if ((seen = round.load()) < 0) return;
-        triad(t, repeats, 3.0f);
+        run(t);
         done.fetch_add(1);
       }
     });
-  triad(0, 1, 0.0f);
-  while (done.load() != threads - 1) CpuPause();
   for (auto _ : state) {
+    stop.store(false);
     done.store(0);
     round.fetch_add(1);
-    triad(0, repeats, 3.0f);
+    std::thread timer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      stop.store(true);
+    });
+    run(0);
+    timer.join();
     while (done.load() != threads - 1) CpuPause();
   }
   round.store(-1);
   for (std::thread& t : team) t.join();
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(3 * sizeof(float) * slice * threads * repeats));
+  state.SetBytesProcessed(slices.load() * static_cast<std::int64_t>(3 * sizeof(float) * slice));
 }
 BENCHMARK(BM_Triad)
     ->Args({24, 1})
