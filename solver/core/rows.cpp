@@ -97,14 +97,14 @@ class RowWorkers {
     stop_.store(false);
   }
 
-  void Run(int threads, int first, int last, bool down, RowBlock block, void* context) {
+  void Run(int threads, int first, int last, RowBlock block, void* context) {
     std::lock_guard run(runMutex_);
     while (static_cast<int>(threads_.size()) < threads - 1)
       threads_.emplace_back([this, self = static_cast<int>(threads_.size()) + 1, seen = generation_.load()] {
         Work(self, seen);
       });
-    const Pass pass{++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), threads, down,
-                    block, context};
+    const Pass pass{++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), threads, block,
+                    context};
     // The workers see these after the generation that publishes the pass.
     done_.store(0, std::memory_order_relaxed);
     for (int q = 0; q < threads; ++q)
@@ -120,7 +120,6 @@ class RowWorkers {
   struct Pass {
     std::uint32_t number = 0;
     int first = 0, last = -1, blocks = 0, threads = 0;
-    bool down = false;
     RowBlock block = nullptr;
     void* context = nullptr;
   };
@@ -130,7 +129,6 @@ class RowWorkers {
   struct SharedPass {
     std::atomic<std::uint32_t> number{0};
     std::atomic<int> first{0}, last{-1}, blocks{0}, threads{0};
-    std::atomic<bool> down{false};
     std::atomic<RowBlock> block{nullptr};
     std::atomic<void*> context{nullptr};
     void Store(const Pass& p) {
@@ -140,14 +138,13 @@ class RowWorkers {
       last.store(p.last, relaxed);
       blocks.store(p.blocks, relaxed);
       threads.store(p.threads, relaxed);
-      down.store(p.down, relaxed);
       block.store(p.block, relaxed);
       context.store(p.context, relaxed);
     }
     Pass Load() const {
       constexpr auto relaxed = std::memory_order_relaxed;
       return {number.load(relaxed), first.load(relaxed), last.load(relaxed), blocks.load(relaxed),
-              threads.load(relaxed), down.load(relaxed), block.load(relaxed), context.load(relaxed)};
+              threads.load(relaxed), block.load(relaxed), context.load(relaxed)};
     }
   };
 
@@ -170,22 +167,21 @@ class RowWorkers {
     return static_cast<int>(std::int64_t{pass.blocks} * q / pass.threads);
   }
 
-  // Runs blocks of the pass, own queue first (from its last block down in a
-  // pass downwards), and counts them done at the end (one count a thread, not
-  // one a block, keeps the threads from contending for the counter).
+  // Runs blocks of the pass, own queue first, and counts them done at the
+  // end (one count a thread, not one a block, keeps the threads from
+  // contending for the counter).
   void TakeBlocks(const Pass& pass, int self) {
     const std::uint64_t mine = std::uint64_t{pass.number} << 32;
     int ran = 0;
     for (int k = 0; k < pass.threads; ++k) {
       const int q = (self + k) % pass.threads;
       std::atomic<std::uint64_t>& next = queues_[q].next;
-      const int start = QueueStart(pass, q), end = QueueStart(pass, q + 1);
+      const int end = QueueStart(pass, q + 1);
       std::uint64_t ticket = next.load();
       for (;;) {
         if ((ticket & ~std::uint64_t{0xffffffff}) != mine || static_cast<int>(ticket & 0xffffffff) >= end) break;
         if (!next.compare_exchange_weak(ticket, ticket + 1)) continue;
-        const int taken = static_cast<int>(ticket & 0xffffffff);
-        RunBlock(pass, pass.down ? start + end - 1 - taken : taken);
+        RunBlock(pass, static_cast<int>(ticket & 0xffffffff));
         ++ran;
         ticket = next.load();
       }
@@ -231,8 +227,8 @@ RowWorkers& Workers() {
 
 }  // namespace
 
-void RunRowBlocks(int threads, int first, int last, bool down, RowBlock block, void* context) {
-  Workers().Run(threads, first, last, down, block, context);
+void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context) {
+  Workers().Run(threads, first, last, block, context);
 }
 
 void StopRowWorkers() { Workers().Stop(); }

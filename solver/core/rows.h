@@ -12,10 +12,8 @@ using RowBlock = void (*)(void* context, int first, int last);
 
 // Splits rows first..last into blocks (a few per thread) and runs each through
 // `block` on the calling thread and `threads` - 1 waiting workers of the
-// library; returns when all are done. One pass at a time. A thread keeps the
-// same rows from pass to pass; with `down` it takes its blocks from the top
-// down (the rows of a block still go upwards, as the caches fetch ahead).
-void RunRowBlocks(int threads, int first, int last, bool down, RowBlock block, void* context);
+// library; returns when all are done. One pass at a time.
+void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context);
 
 // Ends the library's workers (a run ends with it, so no worker outlives the
 // run that needed it); the next pass starts new ones.
@@ -25,35 +23,20 @@ void StopRowWorkers();
 // grid has less than CELLSPERTHREAD cells a thread.
 int PassThreads(const SolverState& s);
 
-// visit(i) for rows first..last on the pass's threads, each thread's blocks
-// from the bottom up or from the top down.
+// visit(i) for rows first..last on the pass's threads.
 template <class Visit>
-void VisitRows(const SolverState& s, int first, int last, bool down, Visit& visit) {
+void ForRows(const SolverState& s, int first, int last, Visit visit) {
   const int threads = PassThreads(s);
   if (threads <= 1 || last <= first) {
     for (int i = first; i <= last; ++i) visit(i);
     return;
   }
-  RunRowBlocks(threads, first, last, down,
+  RunRowBlocks(threads, first, last,
                [](void* context, int lo, int hi) {
                  Visit& v = *static_cast<Visit*>(context);
                  for (int i = lo; i <= hi; ++i) v(i);
                },
                &visit);
-}
-
-// visit(i) for rows first..last on the pass's threads.
-template <class Visit>
-void ForRows(const SolverState& s, int first, int last, Visit visit) {
-  VisitRows(s, first, last, false, visit);
-}
-
-// The same with each thread's blocks from the top down: after a pass over
-// the same rows, a thread starts on the block it left last, still in its
-// cache.
-template <class Visit>
-void ForRowsDown(const SolverState& s, int first, int last, Visit visit) {
-  VisitRows(s, first, last, true, visit);
 }
 
 // The thread count of a run: BREL_SOLVER_THREADS when it holds a whole number

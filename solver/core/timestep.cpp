@@ -152,8 +152,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState
   // Two passes over the rows: the new level becomes the old one and the
   // momentum sweep runs (from the new level, which the copy does not change,
   // so a row needs no other row's copy); then, after the boundary handlers,
-  // continuity and the Fourier sums, each thread's blocks from the top down
-  // (it starts on the rows it swept last, still in its cache).
+  // continuity and the Fourier sums.
   const StepConstants c(s);
   ForRows(s, 1, s.NX + 1, [&](int i) {
     CopyRow(s, i);
@@ -163,7 +162,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState
   boundaries(s);
   s.TIME = ModelTime(s, r, k, 0.0f);
   const FourierWeights w(s);
-  ForRowsDown(s, 0, s.NX + 1, [&](int i) {
+  ForRows(s, 0, s.NX + 1, [&](int i) {
     ContinuityRow(s, c, i);
     SumsRow(s, w, i);
   });

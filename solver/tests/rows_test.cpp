@@ -15,21 +15,15 @@ TEST(RowsTest, EveryRowOnceForAnyThreadCount) {
   struct Case {
     int threads, first, last;
   } const cases[] = {{1, 1, 10}, {8, 1, 200}, {8, 0, 3}, {3, 5, 5}, {8, 2, 1}, {2, 1, 1001}};
-  for (const Case& c : cases)
-    for (const bool down : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << c.threads << " threads, rows " << c.first << ".." << c.last
-                                        << (down ? " downwards" : " upwards"));
-      SolverState s;
-      s.THREADS = c.threads;
-      std::vector<int> visits(1100, 0);
-      auto visit = [&](int i) { ++visits[i]; };
-      if (down)
-        ForRowsDown(s, c.first, c.last, visit);
-      else
-        ForRows(s, c.first, c.last, visit);
-      for (int i = 0; i < static_cast<int>(visits.size()); ++i)
-        EXPECT_EQ(visits[i], i >= c.first && i <= c.last ? 1 : 0) << i;
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, rows " << c.first << ".." << c.last);
+    SolverState s;
+    s.THREADS = c.threads;
+    std::vector<int> visits(1100, 0);
+    ForRows(s, c.first, c.last, [&](int i) { ++visits[i]; });
+    for (int i = 0; i < static_cast<int>(visits.size()); ++i)
+      EXPECT_EQ(visits[i], i >= c.first && i <= c.last ? 1 : 0) << i;
+  }
 }
 
 TEST(RowsTest, SmallGridsRunOnFewerThreads) {
@@ -66,7 +60,7 @@ TEST(RowsTest, PassesAndStopsInterleavedManyTimes) {
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
     std::fill(rows.begin(), rows.end(), 0);
-    RunRowBlocks(round % 10 == 9 ? crowd : 2 + round % 7, 0, 63, round % 2 == 1,
+    RunRowBlocks(round % 10 == 9 ? crowd : 2 + round % 7, 0, 63,
                  [](void* context, int first, int last) {
                    auto& r = *static_cast<std::vector<int>*>(context);
                    for (int i = first; i <= last; ++i) r[i] += i + 1;
