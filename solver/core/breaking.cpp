@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "solver/core/rows.h"
@@ -43,18 +45,21 @@ Window UpWaveWindow(int index, int cells, int count, float at, float upWave) {
 // Mean bed slope along the wave over the water cells between a cell and the
 // point one wavelength up-wave. False when no cell of the window qualifies
 // (the slope is then unknown and the cell neither breaks nor dissipates).
-bool MeanSlopeAlongWave(const SolverState& s, int i, int j, float& mean) {
+// The window is read row by row along the contiguous second index.
+bool MeanSlopeAlongWave(SolverState& s, int i, int j, float& mean) {
   const float length = s.WAVELEN(i, j), x = s.XCELL(i, j), y = s.YCELL(i, j), alpha = s.WAVEDIR(i, j);
   const Window wi = UpWaveWindow(i, static_cast<int>(length / s.DX), s.NX, x, x - length * std::cos(alpha));
   const Window wj = UpWaveWindow(j, static_cast<int>(length / s.DY), s.NY, y, y - length * std::sin(alpha));
   float sum = 0.0f;
   int terms = 0;
   for (int ii = wi.lo; ii <= wi.hi; ++ii) {
+    const auto* dry = &s.CELLMASK(ii, 0);
+    const float *xs = &s.XCELL(ii, 0), *ys = &s.YCELL(ii, 0), *along = &s.SLOPEALONG(ii, 0);
     for (int jj = wj.lo; jj <= wj.hi; ++jj) {
-      if (s.CELLMASK(ii, jj) != 0) continue;
-      const float xx = s.XCELL(ii, jj), yy = s.YCELL(ii, jj);
+      if (dry[jj] != 0) continue;
+      const float xx = xs[jj], yy = ys[jj];
       if (xx < wi.from || xx > wi.to || yy < wj.from || yy > wj.to) continue;
-      sum += s.SLOPEALONG(ii, jj);
+      sum += along[jj];
       ++terms;
     }
   }
@@ -84,29 +89,66 @@ float PhaseGradient(bool lowWater, bool highWater, float low, float own, float h
   return (second - first) / spacing;
 }
 
-// Does the cell break? Crest particle speed over the local phase speed
-// against the limit γ.
-bool Breaks(SolverState& s, int i, int j) {
-  const float length = s.WAVELEN(i, j);
-  const float a = s.AMP(i, j);
+// An element of the cell mask.
+using MaskValue = std::remove_cvref_t<decltype(std::declval<SolverState&>().CELLMASK(0, 0))>;
+
+// The arrays of cell row i that the breaking search reads, each from column
+// 0 on (so [j] is column j), with the rows on either side.
+struct BreakRow {
+  BreakRow(SolverState& s, int i)
+      : flux(s, i),
+        length(&s.WAVELEN(i, 0)),
+        amp(&s.AMP(i, 0)),
+        z(&s.ZCELL(i, 0)),
+        etaSin(&s.ETASIN(i, 0)),
+        etaCos(&s.ETACOS(i, 0)),
+        crest(&s.CRESTFACTOR(i, 0)),
+        phase(&s.PHASE(i, 0)),
+        phaseLow(&s.PHASE(i - 1, 0)),
+        phaseHigh(&s.PHASE(i + 1, 0)),
+        dry(&s.CELLMASK(i, 0)),
+        dryLow(&s.CELLMASK(i - 1, 0)),
+        dryHigh(&s.CELLMASK(i + 1, 0)) {}
+  FluxRow flux;
+  const float *length, *amp, *z, *etaSin, *etaCos;
+  float* crest;
+  const float *phase, *phaseLow, *phaseHigh;
+  const MaskValue *dry, *dryLow, *dryHigh;
+};
+
+// The breaking limit γ is never below its value on a level bed at zero depth.
+constexpr float kLeastLimit = 0.53f - 0.3f;
+
+// Does cell (i, j) of `row` break? Crest particle speed over the local phase
+// speed against the limit γ.
+bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
+  const float length = row.length[j];
+  const float a = row.amp[j];
   if (length == 0.0f || a == 0.0f) return false;
-  const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -s.ZCELL(i, j);
-  const CellFlux f = FluxRow(s, i).Cell(j - 1);
-  const float es = s.ETASIN(i, j), ec = s.ETACOS(i, j);
-  float& factor = s.CRESTFACTOR(i, j);
+  const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -row.z[j];
+  const CellFlux f = row.flux.Cell(j - 1);
+  const float es = row.etaSin[j], ec = row.etaCos[j];
+  float& factor = row.crest[j];
   if (factor == 0.0f) factor = k / std::tanh(k * h);
   const float ux = (f.ps * es + f.pc * ec) * factor / a;
   const float uy = (f.qs * es + f.qc * ec) * factor / a;
   const float u = std::sqrt(ux * ux + uy * uy);
-  const float alpha = ux != 0.0f ? std::atan2(uy, ux) : 0.0f;
 
   const int nx = s.NX, ny = s.NY;
-  const float gx = PhaseGradient(i > 1 && s.CELLMASK(i - 1, j) == 0, i < nx && s.CELLMASK(i + 1, j) == 0,
-                                 i > 1 ? s.PHASE(i - 1, j) : 0.0f, s.PHASE(i, j), i < nx ? s.PHASE(i + 1, j) : 0.0f,
-                                 s.PI, s.DX);
-  const float gy = PhaseGradient(j > 1 && s.CELLMASK(i, j - 1) == 0, j < ny && s.CELLMASK(i, j + 1) == 0,
-                                 j > 1 ? s.PHASE(i, j - 1) : 0.0f, s.PHASE(i, j), j < ny ? s.PHASE(i, j + 1) : 0.0f,
-                                 s.PI, s.DY);
+  const float gx = PhaseGradient(i > 1 && row.dryLow[j] == 0, i < nx && row.dryHigh[j] == 0,
+                                 i > 1 ? row.phaseLow[j] : 0.0f, row.phase[j], i < nx ? row.phaseHigh[j] : 0.0f, s.PI,
+                                 s.DX);
+  const float gy = PhaseGradient(j > 1 && row.dry[j - 1] == 0, j < ny && row.dry[j + 1] == 0,
+                                 j > 1 ? row.phase[j - 1] : 0.0f, row.phase[j], j < ny ? row.phase[j + 1] : 0.0f, s.PI,
+                                 s.DY);
+  // The ratio below divides u by ω / (|cos α·gx| + |sin α·gy|); as the
+  // rounded products never exceed |gx| and |gy| and every rounded operation
+  // keeps the order of its operands, the same expression with |gx| + |gy| is
+  // at least the ratio. Where that is at or below the least limit the cell
+  // cannot break (a ratio that is not a number breaks nowhere either), and
+  // the direction's arc tangent and sines are skipped.
+  if (u / (omega / (std::fabs(gx) + std::fabs(gy))) <= kLeastLimit) return false;
+  const float alpha = ux != 0.0f ? std::atan2(uy, ux) : 0.0f;
   const float ca = std::cos(alpha), sa = std::sin(alpha);
   if (ca * gx + sa * gy == 0.0f) return false;
   const float ratio = u / (omega / (std::fabs(ca * gx) + std::fabs(sa * gy)));
@@ -125,16 +167,27 @@ bool Breaks(SolverState& s, int i, int j) {
 // A flux amplitude of the face grid, 0 outside it.
 float FaceAmplitude(const FloatArray& a, int i, int j) { return i < 1 || j < 1 ? 0.0f : a(i, j); }
 
-// Dissipation coefficient of one face: `along` is the face's own flux
-// amplitude, `across` the mean amplitude of the crossing flux around it.
-float FaceDissipation(float g, float ramp, float tanBeta, float depth, float along, float across) {
+// The flux of one face against the threshold of breaking waves: `along` is
+// the face's own flux amplitude, `across` the mean amplitude of the crossing
+// flux around it, root = √(g h³) with the face's depth h.
+struct FaceFlux {
+  FaceFlux() = default;
+  FaceFlux(float g, float faceDepth, float along, float across)
+      : depth(faceDepth),
+        root(std::sqrt(g * (depth * depth * depth))),
+        q(std::sqrt(along * along + across * across)),
+        reaches(q >= 0.135f * root) {}
+  float depth = 0.0f, root = 0.0f, q = 0.0f;
+  bool reaches = false;
+};
+
+// Dissipation coefficient of one face.
+float FaceDissipation(float g, float ramp, float tanBeta, const FaceFlux& face) {
   if (!(tanBeta > 0.0f)) return 0.0f;
-  const float root = std::sqrt(g * (depth * depth * depth));
-  const float qr = 0.135f * root;
-  const float qs = 0.4f * (0.57f + 5.3f * tanBeta) * root;
-  const float q = std::sqrt(along * along + across * across);
-  if (!(q >= qr)) return 0.0f;
-  return ramp * tanBeta * std::sqrt(g / depth) * std::sqrt((q - qr) / (qs - qr));
+  const float qr = 0.135f * face.root;
+  const float qs = 0.4f * (0.57f + 5.3f * tanBeta) * face.root;
+  if (!face.reaches) return 0.0f;
+  return ramp * tanBeta * std::sqrt(g / face.depth) * std::sqrt((face.q - qr) / (qs - qr));
 }
 
 // The flux magnitude squared at trial t, as every search forms it.
@@ -299,60 +352,96 @@ void WAVEDIRECTION(SolverState& s) {
 }
 
 void FINDBREAKPOINTS(SolverState& s) {
-  ForRows(s, 1, s.NX, [&](int i) {
-    for (int j = 1; j <= s.NY; ++j) {
-      if (s.CELLMASK(i, j) != 0) continue;
-      const float alpha = s.WAVEDIR(i, j);
-      s.SLOPEALONG(i, j) = std::cos(alpha) * s.SLOPEX(i, j) + std::sin(alpha) * s.SLOPEY(i, j);
+  const int nx = s.NX, ny = s.NY;
+  ForRows(s, 1, nx, [&](int i) {
+    const auto* dry = &s.CELLMASK(i, 0);
+    const float *alpha = &s.WAVEDIR(i, 0), *slopeX = &s.SLOPEX(i, 0), *slopeY = &s.SLOPEY(i, 0);
+    float* along = &s.SLOPEALONG(i, 0);
+    for (int j = 1; j <= ny; ++j) {
+      if (dry[j] != 0) continue;
+      along[j] = std::cos(alpha[j]) * slopeX[j] + std::sin(alpha[j]) * slopeY[j];
     }
   });
-  // Each line j on its own (the lines across the first index).
-  ForRows(s, 1, s.NY, [&](int j) {
-    s.IBREAK(j) = 0;
-    s.XBREAK(j) = 0.0f;
-    s.YBREAK(j) = 0.0f;
-    for (int i = 1; i <= s.NX; ++i) {
-      if (!Breaks(s, i, j)) continue;
-      s.IBREAK(j) = i;
-      s.XBREAK(j) = s.XCELL(i, j);
-      s.YBREAK(j) = s.YCELL(i, j);
-      break;
+  // Each line j searches on its own; the lines go in bands of kBand to the
+  // threads, and a band walks its rows in order, each row along its band,
+  // with the lines that have not broken yet.
+  constexpr int kBand = 16;
+  ForRows(s, 0, (ny - 1) / kBand, [&](int band) {
+    const int first = band * kBand + 1, last = std::min(first + kBand - 1, ny);
+    int open[kBand];
+    int count = 0;
+    for (int j = first; j <= last; ++j) {
+      s.IBREAK(j) = 0;
+      s.XBREAK(j) = 0.0f;
+      s.YBREAK(j) = 0.0f;
+      open[count++] = j;
+    }
+    for (int i = 1; i <= nx && count > 0; ++i) {
+      const BreakRow row(s, i);
+      int kept = 0;
+      for (int k = 0; k < count; ++k) {
+        const int j = open[k];
+        if (!Breaks(s, row, i, j)) {
+          open[kept++] = j;
+          continue;
+        }
+        s.IBREAK(j) = i;
+        s.XBREAK(j) = s.XCELL(i, j);
+        s.YBREAK(j) = s.YCELL(i, j);
+      }
+      count = kept;
     }
   });
 }
 
 void BREAKINGDISSIPATION(SolverState& s) {
   const int nx = s.NX, ny = s.NY;
-  ForRows(s, 1, nx, [&](int i) {
-    for (int j = 1; j <= ny; ++j) {
-      s.DAMPX(i, j) = 0.0f;
-      s.DAMPY(i, j) = 0.0f;
-    }
-  });
-  // Each line j writes only its own faces.
-  ForRows(s, 1, ny, [&](int j) {
-    if (s.IBREAK(j) == 0) return;
+  // Per breaking line: dissipation starts a quarter wavelength before the
+  // breaking point (from) and is ramped up until a quarter after it (to).
+  struct Span {
+    bool breaking;
+    float from, to;
+  };
+  std::vector<Span> spans(static_cast<std::size_t>(ny) + 1, Span{false, 0.0f, 0.0f});
+  for (int j = 1; j <= ny; ++j) {
+    if (s.IBREAK(j) == 0) continue;
     const float lb = s.WAVELEN(s.IBREAK(j), j);
-    const float x1 = s.XBREAK(j) - 0.25f * lb, x2 = s.XBREAK(j) + 0.25f * lb;
-    for (int i = 1; i <= nx; ++i) {
-      const float x = s.XCELL(i, j);
-      if (s.WAVELEN(i, j) == 0.0f || x < x1) continue;
-      const float ramp = x >= x2 ? 2.5f : (x1 - x) * 2.5f / (x1 - x2);
-      float slope = 0.0f;
-      if (!MeanSlopeAlongWave(s, i, j, slope)) continue;
-      const float tanBeta = std::tan(slope);
-      if (s.XFACEMASK(i, j) == 0 && s.XOPENCODE(i, j) == 0) {
+    spans[j] = {true, s.XBREAK(j) - 0.25f * lb, s.XBREAK(j) + 0.25f * lb};
+  }
+  // Each cell writes only its own two faces.
+  ForRows(s, 1, nx, [&](int i) {
+    float *dampX = &s.DAMPX(i, 1), *dampY = &s.DAMPY(i, 1);  // [j - 1] is face j
+    const float *x = &s.XCELL(i, 0), *length = &s.WAVELEN(i, 0);
+    for (int j = 1; j <= ny; ++j) {
+      dampX[j - 1] = 0.0f;
+      dampY[j - 1] = 0.0f;
+      const Span& span = spans[j];
+      if (!span.breaking || length[j] == 0.0f || x[j] < span.from) continue;
+      const bool xFace = s.XFACEMASK(i, j) == 0 && s.XOPENCODE(i, j) == 0;
+      const bool yFace = s.YFACEMASK(i, j) == 0 && s.YOPENCODE(i, j) == 0;
+      FaceFlux fx, fy;
+      if (xFace) {
         const float across = (FaceAmplitude(s.QYAMP, i, j) + FaceAmplitude(s.QYAMP, i, j + 1) +
                               FaceAmplitude(s.QYAMP, i - 1, j + 1) + FaceAmplitude(s.QYAMP, i - 1, j)) *
                              0.25f;
-        s.DAMPX(i, j) = FaceDissipation(s.G, ramp, tanBeta, -s.XFACEZ(i, j), s.QXAMP(i, j), across);
+        fx = FaceFlux(s.G, -s.XFACEZ(i, j), s.QXAMP(i, j), across);
       }
-      if (s.YFACEMASK(i, j) == 0 && s.YOPENCODE(i, j) == 0) {
+      if (yFace) {
         const float across = (FaceAmplitude(s.QXAMP, i, j) + FaceAmplitude(s.QXAMP, i + 1, j) +
                               FaceAmplitude(s.QXAMP, i + 1, j - 1) + FaceAmplitude(s.QXAMP, i, j - 1)) *
                              0.25f;
-        s.DAMPY(i, j) = FaceDissipation(s.G, ramp, tanBeta, -s.YFACEZ(i, j), s.QYAMP(i, j), across);
+        fy = FaceFlux(s.G, -s.YFACEZ(i, j), s.QYAMP(i, j), across);
       }
+      // A face whose flux is below the threshold of breaking waves takes
+      // nothing whatever the slope: the slope mean is needed only when a face
+      // reaches it.
+      if (!fx.reaches && !fy.reaches) continue;
+      const float ramp = x[j] >= span.to ? 2.5f : (span.from - x[j]) * 2.5f / (span.from - span.to);
+      float slope = 0.0f;
+      if (!MeanSlopeAlongWave(s, i, j, slope)) continue;
+      const float tanBeta = std::tan(slope);
+      if (xFace) dampX[j - 1] = FaceDissipation(s.G, ramp, tanBeta, fx);
+      if (yFace) dampY[j - 1] = FaceDissipation(s.G, ramp, tanBeta, fy);
     }
   });
 }
