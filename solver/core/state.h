@@ -132,16 +132,18 @@ struct SolverState {
   // by column I; for the current period.
   std::vector<OpenFaceTerms> XOPENTERMS, YOPENTERMS;
 
-  // What the wave-field set-up solved for the cells, the x faces and the y
-  // faces (in that order) of the last component: the period, gravity, π and
-  // the levels it read, and per point the wavelength, n and C. The
-  // directions of one period share them; released with the work arrays.
+  // What the wave-field set-up solved for the period, gravity and π of the
+  // last component, by water level (its bits, in an open-addressing table
+  // where 0 marks a free slot): the wavelength and n. The cells and faces of
+  // every direction of one period and of the oblique pre-run's strip share
+  // it; released with the work arrays.
   struct WaveFieldMemo {
     float period = 0.0f, g = 0.0f, pi = 0.0f;
-    int i0 = 0, i1 = -1, j0 = 0, j1 = -1;
-    std::vector<float> level, length, ratio, speed;
+    std::vector<std::uint32_t> level;
+    std::vector<float> length, ratio;
+    std::size_t used = 0;
   };
-  std::array<WaveFieldMemo, 3> WAVEFIELDS;
+  WaveFieldMemo WAVEFIELDS;
   // The bed slopes of the cells of the last component, with the spacings,
   // extents and rises between face levels they were taken from.
   struct SlopeMemo {

@@ -179,6 +179,32 @@ TEST(SetUp, ASecondSetUpGivesWhatAFreshOneGives) {
   }
 }
 
+// Each level is solved once per period and kept by its bits: on a grid with
+// more levels than the memo first makes room for, every point still takes
+// the solution of its own level, in the set-up that solves it and in the
+// next one that takes it from the memo.
+TEST(SetUp, EveryPointTakesTheSolutionOfItsOwnLevel) {
+  Basin b(40, 40, 10.0f, 10.0f);
+  for (int i = 1; i <= 40; ++i)
+    for (int j = 1; j <= 40; ++j) b.Node(i, j) = 2.0f + 0.0137f * static_cast<float>(i * 40 + j);
+  for (const char* pass : {"solved", "kept"}) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+    const SolverState& s = b.s;
+    auto expect = [&](float level, float length) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(length),
+                std::bit_cast<std::uint32_t>(SolveDispersion(-level, 8.0f, s.G, s.PI).wavelength))
+          << level;
+    };
+    for (int i = 1; i <= 40; ++i)
+      for (int j = 1; j <= 40; ++j) {
+        expect(s.ZCELL(i, j), s.WAVELEN(i, j));
+        expect(s.XFACEZ(i, j), s.WAVELENX(i, j));
+        expect(s.YFACEZ(i, j), s.WAVELENY(i, j));
+      }
+  }
+}
+
 // Five rows along x (row 1 offshore), six columns along y; columns 1 and 6 are
 // left out as the main program writes them with its edge-column switch.
 struct CodedGrid : ::testing::Test {
