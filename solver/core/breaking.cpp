@@ -298,23 +298,35 @@ void WAVEDIRECTION(SolverState& s) {
   struct Kept {
     float angle, u, v, sine, cosine;
   };
-  // The direction of a cell from the kept phase and flux.
-  auto settle = [&](int i, int j, const Kept& kept) {
-    float u = kept.u, v = kept.v;
-    if (kept.sine * s.ETASIN(i, j) + kept.cosine * s.ETACOS(i, j) < 0.0f) {
-      u = -u;
-      v = -v;
+  // The direction of cell j of row i from the kept phase and flux.
+  struct Settle {
+    Settle(SolverState& s, int i)
+        : etaSin(&s.ETASIN(i, 0)),
+          etaCos(&s.ETACOS(i, 0)),
+          qmaxX(&s.QMAXX(i, 0)),
+          qmaxY(&s.QMAXY(i, 0)),
+          direction(&s.WAVEDIR(i, 0)),
+          pi(s.PI) {}
+    void operator()(int j, const Kept& kept) const {
+      float u = kept.u, v = kept.v;
+      if (kept.sine * etaSin[j] + kept.cosine * etaCos[j] < 0.0f) {
+        u = -u;
+        v = -v;
+      }
+      qmaxX[j] = u;
+      qmaxY[j] = v;
+      float alpha = 0.0f;
+      if (u == 0.0f) {
+        if (v > 0.0f) alpha = pi * 0.5f;
+        if (v < 0.0f) alpha = -(pi * 0.5f);
+      } else {
+        alpha = std::atan2(v, u);
+      }
+      direction[j] = alpha;
     }
-    s.QMAXX(i, j) = u;
-    s.QMAXY(i, j) = v;
-    float alpha = 0.0f;
-    if (u == 0.0f) {
-      if (v > 0.0f) alpha = s.PI * 0.5f;
-      if (v < 0.0f) alpha = -(s.PI * 0.5f);
-    } else {
-      alpha = std::atan2(v, u);
-    }
-    s.WAVEDIR(i, j) = alpha;
+    const float *etaSin, *etaCos;
+    float *qmaxX, *qmaxY, *direction;
+    float pi;
   };
 
   // Rows in parallel. A cell without flux at every trial takes what was kept
@@ -328,6 +340,7 @@ void WAVEDIRECTION(SolverState& s) {
     std::optional<Kept> last;
     const float* length = &s.WAVELEN(i, 1);
     const FluxRow flux(s, i);
+    const Settle settle(s, i);
     for (int j = 1; j <= ny; ++j) {
       if (length[j - 1] == 0.0f) continue;
       const CellFlux f = flux.Cell(j - 1);
@@ -335,7 +348,7 @@ void WAVEDIRECTION(SolverState& s) {
       if (best >= 0)
         last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best], sn[best], c[best]};
       if (last)
-        settle(i, j, *last);
+        settle(j, *last);
       else
         waiting[i].push_back(j);
     }
@@ -343,7 +356,8 @@ void WAVEDIRECTION(SolverState& s) {
   });
   Kept carried{s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY, std::sin(s.KEPTANGLE), std::cos(s.KEPTANGLE)};
   for (int i = 1; i <= nx; ++i) {
-    for (const int j : waiting[i]) settle(i, j, carried);
+    const Settle settle(s, i);
+    for (const int j : waiting[i]) settle(j, carried);
     if (lastInRow[i]) carried = *lastInRow[i];
   }
   s.KEPTANGLE = carried.angle;
