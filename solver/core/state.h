@@ -46,6 +46,8 @@ struct ReflectionTerms {
   float r = 0.0f;
   float norm = 1.0f;  // √(r² + 1 - 2r·cos 2kΔc)
   float lag = 0.0f;   // δ
+  // cos ωΔt and sin ωΔt of the period, for the fit of the inner face's flux.
+  float turnCos = 1.0f, turnSin = 0.0f;
 };
 
 // An incident wave at a face: amplitude·sin(phase - ω·t).
@@ -56,7 +58,7 @@ struct IncidentWave {
 
 // The fixed parts of an open face for one period: a generating face's travel
 // time and its own and the inner face's incident wave; an absorbing face's
-// reflection terms.
+// reflection terms (the turn of the flux fit there for either).
 struct OpenFaceTerms {
   float tau = 0.0f;
   IncidentWave inner, edge;
