@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "solver/core/breaking.h"
+
 namespace brel::solver {
 namespace {
 
@@ -10,7 +12,9 @@ float Omega(const SolverState& s) { return s.PI * 2.0f / s.TCOMP; }
 
 // Direction for travel times: the component's in the first repetition, the
 // local one of the water cell next to the face afterwards.
-float TravelDirection(const SolverState& s, int i, int j) { return s.IREPEAT == 1 ? s.DIRCOMP : s.WAVEDIR(i, j); }
+float TravelDirection(const SolverState& s, int i, int j) {
+  return s.IREPEAT == 1 ? s.DIRCOMP : CellDirection(s, i, j);
+}
 
 // ABSORBINGFLUX with cos ωΔt and sin ωΔt given.
 FluxFit FitFlux(float a, float b, float omega, float dt, float pi, float t, float cosTurn, float sinTurn) {

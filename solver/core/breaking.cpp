@@ -1,7 +1,9 @@
 #include "solver/core/breaking.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -42,24 +44,39 @@ Window UpWaveWindow(int index, int cells, int count, float at, float upWave) {
   return w;
 }
 
+// The bed slope along the wave at cell (i, j) of a period, worked out where
+// a window first needs it: FINDBREAKPOINTS marks the slopes of the period
+// with a NaN, and the threads that meet an unmarked one together store the
+// same bits. A slope that is itself not a number is worked out each time.
+float AlongSlope(SolverState& s, float& kept, int i, int j) {
+  std::atomic_ref<float> slot(kept);
+  float value = slot.load(std::memory_order_relaxed);
+  if (value == value) return value;
+  const float alpha = CellDirection(s, i, j);
+  value = std::cos(alpha) * s.SLOPEX(i, j) + std::sin(alpha) * s.SLOPEY(i, j);
+  slot.store(value, std::memory_order_relaxed);
+  return value;
+}
+
 // Mean bed slope along the wave over the water cells between a cell and the
 // point one wavelength up-wave. False when no cell of the window qualifies
 // (the slope is then unknown and the cell neither breaks nor dissipates).
 // The window is read row by row along the contiguous second index.
 bool MeanSlopeAlongWave(SolverState& s, int i, int j, float& mean) {
-  const float length = s.WAVELEN(i, j), x = s.XCELL(i, j), y = s.YCELL(i, j), alpha = s.WAVEDIR(i, j);
+  const float length = s.WAVELEN(i, j), x = s.XCELL(i, j), y = s.YCELL(i, j), alpha = CellDirection(s, i, j);
   const Window wi = UpWaveWindow(i, static_cast<int>(length / s.DX), s.NX, x, x - length * std::cos(alpha));
   const Window wj = UpWaveWindow(j, static_cast<int>(length / s.DY), s.NY, y, y - length * std::sin(alpha));
   float sum = 0.0f;
   int terms = 0;
   for (int ii = wi.lo; ii <= wi.hi; ++ii) {
     const auto* dry = &s.CELLMASK(ii, 0);
-    const float *xs = &s.XCELL(ii, 0), *ys = &s.YCELL(ii, 0), *along = &s.SLOPEALONG(ii, 0);
+    const float *xs = &s.XCELL(ii, 0), *ys = &s.YCELL(ii, 0);
+    float* along = &s.SLOPEALONG(ii, 0);
     for (int jj = wj.lo; jj <= wj.hi; ++jj) {
       if (dry[jj] != 0) continue;
       const float xx = xs[jj], yy = ys[jj];
       if (xx < wi.from || xx > wi.to || yy < wj.from || yy > wj.to) continue;
-      sum += along[jj];
+      sum += AlongSlope(s, along[jj], ii, jj);
       ++terms;
     }
   }
@@ -224,6 +241,15 @@ double RoughAtan2Degrees(double y, double x) {
 
 }  // namespace
 
+float FluxDirection(float u, float v, float pi) {
+  if (u != 0.0f) return std::atan2(v, u);
+  if (v > 0.0f) return pi * 0.5f;
+  if (v < 0.0f) return -(pi * 0.5f);
+  return 0.0f;
+}
+
+float CellDirection(const SolverState& s, int i, int j) { return FluxDirection(s.QMAXX(i, j), s.QMAXY(i, j), s.PI); }
+
 float BreakingLimit(float r, float tanBeta) {
   const float d = r - 0.1f;
   return 0.53f - 0.3f * std::exp(-3.0f * r) + 5.0f * std::pow(tanBeta, 1.5f) * std::exp(-45.0f * (d * d));
@@ -298,14 +324,16 @@ void WAVEDIRECTION(SolverState& s) {
   struct Kept {
     float angle, u, v, sine, cosine;
   };
-  // The direction of cell j of row i from the kept phase and flux.
+  // The flux and (with `directions`) the direction of cell j of row i from
+  // the kept phase and flux.
+  const bool directions = !(s.IREPEAT >= 1 && s.IREPEAT < s.NREPEAT);
   struct Settle {
-    Settle(SolverState& s, int i)
+    Settle(SolverState& s, int i, bool directions)
         : etaSin(&s.ETASIN(i, 0)),
           etaCos(&s.ETACOS(i, 0)),
           qmaxX(&s.QMAXX(i, 0)),
           qmaxY(&s.QMAXY(i, 0)),
-          direction(&s.WAVEDIR(i, 0)),
+          direction(directions ? &s.WAVEDIR(i, 0) : nullptr),
           pi(s.PI) {}
     void operator()(int j, const Kept& kept) const {
       float u = kept.u, v = kept.v;
@@ -315,14 +343,7 @@ void WAVEDIRECTION(SolverState& s) {
       }
       qmaxX[j] = u;
       qmaxY[j] = v;
-      float alpha = 0.0f;
-      if (u == 0.0f) {
-        if (v > 0.0f) alpha = pi * 0.5f;
-        if (v < 0.0f) alpha = -(pi * 0.5f);
-      } else {
-        alpha = std::atan2(v, u);
-      }
-      direction[j] = alpha;
+      if (direction != nullptr) direction[j] = FluxDirection(u, v, pi);
     }
     const float *etaSin, *etaCos;
     float *qmaxX, *qmaxY, *direction;
@@ -340,7 +361,7 @@ void WAVEDIRECTION(SolverState& s) {
     std::optional<Kept> last;
     const float* length = &s.WAVELEN(i, 1);
     const FluxRow flux(s, i);
-    const Settle settle(s, i);
+    const Settle settle(s, i, directions);
     for (int j = 1; j <= ny; ++j) {
       if (length[j - 1] == 0.0f) continue;
       const CellFlux f = flux.Cell(j - 1);
@@ -356,7 +377,7 @@ void WAVEDIRECTION(SolverState& s) {
   });
   Kept carried{s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY, std::sin(s.KEPTANGLE), std::cos(s.KEPTANGLE)};
   for (int i = 1; i <= nx; ++i) {
-    const Settle settle(s, i);
+    const Settle settle(s, i, directions);
     for (const int j : waiting[i]) settle(j, carried);
     if (lastInRow[i]) carried = *lastInRow[i];
   }
@@ -367,14 +388,13 @@ void WAVEDIRECTION(SolverState& s) {
 
 void FINDBREAKPOINTS(SolverState& s) {
   const int nx = s.NX, ny = s.NY;
+  // The along-wave slopes of the period are worked out where a window needs
+  // them (AlongSlope); the water cells are marked as not worked out yet.
   ForRows(s, 1, nx, [&](int i) {
     const auto* dry = &s.CELLMASK(i, 0);
-    const float *alpha = &s.WAVEDIR(i, 0), *slopeX = &s.SLOPEX(i, 0), *slopeY = &s.SLOPEY(i, 0);
     float* along = &s.SLOPEALONG(i, 0);
-    for (int j = 1; j <= ny; ++j) {
-      if (dry[j] != 0) continue;
-      along[j] = std::cos(alpha[j]) * slopeX[j] + std::sin(alpha[j]) * slopeY[j];
-    }
+    for (int j = 1; j <= ny; ++j)
+      if (dry[j] == 0) along[j] = std::numeric_limits<float>::quiet_NaN();
   });
   // Each line j searches on its own; the lines go in bands of kBand to the
   // threads, and a band walks its rows in order, each row along its band,

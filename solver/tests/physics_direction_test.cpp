@@ -49,6 +49,8 @@ TEST_F(FluxCells, DirectionOfTheLargestFlux) {
   EXPECT_FLOAT_EQ(std::fabs(b.s.WAVEDIR(1, 7)), kPi);
   EXPECT_EQ(b.s.WAVEDIR(1, 2), 0.0f) << "a cell that is not computed is left alone";
   EXPECT_GT(b.s.QMAXY(1, 1), 0.99f);
+  for (int j = 1; j <= 7; ++j)
+    EXPECT_EQ(CellDirection(b.s, 1, j), b.s.WAVEDIR(1, j)) << "the direction read back from the flux, cell " << j;
 }
 
 // A run in the same process used to hand the last kept phase and flux of the
