@@ -396,15 +396,13 @@ void FINDBREAKPOINTS(SolverState& s) {
     for (int j = 1; j <= ny; ++j)
       if (dry[j] == 0) along[j] = std::numeric_limits<float>::quiet_NaN();
   });
-  // Each line j searches on its own; the lines go in bands to the threads,
-  // and a band walks its rows in order, each row along its band, with the
-  // lines that have not broken yet. Bands of up to kBand lines (a cache line
-  // of each array), narrower where that leaves fewer than four a thread.
-  constexpr int kBand = 16;
-  const int width = std::clamp(ny / (4 * PassThreads(s)), 4, kBand);
+  // Each line j searches on its own; the lines go in bands to the threads
+  // (four a thread), and a band walks its rows in order, each row along its
+  // band, with the lines that have not broken yet.
+  const int width = std::max(ny / (4 * PassThreads(s)), 1);
   ForRows(s, 0, (ny - 1) / width, [&](int band) {
     const int first = band * width + 1, last = std::min(first + width - 1, ny);
-    int open[kBand];
+    std::vector<int> open(static_cast<std::size_t>(last - first + 1));
     int count = 0;
     for (int j = first; j <= last; ++j) {
       s.IBREAK(j) = 0;
