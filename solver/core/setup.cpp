@@ -149,12 +149,22 @@ bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Leng
   WaveFieldMemo& memo = s.WAVEFIELDS;
   if (!SameBits(memo.period, s.TCOMP) || !SameBits(memo.g, s.G) || !SameBits(memo.pi, s.PI))
     memo = {s.TCOMP, s.G, s.PI, {}, {}, {}, 0};
+  // The levels the memo does not hold, looked up by rows in parallel (the
+  // memo is only read meanwhile), then entered in row order.
   std::vector<std::uint32_t> fresh;
   bool keep = true;
   try {
-    for (int i = i0; keep && i <= i1; ++i)
-      for (int j = j0; keep && j <= j1; ++j)
-        if (water(i, j)) keep = Enter(memo, std::bit_cast<std::uint32_t>(z(i, j)), fresh);
+    std::vector<std::vector<std::uint32_t>> missing(static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)));
+    ForRows(s, i0, i1, [&](int i) {
+      for (int j = j0; j <= j1; ++j) {
+        if (!water(i, j)) continue;
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(z(i, j));
+        if (memo.level.empty() || memo.level[MemoSlot(memo, bits)] != bits) missing[i - i0].push_back(bits);
+      }
+    });
+    for (const std::vector<std::uint32_t>& row : missing)
+      for (const std::uint32_t bits : row)
+        if (keep) keep = Enter(memo, bits, fresh);
   } catch (const std::bad_alloc&) {
     keep = false;
   }
