@@ -433,24 +433,24 @@ void BREAKINGDISSIPATION(SolverState& s) {
   // Per breaking line: dissipation starts a quarter wavelength before the
   // breaking point (from) and is ramped up until a quarter after it (to).
   struct Span {
-    bool breaking;
+    int j;
     float from, to;
   };
-  std::vector<Span> spans(static_cast<std::size_t>(ny) + 1, Span{false, 0.0f, 0.0f});
+  std::vector<Span> spans;
   for (int j = 1; j <= ny; ++j) {
     if (s.IBREAK(j) == 0) continue;
     const float lb = s.WAVELEN(s.IBREAK(j), j);
-    spans[j] = {true, s.XBREAK(j) - 0.25f * lb, s.XBREAK(j) + 0.25f * lb};
+    spans.push_back({j, s.XBREAK(j) - 0.25f * lb, s.XBREAK(j) + 0.25f * lb});
   }
-  // Each cell writes only its own two faces.
+  // Each cell writes only its own two faces: none but on the breaking lines.
   ForRows(s, 1, nx, [&](int i) {
     float *dampX = &s.DAMPX(i, 1), *dampY = &s.DAMPY(i, 1);  // [j - 1] is face j
+    std::fill_n(dampX, ny, 0.0f);
+    std::fill_n(dampY, ny, 0.0f);
     const float *x = &s.XCELL(i, 0), *length = &s.WAVELEN(i, 0);
-    for (int j = 1; j <= ny; ++j) {
-      dampX[j - 1] = 0.0f;
-      dampY[j - 1] = 0.0f;
-      const Span& span = spans[j];
-      if (!span.breaking || length[j] == 0.0f || x[j] < span.from) continue;
+    for (const Span& span : spans) {
+      const int j = span.j;
+      if (length[j] == 0.0f || x[j] < span.from) continue;
       const bool xFace = s.XFACEMASK(i, j) == 0 && s.XOPENCODE(i, j) == 0;
       const bool yFace = s.YFACEMASK(i, j) == 0 && s.YOPENCODE(i, j) == 0;
       FaceFlux fx, fy;
