@@ -219,11 +219,17 @@ bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Leng
 // same as when it was made.
 void SetSlopes(SolverState& s) {
   const int nx = s.NX, ny = s.NY;
-  SolverState::SlopeMemo& memo = s.SLOPES;
+  // The memo of this grid's spacings and extents comes first; a grid that
+  // has none takes the place of the older one.
+  auto& memos = s.SLOPES;
+  const auto fits = [&](const SolverState::SlopeMemo& m) {
+    return SameBits(m.dx, s.DX) && SameBits(m.dy, s.DY) && m.nx == nx && m.ny == ny;
+  };
+  if (!fits(memos[0])) std::swap(memos[0], memos[1]);
+  SolverState::SlopeMemo& memo = memos[0];
   const std::size_t cells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   auto at = [&](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + static_cast<std::size_t>(j - 1); };
-  bool kept = SameBits(memo.dx, s.DX) && SameBits(memo.dy, s.DY) && memo.nx == nx && memo.ny == ny &&
-              memo.slopeX.size() == cells;
+  bool kept = fits(memo) && memo.slopeX.size() == cells;
   for (int i = 1; kept && i <= nx; ++i)
     for (int j = 1; kept && j <= ny; ++j)
       kept = SameBits(memo.riseX[at(i, j)], s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) &&

@@ -146,14 +146,15 @@ struct SolverState {
     std::size_t used = 0;
   };
   WaveFieldMemo WAVEFIELDS;
-  // The bed slopes of the cells of the last component, with the spacings,
+  // The bed slopes of the cells of the last two grids set up (a component's
+  // and its oblique pre-run's strip), the last first, with the spacings,
   // extents and rises between face levels they were taken from.
   struct SlopeMemo {
     float dx = 0.0f, dy = 0.0f;
     int nx = 0, ny = 0;
     std::vector<float> riseX, riseY, slopeX, slopeY;
   };
-  SlopeMemo SLOPES;
+  std::array<SlopeMemo, 2> SLOPES;
 
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;
