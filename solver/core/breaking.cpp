@@ -294,7 +294,17 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials) {
 // at least M, is then a normal number too); flux with smaller M, or with M
 // above 10³⁰, where squares could overflow, is left to the full search,
 // except flux so small that every square rounds to 0.
-int LargestTrial(const CellFlux& f, const DirectionTrials& trials) {
+//
+// A guess (the trial a neighbouring cell found) is taken without the
+// estimate where its root is strictly above the roots of both its
+// neighbours. Sampled at the trials, M + R·cos 2(θ - θ*) rises towards θ*
+// and falls after it, and a trial away from the top has a neighbour above it
+// by at least R·(1 - cos 6°) > 10⁻⁴·M, some forty times the rounding of two
+// squares: so a strict top among its neighbours lies within the three trials
+// above (an end one of them only where θ* lies between it and the middle
+// one, leaving the third far below), it is the largest of them, and it is
+// the only one whose root is the largest root.
+int LargestTrial(const CellFlux& f, const DirectionTrials& trials, int guess) {
   constexpr int kTrials = DirectionTrials::kCount;
   const double pc = f.pc, ps = f.ps, qc = f.qc, qs = f.qs;
   const double a = pc * pc + qc * qc, b = pc * ps + qc * qs, c = ps * ps + qs * qs;
@@ -303,6 +313,11 @@ int LargestTrial(const CellFlux& f, const DirectionTrials& trials) {
   // does every trial's sum: no trial has flux.
   if (std::fabs(f.pc) + std::fabs(f.ps) < 0x1p-76f && std::fabs(f.qc) + std::fabs(f.qs) < 0x1p-76f) return -1;
   if (!(mean > 1e-36 && mean < 1e30 && x * x + b * b > 0.02 * 0.02 * mean * mean)) return LargestTrialOfAll(f, trials);
+  if (guess >= 0 && guess < kTrials) {
+    const int below = guess == 0 ? kTrials - 1 : guess - 1, above = guess == kTrials - 1 ? 0 : guess + 1;
+    const float root = std::sqrt(TrialSquare(f, trials, guess));
+    if (root > std::sqrt(TrialSquare(f, trials, below)) && root > std::sqrt(TrialSquare(f, trials, above))) return guess;
+  }
   // θ* in [0°, 180°), and the nearest trial, 1° + 3°·t, with its neighbours
   // in ascending order (the first and the last trial are neighbours).
   double peak = 0.5 * RoughAtan2Degrees(b, x);
@@ -359,15 +374,18 @@ void WAVEDIRECTION(SolverState& s) {
   std::vector<std::optional<Kept>> lastInRow(static_cast<std::size_t>(nx) + 1);
   ForRows(s, 1, nx, [&](int i) {
     std::optional<Kept> last;
+    int found = -1;  // the trial of the last cell with flux, the next cell's guess
     const float* length = &s.WAVELEN(i, 1);
     const FluxRow flux(s, i);
     const Settle settle(s, i, directions);
     for (int j = 1; j <= ny; ++j) {
       if (length[j - 1] == 0.0f) continue;
       const CellFlux f = flux.Cell(j - 1);
-      const int best = LargestTrial(f, trials);
-      if (best >= 0)
+      const int best = LargestTrial(f, trials, found);
+      if (best >= 0) {
+        found = best;
         last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best], sn[best], c[best]};
+      }
       if (last)
         settle(j, *last);
       else

@@ -28,8 +28,10 @@ struct DirectionTrials {
 // is M + R·cos 2(θ - θ*) with θ* = ½·atan2(2b, a - c) from the flux moments
 // a = pc² + qc², b = pc·ps + qc·qs, c = ps² + qs², so only the trials next to
 // θ* can hold the largest; every trial is tried when the flux is too nearly
-// circular (R small against M) for that to be certain.
-int LargestTrial(const CellFlux& f, const DirectionTrials& trials);
+// circular (R small against M) for that to be certain. A `guess` (0 to 59,
+// else none) that is a strict top among its two neighbours is the answer
+// without the estimate.
+int LargestTrial(const CellFlux& f, const DirectionTrials& trials, int guess = -1);
 
 // The same by trying every phase: the first trial strictly above all before
 // it and above 0, or -1.
