@@ -280,7 +280,7 @@ void CenterTextOnSegment(double x1, double y1, double x2, double y2, int n, doub
   const double r = std::sqrt(o * o + a * a);
   outX = x1 + r * std::cos(beta + phi);
   outY = y1 - r * std::sin(beta + phi);
-  angleDegrees = phi * 180 / kPi;
+  angleDegrees = brel::Degrees(phi);
 }
 
 int PolygonWinding(const CPointList* polygon) {

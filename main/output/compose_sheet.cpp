@@ -13,7 +13,7 @@ namespace brel::output {
 
 namespace {
 
-constexpr double kDegree = 3.141592653589793 / 180.0;
+constexpr double kDegree = brel::kPi / 180.0;
 
 struct LineTypeRow {
   double dash, gap;
