@@ -39,7 +39,8 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
 // flux vector (QMAXX, QMAXY) at the phase of largest flux, tried every 3° from
 // 1° to 178°, turned round when the surface is below still water there. A
 // cell without flux takes the phase and flux kept last (see SolverState).
-void WAVEDIRECTION(SolverState& s);
+// True when the kept values it started from decided a cell or are still kept.
+bool WAVEDIRECTION(SolverState& s);
 
 // Per row j the first cell along i whose crest particle speed over the local
 // phase speed exceeds γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²),

@@ -1,5 +1,7 @@
 #include "solver/core/oblique.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/ui.h"
@@ -35,11 +37,13 @@ void SpreadDissipation(SolverState& s, int sourceRow) {
 }
 
 // Lays the strip over the cells: spacing, positions and the reference row's
-// depth profile in every row. False when the arrays cannot hold the strip.
-bool BuildStrip(SolverState& s, int referenceRow, float referenceLength) {
+// depth profile in every row. False when the arrays cannot hold the strip
+// (with its message when `report`).
+bool BuildStrip(SolverState& s, int referenceRow, float referenceLength, bool report) {
   if (s.ZCELL.Upper(1) < kStripRows + 1) {
-    ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error", MsgButtons::Ok,
-                MsgIcon::Error);
+    if (report)
+      ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error",
+                  MsgButtons::Ok, MsgIcon::Error);
     return false;
   }
   const float dy = referenceLength / std::fabs(std::sin(s.DIRCOMP)) / static_cast<float>(kStripPeriodRows);
@@ -56,22 +60,30 @@ bool BuildStrip(SolverState& s, int referenceRow, float referenceLength) {
   return true;
 }
 
-}  // namespace
-
-void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
+// The pre-run as PRERUNCOMPONENT describes it. Without `report` a failure
+// shows no message; `readsKept` tells whether what it leaves depends on the
+// kept values of the direction search it started from. Gives up (errflag 1)
+// once `abandon` is set.
+void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bool report, bool& readsKept,
+            const std::atomic<bool>* abandon) {
+  readsKept = false;
   const float deepest = LoadComponentGrid(s, zoffset);
 
   const bool fromLowSide = s.DIRCOMP > 0.0f;
   const int referenceRow = fromLowSide ? 1 : s.NY;
   const float h = -s.ZCELL(1, referenceRow);
   s.DISPDEPTH = h > 0.0f ? h : deepest;
-  SOLVEDISPERSION(s, errflag);
-  if (errflag != 0) return;
-  if (!BuildStrip(s, referenceRow, s.DISPLENGTH)) {
+  if (!report && !SolveDispersion(s.DISPDEPTH, s.TCOMP, s.G, s.PI).solved) {
     errflag = 1;
     return;
   }
-  SetUpMasksAndWaveFields(s, errflag);
+  SOLVEDISPERSION(s, errflag);
+  if (errflag != 0) return;
+  if (!BuildStrip(s, referenceRow, s.DISPLENGTH, report)) {
+    errflag = 1;
+    return;
+  }
+  SetUpMasksAndWaveFields(s, errflag, report);
   if (errflag != 0) return;
 
   ListWalls(s, Walls::HighXOnly);
@@ -82,6 +94,10 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     PrepareWallTerms(s);
     PrepareOpenXFaceTerms(s);
     for (int k = 1; k <= s.NSTEPS; ++k) {
+      if (abandon != nullptr && abandon->load(std::memory_order_relaxed)) {
+        errflag = 1;
+        return;
+      }
       AdvanceOneStep(s, r, k, [](SolverState& strip) {
         ApplyBoundaryLines(strip, false);
         ApplyPeriodicLateralFaces(strip);
@@ -90,11 +106,14 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     FormAmplitudes(s);
     for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 2.0f * s.AMP(i, 1);
     if (!AmplitudesFinite(s)) {
-      ReportDivergence();
+      if (report) ReportDivergence();
       errflag = 1;
       return;
     }
-    WAVEDIRECTION(s);
+    // Only the first search can take the kept values it was given; the later
+    // ones start from what the first one kept.
+    const bool taken = WAVEDIRECTION(s);
+    if (r == 1) readsKept = taken;
     FINDBREAKPOINTS(s);
     BREAKINGDISSIPATION(s);
     SpreadDissipation(s, fromLowSide ? kStripRows : 1);
@@ -102,5 +121,119 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
   s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
   errflag = 0;
 }
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+std::atomic<std::int64_t> aheadTaken{0}, aheadRemade{0};
+
+// Copies the elements of an array into one of the same extents.
+template <typename T>
+void CopyArray(const WorkArray<T>& from, WorkArray<T>& to) {
+  std::copy(from.Data(), from.Data() + from.Count(), to.Data());
+}
+
+}  // namespace
+
+void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
+  bool readsKept = false;
+  PreRun(s, zoffset, errflag, true, readsKept, nullptr);
+}
+
+PreRunAhead::~PreRunAhead() {
+  abandon_ = true;
+  Join();
+  if (reserved_) ReleaseWorkArrays(strip_);
+}
+
+void PreRunAhead::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void PreRunAhead::Start(const SolverState& s, float period, float height, float direction) {
+  Join();
+  started_ = false;
+  if (direction == 0.0f || s.THREADS <= 1) return;
+  if (!reserved_) {
+    strip_.NXA = s.NXA;
+    strip_.NYA = s.NYA;
+    float estimate = 0.0f;
+    reserved_ = ReserveWorkArrays(strip_, 0, estimate);
+    if (!reserved_) return;
+  }
+  if (strip_.NXA != s.NXA || strip_.NYA != s.NYA) return;
+  // Everything the pre-run reads: the grid, the run's conditions, the kept
+  // values; the per-component arrays are cleared on the pre-run's thread.
+  CopyArray(s.CALGRID, strip_.CALGRID);
+  CopyArray(s.ZOFFSET, strip_.ZOFFSET);
+  CopyArray(s.EDGEH, strip_.EDGEH);
+  strip_.CALROWS = s.CALROWS;
+  strip_.CALCOLUMNS = s.CALCOLUMNS;
+  strip_.CALSPACING1 = s.CALSPACING1;
+  strip_.CALSPACING2 = s.CALSPACING2;
+  strip_.G = s.G;
+  strip_.PI = s.PI;
+  strip_.NREPEAT = s.NREPEAT;
+  strip_.NSTEPS = s.NSTEPS;
+  strip_.FULLREFLECT = s.FULLREFLECT;
+  strip_.OPENREFLECT = s.OPENREFLECT;
+  strip_.THREADS = 1;
+  strip_.TCOMP = period_ = period;
+  strip_.HCOMP = height_ = height;
+  strip_.DIRCOMP = direction_ = direction;
+  strip_.KEPTANGLE = keptAngle_ = s.KEPTANGLE;
+  strip_.KEPTFLUXX = keptFluxX_ = s.KEPTFLUXX;
+  strip_.KEPTFLUXY = keptFluxY_ = s.KEPTFLUXY;
+  done_ = readsKept_ = false;
+  abandon_ = false;
+  started_ = true;
+  thread_ = std::thread([this] {
+    try {
+      CLEARWORKARRAYS(strip_);
+      std::int32_t errflag = 1;
+      PreRun(strip_, strip_.ZOFFSET, errflag, false, readsKept_, &abandon_);
+      done_ = errflag == 0;
+    } catch (...) {
+      done_ = false;
+    }
+  });
+}
+
+bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
+  Join();
+  const bool made = started_;
+  started_ = false;
+  const bool holds = made && done_ && SameBits(period_, s.TCOMP) && SameBits(height_, s.HCOMP) &&
+                     SameBits(direction_, s.DIRCOMP) &&
+                     (!readsKept_ || (SameBits(keptAngle_, s.KEPTANGLE) && SameBits(keptFluxX_, s.KEPTFLUXX) &&
+                                      SameBits(keptFluxY_, s.KEPTFLUXY)));
+  if (!holds) {
+    if (made) ++aheadRemade;
+    PRERUNCOMPONENT(s, s.ZOFFSET, errflag);
+    return true;
+  }
+  ++aheadTaken;
+  // What the pre-run leaves outside the arrays the driver clears.
+  CopyArray(strip_.EDGEH, s.EDGEH);
+  s.NX = strip_.NX;
+  s.NY = strip_.NY;
+  s.DX = strip_.DX;
+  s.DY = strip_.DY;
+  s.WAVELEN0 = strip_.WAVELEN0;
+  s.DT = strip_.DT;
+  s.DISPDEPTH = strip_.DISPDEPTH;
+  s.DISPKH = strip_.DISPKH;
+  s.DISPLENGTH = strip_.DISPLENGTH;
+  s.IREPEAT = strip_.IREPEAT;
+  s.TIME = strip_.TIME;
+  s.I = strip_.I;
+  s.J = strip_.J;
+  s.KEPTANGLE = strip_.KEPTANGLE;
+  s.KEPTFLUXX = strip_.KEPTFLUXX;
+  s.KEPTFLUXY = strip_.KEPTFLUXY;
+  errflag = 0;
+  return false;
+}
+
+PreRunAheadCount PreRunsAhead() { return {aheadTaken.load(), aheadRemade.load()}; }
 
 }  // namespace brel::solver

@@ -96,7 +96,7 @@ bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 // as they are, else they are solved and kept in it.
 template <class Level, class Length, class Ratio, class Speed>
 bool SetWaveFields(SolverState& s, SolverState::WaveFieldMemo& memo, int i0, int i1, int j0, int j1, Level z,
-                   Length length, Ratio ratio, Speed speed) {
+                   Length length, Ratio ratio, Speed speed, bool report) {
   const std::size_t width = static_cast<std::size_t>(std::max(j1 - j0 + 1, 0));
   const std::size_t count = static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)) * width;
   auto at = [&](int i, int j) { return static_cast<std::size_t>(i - i0) * width + static_cast<std::size_t>(j - j0); };
@@ -149,7 +149,7 @@ bool SetWaveFields(SolverState& s, SolverState::WaveFieldMemo& memo, int i0, int
   });
   if (std::find(solved.begin(), solved.end(), 0) == solved.end()) return true;
   memo = {};
-  ShowDispersionFailure();
+  if (report) ShowDispersionFailure();
   return false;
 }
 
@@ -264,7 +264,7 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
   return -lowest;
 }
 
-void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report) {
   errflag = 1;
   const int nx = s.NX, ny = s.NY;
   for (int i = 1; i <= nx; ++i) {
@@ -310,19 +310,19 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
   if (!SetWaveFields(
           s, s.WAVEFIELDS[0], 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
           [&](int i, int j) -> float& { return s.WAVELEN(i, j); }, [&](int i, int j) -> float& { return s.NCELL(i, j); },
-          noSpeed))
+          noSpeed, report))
     return;
   if (!SetWaveFields(
           s, s.WAVEFIELDS[1], 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENX(i, j); },
           [&](int i, int j) -> float& { return s.NXFACE(i, j); },
-          [&](int i, int j, float c) { s.CXFACE(i, j) = c; }))
+          [&](int i, int j, float c) { s.CXFACE(i, j) = c; }, report))
     return;
   if (!SetWaveFields(
           s, s.WAVEFIELDS[2], 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENY(i, j); },
           [&](int i, int j) -> float& { return s.NYFACE(i, j); },
-          [&](int i, int j, float c) { s.CYFACE(i, j) = c; }))
+          [&](int i, int j, float c) { s.CYFACE(i, j) = c; }, report))
     return;
   errflag = 0;
 }

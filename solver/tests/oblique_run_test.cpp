@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/numbers.h"
 #include "solver/core/oblique.h"
@@ -74,12 +76,14 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
     const char* name;
     float principal, right, left;
     std::uint64_t digest;
+    std::int64_t taken, remade;
   } const cases[] = {
-      // -30, 0 and +30 degrees a period: the low side's pre-runs read the
-      // kept values, the high side's do not.
-      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x81e6381b92450bf8ull},
-      // Every component from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0xa7a45149d7c9113full},
+      // -30, 0 and +30 degrees in each of the three periods: the first
+      // component has nothing before it, the 0 degree ones no pre-run; the
+      // high side's pre-runs are taken, the low side's are made again.
+      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x81e6381b92450bf8ull, 2, 3},
+      // Two directions a period, every one from the high side.
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0xa7a45149d7c9113full, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;
@@ -87,9 +91,72 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
     block.spreadLeft = c.left;
     for (const char* threads : {"1", "3", "8"}) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << threads << " threads");
+      const PreRunAheadCount before = PreRunsAhead();
       EXPECT_EQ(Fnv1a(Table(threads)), c.digest);
+      const PreRunAheadCount after = PreRunsAhead();
+      // Made ahead only on several threads; taken where it holds, made
+      // again where the kept values it read have changed.
+      const bool serial = std::string(threads) == "1";
+      EXPECT_EQ(after.taken - before.taken, serial ? 0 : c.taken);
+      EXPECT_EQ(after.remade - before.remade, serial ? 0 : c.remade);
     }
   }
+}
+
+// A pre-run made ahead that fails is made again in place, where its message
+// shows at the point of the serial order. On a 20 m grid with 8 steps a
+// period the grid is stable, and so is the strip of the 30 degree component,
+// 2/15 of a wavelength apart along y; the strip of the 60 degree component,
+// at 1/13 of a wavelength, is not: it diverges, after the 0 and 30 degree
+// components of the first period have run.
+TEST_F(ObliqueRun, FailedPreRunShowsItsMessageInItsOwnPlace) {
+  WriteBytes(data / "harbour1.cal", [] {
+    std::string text = Format("%5d%5d\r\n", 30, 24) + Format("%10.3lf%10.3lf\r\n", 20.0, 20.0) +
+                       Format("%10.3lf%10.3lf\r\n", 8.0, 1.5) + "\r\n";
+    for (int k = 0; k < 30 * 24; ++k) text += Format("%10.3f\r\n", 8.0);
+    return text;
+  }());
+  block.stepsPerPeriod = 8;
+  block.principalDirection = 30.0f;
+  for (const char* threads : {"1", "8"}) {
+    SCOPED_TRACE(threads);
+    setenv("BREL_SOLVER_THREADS", threads, 1);
+    const std::size_t shown = Messages().size();
+    const PreRunAheadCount before = PreRunsAhead();
+    EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(shown), messages.end()),
+              std::vector<std::string>{"計算が発散しました. 時間間隔Δtを小さくして計算し直してください."});
+    EXPECT_EQ(state.TCOMP, state.PERIODS[1]);
+    const bool serial = std::string(threads) == "1";
+    EXPECT_EQ(PreRunsAhead().taken - before.taken, serial ? 0 : 1);
+    EXPECT_EQ(PreRunsAhead().remade - before.remade, serial ? 0 : 1);
+    EXPECT_FALSE(Exists("harbour1.kka"));
+  }
+}
+
+// The threads of the process, this one included.
+std::size_t ThreadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// A run stopped while the next pre-run is being made ahead leaves no thread
+// behind.
+TEST_F(ObliqueRun, StopWhileMakingAheadLeavesNoThread) {
+  block.principalDirection = -25.0f;  // the second component is oblique too
+  block.spreadRight = 20.0f;
+  block.spreadLeft = 10.0f;
+  setenv("BREL_SOLVER_THREADS", "4", 1);
+  const std::size_t threads = ThreadCount();
+  // The bars of the first component's division, its first period and first
+  // step have been polled; the second step's poll cancels.
+  ui.CancelAfterPolls(4);
+  ui.Answer(MsgAnswer::Yes);
+  EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"処理を中断しますか？"});
+  EXPECT_EQ(ThreadCount(), threads);
 }
 
 }  // namespace
