@@ -5,6 +5,7 @@
 // ahead.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,42 +15,18 @@
 #include "platform/numbers.h"
 #include "solver/core/oblique.h"
 #include "solver/core/run.h"
+#include "solver/tests/oblique_harbour.h"
+#include "solver/tests/physics_basin.h"
 #include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
 
 namespace brel::solver {
 namespace {
 
+using testing::Fnv1a;
+using testing::HarbourCal;
 using testing::ReadBytes;
 using testing::WriteBytes;
-
-std::uint64_t Fnv1a(const std::string& bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
-  return h;
-}
-
-// A harbour of 30 x 24 nodes on a 5 m grid: 8 m offshore shoaling to a beach
-// with land behind it, a partially reflecting breakwater and a fully
-// reflecting pier. The offshore node of the first column is a rock, so the
-// strip of a wave from the low side has no open face to come in by: that
-// side gets no inflow, and its pre-run takes over the direction search's
-// kept values as the component before it left them. Waves from the high
-// side have a strip of open sea that never looks at them.
-std::string HarbourCal() {
-  std::string text = Format("%5d%5d\r\n", 30, 24) + Format("%10.3lf%10.3lf\r\n", 5.0, 5.0) +
-                     Format("%10.3lf%10.3lf\r\n", 8.0, 1.5) + "\r\n";
-  for (int i = 1; i <= 30; ++i)
-    for (int j = 1; j <= 24; ++j) {
-      double v = 8.0 - 7.6 * (i - 1) / 27.0;
-      if (i >= 29) v = -9999.0;                                  // land behind the beach
-      if (i == 1 && j == 1) v = -9999.0;                         // the rock at the corner
-      if ((i == 12 || i == 13) && j >= 6 && j <= 12) v = -60.0;  // breakwater, R 0.6
-      if (i >= 18 && i <= 19 && j >= 16 && j <= 20) v = -99.0;   // pier, full reflection
-      text += Format("%10.3f\r\n", v);
-    }
-  return text;
-}
 
 struct ObliqueRun : testing::ScratchRun {
   void SetUp() override {
@@ -100,6 +77,61 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       EXPECT_EQ(after.taken - before.taken, serial ? 0 : c.taken);
       EXPECT_EQ(after.remade - before.remade, serial ? 0 : c.remade);
     }
+  }
+}
+
+// The pre-run made ahead against the one made in place once the component
+// before it has stepped and changed the kept values: what the set-up goes on
+// with must be the same, bit for bit.
+TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
+  struct Case {
+    const char* name;
+    float direction;
+    bool taken;
+  } const cases[] = {
+      {"from the high side, its search never takes the kept values", -0.5f, true},
+      {"from the low side, its still strip hands them on", 0.5f, false},
+  };
+  auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Basin ahead(testing::kHarbourRows, testing::kHarbourColumns, 5.0f, 5.0f),
+        inPlace(testing::kHarbourRows, testing::kHarbourColumns, 5.0f, 5.0f);
+    for (testing::Basin* b : {&ahead, &inPlace}) {
+      for (int i = 1; i <= testing::kHarbourRows; ++i)
+        for (int j = 1; j <= testing::kHarbourColumns; ++j) b->Node(i, j) = static_cast<float>(testing::HarbourNode(i, j));
+      SolverState& s = b->s;
+      s.THREADS = 4;
+      s.TCOMP = 8.0f;
+      s.HCOMP = 1.5f;
+      s.DIRCOMP = c.direction;
+      s.NSTEPS = 40;
+      s.NREPEAT = 4;
+      s.KEPTANGLE = 0.7f, s.KEPTFLUXX = 0.2f, s.KEPTFLUXY = -0.1f;
+    }
+    PreRunAhead pre;
+    pre.Start(ahead.s, 8.0f, 1.5f, c.direction);
+    for (testing::Basin* b : {&ahead, &inPlace}) {
+      b->s.KEPTANGLE = 1.9f, b->s.KEPTFLUXX = -0.3f, b->s.KEPTFLUXY = 0.4f;
+      CLEARWORKARRAYS(b->s);
+    }
+    const PreRunAheadCount before = PreRunsAhead();
+    std::int32_t aheadFlag = 1, inPlaceFlag = 1;
+    EXPECT_EQ(pre.Take(ahead.s, aheadFlag), !c.taken);
+    PRERUNCOMPONENT(inPlace.s, inPlace.s.ZOFFSET, inPlaceFlag);
+    EXPECT_EQ(PreRunsAhead().taken - before.taken, c.taken ? 1 : 0);
+    EXPECT_EQ(PreRunsAhead().remade - before.remade, c.taken ? 0 : 1);
+    ASSERT_EQ(aheadFlag, 0);
+    ASSERT_EQ(inPlaceFlag, 0);
+    const SolverState &a = ahead.s, &p = inPlace.s;
+    for (int i = 0; i <= a.NX + 1; ++i) EXPECT_EQ(bits(a.EDGEH(i)), bits(p.EDGEH(i))) << i;
+    EXPECT_EQ(bits(a.KEPTANGLE), bits(p.KEPTANGLE));
+    EXPECT_EQ(bits(a.KEPTFLUXX), bits(p.KEPTFLUXX));
+    EXPECT_EQ(bits(a.KEPTFLUXY), bits(p.KEPTFLUXY));
+    EXPECT_EQ(a.IREPEAT, p.IREPEAT);
+    EXPECT_EQ(bits(a.TIME), bits(p.TIME));
+    // The high side's strip carries a wave in, the low side's does not.
+    EXPECT_EQ(p.EDGEH(5) > 0.5f, c.taken);
   }
 }
 
