@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <system_error>
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
@@ -132,6 +133,14 @@ void CopyArray(const WorkArray<T>& from, WorkArray<T>& to) {
   std::copy(from.Data(), from.Data() + from.Count(), to.Data());
 }
 
+using S = SolverState;
+
+// Copies the named members of one state into another.
+template <typename... Member>
+void CopyFields(const SolverState& from, SolverState& to, Member... members) {
+  ((to.*members = from.*members), ...);
+}
+
 }  // namespace
 
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
@@ -150,6 +159,7 @@ void PreRunAhead::Join() {
 }
 
 void PreRunAhead::Start(const SolverState& s, float period, float height, float direction) {
+  abandon_ = true;
   Join();
   started_ = false;
   if (direction == 0.0f || s.THREADS <= 1) return;
@@ -166,16 +176,8 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   CopyArray(s.CALGRID, strip_.CALGRID);
   CopyArray(s.ZOFFSET, strip_.ZOFFSET);
   CopyArray(s.EDGEH, strip_.EDGEH);
-  strip_.CALROWS = s.CALROWS;
-  strip_.CALCOLUMNS = s.CALCOLUMNS;
-  strip_.CALSPACING1 = s.CALSPACING1;
-  strip_.CALSPACING2 = s.CALSPACING2;
-  strip_.G = s.G;
-  strip_.PI = s.PI;
-  strip_.NREPEAT = s.NREPEAT;
-  strip_.NSTEPS = s.NSTEPS;
-  strip_.FULLREFLECT = s.FULLREFLECT;
-  strip_.OPENREFLECT = s.OPENREFLECT;
+  CopyFields(s, strip_, &S::CALROWS, &S::CALCOLUMNS, &S::CALSPACING1, &S::CALSPACING2, &S::G, &S::PI, &S::NREPEAT,
+             &S::NSTEPS, &S::FULLREFLECT, &S::OPENREFLECT);
   strip_.THREADS = 1;
   strip_.TCOMP = period_ = period;
   strip_.HCOMP = height_ = height;
@@ -185,17 +187,21 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   strip_.KEPTFLUXY = keptFluxY_ = s.KEPTFLUXY;
   done_ = readsKept_ = false;
   abandon_ = false;
+  try {
+    thread_ = std::thread([this] {
+      try {
+        CLEARWORKARRAYS(strip_);
+        std::int32_t errflag = 1;
+        PreRun(strip_, strip_.ZOFFSET, errflag, false, readsKept_, &abandon_);
+        done_ = errflag == 0;
+      } catch (...) {
+        done_ = false;
+      }
+    });
+  } catch (const std::system_error&) {  // no thread to be had: made in place
+    return;
+  }
   started_ = true;
-  thread_ = std::thread([this] {
-    try {
-      CLEARWORKARRAYS(strip_);
-      std::int32_t errflag = 1;
-      PreRun(strip_, strip_.ZOFFSET, errflag, false, readsKept_, &abandon_);
-      done_ = errflag == 0;
-    } catch (...) {
-      done_ = false;
-    }
-  });
 }
 
 bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
@@ -214,22 +220,8 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   ++aheadTaken;
   // What the pre-run leaves outside the arrays the driver clears.
   CopyArray(strip_.EDGEH, s.EDGEH);
-  s.NX = strip_.NX;
-  s.NY = strip_.NY;
-  s.DX = strip_.DX;
-  s.DY = strip_.DY;
-  s.WAVELEN0 = strip_.WAVELEN0;
-  s.DT = strip_.DT;
-  s.DISPDEPTH = strip_.DISPDEPTH;
-  s.DISPKH = strip_.DISPKH;
-  s.DISPLENGTH = strip_.DISPLENGTH;
-  s.IREPEAT = strip_.IREPEAT;
-  s.TIME = strip_.TIME;
-  s.I = strip_.I;
-  s.J = strip_.J;
-  s.KEPTANGLE = strip_.KEPTANGLE;
-  s.KEPTFLUXX = strip_.KEPTFLUXX;
-  s.KEPTFLUXY = strip_.KEPTFLUXY;
+  CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::WAVELEN0, &S::DT, &S::DISPDEPTH, &S::DISPKH,
+             &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX, &S::KEPTFLUXY);
   errflag = 0;
   return false;
 }
