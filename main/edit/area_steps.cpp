@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,31 +27,13 @@ int NodeAt(const CBrel_WinDoc& doc, double x, double y) {
   return doc.m_DigitalMap.FindNearestNode(p.x, p.y);
 }
 
-// Adds the click to a polygon being entered: the first vertex opens it; a
-// repeated vertex or an edge crossing the outline is refused.
-void AddVertex(std::unique_ptr<CPointList>& polygon, CPointD& cursor, double x, double y) {
-  if (!polygon) {
-    polygon = std::make_unique<CPointList>(CPointD(x, y));
-    cursor = CPointD(x, y);
-    return;
-  }
-  CPointD last = polygon->GetTail();
-  if (std::fabs(x - last.x) < 1e-10 && std::fabs(y - last.y) < 1e-10) return;
-  if (SegmentCrossesPointList(last.x, last.y, x, y, polygon.get())) return;
-  polygon->AddTail(CPointD(x, y));
-}
-
-// Closes an entered polygon (first vertex again). A polygon of fewer than 3
-// vertices, or whose closing edge crosses the outline, is dropped: false.
-bool ClosePolygon(EditContext& c, std::unique_ptr<CPointList>& polygon) {
-  CPointD first = polygon->GetHead(), last = polygon->GetTail();
-  if (polygon->GetCount() < 3 || SegmentCrossesPointList(last.x, last.y, first.x, first.y, polygon.get())) {
-    polygon.reset();
-    c.port.RefreshFeedback();
-    return false;
-  }
-  polygon->AddTail(first);
-  return true;
+// A right click on a polygon being entered: -1 when none is open (the mode
+// ends); 0 when it would not close and was dropped; 1 when it is closed.
+int ClosePolygon(EditContext& c, PolygonInput& polygon) {
+  if (!polygon.IsOpen()) return -1;
+  if (polygon.Close()) return 1;
+  c.port.RefreshFeedback();
+  return 0;
 }
 
 // The class a polygon mode releases, or -1 for every class (deletion).
@@ -265,22 +248,20 @@ int OnRClickContourRunDelete(EditContext& c) {
   return 0;
 }
 
-void OnClickAreaVertex(EditContext& c, double x, double y) {
-  AddVertex(c.view.m_pAreaPolygon, c.view.m_ptAreaCursor, x, y);
+void OnClickPolygonVertex(EditContext& c, double x, double y) {
+  c.view.PolygonInputOf(c.view.m_nEditMode)->AddVertex(CPointD(x, y));
   c.port.RefreshFeedback();
 }
 
 int OnRClickAreaApply(EditContext& c) {
-  std::unique_ptr<CPointList>& polygon = c.view.m_pAreaPolygon;
-  if (!polygon) return -1;
-  int mode = c.view.m_nEditMode;
-  if (!ClosePolygon(c, polygon)) return 0;
-  if (!SelectInside(c, mode, polygon.get())) {
-    polygon.reset();
+  PolygonInput& polygon = c.view.areaPolygon;
+  if (const int closed = ClosePolygon(c, polygon); closed <= 0) return closed;
+  const int mode = c.view.m_nEditMode;
+  if (!SelectInside(c, mode, polygon.Vertices())) {
+    polygon.Drop();
     c.port.RefreshFeedback();
     return 0;
   }
-  c.view.m_ptAreaCursor = CPointD(kUnsetCoordD, kUnsetCoordD);
   c.port.Redraw();
   bool release = ReleasedClass(mode) >= 0;
   brel::MsgAnswer answer =
@@ -292,28 +273,22 @@ int OnRClickAreaApply(EditContext& c) {
   } else {
     UndoSelection(c, mode);
   }
-  polygon.reset();
+  polygon.Drop();
   c.port.Redraw();
   return 0;
 }
 
-void OnClickAverageAreaVertex(EditContext& c, double x, double y) {
-  AddVertex(c.view.m_pAveragePolygon, c.view.m_ptAverageCursor, x, y);
-  c.port.RefreshFeedback();
-}
-
 int OnRClickAverageAreaSet(EditContext& c) {
-  std::unique_ptr<CPointList>& polygon = c.view.m_pAveragePolygon;
-  if (!polygon) return -1;
-  if (!ClosePolygon(c, polygon)) return 0;
+  PolygonInput& polygon = c.view.averagePolygon;
+  if (const int closed = ClosePolygon(c, polygon); closed <= 0) return closed;
   CBrel_WinDoc& doc = c.doc;
-  const CPointList* stored = polygon.get();
-  int area = doc.m_AveArea.AddArea(std::move(polygon));
+  std::unique_ptr<CPointList> outline = polygon.Take();
+  const CPointList* stored = outline.get();
+  int area = doc.m_AveArea.AddArea(std::move(outline));
   if (doc.m_Inf.m_nCalcState == 3)
     doc.m_AveArea.SetValue(area, doc.m_DigitalMap.AverageInPolygon(ValueKind(doc), doc.m_Inf.m_nAverageMethod,
                                                                    AreaOrigin(doc), -doc.m_Inf.m_dAreaRotation, stored));
   c.Modified();
-  c.view.m_ptAverageCursor = CPointD(kUnsetCoordD, kUnsetCoordD);
   c.port.Redraw();
   return 0;
 }
@@ -326,10 +301,8 @@ void BindAreaSteps(EditModeTable& t) {
   t.BindClick(kModeContourValue, WorldStep<OnClickContourValue>());
   t.BindClick(kModeContourRunDelete, WorldStep<OnClickContourRunSelect>());
   t.BindConfirm(kModeContourRunDelete, OnRClickContourRunDelete);
-  for (EditMode mode : kAreaPolygonModes) {
-    t.BindClick(mode, WorldStep<OnClickAreaVertex>());
-    t.BindConfirm(mode, OnRClickAreaApply);
-  }
-  t.BindClick(kModeAverageAreaSet, WorldStep<OnClickAverageAreaVertex>());
+  for (EditMode mode : ModesWithRubber(RubberBand::kAreaPolygon)) t.BindConfirm(mode, OnRClickAreaApply);
   t.BindConfirm(kModeAverageAreaSet, OnRClickAverageAreaSet);
+  for (RubberBand polygon : {RubberBand::kAreaPolygon, RubberBand::kAveragePolygon})
+    for (EditMode mode : ModesWithRubber(polygon)) t.BindClick(mode, WorldStep<OnClickPolygonVertex>());
 }

@@ -166,7 +166,7 @@ void DrawSheetFrame(const LayerTarget& t) {
   }
 }
 
-void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepared, int kind, int cursorChoice) {
+void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepared, int kind, CPointD cursor) {
   if (polygon == nullptr || polygon->GetCount() == 0) return;
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
@@ -174,8 +174,7 @@ void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepar
   std::vector<CanvasPoint> points;
   for (int i = 0; i < polygon->GetCount(); ++i) points.push_back(ToPoint(t.view, polygon->GetAt(i)));
   if (kind == 2) {
-    const CPointD cursor = cursorChoice == 0 ? t.view.m_ptAverageCursor : t.view.m_ptAreaCursor;
-    if (!(cursorChoice == 1 && Unset(cursor))) {
+    if (!Unset(cursor)) {
       const CanvasPoint end = ToPoint(t.view, cursor);
       const std::size_t n = points.size();
       const bool closes = n > 2 || (n == 2 && !(points[1] == end));
@@ -199,7 +198,7 @@ void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepar
 void DrawAverageAreas(const LayerTarget& t) {
   const CAveArea& areas = t.doc.m_AveArea;
   for (CAveArea::Position pos = areas.GetHeadPosition(); pos != CAveArea::kNoPosition;) {
-    DrawAreaPolygon(t, areas.GetNext(pos), 0, 0, 0);
+    DrawAreaPolygon(t, areas.GetNext(pos), 0, 0);
   }
 }
 
