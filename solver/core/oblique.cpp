@@ -151,7 +151,6 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
 PreRunAhead::~PreRunAhead() {
   abandon_ = true;
   Join();
-  if (reserved_) ReleaseWorkArrays(strip_);
 }
 
 void PreRunAhead::Join() {

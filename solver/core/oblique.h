@@ -64,7 +64,9 @@ class PreRunAhead {
   bool reserved_ = false;
   std::thread thread_;
   std::atomic<bool> abandon_{false};
-  // What the pre-run ahead was made for, and what it left.
+  // The component the pre-run ahead is made for and the kept values it was
+  // given; whether it is under way, whether it completed, and whether its
+  // outcome depends on those kept values.
   float period_ = 0.0f, height_ = 0.0f, direction_ = 0.0f;
   float keptAngle_ = 0.0f, keptFluxX_ = 0.0f, keptFluxY_ = 0.0f;
   bool started_ = false, done_ = false, readsKept_ = false;
