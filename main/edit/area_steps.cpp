@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/edit/edit_modes.h"
+#include "main/model/area_frame.h"
 #include "main/model/geometry.h"
 #include "main/output/contour_pick.h"
 #include "main/output/contour_trace.h"
@@ -114,13 +115,7 @@ void UndoSelection(EditContext& c, int mode) {
 
 }  // namespace
 
-CPointD ToAreaFrame(const CBrel_WinDoc& doc, double x, double y) {
-  CPointD origin = AreaOrigin(doc);
-  double a = brel::Radians(-doc.m_Inf.m_dAreaRotation);
-  CPointD out;
-  WorldToPaper(x, y, origin.x, origin.y, std::cos(a), std::sin(a), 1.0, 0.0, 0.0, out.x, out.y);
-  return out;
-}
+CPointD ToAreaFrame(const CBrel_WinDoc& doc, double x, double y) { return AreaFrame(doc).FromWorld(x, y); }
 
 bool ContourLevelAt(const CBrel_WinDoc& doc, double x, double y, double& level) {
   int edge = FindNearTriEdge(doc, x, y);
