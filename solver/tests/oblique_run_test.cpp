@@ -95,8 +95,9 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
   auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::Basin ahead(testing::kHarbourRows, testing::kHarbourColumns, 5.0f, 5.0f),
-        inPlace(testing::kHarbourRows, testing::kHarbourColumns, 5.0f, 5.0f);
+    const float spacing = static_cast<float>(testing::kHarbourSpacing);
+    testing::Basin ahead(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing),
+        inPlace(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing);
     for (testing::Basin* b : {&ahead, &inPlace}) {
       for (int i = 1; i <= testing::kHarbourRows; ++i)
         for (int j = 1; j <= testing::kHarbourColumns; ++j) b->Node(i, j) = static_cast<float>(testing::HarbourNode(i, j));
