@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
@@ -141,6 +142,40 @@ void CopyFields(const SolverState& from, SolverState& to, Member... members) {
   ((to.*members = from.*members), ...);
 }
 
+// The cell of the .cal grid (with its offsets) whose level is lowest, as the
+// loading of the grid finds it for the largest depth; (0, 0) when no level
+// is below 0.
+std::pair<int, int> DeepestCell(const SolverState& s) {
+  std::pair<int, int> cell{0, 0};
+  float lowest = 0.0f;
+  for (int i = 1; i <= s.CALROWS; ++i)
+    for (int j = 1; j <= s.CALCOLUMNS; ++j) {
+      const float z = -(s.CALGRID(i, j) + s.ZOFFSET(i, j));
+      if (z < lowest) lowest = z, cell = {i, j};
+    }
+  return cell;
+}
+
+// The .cal grid of a pre-run's own state: of the grid it reads only the
+// reference row and the largest depth, so two rows hold it, the reference row
+// where the pre-run looks for it (first for a wave from the low side, last
+// otherwise) and in the other one the deepest cell alone.
+void LayStripGrid(const SolverState& s, SolverState& strip, bool fromLowSide, std::pair<int, int> deepest) {
+  const int reference = fromLowSide ? 1 : s.CALCOLUMNS, own = fromLowSide ? 1 : 2;
+  strip.CALROWS = s.CALROWS;
+  strip.CALCOLUMNS = 2;
+  strip.CALGRID.Fill(0.0f);
+  strip.ZOFFSET.Fill(0.0f);
+  for (int i = 1; i <= s.CALROWS; ++i) {
+    strip.CALGRID(i, own) = s.CALGRID(i, reference);
+    strip.ZOFFSET(i, own) = s.ZOFFSET(i, reference);
+  }
+  const auto [i, j] = deepest;
+  if (i == 0) return;
+  strip.CALGRID(i, 3 - own) = s.CALGRID(i, j);
+  strip.ZOFFSET(i, 3 - own) = s.ZOFFSET(i, j);
+}
+
 }  // namespace
 
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
@@ -161,21 +196,24 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   abandon_ = true;
   Join();
   started_ = false;
-  if (direction == 0.0f || s.THREADS <= 1) return;
+  // A grid whose arrays cannot hold the strip is left to the pre-run in
+  // place, which says so.
+  if (direction == 0.0f || s.THREADS <= 1 || s.ZCELL.Upper(1) < kStripRows + 1) return;
   if (!reserved_) {
+    // The strip's rows and the rim after them are all the pre-run uses.
     strip_.NXA = s.NXA;
-    strip_.NYA = s.NYA;
+    strip_.NYA = kStripRows + 1;
     float estimate = 0.0f;
     reserved_ = ReserveWorkArrays(strip_, 0, estimate);
     if (!reserved_) return;
+    deepest_ = DeepestCell(s);
   }
-  if (strip_.NXA != s.NXA || strip_.NYA != s.NYA) return;
+  if (strip_.NXA != s.NXA) return;
   // Everything the pre-run reads: the grid, the run's conditions, the kept
   // values; the per-component arrays are cleared on the pre-run's thread.
-  CopyArray(s.CALGRID, strip_.CALGRID);
-  CopyArray(s.ZOFFSET, strip_.ZOFFSET);
+  LayStripGrid(s, strip_, direction > 0.0f, deepest_);
   CopyArray(s.EDGEH, strip_.EDGEH);
-  CopyFields(s, strip_, &S::CALROWS, &S::CALCOLUMNS, &S::CALSPACING1, &S::CALSPACING2, &S::G, &S::PI, &S::NREPEAT,
+  CopyFields(s, strip_, &S::CALSPACING1, &S::CALSPACING2, &S::G, &S::PI, &S::NREPEAT,
              &S::NSTEPS, &S::FULLREFLECT, &S::OPENREFLECT);
   strip_.THREADS = 1;
   strip_.TCOMP = period_ = period;

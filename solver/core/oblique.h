@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 #include "solver/core/state.h"
 
@@ -60,8 +61,10 @@ class PreRunAhead {
  private:
   void Join();
 
+  // The state of its own, as wide as the strip, and the grid's deepest cell.
   SolverState strip_;
   bool reserved_ = false;
+  std::pair<int, int> deepest_{0, 0};
   std::thread thread_;
   std::atomic<bool> abandon_{false};
   // The component the pre-run ahead is made for and the kept values it was

@@ -81,16 +81,17 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
 }
 
 // The pre-run made ahead against the one made in place once the component
-// before it has stepped and changed the kept values: what the set-up goes on
-// with must be the same, bit for bit.
+// before it has stepped (and, as a rule, changed the kept values): what the
+// set-up goes on with must be the same, bit for bit.
 TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
   struct Case {
     const char* name;
     float direction;
-    bool taken;
+    bool keptChange, taken;
   } const cases[] = {
-      {"from the high side, its search never takes the kept values", -0.5f, true},
-      {"from the low side, its still strip hands them on", 0.5f, false},
+      {"from the high side, its search never takes the kept values", -0.5f, true, true},
+      {"from the low side, its still strip hands them on", 0.5f, true, false},
+      {"from the low side, the kept values as they were", 0.5f, false, true},
   };
   auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   for (const Case& c : cases) {
@@ -113,7 +114,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     PreRunAhead pre;
     pre.Start(ahead.s, 8.0f, 1.5f, c.direction);
     for (testing::Basin* b : {&ahead, &inPlace}) {
-      b->s.KEPTANGLE = 1.9f, b->s.KEPTFLUXX = -0.3f, b->s.KEPTFLUXY = 0.4f;
+      if (c.keptChange) b->s.KEPTANGLE = 1.9f, b->s.KEPTFLUXX = -0.3f, b->s.KEPTFLUXY = 0.4f;
       CLEARWORKARRAYS(b->s);
     }
     const PreRunAheadCount before = PreRunsAhead();
@@ -131,8 +132,12 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     EXPECT_EQ(bits(a.KEPTFLUXY), bits(p.KEPTFLUXY));
     EXPECT_EQ(a.IREPEAT, p.IREPEAT);
     EXPECT_EQ(bits(a.TIME), bits(p.TIME));
+    // The low side's corner is dry: its strip takes the depth of the grid's
+    // deepest cell.
+    EXPECT_EQ(bits(a.DISPDEPTH), bits(p.DISPDEPTH));
+    EXPECT_EQ(bits(a.DY), bits(p.DY));
     // The high side's strip carries a wave in, the low side's does not.
-    EXPECT_EQ(p.EDGEH(5) > 0.5f, c.taken);
+    EXPECT_EQ(p.EDGEH(5) > 0.5f, c.direction < 0.0f);
   }
 }
 
