@@ -20,8 +20,6 @@ using brel::kPi;
 
 int ValueKind(const CBrel_WinDoc& doc) { return doc.m_Inf.m_nValueKind == 0 ? 0 : 1; }
 
-CPointD AreaOrigin(const CBrel_WinDoc& doc) { return doc.m_CalArea.GetOrigin(); }
-
 // The nearest digital-map node to a world click; -1 when none.
 int NodeAt(const CBrel_WinDoc& doc, double x, double y) {
   CPointD p = ToAreaFrame(doc, x, y);
@@ -50,10 +48,9 @@ int ReleasedClass(int mode) {
 // Selects what lies inside the closed polygon by the mode; true when anything was.
 bool SelectInside(EditContext& c, int mode, const CPointList* polygon) {
   CBrel_WinDoc& doc = c.doc;
-  double angle = -doc.m_Inf.m_dAreaRotation;
-  if (mode == kModeDigitalMapAreaDelete) return doc.m_DigitalMap.SelectNodesInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+  if (mode == kModeDigitalMapAreaDelete) return doc.m_DigitalMap.SelectNodesInPolygon(AreaFrame(doc), polygon) != 0;
   if (mode == kModeContourAreaDelete)
-    return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+    return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaFrame(doc), polygon) != 0;
   int winding = PolygonWinding(polygon);
   auto inside = [&](const CPointD& p) { return PointInPointList(p.x, p.y, winding, polygon) == 0; };
   std::vector<int> chosen;
@@ -282,7 +279,7 @@ int OnRClickAverageAreaSet(EditContext& c) {
   int area = doc.m_AveArea.AddArea(std::move(outline));
   if (doc.m_Inf.m_nCalcState == 3)
     doc.m_AveArea.SetValue(area, doc.m_DigitalMap.AverageInPolygon(ValueKind(doc), doc.m_Inf.m_nAverageMethod,
-                                                                   AreaOrigin(doc), -doc.m_Inf.m_dAreaRotation, stored));
+                                                                   AreaFrame(doc), stored));
   c.Modified();
   c.port.Redraw();
   return 0;

@@ -4,8 +4,8 @@
 
 #include "main/model/geometry.h"
 
-AreaPolygonTest::AreaPolygonTest(const CPointD& origin, double angle, const CPointList* polygon)
-    : polygon_(polygon), frame_(origin, -angle) {
+AreaPolygonTest::AreaPolygonTest(const AreaFrame& frame, const CPointList* polygon)
+    : polygon_(polygon), frame_(frame) {
   if (polygon == nullptr || polygon->GetCount() == 0) return;
   reverse_ = PolygonWinding(polygon);
   const CPointD first = polygon->GetAt(0);

@@ -7,13 +7,13 @@
 
 class AreaPolygonTest {
  public:
-  // The area origin (X0, Y0), an angle a in degrees (callers pass minus the area
-  // rotation) and the polygon. A null or empty polygon contains nothing.
-  AreaPolygonTest(const CPointD& origin, double angle, const CPointList* polygon);
+  // The computation area's frame and the polygon. A null or empty polygon
+  // contains nothing.
+  AreaPolygonTest(const AreaFrame& frame, const CPointList* polygon);
 
-  // Whether the area-frame point, carried to the model by the area frame of the
-  // origin and rotation -a, lies inside: the summed-angle test answers 0 with the
-  // polygon's own winding as traversal direction.
+  // Whether the area-frame point, carried to the model by the frame, lies inside:
+  // the summed-angle test answers 0 with the polygon's own winding as traversal
+  // direction.
   bool Contains(const CPointF& p) const;
 
  private:

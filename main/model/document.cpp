@@ -572,7 +572,7 @@ void CBrel_WinDoc::UpdateAverageValues() {
   ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) {
     if (withValues)
       m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod,
-                                                          m_CalArea.GetOrigin(), -m_Inf.m_dAreaRotation, polygon));
+                                                          AreaFrame(*this), polygon));
     m_AveArea.SetLabelPos(k, polygon);
   });
 }
@@ -581,7 +581,7 @@ void CBrel_WinDoc::RecalcAverageValues() {
   if (m_Inf.m_nCalcState != 3 || m_Inf.m_nAverageMethod == 0) return;
   ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) {
     m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod,
-                                                        m_CalArea.GetOrigin(), -m_Inf.m_dAreaRotation, polygon));
+                                                        AreaFrame(*this), polygon));
   });
 }
 
