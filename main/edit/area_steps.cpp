@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/edit/edit_modes.h"
+#include "main/model/area_frame.h"
 #include "main/model/geometry.h"
 #include "main/output/contour_pick.h"
 #include "main/output/contour_trace.h"
@@ -18,8 +19,6 @@ namespace {
 using brel::kPi;
 
 int ValueKind(const CBrel_WinDoc& doc) { return doc.m_Inf.m_nValueKind == 0 ? 0 : 1; }
-
-CPointD AreaOrigin(const CBrel_WinDoc& doc) { return doc.m_CalArea.GetOrigin(); }
 
 // The nearest digital-map node to a world click; -1 when none.
 int NodeAt(const CBrel_WinDoc& doc, double x, double y) {
@@ -49,10 +48,9 @@ int ReleasedClass(int mode) {
 // Selects what lies inside the closed polygon by the mode; true when anything was.
 bool SelectInside(EditContext& c, int mode, const CPointList* polygon) {
   CBrel_WinDoc& doc = c.doc;
-  double angle = -doc.m_Inf.m_dAreaRotation;
-  if (mode == kModeDigitalMapAreaDelete) return doc.m_DigitalMap.SelectNodesInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+  if (mode == kModeDigitalMapAreaDelete) return doc.m_DigitalMap.SelectNodesInPolygon(AreaFrame(doc), polygon) != 0;
   if (mode == kModeContourAreaDelete)
-    return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+    return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaFrame(doc), polygon) != 0;
   int winding = PolygonWinding(polygon);
   auto inside = [&](const CPointD& p) { return PointInPointList(p.x, p.y, winding, polygon) == 0; };
   std::vector<int> chosen;
@@ -114,13 +112,7 @@ void UndoSelection(EditContext& c, int mode) {
 
 }  // namespace
 
-CPointD ToAreaFrame(const CBrel_WinDoc& doc, double x, double y) {
-  CPointD origin = AreaOrigin(doc);
-  double a = brel::Radians(-doc.m_Inf.m_dAreaRotation);
-  CPointD out;
-  WorldToPaper(x, y, origin.x, origin.y, std::cos(a), std::sin(a), 1.0, 0.0, 0.0, out.x, out.y);
-  return out;
-}
+CPointD ToAreaFrame(const CBrel_WinDoc& doc, double x, double y) { return AreaFrame(doc).FromWorld(x, y); }
 
 bool ContourLevelAt(const CBrel_WinDoc& doc, double x, double y, double& level) {
   int edge = FindNearTriEdge(doc, x, y);
@@ -287,7 +279,7 @@ int OnRClickAverageAreaSet(EditContext& c) {
   int area = doc.m_AveArea.AddArea(std::move(outline));
   if (doc.m_Inf.m_nCalcState == 3)
     doc.m_AveArea.SetValue(area, doc.m_DigitalMap.AverageInPolygon(ValueKind(doc), doc.m_Inf.m_nAverageMethod,
-                                                                   AreaOrigin(doc), -doc.m_Inf.m_dAreaRotation, stored));
+                                                                   AreaFrame(doc), stored));
   c.Modified();
   c.port.Redraw();
   return 0;

@@ -53,7 +53,7 @@ void DrawCalcArea(const LayerTarget& t) {
   CPointD at;
   if (ExtendSegment(a.x, a.y, o.x, o.y, 20.0, at.x, at.y) != 0) return;
   const std::string label = "メッシュ数：" + brel::Format("%ld", static_cast<long>(nx) * ny);
-  const double angle = -doc.m_Inf.m_dAreaRotation - FrameAngle(t.view);
+  const double angle = AreaScreenAngle(doc, t.view);
   DrawRotatedText(static_cast<double>(Trunc(at.x)) - t.sx, static_cast<double>(Trunc(at.y)) - t.sy, 14.0, 14.0,
                   LabelText(label), angle, 7, t.dc);
 }
