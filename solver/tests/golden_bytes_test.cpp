@@ -6,37 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "solver/tests/byte_digest.h"
 #include "solver/tests/physics_basin.h"
 
 namespace brel::solver {
 namespace {
 
 using testing::Basin;
+using testing::Digest;
 using testing::WaveComponent;
-
-// FNV-1a over the bytes of the cells 0..NX+1 by 0..NY+1 (or the faces) of each array.
-class Digest {
- public:
-  template <typename T>
-  void Add(const WorkArray<T>& a, int lo1, int hi1, int lo2, int hi2) {
-    for (int i = lo1; i <= hi1; ++i)
-      for (int j = lo2; j <= hi2; ++j) {
-        const T v = a(i, j);
-        Bytes(&v, sizeof v);
-      }
-  }
-  void Add(float value) { Bytes(&value, sizeof value); }
-  std::uint64_t value() const { return h_; }
-
- private:
-  void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t k = 0; k < n; ++k) h_ = (h_ ^ b[k]) * 0x100000001b3ull;
-  }
-  std::uint64_t h_ = 0xcbf29ce484222325ull;
-};
 
 // 30 rows from 8 m offshore shoaling to a beach, 24 columns.
 void BuildShoalingHarbour(Basin& b) {

@@ -1,0 +1,41 @@
+// A small basin whose walls touch its open sides, so that the open faces'
+// handlers read the flux of a wall face and the walls' handlers read the flux
+// of an open face: 6 m of water, 24 rows by 16 columns of 5 m, and
+//  - on the low-x side a fully reflecting cell in row 2 of column 1, leaving
+//    cell (1, 1) between it and the generating face;
+//  - on the high-x side a fully reflecting block across row 23 of columns
+//    13..16, leaving row 24 there between it and the absorbing face;
+//  - on the lateral sides a wall of R 0.6 at (10, 2) and land at (14, 15),
+//    each with one cell of water between it and its open face.
+#pragma once
+
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver::testing {
+
+inline constexpr int kWalledRows = 24, kWalledColumns = 16;
+
+inline void BuildWallsAtOpenSides(Basin& b) {
+  for (int i = 1; i <= kWalledRows; ++i)
+    for (int j = 1; j <= kWalledColumns; ++j) {
+      float v = 6.0f;
+      if (i == 2 && j == 1) v = -99.0f;
+      if (i == 23 && j >= 13) v = -99.0f;
+      if (i == 10 && j == 2) v = -60.0f;
+      if (i == 14 && j == 15) v = -9999.0f;
+      b.Node(i, j) = v;
+    }
+}
+
+// A 6 s wave of 1 m (41 m long at 6 m, 8 cells), 16 periods of 32 steps.
+inline WaveComponent WallsAtOpenSidesWave(float directionDegrees) {
+  WaveComponent c;
+  c.period = 6.0f;
+  c.height = 1.0f;
+  c.direction = directionDegrees * 3.1415927f / 180.0f;
+  c.stepsPerPeriod = 32;
+  c.repetitions = 16;
+  return c;
+}
+
+}  // namespace brel::solver::testing
