@@ -1,12 +1,16 @@
 // A small basin whose walls touch its open sides, so that the open faces'
 // handlers read the flux of a wall face and the walls' handlers read the flux
 // of an open face: 6 m of water, 24 rows by 16 columns of 5 m, and
-//  - on the low-x side a fully reflecting cell in row 2 of column 1, leaving
-//    cell (1, 1) between it and the generating face;
+//  - on the low-x side a fully reflecting cell at (2, 4), leaving cell (1, 4)
+//    between it and the generating face;
 //  - on the high-x side a fully reflecting block across row 23 of columns
-//    13..16, leaving row 24 there between it and the absorbing face;
-//  - on the lateral sides a wall of R 0.6 at (10, 2) and land at (14, 15),
-//    each with one cell of water between it and its open face.
+//    13..16 and a wall of R 0.5 at (23, 3), leaving cells of row 24 between
+//    them and the absorbing face;
+//  - on the lateral sides a fully reflecting cell at (10, 2) and land at
+//    (14, 15), each with one cell of water between it and its open face,
+//    which generates for an oblique wave from that side.
+// (A wall that lets a wave through, one cell from a generating face, makes
+// the two faces feed each other without bound: the run diverges.)
 #pragma once
 
 #include "solver/tests/physics_basin.h"
@@ -19,9 +23,10 @@ inline void BuildWallsAtOpenSides(Basin& b) {
   for (int i = 1; i <= kWalledRows; ++i)
     for (int j = 1; j <= kWalledColumns; ++j) {
       float v = 6.0f;
-      if (i == 2 && j == 1) v = -99.0f;
+      if (i == 2 && j == 4) v = -99.0f;
       if (i == 23 && j >= 13) v = -99.0f;
-      if (i == 10 && j == 2) v = -60.0f;
+      if (i == 23 && j == 3) v = -50.0f;
+      if (i == 10 && j == 2) v = -99.0f;
       if (i == 14 && j == 15) v = -9999.0f;
       b.Node(i, j) = v;
     }

@@ -20,24 +20,23 @@ using testing::kWalledRows;
 using testing::WallsAtOpenSidesWave;
 
 // The wave at right angles: before the reflecting block the heights stand up
-// towards twice the incident one, and so does the cell between the
-// generating face and the wall behind it; the sea away from the block keeps
-// the incident height on average.
-TEST(WallsAtOpenSides, ReflectionRaisesTheSeaOnlyBeforeTheWalls) {
+// to twice the incident one, before the wall of R 0.5 to about one and a
+// half times, and so they do in the cell between the generating face and the
+// wall behind it; the sea away from the walls keeps the incident height on
+// average.
+TEST(WallsAtOpenSides, ReflectionRaisesTheSeaBeforeTheWalls) {
   Basin b(kWalledRows, kWalledColumns, 5.0f, 5.0f);
   BuildWallsAtOpenSides(b);
   ASSERT_EQ(b.Run(WallsAtOpenSidesWave(0.0f)), 0);
-  float beforeBlock = 0.0f, besideBlock = 0.0f, away = 0.0f;
+  float beforeBlock = 0.0f, away = 0.0f;
   int awayCells = 0;
-  for (int i = 18; i <= 22; ++i) {
+  for (int i = 18; i <= 22; ++i)
     for (int j = 13; j <= 16; ++j) beforeBlock = std::max(beforeBlock, b.Ratio(i, j));
-    for (int j = 1; j <= 8; ++j) besideBlock = std::max(besideBlock, b.Ratio(i, j));
-  }
-  for (int i = 3; i <= 16; ++i)
-    for (int j = 4; j <= 9; ++j, ++awayCells) away += b.Ratio(i, j);
-  EXPECT_GT(beforeBlock, 1.6f);
-  EXPECT_LT(besideBlock, 1.3f);
-  EXPECT_GT(b.Ratio(1, 1), 1.3f);
+  for (int i = 4; i <= 16; ++i)
+    for (int j = 5; j <= 10; ++j, ++awayCells) away += b.Ratio(i, j);
+  EXPECT_NEAR(beforeBlock, 2.0f, 0.2f);
+  EXPECT_NEAR(b.Ratio(22, 3), 1.5f, 0.2f);
+  EXPECT_NEAR(b.Ratio(1, 4), 1.5f, 0.2f);
   EXPECT_NEAR(away / static_cast<float>(awayCells), 1.0f, 0.1f);
 }
 
@@ -64,9 +63,9 @@ TEST(WallsAtOpenSides, RunsKeepTheirBits) {
     float direction;
     std::uint64_t digest;
   } const cases[] = {
-      {0.0f, 0xc16f917cc8f3defdull},  // at right angles
-      {20.0f, 0x1e66c5f6f4247297ull},  // from the low lateral side, which generates, with the strip pre-run
-      {-15.0f, 0x297792fafe77b54aull},  // from the high lateral side
+      {0.0f, 0xd426bfbf7e4be3f3ull},    // at right angles
+      {20.0f, 0xb5c79d944f51f0d6ull},   // from the low lateral side (it generates), with the strip pre-run
+      {-15.0f, 0xa207945fa847bb75ull},  // from the high lateral side
   };
   for (const Case& c : cases)
     for (const int threads : {1, 3, 8}) {

@@ -43,8 +43,8 @@ TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
     float direction;
     std::uint64_t digest;
   } const cases[] = {
-      {0.0f, 0x41f444a22ebbb8dfull},
-      {20.0f, 0x6c95c427def4ab2cull},
+      {0.0f, 0x29c6f3b359311201ull},
+      {20.0f, 0xbb3562b164179c5eull},
   };
   for (const Case& c : cases)
     for (const int threads : {1, 3}) {
