@@ -169,7 +169,7 @@ struct SolverState {
   FloatArray CALGRID, XCELL, YCELL, ZCELL;
   FloatArray WAVELEN, SLOPEX, SLOPEY, NCELL, CCELL;
   FloatArray ETAOLD, ETANEW, AMP, PHASE, ETASIN, ETACOS;
-  IntArray CELLMASK;
+  MaskArray CELLMASK;  // 1: the cell takes no part (dry, a wall, the rim)
   FloatArray WAVEDIR, QMAXX, QMAXY;
   FloatArray ZOFFSET, ESUM, HCOMB;
   IntArray HCOUNT;
@@ -177,13 +177,15 @@ struct SolverState {
   // ---- x faces, 1..NXA by 1..NYA -------------------------------------------------
   FloatArray XFACEX, XFACEY, XFACEZ, WAVELENX, NXFACE, CXFACE;
   FloatArray QXOLD, QXNEW, QXSIN, QXCOS, QXAMP, QXPHASE, DAMPX;
-  IntArray XFACEMASK, XOPENCODE;
+  MaskArray XFACEMASK;  // 1: a face of a cell that takes no part
+  IntArray XOPENCODE;
   FloatArray EXTRA1, EXTRA2, EXTRA3, EXTRA4;
 
   // ---- y faces, 1..NXA by 1..NYA -------------------------------------------------
   FloatArray YFACEX, YFACEY, YFACEZ, WAVELENY, NYFACE, CYFACE;
   FloatArray QYOLD, QYNEW, QYSIN, QYCOS, QYAMP, QYPHASE, DAMPY;
-  IntArray YFACEMASK, YOPENCODE;
+  MaskArray YFACEMASK;
+  IntArray YOPENCODE;
 
   // ---- Row and column arrays -------------------------------------------------------
   FloatArray XBREAK, YBREAK;  // 1..NYA

@@ -87,5 +87,9 @@ class WorkArray {
 
 using FloatArray = WorkArray<float>;
 using IntArray = WorkArray<std::int32_t>;
+// A flag per cell or face (0 or 1), a byte each: the time step reads one per
+// point, and a byte moves a quarter of what a 32-bit flag does.
+using Mask = std::uint8_t;
+using MaskArray = WorkArray<Mask>;
 
 }  // namespace brel::solver
