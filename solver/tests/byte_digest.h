@@ -2,8 +2,11 @@
 // a run's results bit for bit.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "solver/core/work_array.h"
 
@@ -30,5 +33,22 @@ class Digest {
   }
   std::uint64_t h_ = 0xcbf29ce484222325ull;
 };
+
+// The digest a run of a wave from `direction` degrees must give.
+struct DirectionDigest {
+  float direction;
+  std::uint64_t digest;
+};
+
+// Checks every case on each thread count: `run(direction, threads)` is the
+// digest of that run.
+template <typename Run>
+void ExpectDigests(std::initializer_list<DirectionDigest> cases, std::initializer_list<int> threadCounts, Run run) {
+  for (const DirectionDigest& c : cases)
+    for (const int threads : threadCounts) {
+      SCOPED_TRACE(::testing::Message() << c.direction << " degrees, " << threads << " threads");
+      EXPECT_EQ(run(c.direction, threads), c.digest);
+    }
+}
 
 }  // namespace brel::solver::testing

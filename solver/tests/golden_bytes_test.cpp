@@ -15,6 +15,7 @@ namespace {
 
 using testing::Basin;
 using testing::Digest;
+using testing::ExpectDigests;
 using testing::WaveComponent;
 
 // 30 rows from 8 m offshore shoaling to a beach, 24 columns.
@@ -56,19 +57,13 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 }
 
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
-  struct Case {
-    float direction;
-    std::uint64_t digest;
-  } const cases[] = {
-      {0.0f, 0x8fc7ebd45895d99full},    // regular: straight on
-      {20.0f, 0x757913b1305dbc9eull},   // oblique: from the low side, with the strip pre-run
-      {-15.0f, 0x80354b7da7a3b7b6ull},  // oblique: from the high side
-  };
-  for (const Case& c : cases)
-    for (const int threads : {1, 3, 8}) {
-      SCOPED_TRACE(::testing::Message() << c.direction << " degrees, " << threads << " threads");
-      EXPECT_EQ(ComponentDigest(c.direction, threads), c.digest);
-    }
+  ExpectDigests(
+      {
+          {0.0f, 0x8fc7ebd45895d99full},    // regular: straight on
+          {20.0f, 0x757913b1305dbc9eull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x80354b7da7a3b7b6ull},  // oblique: from the high side
+      },
+      {1, 3, 8}, ComponentDigest);
 }
 
 }  // namespace

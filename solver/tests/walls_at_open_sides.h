@@ -17,30 +17,30 @@
 
 namespace brel::solver::testing {
 
-inline constexpr int kWalledRows = 24, kWalledColumns = 16;
+class WalledBasin : public Basin {
+ public:
+  explicit WalledBasin(int threads = 1) : Basin(24, 16, 5.0f, 5.0f) {
+    s.THREADS = threads;
+    for (int i = 1; i <= s.CALROWS; ++i)
+      for (int j = 1; j <= s.CALCOLUMNS; ++j) {
+        float v = 6.0f;
+        if (i == 2 && j == 4) v = -99.0f;
+        if (i == 23 && j >= 13) v = -99.0f;
+        if (i == 23 && j == 3) v = -50.0f;
+        if (i == 10 && j == 2) v = -99.0f;
+        if (i == 14 && j == 15) v = -9999.0f;
+        Node(i, j) = v;
+      }
+  }
 
-inline void BuildWallsAtOpenSides(Basin& b) {
-  for (int i = 1; i <= kWalledRows; ++i)
-    for (int j = 1; j <= kWalledColumns; ++j) {
-      float v = 6.0f;
-      if (i == 2 && j == 4) v = -99.0f;
-      if (i == 23 && j >= 13) v = -99.0f;
-      if (i == 23 && j == 3) v = -50.0f;
-      if (i == 10 && j == 2) v = -99.0f;
-      if (i == 14 && j == 15) v = -9999.0f;
-      b.Node(i, j) = v;
-    }
-}
-
-// A 6 s wave of 1 m (41 m long at 6 m, 8 cells), 16 periods of 32 steps.
-inline WaveComponent WallsAtOpenSidesWave(float directionDegrees) {
-  WaveComponent c;
-  c.period = 6.0f;
-  c.height = 1.0f;
-  c.direction = directionDegrees * 3.1415927f / 180.0f;
-  c.stepsPerPeriod = 32;
-  c.repetitions = 16;
-  return c;
-}
+  // A 6 s wave of 1 m (41 m long at 6 m, 8 cells), 16 periods of 32 steps.
+  static WaveComponent Wave(float directionDegrees) {
+    return {.period = 6.0f,
+            .height = 1.0f,
+            .direction = directionDegrees * 3.1415927f / 180.0f,
+            .stepsPerPeriod = 32,
+            .repetitions = 16};
+  }
+};
 
 }  // namespace brel::solver::testing

@@ -12,12 +12,9 @@
 namespace brel::solver {
 namespace {
 
-using testing::Basin;
-using testing::BuildWallsAtOpenSides;
 using testing::Digest;
-using testing::kWalledColumns;
-using testing::kWalledRows;
-using testing::WallsAtOpenSidesWave;
+using testing::ExpectDigests;
+using testing::WalledBasin;
 
 // The wave at right angles: before the reflecting block the heights stand up
 // to twice the incident one, before the wall of R 0.5 to about one and a
@@ -25,9 +22,8 @@ using testing::WallsAtOpenSidesWave;
 // wall behind it; the sea away from the walls keeps the incident height on
 // average.
 TEST(WallsAtOpenSides, ReflectionRaisesTheSeaBeforeTheWalls) {
-  Basin b(kWalledRows, kWalledColumns, 5.0f, 5.0f);
-  BuildWallsAtOpenSides(b);
-  ASSERT_EQ(b.Run(WallsAtOpenSidesWave(0.0f)), 0);
+  WalledBasin b;
+  ASSERT_EQ(b.Run(WalledBasin::Wave(0.0f)), 0);
   float beforeBlock = 0.0f, away = 0.0f;
   int awayCells = 0;
   for (int i = 18; i <= 22; ++i)
@@ -42,10 +38,8 @@ TEST(WallsAtOpenSides, ReflectionRaisesTheSeaBeforeTheWalls) {
 
 // Levels, fluxes, amplitudes, phases and directions at the end of a run.
 std::uint64_t RunDigest(float directionDegrees, int threads) {
-  Basin b(kWalledRows, kWalledColumns, 5.0f, 5.0f);
-  b.s.THREADS = threads;
-  BuildWallsAtOpenSides(b);
-  EXPECT_EQ(b.Run(WallsAtOpenSidesWave(directionDegrees)), 0);
+  WalledBasin b(threads);
+  EXPECT_EQ(b.Run(WalledBasin::Wave(directionDegrees)), 0);
   const SolverState& s = b.s;
   const int nx = s.NX, ny = s.NY;
   Digest d;
@@ -59,19 +53,13 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 }
 
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
-  struct Case {
-    float direction;
-    std::uint64_t digest;
-  } const cases[] = {
-      {0.0f, 0xd426bfbf7e4be3f3ull},    // at right angles
-      {20.0f, 0xb5c79d944f51f0d6ull},   // from the low lateral side (it generates), with the strip pre-run
-      {-15.0f, 0xa207945fa847bb75ull},  // from the high lateral side
-  };
-  for (const Case& c : cases)
-    for (const int threads : {1, 3, 8}) {
-      SCOPED_TRACE(::testing::Message() << c.direction << " degrees, " << threads << " threads");
-      EXPECT_EQ(RunDigest(c.direction, threads), c.digest);
-    }
+  ExpectDigests(
+      {
+          {0.0f, 0xd426bfbf7e4be3f3ull},    // at right angles
+          {20.0f, 0xb5c79d944f51f0d6ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0xa207945fa847bb75ull},  // from the high lateral side
+      },
+      {1, 3, 8}, RunDigest);
 }
 
 }  // namespace

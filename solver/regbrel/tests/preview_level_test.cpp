@@ -15,18 +15,13 @@
 namespace brel::solver {
 namespace {
 
-using testing::Basin;
-using testing::BuildWallsAtOpenSides;
 using testing::Digest;
-using testing::kWalledColumns;
-using testing::kWalledRows;
-using testing::WallsAtOpenSidesWave;
+using testing::ExpectDigests;
+using testing::WalledBasin;
 
 std::uint64_t PreviewDigest(float directionDegrees, int threads) {
-  Basin b(kWalledRows, kWalledColumns, 5.0f, 5.0f);
-  b.s.THREADS = threads;
-  BuildWallsAtOpenSides(b);
-  EXPECT_EQ(b.Run(WallsAtOpenSidesWave(directionDegrees), RUNCOMPONENTREG), 0);
+  WalledBasin b(threads);
+  EXPECT_EQ(b.Run(WalledBasin::Wave(directionDegrees), RUNCOMPONENTREG), 0);
   // A level in motion: somewhere the sea is well away from rest.
   float highest = 0.0f;
   for (int i = 1; i <= b.s.NX; ++i)
@@ -39,18 +34,12 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 }
 
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
-  struct Case {
-    float direction;
-    std::uint64_t digest;
-  } const cases[] = {
-      {0.0f, 0x29c6f3b359311201ull},
-      {20.0f, 0xbb3562b164179c5eull},
-  };
-  for (const Case& c : cases)
-    for (const int threads : {1, 3}) {
-      SCOPED_TRACE(::testing::Message() << c.direction << " degrees, " << threads << " threads");
-      EXPECT_EQ(PreviewDigest(c.direction, threads), c.digest);
-    }
+  ExpectDigests(
+      {
+          {0.0f, 0x29c6f3b359311201ull},
+          {20.0f, 0xbb3562b164179c5eull},
+      },
+      {1, 3}, PreviewDigest);
 }
 
 }  // namespace
