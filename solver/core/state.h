@@ -127,6 +127,19 @@ struct SolverState {
   // WALLROWSTART[I + 1]); XWALLS[XWALLSTART[J] .. XWALLSTART[J + 1]) index the
   // cells of column J with an x wall, rows in order.
   std::vector<std::int32_t> WALLROWSTART, XWALLS, XWALLSTART;
+  // The runs of points along a row that the time step keeps: row I's runs are
+  // runs[rowStart[I] .. rowStart[I + 1]), each from second index `first`,
+  // `count` long. Listed with the walls: the x faces I = 2..NX, J = 1..NY
+  // that are flagged, the y faces I = 1..NX, J = 2..NY that are flagged, and
+  // the dry cells I = 1..NX, J = 1..NY.
+  struct KeptRuns {
+    struct Run {
+      std::int32_t first, count;
+    };
+    std::vector<std::int32_t> rowStart;
+    std::vector<Run> runs;
+  };
+  KeptRuns XKEPT, YKEPT, DRYKEPT;
   // Terms of the open x faces of the low and the high side, by row J
   // (0 .. NY + 1 for side 0, then the same for side 1), and of the open y faces
   // by column I; for the current period.

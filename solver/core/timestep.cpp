@@ -1,7 +1,6 @@
 #include "solver/core/timestep.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -40,18 +39,11 @@ void ForYFaces(const SolverState& s, Visit visit) {
   });
 }
 
-// `kept` where the flag is set, else `value`, as a bitwise blend: a select
-// would become a branch the compiler will not turn into vector code.
-inline float Blend(Mask flag, float kept, float value) {
-  const std::uint32_t keep = 0u - static_cast<std::uint32_t>(flag != 0);
-  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(kept) & keep) |
-                              (std::bit_cast<std::uint32_t>(value) & ~keep));
-}
-
 // The rows of a time step, a row (fixed first index) at a time through
 // pointers to the row's contiguous second index. A flagged face or a dry cell
-// keeps its value: the new value is computed everywhere and only taken where
-// it applies, which lets the compiler run the loop in vector registers.
+// keeps its value: the new value is computed at every point of the row, which
+// lets the compiler run the loop in vector registers with no flag to read,
+// and the listed runs of kept points then take their value back.
 //
 // The levels are not copied: at the start of a step the new and the old
 // arrays trade places, so the old ones hold the level just finished and the
@@ -76,40 +68,44 @@ void SwapLevels(SolverState& s) {
   std::swap(s.QYOLD, s.QYNEW);
 }
 
+// The kept points of row i take their old value: `from` and `to` point at
+// second index 1 of the row.
+void KeepRuns(const SolverState::KeptRuns& kept, int i, const float* from, float* to) {
+  for (std::int32_t r = kept.rowStart[i]; r < kept.rowStart[i + 1]; ++r) {
+    const SolverState::KeptRuns::Run& run = kept.runs[r];
+    std::copy_n(from + (run.first - 1), run.count, to + (run.first - 1));
+  }
+}
+
 // Rows 1..NX + 1: x faces I = 2..NX and y faces J = 2..NY that are not
 // flagged.
 void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   const int ny = c.ny;
   if (i >= 2 && i <= c.nx) {
-    const Mask* flag = &s.XFACEMASK(i, 1);
     const float* speed = &s.CXFACE(i, 1);
     const float* q = &s.QXOLD(i, 1);
     const float* f = &s.DAMPX(i, 1);
     const float* eta = &s.ETAOLD(i, 1);
     const float* etaLow = &s.ETAOLD(i - 1, 1);
     float* next = &s.QXNEW(i, 1);
-    for (int k = 0; k < ny; ++k) {
-      const float value = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - c.dt * f[k] * q[k];
-      next[k] = Blend(flag[k], q[k], value);
-    }
+    for (int k = 0; k < ny; ++k)
+      next[k] = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - c.dt * f[k] * q[k];
+    KeepRuns(s.XKEPT, i, q, next);
   }
   if (i > c.nx) return;
-  const Mask* flag = &s.YFACEMASK(i, 1);
   const float* speed = &s.CYFACE(i, 1);
   const float* q = &s.QYOLD(i, 1);
   const float* f = &s.DAMPY(i, 1);
   const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
   float* next = &s.QYNEW(i, 1);
-  for (int k = 1; k < ny; ++k) {
-    const float value = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - c.dt * f[k] * q[k];
-    next[k] = Blend(flag[k], q[k], value);
-  }
+  for (int k = 1; k < ny; ++k)
+    next[k] = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - c.dt * f[k] * q[k];
+  KeepRuns(s.YKEPT, i, q, next);
 }
 
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX.
 void ContinuityRow(SolverState& s, const StepConstants& c, int i) {
   if (i < 1 || i > c.nx) return;
-  const Mask* dry = &s.CELLMASK(i, 1);
   const float* n = &s.NCELL(i, 1);
   const float* eta = &s.ETAOLD(i, 1);
   const float* ny0 = &s.NYFACE(i, 1);
@@ -122,9 +118,9 @@ void ContinuityRow(SolverState& s, const StepConstants& c, int i) {
   for (int k = 0; k < c.ny; ++k) {
     const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / c.dy;
     const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / c.dx;
-    const float value = eta[k] - c.dt / n[k] * (alongY + alongX);
-    next[k] = Blend(dry[k], eta[k], value);
+    next[k] = eta[k] - c.dt / n[k] * (alongY + alongX);
   }
+  KeepRuns(s.DRYKEPT, i, eta, next);
 }
 
 // The weights of the Fourier sums at the model time TIME.
@@ -226,6 +222,28 @@ void PrepareOpenYFaceTerms(SolverState& s) {
   ForOpenYFaces(s, [&](int i, int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j); });
 }
 
+namespace {
+
+// The runs of set flags of `mask` along rows i0..i1, second indices j0..j1.
+void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverState::KeptRuns& kept) {
+  kept.rowStart.assign(static_cast<std::size_t>(std::max(i0, i1)) + 2, 0);
+  kept.runs.clear();
+  for (int i = i0; i <= i1; ++i) {
+    for (int j = j0; j <= j1;) {
+      if (mask(i, j) == 0) {
+        ++j;
+        continue;
+      }
+      const int first = j;
+      while (j <= j1 && mask(i, j) != 0) ++j;
+      kept.runs.push_back({first, j - first});
+    }
+    kept.rowStart[i + 1] = static_cast<std::int32_t>(kept.runs.size());
+  }
+}
+
+}  // namespace
+
 void ListWalls(SolverState& s, Walls walls) {
   const bool all = walls == Walls::All;
   const int ny = s.NY;
@@ -257,6 +275,9 @@ void ListWalls(SolverState& s, Walls walls) {
   std::vector<std::int32_t> placed(s.XWALLSTART.begin(), s.XWALLSTART.end() - 1);
   for (std::size_t w = 0; w < s.WALLCELLS.size(); ++w)
     if (s.WALLCELLS[w].sides & (kWallXLow | kWallXHigh)) s.XWALLS[placed[s.WALLCELLS[w].j]++] = static_cast<std::int32_t>(w);
+  ListKeptRuns(s.XFACEMASK, 2, s.NX, 1, ny, s.XKEPT);
+  ListKeptRuns(s.YFACEMASK, 1, s.NX, 2, ny, s.YKEPT);
+  ListKeptRuns(s.CELLMASK, 1, s.NX, 1, ny, s.DRYKEPT);
 }
 
 namespace {
