@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "converters/dxfversions.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 
 namespace brel::conv {
 namespace {
 
-constexpr double kRadiansPerDegree = M_PI / 180.0;
+constexpr double kRadiansPerDegree = brel::kPi / 180.0;
 
 class Ac1009Writer : public DxfWriter {
  public:

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "converters/dxfversions.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 
 namespace brel::conv {
@@ -217,7 +218,7 @@ constexpr HeaderValue kFixedHeader[] = {
     {"$PSVPSCALE", 40, "0.0"},
 };
 
-constexpr double kRadiansPerDegree = M_PI / 180.0;
+constexpr double kRadiansPerDegree = brel::kPi / 180.0;
 
 class Ac1015Writer : public DxfWriter {
  public:

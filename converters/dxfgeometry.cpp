@@ -4,11 +4,12 @@
 #include <functional>
 
 #include "converters/plotrecord.h"
+#include "platform/numbers.h"
 
 namespace brel::conv {
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / M_PI;
+constexpr double kDegreesPerRadian = 180.0 / brel::kPi;
 
 void MarkCircle(DxfEntitySink& out, double x, double y, double radius, int layer) {
   WriteArcByThreePoints(out, x - radius, y, x, y, x - radius, y, 1, layer);
@@ -151,7 +152,7 @@ void LayoutTextRuns(DxfEntitySink& out, double x, double y, double height, doubl
                     double angle, int layer) {
   const double radians = angle / kDegreesPerRadian;
   const double dx = std::cos(radians), dy = std::sin(radians);
-  const double upX = std::cos(radians + M_PI / 2), upY = std::sin(radians + M_PI / 2);
+  const double upX = std::cos(radians + brel::kPi / 2), upY = std::sin(radians + brel::kPi / 2);
   double cursorX = x, cursorY = y;
   ForEachTextRun(text, [&](int kind, const std::string& run, int n, int m) {
     const double pitch = kind == kRunDouble ? width : width / 2;

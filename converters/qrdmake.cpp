@@ -326,8 +326,8 @@ class QrdDrawing {
     QrdArc arc;
     arc.centre = {a.centreX, a.centreY, 0.0};
     arc.radius = a.radius;
-    arc.start = a.start * M_PI / 180;
-    arc.end = a.end * M_PI / 180;
+    arc.start = brel::Radians(a.start);
+    arc.end = brel::Radians(a.end);
     arc.direction = 0;
     Check(ArcWriteHandle(h_, &common_, &tags_, &arc));
   }
@@ -370,7 +370,7 @@ class QrdDrawing {
     NoArrows();
     QrdString string;
     string.p1 = {x, y, 0.0};
-    string.angle = angle * 3.141592653589793 / 180;
+    string.angle = brel::Radians(angle);
     string.p2 = {0.0, 0.0, 0.0};
     QrdTextStyle& style = string.style;
     style.height = height;

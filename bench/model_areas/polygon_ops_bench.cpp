@@ -66,7 +66,7 @@ void BM_AverageInPolygon(benchmark::State& state) {
   const CPointD origin(0, 0);
   const double expected = PlainAverage(map, origin, polygon.get());
   for (auto _ : state) {
-    const double average = map.AverageInPolygon(0, 1, origin, 0.0, polygon.get());
+    const double average = map.AverageInPolygon(0, 1, AreaFrame(origin, 0.0), polygon.get());
     if (average != expected) state.SkipWithError("the bounding-box test changed the average");
     benchmark::DoNotOptimize(average);
   }
@@ -84,7 +84,7 @@ void BM_SelectNodesInPolygon(benchmark::State& state) {
   CDigitalMap map = FullGrid();
   const auto polygon = Circle(200, 200, static_cast<double>(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(map.SelectNodesInPolygon(CPointD(0, 0), 0.0, polygon.get()));
+    benchmark::DoNotOptimize(map.SelectNodesInPolygon(AreaFrame(CPointD(0, 0), 0.0), polygon.get()));
     map.RestoreSelectedNodes();
   }
 }

@@ -1,9 +1,26 @@
 #include "main/app/command_registry.h"
 
 #include <exception>
+#include <set>
 
 #include "main/app/command_table.h"
+#include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
+
+namespace {
+
+// The commands that stay enabled while a computation with a progress box owns a
+// document: they change no project and start no work. The close commands stay
+// too; they say why they cannot close now.
+bool RunsWhileBusy(const std::string& name) {
+  static const std::set<std::string> commands = {
+      "FileClose",     "AppExit",    "FilePrintSetup", "ViewToolBar", "ViewStatusBar", "WindowCascade",
+      "WindowTile",    "WindowArrange", "HelpManual",  "HelpOverview", "AppAbout",
+  };
+  return commands.contains(name);
+}
+
+}  // namespace
 
 void CommandRegistry::Bind(const std::string& name, Handler run, Predicate enabled, Predicate checked) {
   bindings_[name] = Binding{std::move(run), std::move(enabled), std::move(checked)};
@@ -31,7 +48,8 @@ std::vector<std::string> CommandRegistry::Names() const {
 
 bool CommandRegistry::IsEnabled(const std::string& name, const CommandContext& context) const {
   const Binding* binding = Find(name);
-  return binding && (!binding->enabled || binding->enabled(context));
+  if (!binding || (context.frame.busy().IsSet() && !RunsWhileBusy(name))) return false;
+  return !binding->enabled || binding->enabled(context);
 }
 
 bool CommandRegistry::IsCheckable(const std::string& name) const {

@@ -51,6 +51,8 @@ class CommandRegistry {
   const Binding* Find(const std::string& name) const;
   // Every bound name, in order.
   std::vector<std::string> Names() const;
+  // Whether a command may run now: bound, enabled by its own predicate and,
+  // while the frame's busy flag is set, one of the few that change no project.
   bool IsEnabled(const std::string& name, const CommandContext& context) const;
   bool IsCheckable(const std::string& name) const;
   bool IsChecked(const std::string& name, const CommandContext& context) const;

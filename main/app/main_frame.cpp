@@ -18,8 +18,6 @@
 #include <QSessionManager>
 #include <QToolBar>
 
-#include <set>
-
 #include "main/app/app_document.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/qstring_utf8.h"
@@ -42,17 +40,6 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 constexpr int kIdleRefreshMs = 250;
-
-// The commands that stay enabled while a computation with a progress box owns a
-// document: they change no project and start no work. The close commands stay
-// too; they say why they cannot close now.
-bool RunsWhileBusy(const std::string& name) {
-  static const std::set<std::string> commands = {
-      "FileClose",     "AppExit",    "FilePrintSetup", "ViewToolBar", "ViewStatusBar", "WindowCascade",
-      "WindowTile",    "WindowArrange", "HelpManual",  "HelpOverview", "AppAbout",
-  };
-  return commands.contains(name);
-}
 
 }  // namespace
 
@@ -302,13 +289,9 @@ std::vector<CBrel_WinView*> CMainFrame::Views() const {
 
 bool CMainFrame::RunCommand(const std::string& name) {
   CommandContext context{*this, ActiveView()};
-  const bool ran = CommandEnabled(name, context) && registry_.Run(name, context);
+  const bool ran = registry_.Run(name, context);
   RefreshCommands();
   return ran;
-}
-
-bool CMainFrame::CommandEnabled(const std::string& name, const CommandContext& context) const {
-  return registry_.IsEnabled(name, context) && (!busy_.IsSet() || RunsWhileBusy(name));
 }
 
 bool CMainFrame::SolverRunning(const AppDocument* document) const {
@@ -337,7 +320,7 @@ void CMainFrame::RefreshCommands() {
   BuildMenuBar();
   CommandContext context{*this, ActiveView()};
   for (auto& [name, action] : actions_) {
-    action->setEnabled(CommandEnabled(name, context));
+    action->setEnabled(registry_.IsEnabled(name, context));
     const bool checkable = registry_.IsCheckable(name);
     action->setCheckable(checkable);
     if (checkable) action->setChecked(registry_.IsChecked(name, context));

@@ -74,9 +74,6 @@ class CMainFrame : public QMainWindow {
   // Whether a solver run started from a view of `document` (of any document
   // when null) is still going.
   bool SolverRunning(const AppDocument* document = nullptr) const;
-  // Whether a command may run now: bound, enabled by its own predicate and,
-  // while the busy flag is set, one of the few that change no project.
-  bool CommandEnabled(const std::string& name, const CommandContext& context) const;
   // Shows why closing is refused and returns true while a computation holds a
   // document: the busy flag, or a solver run of `document` (any when null).
   bool RefuseCloseWhileComputing(const AppDocument* document);

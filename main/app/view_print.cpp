@@ -42,6 +42,14 @@ bool PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) 
   return painter.end();
 }
 
+// What a print and a preview do first: compose the drawing and set the printer's
+// page from its sheet. Nothing when nothing can be printed.
+std::optional<PrintedSheet> PrepareSheetAndPage(CBrel_WinView& view, QPrinter& printer) {
+  std::optional<PrintedSheet> sheet = PreparePrinting(view);
+  if (sheet) SetPageFromSheet(printer, view.doc().m_Inf);
+  return sheet;
+}
+
 }  // namespace
 
 std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view) {
@@ -78,10 +86,8 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf) {
 }
 
 bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
-  const std::optional<PrintedSheet> sheet = PreparePrinting(view);
-  if (!sheet) return false;
-  SetPageFromSheet(printer, view.doc().m_Inf);
-  if (!choose(printer)) return false;
+  const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer);
+  if (!sheet || !choose(printer)) return false;
   const bool printed = PrintOn(view, *sheet, printer);
   if (printed && !printer.outputFileName().isEmpty()) ShowWrittenFile(view, printer.outputFileName().toStdString());
   return printed;
@@ -100,9 +106,8 @@ void BindPrintCommands(CommandRegistry& registry) {
     PrintView(view, printer->Get(), [](QPrinter&) { return true; });
   });
   registry.BindView("FilePrintPreview", [printer](CBrel_WinView& view) {
-    const std::optional<PrintedSheet> sheet = PreparePrinting(view);
+    const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer->Get());
     if (!sheet) return;
-    SetPageFromSheet(printer->Get(), view.doc().m_Inf);
     QPrintPreviewDialog preview(&printer->Get(), &view.frame());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&view, &sheet](QPrinter* shown) { PrintOn(view, *sheet, *shown); });

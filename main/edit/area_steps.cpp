@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "main/edit/edit_modes.h"
+#include "main/model/area_frame.h"
 #include "main/model/geometry.h"
 #include "main/output/contour_pick.h"
 #include "main/output/contour_trace.h"
@@ -18,39 +20,19 @@ using brel::kPi;
 
 int ValueKind(const CBrel_WinDoc& doc) { return doc.m_Inf.m_nValueKind == 0 ? 0 : 1; }
 
-CPointD AreaOrigin(const CBrel_WinDoc& doc) { return doc.m_CalArea.GetOrigin(); }
-
 // The nearest digital-map node to a world click; -1 when none.
 int NodeAt(const CBrel_WinDoc& doc, double x, double y) {
   CPointD p = ToAreaFrame(doc, x, y);
   return doc.m_DigitalMap.FindNearestNode(p.x, p.y);
 }
 
-// Adds the click to a polygon being entered: the first vertex opens it; a
-// repeated vertex or an edge crossing the outline is refused.
-void AddVertex(std::unique_ptr<CPointList>& polygon, CPointD& cursor, double x, double y) {
-  if (!polygon) {
-    polygon = std::make_unique<CPointList>(CPointD(x, y));
-    cursor = CPointD(x, y);
-    return;
-  }
-  CPointD last = polygon->GetTail();
-  if (std::fabs(x - last.x) < 1e-10 && std::fabs(y - last.y) < 1e-10) return;
-  if (SegmentCrossesPointList(last.x, last.y, x, y, polygon.get())) return;
-  polygon->AddTail(CPointD(x, y));
-}
-
-// Closes an entered polygon (first vertex again). A polygon of fewer than 3
-// vertices, or whose closing edge crosses the outline, is dropped: false.
-bool ClosePolygon(EditContext& c, std::unique_ptr<CPointList>& polygon) {
-  CPointD first = polygon->GetHead(), last = polygon->GetTail();
-  if (polygon->GetCount() < 3 || SegmentCrossesPointList(last.x, last.y, first.x, first.y, polygon.get())) {
-    polygon.reset();
-    c.port.RefreshFeedback();
-    return false;
-  }
-  polygon->AddTail(first);
-  return true;
+// A right click on a polygon being entered: -1 when none is open (the mode
+// ends); 0 when it would not close and was dropped; 1 when it is closed.
+int ClosePolygon(EditContext& c, PolygonInput& polygon) {
+  if (!polygon.IsOpen()) return -1;
+  if (polygon.Close()) return 1;
+  c.port.RefreshFeedback();
+  return 0;
 }
 
 // The class a polygon mode releases, or -1 for every class (deletion).
@@ -66,10 +48,9 @@ int ReleasedClass(int mode) {
 // Selects what lies inside the closed polygon by the mode; true when anything was.
 bool SelectInside(EditContext& c, int mode, const CPointList* polygon) {
   CBrel_WinDoc& doc = c.doc;
-  double angle = -doc.m_Inf.m_dAreaRotation;
-  if (mode == kModeDigitalMapAreaDelete) return doc.m_DigitalMap.SelectNodesInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+  if (mode == kModeDigitalMapAreaDelete) return doc.m_DigitalMap.SelectNodesInPolygon(AreaFrame(doc), polygon) != 0;
   if (mode == kModeContourAreaDelete)
-    return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaOrigin(doc), angle, polygon) != 0;
+    return doc.m_ResultContGroup[ValueKind(doc)].SelectInPolygon(AreaFrame(doc), polygon) != 0;
   int winding = PolygonWinding(polygon);
   auto inside = [&](const CPointD& p) { return PointInPointList(p.x, p.y, winding, polygon) == 0; };
   std::vector<int> chosen;
@@ -131,13 +112,7 @@ void UndoSelection(EditContext& c, int mode) {
 
 }  // namespace
 
-CPointD ToAreaFrame(const CBrel_WinDoc& doc, double x, double y) {
-  CPointD origin = AreaOrigin(doc);
-  double a = brel::Radians(-doc.m_Inf.m_dAreaRotation);
-  CPointD out;
-  WorldToPaper(x, y, origin.x, origin.y, std::cos(a), std::sin(a), 1.0, 0.0, 0.0, out.x, out.y);
-  return out;
-}
+CPointD ToAreaFrame(const CBrel_WinDoc& doc, double x, double y) { return AreaFrame(doc).FromWorld(x, y); }
 
 bool ContourLevelAt(const CBrel_WinDoc& doc, double x, double y, double& level) {
   int edge = FindNearTriEdge(doc, x, y);
@@ -265,22 +240,20 @@ int OnRClickContourRunDelete(EditContext& c) {
   return 0;
 }
 
-void OnClickAreaVertex(EditContext& c, double x, double y) {
-  AddVertex(c.view.m_pAreaPolygon, c.view.m_ptAreaCursor, x, y);
+void OnClickPolygonVertex(EditContext& c, double x, double y) {
+  c.view.PolygonInputOf(c.view.m_nEditMode)->AddVertex(CPointD(x, y));
   c.port.RefreshFeedback();
 }
 
 int OnRClickAreaApply(EditContext& c) {
-  std::unique_ptr<CPointList>& polygon = c.view.m_pAreaPolygon;
-  if (!polygon) return -1;
-  int mode = c.view.m_nEditMode;
-  if (!ClosePolygon(c, polygon)) return 0;
-  if (!SelectInside(c, mode, polygon.get())) {
-    polygon.reset();
+  PolygonInput& polygon = c.view.areaPolygon;
+  if (const int closed = ClosePolygon(c, polygon); closed <= 0) return closed;
+  const int mode = c.view.m_nEditMode;
+  if (!SelectInside(c, mode, polygon.Vertices())) {
+    polygon.Drop();
     c.port.RefreshFeedback();
     return 0;
   }
-  c.view.m_ptAreaCursor = CPointD(kUnsetCoordD, kUnsetCoordD);
   c.port.Redraw();
   bool release = ReleasedClass(mode) >= 0;
   brel::MsgAnswer answer =
@@ -292,28 +265,22 @@ int OnRClickAreaApply(EditContext& c) {
   } else {
     UndoSelection(c, mode);
   }
-  polygon.reset();
+  polygon.Drop();
   c.port.Redraw();
   return 0;
 }
 
-void OnClickAverageAreaVertex(EditContext& c, double x, double y) {
-  AddVertex(c.view.m_pAveragePolygon, c.view.m_ptAverageCursor, x, y);
-  c.port.RefreshFeedback();
-}
-
 int OnRClickAverageAreaSet(EditContext& c) {
-  std::unique_ptr<CPointList>& polygon = c.view.m_pAveragePolygon;
-  if (!polygon) return -1;
-  if (!ClosePolygon(c, polygon)) return 0;
+  PolygonInput& polygon = c.view.averagePolygon;
+  if (const int closed = ClosePolygon(c, polygon); closed <= 0) return closed;
   CBrel_WinDoc& doc = c.doc;
-  const CPointList* stored = polygon.get();
-  int area = doc.m_AveArea.AddArea(std::move(polygon));
+  std::unique_ptr<CPointList> outline = polygon.Take();
+  const CPointList* stored = outline.get();
+  int area = doc.m_AveArea.AddArea(std::move(outline));
   if (doc.m_Inf.m_nCalcState == 3)
     doc.m_AveArea.SetValue(area, doc.m_DigitalMap.AverageInPolygon(ValueKind(doc), doc.m_Inf.m_nAverageMethod,
-                                                                   AreaOrigin(doc), -doc.m_Inf.m_dAreaRotation, stored));
+                                                                   AreaFrame(doc), stored));
   c.Modified();
-  c.view.m_ptAverageCursor = CPointD(kUnsetCoordD, kUnsetCoordD);
   c.port.Redraw();
   return 0;
 }
@@ -326,10 +293,8 @@ void BindAreaSteps(EditModeTable& t) {
   t.BindClick(kModeContourValue, WorldStep<OnClickContourValue>());
   t.BindClick(kModeContourRunDelete, WorldStep<OnClickContourRunSelect>());
   t.BindConfirm(kModeContourRunDelete, OnRClickContourRunDelete);
-  for (EditMode mode : kAreaPolygonModes) {
-    t.BindClick(mode, WorldStep<OnClickAreaVertex>());
-    t.BindConfirm(mode, OnRClickAreaApply);
-  }
-  t.BindClick(kModeAverageAreaSet, WorldStep<OnClickAverageAreaVertex>());
+  for (EditMode mode : ModesWithRubber(RubberBand::kAreaPolygon)) t.BindConfirm(mode, OnRClickAreaApply);
   t.BindConfirm(kModeAverageAreaSet, OnRClickAverageAreaSet);
+  for (RubberBand polygon : {RubberBand::kAreaPolygon, RubberBand::kAveragePolygon})
+    for (EditMode mode : ModesWithRubber(polygon)) t.BindClick(mode, WorldStep<OnClickPolygonVertex>());
 }

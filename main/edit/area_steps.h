@@ -20,11 +20,11 @@ void OnClickContourInsert(EditContext& c, double x, double y);      // mode 105
 void OnClickContourValue(EditContext& c, double x, double y);       // mode 106
 void OnClickContourRunSelect(EditContext& c, double x, double y);   // mode 107
 int OnRClickContourRunDelete(EditContext& c);                       // mode 107
-// In the modes that draw a polygon and release or delete what lies inside it
-// (kAreaPolygonModes): a vertex of the polygon, and applying it (-1 when no polygon
-// is open, else 0; the mode stays).
-void OnClickAreaVertex(EditContext& c, double x, double y);
+// In the modes that enter a polygon: a vertex of the mode's polygon.
+void OnClickPolygonVertex(EditContext& c, double x, double y);
+// The right click of the modes that draw a polygon and release or delete what
+// lies inside it (their rubber band the selection polygon), and of mode 121,
+// whose averaging polygon becomes an area: -1 when no polygon is open, else 0
+// (the mode stays).
 int OnRClickAreaApply(EditContext& c);
-// Mode 121: a vertex of an averaging polygon, and storing it as an area.
-void OnClickAverageAreaVertex(EditContext& c, double x, double y);
 int OnRClickAverageAreaSet(EditContext& c);

@@ -39,7 +39,7 @@ const std::vector<EditCommand>& EditModeCommands() {
       {"FramePlaceMode", kModeSheetCentre, 0, -1},
       {"AddPointMode", kModePointAdd, 0, -1},
       {"AddLineMode", kModeLineAddStart, kCmdClearPointPicks, -1},
-      {"PointCoordInput", kModeNone, 0, -1},
+      {"PointCoordInput", kModeNone, kCmdPointAddDialog, -1},
       {"IntersectionMode", kModeIntersection, kCmdClearPointPicks | kCmdLineFlags, -1},
       {"StretchPointMode", kModeStretchPoint, kCmdClearPointPicks, -1},
       {"PerpendicularMode", kModePerpendicularLine, 0, -1},
@@ -51,38 +51,38 @@ const std::vector<EditCommand>& EditModeCommands() {
       {"MergeLineMode", kModeMergeFirst, kCmdClearPointPicks, -1},
       {"EndPointChangeMode", kModeEndChangePick, 0, 0},
       {"DeleteLinesMode", kModeLineDelete, kCmdLineFlags, -1},
-      {"DeleteLinesInAreaMode", kModeLineAreaDelete, kCmdDropArea | kCmdLineFlags, -1},
+      {"DeleteLinesInAreaMode", kModeLineAreaDelete, kCmdLineFlags, -1},
       {"MovePointByCoordsMode", kModePointCoords, 0, -1},
       {"MovePointByMouseMode", kModePointDragPick, 0, -1},
       {"StretchMoveMode", kModeShiftLine, kCmdClearPointPicks | kCmdPointFlags, -1},
       {"DeletePointsMode", kModePointDelete, kCmdPointFlags, 0},
-      {"DeletePointsInAreaMode", kModePointAreaDelete, kCmdDropArea | kCmdPointFlags, 0},
+      {"DeletePointsInAreaMode", kModePointAreaDelete, kCmdPointFlags, 0},
       {"DepthLineSetMode", kModeDepthLineSet, kCmdLineFlags, 0},
       {"DepthLineReleaseMode", kModeDepthLineRelease, 0, 0},
-      {"DepthLineAreaReleaseMode", kModeDepthLineAreaRelease, kCmdDropArea | kCmdLineFlags, -1},
+      {"DepthLineAreaReleaseMode", kModeDepthLineAreaRelease, kCmdLineFlags, -1},
       {"TerrainLineSetMode", kModeTerrainLineSet, kCmdClearPointPicks, 0},
       {"TerrainRunValidityMode", kModeBoundaryRunStart, kCmdClearPointPicks | kCmdLineFlags, 2},
       {"TerrainRunHeightMode", kModeGroundHeightRunStart, kCmdClearPointPicks | kCmdLineFlags, 0},
       {"TerrainLineReleaseMode", kModeTerrainLineRelease, 0, -1},
       {"TerrainRunReleaseMode", kModeTerrainRunReleaseStart, kCmdClearPointPicks | kCmdLineFlags, 1},
-      {"TerrainAreaReleaseMode", kModeTerrainLineAreaRelease, kCmdDropArea | kCmdLineFlags, -1},
+      {"TerrainAreaReleaseMode", kModeTerrainLineAreaRelease, kCmdLineFlags, -1},
       {"AuxLineSetMode", kModeAuxLineSet, kCmdClearPointPicks, 0},
       {"AuxRunSetMode", kModeAuxRunStart, kCmdClearPointPicks | kCmdLineFlags, 0},
       {"AuxLineReleaseMode", kModeAuxLineRelease, 0, -1},
       {"AuxRunReleaseMode", kModeAuxRunReleaseStart, kCmdClearPointPicks | kCmdLineFlags, 3},
-      {"AuxAreaReleaseMode", kModeAuxLineAreaRelease, kCmdDropArea | kCmdLineFlags, -1},
+      {"AuxAreaReleaseMode", kModeAuxLineAreaRelease, kCmdLineFlags, -1},
       {"TerrainBlockSetMode", kModeBlockSet, 0, -1},
       {"TerrainBlockReleaseMode", kModeBlockRelease, 0, -1},
       {"ReflectionSetMode", kModeReflectivity, 0, -1},
       {"ReflectionRunMode", kModeReflectivityRunStart, kCmdClearPointPicks | kCmdLineFlags, 1},
       {"TransmissionSetMode", kModeTransmissivity, 0, -1},
       {"TransmissionRunMode", kModeTransmissivityRunStart, kCmdClearPointPicks | kCmdLineFlags, 1},
-      {"AverageAreaSetMode", kModeAverageAreaSet, 0, -1},
-      {"AverageAreaReleaseMode", kModeAverageAreaRelease, 0, -1},
+      {"AverageAreaSetMode", kModeAverageAreaSet, kCmdShowAverageAreas, -1},
+      {"AverageAreaReleaseMode", kModeAverageAreaRelease, kCmdShowAverageAreas, -1},
       {"NorthArrowSetMode", kModeNorthArrow, 0, -1},
-      {"NorthArrowClear", std::nullopt, 0, -1},
+      {"NorthArrowClear", std::nullopt, kCmdClearNorthArrow, -1},
       {"IncidentInfoSetMode", kModeIncidentInfo, 0, -1},
-      {"IncidentInfoClear", std::nullopt, 0, -1},
+      {"IncidentInfoClear", std::nullopt, kCmdClearIncidentInfo, -1},
   };
   return commands;
 }
@@ -177,12 +177,9 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
       break;
     case RubberBand::kAveragePolygon:
     case RubberBand::kAreaPolygon: {
-      const bool average = mode->rubber == RubberBand::kAveragePolygon;
-      const std::unique_ptr<CPointList>& polygon = average ? view_.m_pAveragePolygon : view_.m_pAreaPolygon;
-      if (!polygon || polygon->GetCount() == 0) break;
-      CPointD& cursor = average ? view_.m_ptAverageCursor : view_.m_ptAreaCursor;
+      CPointD cursor;
       view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, cursor.x, cursor.y);
-      port_.RefreshOverlay();
+      if (view_.PolygonInputOf(mode->mode)->MoveCursor(cursor)) port_.RefreshOverlay();
       break;
     }
     case RubberBand::kNone:
@@ -397,8 +394,8 @@ void EditController::Reset(ResetScope scope) {
     view_.m_nFillBaseNode = -1;
     view_.m_pLineSel.clear();
     view_.m_pPointSel.clear();
-    view_.m_pAreaPolygon.reset();
-    view_.m_pAveragePolygon.reset();
+    view_.areaPolygon.Drop();
+    view_.averagePolygon.Drop();
   }
   ClearSelectionFlags(context_);
   port_.Redraw();
@@ -408,29 +405,30 @@ bool EditController::OnCommand(std::string_view name) {
   const auto& commands = EditModeCommands();
   auto it = std::ranges::find_if(commands, [name](const EditCommand& c) { return c.name == name; });
   if (it == commands.end()) return false;
-  if (it->effects & kCmdClearPointPicks) view_.m_nFirstPoint = view_.m_nSecondPoint = -1;
-  if (it->effects & kCmdDropArea) view_.m_pAreaPolygon.reset();
-  if (it->effects & kCmdLineFlags) PrepareLineFlags(context_);
-  if (it->effects & kCmdPointFlags) PreparePointFlags(context_);
+  const unsigned effects = it->effects;
+  if (effects & kCmdClearPointPicks) view_.m_nFirstPoint = view_.m_nSecondPoint = -1;
+  if (effects & kCmdLineFlags) PrepareLineFlags(context_);
+  if (effects & kCmdPointFlags) PreparePointFlags(context_);
   if (it->links >= 0) doc_.RebuildPointLinks(it->links);
-  if (it->mode) view_.SetEditMode(*it->mode);
-  if (name == "PointCoordInput") {
+  if (it->mode) {
+    // A mode that enters a polygon starts without one.
+    if (PolygonInput* polygon = view_.PolygonInputOf(*it->mode)) polygon->Drop();
+    view_.SetEditMode(*it->mode);
+  }
+  if (effects & kCmdPointAddDialog) {
     if (dialogs_.pointAdd) dialogs_.pointAdd();
     port_.Redraw();
-  } else if (name == "AverageAreaSetMode" || name == "AverageAreaReleaseMode") {
-    // A polygon being entered is given up; the areas show.
-    if (name == "AverageAreaSetMode") view_.m_pAveragePolygon.reset();
-    if (doc_.m_Inf.m_nAverageMethod == 0) {
-      doc_.m_Inf.m_nAverageMethod = 1;
-      port_.Redraw();
-    }
-  } else if (name == "NorthArrowClear") {
-    doc_.m_Inf.m_ptNorthArrow = CPointD(kUnsetCoordD, kUnsetCoordD);
-    port_.RefreshFeedback();
-  } else if (name == "IncidentInfoClear") {
-    doc_.m_Inf.m_ptIncidentInfo = CPointD(kUnsetCoordD, kUnsetCoordD);
-    port_.RefreshFeedback();
   }
+  if ((effects & kCmdShowAverageAreas) && doc_.m_Inf.m_nAverageMethod == 0) {
+    doc_.m_Inf.m_nAverageMethod = 1;
+    port_.Redraw();
+  }
+  auto clearMark = [this](CPointD& mark) {
+    mark = CPointD(kUnsetCoordD, kUnsetCoordD);
+    port_.RefreshFeedback();
+  };
+  if (effects & kCmdClearNorthArrow) clearMark(doc_.m_Inf.m_ptNorthArrow);
+  if (effects & kCmdClearIncidentInfo) clearMark(doc_.m_Inf.m_ptIncidentInfo);
   return true;
 }
 

@@ -13,12 +13,17 @@
 
 #include "main/edit/edit_modes.h"
 
-// What a mode command does besides choosing its mode.
+// What a mode command does besides choosing its mode (a mode that enters a
+// polygon always starts without one). The picks and flags change before the
+// mode does; the dialog, the areas and the marks after it.
 enum EditCommandEffects : unsigned {
-  kCmdClearPointPicks = 1,  // first and second point picks -1
-  kCmdLineFlags = 2,        // line selection flags sized and cleared
-  kCmdPointFlags = 4,       // point selection flags sized and cleared
-  kCmdDropArea = 8,         // the area polygon being entered is given up
+  kCmdClearPointPicks = 1,     // first and second point picks -1
+  kCmdLineFlags = 2,           // line selection flags sized and cleared
+  kCmdPointFlags = 4,          // point selection flags sized and cleared
+  kCmdPointAddDialog = 8,      // the dialog that adds a point by its coordinates, then a repaint
+  kCmdShowAverageAreas = 16,   // the averaging areas show
+  kCmdClearNorthArrow = 32,    // the north mark is taken off
+  kCmdClearIncidentInfo = 64,  // the incident-wave mark is taken off
 };
 
 struct EditCommand {

@@ -3,13 +3,9 @@
 #include <cmath>
 
 #include "main/model/geometry.h"
-#include "platform/numbers.h"
 
-AreaPolygonTest::AreaPolygonTest(const CPointD& origin, double angle, const CPointList* polygon)
-    : polygon_(polygon), origin_(origin) {
-  const double theta = brel::Radians(-angle);
-  c_ = std::cos(theta);
-  s_ = std::sin(theta);
+AreaPolygonTest::AreaPolygonTest(const AreaFrame& frame, const CPointList* polygon)
+    : polygon_(polygon), frame_(frame) {
   if (polygon == nullptr || polygon->GetCount() == 0) return;
   reverse_ = PolygonWinding(polygon);
   const CPointD first = polygon->GetAt(0);
@@ -25,9 +21,7 @@ AreaPolygonTest::AreaPolygonTest(const CPointD& origin, double angle, const CPoi
 }
 
 bool AreaPolygonTest::Contains(const CPointF& p) const {
-  double x = 0.0;
-  double y = 0.0;
-  WorldToPaper(p.x, p.y, 0.0, 0.0, c_, s_, 1.0, origin_.x, origin_.y, x, y);
-  if (!(x >= minX_ && x <= maxX_ && y >= minY_ && y <= maxY_)) return false;
-  return PointInPointList(x, y, reverse_, polygon_) == 0;
+  const CPointD w = frame_.ToWorld(p.x, p.y);
+  if (!(w.x >= minX_ && w.x <= maxX_ && w.y >= minY_ && w.y <= maxY_)) return false;
+  return PointInPointList(w.x, w.y, reverse_, polygon_) == 0;
 }

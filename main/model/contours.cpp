@@ -257,8 +257,8 @@ void CContGroup::ToggleRunSelection(int line, int point) {
   for (int j = point - 1; j >= 0 && v[j].drawn != 0; --j) v[j].selected = selected;
 }
 
-int CContGroup::SelectInPolygon(const CPointD& origin, double angle, const CPointList* polygon) {
-  const AreaPolygonTest inside(origin, angle, polygon);
+int CContGroup::SelectInPolygon(const AreaFrame& frame, const CPointList* polygon) {
+  const AreaPolygonTest inside(frame, polygon);
   int any = 0;
   for (CContPolyLine& line : LinesInUse()) {
     for (CContPoint& p : line.Vertices()) {

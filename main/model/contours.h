@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main/model/archive.h"
+#include "main/model/area_frame.h"
 #include "main/model/points.h"
 
 // Parameters of one contour set.
@@ -164,9 +165,9 @@ class CContGroup {
   // Gives the run of drawn segments through vertex `point` of polyline `line` the
   // opposite of that vertex's selected flag; the last vertex is never changed.
   void ToggleRunSelection(int line, int point);
-  // Selects every vertex inside the polygon (area origin, angle as for the digital
-  // map); 1 when any vertex was selected, else 0.
-  int SelectInPolygon(const CPointD& origin, double angle, const CPointList* polygon);
+  // Selects every vertex inside the polygon (vertices in the area frame); 1 when
+  // any vertex was selected, else 0.
+  int SelectInPolygon(const AreaFrame& frame, const CPointList* polygon);
   void ClearSelection();
   // Hides the segment leaving every selected vertex and clears the selection.
   void DeleteSelected();

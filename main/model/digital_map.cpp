@@ -151,19 +151,18 @@ int CDigitalMap::FindNearestNode(double x, double y) const {
 
 // Calls visit(i) for every node i inside the polygon, in node order.
 template <class Visit>
-void CDigitalMap::ForEachNodeInPolygon(const CPointD& origin, double angle, const CPointList* polygon,
+void CDigitalMap::ForEachNodeInPolygon(const AreaFrame& frame, const CPointList* polygon,
                                        Visit visit) const {
-  const AreaPolygonTest inside(origin, angle, polygon);
+  const AreaPolygonTest inside(frame, polygon);
   for (int i = 0; i < nodeCount_; ++i)
     if (inside.Contains(GetNode(i).GetPoint())) visit(i);
 }
 
-double CDigitalMap::AverageInPolygon(int flag, int mode, const CPointD& origin, double angle,
-                                     const CPointList* polygon) const {
+double CDigitalMap::AverageInPolygon(int flag, int mode, const AreaFrame& frame, const CPointList* polygon) const {
   if (mode == 0) return 0.0;
   double sum = 0.0;
   int count = 0;
-  ForEachNodeInPolygon(origin, angle, polygon, [&](int i) {
+  ForEachNodeInPolygon(frame, polygon, [&](int i) {
     const double v = RoundToDecimals(GetNode(i).GetResult(flag, waveHeight_), 2);
     sum += mode == 2 ? v * v : v;
     ++count;
@@ -173,9 +172,9 @@ double CDigitalMap::AverageInPolygon(int flag, int mode, const CPointD& origin, 
   return RoundToDecimals(mode == 2 ? std::sqrt(mean) : mean, 3);
 }
 
-int CDigitalMap::SelectNodesInPolygon(const CPointD& origin, double angle, const CPointList* polygon) {
+int CDigitalMap::SelectNodesInPolygon(const AreaFrame& frame, const CPointList* polygon) {
   int selected = 0;
-  ForEachNodeInPolygon(origin, angle, polygon, [&](int i) {
+  ForEachNodeInPolygon(frame, polygon, [&](int i) {
     if (GetResultMark(i) == 0) return;
     SetResultMark(i, 2);
     selected = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/model/archive.h"
+#include "main/model/area_frame.h"
 #include "main/model/model_arrays.h"
 #include "main/model/points.h"
 
@@ -133,16 +134,15 @@ class CDigitalMap {
   // nearest node of its eight neighbours; -1 when none.
   int FindNearestNode(double x, double y) const;
 
-  // The polygon operations take the area origin, an angle a in degrees (callers
-  // pass minus the area rotation) and a closed polygon in model coordinates. A node
-  // at (x, y) lies at (x cos a - y sin a + X0, x sin a + y cos a + Y0) in the model.
+  // The polygon operations take the computation area's frame, which carries a
+  // node into the model, and a closed polygon in model coordinates.
   //
   // Average of the nodes inside, each value rounded to 2 decimals, the mean (mode 1)
   // or root mean square (mode 2) rounded to 3 decimals; 0 for mode 0 or no node
   // inside. Flag 1 averages wave heights instead of ratios.
-  double AverageInPolygon(int flag, int mode, const CPointD& origin, double angle, const CPointList* polygon) const;
+  double AverageInPolygon(int flag, int mode, const AreaFrame& frame, const CPointList* polygon) const;
   // Result mark 2 on every shown node inside; 1 when any node was marked, else 0.
-  int SelectNodesInPolygon(const CPointD& origin, double angle, const CPointList* polygon);
+  int SelectNodesInPolygon(const AreaFrame& frame, const CPointList* polygon);
   // Selected nodes back to shown (an area erase declined) / to hidden (confirmed).
   void RestoreSelectedNodes();
   void EraseSelectedNodes();
@@ -157,7 +157,7 @@ class CDigitalMap {
   void Store(CArchive& ar, int schema) const;
   void Load(CArchive& ar, int schema);
   template <class Visit>
-  void ForEachNodeInPolygon(const CPointD& origin, double angle, const CPointList* polygon, Visit visit) const;
+  void ForEachNodeInPolygon(const AreaFrame& frame, const CPointList* polygon, Visit visit) const;
 
   std::int32_t nodeCount_ = 0;
   std::int32_t columns_ = 0;

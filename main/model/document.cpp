@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "main/model/area_frame.h"
 #include "main/model/geometry.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -300,9 +301,7 @@ void CBrel_WinDoc::FreeTriangles() {
 // Contour text
 
 std::string CBrel_WinDoc::ContourText() const {
-  const double theta = brel::Radians(m_Inf.m_dAreaRotation);
-  const double c = std::cos(theta), s = std::sin(theta);
-  const CPointD origin = m_CalArea.GetOrigin();
+  const AreaFrame frame(*this);
   const CContGroup& group = m_ResultContGroup[m_Inf.m_nValueKind == 1 ? 1 : 0];
   std::string text;
   for (int i = 0; i < group.GetLineCount(); ++i) {
@@ -310,9 +309,8 @@ std::string CBrel_WinDoc::ContourText() const {
     for (int j = 0; j < group.GetPointCount(i); ++j) {
       const CContPoint p = group.GetPoint(i, j);
       if (p.drawn == 0) continue;
-      double x = 0, y = 0;
-      WorldToPaper(p.point.x, p.point.y, 0.0, 0.0, c, s, 1.0, origin.x, origin.y, x, y);
-      text += brel::Format("%f,%f,%f\r\n", x, y, level);
+      const CPointD w = frame.ToWorld(p.point.x, p.point.y);
+      text += brel::Format("%f,%f,%f\r\n", w.x, w.y, level);
     }
   }
   return text;
@@ -574,7 +572,7 @@ void CBrel_WinDoc::UpdateAverageValues() {
   ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) {
     if (withValues)
       m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod,
-                                                          m_CalArea.GetOrigin(), -m_Inf.m_dAreaRotation, polygon));
+                                                          AreaFrame(*this), polygon));
     m_AveArea.SetLabelPos(k, polygon);
   });
 }
@@ -583,7 +581,7 @@ void CBrel_WinDoc::RecalcAverageValues() {
   if (m_Inf.m_nCalcState != 3 || m_Inf.m_nAverageMethod == 0) return;
   ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) {
     m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod,
-                                                        m_CalArea.GetOrigin(), -m_Inf.m_dAreaRotation, polygon));
+                                                        AreaFrame(*this), polygon));
   });
 }
 

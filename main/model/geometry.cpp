@@ -59,18 +59,6 @@ int WorldToPaper(double x, double y, double x0, double y0, double c, double s, d
   return 0;
 }
 
-AreaBox WorldBoxInArea(CPointD origin, double rotationDegrees, double xLow, double xHigh, double yLow, double yHigh) {
-  const double t = brel::Radians(rotationDegrees), c = std::cos(t), s = std::sin(t);
-  AreaBox box{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
-  for (const double x : {xLow, xHigh})
-    for (const double y : {yLow, yHigh}) {
-      // The inverse of the area frame's turn (WorldToPaper with the area's angle).
-      const double dx = x - origin.x, dy = y - origin.y, u = dx * c - dy * s, v = dx * s + dy * c;
-      box = {std::min(box.uLow, u), std::max(box.uHigh, u), std::min(box.vLow, v), std::max(box.vHigh, v)};
-    }
-  return box;
-}
-
 std::pair<int, int> GridLinesNear(double low, double high, double pitch, int first, int last) {
   const std::pair<int, int> none{first, first - 1};
   if (std::isnan(low) || std::isnan(high) || first > last) return none;
@@ -292,7 +280,7 @@ void CenterTextOnSegment(double x1, double y1, double x2, double y2, int n, doub
   const double r = std::sqrt(o * o + a * a);
   outX = x1 + r * std::cos(beta + phi);
   outY = y1 - r * std::sin(beta + phi);
-  angleDegrees = phi * 180 / kPi;
+  angleDegrees = brel::Degrees(phi);
 }
 
 int PolygonWinding(const CPointList* polygon) {

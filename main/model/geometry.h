@@ -21,15 +21,6 @@
 int WorldToPaper(double x, double y, double x0, double y0, double c, double s, double k, double ox,
                  double oy, double& outX, double& outY);
 
-// A box in the computation area's frame: u and v in metres from the area origin
-// along the area's axes.
-struct AreaBox {
-  double uLow, uHigh, vLow, vHigh;
-};
-// The area-frame box that holds the world box xLow..xHigh × yLow..yHigh, for the
-// area origin and the area rotation in degrees.
-AreaBox WorldBoxInArea(CPointD origin, double rotationDegrees, double xLow, double xHigh, double yLow, double yHigh);
-
 // The grid lines k = first..last lie at k × pitch along an axis; of them, those
 // from the line before `low` to the line after `high` (both inclusive), held to
 // first..last. Empty (the first above the second) when none lies near, or when

@@ -2,6 +2,7 @@
 // and isobaths with their height labels, and the calculation-area grid.
 #include "main/output/compose_sheet.h"
 
+#include "main/model/area_frame.h"
 #include "main/model/geometry.h"
 #include "main/output/plot_chains.h"
 #include "platform/numbers.h"
@@ -115,8 +116,7 @@ void PlotAreaGrid(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFrame& s
   const double pitch = doc.m_CalArea.GetPitch();
   const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
   // Only the lines near the world box of the sheet, whatever the counts.
-  const AreaBox box = WorldBoxInArea(doc.m_CalArea.GetOrigin(), doc.m_Inf.m_dAreaRotation, sheet.XMin(),
-                                     sheet.XMax(), sheet.YMin(), sheet.YMax());
+  const AreaBox box = AreaFrame(doc).BoxOfWorld(sheet.XMin(), sheet.XMax(), sheet.YMin(), sheet.YMax());
   const auto [iFirst, iLast] = GridLinesNear(box.vLow, box.vHigh, pitch, 0, ny - 1);
   const auto [jFirst, jLast] = GridLinesNear(box.uLow, box.uHigh, pitch, 0, nx - 1);
   for (int i = iFirst; i <= iLast; ++i)

@@ -1,5 +1,6 @@
 #include "main/output/compose_sheet.h"
 
+#include "main/model/area_frame.h"
 #include "main/model/geometry.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -12,7 +13,7 @@ namespace brel::output {
 
 namespace {
 
-constexpr double kDegree = 3.141592653589793 / 180.0;
+constexpr double kDegree = brel::kPi / 180.0;
 
 struct LineTypeRow {
   double dash, gap;
@@ -254,9 +255,8 @@ bool SheetShowsModel(const CBrel_WinDoc& doc, double viewAngle) {
   for (int i = 0; i < 4; ++i)
     if (sheet.SegmentToPaper(corners[i], corners[(i + 1) % 4], a, b) >= 0) return true;
   // The sheet's centre in the area's own frame.
-  const double x = doc.m_Inf.m_dCenterX, y = doc.m_Inf.m_dCenterY;
-  const AreaBox centre = WorldBoxInArea(doc.m_CalArea.GetOrigin(), doc.m_Inf.m_dAreaRotation, x, x, y, y);
-  return centre.uLow >= 0.0 && centre.uLow <= um && centre.vLow >= 0.0 && centre.vLow <= vm;
+  const CPointD centre = AreaFrame(doc).FromWorld(doc.m_Inf.m_dCenterX, doc.m_Inf.m_dCenterY);
+  return centre.x >= 0.0 && centre.x <= um && centre.y >= 0.0 && centre.y <= vm;
 }
 
 bool ConfirmSheetShowsModel(const CBrel_WinDoc& doc, double viewAngle) {

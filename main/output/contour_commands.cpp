@@ -142,7 +142,7 @@ void OnContourRunDeleteMode(ContourCommandContext& c) { EnterContourMode(c, kMod
 void OnContourAreaDeleteMode(ContourCommandContext& c) {
   if (!ContourEditAllowed(c.doc)) return;
   c.view.SetEditMode(kModeContourAreaDelete);
-  c.view.m_pAreaPolygon.reset();
+  c.view.areaPolygon.Drop();
 }
 
 void OnHeightCheck(ContourCommandContext& c) {
@@ -198,7 +198,7 @@ void OnDigitalMapToggleMode(ContourCommandContext& c) {
 void OnDigitalMapAreaDeleteMode(ContourCommandContext& c) {
   if (!DigitalMapEditAllowed(c.doc)) return;
   c.view.SetEditMode(kModeDigitalMapAreaDelete);
-  c.view.m_pAreaPolygon.reset();
+  c.view.areaPolygon.Drop();
 }
 
 void OnDepthContourMap(ContourCommandContext& c) {

@@ -53,7 +53,7 @@ void DrawCalcArea(const LayerTarget& t) {
   CPointD at;
   if (ExtendSegment(a.x, a.y, o.x, o.y, 20.0, at.x, at.y) != 0) return;
   const std::string label = "メッシュ数：" + brel::Format("%ld", static_cast<long>(nx) * ny);
-  const double angle = -doc.m_Inf.m_dAreaRotation - FrameAngle(t.view);
+  const double angle = AreaScreenAngle(doc, t.view);
   DrawRotatedText(static_cast<double>(Trunc(at.x)) - t.sx, static_cast<double>(Trunc(at.y)) - t.sy, 14.0, 14.0,
                   LabelText(label), angle, 7, t.dc);
 }
@@ -166,7 +166,7 @@ void DrawSheetFrame(const LayerTarget& t) {
   }
 }
 
-void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepared, int kind, int cursorChoice) {
+void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepared, int kind, CPointD cursor) {
   if (polygon == nullptr || polygon->GetCount() == 0) return;
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
@@ -174,8 +174,7 @@ void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepar
   std::vector<CanvasPoint> points;
   for (int i = 0; i < polygon->GetCount(); ++i) points.push_back(ToPoint(t.view, polygon->GetAt(i)));
   if (kind == 2) {
-    const CPointD cursor = cursorChoice == 0 ? t.view.m_ptAverageCursor : t.view.m_ptAreaCursor;
-    if (!(cursorChoice == 1 && Unset(cursor))) {
+    if (!Unset(cursor)) {
       const CanvasPoint end = ToPoint(t.view, cursor);
       const std::size_t n = points.size();
       const bool closes = n > 2 || (n == 2 && !(points[1] == end));
@@ -199,7 +198,7 @@ void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepar
 void DrawAverageAreas(const LayerTarget& t) {
   const CAveArea& areas = t.doc.m_AveArea;
   for (CAveArea::Position pos = areas.GetHeadPosition(); pos != CAveArea::kNoPosition;) {
-    DrawAreaPolygon(t, areas.GetNext(pos), 0, 0, 0);
+    DrawAreaPolygon(t, areas.GetNext(pos), 0, 0);
   }
 }
 

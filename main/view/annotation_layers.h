@@ -13,10 +13,10 @@ void DrawIncidentArrow(const LayerTarget& t, int draw);
 void DrawNorthArrow(const LayerTarget& t, int draw);
 void DrawSheetFrame(const LayerTarget& t);
 // One polygon; prepared 1 takes a canvas whose origin already holds the scroll
-// position. Kind 2 (being entered) closes through the cursor point of cursor
-// choice 0 (averaging polygon) or 1 (area-selection polygon); kinds 1 and 2 are
-// yellow, others green.
-void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepared, int kind, int cursorChoice);
+// position. Kind 2 (being entered) closes through the cursor, world
+// coordinates, unless it is unset; kinds 1 and 2 are yellow, others green.
+void DrawAreaPolygon(const LayerTarget& t, const CPointList* polygon, int prepared, int kind,
+                     CPointD cursor = {kUnsetCoordD, kUnsetCoordD});
 void DrawAverageAreas(const LayerTarget& t);
 void DrawAverageValue(const LayerTarget& t, int index, int prepared, int colourCode);
 void DrawAverageValues(const LayerTarget& t, int prepared);

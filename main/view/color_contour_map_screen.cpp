@@ -37,9 +37,9 @@ ScreenWorkspace& Workspace() {
 class ScreenMapping {
  public:
   explicit ScreenMapping(const LayerTarget& t) : sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
-    const double r = brel::Radians(t.doc.m_Inf.m_dAreaRotation);
-    const double cR = std::cos(r), sR = std::sin(r);
-    const CPointD area = t.doc.m_CalArea.GetOrigin();
+    const AreaFrame frame(t.doc);
+    const double cR = frame.Cos(), sR = frame.Sin();
+    const CPointD area = frame.Origin();
     double originX = 0.0, originY = 0.0;
     t.view.frame.GetOrigin(originX, originY);
     int centerX = 0, centerY = 0;

@@ -153,3 +153,10 @@ FeedbackLayer FeedbackOf(int mode) {
   const EditModeInfo* row = FindEditMode(mode);
   return row ? row->feedback : FeedbackLayer::kNone;
 }
+
+std::vector<EditMode> ModesWithRubber(RubberBand rubber) {
+  std::vector<EditMode> modes;
+  for (const EditModeInfo& row : kModes)
+    if (row.rubber == rubber) modes.push_back(row.mode);
+  return modes;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 enum EditMode : int {
   kModeNone = 0,
@@ -181,7 +182,5 @@ const EditModeInfo* FindEditMode(int mode);
 // A row's column, with the defaults for a number that is no mode.
 FeedbackLayer FeedbackOf(int mode);
 
-// The modes that enter a selection polygon.
-inline constexpr EditMode kAreaPolygonModes[] = {
-    kModeDepthLineAreaRelease, kModeLineAreaDelete,     kModePointAreaDelete,     kModeTerrainLineAreaRelease,
-    kModeContourAreaDelete,    kModeDigitalMapAreaDelete, kModeAuxLineAreaRelease};
+// The modes whose rubber band is this one, in number order.
+std::vector<EditMode> ModesWithRubber(RubberBand rubber);

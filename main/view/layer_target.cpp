@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
-#include "main/model/geometry.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -13,21 +11,14 @@ int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, I
 
 }  // namespace
 
-AreaFrame::AreaFrame(const CBrel_WinDoc& doc)
-    : c_(std::cos(brel::Radians(doc.m_Inf.m_dAreaRotation))),
-      s_(std::sin(brel::Radians(doc.m_Inf.m_dAreaRotation))),
-      origin_(doc.m_CalArea.GetOrigin()) {}
-
-CPointD AreaFrame::ToWorld(double u, double v) const {
-  CPointD w;
-  WorldToPaper(u, v, 0.0, 0.0, c_, s_, 1.0, origin_.x, origin_.y, w.x, w.y);
-  return w;
-}
-
 double FrameAngle(const ViewState& view) {
   double a = 0.0;
   view.frame.GetAngle(a);
   return a;
+}
+
+double AreaScreenAngle(const CBrel_WinDoc& doc, const ViewState& view) {
+  return -doc.m_Inf.m_dAreaRotation - FrameAngle(view);
 }
 
 CPointD ToLogical(const ViewState& view, CPointD world) {

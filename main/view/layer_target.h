@@ -4,6 +4,7 @@
 // visibility tests and the paper-length conversion).
 #pragma once
 
+#include "main/model/area_frame.h"
 #include "main/model/document.h"
 #include "main/view/view_state.h"
 #include "platform/canvas.h"
@@ -15,23 +16,14 @@ struct LayerTarget {
   int sx = 0, sy = 0;  // scroll position; a figure is drawn at its logical position minus it
 };
 
-// The computation area's own frame: (u, v) in metres from the area origin along
-// the area's axes, turned by the area rotation into world coordinates.
-class AreaFrame {
- public:
-  explicit AreaFrame(const CBrel_WinDoc& doc);
-  CPointD ToWorld(double u, double v) const;
-
- private:
-  double c_, s_;
-  CPointD origin_;
-};
-
 // The frame's logical position of a world point, unrounded and truncated.
 CPointD ToLogical(const ViewState& view, CPointD world);
 brel::CanvasPoint ToPoint(const ViewState& view, CPointD world);
 // The turn of the display, in degrees.
 double FrameAngle(const ViewState& view);
+// The turn of the area's axes on the screen, in degrees: minus the area
+// rotation, less the display's turn.
+double AreaScreenAngle(const CBrel_WinDoc& doc, const ViewState& view);
 
 // A logical point (truncated toward zero) minus the scroll position, held to
 // the int range.

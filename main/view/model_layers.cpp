@@ -232,7 +232,7 @@ void DrawCalcGrid(const LayerTarget& t) {
       yLow = std::min(yLow, corner.y);
       yHigh = std::max(yHigh, corner.y);
     }
-  const AreaBox box = WorldBoxInArea(area.GetOrigin(), t.doc.m_Inf.m_dAreaRotation, xLow, xHigh, yLow, yHigh);
+  const AreaBox box = frame.BoxOfWorld(xLow, xHigh, yLow, yHigh);
   const auto [jFirst, jLast] = GridLinesNear(box.vLow, box.vHigh, p, 1, ny - 2);
   const auto [iFirst, iLast] = GridLinesNear(box.uLow, box.uHigh, p, 1, nx - 2);
   for (int j = jFirst; j <= jLast; ++j) line(0.0, j * p, (nx - 1) * p, j * p);

@@ -15,7 +15,15 @@ void DrawPickedPoint(const LayerTarget& t, int index) {
   DrawSquareMarker(p.x, p.y, 4, {255, 255, 0}, t.view.gridToggle, t.dc);
 }
 
-bool HasVertices(const std::unique_ptr<CPointList>& polygon) { return polygon && polygon->GetCount() >= 1; }
+// The polygons being entered, by the choice an area-polygon call names them
+// with (0 the averaging polygon, 1 the selection polygon), and the feedback
+// that shows each.
+struct PolygonFeedback {
+  FeedbackLayer layer;
+  PolygonInput ViewState::*input;
+};
+constexpr PolygonFeedback kPolygonFeedback[] = {{FeedbackLayer::kAveragePolygon, &ViewState::averagePolygon},
+                                                {FeedbackLayer::kAreaPolygon, &ViewState::areaPolygon}};
 
 void PaintResults(const LayerTarget& t, ScreenLayerSink& sink) {
   const ViewState& view = t.view;
@@ -70,10 +78,10 @@ void PaintFeedback(const LayerTarget& t, ScreenLayerSink& sink) {
   }
   if (view.ShowsFeedback(F::kMeasureLine))
     sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
-  if (view.ShowsFeedback(F::kAveragePolygon) && HasVertices(view.m_pAveragePolygon))
-    draw(ScreenLayer::kAreaPolygon, 0, 2, 0);
-  if (view.ShowsFeedback(F::kAreaPolygon) && HasVertices(view.m_pAreaPolygon)) {
-    draw(ScreenLayer::kAreaPolygon, 0, 2, 1);
+  for (int choice : {0, 1}) {
+    const PolygonFeedback& polygon = kPolygonFeedback[choice];
+    if (view.ShowsFeedback(polygon.layer) && (view.*polygon.input).IsOpen())
+      draw(ScreenLayer::kAreaPolygon, 0, 2, choice);
   }
   if (view.ShowsFeedback(F::kPickMarks)) draw(ScreenLayer::kPickMarks);
   auto fillMarks = [&] {
@@ -127,8 +135,8 @@ void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
     case ScreenLayer::kRubberLine: DrawRubberLine(t, call.a, call.end); break;
     case ScreenLayer::kMeasureLine: DrawMeasureLine(t, call.start, call.end); break;
     case ScreenLayer::kAreaPolygon: {
-      const std::unique_ptr<CPointList>& polygon = call.c == 0 ? t.view.m_pAveragePolygon : t.view.m_pAreaPolygon;
-      DrawAreaPolygon(t, polygon.get(), call.a, call.b, call.c);
+      const PolygonInput& input = t.view.*kPolygonFeedback[call.c].input;
+      DrawAreaPolygon(t, input.Vertices(), call.a, call.b, input.Cursor());
       break;
     }
     case ScreenLayer::kPickMarks: DrawPickMarks(t); break;

@@ -17,11 +17,6 @@ constexpr double kLegibleTextUnits = 9.0;
 
 double TextUnits(const LayerTarget& t, double mm) { return PaperToScreen(t, mm); }
 
-// Angle of digital-map values: along the area's X axis on the screen.
-double MapTextAngle(const LayerTarget& t) {
-  return -t.doc.m_Inf.m_dAreaRotation - FrameAngle(t.view);
-}
-
 CanvasPoint NodePoint(const LayerTarget& t, const AreaFrame& frame, CPointF p) {
   return ToPoint(t.view, frame.ToWorld(p.x, p.y));
 }
@@ -39,7 +34,7 @@ void SolidLine(const LayerTarget& t, CanvasPoint a, CanvasPoint b, Rgb colour) {
 // contour map a black copy one unit lower right keeps it apart from the colours.
 void DrawNodeText(const LayerTarget& t, CanvasPoint p, const std::string& text, double lead, double height,
                   int colourCode) {
-  const double angle = MapTextAngle(t);
+  const double angle = AreaScreenAngle(t.doc, t.view);  // along the area's X axis
   const double a = brel::Radians(angle);
   const double n = static_cast<double>(text.size());
   CPointD at;

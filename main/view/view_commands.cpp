@@ -158,13 +158,10 @@ std::string StatusCoordsText(const ViewState& view, const CBrel_WinDoc& doc) {
   double x = view.m_dMouseX, y = view.m_dMouseY;
   view.frame.LogicalToWorld(x, y);
   if (doc.m_Inf.m_nCalcState != 0) {
-    const CPointD origin = doc.m_CalArea.GetOrigin();
     const double pitch = doc.m_CalArea.GetPitch();
-    const double t = brel::Radians(-doc.m_Inf.m_dAreaRotation);
-    double u = 0.0, v = 0.0;
-    WorldToPaper(x, y, origin.x, origin.y, std::cos(t), std::sin(t), 1.0, 0.0, 0.0, u, v);
-    const double row = std::floor(v / pitch + 0.501);
-    const double column = std::floor(u / pitch + 0.501);
+    const CPointD a = AreaFrame(doc).FromWorld(x, y);
+    const double row = std::floor(a.y / pitch + 0.501);
+    const double column = std::floor(a.x / pitch + 0.501);
     // A position far off the grid has no node; keep it clear of int overflow.
     int node = -1;
     if (std::fabs(row) < 1e9 && std::fabs(column) < 1e9)

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "main/model/points.h"
 #include "main/shell/draw_coord.h"
 #include "main/view/edit_mode.h"
+#include "main/view/polygon_input.h"
 
 // Rubber-band end that has not been drawn yet.
 inline constexpr double kUnsetRubberEnd = -999999999.999;
@@ -71,10 +71,8 @@ struct ViewState {
   std::vector<int> m_pPointSel;    // one flag per survey-point slot
   CPointD m_ptRubberEnd{0.0, 0.0}; // logical units; kUnsetRubberEnd when not drawn
   CPointD m_ptMeasureStart{0.0, 0.0};  // world coordinates
-  std::unique_ptr<CPointList> m_pAveragePolygon;  // handed to the document when set
-  std::unique_ptr<CPointList> m_pAreaPolygon;
-  CPointD m_ptAverageCursor{kUnsetCoordD, kUnsetCoordD};
-  CPointD m_ptAreaCursor{kUnsetCoordD, kUnsetCoordD};
+  PolygonInput averagePolygon;  // of the averaging area mode; handed to the document when set
+  PolygonInput areaPolygon;     // of the modes that release or delete what lies inside
   double m_dLastDepthHeight = 0.0;
   int m_nFillBaseNode = -1;
 
@@ -98,6 +96,16 @@ struct ViewState {
   // Whether the current or the interrupted (zoomed-over) mode shows this feedback.
   bool ShowsFeedback(FeedbackLayer layer) const {
     return FeedbackOf(m_nEditMode) == layer || FeedbackOf(m_nPrevEditMode) == layer;
+  }
+
+  // The polygon a mode enters (by its rubber band); nullptr for a mode that enters none.
+  PolygonInput* PolygonInputOf(int mode) {
+    const EditModeInfo* row = FindEditMode(mode);
+    switch (row ? row->rubber : RubberBand::kNone) {
+      case RubberBand::kAveragePolygon: return &averagePolygon;
+      case RubberBand::kAreaPolygon: return &areaPolygon;
+      default: return nullptr;
+    }
   }
 
   // Whether the current or the interrupted (zoomed-over) mode is one of these.

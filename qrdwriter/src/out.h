@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/numbers.h"
 #include "qrdwriter/qrdsink.h"
 #include "qrdwriter/wrqrd600.h"
 
 namespace wrqrd {
 
-inline const double kPi = std::acos(-1.0);
+using brel::kPi;
 
 // Writes fields through a handle. After the first failure it writes nothing
 // more, so a writer can state its fields in order and ask Ok() at the end; a

@@ -8,7 +8,7 @@
 namespace brel::viewer {
 
 namespace {
-constexpr double kDegree = 0.017453292519943295;
+constexpr double kDegree = brel::kPi / 180.0;
 constexpr double kFarthestDevicePoint = 1 << 24;
 
 struct Extents {

@@ -14,7 +14,7 @@ namespace brel::viewer {
 namespace {
 
 constexpr double kPerInch = 0.03937007874015748;  // 1/25.4
-constexpr double kRadiansPerDegree = M_PI / 180.0;
+constexpr double kRadiansPerDegree = brel::kPi / 180.0;
 constexpr double kLabelMm = 2.5, kNameMm = 4.0, kTitleMm = 4.0;
 
 // Fraction of v across [lo, hi], clamped to [0, 1]; 0 for a band of no width.
@@ -169,8 +169,8 @@ void SurfaceView::OnMouseMove(int x, int y, bool leftOnly) {
   if (mouseMode_ == MouseMode::Rotate) {
     const double r = std::sqrt(dx * dx + dy * dy);
     if (r == 0.0) return;
-    const double pi = 3.141592653589793, s = std::sin(pi * r) / r;
-    current_ = QuatMultiply({std::cos(pi * r), dy * s, dx * s, 0}, base_);
+    const double s = std::sin(brel::kPi * r) / r;
+    current_ = QuatMultiply({std::cos(brel::kPi * r), dy * s, dx * s, 0}, base_);
     rotationMatrix_ = QuatToMatrix(current_);
   } else {
     zoomX_ = std::max(gamen_.GetScaleX() + dx * 1.5, 0.0);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "main/app/tests/app_support.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(AppTest, ScreenshotOfStartUpAndOfTheSample) {
   EXPECT_GT(lines, 3);
 
   // The computation area's outline: each side that shows is drawn.
-  const double r = doc.m_Inf.m_dAreaRotation * 3.141592653589793 / 180.0;
+  const double r = brel::Radians(doc.m_Inf.m_dAreaRotation);
   const CPointD o = doc.m_CalArea.GetOrigin();
   const double w = (doc.m_CalArea.GetCountX() - 1) * doc.m_CalArea.GetPitch();
   const double h = (doc.m_CalArea.GetCountY() - 1) * doc.m_CalArea.GetPitch();

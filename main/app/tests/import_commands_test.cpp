@@ -157,8 +157,8 @@ TEST_F(ImportCommandsTest, ArchiveLeavesNoEditStateOfTheOldProjectInAnyWindow) {
     s.m_nDigitizerPrevPoint = 0;
     s.m_pLineSel.assign(40, 1);
     s.m_pPointSel.assign(40, 1);
-    s.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
-    s.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(2, 2));
+    s.areaPolygon.AddVertex(CPointD(1, 1));
+    s.averagePolygon.AddVertex(CPointD(2, 2));
   }
   std::ofstream(scratch / "site.hqw", std::ios::binary) << SampleHqw().Bytes();
   chosenFiles = {QString::fromStdString((scratch / "site.hqw").string())};
@@ -174,8 +174,8 @@ TEST_F(ImportCommandsTest, ArchiveLeavesNoEditStateOfTheOldProjectInAnyWindow) {
       EXPECT_EQ(index, -1);
     EXPECT_TRUE(s.m_pLineSel.empty());
     EXPECT_TRUE(s.m_pPointSel.empty());
-    EXPECT_FALSE(s.m_pAreaPolygon);
-    EXPECT_FALSE(s.m_pAveragePolygon);
+    EXPECT_FALSE(s.areaPolygon.IsOpen());
+    EXPECT_FALSE(s.averagePolygon.IsOpen());
   }
 }
 

@@ -98,10 +98,10 @@ TEST(LayeredBackBufferTest, XorFeedbackDrawnTwiceRestoresThePicture) {
        }},
       {"area polygon with its cursor edges", [](Scene& s) {
          s.view.SetEditMode(kModePointAreaDelete);
-         s.view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(10, 10));
-         s.view.m_pAreaPolygon->AddTail(CPointD(200, 30));
-         s.view.m_pAreaPolygon->AddTail(CPointD(120, 200));
-         s.view.m_ptAreaCursor = {30, 160};
+         s.view.areaPolygon.AddVertex(CPointD(10, 10));
+         s.view.areaPolygon.AddVertex(CPointD(200, 30));
+         s.view.areaPolygon.AddVertex(CPointD(120, 200));
+         s.view.areaPolygon.MoveCursor({30, 160});
        }},
       {"drag rectangle", [](Scene& s) {
          s.view.SetEditMode(kModePointDeleteDrag);

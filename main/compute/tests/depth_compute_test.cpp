@@ -10,6 +10,7 @@
 
 #include "main/compute/tests/depth_fixture.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 
@@ -158,7 +159,7 @@ TEST(ComputeDepthsTest, FastAndPlainFormsAgreeByteForByte) {
       double x, y;
       // Terrain drawn in the area's own frame, so the fixture keeps its shape.
       auto at = [&](double u, double v) {
-        const double r = -c.rotation * 3.14159265358979323846 / 180.0;
+        const double r = brel::Radians(-c.rotation);
         x = 1000.0 + u * std::cos(r) - v * std::sin(r);
         y = -500.0 + u * std::sin(r) + v * std::cos(r);
         return std::pair<double, double>{x, y};

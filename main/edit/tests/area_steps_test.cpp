@@ -171,7 +171,7 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
       EXPECT_EQ(doc().IsModified(), yes) << c.mode;
       EXPECT_EQ(ui.messages().back().caption, c.caption);
       EXPECT_EQ(view.m_nEditMode, c.mode);
-      EXPECT_FALSE(view.m_pAreaPolygon);
+      EXPECT_FALSE(view.areaPolygon.IsOpen());
       EXPECT_EQ(std::accumulate(view.m_pLineSel.begin(), view.m_pLineSel.end(), 0) +
                     std::accumulate(view.m_pPointSel.begin(), view.m_pPointSel.end(), 0),
                 0);
@@ -183,21 +183,19 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
 // before it nothing follows.
 TEST_F(AreaStepsTest, OpenPolygonEdgeFollowsTheMouse) {
   const double pixel = 1.0 / view.frame.GetScale();
-  std::vector<int> modes(std::begin(kAreaPolygonModes), std::end(kAreaPolygonModes));
-  modes.push_back(121);
-  for (int mode : modes) {
+  std::vector<EditMode> modes = ModesWithRubber(RubberBand::kAreaPolygon);
+  modes.push_back(kModeAverageAreaSet);
+  for (EditMode mode : modes) {
     SCOPED_TRACE(mode);
-    const bool averaging = mode == 121;
-    CPointD& cursor = averaging ? view.m_ptAverageCursor : view.m_ptAreaCursor;
-    view.SetEditMode(static_cast<EditMode>(mode));
-    cursor = CPointD(kUnsetCoordD, kUnsetCoordD);
+    PolygonInput& polygon = mode == kModeAverageAreaSet ? view.averagePolygon : view.areaPolygon;
+    view.SetEditMode(mode);
     MoveTo(4, 6);
-    EXPECT_EQ(cursor.x, kUnsetCoordD);
+    EXPECT_EQ(polygon.Cursor().x, kUnsetCoordD);
     Click(1, 1);
     MoveTo(4, 6);
-    EXPECT_NEAR(cursor.x, 4.0, pixel);
-    EXPECT_NEAR(cursor.y, 6.0, pixel);
-    (averaging ? view.m_pAveragePolygon : view.m_pAreaPolygon).reset();
+    EXPECT_NEAR(polygon.Cursor().x, 4.0, pixel);
+    EXPECT_NEAR(polygon.Cursor().y, 6.0, pixel);
+    polygon.Drop();
   }
 }
 
@@ -206,15 +204,15 @@ TEST_F(AreaStepsTest, RefusedEdgesAndSmallPolygonsAreDroppedWithoutAQuestion) {
                        doc().m_Sokuten.AddPoint(2, 2, 0, 0.0, {}));
   ASSERT_TRUE(controller.OnCommand("DeleteLinesInAreaMode"));
   Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 10}});  // the last edge crosses; a repeat
-  ASSERT_TRUE(view.m_pAreaPolygon);
-  EXPECT_EQ(view.m_pAreaPolygon->GetCount(), 3);
+  ASSERT_TRUE(view.areaPolygon.IsOpen());
+  EXPECT_EQ(view.areaPolygon.Vertices()->GetCount(), 3);
   Polygon({{20, 20}});  // nothing of the model lies inside the triangle
   RightClick();
-  EXPECT_FALSE(view.m_pAreaPolygon);
+  EXPECT_FALSE(view.areaPolygon.IsOpen());
   EXPECT_EQ(view.m_nEditMode, 48);
   Polygon({{0, 0}, {10, 0}});
   RightClick();  // two vertices
-  EXPECT_FALSE(view.m_pAreaPolygon);
+  EXPECT_FALSE(view.areaPolygon.IsOpen());
   EXPECT_EQ(view.m_nEditMode, 48);
   RightClick();  // no polygon: the mode ends
   EXPECT_EQ(view.m_nEditMode, 0);
@@ -230,7 +228,7 @@ TEST_F(AreaStepsTest, AveragingAreasTakeTheirValueOnlyWithResultsAndAreReleasedN
     Polygon({{-1, -1}, {9, -1}, {9, 9}, {-1, 9}});
     RightClick();
     EXPECT_EQ(view.m_nEditMode, 121);
-    EXPECT_FALSE(view.m_pAveragePolygon);
+    EXPECT_FALSE(view.averagePolygon.IsOpen());
   }
   CAveArea& areas = doc().m_AveArea;
   ASSERT_EQ(areas.GetCount(), 2);

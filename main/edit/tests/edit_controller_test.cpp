@@ -55,6 +55,44 @@ TEST_F(ControllerTest, RightClickStepsBackOrEndsByFamily) {
   EXPECT_EQ(view.m_nEditMode, 0);
 }
 
+// What a command does after choosing its mode comes from its row alone: each
+// command does its own and nothing of the others'.
+TEST_F(ControllerTest, CommandsDoTheirOwnAfterEffectsOnly) {
+  struct Case {
+    const char* command;
+    int averageMethodBefore;
+    bool dialog;
+    int averageMethodAfter;
+    bool northArrowCleared, incidentInfoCleared;
+    int redraws, feedback;  // beyond those of a change of mode
+  } cases[] = {
+      {"PointCoordInput", 0, true, 0, false, false, 1, 0},
+      {"AverageAreaReleaseMode", 0, false, 1, false, false, 1, 0},
+      {"AverageAreaReleaseMode", 2, false, 2, false, false, 0, 0},
+      {"NorthArrowClear", 0, false, 0, true, false, 0, 1},
+      {"IncidentInfoClear", 0, false, 0, false, true, 0, 1},
+      {"MeasureMode", 0, false, 0, false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    int dialogs = 0;
+    controller.Dialogs().pointAdd = [&] { ++dialogs; };
+    Mode(kModeNone);
+    doc.m_Inf.m_nAverageMethod = c.averageMethodBefore;
+    doc.m_Inf.m_ptNorthArrow = doc.m_Inf.m_ptIncidentInfo = CPointD(5, 5);
+    const int modes = port.prompts;
+    const int redraws = port.redraws, feedback = port.feedback;
+    Command(c.command);
+    const int modeChanges = port.prompts - modes;  // each refreshes the feedback once
+    EXPECT_EQ(dialogs, c.dialog ? 1 : 0);
+    EXPECT_EQ(doc.m_Inf.m_nAverageMethod, c.averageMethodAfter);
+    EXPECT_EQ(doc.m_Inf.m_ptNorthArrow.x == kUnsetCoordD, c.northArrowCleared);
+    EXPECT_EQ(doc.m_Inf.m_ptIncidentInfo.x == kUnsetCoordD, c.incidentInfoCleared);
+    EXPECT_EQ(port.redraws - redraws, c.redraws);
+    EXPECT_EQ(port.feedback - feedback - modeChanges, c.feedback);
+  }
+}
+
 TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
   struct Case {
     EditController::ResetScope scope;
@@ -70,8 +108,8 @@ TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
     view.m_nFillBaseNode = 5;
     view.m_pLineSel.assign(3, 1);
     view.m_pPointSel.assign(3, 1);
-    view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
-    view.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(2, 2));
+    view.areaPolygon.AddVertex(CPointD(1, 1));
+    view.averagePolygon.AddVertex(CPointD(2, 2));
     const int redraws = port.redraws;
     controller.Reset(c.scope);
     EXPECT_EQ(view.m_nEditMode, 0);
@@ -82,8 +120,8 @@ TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
     // Kept flags are cleared and sized to their tables; dropped ones are gone.
     EXPECT_EQ(view.m_pLineSel, std::vector<int>(c.flagsKept ? doc.m_Line.GetCapacity() : 0, 0));
     EXPECT_EQ(view.m_pPointSel, std::vector<int>(c.flagsKept ? doc.m_Sokuten.GetCapacity() : 0, 0));
-    EXPECT_EQ(static_cast<bool>(view.m_pAreaPolygon), c.polygonsKept);
-    EXPECT_EQ(static_cast<bool>(view.m_pAveragePolygon), c.polygonsKept);
+    EXPECT_EQ(view.areaPolygon.IsOpen(), c.polygonsKept);
+    EXPECT_EQ(view.averagePolygon.IsOpen(), c.polygonsKept);
     EXPECT_GT(port.redraws, redraws);
   }
 }
@@ -289,10 +327,10 @@ TEST_F(ControllerTest, PromptAndCursorAreSentOncePerModeChange) {
 
 TEST_F(ControllerTest, ModeCommandsSetTheirModeAndSideEffects) {
   view.m_nFirstPoint = view.m_nSecondPoint = 3;
-  view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+  view.areaPolygon.AddVertex(CPointD(1, 1));
   Command("DeleteLinesInAreaMode");
   EXPECT_EQ(view.m_nEditMode, 48);
-  EXPECT_FALSE(view.m_pAreaPolygon);
+  EXPECT_FALSE(view.areaPolygon.IsOpen());
   EXPECT_EQ(view.m_pLineSel.size(), static_cast<std::size_t>(doc.m_Line.GetCapacity()));
   EXPECT_EQ(view.m_nFirstPoint, 3);  // picks survive a command that does not clear them
   Command("AddLineMode");
@@ -305,10 +343,10 @@ TEST_F(ControllerTest, ModeCommandsSetTheirModeAndSideEffects) {
   EXPECT_EQ(view.m_pPointSel.size(), static_cast<std::size_t>(doc.m_Sokuten.GetCapacity()));
 
   doc.m_Inf.m_nAverageMethod = 0;
-  view.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(1, 1));
+  view.averagePolygon.AddVertex(CPointD(1, 1));
   Command("AverageAreaSetMode");
   EXPECT_EQ(view.m_nEditMode, 121);
-  EXPECT_FALSE(view.m_pAveragePolygon);
+  EXPECT_FALSE(view.averagePolygon.IsOpen());
   EXPECT_EQ(doc.m_Inf.m_nAverageMethod, 1);
 
   doc.m_Inf.m_ptNorthArrow = CPointD(5, 5);
@@ -389,11 +427,11 @@ TEST_F(ControllerTest, AMoveThatOnlyMovesFeedbackAsksForTheOverlayAlone) {
       {"measure line", [this] { Mode(kModeMeasureEnd); }},
       {"averaging polygon", [this] {
          Mode(kModeAverageAreaSet);
-         view.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(1, 1));
+         view.averagePolygon.AddVertex(CPointD(1, 1));
        }},
       {"area polygon", [this] {
          Mode(kModePointAreaDelete);
-         view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+         view.areaPolygon.AddVertex(CPointD(1, 1));
        }},
       {"drag rectangle", [this] {
          Mode(kModePointDelete);

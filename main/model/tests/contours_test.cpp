@@ -329,7 +329,7 @@ TEST(ContGroup, AreaDeletionHidesOnlySegmentsWithBothEndsInside) {
   CContGroup group = Group({{1.0, {Vertex(0, 0), Vertex(1, 0), Vertex(2, 0), Vertex(3, 0), Vertex(4, 0)}},
                             {2.0, {Vertex(0, 5), Vertex(1, 5)}}});
   const auto polygon = Ring({{0.5, -1}, {3.5, -1}, {3.5, 1}, {0.5, 1}});
-  EXPECT_EQ(group.SelectInPolygon(CPointD(0, 0), 0.0, polygon.get()), 1);
+  EXPECT_EQ(group.SelectInPolygon(AreaFrame(CPointD(0, 0), 0.0), polygon.get()), 1);
   EXPECT_EQ(Flags(group, 0, &CContPoint::selected), (std::vector<std::int16_t>{0, 1, 1, 1, 0}));
   group.DeleteSelectedInPolygon();
   EXPECT_EQ(Flags(group, 0, &CContPoint::drawn), (std::vector<std::int16_t>{1, 0, 0, 1, 1}));
@@ -338,13 +338,13 @@ TEST(ContGroup, AreaDeletionHidesOnlySegmentsWithBothEndsInside) {
 
   // The last vertex of a polyline loses its selection too.
   CContGroup tail = Group({{1.0, {Vertex(0, 0), Vertex(1, 0)}}});
-  EXPECT_EQ(tail.SelectInPolygon(CPointD(0, 0), 0.0, polygon.get()), 1);
+  EXPECT_EQ(tail.SelectInPolygon(AreaFrame(CPointD(0, 0), 0.0), polygon.get()), 1);
   tail.DeleteSelectedInPolygon();
   EXPECT_EQ(Flags(tail, 0, &CContPoint::selected), (std::vector<std::int16_t>{0, 0}));
   EXPECT_EQ(Flags(tail, 0, &CContPoint::drawn), (std::vector<std::int16_t>{1, 1}));
 
   // Area origin and rotation carry the vertices into the model first.
-  EXPECT_EQ(tail.SelectInPolygon(CPointD(100, 0), 0.0, polygon.get()), 0);
+  EXPECT_EQ(tail.SelectInPolygon(AreaFrame(CPointD(100, 0), 0.0), polygon.get()), 0);
 }
 
 TEST(ContGroup, DeleteSelectedAndClearSelection) {

@@ -264,7 +264,7 @@ TEST(DigitalMap, AverageInPolygon) {
   const auto firstTwo = Ring({{-0.5, -0.5}, {1.5, -0.5}, {1.5, 0.5}, {-0.5, 0.5}});
   const auto lastTwo = Ring({{0.5, -0.5}, {2.5, -0.5}, {2.5, 0.5}, {0.5, 0.5}});
   const auto nowhere = Ring({{10, 10}, {11, 10}, {11, 11}});
-  const CPointD origin(0, 0);
+  const AreaFrame frame(CPointD(0, 0), 0.0);
   struct Case {
     const char* what;
     int flag, mode;
@@ -283,26 +283,26 @@ TEST(DigitalMap, AverageInPolygon) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_DOUBLE_EQ(map.AverageInPolygon(c.flag, c.mode, origin, 0.0, c.polygon), c.average);
+    EXPECT_DOUBLE_EQ(map.AverageInPolygon(c.flag, c.mode, frame, c.polygon), c.average);
   }
 }
 
 TEST(DigitalMap, PolygonOperationsPlaceNodesThroughTheAreaRotation) {
-  // Area origin (100, 50); angle 90: area X runs along model Y, area Y along -X.
+  // Area origin (100, 50), area rotation -90: area X runs along model Y, area Y along -X.
   // Node i at area (i, 0) lies at model (100, 50 + i).
   CDigitalMap map = NodeRow({1.0f, 2.0f, 3.0f, 4.0f});
   map.SetResultMark(3, 0);  // hidden nodes are not selected
-  const CPointD origin(100, 50);
+  const AreaFrame turned(CPointD(100, 50), -90.0);
   const auto aroundLastThree = Ring({{99.5, 50.5}, {100.5, 50.5}, {100.5, 54}, {99.5, 54}});
-  EXPECT_DOUBLE_EQ(map.AverageInPolygon(0, 1, origin, 90.0, aroundLastThree.get()), 3.0);
+  EXPECT_DOUBLE_EQ(map.AverageInPolygon(0, 1, turned, aroundLastThree.get()), 3.0);
 
-  EXPECT_EQ(map.SelectNodesInPolygon(origin, 90.0, aroundLastThree.get()), 1);
+  EXPECT_EQ(map.SelectNodesInPolygon(turned, aroundLastThree.get()), 1);
   EXPECT_EQ(map.GetResultMark(0), 1);
   EXPECT_EQ(map.GetResultMark(1), 2);
   EXPECT_EQ(map.GetResultMark(2), 2);
   EXPECT_EQ(map.GetResultMark(3), 0);
   // Unrotated, the same polygon holds no node.
-  EXPECT_EQ(map.SelectNodesInPolygon(origin, 0.0, aroundLastThree.get()), 0);
+  EXPECT_EQ(map.SelectNodesInPolygon(AreaFrame(CPointD(100, 50), 0.0), aroundLastThree.get()), 0);
 
   CDigitalMap declined = map;
   declined.RestoreSelectedNodes();

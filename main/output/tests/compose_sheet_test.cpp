@@ -1,6 +1,7 @@
 #include "main/output/compose_sheet.h"
 #include "main/output/tests/sheet_fixture.h"
 
+#include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 
@@ -452,7 +453,7 @@ TEST(PlotPieces, PrintingWaitsForAnExportHoldingThePlotFile) {
 // of such a grid are those of a grid just large enough to cover the sheet.
 TEST(PlotPieces, HugeAreaGridPlotsOnlyTheLinesOnTheSheet) {
   for (const double rotation : {0.0, 30.0}) {
-    const double t = rotation * 3.141592653589793 / 180.0;
+    const double t = brel::Radians(rotation);
     auto lines = [&](int count) {
       auto project = SmallProject();
       CBrel_WinDoc& doc = project->doc;

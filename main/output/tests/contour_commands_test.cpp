@@ -87,7 +87,7 @@ TEST(ContourCommands, EditModesNeedTheContourMapShownAndContours) {
         f.Answer(true);
         f.g.doc.m_Inf.m_nResultDrawing = drawing;
         f.view.SetEditMode(kModeMeasureEnd);
-        f.view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+        f.view.areaPolygon.AddVertex(CPointD(1, 1));
         int modeInDialog = -1;
         f.c.hooks.heightCheck = [&](CHeightCheckDlg& d, CContGroup&) {
           modeInDialog = f.view.m_nEditMode;
@@ -97,7 +97,7 @@ TEST(ContourCommands, EditModesNeedTheContourMapShownAndContours) {
         const bool allowed = contours && drawing >= 2;
         EXPECT_EQ(f.view.m_nEditMode, allowed ? command.mode : 33);
         EXPECT_EQ(modeInDialog, allowed && command.mode == 0 ? 114 : -1);
-        EXPECT_EQ(f.view.m_pAreaPolygon == nullptr, allowed && command.mode == 108);
+        EXPECT_EQ(!f.view.areaPolygon.IsOpen(), allowed && command.mode == 108);
         EXPECT_EQ(f.g.doc.m_Inf.m_nResultDrawing, drawing);
       }
 }
@@ -110,11 +110,11 @@ TEST(ContourCommands, DigitalMapModesNeedLoadedResultsAndTheMapShown) {
         Fixture f;
         f.g.doc.m_Inf.m_nCalcState = state;
         f.g.doc.m_Inf.m_nResultDrawing = drawing;
-        f.view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+        f.view.areaPolygon.AddVertex(CPointD(1, 1));
         (area ? OnDigitalMapAreaDeleteMode : OnDigitalMapToggleMode)(f.c);
         const bool allowed = state == 3 && (drawing == 1 || drawing == 3);
         EXPECT_EQ(f.view.m_nEditMode, allowed ? (area ? 113 : 104) : 0);
-        EXPECT_EQ(f.view.m_pAreaPolygon == nullptr, allowed && area);
+        EXPECT_EQ(!f.view.areaPolygon.IsOpen(), allowed && area);
       }
 }
 

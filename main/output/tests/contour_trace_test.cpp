@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "main/output/tests/contour_fixture.h"
+#include "platform/numbers.h"
 
 namespace {
 
 using brel::testing::GridDocument;
 using brel::testing::Zero;
 
-constexpr double kPi = 3.141592653589793;
+using brel::kPi;
 
 struct Drawing {
   std::vector<CPointF> points;

@@ -1,5 +1,6 @@
 #include "main/output/compose_sheet.h"
 #include "main/output/tests/sheet_fixture.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(PlotResultMaps, DepthCheckChordsClippedAtBothEndsAllGetTheirLabels) {
   std::vector<std::pair<int, int>> chords;
   const int n = 60;
   for (int i = 0; i < n; ++i) {
-    const double t = 2.0 * 3.141592653589793 * (i + 0.5) / n;
+    const double t = 2.0 * brel::kPi * (i + 0.5) / n;
     ring.push_back({static_cast<float>(100 + 400 * std::cos(t)), static_cast<float>(50 + 400 * std::sin(t)), 1});
     for (int j = 0; j < i; ++j) chords.emplace_back(j, i);
   }

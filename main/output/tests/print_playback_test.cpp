@@ -1,5 +1,6 @@
 #include "main/output/print_playback.h"
 
+#include "platform/numbers.h"
 #include "platform/recording_canvas.h"
 
 #include <gtest/gtest.h>
@@ -304,7 +305,7 @@ TEST(PrintPlayback, TextCellsRaisedCharactersAndEscapement) {
   EXPECT_EQ(log.texts[3].font.escapement, 450);
   EXPECT_EQ(log.texts[2].font.face, "ＭＳ ゴシック");
   EXPECT_EQ(log.fontsMade, 3);
-  const double c = std::cos(45.7 * 3.141592653589793 / 180.0), s = std::sin(45.7 * 3.141592653589793 / 180.0);
+  const double c = std::cos(brel::Radians(45.7)), s = std::sin(brel::Radians(45.7));
   // The second letter one half cell (3 mm) further along the line.
   ExpectNear(log.texts[2].at, {static_cast<int>(100000 + 500 * c - 4000 * s), static_cast<int>(250000 - 500 * s - 4000 * c)},
              "a");

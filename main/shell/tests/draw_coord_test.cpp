@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/numbers.h"
+
 namespace {
 
 struct Frame {
@@ -120,7 +122,7 @@ TEST(DrawCoord, IntegerPointToWorld) {
 TEST(DrawCoord, ExplicitVariantsAgreeWithTheFrame) {
   const Frame frame{-812.5, 433.25, 14200, 15900, 33.3, 3.75};
   CDrawCoord coord = Make(frame);
-  double t = frame.angle * 3.141592653589793 / 180.0;
+  double t = brel::Radians(frame.angle);
 
   double fx = 250.5, fy = -99.0, ex = fx, ey = fy;
   coord.WorldToLogical(fx, fy);

@@ -146,22 +146,20 @@ TEST(AreaPolygonTest, BeingEnteredItClosesThroughTheCursor) {
   struct Case {
     const char* name;
     std::vector<CPointD> vertices;
-    int choice;
     CPointD cursor;
     std::vector<std::vector<int>> ends;
   } cases[] = {
-      {"one vertex, cursor unset", {{10, 10}}, 1, {kUnsetCoordD, kUnsetCoordD}, {}},
-      {"one vertex", {{10, 10}}, 0, {30, 10}, {{30, 90}}},
-      {"two vertices, cursor on the second", {{10, 10}, {20, 10}}, 0, {20.4, 9.8}, {{20, 90}, {20, 90}}},
-      {"three vertices", {{10, 10}, {20, 10}, {20, 20}}, 1, {10, 20}, {{20, 90}, {20, 80}, {10, 80}, {10, 90}}},
+      {"one vertex, cursor unset", {{10, 10}}, {kUnsetCoordD, kUnsetCoordD}, {}},
+      {"one vertex", {{10, 10}}, {30, 10}, {{30, 90}}},
+      {"two vertices, cursor on the second", {{10, 10}, {20, 10}}, {20.4, 9.8}, {{20, 90}, {20, 90}}},
+      {"three vertices", {{10, 10}, {20, 10}, {20, 20}}, {10, 20}, {{20, 90}, {20, 80}, {10, 80}, {10, 90}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ViewFixture f;
     CPointList polygon(c.vertices[0]);
     for (std::size_t i = 1; i < c.vertices.size(); ++i) polygon.AddTail(c.vertices[i]);
-    (c.choice == 0 ? f.view.m_ptAverageCursor : f.view.m_ptAreaCursor) = c.cursor;
-    DrawAreaPolygon(f.Target(), &polygon, 0, 2, c.choice);
+    DrawAreaPolygon(f.Target(), &polygon, 0, 2, c.cursor);
     std::vector<std::vector<int>> ends;
     for (const CanvasCall& call : f.canvas.Calls("LineTo")) ends.push_back(call.args);
     EXPECT_EQ(ends, c.ends);

@@ -129,8 +129,8 @@ TEST(PaintScreenTest, EditModesAddTheirFeedbackInOrder) {
     f.view.m_nFirstPoint = 7;
     f.view.m_nSecondPoint = 8;
     if (c.withPolygons) {
-      f.view.m_pAveragePolygon = std::make_unique<CPointList>(CPointD(1, 1));
-      f.view.m_pAreaPolygon = std::make_unique<CPointList>(CPointD(1, 1));
+      f.view.averagePolygon.AddVertex(CPointD(1, 1));
+      f.view.areaPolygon.AddVertex(CPointD(1, 1));
     }
     std::vector<std::string> layers = Paint(f);
     // Skip what every paint draws: land fill, the model, the marks and the depth-check map.
