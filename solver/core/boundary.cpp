@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "solver/core/breaking.h"
 
 namespace brel::solver {
 namespace {
@@ -11,40 +12,12 @@ float Omega(const SolverState& s) { return s.PI * 2.0f / s.TCOMP; }
 
 // Direction for travel times: the component's in the first repetition, the
 // local one of the water cell next to the face afterwards.
-float TravelDirection(const SolverState& s, int i, int j) { return s.IREPEAT == 1 ? s.DIRCOMP : s.WAVEDIR(i, j); }
-
-// The partially reflected flux at a face from the old and new flux of the face
-// one cell inward.
-float ReflectedFlux(const SolverState& s, float oldInner, float newInner, const ReflectionTerms& terms) {
-  const float omega = Omega(s);
-  const FluxFit fit = ABSORBINGFLUX(oldInner, newInner, omega, s.DT, s.PI, s.TIME);
-  return PartialReflectionFlux(fit, omega, s.TIME, terms);
+float TravelDirection(const SolverState& s, int i, int j) {
+  return s.IREPEAT == 1 ? s.DIRCOMP : CellDirection(s, i, j);
 }
 
-// Outgoing part of the inner face carried outward by the travel time tau,
-// with the inner face's incident part taken off and the boundary face's own
-// incident part added at the current time.
-float GeneratingFlux(const SolverState& s, float oldInner, float newInner, float tau, float incidentInnerEarlier,
-                     float incidentBoundaryNow) {
-  const float omega = Omega(s);
-  const FluxFit fit = ABSORBINGFLUX(oldInner, newInner, omega, s.DT, s.PI, s.TIME);
-  return fit.q0 * std::sin(fit.psi - omega * (s.TIME - tau)) - incidentInnerEarlier + incidentBoundaryNow;
-}
-
-// Reflection coefficient of a wall from the level of the cell behind it.
-float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0f; }
-
-}  // namespace
-
-FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t) {
-  // cos ωΔt and sin ωΔt are the same for every face of a component: kept per
-  // thread for the last ω·Δt.
-  thread_local float turn = std::numeric_limits<float>::quiet_NaN(), cosTurn = 0.0f, sinTurn = 0.0f;
-  if (!(omega * dt == turn)) {
-    turn = omega * dt;
-    cosTurn = std::cos(turn);
-    sinTurn = std::sin(turn);
-  }
+// ABSORBINGFLUX with cos ωΔt and sin ωΔt given.
+FluxFit FitFlux(float a, float b, float omega, float dt, float pi, float t, float cosTurn, float sinTurn) {
   const float e = a - b * cosTurn;
   if (e == 0.0f) {
     if (b == 0.0f) return {0.0f, 0.0f};
@@ -55,6 +28,44 @@ FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t
   const float now = std::sin(fit.psi - omega * t);
   fit.q0 = now != 0.0f ? b / now : a / std::sin(fit.psi - omega * (t - dt));
   return fit;
+}
+
+// The terms with the turn ωΔt of the state's period, the same for every face.
+ReflectionTerms Turned(const SolverState& s, ReflectionTerms terms) {
+  const float turn = Omega(s) * s.DT;
+  terms.turnCos = std::cos(turn);
+  terms.turnSin = std::sin(turn);
+  return terms;
+}
+
+// The fit of the inner face's old and new flux.
+FluxFit InnerFit(const SolverState& s, float oldInner, float newInner, const ReflectionTerms& terms) {
+  return FitFlux(oldInner, newInner, Omega(s), s.DT, s.PI, s.TIME, terms.turnCos, terms.turnSin);
+}
+
+// The partially reflected flux at a face from the old and new flux of the face
+// one cell inward.
+float ReflectedFlux(const SolverState& s, float oldInner, float newInner, const ReflectionTerms& terms) {
+  return PartialReflectionFlux(InnerFit(s, oldInner, newInner, terms), Omega(s), s.TIME, terms);
+}
+
+// Outgoing part of the inner face carried outward by the travel time tau,
+// with the inner face's incident part taken off and the boundary face's own
+// incident part added at the current time.
+float GeneratingFlux(const SolverState& s, float oldInner, float newInner, const OpenFaceTerms& terms,
+                     float incidentInnerEarlier, float incidentBoundaryNow) {
+  const FluxFit fit = InnerFit(s, oldInner, newInner, terms.reflect);
+  return fit.q0 * std::sin(fit.psi - Omega(s) * (s.TIME - terms.tau)) - incidentInnerEarlier + incidentBoundaryNow;
+}
+
+// Reflection coefficient of a wall from the level of the cell behind it.
+float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0f; }
+
+}  // namespace
+
+FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t) {
+  const float turn = omega * dt;
+  return FitFlux(a, b, omega, dt, pi, t, std::cos(turn), std::sin(turn));
 }
 
 ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c) {
@@ -86,10 +97,11 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j) {
     };
     terms.inner = incident(2);
     terms.edge = incident(1);
+    terms.reflect = Turned(s, {});
   } else if (s.XOPENCODE(i, j) == 2) {
     const int nx = s.NX;
     const float c = std::fabs(std::cos(TravelDirection(s, nx, j)));
-    terms.reflect = ReflectionAt(Omega(s), 0.0f, twoPi / s.WAVELENX(nx + 1, j), s.DX, c);
+    terms.reflect = Turned(s, ReflectionAt(Omega(s), 0.0f, twoPi / s.WAVELENX(nx + 1, j), s.DX, c));
   }
   return terms;
 }
@@ -98,7 +110,7 @@ void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
   if (s.XOPENCODE(i, j) == 1) {
     const float omega = Omega(s);
     auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
-    s.QXNEW(1, j) = GeneratingFlux(s, s.QXOLD(2, j), s.QXNEW(2, j), terms.tau, incident(terms.inner, s.TIME - terms.tau),
+    s.QXNEW(1, j) = GeneratingFlux(s, s.QXOLD(2, j), s.QXNEW(2, j), terms, incident(terms.inner, s.TIME - terms.tau),
                                    incident(terms.edge, s.TIME));
   } else if (s.XOPENCODE(i, j) == 2) {
     const int nx = s.NX;
@@ -157,7 +169,7 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j) {
   const float theta = TravelDirection(s, i, face.jc);
   if (!face.generating) {
     const float c = std::fabs(std::cos(theta - s.PI * 0.5f));
-    terms.reflect = ReflectionAt(Omega(s), 0.0f, s.PI * 2.0f / s.WAVELENY(i, face.jb), s.DY, c);
+    terms.reflect = Turned(s, ReflectionAt(Omega(s), 0.0f, s.PI * 2.0f / s.WAVELENY(i, face.jb), s.DY, c));
     return terms;
   }
   const float cy = s.CYFACE(i, face.jb);
@@ -166,6 +178,7 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j) {
   terms.inner = incident(face.jn);
   terms.edge = incident(face.jb);
   terms.tau = std::fabs(std::sin(theta)) * s.DY / cy;
+  terms.reflect = Turned(s, {});
   return terms;
 }
 
@@ -179,7 +192,7 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
   }
   const float omega = Omega(s);
   auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
-  s.QYNEW(i, face.jb) = GeneratingFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms.tau,
+  s.QYNEW(i, face.jb) = GeneratingFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms,
                                        incident(terms.inner, s.TIME - terms.tau), incident(terms.edge, s.TIME));
 }
 
@@ -189,14 +202,14 @@ ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
   if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
   const float c = std::fabs(std::cos(TravelDirection(s, i, j)));
-  return ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c);
+  return Turned(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c));
 }
 
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
   if (r >= 1.0f) return {.closed = true};
   const float c = std::fabs(std::cos(TravelDirection(s, i, j) - s.PI * 0.5f));
-  return ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c);
+  return Turned(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c));
 }
 
 void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {

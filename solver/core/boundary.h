@@ -10,7 +10,7 @@
 //
 // The face is the one at the module's loop indices (I, J); the direction used
 // for travel times is the component direction in the first repetition and the
-// cell's WAVEDIR afterwards.
+// cell's direction afterwards (CellDirection).
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,12 @@
 #include "solver/core/breaking.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "solver/core/rows.h"
@@ -40,21 +44,39 @@ Window UpWaveWindow(int index, int cells, int count, float at, float upWave) {
   return w;
 }
 
+// The bed slope along the wave at cell (i, j) of a period, worked out where
+// a window first needs it: FINDBREAKPOINTS marks the slopes of the period
+// with a NaN, and the threads that meet an unmarked one together store the
+// same bits. A slope that is itself not a number is worked out each time.
+float AlongSlope(SolverState& s, float& kept, int i, int j) {
+  std::atomic_ref<float> slot(kept);
+  float value = slot.load(std::memory_order_relaxed);
+  if (value == value) return value;
+  const float alpha = CellDirection(s, i, j);
+  value = std::cos(alpha) * s.SLOPEX(i, j) + std::sin(alpha) * s.SLOPEY(i, j);
+  slot.store(value, std::memory_order_relaxed);
+  return value;
+}
+
 // Mean bed slope along the wave over the water cells between a cell and the
 // point one wavelength up-wave. False when no cell of the window qualifies
 // (the slope is then unknown and the cell neither breaks nor dissipates).
-bool MeanSlopeAlongWave(const SolverState& s, int i, int j, float& mean) {
-  const float length = s.WAVELEN(i, j), x = s.XCELL(i, j), y = s.YCELL(i, j), alpha = s.WAVEDIR(i, j);
+// The window is read row by row along the contiguous second index.
+bool MeanSlopeAlongWave(SolverState& s, int i, int j, float& mean) {
+  const float length = s.WAVELEN(i, j), x = s.XCELL(i, j), y = s.YCELL(i, j), alpha = CellDirection(s, i, j);
   const Window wi = UpWaveWindow(i, static_cast<int>(length / s.DX), s.NX, x, x - length * std::cos(alpha));
   const Window wj = UpWaveWindow(j, static_cast<int>(length / s.DY), s.NY, y, y - length * std::sin(alpha));
   float sum = 0.0f;
   int terms = 0;
   for (int ii = wi.lo; ii <= wi.hi; ++ii) {
+    const auto* dry = &s.CELLMASK(ii, 0);
+    const float *xs = &s.XCELL(ii, 0), *ys = &s.YCELL(ii, 0);
+    float* along = &s.SLOPEALONG(ii, 0);
     for (int jj = wj.lo; jj <= wj.hi; ++jj) {
-      if (s.CELLMASK(ii, jj) != 0) continue;
-      const float xx = s.XCELL(ii, jj), yy = s.YCELL(ii, jj);
+      if (dry[jj] != 0) continue;
+      const float xx = xs[jj], yy = ys[jj];
       if (xx < wi.from || xx > wi.to || yy < wj.from || yy > wj.to) continue;
-      sum += s.SLOPEALONG(ii, jj);
+      sum += AlongSlope(s, along[jj], ii, jj);
       ++terms;
     }
   }
@@ -84,29 +106,66 @@ float PhaseGradient(bool lowWater, bool highWater, float low, float own, float h
   return (second - first) / spacing;
 }
 
-// Does the cell break? Crest particle speed over the local phase speed
-// against the limit γ.
-bool Breaks(SolverState& s, int i, int j) {
-  const float length = s.WAVELEN(i, j);
-  const float a = s.AMP(i, j);
+// An element of the cell mask.
+using MaskValue = std::remove_cvref_t<decltype(std::declval<SolverState&>().CELLMASK(0, 0))>;
+
+// The arrays of cell row i that the breaking search reads, each from column
+// 0 on (so [j] is column j), with the rows on either side.
+struct BreakRow {
+  BreakRow(SolverState& s, int i)
+      : flux(s, i),
+        length(&s.WAVELEN(i, 0)),
+        amp(&s.AMP(i, 0)),
+        z(&s.ZCELL(i, 0)),
+        etaSin(&s.ETASIN(i, 0)),
+        etaCos(&s.ETACOS(i, 0)),
+        crest(&s.CRESTFACTOR(i, 0)),
+        phase(&s.PHASE(i, 0)),
+        phaseLow(&s.PHASE(i - 1, 0)),
+        phaseHigh(&s.PHASE(i + 1, 0)),
+        dry(&s.CELLMASK(i, 0)),
+        dryLow(&s.CELLMASK(i - 1, 0)),
+        dryHigh(&s.CELLMASK(i + 1, 0)) {}
+  FluxRow flux;
+  const float *length, *amp, *z, *etaSin, *etaCos;
+  float* crest;
+  const float *phase, *phaseLow, *phaseHigh;
+  const MaskValue *dry, *dryLow, *dryHigh;
+};
+
+// The breaking limit γ is never below its value on a level bed at zero depth.
+constexpr float kLeastLimit = 0.53f - 0.3f;
+
+// Does cell (i, j) of `row` break? Crest particle speed over the local phase
+// speed against the limit γ.
+bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
+  const float length = row.length[j];
+  const float a = row.amp[j];
   if (length == 0.0f || a == 0.0f) return false;
-  const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -s.ZCELL(i, j);
-  const CellFlux f = FluxRow(s, i).Cell(j - 1);
-  const float es = s.ETASIN(i, j), ec = s.ETACOS(i, j);
-  float& factor = s.CRESTFACTOR(i, j);
+  const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -row.z[j];
+  const CellFlux f = row.flux.Cell(j - 1);
+  const float es = row.etaSin[j], ec = row.etaCos[j];
+  float& factor = row.crest[j];
   if (factor == 0.0f) factor = k / std::tanh(k * h);
   const float ux = (f.ps * es + f.pc * ec) * factor / a;
   const float uy = (f.qs * es + f.qc * ec) * factor / a;
   const float u = std::sqrt(ux * ux + uy * uy);
-  const float alpha = ux != 0.0f ? std::atan2(uy, ux) : 0.0f;
 
   const int nx = s.NX, ny = s.NY;
-  const float gx = PhaseGradient(i > 1 && s.CELLMASK(i - 1, j) == 0, i < nx && s.CELLMASK(i + 1, j) == 0,
-                                 i > 1 ? s.PHASE(i - 1, j) : 0.0f, s.PHASE(i, j), i < nx ? s.PHASE(i + 1, j) : 0.0f,
-                                 s.PI, s.DX);
-  const float gy = PhaseGradient(j > 1 && s.CELLMASK(i, j - 1) == 0, j < ny && s.CELLMASK(i, j + 1) == 0,
-                                 j > 1 ? s.PHASE(i, j - 1) : 0.0f, s.PHASE(i, j), j < ny ? s.PHASE(i, j + 1) : 0.0f,
-                                 s.PI, s.DY);
+  const float gx = PhaseGradient(i > 1 && row.dryLow[j] == 0, i < nx && row.dryHigh[j] == 0,
+                                 i > 1 ? row.phaseLow[j] : 0.0f, row.phase[j], i < nx ? row.phaseHigh[j] : 0.0f, s.PI,
+                                 s.DX);
+  const float gy = PhaseGradient(j > 1 && row.dry[j - 1] == 0, j < ny && row.dry[j + 1] == 0,
+                                 j > 1 ? row.phase[j - 1] : 0.0f, row.phase[j], j < ny ? row.phase[j + 1] : 0.0f, s.PI,
+                                 s.DY);
+  // The ratio below divides u by ω / (|cos α·gx| + |sin α·gy|); as the
+  // rounded products never exceed |gx| and |gy| and every rounded operation
+  // keeps the order of its operands, the same expression with |gx| + |gy| is
+  // at least the ratio. Where that is at or below the least limit the cell
+  // cannot break (a ratio that is not a number breaks nowhere either), and
+  // the direction's arc tangent and sines are skipped.
+  if (u / (omega / (std::fabs(gx) + std::fabs(gy))) <= kLeastLimit) return false;
+  const float alpha = ux != 0.0f ? std::atan2(uy, ux) : 0.0f;
   const float ca = std::cos(alpha), sa = std::sin(alpha);
   if (ca * gx + sa * gy == 0.0f) return false;
   const float ratio = u / (omega / (std::fabs(ca * gx) + std::fabs(sa * gy)));
@@ -125,16 +184,27 @@ bool Breaks(SolverState& s, int i, int j) {
 // A flux amplitude of the face grid, 0 outside it.
 float FaceAmplitude(const FloatArray& a, int i, int j) { return i < 1 || j < 1 ? 0.0f : a(i, j); }
 
-// Dissipation coefficient of one face: `along` is the face's own flux
-// amplitude, `across` the mean amplitude of the crossing flux around it.
-float FaceDissipation(float g, float ramp, float tanBeta, float depth, float along, float across) {
+// The flux of one face against the threshold of breaking waves: `along` is
+// the face's own flux amplitude, `across` the mean amplitude of the crossing
+// flux around it, root = √(g h³) with the face's depth h.
+struct FaceFlux {
+  FaceFlux() = default;
+  FaceFlux(float g, float faceDepth, float along, float across)
+      : depth(faceDepth),
+        root(std::sqrt(g * (depth * depth * depth))),
+        q(std::sqrt(along * along + across * across)),
+        reaches(q >= 0.135f * root) {}
+  float depth = 0.0f, root = 0.0f, q = 0.0f;
+  bool reaches = false;
+};
+
+// Dissipation coefficient of one face.
+float FaceDissipation(float g, float ramp, float tanBeta, const FaceFlux& face) {
   if (!(tanBeta > 0.0f)) return 0.0f;
-  const float root = std::sqrt(g * (depth * depth * depth));
-  const float qr = 0.135f * root;
-  const float qs = 0.4f * (0.57f + 5.3f * tanBeta) * root;
-  const float q = std::sqrt(along * along + across * across);
-  if (!(q >= qr)) return 0.0f;
-  return ramp * tanBeta * std::sqrt(g / depth) * std::sqrt((q - qr) / (qs - qr));
+  const float qr = 0.135f * face.root;
+  const float qs = 0.4f * (0.57f + 5.3f * tanBeta) * face.root;
+  if (!face.reaches) return 0.0f;
+  return ramp * tanBeta * std::sqrt(g / face.depth) * std::sqrt((face.q - qr) / (qs - qr));
 }
 
 // The flux magnitude squared at trial t, as every search forms it.
@@ -170,6 +240,15 @@ double RoughAtan2Degrees(double y, double x) {
 }
 
 }  // namespace
+
+float FluxDirection(float u, float v, float pi) {
+  if (u != 0.0f) return std::atan2(v, u);
+  if (v > 0.0f) return pi * 0.5f;
+  if (v < 0.0f) return -(pi * 0.5f);
+  return 0.0f;
+}
+
+float CellDirection(const SolverState& s, int i, int j) { return FluxDirection(s.QMAXX(i, j), s.QMAXY(i, j), s.PI); }
 
 float BreakingLimit(float r, float tanBeta) {
   const float d = r - 0.1f;
@@ -215,7 +294,17 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials) {
 // at least M, is then a normal number too); flux with smaller M, or with M
 // above 10³⁰, where squares could overflow, is left to the full search,
 // except flux so small that every square rounds to 0.
-int LargestTrial(const CellFlux& f, const DirectionTrials& trials) {
+//
+// A guess (the trial a neighbouring cell found) is taken without the
+// estimate where its root is strictly above the roots of both its
+// neighbours. Sampled at the trials, M + R·cos 2(θ - θ*) rises towards θ*
+// and falls after it, and a trial away from the top has a neighbour above it
+// by at least R·(1 - cos 6°) > 10⁻⁴·M, some forty times the rounding of two
+// squares: so a strict top among its neighbours lies within the three trials
+// above (an end one of them only where θ* lies between it and the middle
+// one, leaving the third far below), it is the largest of them, and it is
+// the only one whose root is the largest root.
+int LargestTrial(const CellFlux& f, const DirectionTrials& trials, int guess) {
   constexpr int kTrials = DirectionTrials::kCount;
   const double pc = f.pc, ps = f.ps, qc = f.qc, qs = f.qs;
   const double a = pc * pc + qc * qc, b = pc * ps + qc * qs, c = ps * ps + qs * qs;
@@ -224,6 +313,11 @@ int LargestTrial(const CellFlux& f, const DirectionTrials& trials) {
   // does every trial's sum: no trial has flux.
   if (std::fabs(f.pc) + std::fabs(f.ps) < 0x1p-76f && std::fabs(f.qc) + std::fabs(f.qs) < 0x1p-76f) return -1;
   if (!(mean > 1e-36 && mean < 1e30 && x * x + b * b > 0.02 * 0.02 * mean * mean)) return LargestTrialOfAll(f, trials);
+  if (guess >= 0 && guess < kTrials) {
+    const int below = guess == 0 ? kTrials - 1 : guess - 1, above = guess == kTrials - 1 ? 0 : guess + 1;
+    const float root = std::sqrt(TrialSquare(f, trials, guess));
+    if (root > std::sqrt(TrialSquare(f, trials, below)) && root > std::sqrt(TrialSquare(f, trials, above))) return guess;
+  }
   // θ* in [0°, 180°), and the nearest trial, 1° + 3°·t, with its neighbours
   // in ascending order (the first and the last trial are neighbours).
   double peak = 0.5 * RoughAtan2Degrees(b, x);
@@ -237,7 +331,7 @@ int LargestTrial(const CellFlux& f, const DirectionTrials& trials) {
   return FirstAtTop(index, square, 3, std::max(std::max(square[0], square[1]), square[2]));
 }
 
-void WAVEDIRECTION(SolverState& s) {
+bool WAVEDIRECTION(SolverState& s) {
   const DirectionTrials trials(s.PI);
   const float *angle = trials.angle, *c = trials.cosine, *sn = trials.sine;
   // The phase of largest flux with the flux components there, and the sine
@@ -245,23 +339,30 @@ void WAVEDIRECTION(SolverState& s) {
   struct Kept {
     float angle, u, v, sine, cosine;
   };
-  // The direction of a cell from the kept phase and flux.
-  auto settle = [&](int i, int j, const Kept& kept) {
-    float u = kept.u, v = kept.v;
-    if (kept.sine * s.ETASIN(i, j) + kept.cosine * s.ETACOS(i, j) < 0.0f) {
-      u = -u;
-      v = -v;
+  // The flux and (with `directions`) the direction of cell j of row i from
+  // the kept phase and flux.
+  const bool directions = !(s.IREPEAT >= 1 && s.IREPEAT < s.NREPEAT);
+  struct Settle {
+    Settle(SolverState& s, int i, bool directions)
+        : etaSin(&s.ETASIN(i, 0)),
+          etaCos(&s.ETACOS(i, 0)),
+          qmaxX(&s.QMAXX(i, 0)),
+          qmaxY(&s.QMAXY(i, 0)),
+          direction(directions ? &s.WAVEDIR(i, 0) : nullptr),
+          pi(s.PI) {}
+    void operator()(int j, const Kept& kept) const {
+      float u = kept.u, v = kept.v;
+      if (kept.sine * etaSin[j] + kept.cosine * etaCos[j] < 0.0f) {
+        u = -u;
+        v = -v;
+      }
+      qmaxX[j] = u;
+      qmaxY[j] = v;
+      if (direction != nullptr) direction[j] = FluxDirection(u, v, pi);
     }
-    s.QMAXX(i, j) = u;
-    s.QMAXY(i, j) = v;
-    float alpha = 0.0f;
-    if (u == 0.0f) {
-      if (v > 0.0f) alpha = s.PI * 0.5f;
-      if (v < 0.0f) alpha = -(s.PI * 0.5f);
-    } else {
-      alpha = std::atan2(v, u);
-    }
-    s.WAVEDIR(i, j) = alpha;
+    const float *etaSin, *etaCos;
+    float *qmaxX, *qmaxY, *direction;
+    float pi;
   };
 
   // Rows in parallel. A cell without flux at every trial takes what was kept
@@ -273,86 +374,129 @@ void WAVEDIRECTION(SolverState& s) {
   std::vector<std::optional<Kept>> lastInRow(static_cast<std::size_t>(nx) + 1);
   ForRows(s, 1, nx, [&](int i) {
     std::optional<Kept> last;
+    int found = -1;  // the trial of the last cell with flux, the next cell's guess
     const float* length = &s.WAVELEN(i, 1);
     const FluxRow flux(s, i);
+    const Settle settle(s, i, directions);
     for (int j = 1; j <= ny; ++j) {
       if (length[j - 1] == 0.0f) continue;
       const CellFlux f = flux.Cell(j - 1);
-      const int best = LargestTrial(f, trials);
-      if (best >= 0)
+      const int best = LargestTrial(f, trials, found);
+      if (best >= 0) {
+        found = best;
         last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best], sn[best], c[best]};
+      }
       if (last)
-        settle(i, j, *last);
+        settle(j, *last);
       else
         waiting[i].push_back(j);
     }
     lastInRow[i] = last;
   });
   Kept carried{s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY, std::sin(s.KEPTANGLE), std::cos(s.KEPTANGLE)};
+  bool given = true, used = false;
   for (int i = 1; i <= nx; ++i) {
-    for (const int j : waiting[i]) settle(i, j, carried);
-    if (lastInRow[i]) carried = *lastInRow[i];
+    const Settle settle(s, i, directions);
+    used = used || (given && !waiting[i].empty());
+    for (const int j : waiting[i]) settle(j, carried);
+    if (lastInRow[i]) carried = *lastInRow[i], given = false;
   }
   s.KEPTANGLE = carried.angle;
   s.KEPTFLUXX = carried.u;
   s.KEPTFLUXY = carried.v;
+  return used || given;
 }
 
 void FINDBREAKPOINTS(SolverState& s) {
-  ForRows(s, 1, s.NX, [&](int i) {
-    for (int j = 1; j <= s.NY; ++j) {
-      if (s.CELLMASK(i, j) != 0) continue;
-      const float alpha = s.WAVEDIR(i, j);
-      s.SLOPEALONG(i, j) = std::cos(alpha) * s.SLOPEX(i, j) + std::sin(alpha) * s.SLOPEY(i, j);
-    }
+  const int nx = s.NX, ny = s.NY;
+  // The along-wave slopes of the period are worked out where a window needs
+  // them (AlongSlope); the water cells are marked as not worked out yet.
+  ForRows(s, 1, nx, [&](int i) {
+    const auto* dry = &s.CELLMASK(i, 0);
+    float* along = &s.SLOPEALONG(i, 0);
+    for (int j = 1; j <= ny; ++j)
+      if (dry[j] == 0) along[j] = std::numeric_limits<float>::quiet_NaN();
   });
-  // Each line j on its own (the lines across the first index).
-  ForRows(s, 1, s.NY, [&](int j) {
-    s.IBREAK(j) = 0;
-    s.XBREAK(j) = 0.0f;
-    s.YBREAK(j) = 0.0f;
-    for (int i = 1; i <= s.NX; ++i) {
-      if (!Breaks(s, i, j)) continue;
-      s.IBREAK(j) = i;
-      s.XBREAK(j) = s.XCELL(i, j);
-      s.YBREAK(j) = s.YCELL(i, j);
-      break;
+  // Each line j searches on its own; the lines go in bands to the threads
+  // (four a thread), and a band walks its rows in order, each row along its
+  // band, with the lines that have not broken yet.
+  const int width = std::max(ny / (4 * PassThreads(s)), 1);
+  ForRows(s, 0, (ny - 1) / width, [&](int band) {
+    const int first = band * width + 1, last = std::min(first + width - 1, ny);
+    std::vector<int> open(static_cast<std::size_t>(last - first + 1));
+    int count = 0;
+    for (int j = first; j <= last; ++j) {
+      s.IBREAK(j) = 0;
+      s.XBREAK(j) = 0.0f;
+      s.YBREAK(j) = 0.0f;
+      open[count++] = j;
+    }
+    for (int i = 1; i <= nx && count > 0; ++i) {
+      const BreakRow row(s, i);
+      int kept = 0;
+      for (int k = 0; k < count; ++k) {
+        const int j = open[k];
+        if (!Breaks(s, row, i, j)) {
+          open[kept++] = j;
+          continue;
+        }
+        s.IBREAK(j) = i;
+        s.XBREAK(j) = s.XCELL(i, j);
+        s.YBREAK(j) = s.YCELL(i, j);
+      }
+      count = kept;
     }
   });
 }
 
 void BREAKINGDISSIPATION(SolverState& s) {
   const int nx = s.NX, ny = s.NY;
-  ForRows(s, 1, nx, [&](int i) {
-    for (int j = 1; j <= ny; ++j) {
-      s.DAMPX(i, j) = 0.0f;
-      s.DAMPY(i, j) = 0.0f;
-    }
-  });
-  // Each line j writes only its own faces.
-  ForRows(s, 1, ny, [&](int j) {
-    if (s.IBREAK(j) == 0) return;
+  // Per breaking line: dissipation starts a quarter wavelength before the
+  // breaking point (from) and is ramped up until a quarter after it (to).
+  struct Span {
+    int j;
+    float from, to;
+  };
+  std::vector<Span> spans;
+  for (int j = 1; j <= ny; ++j) {
+    if (s.IBREAK(j) == 0) continue;
     const float lb = s.WAVELEN(s.IBREAK(j), j);
-    const float x1 = s.XBREAK(j) - 0.25f * lb, x2 = s.XBREAK(j) + 0.25f * lb;
-    for (int i = 1; i <= nx; ++i) {
-      const float x = s.XCELL(i, j);
-      if (s.WAVELEN(i, j) == 0.0f || x < x1) continue;
-      const float ramp = x >= x2 ? 2.5f : (x1 - x) * 2.5f / (x1 - x2);
-      float slope = 0.0f;
-      if (!MeanSlopeAlongWave(s, i, j, slope)) continue;
-      const float tanBeta = std::tan(slope);
-      if (s.XFACEMASK(i, j) == 0 && s.XOPENCODE(i, j) == 0) {
+    spans.push_back({j, s.XBREAK(j) - 0.25f * lb, s.XBREAK(j) + 0.25f * lb});
+  }
+  // Each cell writes only its own two faces: none but on the breaking lines.
+  ForRows(s, 1, nx, [&](int i) {
+    float *dampX = &s.DAMPX(i, 1), *dampY = &s.DAMPY(i, 1);  // [j - 1] is face j
+    std::fill_n(dampX, ny, 0.0f);
+    std::fill_n(dampY, ny, 0.0f);
+    const float *x = &s.XCELL(i, 0), *length = &s.WAVELEN(i, 0);
+    for (const Span& span : spans) {
+      const int j = span.j;
+      if (length[j] == 0.0f || x[j] < span.from) continue;
+      const bool xFace = s.XFACEMASK(i, j) == 0 && s.XOPENCODE(i, j) == 0;
+      const bool yFace = s.YFACEMASK(i, j) == 0 && s.YOPENCODE(i, j) == 0;
+      FaceFlux fx, fy;
+      if (xFace) {
         const float across = (FaceAmplitude(s.QYAMP, i, j) + FaceAmplitude(s.QYAMP, i, j + 1) +
                               FaceAmplitude(s.QYAMP, i - 1, j + 1) + FaceAmplitude(s.QYAMP, i - 1, j)) *
                              0.25f;
-        s.DAMPX(i, j) = FaceDissipation(s.G, ramp, tanBeta, -s.XFACEZ(i, j), s.QXAMP(i, j), across);
+        fx = FaceFlux(s.G, -s.XFACEZ(i, j), s.QXAMP(i, j), across);
       }
-      if (s.YFACEMASK(i, j) == 0 && s.YOPENCODE(i, j) == 0) {
+      if (yFace) {
         const float across = (FaceAmplitude(s.QXAMP, i, j) + FaceAmplitude(s.QXAMP, i + 1, j) +
                               FaceAmplitude(s.QXAMP, i + 1, j - 1) + FaceAmplitude(s.QXAMP, i, j - 1)) *
                              0.25f;
-        s.DAMPY(i, j) = FaceDissipation(s.G, ramp, tanBeta, -s.YFACEZ(i, j), s.QYAMP(i, j), across);
+        fy = FaceFlux(s.G, -s.YFACEZ(i, j), s.QYAMP(i, j), across);
       }
+      // A face whose flux is below the threshold of breaking waves takes
+      // nothing whatever the slope: the slope mean is needed only when a face
+      // reaches it.
+      if (!fx.reaches && !fy.reaches) continue;
+      const float ramp = x[j] >= span.to ? 2.5f : (span.from - x[j]) * 2.5f / (span.from - span.to);
+      float slope = 0.0f;
+      if (!MeanSlopeAlongWave(s, i, j, slope)) continue;
+      const float tanBeta = std::tan(slope);
+      if (xFace) dampX[j - 1] = FaceDissipation(s.G, ramp, tanBeta, fx);
+      if (yFace) dampY[j - 1] = FaceDissipation(s.G, ramp, tanBeta, fy);
     }
   });
 }

@@ -28,18 +28,31 @@ struct DirectionTrials {
 // is M + R·cos 2(θ - θ*) with θ* = ½·atan2(2b, a - c) from the flux moments
 // a = pc² + qc², b = pc·ps + qc·qs, c = ps² + qs², so only the trials next to
 // θ* can hold the largest; every trial is tried when the flux is too nearly
-// circular (R small against M) for that to be certain.
-int LargestTrial(const CellFlux& f, const DirectionTrials& trials);
+// circular (R small against M) for that to be certain. A `guess` (0 to 59,
+// else none) that is a strict top among its two neighbours is the answer
+// without the estimate.
+int LargestTrial(const CellFlux& f, const DirectionTrials& trials, int guess = -1);
 
 // The same by trying every phase: the first trial strictly above all before
 // it and above 0, or -1.
 int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
 
-// WAVEDIR of every computed cell (WAVELEN ≠ 0): the direction of the cell's
-// flux vector (QMAXX, QMAXY) at the phase of largest flux, tried every 3° from
-// 1° to 178°, turned round when the surface is below still water there. A
-// cell without flux takes the phase and flux kept last (see SolverState).
-void WAVEDIRECTION(SolverState& s);
+// QMAXX, QMAXY and WAVEDIR of every computed cell (WAVELEN ≠ 0): the cell's
+// flux vector at the phase of largest flux, tried every 3° from 1° to 178°,
+// turned round when the surface is below still water there, and its
+// direction. A cell without flux takes the phase and flux kept last (see
+// SolverState). Between the periods of a run (IREPEAT from 1 to NREPEAT - 1)
+// WAVEDIR is left as it is: the solver reads a direction by CellDirection,
+// and the last period's directions are written for the results. True when
+// the kept values it started from decided a cell or are still kept.
+bool WAVEDIRECTION(SolverState& s);
+
+// The direction of the flux vector (u, v), 0 without flux: atan2(v, u), ±π/2
+// along the second axis.
+float FluxDirection(float u, float v, float pi);
+// The direction of cell (i, j) after WAVEDIRECTION: what it writes to WAVEDIR
+// (0 for a cell it has not computed since the work arrays were cleared).
+float CellDirection(const SolverState& s, int i, int j);
 
 // Per row j the first cell along i whose crest particle speed over the local
 // phase speed exceeds γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²),
@@ -51,7 +64,7 @@ void FINDBREAKPOINTS(SolverState& s);
 // quarter wavelength before the breaking point on: ramped from 0 to 2.5 over
 // half a wavelength, times tan β·√(g/h)·√((q - Qr)/(Qs - Qr)) with the flux
 // q at the face, Qr = 0.135·√(g h³) and Qs = 0.4·(0.57 + 5.3 tan β)·√(g h³).
-// Uses the along-wave slopes that FINDBREAKPOINTS prepared.
+// Uses the along-wave slopes of the period that FINDBREAKPOINTS began.
 void BREAKINGDISSIPATION(SolverState& s);
 
 // The breaking limit γ above for relative depth r = √(h/L0) and slope tan β ≥ 0.

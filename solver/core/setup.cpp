@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/ui.h"
@@ -89,68 +90,127 @@ float GroupRatio(float pi, float depth, float wavelength) {
 // Bit for bit the same value (a NaN is the same as itself).
 bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+using WaveFieldMemo = SolverState::WaveFieldMemo;
+
+// Levels the wave-field memo keeps at most: its table (12 bytes a slot, at
+// least half of them free) stays within 24 MB. A grid with more levels than
+// that is solved point by point without keeping.
+constexpr std::size_t kMostMemoLevels = std::size_t{1} << 20;
+
+// The slot of a level (its bits, never 0) in the memo's table: where it is,
+// or the free slot where it belongs.
+std::size_t MemoSlot(const WaveFieldMemo& memo, std::uint32_t bits) {
+  const std::size_t mask = memo.level.size() - 1;
+  const std::uint64_t mixed = std::uint64_t{bits} * 0x9E3779B97F4A7C15u;
+  for (std::size_t k = static_cast<std::size_t>(mixed >> 40) & mask;; k = (k + 1) & mask)
+    if (memo.level[k] == bits || memo.level[k] == 0) return k;
+}
+
+// Enters a level the memo does not hold yet (its solution left to the
+// caller) and adds it to `fresh`. False when the memo is full.
+bool Enter(WaveFieldMemo& memo, std::uint32_t bits, std::vector<std::uint32_t>& fresh) {
+  if (!memo.level.empty() && memo.level[MemoSlot(memo, bits)] == bits) return true;
+  if (memo.used == kMostMemoLevels) return false;
+  if ((memo.used + 1) * 2 > memo.level.size()) {
+    WaveFieldMemo grown{memo.period, memo.g, memo.pi, {}, {}, {}, memo.used};
+    const std::size_t size = std::max<std::size_t>(memo.level.size() * 2, 1024);
+    grown.level.assign(size, 0);
+    grown.length.assign(size, 0.0f);
+    grown.ratio.assign(size, 0.0f);
+    for (std::size_t k = 0; k < memo.level.size(); ++k) {
+      if (memo.level[k] == 0) continue;
+      const std::size_t slot = MemoSlot(grown, memo.level[k]);
+      grown.level[slot] = memo.level[k];
+      grown.length[slot] = memo.length[k];
+      grown.ratio[slot] = memo.ratio[k];
+    }
+    memo = std::move(grown);
+  }
+  memo.level[MemoSlot(memo, bits)] = bits;
+  ++memo.used;
+  fresh.push_back(bits);
+  return true;
+}
+
 // Wavelength, n and (at faces) C where the depth is positive; elsewhere the
 // cleared zeros stay. Rows in parallel. False after the dispersion message.
-// The solution is a function of the level and the period alone: where the
-// memo holds the same levels (bit for bit) and period, its values are taken
-// as they are, else they are solved and kept in it.
+// The solution is a function of the level and the period alone: the memo
+// keeps it per level for the period, so each level is solved once however
+// many points, grids and directions of the period share it.
 template <class Level, class Length, class Ratio, class Speed>
-bool SetWaveFields(SolverState& s, SolverState::WaveFieldMemo& memo, int i0, int i1, int j0, int j1, Level z,
-                   Length length, Ratio ratio, Speed speed) {
-  const std::size_t width = static_cast<std::size_t>(std::max(j1 - j0 + 1, 0));
-  const std::size_t count = static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)) * width;
-  auto at = [&](int i, int j) { return static_cast<std::size_t>(i - i0) * width + static_cast<std::size_t>(j - j0); };
-  bool kept = SameBits(memo.period, s.TCOMP) && SameBits(memo.g, s.G) && SameBits(memo.pi, s.PI) && memo.i0 == i0 &&
-              memo.i1 == i1 && memo.j0 == j0 && memo.j1 == j1 && memo.level.size() == count;
-  for (int i = i0; kept && i <= i1; ++i)
-    for (int j = j0; kept && j <= j1; ++j)
-      kept = SameBits(memo.level[at(i, j)], z(i, j));
-  if (kept) {
-    ForRows(s, i0, i1, [&](int i) {
-      for (int j = j0; j <= j1; ++j) {
-        if (!(-z(i, j) > 0.0f)) continue;
-        const std::size_t k = at(i, j);
-        length(i, j) = memo.length[k];
-        ratio(i, j) = memo.ratio[k];
-        speed(i, j, memo.speed[k]);
-      }
-    });
-    return true;
-  }
-  memo = {s.TCOMP, s.G, s.PI, i0, i1, j0, j1, {}, {}, {}, {}};
+bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Length length, Ratio ratio,
+                   Speed speed, bool report) {
+  auto water = [&](int i, int j) { return -z(i, j) > 0.0f; };
+  auto set = [&](int i, int j, float wavelength, float n) {
+    length(i, j) = wavelength;
+    ratio(i, j) = n;
+    speed(i, j, wavelength / s.TCOMP);
+  };
+  WaveFieldMemo& memo = s.WAVEFIELDS;
+  if (!SameBits(memo.period, s.TCOMP) || !SameBits(memo.g, s.G) || !SameBits(memo.pi, s.PI))
+    memo = {s.TCOMP, s.G, s.PI, {}, {}, {}, 0};
+  // The levels the memo does not hold, looked up by rows in parallel (the
+  // memo is only read meanwhile), then entered in row order.
+  std::vector<std::uint32_t> fresh;
   bool keep = true;
   try {
-    for (std::vector<float>* v : {&memo.level, &memo.length, &memo.ratio, &memo.speed}) v->assign(count, 0.0f);
-  } catch (const std::bad_alloc&) {  // solved without keeping
-    memo = {};
+    std::vector<std::vector<std::uint32_t>> missing(static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)));
+    ForRows(s, i0, i1, [&](int i) {
+      for (int j = j0; j <= j1; ++j) {
+        if (!water(i, j)) continue;
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(z(i, j));
+        if (memo.level.empty() || memo.level[MemoSlot(memo, bits)] != bits) missing[i - i0].push_back(bits);
+      }
+    });
+    for (const std::vector<std::uint32_t>& row : missing)
+      for (const std::uint32_t bits : row)
+        if (keep) keep = Enter(memo, bits, fresh);
+  } catch (const std::bad_alloc&) {
     keep = false;
   }
-  std::vector<unsigned char> solved(static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)), 1);
+  if (!keep) {  // solved point by point
+    memo = {};
+    std::vector<unsigned char> solved(static_cast<std::size_t>(std::max(i1 - i0 + 1, 0)), 1);
+    ForRows(s, i0, i1, [&](int i) {
+      for (int j = j0; j <= j1; ++j) {
+        if (!water(i, j)) continue;
+        const float h = -z(i, j);
+        const Dispersion d = SolveDispersion(h, s.TCOMP, s.G, s.PI);
+        if (!d.solved) {
+          solved[i - i0] = 0;
+          return;
+        }
+        set(i, j, d.wavelength, GroupRatio(s.PI, h, d.wavelength));
+      }
+    });
+    if (std::find(solved.begin(), solved.end(), 0) == solved.end()) return true;
+    if (report) ShowDispersionFailure();
+    return false;
+  }
+  std::vector<unsigned char> solved(fresh.size(), 1);
+  if (!fresh.empty()) {
+    ForRows(s, 0, static_cast<int>(fresh.size()) - 1, [&](int k) {
+      const std::size_t slot = MemoSlot(memo, fresh[k]);
+      const float h = -std::bit_cast<float>(fresh[k]);
+      const Dispersion d = SolveDispersion(h, s.TCOMP, s.G, s.PI);
+      solved[k] = d.solved ? 1 : 0;
+      memo.length[slot] = d.wavelength;
+      memo.ratio[slot] = d.solved ? GroupRatio(s.PI, h, d.wavelength) : 0.0f;
+    });
+  }
+  if (std::find(solved.begin(), solved.end(), 0) != solved.end()) {
+    memo = {};
+    if (report) ShowDispersionFailure();
+    return false;
+  }
   ForRows(s, i0, i1, [&](int i) {
     for (int j = j0; j <= j1; ++j) {
-      const float h = -z(i, j);
-      if (keep) memo.level[at(i, j)] = z(i, j);
-      if (!(h > 0.0f)) continue;
-      const Dispersion d = SolveDispersion(h, s.TCOMP, s.G, s.PI);
-      if (!d.solved) {
-        solved[i - i0] = 0;
-        return;
-      }
-      const float c = d.wavelength / s.TCOMP, n = GroupRatio(s.PI, h, d.wavelength);
-      length(i, j) = d.wavelength;
-      ratio(i, j) = n;
-      speed(i, j, c);
-      if (keep) {
-        memo.length[at(i, j)] = d.wavelength;
-        memo.ratio[at(i, j)] = n;
-        memo.speed[at(i, j)] = c;
-      }
+      if (!water(i, j)) continue;
+      const std::size_t slot = MemoSlot(memo, std::bit_cast<std::uint32_t>(z(i, j)));
+      set(i, j, memo.length[slot], memo.ratio[slot]);
     }
   });
-  if (std::find(solved.begin(), solved.end(), 0) == solved.end()) return true;
-  memo = {};
-  ShowDispersionFailure();
-  return false;
+  return true;
 }
 
 // Bed slopes of the cells from the rise between their face levels:
@@ -159,11 +219,17 @@ bool SetWaveFields(SolverState& s, SolverState::WaveFieldMemo& memo, int i0, int
 // same as when it was made.
 void SetSlopes(SolverState& s) {
   const int nx = s.NX, ny = s.NY;
-  SolverState::SlopeMemo& memo = s.SLOPES;
+  // The memo of this grid's spacings and extents comes first; a grid that
+  // has none takes the place of the older one.
+  auto& memos = s.SLOPES;
+  const auto fits = [&](const SolverState::SlopeMemo& m) {
+    return SameBits(m.dx, s.DX) && SameBits(m.dy, s.DY) && m.nx == nx && m.ny == ny;
+  };
+  if (!fits(memos[0])) std::swap(memos[0], memos[1]);
+  SolverState::SlopeMemo& memo = memos[0];
   const std::size_t cells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   auto at = [&](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + static_cast<std::size_t>(j - 1); };
-  bool kept = SameBits(memo.dx, s.DX) && SameBits(memo.dy, s.DY) && memo.nx == nx && memo.ny == ny &&
-              memo.slopeX.size() == cells;
+  bool kept = fits(memo) && memo.slopeX.size() == cells;
   for (int i = 1; kept && i <= nx; ++i)
     for (int j = 1; kept && j <= ny; ++j)
       kept = SameBits(memo.riseX[at(i, j)], s.XFACEZ(i + 1, j) - s.XFACEZ(i, j)) &&
@@ -264,7 +330,7 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
   return -lowest;
 }
 
-void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report) {
   errflag = 1;
   const int nx = s.NX, ny = s.NY;
   for (int i = 1; i <= nx; ++i) {
@@ -308,21 +374,21 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
 
   auto noSpeed = [](int, int, float) {};
   if (!SetWaveFields(
-          s, s.WAVEFIELDS[0], 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
+          s, 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
           [&](int i, int j) -> float& { return s.WAVELEN(i, j); }, [&](int i, int j) -> float& { return s.NCELL(i, j); },
-          noSpeed))
+          noSpeed, report))
     return;
   if (!SetWaveFields(
-          s, s.WAVEFIELDS[1], 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
+          s, 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENX(i, j); },
           [&](int i, int j) -> float& { return s.NXFACE(i, j); },
-          [&](int i, int j, float c) { s.CXFACE(i, j) = c; }))
+          [&](int i, int j, float c) { s.CXFACE(i, j) = c; }, report))
     return;
   if (!SetWaveFields(
-          s, s.WAVEFIELDS[2], 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
+          s, 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENY(i, j); },
           [&](int i, int j) -> float& { return s.NYFACE(i, j); },
-          [&](int i, int j, float c) { s.CYFACE(i, j) = c; }))
+          [&](int i, int j, float c) { s.CYFACE(i, j) = c; }, report))
     return;
   errflag = 0;
 }

@@ -46,6 +46,8 @@ struct ReflectionTerms {
   float r = 0.0f;
   float norm = 1.0f;  // √(r² + 1 - 2r·cos 2kΔc)
   float lag = 0.0f;   // δ
+  // cos ωΔt and sin ωΔt of the period, for the fit of the inner face's flux.
+  float turnCos = 1.0f, turnSin = 0.0f;
 };
 
 // An incident wave at a face: amplitude·sin(phase - ω·t).
@@ -56,7 +58,7 @@ struct IncidentWave {
 
 // The fixed parts of an open face for one period: a generating face's travel
 // time and its own and the inner face's incident wave; an absorbing face's
-// reflection terms.
+// reflection terms (the turn of the flux fit there for either).
 struct OpenFaceTerms {
   float tau = 0.0f;
   IncidentWave inner, edge;
@@ -145,24 +147,27 @@ struct SolverState {
   // by column I; for the current period.
   std::vector<OpenFaceTerms> XOPENTERMS, YOPENTERMS;
 
-  // What the wave-field set-up solved for the cells, the x faces and the y
-  // faces (in that order) of the last component: the period, gravity, π and
-  // the levels it read, and per point the wavelength, n and C. The
-  // directions of one period share them; released with the work arrays.
+  // What the wave-field set-up solved for the period, gravity and π of the
+  // last component, by water level (its bits, in an open-addressing table
+  // where 0 marks a free slot): the wavelength and n. The cells and faces of
+  // every direction of one period and of the oblique pre-run's strip share
+  // it; released with the work arrays.
   struct WaveFieldMemo {
     float period = 0.0f, g = 0.0f, pi = 0.0f;
-    int i0 = 0, i1 = -1, j0 = 0, j1 = -1;
-    std::vector<float> level, length, ratio, speed;
+    std::vector<std::uint32_t> level;
+    std::vector<float> length, ratio;
+    std::size_t used = 0;
   };
-  std::array<WaveFieldMemo, 3> WAVEFIELDS;
-  // The bed slopes of the cells of the last component, with the spacings,
+  WaveFieldMemo WAVEFIELDS;
+  // The bed slopes of the cells of the last two grids set up (a component's
+  // and its oblique pre-run's strip), the last first, with the spacings,
   // extents and rises between face levels they were taken from.
   struct SlopeMemo {
     float dx = 0.0f, dy = 0.0f;
     int nx = 0, ny = 0;
     std::vector<float> riseX, riseY, slopeX, slopeY;
   };
-  SlopeMemo SLOPES;
+  std::array<SlopeMemo, 2> SLOPES;
 
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;

@@ -49,6 +49,8 @@ TEST_F(FluxCells, DirectionOfTheLargestFlux) {
   EXPECT_FLOAT_EQ(std::fabs(b.s.WAVEDIR(1, 7)), kPi);
   EXPECT_EQ(b.s.WAVEDIR(1, 2), 0.0f) << "a cell that is not computed is left alone";
   EXPECT_GT(b.s.QMAXY(1, 1), 0.99f);
+  for (int j = 1; j <= 7; ++j)
+    EXPECT_EQ(CellDirection(b.s, 1, j), b.s.WAVEDIR(1, j)) << "the direction read back from the flux, cell " << j;
 }
 
 // A run in the same process used to hand the last kept phase and flux of the
@@ -208,12 +210,20 @@ TEST(DirectionSearch, NearestTrialsFindWhatEveryTrialFinds) {
   }
   std::uniform_real_distribution<double> turn(0.0, 6.3), closeness(-7.0, -3.0);
   for (int k = 0; k < 100000; ++k) ellipse(1.0 - std::pow(10.0, closeness(random)), turn(random), 1.0);
+  // Without a guess, and with guesses at, beside, near and far from the
+  // answer (a guess only ever saves the estimate).
+  std::uniform_int_distribution<int> anyTrial(0, DirectionTrials::kCount - 1);
   int differing = 0;
   for (const CellFlux& f : table) {
-    const int all = LargestTrialOfAll(f, trials), near = LargestTrial(f, trials);
-    if (all != near && ++differing <= 10)
-      ADD_FAILURE() << f.pc << " " << f.ps << " " << f.qc << " " << f.qs << ": every trial " << all << ", near "
-                    << near;
+    const int all = LargestTrialOfAll(f, trials);
+    const int around = all < 0 ? 0 : all;
+    auto cyclic = [](int t) { return (t + DirectionTrials::kCount) % DirectionTrials::kCount; };
+    for (const int guess : {-1, around, cyclic(around - 1), cyclic(around + 1), cyclic(around + 2), anyTrial(random)}) {
+      const int near = LargestTrial(f, trials, guess);
+      if (all != near && ++differing <= 10)
+        ADD_FAILURE() << f.pc << " " << f.ps << " " << f.qc << " " << f.qs << ": every trial " << all << ", near "
+                      << near << " with guess " << guess;
+    }
   }
   EXPECT_EQ(differing, 0);
   // The table holds both: cells that no trial lights and cells that some trial does.

@@ -132,12 +132,14 @@ TEST(SetUp, AGridWithoutWaterIsRefusedWithTheDispersionMessage) {
 
 // The wave fields of one period are shared by its directions, and the bed
 // slopes by every component: a set-up after another gives, bit for bit, what
-// a set-up in a fresh state gives, whatever changed in between.
+// a set-up in a fresh state gives, whatever changed in between, also after a
+// set-up of another grid in the same state (as an oblique pre-run's strip).
 TEST(SetUp, ASecondSetUpGivesWhatAFreshOneGives) {
   struct Case {
     const char* name;
     float period;
     void (*change)(Basin&);
+    void (*between)(Basin&) = nullptr;  // on the state set up twice only
   };
   const Case cases[] = {
       {"nothing", 8.0f, [](Basin&) {}},
@@ -145,6 +147,14 @@ TEST(SetUp, ASecondSetUpGivesWhatAFreshOneGives) {
       {"a node deeper", 8.0f, [](Basin& b) { b.Node(3, 4) = 9.25f; }},
       {"a node now land", 8.0f, [](Basin& b) { b.Node(2, 2) = -9999.0f; }},
       {"the grid spacing", 8.0f, [](Basin& b) { b.s.CALSPACING1 = 12.0f; }},
+      {"a narrower grid in between", 8.0f, [](Basin&) {},
+       [](Basin& b) {
+         b.s.CALCOLUMNS = 3;
+         b.Node(1, 2) = 3.5f;
+         EXPECT_EQ(b.SetUp(8.0f, 40), 0);
+         b.s.CALCOLUMNS = 5;
+         b.Node(1, 2) = 10.5f;
+       }},
   };
   auto slope = [](Basin& b) {
     for (int i = 1; i <= 6; ++i)
@@ -156,6 +166,7 @@ TEST(SetUp, ASecondSetUpGivesWhatAFreshOneGives) {
     slope(again);
     slope(fresh);
     ASSERT_EQ(again.SetUp(8.0f, 40), 0);
+    if (c.between != nullptr) c.between(again);
     c.change(again);
     c.change(fresh);
     ASSERT_EQ(again.SetUp(c.period, 40), 0);
@@ -176,6 +187,32 @@ TEST(SetUp, ASecondSetUpGivesWhatAFreshOneGives) {
           ASSERT_EQ(std::bit_cast<std::uint32_t>((a.*field.array)(i, j)),
                     std::bit_cast<std::uint32_t>((f.*field.array)(i, j)))
               << &field - fields << ": " << i << "," << j;
+  }
+}
+
+// Each level is solved once per period and kept by its bits: on a grid with
+// more levels than the memo first makes room for, every point still takes
+// the solution of its own level, in the set-up that solves it and in the
+// next one that takes it from the memo.
+TEST(SetUp, EveryPointTakesTheSolutionOfItsOwnLevel) {
+  Basin b(40, 40, 10.0f, 10.0f);
+  for (int i = 1; i <= 40; ++i)
+    for (int j = 1; j <= 40; ++j) b.Node(i, j) = 2.0f + 0.0137f * static_cast<float>(i * 40 + j);
+  for (const char* pass : {"solved", "kept"}) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+    const SolverState& s = b.s;
+    auto expect = [&](float level, float length) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(length),
+                std::bit_cast<std::uint32_t>(SolveDispersion(-level, 8.0f, s.G, s.PI).wavelength))
+          << level;
+    };
+    for (int i = 1; i <= 40; ++i)
+      for (int j = 1; j <= 40; ++j) {
+        expect(s.ZCELL(i, j), s.WAVELEN(i, j));
+        expect(s.XFACEZ(i, j), s.WAVELENX(i, j));
+        expect(s.YFACEZ(i, j), s.WAVELENY(i, j));
+      }
   }
 }
 
