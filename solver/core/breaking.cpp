@@ -331,7 +331,7 @@ int LargestTrial(const CellFlux& f, const DirectionTrials& trials, int guess) {
   return FirstAtTop(index, square, 3, std::max(std::max(square[0], square[1]), square[2]));
 }
 
-void WAVEDIRECTION(SolverState& s) {
+bool WAVEDIRECTION(SolverState& s) {
   const DirectionTrials trials(s.PI);
   const float *angle = trials.angle, *c = trials.cosine, *sn = trials.sine;
   // The phase of largest flux with the flux components there, and the sine
@@ -394,14 +394,17 @@ void WAVEDIRECTION(SolverState& s) {
     lastInRow[i] = last;
   });
   Kept carried{s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY, std::sin(s.KEPTANGLE), std::cos(s.KEPTANGLE)};
+  bool given = true, used = false;
   for (int i = 1; i <= nx; ++i) {
     const Settle settle(s, i, directions);
+    used = used || (given && !waiting[i].empty());
     for (const int j : waiting[i]) settle(j, carried);
-    if (lastInRow[i]) carried = *lastInRow[i];
+    if (lastInRow[i]) carried = *lastInRow[i], given = false;
   }
   s.KEPTANGLE = carried.angle;
   s.KEPTFLUXX = carried.u;
   s.KEPTFLUXY = carried.v;
+  return used || given;
 }
 
 void FINDBREAKPOINTS(SolverState& s) {

@@ -43,8 +43,9 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
 // direction. A cell without flux takes the phase and flux kept last (see
 // SolverState). Between the periods of a run (IREPEAT from 1 to NREPEAT - 1)
 // WAVEDIR is left as it is: the solver reads a direction by CellDirection,
-// and the last period's directions are written for the results.
-void WAVEDIRECTION(SolverState& s);
+// and the last period's directions are written for the results. True when
+// the kept values it started from decided a cell or are still kept.
+bool WAVEDIRECTION(SolverState& s);
 
 // The direction of the flux vector (u, v), 0 without flux: atan2(v, u), ±π/2
 // along the second axis.

@@ -1,6 +1,10 @@
 #include "solver/core/oblique.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <system_error>
+#include <utility>
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
@@ -35,11 +39,13 @@ void SpreadDissipation(SolverState& s, int sourceRow) {
 }
 
 // Lays the strip over the cells: spacing, positions and the reference row's
-// depth profile in every row. False when the arrays cannot hold the strip.
-bool BuildStrip(SolverState& s, int referenceRow, float referenceLength) {
+// depth profile in every row. False when the arrays cannot hold the strip
+// (with its message when `report`).
+bool BuildStrip(SolverState& s, int referenceRow, float referenceLength, bool report) {
   if (s.ZCELL.Upper(1) < kStripRows + 1) {
-    ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error", MsgButtons::Ok,
-                MsgIcon::Error);
+    if (report)
+      ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error",
+                  MsgButtons::Ok, MsgIcon::Error);
     return false;
   }
   const float dy = referenceLength / std::fabs(std::sin(s.DIRCOMP)) / static_cast<float>(kStripPeriodRows);
@@ -56,22 +62,30 @@ bool BuildStrip(SolverState& s, int referenceRow, float referenceLength) {
   return true;
 }
 
-}  // namespace
-
-void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
+// The pre-run as PRERUNCOMPONENT describes it. Without `report` a failure
+// shows no message; `readsKept` tells whether what it leaves depends on the
+// kept values of the direction search it started from. Gives up (errflag 1)
+// once `abandon` is set.
+void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bool report, bool& readsKept,
+            const std::atomic<bool>* abandon) {
+  readsKept = false;
   const float deepest = LoadComponentGrid(s, zoffset);
 
   const bool fromLowSide = s.DIRCOMP > 0.0f;
   const int referenceRow = fromLowSide ? 1 : s.NY;
   const float h = -s.ZCELL(1, referenceRow);
   s.DISPDEPTH = h > 0.0f ? h : deepest;
-  SOLVEDISPERSION(s, errflag);
-  if (errflag != 0) return;
-  if (!BuildStrip(s, referenceRow, s.DISPLENGTH)) {
+  if (!report && !SolveDispersion(s.DISPDEPTH, s.TCOMP, s.G, s.PI).solved) {
     errflag = 1;
     return;
   }
-  SetUpMasksAndWaveFields(s, errflag);
+  SOLVEDISPERSION(s, errflag);
+  if (errflag != 0) return;
+  if (!BuildStrip(s, referenceRow, s.DISPLENGTH, report)) {
+    errflag = 1;
+    return;
+  }
+  SetUpMasksAndWaveFields(s, errflag, report);
   if (errflag != 0) return;
 
   ListWalls(s, Walls::HighXOnly);
@@ -82,6 +96,10 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     PrepareWallTerms(s);
     PrepareOpenXFaceTerms(s);
     for (int k = 1; k <= s.NSTEPS; ++k) {
+      if (abandon != nullptr && abandon->load(std::memory_order_relaxed)) {
+        errflag = 1;
+        return;
+      }
       AdvanceOneStep(s, r, k, [](SolverState& strip) {
         ApplyBoundaryLines(strip, false);
         ApplyPeriodicLateralFaces(strip);
@@ -90,11 +108,14 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     FormAmplitudes(s);
     for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 2.0f * s.AMP(i, 1);
     if (!AmplitudesFinite(s)) {
-      ReportDivergence();
+      if (report) ReportDivergence();
       errflag = 1;
       return;
     }
-    WAVEDIRECTION(s);
+    // Only the first search can take the kept values it was given; the later
+    // ones start from what the first one kept.
+    const bool taken = WAVEDIRECTION(s);
+    if (r == 1) readsKept = taken;
     FINDBREAKPOINTS(s);
     BREAKINGDISSIPATION(s);
     SpreadDissipation(s, fromLowSide ? kStripRows : 1);
@@ -102,5 +123,146 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
   s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
   errflag = 0;
 }
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+std::atomic<std::int64_t> aheadTaken{0}, aheadRemade{0};
+
+// Copies the elements of an array into one of the same extents.
+template <typename T>
+void CopyArray(const WorkArray<T>& from, WorkArray<T>& to) {
+  std::copy(from.Data(), from.Data() + from.Count(), to.Data());
+}
+
+using S = SolverState;
+
+// Copies the named members of one state into another.
+template <typename... Member>
+void CopyFields(const SolverState& from, SolverState& to, Member... members) {
+  ((to.*members = from.*members), ...);
+}
+
+// The cell of the .cal grid (with its offsets) whose level is lowest, as the
+// loading of the grid finds it for the largest depth; (0, 0) when no level
+// is below 0.
+std::pair<int, int> DeepestCell(const SolverState& s) {
+  std::pair<int, int> cell{0, 0};
+  float lowest = 0.0f;
+  for (int i = 1; i <= s.CALROWS; ++i)
+    for (int j = 1; j <= s.CALCOLUMNS; ++j) {
+      const float z = -(s.CALGRID(i, j) + s.ZOFFSET(i, j));
+      if (z < lowest) lowest = z, cell = {i, j};
+    }
+  return cell;
+}
+
+// The .cal grid of a pre-run's own state: of the grid it reads only the
+// reference row and the largest depth, so two rows hold it, the reference row
+// where the pre-run looks for it (first for a wave from the low side, last
+// otherwise) and in the other one the deepest cell alone.
+void LayStripGrid(const SolverState& s, SolverState& strip, bool fromLowSide, std::pair<int, int> deepest) {
+  const int reference = fromLowSide ? 1 : s.CALCOLUMNS, own = fromLowSide ? 1 : 2;
+  strip.CALROWS = s.CALROWS;
+  strip.CALCOLUMNS = 2;
+  strip.CALGRID.Fill(0.0f);
+  strip.ZOFFSET.Fill(0.0f);
+  for (int i = 1; i <= s.CALROWS; ++i) {
+    strip.CALGRID(i, own) = s.CALGRID(i, reference);
+    strip.ZOFFSET(i, own) = s.ZOFFSET(i, reference);
+  }
+  const auto [i, j] = deepest;
+  if (i == 0) return;
+  strip.CALGRID(i, 3 - own) = s.CALGRID(i, j);
+  strip.ZOFFSET(i, 3 - own) = s.ZOFFSET(i, j);
+}
+
+}  // namespace
+
+void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
+  bool readsKept = false;
+  PreRun(s, zoffset, errflag, true, readsKept, nullptr);
+}
+
+PreRunAhead::~PreRunAhead() {
+  abandon_ = true;
+  Join();
+}
+
+void PreRunAhead::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void PreRunAhead::Start(const SolverState& s, float period, float height, float direction) {
+  abandon_ = true;
+  Join();
+  started_ = false;
+  // A grid whose arrays cannot hold the strip is left to the pre-run in
+  // place, which says so.
+  if (direction == 0.0f || s.THREADS <= 1 || s.ZCELL.Upper(1) < kStripRows + 1) return;
+  if (!reserved_) {
+    // The strip's rows and the rim after them are all the pre-run uses.
+    strip_.NXA = s.NXA;
+    strip_.NYA = kStripRows + 1;
+    float estimate = 0.0f;
+    reserved_ = ReserveWorkArrays(strip_, 0, estimate);
+    if (!reserved_) return;
+    deepest_ = DeepestCell(s);
+  }
+  if (strip_.NXA != s.NXA) return;
+  // Everything the pre-run reads: the grid, the run's conditions, the kept
+  // values; the per-component arrays are cleared on the pre-run's thread.
+  LayStripGrid(s, strip_, direction > 0.0f, deepest_);
+  CopyArray(s.EDGEH, strip_.EDGEH);
+  CopyFields(s, strip_, &S::CALSPACING1, &S::CALSPACING2, &S::G, &S::PI, &S::NREPEAT,
+             &S::NSTEPS, &S::FULLREFLECT, &S::OPENREFLECT);
+  strip_.THREADS = 1;
+  strip_.TCOMP = period_ = period;
+  strip_.HCOMP = height_ = height;
+  strip_.DIRCOMP = direction_ = direction;
+  strip_.KEPTANGLE = keptAngle_ = s.KEPTANGLE;
+  strip_.KEPTFLUXX = keptFluxX_ = s.KEPTFLUXX;
+  strip_.KEPTFLUXY = keptFluxY_ = s.KEPTFLUXY;
+  done_ = readsKept_ = false;
+  abandon_ = false;
+  try {
+    thread_ = std::thread([this] {
+      try {
+        CLEARWORKARRAYS(strip_);
+        std::int32_t errflag = 1;
+        PreRun(strip_, strip_.ZOFFSET, errflag, false, readsKept_, &abandon_);
+        done_ = errflag == 0;
+      } catch (...) {
+        done_ = false;
+      }
+    });
+  } catch (const std::system_error&) {  // no thread to be had: made in place
+    return;
+  }
+  started_ = true;
+}
+
+bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
+  Join();
+  const bool made = started_;
+  started_ = false;
+  const bool holds = made && done_ && SameBits(period_, s.TCOMP) && SameBits(height_, s.HCOMP) &&
+                     SameBits(direction_, s.DIRCOMP) &&
+                     (!readsKept_ || (SameBits(keptAngle_, s.KEPTANGLE) && SameBits(keptFluxX_, s.KEPTFLUXX) &&
+                                      SameBits(keptFluxY_, s.KEPTFLUXY)));
+  if (!holds) {
+    if (made) ++aheadRemade;
+    PRERUNCOMPONENT(s, s.ZOFFSET, errflag);
+    return true;
+  }
+  ++aheadTaken;
+  // What the pre-run leaves outside the arrays the driver clears.
+  CopyArray(strip_.EDGEH, s.EDGEH);
+  CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::WAVELEN0, &S::DT, &S::DISPDEPTH, &S::DISPKH,
+             &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX, &S::KEPTFLUXY);
+  errflag = 0;
+  return false;
+}
+
+PreRunAheadCount PreRunsAhead() { return {aheadTaken.load(), aheadRemade.load()}; }
 
 }  // namespace brel::solver

@@ -3,6 +3,7 @@
 // components; every component is stepped to its steady state and its energy
 // (2a)^2, weighted by its direction weight, added into ESUM. The table then
 // shows per cell the height sqrt(ESUM / NPER) and its ratio to the incident H.
+// While a component steps, the pre-run of the next one is made ahead.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -46,6 +47,14 @@ void SuperposeComponent(SolverState& s, float weight) {
     }
 }
 
+// The first direction of a period component's split (0 for none).
+float FirstDirection(const SolverParamBlock& b, float period, float theta0, float lower, float upper) {
+  ComponentTable directions{}, weights{};
+  std::int32_t count = 0;
+  SPLITDIRECTIONS(b.smax, period, b.period, theta0, lower, upper, b.directionDivisions, directions, weights, count);
+  return count > 0 ? directions[1] : 0.0f;
+}
+
 }  // namespace
 
 int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
@@ -71,6 +80,7 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
   s.ESUM.Fill(0.0f);
   s.HCOMB.Fill(0.0f);
 
+  PreRunAhead ahead;
   for (std::int32_t it = 1; it <= s.NPER; ++it) {
     if (StepDivision(s, kOuterCount, kOuterBar, it, s.NPER, s.OUTERPCT)) return run.Stop();
     s.TCOMP = s.PERIODS[it];
@@ -80,7 +90,12 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
     for (std::int32_t id = 1; id <= s.NDIR; ++id) {
       if (StepDivision(s, kInnerCount, kInnerBar, id, s.NDIR, s.INNERPCT)) return run.Stop();
       s.DIRCOMP = s.DIRECTIONS[id];
-      if (!PrepareComponent(s)) return run.Stop();
+      if (!PrepareComponent(s, ahead)) return run.Stop();
+      if (id < s.NDIR)
+        ahead.Start(s, s.TCOMP, s.HCOMP, s.DIRECTIONS[id + 1]);
+      else if (it < s.NPER)
+        ahead.Start(s, s.PERIODS[it + 1], s.HEIGHTS[it + 1],
+                    FirstDirection(b, s.PERIODS[it + 1], theta0, lower, upper));
       RUNCOMPONENT(s, s.HCOMP, s.DIRWEIGHTS[id], it, s.PERWEIGHTS[it], id);
       if (s.STOPFLAG == 1) return run.Stop();
       s.CANCELCODE = 0;

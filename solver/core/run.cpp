@@ -165,12 +165,12 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
   return ProgressStopped(s, barId, percent);
 }
 
-bool PrepareComponent(SolverState& s) {
+bool PrepareComponent(SolverState& s, PreRunAhead& ahead) {
   CLEARWORKARRAYS(s);
   if (s.DIRCOMP != 0.0f) {
-    PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
+    const bool madeHere = ahead.Take(s, s.ERRFLAG);
     if (s.ERRFLAG != 0) return false;
-    CLEARWORKARRAYS(s);
+    if (madeHere) CLEARWORKARRAYS(s);
   }
   SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
   return s.ERRFLAG == 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/core/oblique.h"
 #include "solver/core/run_files.h"
 #include "solver/core/state.h"
 #include "solver/param_block.h"
@@ -83,9 +84,10 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
 
 // Clears the work arrays and sets up the current component (period TCOMP,
 // height HCOMP, direction DIRCOMP) on the driver grid ZOFFSET, an oblique one
-// after its pre-run and a second clearing. False when a set-up step failed
-// (ERRFLAG non-zero, its message shown).
-bool PrepareComponent(SolverState& s);
+// after its pre-run: taken from `ahead` where it was made there, else made
+// in place and cleared away again. False when a set-up step failed (ERRFLAG
+// non-zero, its message shown).
+bool PrepareComponent(SolverState& s, PreRunAhead& ahead);
 
 // Runs an entry so that no exception leaves the library: an unexpected
 // failure is reported and gives result 1.

@@ -139,7 +139,7 @@ bool Enter(WaveFieldMemo& memo, std::uint32_t bits, std::vector<std::uint32_t>& 
 // many points, grids and directions of the period share it.
 template <class Level, class Length, class Ratio, class Speed>
 bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Length length, Ratio ratio,
-                   Speed speed) {
+                   Speed speed, bool report) {
   auto water = [&](int i, int j) { return -z(i, j) > 0.0f; };
   auto set = [&](int i, int j, float wavelength, float n) {
     length(i, j) = wavelength;
@@ -184,7 +184,7 @@ bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Leng
       }
     });
     if (std::find(solved.begin(), solved.end(), 0) == solved.end()) return true;
-    ShowDispersionFailure();
+    if (report) ShowDispersionFailure();
     return false;
   }
   std::vector<unsigned char> solved(fresh.size(), 1);
@@ -200,7 +200,7 @@ bool SetWaveFields(SolverState& s, int i0, int i1, int j0, int j1, Level z, Leng
   }
   if (std::find(solved.begin(), solved.end(), 0) != solved.end()) {
     memo = {};
-    ShowDispersionFailure();
+    if (report) ShowDispersionFailure();
     return false;
   }
   ForRows(s, i0, i1, [&](int i) {
@@ -330,7 +330,7 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
   return -lowest;
 }
 
-void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report) {
   errflag = 1;
   const int nx = s.NX, ny = s.NY;
   for (int i = 1; i <= nx; ++i) {
@@ -376,19 +376,19 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag) {
   if (!SetWaveFields(
           s, 0, nx + 1, 0, ny + 1, [&](int i, int j) { return s.ZCELL(i, j); },
           [&](int i, int j) -> float& { return s.WAVELEN(i, j); }, [&](int i, int j) -> float& { return s.NCELL(i, j); },
-          noSpeed))
+          noSpeed, report))
     return;
   if (!SetWaveFields(
           s, 1, nx + 1, 1, ny, [&](int i, int j) { return s.XFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENX(i, j); },
           [&](int i, int j) -> float& { return s.NXFACE(i, j); },
-          [&](int i, int j, float c) { s.CXFACE(i, j) = c; }))
+          [&](int i, int j, float c) { s.CXFACE(i, j) = c; }, report))
     return;
   if (!SetWaveFields(
           s, 1, nx, 1, ny + 1, [&](int i, int j) { return s.YFACEZ(i, j); },
           [&](int i, int j) -> float& { return s.WAVELENY(i, j); },
           [&](int i, int j) -> float& { return s.NYFACE(i, j); },
-          [&](int i, int j, float c) { s.CYFACE(i, j) = c; }))
+          [&](int i, int j, float c) { s.CYFACE(i, j) = c; }, report))
     return;
   errflag = 0;
 }

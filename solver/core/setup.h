@@ -46,8 +46,9 @@ void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& er
 // The part of the set-up that the main grid and the oblique pre-run's strip
 // share, once NX, NY, DX, DY and the cell levels are in place: masks and face
 // flags, open-boundary codes, the rim, face positions and levels, bed slopes,
-// wavelengths, n and C. errflag as for SETCOEFFICIENTS.
-void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag);
+// wavelengths, n and C. errflag as for SETCOEFFICIENTS; without `report` a
+// failure shows no message.
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report = true);
 
 // The start of a component's set-up that the main grid and the oblique
 // pre-run share: the .cal grid loaded (NX, NY, DX, DY), the deep-water

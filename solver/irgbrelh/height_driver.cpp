@@ -83,6 +83,7 @@ int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
   if (s.ERRFLAG != 0) return run.Stop();
   if (!run.WriteSummary(HeightClassSummary(s, b, dt))) return run.Stop();
 
+  PreRunAhead ahead;
   for (std::int32_t k = 1; k <= s.NDIR; ++k) {
     s.ESUM.Fill(0.0f);
     s.HCOMB.Fill(0.0f);
@@ -92,7 +93,12 @@ int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
       if (StepDivision(s, kInnerCount, kInnerBar, j, classes, s.INNERPCT)) return run.Stop();
       s.TCOMP = s.PERIODS[j];
       s.HCOMP = s.HEIGHTS[j];
-      if (!PrepareComponent(s)) return run.Stop();
+      if (!PrepareComponent(s, ahead)) return run.Stop();
+      // While this component steps, the pre-run of the next one is made ahead.
+      if (j < classes)
+        ahead.Start(s, s.PERIODS[j + 1], s.HEIGHTS[j + 1], s.DIRCOMP);
+      else if (k < s.NDIR)
+        ahead.Start(s, s.PERIODS[1], s.HEIGHTS[1], s.DIRECTIONS[k + 1]);
       const float unused = 0.0f;
       RUNCOMPONENTH(s, s.HCOMP, s.DIRWEIGHTS[k], j, unused, k);
       if (s.STOPFLAG == 1) return run.Stop();

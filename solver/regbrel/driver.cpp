@@ -11,7 +11,6 @@
 #include "solver/core/progress.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
-#include "solver/core/setup.h"
 #include "solver/regbrel/regular_wave.h"
 
 namespace brel::solver {
@@ -65,18 +64,14 @@ int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
 
   // Every pass computes the same wave afresh; no pass at all would leave
   // nothing to write, so a case count below 1 runs one.
+  // While a pass steps, the next one's pre-run is made ahead.
   const int passes = std::max(b.caseCount, 1);
+  PreRunAhead ahead;
   for (int pass = 1; pass <= passes; ++pass) {
     s.TCOMP = s.CALPERIOD;
     s.HCOMP = s.CALHEIGHT;
-    CLEARWORKARRAYS(s);
-    if (s.DIRCOMP != 0.0f) {
-      PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
-      if (s.ERRFLAG != 0) return run.Stop();
-      CLEARWORKARRAYS(s);
-    }
-    SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
-    if (s.ERRFLAG != 0) return run.Stop();
+    if (!PrepareComponent(s, ahead)) return run.Stop();
+    if (pass < passes) ahead.Start(s, s.TCOMP, s.HCOMP, s.DIRCOMP);
     RUNCOMPONENTREG(s);
     if (s.STOPFLAG == 1) return run.Stop();
     s.CANCELCODE = 0;

@@ -1,0 +1,47 @@
+// The harbour of the oblique-run tests: a .cal whose strips show both ways a
+// pre-run made ahead can go, and a digest of a result table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/numbers.h"
+
+namespace brel::solver::testing {
+
+inline std::uint64_t Fnv1a(const std::string& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
+// A harbour of 30 x 24 nodes on a 5 m grid: 8 m offshore shoaling to a beach
+// with land behind it, a partially reflecting breakwater and a fully
+// reflecting pier. The offshore node of the first column is a rock, so the
+// strip of a wave from the low side has no open face to come in by: that
+// side gets no inflow, and its pre-run takes over the direction search's
+// kept values as the component before it left them. Waves from the high
+// side have a strip of open sea that never looks at them. The .cal value of
+// node (i, j):
+inline double HarbourNode(int i, int j) {
+  double v = 8.0 - 7.6 * (i - 1) / 27.0;
+  if (i >= 29) v = -9999.0;                                  // land behind the beach
+  if (i == 1 && j == 1) v = -9999.0;                         // the rock at the corner
+  if ((i == 12 || i == 13) && j >= 6 && j <= 12) v = -60.0;  // breakwater, R 0.6
+  if (i >= 18 && i <= 19 && j >= 16 && j <= 20) v = -99.0;   // pier, full reflection
+  return v;
+}
+inline constexpr int kHarbourRows = 30, kHarbourColumns = 24;
+inline constexpr double kHarbourSpacing = 5.0;
+
+// The harbour's .cal as the main program writes it.
+inline std::string HarbourCal() {
+  std::string text = Format("%5d%5d\r\n", kHarbourRows, kHarbourColumns) +
+                     Format("%10.3lf%10.3lf\r\n", kHarbourSpacing, kHarbourSpacing) +
+                     Format("%10.3lf%10.3lf\r\n", 8.0, 1.5) + "\r\n";
+  for (int i = 1; i <= kHarbourRows; ++i)
+    for (int j = 1; j <= kHarbourColumns; ++j) text += Format("%10.3f\r\n", HarbourNode(i, j));
+  return text;
+}
+
+}  // namespace brel::solver::testing

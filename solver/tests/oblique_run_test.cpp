@@ -1,0 +1,201 @@
+// Oblique components one after another, as the period-and-direction run takes
+// them: each one's strip pre-run may run ahead while the component before it
+// steps, and must leave exactly the bytes of the serial order. The digests of
+// the result table were taken from the serial code before any pre-run ran
+// ahead.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/numbers.h"
+#include "solver/core/oblique.h"
+#include "solver/core/run.h"
+#include "solver/tests/oblique_harbour.h"
+#include "solver/tests/physics_basin.h"
+#include "solver/tests/scratch_run.h"
+#include "solver/tests/test_support.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Fnv1a;
+using testing::HarbourCal;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+struct ObliqueRun : testing::ScratchRun {
+  void SetUp() override {
+    ScratchRun::SetUp();
+    WriteBytes(data / "harbour1.cal", HarbourCal());
+    testing::SetSmallRunConditions(block, 30, 24);
+    block.repetitions = 4;
+    block.stepsPerPeriod = 40;
+    block.period = 8.0f;
+  }
+  void TearDown() override { unsetenv("BREL_SOLVER_THREADS"); }
+
+  // The run's result table on `threads` solver threads.
+  std::string Table(const char* threads) {
+    setenv("BREL_SOLVER_THREADS", threads, 1);
+    EXPECT_EQ(RunPeriodDirectionComputation(state, block), 0);
+    EXPECT_TRUE(Messages().empty());
+    return ReadBytes(data / "harbour1.kka");
+  }
+};
+
+TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
+  struct Case {
+    const char* name;
+    float principal, right, left;
+    std::uint64_t digest;
+    std::int64_t taken, remade;
+  } const cases[] = {
+      // -30, 0 and +30 degrees in each of the three periods: the first
+      // component has nothing before it, the 0 degree ones no pre-run; the
+      // high side's pre-runs are taken, the low side's are made again.
+      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x81e6381b92450bf8ull, 2, 3},
+      // Two directions a period, every one from the high side.
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0xa7a45149d7c9113full, 5, 0},
+  };
+  for (const Case& c : cases) {
+    block.principalDirection = c.principal;
+    block.spreadRight = c.right;
+    block.spreadLeft = c.left;
+    for (const char* threads : {"1", "3", "8"}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << threads << " threads");
+      const PreRunAheadCount before = PreRunsAhead();
+      EXPECT_EQ(Fnv1a(Table(threads)), c.digest);
+      const PreRunAheadCount after = PreRunsAhead();
+      // Made ahead only on several threads; taken where it holds, made
+      // again where the kept values it read have changed.
+      const bool serial = std::string(threads) == "1";
+      EXPECT_EQ(after.taken - before.taken, serial ? 0 : c.taken);
+      EXPECT_EQ(after.remade - before.remade, serial ? 0 : c.remade);
+    }
+  }
+}
+
+// The pre-run made ahead against the one made in place once the component
+// before it has stepped (and, as a rule, changed the kept values): what the
+// set-up goes on with must be the same, bit for bit.
+TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
+  struct Case {
+    const char* name;
+    float direction;
+    bool keptChange, taken;
+  } const cases[] = {
+      {"from the high side, its search never takes the kept values", -0.5f, true, true},
+      {"from the low side, its still strip hands them on", 0.5f, true, false},
+      {"from the low side, the kept values as they were", 0.5f, false, true},
+  };
+  auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float spacing = static_cast<float>(testing::kHarbourSpacing);
+    testing::Basin ahead(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing),
+        inPlace(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing);
+    for (testing::Basin* b : {&ahead, &inPlace}) {
+      for (int i = 1; i <= testing::kHarbourRows; ++i)
+        for (int j = 1; j <= testing::kHarbourColumns; ++j) b->Node(i, j) = static_cast<float>(testing::HarbourNode(i, j));
+      SolverState& s = b->s;
+      s.THREADS = 4;
+      s.TCOMP = 8.0f;
+      s.HCOMP = 1.5f;
+      s.DIRCOMP = c.direction;
+      s.NSTEPS = 40;
+      s.NREPEAT = 4;
+      s.KEPTANGLE = 0.7f, s.KEPTFLUXX = 0.2f, s.KEPTFLUXY = -0.1f;
+    }
+    PreRunAhead pre;
+    pre.Start(ahead.s, 8.0f, 1.5f, c.direction);
+    for (testing::Basin* b : {&ahead, &inPlace}) {
+      if (c.keptChange) b->s.KEPTANGLE = 1.9f, b->s.KEPTFLUXX = -0.3f, b->s.KEPTFLUXY = 0.4f;
+      CLEARWORKARRAYS(b->s);
+    }
+    const PreRunAheadCount before = PreRunsAhead();
+    std::int32_t aheadFlag = 1, inPlaceFlag = 1;
+    EXPECT_EQ(pre.Take(ahead.s, aheadFlag), !c.taken);
+    PRERUNCOMPONENT(inPlace.s, inPlace.s.ZOFFSET, inPlaceFlag);
+    EXPECT_EQ(PreRunsAhead().taken - before.taken, c.taken ? 1 : 0);
+    EXPECT_EQ(PreRunsAhead().remade - before.remade, c.taken ? 0 : 1);
+    ASSERT_EQ(aheadFlag, 0);
+    ASSERT_EQ(inPlaceFlag, 0);
+    const SolverState &a = ahead.s, &p = inPlace.s;
+    for (int i = 0; i <= a.NX + 1; ++i) EXPECT_EQ(bits(a.EDGEH(i)), bits(p.EDGEH(i))) << i;
+    EXPECT_EQ(bits(a.KEPTANGLE), bits(p.KEPTANGLE));
+    EXPECT_EQ(bits(a.KEPTFLUXX), bits(p.KEPTFLUXX));
+    EXPECT_EQ(bits(a.KEPTFLUXY), bits(p.KEPTFLUXY));
+    EXPECT_EQ(a.IREPEAT, p.IREPEAT);
+    EXPECT_EQ(bits(a.TIME), bits(p.TIME));
+    // The low side's corner is dry: its strip takes the depth of the grid's
+    // deepest cell.
+    EXPECT_EQ(bits(a.DISPDEPTH), bits(p.DISPDEPTH));
+    EXPECT_EQ(bits(a.DY), bits(p.DY));
+    // The high side's strip carries a wave in, the low side's does not.
+    EXPECT_EQ(p.EDGEH(5) > 0.5f, c.direction < 0.0f);
+  }
+}
+
+// A pre-run made ahead that fails is made again in place, where its message
+// shows at the point of the serial order. On a 20 m grid with 8 steps a
+// period the grid is stable, and so is the strip of the 30 degree component,
+// 2/15 of a wavelength apart along y; the strip of the 60 degree component,
+// at 1/13 of a wavelength, is not: it diverges, after the 0 and 30 degree
+// components of the first period have run.
+TEST_F(ObliqueRun, FailedPreRunShowsItsMessageInItsOwnPlace) {
+  WriteBytes(data / "harbour1.cal", [] {
+    std::string text = Format("%5d%5d\r\n", 30, 24) + Format("%10.3lf%10.3lf\r\n", 20.0, 20.0) +
+                       Format("%10.3lf%10.3lf\r\n", 8.0, 1.5) + "\r\n";
+    for (int k = 0; k < 30 * 24; ++k) text += Format("%10.3f\r\n", 8.0);
+    return text;
+  }());
+  block.stepsPerPeriod = 8;
+  block.principalDirection = 30.0f;
+  for (const char* threads : {"1", "8"}) {
+    SCOPED_TRACE(threads);
+    setenv("BREL_SOLVER_THREADS", threads, 1);
+    const std::size_t shown = Messages().size();
+    const PreRunAheadCount before = PreRunsAhead();
+    EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(shown), messages.end()),
+              std::vector<std::string>{"計算が発散しました. 時間間隔Δtを小さくして計算し直してください."});
+    EXPECT_EQ(state.TCOMP, state.PERIODS[1]);
+    const bool serial = std::string(threads) == "1";
+    EXPECT_EQ(PreRunsAhead().taken - before.taken, serial ? 0 : 1);
+    EXPECT_EQ(PreRunsAhead().remade - before.remade, serial ? 0 : 1);
+    EXPECT_FALSE(Exists("harbour1.kka"));
+  }
+}
+
+// The threads of the process, this one included.
+std::size_t ThreadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// A run stopped while the next pre-run is being made ahead leaves no thread
+// behind.
+TEST_F(ObliqueRun, StopWhileMakingAheadLeavesNoThread) {
+  block.principalDirection = -25.0f;  // the second component is oblique too
+  block.spreadRight = 20.0f;
+  block.spreadLeft = 10.0f;
+  setenv("BREL_SOLVER_THREADS", "4", 1);
+  const std::size_t threads = ThreadCount();
+  // The bars of the first component's division, its first period and first
+  // step have been polled; the second step's poll cancels.
+  ui.CancelAfterPolls(4);
+  ui.Answer(MsgAnswer::Yes);
+  EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"処理を中断しますか？"});
+  EXPECT_EQ(ThreadCount(), threads);
+}
+
+}  // namespace
+}  // namespace brel::solver
