@@ -1,5 +1,5 @@
 // The solver's hot paths on a sloping bed with a breakwater: one time step at
-// three grid sizes on 1 and 8 threads, the wave direction, the wall and
+// four grid sizes on 1 and 8 threads, the wave direction, the wall and
 // open-face handlers, a whole component, and the breaking search. Cell-steps
 // per second are reported as items; the time step's bytes are an estimate of
 // the array traffic per cell-step (kStepBytes), to set against BM_Triad, the
@@ -20,16 +20,16 @@ namespace brel::solver {
 namespace {
 
 constexpr float kStep = 5.0f;
-// Bytes a cell-step moves to and from memory, 4 an element, counting an
-// array a row pass touches once (what an earlier sweep of the same row read
-// or wrote is still in the cache). The first pass reads the new level (3
-// arrays), the momentum sweeps' masks, speeds and damping (6), and writes
-// the old level (3) and the new fluxes (2); the second reads the cell mask,
-// n of cells and faces (3), the old level, the new fluxes (2) and level, and
-// the 6 Fourier sums, and writes the level and the sums (7). As BM_Triad, it
-// leaves out the reads a cache makes before writing a line it did not hold
-// (3 more arrays, the old level: 152 bytes with them).
-constexpr std::int64_t kStepBytes = 4 * ((9 + 5) + (8 + 6 + 7));
+// Bytes a cell-step moves to and from memory, counting an array a row pass
+// touches once (what an earlier sweep of the same row read or wrote is still
+// in the cache), 4 an element. The first pass reads the old level and fluxes
+// (3 arrays), the momentum sweeps' speeds and damping (4), and writes the new
+// fluxes (2); the second reads n of cells and faces (3), the old level, the
+// new fluxes (2) and the 6 Fourier sums, and writes the new level and the
+// sums (7). No flag is read per point (the kept points come as runs, a few
+// bytes a row). As BM_Triad, it leaves out the reads a cache makes before
+// writing a line it did not hold (the 3 new arrays: 124 bytes with them).
+constexpr std::int64_t kStepBytes = 4 * ((3 + 4 + 2) + (3 + 3 + 6 + 7));
 
 // n by n cells at 5 m: 15 m of water offshore shoaling to 1 m at the far
 // side, a fully reflecting breakwater across a third of the width at mid-grid.
@@ -106,7 +106,7 @@ void BM_TimeStep(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * cells * kStepBytes);
 }
 BENCHMARK(BM_TimeStep)
-    ->ArgsProduct({{200, 500, 1000}, {1, 8}})
+    ->ArgsProduct({{200, 500, 1000, 2000}, {1, 8}})
     ->ArgNames({"n", "threads"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();

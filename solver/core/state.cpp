@@ -25,7 +25,7 @@ enum class Shape {
 };
 
 struct ArrayEntry {
-  std::variant<FloatArray SolverState::*, IntArray SolverState::*> array;
+  std::variant<FloatArray SolverState::*, IntArray SolverState::*, MaskArray SolverState::*> array;
   Shape shape;
   bool clearedPerComponent;
 };
@@ -125,8 +125,9 @@ bool ReserveShape(WorkArray<T>& a, Shape shape, int nxa, int nya, int n) {
   return false;
 }
 
-// Bytes the estimate counts for one array; it keeps two historical miscounts
-// (2-byte height-class counters, one row element short).
+// Bytes the estimate counts for one array: 4 an element whatever the type
+// (the masks too, which are a byte), keeping two historical miscounts (2-byte
+// height-class counters, one row element short).
 float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
   const float x = static_cast<float>(nxa), y = static_cast<float>(nya), c = static_cast<float>(n);
   switch (shape) {

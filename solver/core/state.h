@@ -129,6 +129,19 @@ struct SolverState {
   // WALLROWSTART[I + 1]); XWALLS[XWALLSTART[J] .. XWALLSTART[J + 1]) index the
   // cells of column J with an x wall, rows in order.
   std::vector<std::int32_t> WALLROWSTART, XWALLS, XWALLSTART;
+  // The runs of points along a row that the time step keeps: row I's runs are
+  // runs[rowStart[I] .. rowStart[I + 1]), each from second index `first`,
+  // `count` long. Listed with the walls: the x faces I = 2..NX, J = 1..NY
+  // that are flagged, the y faces I = 1..NX, J = 2..NY that are flagged, and
+  // the dry cells I = 1..NX, J = 1..NY.
+  struct KeptRuns {
+    struct Run {
+      std::int32_t first, count;
+    };
+    std::vector<std::int32_t> rowStart;
+    std::vector<Run> runs;
+  };
+  KeptRuns XKEPT, YKEPT, DRYKEPT;
   // Terms of the open x faces of the low and the high side, by row J
   // (0 .. NY + 1 for side 0, then the same for side 1), and of the open y faces
   // by column I; for the current period.
@@ -174,7 +187,7 @@ struct SolverState {
   FloatArray CALGRID, XCELL, YCELL, ZCELL;
   FloatArray WAVELEN, SLOPEX, SLOPEY, NCELL, CCELL;
   FloatArray ETAOLD, ETANEW, AMP, PHASE, ETASIN, ETACOS;
-  IntArray CELLMASK;
+  MaskArray CELLMASK;  // 1: the cell takes no part (dry, a wall, the rim)
   FloatArray WAVEDIR, QMAXX, QMAXY;
   FloatArray ZOFFSET, ESUM, HCOMB;
   IntArray HCOUNT;
@@ -182,13 +195,15 @@ struct SolverState {
   // ---- x faces, 1..NXA by 1..NYA -------------------------------------------------
   FloatArray XFACEX, XFACEY, XFACEZ, WAVELENX, NXFACE, CXFACE;
   FloatArray QXOLD, QXNEW, QXSIN, QXCOS, QXAMP, QXPHASE, DAMPX;
-  IntArray XFACEMASK, XOPENCODE;
+  MaskArray XFACEMASK;  // 1: a face of a cell that takes no part
+  IntArray XOPENCODE;
   FloatArray EXTRA1, EXTRA2, EXTRA3, EXTRA4;
 
   // ---- y faces, 1..NXA by 1..NYA -------------------------------------------------
   FloatArray YFACEX, YFACEY, YFACEZ, WAVELENY, NYFACE, CYFACE;
   FloatArray QYOLD, QYNEW, QYSIN, QYCOS, QYAMP, QYPHASE, DAMPY;
-  IntArray YFACEMASK, YOPENCODE;
+  MaskArray YFACEMASK;
+  IntArray YOPENCODE;
 
   // ---- Row and column arrays -------------------------------------------------------
   FloatArray XBREAK, YBREAK;  // 1..NYA

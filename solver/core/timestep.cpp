@@ -1,10 +1,10 @@
 #include "solver/core/timestep.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui.h"
@@ -39,18 +39,21 @@ void ForYFaces(const SolverState& s, Visit visit) {
   });
 }
 
-// `kept` where the flag is set, else `value`, as a bitwise blend: a select
-// would become a branch the compiler will not turn into vector code.
-inline float Blend(std::int32_t flag, float kept, float value) {
-  const std::uint32_t keep = 0u - static_cast<std::uint32_t>(flag != 0);
-  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(kept) & keep) |
-                              (std::bit_cast<std::uint32_t>(value) & ~keep));
-}
-
 // The rows of a time step, a row (fixed first index) at a time through
 // pointers to the row's contiguous second index. A flagged face or a dry cell
-// keeps its value: the new value is computed everywhere and only taken where
-// it applies, which lets the compiler run the loop in vector registers.
+// keeps its value: the new value is computed at every point of the row, which
+// lets the compiler run the loop in vector registers with no flag to read,
+// and the listed runs of kept points then take their value back.
+//
+// The levels are not copied: at the start of a step the new and the old
+// arrays trade places, so the old ones hold the level just finished and the
+// new ones the level before it. A kept face or a dry cell therefore takes its
+// old value: an open face's handler reads the new flux of the face one cell
+// inward before that face's own handler has run, and the inward face may be a
+// wall. The faces of the rectangle's sides need nothing: the handlers write
+// every open one before anything reads it (in a line the open faces go
+// first), and the flagged ones and the rim cells are never written, holding
+// the zeros both arrays were cleared to.
 struct StepConstants {
   explicit StepConstants(const SolverState& s)
       : dt(s.DT), dx(s.DX), dy(s.DY), dtx(s.DT / s.DX), dty(s.DT / s.DY), nx(s.NX), ny(s.NY) {}
@@ -58,49 +61,51 @@ struct StepConstants {
   int nx, ny;
 };
 
-// Rows 1..NX + 1: the new level of the row becomes its old one.
-void CopyRow(SolverState& s, int i) {
-  const int nx = s.NX, ny = s.NY;
-  std::copy_n(&s.QXNEW(i, 1), ny, &s.QXOLD(i, 1));
-  if (i > nx) return;
-  std::copy_n(&s.ETANEW(i, 1), ny, &s.ETAOLD(i, 1));
-  std::copy_n(&s.QYNEW(i, 1), ny + 1, &s.QYOLD(i, 1));
+// The new level becomes the old one, the old one is overwritten next.
+void SwapLevels(SolverState& s) {
+  std::swap(s.ETAOLD, s.ETANEW);
+  std::swap(s.QXOLD, s.QXNEW);
+  std::swap(s.QYOLD, s.QYNEW);
+}
+
+// The kept points of row i take their old value: `from` and `to` point at
+// second index 1 of the row.
+void KeepRuns(const SolverState::KeptRuns& kept, int i, const float* from, float* to) {
+  for (std::int32_t r = kept.rowStart[i]; r < kept.rowStart[i + 1]; ++r) {
+    const SolverState::KeptRuns::Run& run = kept.runs[r];
+    std::copy_n(from + (run.first - 1), run.count, to + (run.first - 1));
+  }
 }
 
 // Rows 1..NX + 1: x faces I = 2..NX and y faces J = 2..NY that are not
-// flagged. The level is read from ETANEW, equal to ETAOLD during the sweep.
+// flagged.
 void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   const int ny = c.ny;
   if (i >= 2 && i <= c.nx) {
-    const std::int32_t* flag = &s.XFACEMASK(i, 1);
     const float* speed = &s.CXFACE(i, 1);
     const float* q = &s.QXOLD(i, 1);
     const float* f = &s.DAMPX(i, 1);
-    const float* eta = &s.ETANEW(i, 1);
-    const float* etaLow = &s.ETANEW(i - 1, 1);
+    const float* eta = &s.ETAOLD(i, 1);
+    const float* etaLow = &s.ETAOLD(i - 1, 1);
     float* next = &s.QXNEW(i, 1);
-    for (int k = 0; k < ny; ++k) {
-      const float value = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - c.dt * f[k] * q[k];
-      next[k] = Blend(flag[k], next[k], value);
-    }
+    for (int k = 0; k < ny; ++k)
+      next[k] = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - c.dt * f[k] * q[k];
+    KeepRuns(s.XKEPT, i, q, next);
   }
   if (i > c.nx) return;
-  const std::int32_t* flag = &s.YFACEMASK(i, 1);
   const float* speed = &s.CYFACE(i, 1);
   const float* q = &s.QYOLD(i, 1);
   const float* f = &s.DAMPY(i, 1);
-  const float* eta = &s.ETANEW(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
+  const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
   float* next = &s.QYNEW(i, 1);
-  for (int k = 1; k < ny; ++k) {
-    const float value = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - c.dt * f[k] * q[k];
-    next[k] = Blend(flag[k], next[k], value);
-  }
+  for (int k = 1; k < ny; ++k)
+    next[k] = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - c.dt * f[k] * q[k];
+  KeepRuns(s.YKEPT, i, q, next);
 }
 
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX.
 void ContinuityRow(SolverState& s, const StepConstants& c, int i) {
   if (i < 1 || i > c.nx) return;
-  const std::int32_t* dry = &s.CELLMASK(i, 1);
   const float* n = &s.NCELL(i, 1);
   const float* eta = &s.ETAOLD(i, 1);
   const float* ny0 = &s.NYFACE(i, 1);
@@ -113,9 +118,9 @@ void ContinuityRow(SolverState& s, const StepConstants& c, int i) {
   for (int k = 0; k < c.ny; ++k) {
     const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / c.dy;
     const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / c.dx;
-    const float value = eta[k] - c.dt / n[k] * (alongY + alongX);
-    next[k] = Blend(dry[k], next[k], value);
+    next[k] = eta[k] - c.dt / n[k] * (alongY + alongX);
   }
+  KeepRuns(s.DRYKEPT, i, eta, next);
 }
 
 // The weights of the Fourier sums at the model time TIME.
@@ -149,15 +154,12 @@ float ModelTime(const SolverState& s, int r, int k, float back) {
 }
 
 void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&)) {
-  // Two passes over the rows: the new level becomes the old one and the
-  // momentum sweep runs (from the new level, which the copy does not change,
-  // so a row needs no other row's copy); then, after the boundary handlers,
-  // continuity and the Fourier sums.
+  // The new level becomes the old one; then two passes over the rows: the
+  // momentum sweep, and after the boundary handlers continuity and the
+  // Fourier sums.
+  SwapLevels(s);
   const StepConstants c(s);
-  ForRows(s, 1, s.NX + 1, [&](int i) {
-    CopyRow(s, i);
-    MomentumRow(s, c, i);
-  });
+  ForRows(s, 1, s.NX + 1, [&](int i) { MomentumRow(s, c, i); });
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
   boundaries(s);
   s.TIME = ModelTime(s, r, k, 0.0f);
@@ -181,7 +183,7 @@ bool ProgressStopped(SolverState& s, int bar, int percent) {
 namespace {
 
 // An open face the boundaries handle: not flagged, on the low (1) or high (2) side.
-bool OpenFace(std::int32_t flag, std::int32_t code) { return flag == 0 && (code == 1 || code == 2); }
+bool OpenFace(Mask flag, std::int32_t code) { return flag == 0 && (code == 1 || code == 2); }
 
 // Visits the open x faces the boundaries handle, side by side (0 low, 1 high)
 // and row by row.
@@ -220,6 +222,28 @@ void PrepareOpenYFaceTerms(SolverState& s) {
   ForOpenYFaces(s, [&](int i, int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j); });
 }
 
+namespace {
+
+// The runs of set flags of `mask` along rows i0..i1, second indices j0..j1.
+void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverState::KeptRuns& kept) {
+  kept.rowStart.assign(static_cast<std::size_t>(std::max(i0, i1)) + 2, 0);
+  kept.runs.clear();
+  for (int i = i0; i <= i1; ++i) {
+    for (int j = j0; j <= j1;) {
+      if (mask(i, j) == 0) {
+        ++j;
+        continue;
+      }
+      const int first = j;
+      while (j <= j1 && mask(i, j) != 0) ++j;
+      kept.runs.push_back({first, j - first});
+    }
+    kept.rowStart[i + 1] = static_cast<std::int32_t>(kept.runs.size());
+  }
+}
+
+}  // namespace
+
 void ListWalls(SolverState& s, Walls walls) {
   const bool all = walls == Walls::All;
   const int ny = s.NY;
@@ -227,10 +251,10 @@ void ListWalls(SolverState& s, Walls walls) {
   s.WALLROWSTART.assign(static_cast<std::size_t>(s.NX) + 2, 0);
   s.XWALLSTART.assign(static_cast<std::size_t>(ny) + 2, 0);
   for (int i = 1; i <= s.NX; ++i) {
-    const std::int32_t* dry = &s.CELLMASK(i, 1);
-    const std::int32_t* xLow = &s.XFACEMASK(i, 1);
-    const std::int32_t* xHigh = &s.XFACEMASK(i + 1, 1);
-    const std::int32_t* y = &s.YFACEMASK(i, 1);  // y[k] low face of cell k + 1, y[k + 1] its high face
+    const Mask* dry = &s.CELLMASK(i, 1);
+    const Mask* xLow = &s.XFACEMASK(i, 1);
+    const Mask* xHigh = &s.XFACEMASK(i + 1, 1);
+    const Mask* y = &s.YFACEMASK(i, 1);  // y[k] low face of cell k + 1, y[k + 1] its high face
     for (int k = 0; k < ny; ++k) {
       if (dry[k] != 0) continue;
       const bool low = xLow[k] != 0, high = xHigh[k] != 0, yLow = y[k] != 0, yHigh = y[k + 1] != 0;
@@ -251,6 +275,9 @@ void ListWalls(SolverState& s, Walls walls) {
   std::vector<std::int32_t> placed(s.XWALLSTART.begin(), s.XWALLSTART.end() - 1);
   for (std::size_t w = 0; w < s.WALLCELLS.size(); ++w)
     if (s.WALLCELLS[w].sides & (kWallXLow | kWallXHigh)) s.XWALLS[placed[s.WALLCELLS[w].j]++] = static_cast<std::int32_t>(w);
+  ListKeptRuns(s.XFACEMASK, 2, s.NX, 1, ny, s.XKEPT);
+  ListKeptRuns(s.YFACEMASK, 1, s.NX, 2, ny, s.YKEPT);
+  ListKeptRuns(s.CELLMASK, 1, s.NX, 1, ny, s.DRYKEPT);
 }
 
 namespace {

@@ -58,7 +58,9 @@ void PrepareOpenXFaceTerms(SolverState& s);
 void PrepareOpenYFaceTerms(SolverState& s);
 // Lists the walls of the current masks in WALLCELLS: with Walls::All every
 // wall of every water cell, with Walls::HighXOnly only walls on the high-x side
-// of their water cell. Once per component, after its set-up.
+// of their water cell; and the runs of flagged faces and dry cells that the
+// time step keeps (XKEPT, YKEPT, DRYKEPT). Once per component, after its
+// set-up, before its first step.
 enum class Walls { All, HighXOnly };
 void ListWalls(SolverState& s, Walls walls);
 // Works out the listed walls' reflection terms for the current wave

@@ -87,5 +87,10 @@ class WorkArray {
 
 using FloatArray = WorkArray<float>;
 using IntArray = WorkArray<std::int32_t>;
+// A flag per cell or face (0 or 1), a byte each: a quarter of the memory and
+// of the traffic of a 32-bit flag where whole grids of flags are read (the
+// set-up, the wall and run listings, the breaking search, the preview).
+using Mask = std::uint8_t;
+using MaskArray = WorkArray<Mask>;
 
 }  // namespace brel::solver

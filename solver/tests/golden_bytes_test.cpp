@@ -6,37 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "solver/tests/byte_digest.h"
 #include "solver/tests/physics_basin.h"
 
 namespace brel::solver {
 namespace {
 
 using testing::Basin;
+using testing::Digest;
+using testing::ExpectDigests;
 using testing::WaveComponent;
-
-// FNV-1a over the bytes of the cells 0..NX+1 by 0..NY+1 (or the faces) of each array.
-class Digest {
- public:
-  template <typename T>
-  void Add(const WorkArray<T>& a, int lo1, int hi1, int lo2, int hi2) {
-    for (int i = lo1; i <= hi1; ++i)
-      for (int j = lo2; j <= hi2; ++j) {
-        const T v = a(i, j);
-        Bytes(&v, sizeof v);
-      }
-  }
-  void Add(float value) { Bytes(&value, sizeof value); }
-  std::uint64_t value() const { return h_; }
-
- private:
-  void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t k = 0; k < n; ++k) h_ = (h_ ^ b[k]) * 0x100000001b3ull;
-  }
-  std::uint64_t h_ = 0xcbf29ce484222325ull;
-};
 
 // 30 rows from 8 m offshore shoaling to a beach, 24 columns.
 void BuildShoalingHarbour(Basin& b) {
@@ -77,19 +57,13 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 }
 
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
-  struct Case {
-    float direction;
-    std::uint64_t digest;
-  } const cases[] = {
-      {0.0f, 0x8fc7ebd45895d99full},    // regular: straight on
-      {20.0f, 0x757913b1305dbc9eull},   // oblique: from the low side, with the strip pre-run
-      {-15.0f, 0x80354b7da7a3b7b6ull},  // oblique: from the high side
-  };
-  for (const Case& c : cases)
-    for (const int threads : {1, 3, 8}) {
-      SCOPED_TRACE(::testing::Message() << c.direction << " degrees, " << threads << " threads");
-      EXPECT_EQ(ComponentDigest(c.direction, threads), c.digest);
-    }
+  ExpectDigests(
+      {
+          {0.0f, 0x8fc7ebd45895d99full},    // regular: straight on
+          {20.0f, 0x757913b1305dbc9eull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x80354b7da7a3b7b6ull},  // oblique: from the high side
+      },
+      {1, 3, 8}, ComponentDigest);
 }
 
 }  // namespace

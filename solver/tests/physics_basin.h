@@ -63,9 +63,10 @@ class Basin {
     return errflag;
   }
 
-  // Clears, pre-runs an oblique component, sets up and runs, as the driver
-  // does. Returns the first non-zero error flag, or the stop flag.
-  int Run(const WaveComponent& c) {
+  // Clears, pre-runs an oblique component, sets up and runs it with
+  // `component` (the irregular library's component run by default), as the
+  // driver does. Returns the first non-zero error flag, or the stop flag.
+  int Run(const WaveComponent& c, void (*component)(SolverState&) = RunIrregularComponent) {
     s.TCOMP = c.period;
     s.HCOMP = c.height;
     s.DIRCOMP = c.direction;
@@ -80,10 +81,15 @@ class Basin {
     }
     s.ERRFLAG = SetUp(c.period, c.stepsPerPeriod);
     if (s.ERRFLAG != 0) return s.ERRFLAG;
+    component(s);
+    return s.STOPFLAG == 1 ? 1 : 0;
+  }
+
+  // The current component as the first period's only direction, weight 1.
+  static void RunIrregularComponent(SolverState& state) {
     const float weight = 1.0f, periodWeight = 0.0f;
     const std::int32_t period = 1, direction = 1;
-    RUNCOMPONENT(s, s.HCOMP, weight, period, periodWeight, direction);
-    return s.STOPFLAG == 1 ? 1 : 0;
+    RUNCOMPONENT(state, state.HCOMP, weight, period, periodWeight, direction);
   }
 
   // Local height over the incident height.

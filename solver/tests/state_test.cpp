@@ -50,7 +50,8 @@ TEST_F(ReservedState, ClearingZeroesComponentArraysOnly) {
   for (FloatArray* a : {&s.XCELL, &s.WAVEDIR, &s.ROWSLOPE, &s.EXTRA4, &s.QMAXY, &s.CALGRID, &s.ESUM, &s.HCOMB,
                         &s.EDGEH, &s.ZOFFSET})
     a->Fill(7.0f);
-  for (IntArray* a : {&s.CELLMASK, &s.IBREAK, &s.YOPENCODE, &s.HCOUNT}) a->Fill(3);
+  for (IntArray* a : {&s.IBREAK, &s.YOPENCODE, &s.HCOUNT}) a->Fill(3);
+  s.CELLMASK.Fill(3);
   CLEARWORKARRAYS(s);
   auto all = [](const auto& a, auto v) {
     for (std::size_t k = 0; k < a.Count(); ++k)

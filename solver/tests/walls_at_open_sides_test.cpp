@@ -1,0 +1,66 @@
+// The basin whose walls touch its open sides: the field a wave makes there,
+// and its bits, pinned from the serial stepping that copied each level, on 1
+// and several threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "solver/tests/byte_digest.h"
+#include "solver/tests/walls_at_open_sides.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Digest;
+using testing::ExpectDigests;
+using testing::WalledBasin;
+
+// The wave at right angles: before the reflecting block the heights stand up
+// to twice the incident one, before the wall of R 0.5 to about one and a
+// half times, and so they do in the cell between the generating face and the
+// wall behind it; the sea away from the walls keeps the incident height on
+// average.
+TEST(WallsAtOpenSides, ReflectionRaisesTheSeaBeforeTheWalls) {
+  WalledBasin b;
+  ASSERT_EQ(b.Run(WalledBasin::Wave(0.0f)), 0);
+  float beforeBlock = 0.0f, away = 0.0f;
+  int awayCells = 0;
+  for (int i = 18; i <= 22; ++i)
+    for (int j = 13; j <= 16; ++j) beforeBlock = std::max(beforeBlock, b.Ratio(i, j));
+  for (int i = 4; i <= 16; ++i)
+    for (int j = 5; j <= 10; ++j, ++awayCells) away += b.Ratio(i, j);
+  EXPECT_NEAR(beforeBlock, 2.0f, 0.2f);
+  EXPECT_NEAR(b.Ratio(22, 3), 1.5f, 0.2f);
+  EXPECT_NEAR(b.Ratio(1, 4), 1.5f, 0.2f);
+  EXPECT_NEAR(away / static_cast<float>(awayCells), 1.0f, 0.1f);
+}
+
+// Levels, fluxes, amplitudes, phases and directions at the end of a run.
+std::uint64_t RunDigest(float directionDegrees, int threads) {
+  WalledBasin b(threads);
+  EXPECT_EQ(b.Run(WalledBasin::Wave(directionDegrees)), 0);
+  const SolverState& s = b.s;
+  const int nx = s.NX, ny = s.NY;
+  Digest d;
+  for (const FloatArray* a : {&s.ETAOLD, &s.ETANEW, &s.AMP, &s.PHASE, &s.HCOMB}) d.Add(*a, 0, nx + 1, 0, ny + 1);
+  for (const FloatArray* a : {&s.QXOLD, &s.QXNEW}) d.Add(*a, 1, nx + 1, 1, ny);
+  for (const FloatArray* a : {&s.QYOLD, &s.QYNEW}) d.Add(*a, 1, nx, 1, ny + 1);
+  for (const FloatArray* a : {&s.QXAMP, &s.QYAMP}) d.Add(*a, 1, nx + 1, 1, ny + 1);
+  d.Add(s.WAVEDIR, 1, nx, 1, ny);
+  d.Add(s.KEPTANGLE);
+  return d.value();
+}
+
+TEST(WallsAtOpenSides, RunsKeepTheirBits) {
+  ExpectDigests(
+      {
+          {0.0f, 0xd426bfbf7e4be3f3ull},    // at right angles
+          {20.0f, 0xb5c79d944f51f0d6ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0xa207945fa847bb75ull},  // from the high lateral side
+      },
+      {1, 3, 8}, RunDigest);
+}
+
+}  // namespace
+}  // namespace brel::solver
