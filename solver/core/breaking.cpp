@@ -374,15 +374,20 @@ bool WAVEDIRECTION(SolverState& s) {
   std::vector<std::optional<Kept>> lastInRow(static_cast<std::size_t>(nx) + 1);
   ForRows(s, 1, nx, [&](int i) {
     std::optional<Kept> last;
-    int found = -1;  // the trial of the last cell with flux, the next cell's guess
+    // The next cell's guess: the trial of the last cell with flux, moved on
+    // by the step from the one before it (the phase of largest flux moves
+    // along a row with the wave).
+    constexpr int kTrials = DirectionTrials::kCount;
+    int found = -1, step = 0;
     const float* length = &s.WAVELEN(i, 1);
     const FluxRow flux(s, i);
     const Settle settle(s, i, directions);
     for (int j = 1; j <= ny; ++j) {
       if (length[j - 1] == 0.0f) continue;
       const CellFlux f = flux.Cell(j - 1);
-      const int best = LargestTrial(f, trials, found);
+      const int best = LargestTrial(f, trials, found < 0 ? -1 : (found + step + kTrials) % kTrials);
       if (best >= 0) {
+        if (found >= 0) step = (best - found + kTrials + kTrials / 2) % kTrials - kTrials / 2;
         found = best;
         last = Kept{angle[best], f.pc * c[best] + f.ps * sn[best], f.qc * c[best] + f.qs * sn[best], sn[best], c[best]};
       }

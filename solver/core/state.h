@@ -218,7 +218,8 @@ struct SolverState {
   FloatArray DIRRESULT;  // 0..NXA by 0..NYA by 0..direction count
 
   // ---- Scratch, not in the memory estimate ---------------------------------------
-  // Bed slope along the local wave direction per cell, for the breaking search.
+  // Bed slope along the local wave direction per cell, for the breaking search:
+  // worked out where its windows first need it in a period (a NaN till then).
   FloatArray SLOPEALONG;  // 0..NXA by 0..NYA
   // k / tanh(k·h) per cell, fixed for a component: 0 until the breaking
   // search first needs it.

@@ -3,6 +3,13 @@
 // of each may be made ahead while the one before it steps, and must leave
 // exactly the bytes of the serial order. The digests of the result table were
 // taken from the serial code before any pre-run was made ahead.
+//
+// The digests guard bytes, not physics: with 8 s waves the harbour's 5 m grid
+// has only 3 to 4 cells to the wavelength in the last metre of water (16 m at
+// 0.4 m depth; a pitch of L/10 or finer is what such a run needs), and four
+// periods end while the waves are still arriving at the beach (about 25 s to
+// cross it). The heights there, up to 2.5 times the depth, are a transient on
+// a grid that cannot carry the wave, not the run's breaking.
 #include <gtest/gtest.h>
 
 #include <cstdint>
