@@ -3,6 +3,9 @@
 // summed across rows, so the results have the same bits for any thread count.
 #pragma once
 
+#include <atomic>
+#include <exception>
+
 #include "solver/core/state.h"
 
 namespace brel::solver {
@@ -23,7 +26,9 @@ void StopRowWorkers();
 // grid has less than CELLSPERTHREAD cells a thread.
 int PassThreads(const SolverState& s);
 
-// visit(i) for rows first..last on the pass's threads.
+// visit(i) for rows first..last on the pass's threads. What a row throws
+// (an allocation refused) ends its block and is thrown again here once the
+// pass is done, the first one caught where several rows throw.
 template <class Visit>
 void ForRows(const SolverState& s, int first, int last, Visit visit) {
   const int threads = PassThreads(s);
@@ -31,12 +36,22 @@ void ForRows(const SolverState& s, int first, int last, Visit visit) {
     for (int i = first; i <= last; ++i) visit(i);
     return;
   }
+  struct Pass {
+    Visit& visit;
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+  } pass{visit, false, nullptr};
   RunRowBlocks(threads, first, last,
                [](void* context, int lo, int hi) {
-                 Visit& v = *static_cast<Visit*>(context);
-                 for (int i = lo; i <= hi; ++i) v(i);
+                 Pass& p = *static_cast<Pass*>(context);
+                 try {
+                   for (int i = lo; i <= hi; ++i) p.visit(i);
+                 } catch (...) {
+                   if (!p.failed.exchange(true)) p.failure = std::current_exception();
+                 }
                },
-               &visit);
+               &pass);
+  if (pass.failure) std::rethrow_exception(pass.failure);
 }
 
 // The thread count of a run: BREL_SOLVER_THREADS when it holds a whole number

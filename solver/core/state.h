@@ -150,8 +150,9 @@ struct SolverState {
   // What the wave-field set-up solved for the period, gravity and π of the
   // last component, by water level (its bits, in an open-addressing table
   // where 0 marks a free slot): the wavelength and n. The cells and faces of
-  // every direction of one period and of the oblique pre-run's strip share
-  // it; released with the work arrays.
+  // every direction of one period and of an oblique pre-run's strip made in
+  // place share it (one made ahead has its own state); released with the
+  // work arrays.
   struct WaveFieldMemo {
     float period = 0.0f, g = 0.0f, pi = 0.0f;
     std::vector<std::uint32_t> level;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,25 @@ TEST(RowsTest, EveryRowOnceForAnyThreadCount) {
     for (int i = 0; i < static_cast<int>(visits.size()); ++i)
       EXPECT_EQ(visits[i], i >= c.first && i <= c.last ? 1 : 0) << i;
   }
+}
+
+// A row that throws on a worker (an allocation refused) reaches the caller
+// once the pass is done, and the next pass runs as usual.
+TEST(RowsTest, ARowThrowingReachesTheCaller) {
+  SolverState s;
+  s.THREADS = 4;
+  for (const int thrower : {1, 50, 100}) {
+    SCOPED_TRACE(::testing::Message() << "row " << thrower << " throws");
+    EXPECT_THROW(ForRows(s, 1, 100,
+                         [&](int i) {
+                           if (i == thrower) throw std::bad_alloc();
+                         }),
+                 std::bad_alloc);
+    std::vector<int> visits(101, 0);
+    ForRows(s, 1, 100, [&](int i) { ++visits[i]; });
+    EXPECT_EQ(std::count(visits.begin() + 1, visits.end(), 1), 100);
+  }
+  StopRowWorkers();
 }
 
 TEST(RowsTest, SmallGridsRunOnFewerThreads) {
