@@ -75,11 +75,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   const int referenceRow = fromLowSide ? 1 : s.NY;
   const float h = -s.ZCELL(1, referenceRow);
   s.DISPDEPTH = h > 0.0f ? h : deepest;
-  if (!report && !SolveDispersion(s.DISPDEPTH, s.TCOMP, s.G, s.PI).solved) {
-    errflag = 1;
-    return;
-  }
-  SOLVEDISPERSION(s, errflag);
+  SOLVEDISPERSION(s, errflag, report);
   if (errflag != 0) return;
   if (!BuildStrip(s, referenceRow, s.DISPLENGTH, report)) {
     errflag = 1;

@@ -293,10 +293,10 @@ Dispersion SolveDispersion(float depth, float period, float g, float pi) {
   return {true, x, a / (x / depth)};
 }
 
-void SOLVEDISPERSION(SolverState& s, std::int32_t& errflag) {
+void SOLVEDISPERSION(SolverState& s, std::int32_t& errflag, bool report) {
   const Dispersion d = SolveDispersion(s.DISPDEPTH, s.TCOMP, s.G, s.PI);
   if (!d.solved) {
-    ShowDispersionFailure();
+    if (report) ShowDispersionFailure();
     errflag = 1;
     return;
   }

@@ -29,9 +29,9 @@ struct Dispersion {
 Dispersion SolveDispersion(float depth, float period, float g, float pi);
 
 // Solves for the depth DISPDEPTH with the period TCOMP: sets DISPKH and
-// DISPLENGTH and errflag 0, or shows "分散関係式がうまく解けません！" and sets
-// errflag 1.
-void SOLVEDISPERSION(SolverState& s, std::int32_t& errflag);
+// DISPLENGTH and errflag 0, or shows "分散関係式がうまく解けません！" (with
+// `report`) and sets errflag 1.
+void SOLVEDISPERSION(SolverState& s, std::int32_t& errflag, bool report = true);
 
 // Which grid spacing an explicit step dt breaks for the fastest phase speed
 // cmax (the stability limit is spacing / (√2 · cmax); equality passes):
