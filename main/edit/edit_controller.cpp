@@ -410,11 +410,7 @@ bool EditController::OnCommand(std::string_view name) {
   if (effects & kCmdLineFlags) PrepareLineFlags(context_);
   if (effects & kCmdPointFlags) PreparePointFlags(context_);
   if (it->links >= 0) doc_.RebuildPointLinks(it->links);
-  if (it->mode) {
-    // A mode that enters a polygon starts without one.
-    if (PolygonInput* polygon = view_.PolygonInputOf(*it->mode)) polygon->Drop();
-    view_.SetEditMode(*it->mode);
-  }
+  if (it->mode) view_.StartEditMode(*it->mode);
   if (effects & kCmdPointAddDialog) {
     if (dialogs_.pointAdd) dialogs_.pointAdd();
     port_.Redraw();

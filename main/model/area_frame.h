@@ -1,8 +1,10 @@
 // The computation area's own frame: (u, v) in metres from the area origin along
 // the area's axes. The area rotation (degrees) carries a frame point into the
-// world and a world point back; every layer, step and output that works in the
-// frame goes through this one type, so that a node, its drawing and a click on
-// it agree to the last bit.
+// world and a world point back; the screen layers, the edit steps and the
+// document's texts that work in the frame go through this one type, so that a
+// node, its drawing and a click on it agree to the last bit. The plot and the
+// digital-map interval dialog keep their own turn (AreaToWorld, BasePointShown):
+// they convert degrees by one constant factor, which rounds differently.
 #pragma once
 
 #include "main/model/points.h"

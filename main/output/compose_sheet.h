@@ -46,6 +46,8 @@ class SheetFrame {
 inline bool EndMoved(int clip, int end) { return clip == 3 || clip == end; }
 
 // Computation-area frame (u, v) to world, for the area's origin and rotation.
+// Not AreaFrame::ToWorld: the rotation becomes radians by one factor (π/180),
+// and the plot's bytes depend on those bits.
 CPointD AreaToWorld(const CBrel_WinDoc& doc, double u, double v);
 
 // The title the drawing carries, as UI text.

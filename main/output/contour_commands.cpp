@@ -85,7 +85,7 @@ CDigitalMapIntervalDlg IntervalDialog(const CBrel_WinDoc& doc, int form, double 
 }
 
 void EnterContourMode(ContourCommandContext& c, EditMode mode) {
-  if (ContourEditAllowed(c.doc)) c.view.SetEditMode(mode);
+  if (ContourEditAllowed(c.doc)) c.view.StartEditMode(mode);
 }
 
 }  // namespace
@@ -139,11 +139,7 @@ void OnContourInsertMode(ContourCommandContext& c) { EnterContourMode(c, kModeCo
 void OnContourValueMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourValue); }
 void OnContourRunDeleteMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourRunDelete); }
 
-void OnContourAreaDeleteMode(ContourCommandContext& c) {
-  if (!ContourEditAllowed(c.doc)) return;
-  c.view.SetEditMode(kModeContourAreaDelete);
-  c.view.areaPolygon.Drop();
-}
+void OnContourAreaDeleteMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourAreaDelete); }
 
 void OnHeightCheck(ContourCommandContext& c) {
   if (!ContourEditAllowed(c.doc)) return;
@@ -197,8 +193,7 @@ void OnDigitalMapToggleMode(ContourCommandContext& c) {
 
 void OnDigitalMapAreaDeleteMode(ContourCommandContext& c) {
   if (!DigitalMapEditAllowed(c.doc)) return;
-  c.view.SetEditMode(kModeDigitalMapAreaDelete);
-  c.view.areaPolygon.Drop();
+  c.view.StartEditMode(kModeDigitalMapAreaDelete);
 }
 
 void OnDepthContourMap(ContourCommandContext& c) {

@@ -108,6 +108,12 @@ struct ViewState {
     }
   }
 
+  // A mode chosen by a command; a mode that enters a polygon starts without one.
+  void StartEditMode(EditMode mode) {
+    if (PolygonInput* polygon = PolygonInputOf(mode)) polygon->Drop();
+    SetEditMode(mode);
+  }
+
   // Whether the current or the interrupted (zoomed-over) mode is one of these.
   template <typename... Modes>
   bool InMode(Modes... modes) const {
