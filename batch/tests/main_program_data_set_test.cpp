@@ -56,13 +56,8 @@ struct MainProgramDataSet : ::testing::Test {
     map.SetColumnCount(10);
     map.SetPitch(10.0);
     map.SetNodeCount(200);
-    map.AllocNodes();
-    map.AllocDepthMarks();
-    map.AllocResultMarks();
-    map.AllocNodeGrid();
-    map.AllocCellGrid();
+    map.AllocNodesAndGrids();
     map.AllocBoundaries();
-    map.AllocBoundaryGrid();
     for (int n = 0; n < 200; ++n) {
       CCalValue node;
       node.SetDepth(10.0f);

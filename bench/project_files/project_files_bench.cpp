@@ -37,12 +37,7 @@ std::unique_ptr<CBrel_WinDoc> GridProject(const DocumentContext& context, int n)
   map.SetColumnCount(n);
   map.SetPitch(5.0);
   map.SetNodeCount(n * n);
-  map.AllocNodes();
-  map.AllocDepthMarks();
-  map.AllocResultMarks();
-  map.AllocNodeGrid();
-  map.AllocCellGrid();
-  map.AllocBoundaryGrid();
+  map.AllocNodesAndGrids();
   for (int r = 0, k = 0; r < n; ++r)
     for (int c = 0; c < n; ++c, ++k) {
       CCalValue v;

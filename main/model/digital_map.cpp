@@ -91,6 +91,14 @@ void CDigitalMap::AllocBoundaryGrid() { boundaryGrid_.Allocate(rows_, columns_, 
 void CDigitalMap::FreeBoundaryGrid() { boundaryGrid_.Free(); }
 void CDigitalMap::AllocBoundaries() { AllocateCounted(boundaries_, boundaryCount_, CBndValue()); }
 void CDigitalMap::FreeBoundaries() { FreeCounted(boundaries_); }
+void CDigitalMap::AllocNodesAndGrids() {
+  AllocNodes();
+  AllocDepthMarks();
+  AllocResultMarks();
+  AllocNodeGrid();
+  AllocCellGrid();
+  AllocBoundaryGrid();
+}
 
 // ---- computations ----
 
@@ -248,12 +256,7 @@ void CDigitalMap::Load(CArchive& ar, int schema) {
   // and boundary index): both must fit into what is left before anything is allocated.
   ar.CheckCount(map.nodeCount_, 12);
   ar.CheckCount(std::int64_t{map.rows_} * map.columns_, 8);
-  map.AllocNodes();
-  map.AllocDepthMarks();
-  map.AllocResultMarks();
-  map.AllocNodeGrid();
-  map.AllocCellGrid();
-  map.AllocBoundaryGrid();
+  map.AllocNodesAndGrids();
   for (CCalValue& node : map.nodes_) node.Serialize(ar, schema);
   for (std::int16_t& mark : map.depthMarks_) ar >> mark;
   for (std::int16_t& mark : map.resultMarks_) ar >> mark;

@@ -120,6 +120,9 @@ class CDigitalMap {
   void FreeBoundaryGrid();
   void AllocBoundaries();
   void FreeBoundaries();
+  // The nodes, both marks and the node, cell and boundary grids (not the
+  // boundary nodes): what every grid of the current counts holds.
+  void AllocNodesAndGrids();
 
   // Drops the grid the depth computation made: no nodes, marks, grids or boundary
   // nodes, counts 0, pitch 1.0, depth range 0. The wave height and the result

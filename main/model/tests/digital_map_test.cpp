@@ -26,12 +26,7 @@ CDigitalMap MakeFixture() {
   map.SetColumnCount(3);
   map.SetPitch(2.0);
   map.SetBoundaryCount(3);
-  map.AllocNodes();
-  map.AllocDepthMarks();
-  map.AllocResultMarks();
-  map.AllocNodeGrid();
-  map.AllocCellGrid();
-  map.AllocBoundaryGrid();
+  map.AllocNodesAndGrids();
   map.AllocBoundaries();
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {

@@ -88,12 +88,7 @@ std::vector<Loader> Loaders() {
                        m.SetRowCount(2);
                        m.SetColumnCount(2);
                        m.SetBoundaryCount(2);
-                       m.AllocNodes();
-                       m.AllocDepthMarks();
-                       m.AllocResultMarks();
-                       m.AllocNodeGrid();
-                       m.AllocCellGrid();
-                       m.AllocBoundaryGrid();
+                       m.AllocNodesAndGrids();
                        m.AllocBoundaries();
                        m.SetNodeIndex(0, 0, 0);
                        m.SetNodeIndex(0, 1, 1);
