@@ -167,7 +167,7 @@ void BM_TimeStep(benchmark::State& state) {
   h.RunComponent();
   int k = 0;
   for (auto _ : state) {
-    AdvanceOneStep(h.s, 2, ++k % h.s.NSTEPS + 1, Boundaries);
+    AdvanceGridStep(h.s, 2, ++k % h.s.NSTEPS + 1);
     benchmark::DoNotOptimize(h.s.ETANEW(n / 2, n / 2));
   }
   const std::int64_t cells = std::int64_t{n} * n;

@@ -106,16 +106,21 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j) {
   return terms;
 }
 
-void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
+float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms, float newInner) {
   if (s.XOPENCODE(i, j) == 1) {
     const float omega = Omega(s);
     auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
-    s.QXNEW(1, j) = GeneratingFlux(s, s.QXOLD(2, j), s.QXNEW(2, j), terms, incident(terms.inner, s.TIME - terms.tau),
-                                   incident(terms.edge, s.TIME));
-  } else if (s.XOPENCODE(i, j) == 2) {
-    const int nx = s.NX;
-    s.QXNEW(nx + 1, j) = ReflectedFlux(s, s.QXOLD(nx, j), s.QXNEW(nx, j), terms.reflect);
+    return GeneratingFlux(s, s.QXOLD(2, j), newInner, terms, incident(terms.inner, s.TIME - terms.tau),
+                          incident(terms.edge, s.TIME));
   }
+  return ReflectedFlux(s, s.QXOLD(s.NX, j), newInner, terms.reflect);
+}
+
+void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
+  const std::int32_t code = s.XOPENCODE(i, j);
+  if (code != 1 && code != 2) return;
+  const int face = code == 1 ? 1 : s.NX + 1, inner = code == 1 ? 2 : s.NX;
+  s.QXNEW(face, j) = XOpenFlux(s, i, j, terms, s.QXNEW(inner, j));
 }
 
 void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, s.J)); }
@@ -212,10 +217,15 @@ ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
   return Turned(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c));
 }
 
+float XWallFlux(const SolverState& s, int i, int j, int side, const ReflectionTerms& terms, float newInner) {
+  const int inner = side == 1 ? i + 1 : i;
+  return terms.closed ? 0.0f : ReflectedFlux(s, s.QXOLD(inner, j), newInner, terms);
+}
+
 void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {
   const int wall = side == 1 ? i : i + 1;
   const int inner = side == 1 ? i + 1 : i;
-  s.QXNEW(wall, j) = terms.closed ? 0.0f : ReflectedFlux(s, s.QXOLD(inner, j), s.QXNEW(inner, j), terms);
+  s.QXNEW(wall, j) = XWallFlux(s, i, j, side, terms, s.QXNEW(inner, j));
 }
 
 void ApplyYWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {

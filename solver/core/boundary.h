@@ -50,6 +50,9 @@ void YOPENBOUNDARY(SolverState& s);
 OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j);
 OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j);
 void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
+// The new flux ApplyXOpen writes, with `newInner` the new flux of the face one
+// cell inward (code 1 face 2, code 2 face NX).
+float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms, float newInner);
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // Wall of the water cell (I, J): side 1 its low face, side 2 its high face.
 // R comes from the level v of the cell behind the wall: 1 for v = 99, else
@@ -62,6 +65,9 @@ void YWALLBOUNDARY(SolverState& s, const std::int32_t& side);
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
 void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms);
+// The new flux ApplyXWall writes, with `newInner` the new flux of the face one
+// cell inward.
+float XWallFlux(const SolverState& s, int i, int j, int side, const ReflectionTerms& terms, float newInner);
 void ApplyYWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms);
 
 // Alongshore wave number and cross-shore phase of the incident wave on the

@@ -88,6 +88,9 @@ class RowWorkers {
  public:
   ~RowWorkers() { Stop(); }
 
+  // Waits as the workers do until `value` no longer holds `old`.
+  int Await(const std::atomic<int>& value, int old) { return AwaitChange(value, old, crowdedUntil_); }
+
   // Ends every worker; the next pass starts new ones.
   void Stop() {
     std::lock_guard run(runMutex_);
@@ -97,13 +100,13 @@ class RowWorkers {
     stop_.store(false);
   }
 
-  void Run(int threads, int first, int last, RowBlock block, void* context) {
+  void Run(int threads, int blocksPerThread, int first, int last, RowBlock block, void* context) {
     std::lock_guard run(runMutex_);
     while (static_cast<int>(threads_.size()) < threads - 1)
       threads_.emplace_back([this, self = static_cast<int>(threads_.size()) + 1, seen = generation_.load()] {
         Work(self, seen);
       });
-    const Pass pass{++passNumber_, first, last, std::min(last - first + 1, kBlocksPerThread * threads), threads, block,
+    const Pass pass{++passNumber_, first, last, std::min(last - first + 1, blocksPerThread * threads), threads, block,
                     context};
     // The workers see these after the generation that publishes the pass.
     done_.store(0, std::memory_order_relaxed);
@@ -115,8 +118,6 @@ class RowWorkers {
   }
 
  private:
-  static constexpr int kBlocksPerThread = 4;
-
   struct Pass {
     std::uint32_t number = 0;
     int first = 0, last = -1, blocks = 0, threads = 0;
@@ -227,8 +228,17 @@ RowWorkers& Workers() {
 
 }  // namespace
 
-void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context) {
-  Workers().Run(threads, first, last, block, context);
+void RunRowBlocks(int threads, int blocksPerThread, int first, int last, RowBlock block, void* context) {
+  Workers().Run(threads, blocksPerThread, first, last, block, context);
+}
+
+void AwaitCount(const std::atomic<int>& count, int target) {
+  for (int now = count.load(); now < target;) now = Workers().Await(count, now);
+}
+
+void AddCount(std::atomic<int>& count) {
+  count.fetch_add(1);
+  count.notify_all();
 }
 
 void StopRowWorkers() { Workers().Stop(); }

@@ -13,10 +13,17 @@ namespace brel::solver {
 // A block of rows first..last of a pass.
 using RowBlock = void (*)(void* context, int first, int last);
 
-// Splits rows first..last into blocks (a few per thread) and runs each through
-// `block` on the calling thread and `threads` - 1 waiting workers of the
-// library; returns when all are done. One pass at a time.
-void RunRowBlocks(int threads, int first, int last, RowBlock block, void* context);
+// Splits rows first..last into `blocksPerThread` blocks a thread and runs
+// each through `block` on the calling thread and `threads` - 1 waiting
+// workers of the library; returns when all are done. One pass at a time.
+void RunRowBlocks(int threads, int blocksPerThread, int first, int last, RowBlock block, void* context);
+
+// A count that the blocks of one pass raise and wait for. With one block a
+// thread every block runs while the others do (a thread takes another's
+// block only once its own is done), so a block may wait for a count the
+// others raise without waiting themselves.
+void AwaitCount(const std::atomic<int>& count, int target);
+void AddCount(std::atomic<int>& count);
 
 // Ends the library's workers (a run ends with it, so no worker outlives the
 // run that needed it); the next pass starts new ones.
@@ -25,6 +32,9 @@ void StopRowWorkers();
 // The threads a pass over the state's grid uses: THREADS, fewer where the
 // grid has less than CELLSPERTHREAD cells a thread.
 int PassThreads(const SolverState& s);
+
+// A few blocks a thread let a thread that is done help one that is late.
+constexpr int kBlocksPerThread = 4;
 
 // visit(i) for rows first..last on the pass's threads. What a row throws
 // (an allocation refused) ends its block and is thrown again here once the
@@ -41,7 +51,7 @@ void ForRows(const SolverState& s, int first, int last, Visit visit) {
     std::atomic<bool> failed{false};
     std::exception_ptr failure;
   } pass{visit, false, nullptr};
-  RunRowBlocks(threads, first, last,
+  RunRowBlocks(threads, kBlocksPerThread, first, last,
                [](void* context, int lo, int hi) {
                  Pass& p = *static_cast<Pass*>(context);
                  try {

@@ -129,6 +129,14 @@ struct SolverState {
   // WALLROWSTART[I + 1]); XWALLS[XWALLSTART[J] .. XWALLSTART[J + 1]) index the
   // cells of column J with an x wall, rows in order.
   std::vector<std::int32_t> WALLROWSTART, XWALLS, XWALLSTART;
+  // The x walls by the face they write: XFACEWALLS[XFACEWALLSTART[F] ..
+  // XFACEWALLSTART[F + 1]) index the cells whose x wall writes face row F,
+  // rows in order.
+  std::vector<std::int32_t> XFACEWALLS, XFACEWALLSTART;
+  // Rows a block of the time step works out for itself: the fluxes of faces
+  // beside its block and of the open faces' inner faces (4 rows of NY a
+  // block).
+  std::vector<float> STEPROWS;
   // The runs of points along a row that the time step keeps: row I's runs are
   // runs[rowStart[I] .. rowStart[I + 1]), each from second index `first`,
   // `count` long. Listed with the walls: the x faces I = 2..NX, J = 1..NY

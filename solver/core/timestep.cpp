@@ -1,6 +1,7 @@
 #include "solver/core/timestep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -68,30 +69,34 @@ void SwapLevels(SolverState& s) {
   std::swap(s.QYOLD, s.QYNEW);
 }
 
-// The kept points of row i take their old value: `from` and `to` point at
-// second index 1 of the row.
-void KeepRuns(const SolverState::KeptRuns& kept, int i, const float* from, float* to) {
+// The kept points of row i among second indices j0..j1 take their old value:
+// `from` and `to` point at second index j0 of the row.
+void KeepRuns(const SolverState::KeptRuns& kept, int i, int j0, int j1, const float* from, float* to) {
   for (std::int32_t r = kept.rowStart[i]; r < kept.rowStart[i + 1]; ++r) {
     const SolverState::KeptRuns::Run& run = kept.runs[r];
-    std::copy_n(from + (run.first - 1), run.count, to + (run.first - 1));
+    const int lo = std::max(run.first, j0), hi = std::min(run.first + run.count - 1, j1);
+    if (lo <= hi) std::copy_n(from + (lo - j0), hi - lo + 1, to + (lo - j0));
   }
+}
+
+// The new fluxes of x face row i (2..NX), second indices j0..j1, into
+// next[0 .. j1 - j0].
+void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1, float* next) {
+  const float* speed = &s.CXFACE(i, j0);
+  const float* q = &s.QXOLD(i, j0);
+  const float* f = &s.DAMPX(i, j0);
+  const float* eta = &s.ETAOLD(i, j0);
+  const float* etaLow = &s.ETAOLD(i - 1, j0);
+  for (int k = 0; k <= j1 - j0; ++k)
+    next[k] = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - c.dt * f[k] * q[k];
+  KeepRuns(s.XKEPT, i, j0, j1, q, next);
 }
 
 // Rows 1..NX + 1: x faces I = 2..NX and y faces J = 2..NY that are not
 // flagged.
 void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   const int ny = c.ny;
-  if (i >= 2 && i <= c.nx) {
-    const float* speed = &s.CXFACE(i, 1);
-    const float* q = &s.QXOLD(i, 1);
-    const float* f = &s.DAMPX(i, 1);
-    const float* eta = &s.ETAOLD(i, 1);
-    const float* etaLow = &s.ETAOLD(i - 1, 1);
-    float* next = &s.QXNEW(i, 1);
-    for (int k = 0; k < ny; ++k)
-      next[k] = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - c.dt * f[k] * q[k];
-    KeepRuns(s.XKEPT, i, q, next);
-  }
+  if (i >= 2 && i <= c.nx) MomentumXRow(s, c, i, 1, ny, &s.QXNEW(i, 1));
   if (i > c.nx) return;
   const float* speed = &s.CYFACE(i, 1);
   const float* q = &s.QYOLD(i, 1);
@@ -100,11 +105,12 @@ void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   float* next = &s.QYNEW(i, 1);
   for (int k = 1; k < ny; ++k)
     next[k] = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - c.dt * f[k] * q[k];
-  KeepRuns(s.YKEPT, i, q, next);
+  KeepRuns(s.YKEPT, i, 1, ny, q, next);
 }
 
-// Rows 0..NX + 1: continuity on the water cells of rows 1..NX.
-void ContinuityRow(SolverState& s, const StepConstants& c, int i) {
+// Rows 0..NX + 1: continuity on the water cells of rows 1..NX, with `qxHigh`
+// the new fluxes of x face row i + 1 from second index 1.
+void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh) {
   if (i < 1 || i > c.nx) return;
   const float* n = &s.NCELL(i, 1);
   const float* eta = &s.ETAOLD(i, 1);
@@ -113,21 +119,20 @@ void ContinuityRow(SolverState& s, const StepConstants& c, int i) {
   const float* nxLow = &s.NXFACE(i, 1);
   const float* qxLow = &s.QXNEW(i, 1);
   const float* nxHigh = &s.NXFACE(i + 1, 1);
-  const float* qxHigh = &s.QXNEW(i + 1, 1);
   float* next = &s.ETANEW(i, 1);
   for (int k = 0; k < c.ny; ++k) {
     const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / c.dy;
     const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / c.dx;
     next[k] = eta[k] - c.dt / n[k] * (alongY + alongX);
   }
-  KeepRuns(s.DRYKEPT, i, eta, next);
+  KeepRuns(s.DRYKEPT, i, 1, c.ny, eta, next);
 }
 
-// The weights of the Fourier sums at the model time TIME.
+// The weights of the Fourier sums at model time `time`.
 struct FourierWeights {
-  explicit FourierWeights(const SolverState& s)
-      : sn(std::sin(s.PI * 2.0f / s.TCOMP * s.TIME)),
-        cs(std::cos(s.PI * 2.0f / s.TCOMP * s.TIME)),
+  FourierWeights(const SolverState& s, float time)
+      : sn(std::sin(s.PI * 2.0f / s.TCOMP * time)),
+        cs(std::cos(s.PI * 2.0f / s.TCOMP * time)),
         weight(2.0f / s.TCOMP),
         dt(s.DT) {}
   float sn, cs, weight, dt;
@@ -163,9 +168,9 @@ void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
   boundaries(s);
   s.TIME = ModelTime(s, r, k, 0.0f);
-  const FourierWeights w(s);
+  const FourierWeights w(s, s.TIME);
   ForRows(s, 0, s.NX + 1, [&](int i) {
-    ContinuityRow(s, c, i);
+    ContinuityRow(s, c, i, i <= s.NX ? &s.QXNEW(i + 1, 1) : nullptr);
     SumsRow(s, w, i);
   });
 }
@@ -275,6 +280,16 @@ void ListWalls(SolverState& s, Walls walls) {
   std::vector<std::int32_t> placed(s.XWALLSTART.begin(), s.XWALLSTART.end() - 1);
   for (std::size_t w = 0; w < s.WALLCELLS.size(); ++w)
     if (s.WALLCELLS[w].sides & (kWallXLow | kWallXHigh)) s.XWALLS[placed[s.WALLCELLS[w].j]++] = static_cast<std::int32_t>(w);
+  // The same walls by the face they write, rows in order.
+  s.XFACEWALLSTART.assign(static_cast<std::size_t>(s.NX) + 3, 0);
+  auto faceOf = [](const SolverState::WallCell& w) { return w.sides & kWallXLow ? w.i : w.i + 1; };
+  for (const SolverState::WallCell& w : s.WALLCELLS)
+    if (w.sides & (kWallXLow | kWallXHigh)) ++s.XFACEWALLSTART[faceOf(w) + 1];
+  for (std::size_t f = 1; f < s.XFACEWALLSTART.size(); ++f) s.XFACEWALLSTART[f] += s.XFACEWALLSTART[f - 1];
+  s.XFACEWALLS.resize(static_cast<std::size_t>(s.XFACEWALLSTART.back()));
+  std::vector<std::int32_t> atFace(s.XFACEWALLSTART.begin(), s.XFACEWALLSTART.end() - 1);
+  for (std::size_t w = 0; w < s.WALLCELLS.size(); ++w)
+    if (s.WALLCELLS[w].sides & (kWallXLow | kWallXHigh)) s.XFACEWALLS[atFace[faceOf(s.WALLCELLS[w])]++] = static_cast<std::int32_t>(w);
   ListKeptRuns(s.XFACEMASK, 2, s.NX, 1, ny, s.XKEPT);
   ListKeptRuns(s.YFACEMASK, 1, s.NX, 2, ny, s.YKEPT);
   ListKeptRuns(s.CELLMASK, 1, s.NX, 1, ny, s.DRYKEPT);
@@ -331,6 +346,151 @@ void ApplyBoundaryLines(SolverState& s, bool openY) {
     else
       ApplyYLine(s, line - ny, openY);
   });
+}
+
+namespace {
+
+// A block of the single-pass step has at least this many rows.
+constexpr int kLeastStepRows = 4;
+
+// One time step of the grid in a single pass over its rows. A block of rows
+// runs momentum, its y lines, the x walls of its faces, continuity and the
+// Fourier sums as a pipeline: x face row F is complete once the rows beside
+// it have their momentum, and continuity of row I once x faces I and I + 1
+// are, so continuity runs two rows behind momentum while those rows are still
+// in the core's cache. A wall reads only a face that is not flagged and
+// writes only a flagged one, so the walls of one face row (XFACEWALLS, rows
+// in order, where a thin wall's two cells both write a face) need only the
+// faces they read. What a block needs from beside it (the momentum of the face below
+// it and of the two above it, and the face above it complete) it works out
+// again for itself into STEPROWS, reading only the previous level.
+//
+// An open x face reads the face one cell inward as momentum left it, before
+// a wall may write that face: every block works out those inner faces for
+// its share of the columns into STEPROWS, then the open faces there, and the
+// first and the last block wait for every share before they read faces 1 and
+// NX + 1.
+struct GridStep {
+  SolverState& s;
+  StepConstants c;
+  FourierWeights w;
+  int blocks;
+  std::atomic<int> opensDone{0};
+  std::atomic<int> slots{0};  // hands each block its STEPROWS
+};
+
+bool HasXFaceWalls(const SolverState& s, int f) { return s.XFACEWALLSTART[f] < s.XFACEWALLSTART[f + 1]; }
+
+// The walls that write x face row f, into `out` (from second index 1);
+// rowOf(F) gives the new fluxes of face row F from second index 1.
+template <class RowOf>
+void WriteXFaceWalls(const SolverState& s, int f, RowOf rowOf, float* out) {
+  for (std::int32_t k = s.XFACEWALLSTART[f]; k < s.XFACEWALLSTART[f + 1]; ++k) {
+    const SolverState::WallCell& w = s.WALLCELLS[s.XFACEWALLS[k]];
+    const int side = w.i == f ? kLowSide : kHighSide;
+    out[w.j - 1] = XWallFlux(s, w.i, w.j, side, w.x, rowOf(side == kLowSide ? f + 1 : f - 1)[w.j - 1]);
+  }
+}
+
+// The open x faces of columns j0..j1, from their inner faces worked out into
+// lowInner and highInner.
+void WriteOpenXFaces(GridStep& g, int j0, int j1, float* lowInner, float* highInner) {
+  SolverState& s = g.s;
+  const int nx = s.NX;
+  MomentumXRow(s, g.c, 2, j0, j1, lowInner);
+  MomentumXRow(s, g.c, nx, j0, j1, highInner);
+  for (int j = j0; j <= j1; ++j)
+    for (const int side : {0, 1}) {
+      const int i = side == 0 ? 1 : nx + 1;
+      const std::int32_t code = s.XOPENCODE(i, j);
+      if (!OpenFace(s.XFACEMASK(i, j), code)) continue;
+      const float inner = (code == 1 ? lowInner : highInner)[j - j0];
+      s.QXNEW(code == 1 ? 1 : nx + 1, j) = XOpenFlux(s, i, j, s.XOPENTERMS[side * (s.NY + 2) + j], inner);
+    }
+}
+
+void GridStepBlock(GridStep& g, int a, int b) {
+  SolverState& s = g.s;
+  const int nx = s.NX, ny = s.NY;
+  const bool first = a == 1, last = b == nx, shared = g.blocks > 1;
+  float* rows = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1)) * 3 * ny;
+  float* below = rows;          // face a - 1
+  float* above = rows + ny;     // face b + 1
+  float* farAbove = rows + 2 * ny;  // face b + 2
+
+  const int j0 = 1 + static_cast<int>(std::int64_t{ny} * (a - 1) / nx), j1 = static_cast<int>(std::int64_t{ny} * b / nx);
+  if (j0 <= j1) WriteOpenXFaces(g, j0, j1, rows, rows + ny);
+  if (shared) AddCount(g.opensDone);
+
+  if (!first && HasXFaceWalls(s, a)) MomentumXRow(s, g.c, a - 1, 1, ny, below);
+  if (!last) {
+    MomentumXRow(s, g.c, b + 1, 1, ny, above);
+    if (HasXFaceWalls(s, b + 1)) MomentumXRow(s, g.c, b + 2, 1, ny, farAbove);
+  }
+  auto rowOf = [&](int f) -> const float* {
+    if (f == a - 1) return below;
+    if (!last && f == b + 1) return above;
+    if (!last && f == b + 2) return farAbove;
+    return &s.QXNEW(f, 1);
+  };
+  auto finishFace = [&](int f, float* out) {
+    if (HasXFaceWalls(s, f)) WriteXFaceWalls(s, f, rowOf, out);
+  };
+  auto finishRow = [&](int r, const float* qxHigh) {
+    ContinuityRow(s, g.c, r, qxHigh);
+    SumsRow(s, g.w, r);
+  };
+
+  // The first block leaves face 2 and rows 1 and 2 (they read face 1) until
+  // the other shares of the open faces are done; the last block's last face
+  // and rows come last anyway.
+  const bool holdLow = first && shared;
+  for (int i = a; i <= b + 1; ++i) {
+    if (i <= b) {
+      MomentumRow(s, g.c, i);
+      ApplyYLine(s, i, true);
+    }
+    if (i == b + 1 && last && shared) AwaitCount(g.opensDone, g.blocks);
+    const int f = i - 1, r = i - 2;
+    if (f >= a && !(holdLow && f == 2)) finishFace(f, &s.QXNEW(f, 1));
+    if (r >= a && !(holdLow && r <= 2)) finishRow(r, &s.QXNEW(r + 1, 1));
+  }
+  if (holdLow) {
+    AwaitCount(g.opensDone, g.blocks);
+    finishFace(2, &s.QXNEW(2, 1));
+    finishRow(1, &s.QXNEW(2, 1));
+    finishRow(2, &s.QXNEW(3, 1));
+  }
+  if (last) {
+    finishFace(nx + 1, &s.QXNEW(nx + 1, 1));
+    finishRow(b, &s.QXNEW(nx + 1, 1));
+    SumsRow(s, g.w, nx + 1);
+  } else {
+    finishFace(b + 1, above);  // over its momentum, which face b's walls have read
+    finishRow(b, above);
+  }
+  if (first) SumsRow(s, g.w, 0);
+}
+
+}  // namespace
+
+void AdvanceGridStep(SolverState& s, int r, int k) {
+  if (s.NX < 2) {
+    AdvanceOneStep(s, r, k, [](SolverState& grid) { ApplyBoundaryLines(grid, true); });
+    return;
+  }
+  const int blocks = std::clamp(std::min(PassThreads(s), s.NX / kLeastStepRows), 1, s.NX);
+  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(3) * s.NY * blocks));
+  SwapLevels(s);
+  const float full = ModelTime(s, r, k, 0.0f);
+  s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
+  GridStep g{s, StepConstants(s), FourierWeights(s, full), blocks};
+  if (blocks == 1)
+    GridStepBlock(g, 1, s.NX);
+  else
+    RunRowBlocks(blocks, 1, 1, s.NX,
+                 [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
+  s.TIME = full;
 }
 
 void ClearFourierSums(SolverState& s) {
@@ -390,7 +550,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
     PrepareOpenYFaceTerms(s);
     for (int k = 1; k <= steps; ++k) {
       if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
-      AdvanceOneStep(s, r, k, [](SolverState& grid) { ApplyBoundaryLines(grid, true); });
+      AdvanceGridStep(s, r, k);
     }
     FormAmplitudes(s);
     if (!AmplitudesFinite(s)) {

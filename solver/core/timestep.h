@@ -81,6 +81,10 @@ float ModelTime(const SolverState& s, int r, int k, float back);
 // `boundaries`; then continuity on every water cell, and the Fourier sums at
 // the full step. The sweeps share their rows among the state's threads.
 void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&));
+// The same with ApplyBoundaryLines(s, true) for boundaries, in one pass over
+// the rows (the bits are the same): each thread takes one block of rows and
+// carries each row from momentum to the sums while it is in its cache.
+void AdvanceGridStep(SolverState& s, int r, int k);
 // Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True
 // when the user confirmed the stop (STOPFLAG 1); a declined stop goes on with
 // CANCELCODE 0. The run driver's division bars use it too.

@@ -80,7 +80,7 @@ TEST(RowsTest, PassesAndStopsInterleavedManyTimes) {
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
     std::fill(rows.begin(), rows.end(), 0);
-    RunRowBlocks(round % 10 == 9 ? crowd : 2 + round % 7, 0, 63,
+    RunRowBlocks(round % 10 == 9 ? crowd : 2 + round % 7, kBlocksPerThread, 0, 63,
                  [](void* context, int first, int last) {
                    auto& r = *static_cast<std::vector<int>*>(context);
                    for (int i = first; i <= last; ++i) r[i] += i + 1;

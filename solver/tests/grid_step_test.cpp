@@ -1,0 +1,121 @@
+// The single-pass time step of a grid against the three passes it stands for
+// (momentum, the boundary lines, continuity with the Fourier sums), bit for
+// bit: basins with dry cells, walls of several reflections and thin walls
+// (a flagged face between two water cells) scattered so that they fall at
+// every distance from the edges of the blocks the rows are split into, a
+// level and fluxes that are not at rest, on 1 to 8 threads.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "solver/core/boundary.h"
+#include "solver/core/state.h"
+#include "solver/core/timestep.h"
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+
+struct Layout {
+  int rows, columns;
+  unsigned seed;
+};
+
+// A basin set up for an oblique component in its second period, every level
+// and flux drawn at random, and the walls listed with their terms: the state
+// a step starts from. The same layout gives the same state.
+class SteppedBasin : public Basin {
+ public:
+  SteppedBasin(const Layout& l, int threads) : Basin(l.rows, l.columns, 5.0f, 5.0f) {
+    std::mt19937 draw(l.seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 1; i <= l.rows; ++i)
+      for (int j = 1; j <= l.columns; ++j) {
+        const float u = unit(draw);
+        Node(i, j) = u < 0.08f ? -9999.0f : u < 0.14f ? -99.0f : u < 0.2f ? -40.0f : 4.0f + 4.0f * unit(draw);
+      }
+    s.HCOMP = 1.0f;
+    s.DIRCOMP = 0.25f;
+    EXPECT_EQ(SetUp(6.0f, 24), 0);
+    s.THREADS = threads;
+    s.CELLSPERTHREAD = 0;
+    // Thin walls: faces between two water cells flagged after the set-up.
+    for (int i = 2; i <= s.NX; ++i)
+      for (int j = 1; j <= s.NY; ++j)
+        if (s.CELLMASK(i - 1, j) == 0 && s.CELLMASK(i, j) == 0 && unit(draw) < 0.05f) s.XFACEMASK(i, j) = 1;
+    for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 0.5f + unit(draw);
+    PrepareLateralInflow(s);
+    ListWalls(s, Walls::All);
+    s.IREPEAT = 2;
+    for (int i = 1; i <= s.NX; ++i)
+      for (int j = 1; j <= s.NY; ++j) s.WAVEDIR(i, j) = unit(draw) - 0.5f;
+    PrepareWallTerms(s);
+    PrepareOpenXFaceTerms(s);
+    PrepareOpenYFaceTerms(s);
+    auto fill = [&](FloatArray& a, float scale) {
+      for (std::size_t k = 0; k < a.Count(); ++k) a.Data()[k] = scale * (unit(draw) - 0.5f);
+    };
+    for (FloatArray* a : {&s.ETAOLD, &s.ETANEW}) fill(*a, 1.0f);
+    for (FloatArray* a : {&s.QXOLD, &s.QXNEW, &s.QYOLD, &s.QYNEW}) fill(*a, 4.0f);
+    for (FloatArray* a : {&s.DAMPX, &s.DAMPY}) fill(*a, 0.02f);
+  }
+};
+
+void ExpectSameBits(const FloatArray& expected, const FloatArray& actual, const char* name) {
+  ASSERT_EQ(expected.Count(), actual.Count());
+  for (std::size_t k = 0; k < expected.Count(); ++k) {
+    std::uint32_t e = 0, a = 0;
+    std::memcpy(&e, expected.Data() + k, sizeof e);
+    std::memcpy(&a, actual.Data() + k, sizeof a);
+    ASSERT_EQ(e, a) << name << " element " << k;
+  }
+}
+
+void BoundaryLines(SolverState& s) { ApplyBoundaryLines(s, true); }
+
+TEST(GridStep, SameBitsAsThePassesItStandsFor) {
+  const Layout layouts[] = {
+      {2, 9, 1},   {3, 6, 2},    {5, 11, 3},  {9, 1, 4},   {17, 13, 5},
+      {40, 12, 6}, {41, 7, 7},   {64, 5, 8},  {33, 30, 9}, {48, 3, 10},
+  };
+  for (const Layout& l : layouts) {
+    SteppedBasin reference(l, 1);
+    for (int step = 1; step <= 4; ++step) AdvanceOneStep(reference.s, 2, step, BoundaryLines);
+    int walls = 0, thin = 0;
+    for (const SolverState::WallCell& w : reference.s.WALLCELLS) walls += (w.sides & 3) != 0;
+    for (int i = 2; i <= reference.s.NX; ++i)
+      for (int j = 1; j <= reference.s.NY; ++j)
+        thin += reference.s.XFACEMASK(i, j) != 0 && reference.s.CELLMASK(i - 1, j) == 0 && reference.s.CELLMASK(i, j) == 0;
+    if (l.rows >= 17) {
+      EXPECT_GT(walls, l.rows / 2) << "layout " << l.seed;
+      EXPECT_GT(thin, 0) << "layout " << l.seed;
+    }
+    for (const int threads : {1, 2, 3, 5, 8}) {
+      SCOPED_TRACE(::testing::Message() << "layout " << l.seed << ", " << threads << " threads");
+      SteppedBasin fused(l, threads);
+      for (int step = 1; step <= 4; ++step) AdvanceGridStep(fused.s, 2, step);
+      const SolverState &e = reference.s, &a = fused.s;
+      EXPECT_EQ(std::memcmp(&e.TIME, &a.TIME, sizeof e.TIME), 0);
+      ExpectSameBits(e.ETANEW, a.ETANEW, "ETANEW");
+      ExpectSameBits(e.ETAOLD, a.ETAOLD, "ETAOLD");
+      ExpectSameBits(e.QXNEW, a.QXNEW, "QXNEW");
+      ExpectSameBits(e.QXOLD, a.QXOLD, "QXOLD");
+      ExpectSameBits(e.QYNEW, a.QYNEW, "QYNEW");
+      ExpectSameBits(e.QYOLD, a.QYOLD, "QYOLD");
+      ExpectSameBits(e.ETASIN, a.ETASIN, "ETASIN");
+      ExpectSameBits(e.ETACOS, a.ETACOS, "ETACOS");
+      ExpectSameBits(e.QXSIN, a.QXSIN, "QXSIN");
+      ExpectSameBits(e.QXCOS, a.QXCOS, "QXCOS");
+      ExpectSameBits(e.QYSIN, a.QYSIN, "QYSIN");
+      ExpectSameBits(e.QYCOS, a.QYCOS, "QYCOS");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver
