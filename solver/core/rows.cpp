@@ -88,9 +88,6 @@ class RowWorkers {
  public:
   ~RowWorkers() { Stop(); }
 
-  // Waits as the workers do until `value` no longer holds `old`.
-  int Await(const std::atomic<int>& value, int old) { return AwaitChange(value, old, crowdedUntil_); }
-
   // Ends every worker; the next pass starts new ones.
   void Stop() {
     std::lock_guard run(runMutex_);
@@ -230,15 +227,6 @@ RowWorkers& Workers() {
 
 void RunRowBlocks(int threads, int blocksPerThread, int first, int last, RowBlock block, void* context) {
   Workers().Run(threads, blocksPerThread, first, last, block, context);
-}
-
-void AwaitCount(const std::atomic<int>& count, int target) {
-  for (int now = count.load(); now < target;) now = Workers().Await(count, now);
-}
-
-void AddCount(std::atomic<int>& count) {
-  count.fetch_add(1);
-  count.notify_all();
 }
 
 void StopRowWorkers() { Workers().Stop(); }

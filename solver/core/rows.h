@@ -18,13 +18,6 @@ using RowBlock = void (*)(void* context, int first, int last);
 // workers of the library; returns when all are done. One pass at a time.
 void RunRowBlocks(int threads, int blocksPerThread, int first, int last, RowBlock block, void* context);
 
-// A count that the blocks of one pass raise and wait for. With one block a
-// thread every block runs while the others do (a thread takes another's
-// block only once its own is done), so a block may wait for a count the
-// others raise without waiting themselves.
-void AwaitCount(const std::atomic<int>& count, int target);
-void AddCount(std::atomic<int>& count);
-
 // Ends the library's workers (a run ends with it, so no worker outlives the
 // run that needed it); the next pass starts new ones.
 void StopRowWorkers();

@@ -137,6 +137,9 @@ struct SolverState {
   // beside its block and of the open faces' inner faces (4 rows of NY a
   // block).
   std::vector<float> STEPROWS;
+  // Rows 1..NX whose momentum reads no damping but +0, for the current
+  // period (MarkUndampedRows).
+  std::vector<unsigned char> UNDAMPEDROWS;
   // The runs of points along a row that the time step keeps: row I's runs are
   // runs[rowStart[I] .. rowStart[I + 1]), each from second index `first`,
   // `count` long. Listed with the walls: the x faces I = 2..NX, J = 1..NY

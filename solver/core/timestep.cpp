@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -79,8 +80,24 @@ void KeepRuns(const SolverState::KeptRuns& kept, int i, int j0, int j1, const fl
   }
 }
 
+// Whether a momentum row runs with its damping terms. Without them the term
+// is worked out as it is for a damping of +0 (Δt·0·Q, which keeps the sign
+// of a zero and turns an infinite Q into NaN), so the bits are the same and
+// the damping arrays are not read.
+enum class Damping { Read, None };
+
+// Δt·f·Q at point k of a row whose damping starts at f.
+template <Damping D>
+float DampingTerm(const StepConstants& c, const float* f, const float* q, int k) {
+  if constexpr (D == Damping::Read)
+    return c.dt * f[k] * q[k];
+  else
+    return c.dt * 0.0f * q[k];
+}
+
 // The new fluxes of x face row i (2..NX), second indices j0..j1, into
 // next[0 .. j1 - j0].
+template <Damping D = Damping::Read>
 void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1, float* next) {
   const float* speed = &s.CXFACE(i, j0);
   const float* q = &s.QXOLD(i, j0);
@@ -88,15 +105,16 @@ void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1,
   const float* eta = &s.ETAOLD(i, j0);
   const float* etaLow = &s.ETAOLD(i - 1, j0);
   for (int k = 0; k <= j1 - j0; ++k)
-    next[k] = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - c.dt * f[k] * q[k];
+    next[k] = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - DampingTerm<D>(c, f, q, k);
   KeepRuns(s.XKEPT, i, j0, j1, q, next);
 }
 
 // Rows 1..NX + 1: x faces I = 2..NX and y faces J = 2..NY that are not
 // flagged.
+template <Damping D = Damping::Read>
 void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   const int ny = c.ny;
-  if (i >= 2 && i <= c.nx) MomentumXRow(s, c, i, 1, ny, &s.QXNEW(i, 1));
+  if (i >= 2 && i <= c.nx) MomentumXRow<D>(s, c, i, 1, ny, &s.QXNEW(i, 1));
   if (i > c.nx) return;
   const float* speed = &s.CYFACE(i, 1);
   const float* q = &s.QYOLD(i, 1);
@@ -104,8 +122,19 @@ void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
   float* next = &s.QYNEW(i, 1);
   for (int k = 1; k < ny; ++k)
-    next[k] = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - c.dt * f[k] * q[k];
+    next[k] = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - DampingTerm<D>(c, f, q, k);
   KeepRuns(s.YKEPT, i, 1, ny, q, next);
+}
+
+// Whether every damping that momentum row i reads is +0.
+bool Undamped(const SolverState& s, int i) {
+  std::uint32_t bits = 0;
+  auto add = [&](const FloatArray& damping, int first, int last) {
+    for (int j = first; j <= last; ++j) bits |= std::bit_cast<std::uint32_t>(damping(i, j));
+  };
+  if (i >= 2) add(s.DAMPX, 1, s.NY);
+  add(s.DAMPY, 2, s.NY);
+  return bits == 0;
 }
 
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX, with `qxHigh`
@@ -361,21 +390,18 @@ constexpr int kLeastStepRows = 4;
 // in the core's cache. A wall reads only a face that is not flagged and
 // writes only a flagged one, so the walls of one face row (XFACEWALLS, rows
 // in order, where a thin wall's two cells both write a face) need only the
-// faces they read. What a block needs from beside it (the momentum of the face below
-// it and of the two above it, and the face above it complete) it works out
-// again for itself into STEPROWS, reading only the previous level.
+// faces they read. What a block needs from beside it (the momentum of the
+// face below it and of the two above it, and the face above it complete) it
+// works out again for itself into STEPROWS, reading only the previous level.
 //
 // An open x face reads the face one cell inward as momentum left it, before
-// a wall may write that face: every block works out those inner faces for
-// its share of the columns into STEPROWS, then the open faces there, and the
-// first and the last block wait for every share before they read faces 1 and
-// NX + 1.
+// a wall may write that face: a short pass before works out those inner
+// faces into STEPROWS and from them the open faces, the columns shared among
+// the threads.
 struct GridStep {
   SolverState& s;
   StepConstants c;
   FourierWeights w;
-  int blocks;
-  std::atomic<int> opensDone{0};
   std::atomic<int> slots{0};  // hands each block its STEPROWS
 };
 
@@ -393,18 +419,17 @@ void WriteXFaceWalls(const SolverState& s, int f, RowOf rowOf, float* out) {
 }
 
 // The open x faces of columns j0..j1, from their inner faces worked out into
-// lowInner and highInner.
-void WriteOpenXFaces(GridStep& g, int j0, int j1, float* lowInner, float* highInner) {
-  SolverState& s = g.s;
+// lowInner and highInner (from second index 1).
+void WriteOpenXFaces(SolverState& s, const StepConstants& c, int j0, int j1, float* lowInner, float* highInner) {
   const int nx = s.NX;
-  MomentumXRow(s, g.c, 2, j0, j1, lowInner);
-  MomentumXRow(s, g.c, nx, j0, j1, highInner);
+  MomentumXRow(s, c, 2, j0, j1, lowInner + (j0 - 1));
+  MomentumXRow(s, c, nx, j0, j1, highInner + (j0 - 1));
   for (int j = j0; j <= j1; ++j)
     for (const int side : {0, 1}) {
       const int i = side == 0 ? 1 : nx + 1;
       const std::int32_t code = s.XOPENCODE(i, j);
       if (!OpenFace(s.XFACEMASK(i, j), code)) continue;
-      const float inner = (code == 1 ? lowInner : highInner)[j - j0];
+      const float inner = (code == 1 ? lowInner : highInner)[j - 1];
       s.QXNEW(code == 1 ? 1 : nx + 1, j) = XOpenFlux(s, i, j, s.XOPENTERMS[side * (s.NY + 2) + j], inner);
     }
 }
@@ -412,16 +437,11 @@ void WriteOpenXFaces(GridStep& g, int j0, int j1, float* lowInner, float* highIn
 void GridStepBlock(GridStep& g, int a, int b) {
   SolverState& s = g.s;
   const int nx = s.NX, ny = s.NY;
-  const bool first = a == 1, last = b == nx, shared = g.blocks > 1;
-  float* rows = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1)) * 3 * ny;
-  float* below = rows;          // face a - 1
-  float* above = rows + ny;     // face b + 1
-  float* farAbove = rows + 2 * ny;  // face b + 2
-
-  const int j0 = 1 + static_cast<int>(std::int64_t{ny} * (a - 1) / nx), j1 = static_cast<int>(std::int64_t{ny} * b / nx);
-  if (j0 <= j1) WriteOpenXFaces(g, j0, j1, rows, rows + ny);
-  if (shared) AddCount(g.opensDone);
-
+  const bool first = a == 1, last = b == nx;
+  const unsigned char* undamped = s.UNDAMPEDROWS.size() == static_cast<std::size_t>(nx) + 1 ? s.UNDAMPEDROWS.data() : nullptr;
+  float* below = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1) + 1) * 3 * ny;  // face a - 1
+  float* above = below + ny;                                                                        // face b + 1
+  float* farAbove = below + 2 * ny;                                                                 // face b + 2
   if (!first && HasXFaceWalls(s, a)) MomentumXRow(s, g.c, a - 1, 1, ny, below);
   if (!last) {
     MomentumXRow(s, g.c, b + 1, 1, ny, above);
@@ -440,26 +460,16 @@ void GridStepBlock(GridStep& g, int a, int b) {
     ContinuityRow(s, g.c, r, qxHigh);
     SumsRow(s, g.w, r);
   };
-
-  // The first block leaves face 2 and rows 1 and 2 (they read face 1) until
-  // the other shares of the open faces are done; the last block's last face
-  // and rows come last anyway.
-  const bool holdLow = first && shared;
   for (int i = a; i <= b + 1; ++i) {
     if (i <= b) {
-      MomentumRow(s, g.c, i);
+      if (undamped != nullptr && undamped[i] != 0)
+        MomentumRow<Damping::None>(s, g.c, i);
+      else
+        MomentumRow(s, g.c, i);
       ApplyYLine(s, i, true);
     }
-    if (i == b + 1 && last && shared) AwaitCount(g.opensDone, g.blocks);
-    const int f = i - 1, r = i - 2;
-    if (f >= a && !(holdLow && f == 2)) finishFace(f, &s.QXNEW(f, 1));
-    if (r >= a && !(holdLow && r <= 2)) finishRow(r, &s.QXNEW(r + 1, 1));
-  }
-  if (holdLow) {
-    AwaitCount(g.opensDone, g.blocks);
-    finishFace(2, &s.QXNEW(2, 1));
-    finishRow(1, &s.QXNEW(2, 1));
-    finishRow(2, &s.QXNEW(3, 1));
+    if (i - 1 >= a) finishFace(i - 1, &s.QXNEW(i - 1, 1));
+    if (i - 2 >= a) finishRow(i - 2, &s.QXNEW(i - 1, 1));
   }
   if (last) {
     finishFace(nx + 1, &s.QXNEW(nx + 1, 1));
@@ -479,18 +489,32 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
     AdvanceOneStep(s, r, k, [](SolverState& grid) { ApplyBoundaryLines(grid, true); });
     return;
   }
-  const int blocks = std::clamp(std::min(PassThreads(s), s.NX / kLeastStepRows), 1, s.NX);
-  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(3) * s.NY * blocks));
+  // Blocks of at least kLeastStepRows rows, a few a thread where there are
+  // enough rows.
+  const int most = std::max(s.NX / kLeastStepRows, 1);
+  const int threads = std::min(PassThreads(s), most);
+  const int perThread = std::clamp(most / threads, 1, kBlocksPerThread);
+  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(3) * s.NY * (threads * perThread + 1)));
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  GridStep g{s, StepConstants(s), FourierWeights(s, full), blocks};
-  if (blocks == 1)
+  GridStep g{s, StepConstants(s), FourierWeights(s, full)};
+  const int ny = s.NY, chunks = std::min(ny, threads * kBlocksPerThread);
+  ForRows(s, 0, chunks - 1, [&](int chunk) {
+    const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks), j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
+    WriteOpenXFaces(s, g.c, j0, j1, s.STEPROWS.data(), s.STEPROWS.data() + ny);
+  });
+  if (threads == 1)
     GridStepBlock(g, 1, s.NX);
   else
-    RunRowBlocks(blocks, 1, 1, s.NX,
+    RunRowBlocks(threads, perThread, 1, s.NX,
                  [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
   s.TIME = full;
+}
+
+void MarkUndampedRows(SolverState& s) {
+  s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
+  ForRows(s, 1, s.NX, [&](int i) { s.UNDAMPEDROWS[i] = Undamped(s, i); });
 }
 
 void ClearFourierSums(SolverState& s) {
@@ -548,6 +572,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
     PrepareWallTerms(s);
     PrepareOpenXFaceTerms(s);
     PrepareOpenYFaceTerms(s);
+    MarkUndampedRows(s);
     for (int k = 1; k <= steps; ++k) {
       if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
       AdvanceGridStep(s, r, k);

@@ -85,6 +85,10 @@ void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState
 // the rows (the bits are the same): each thread takes one block of rows and
 // carries each row from momentum to the sums while it is in its cache.
 void AdvanceGridStep(SolverState& s, int r, int k);
+// Finds the rows whose momentum reads no damping but +0 (UNDAMPEDROWS), so
+// that AdvanceGridStep need not read it there; runs before each period's
+// steps, once the damping is set. A grid never marked reads every row's.
+void MarkUndampedRows(SolverState& s);
 // Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True
 // when the user confirmed the stop (STOPFLAG 1); a declined stop goes on with
 // CANCELCODE 0. The run driver's division bars use it too.

@@ -6,6 +6,7 @@
 // level and fluxes that are not at rest, on 1 to 8 threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -62,8 +63,29 @@ class SteppedBasin : public Basin {
     };
     for (FloatArray* a : {&s.ETAOLD, &s.ETANEW}) fill(*a, 1.0f);
     for (FloatArray* a : {&s.QXOLD, &s.QXNEW, &s.QYOLD, &s.QYNEW}) fill(*a, 4.0f);
-    for (FloatArray* a : {&s.DAMPX, &s.DAMPY}) fill(*a, 0.02f);
+    // Damping in some rows only; a -0 in a row leaves it damped.
+    for (FloatArray* a : {&s.DAMPX, &s.DAMPY}) {
+      a->Fill(0.0f);
+      for (int i = 1; i <= s.NX; ++i) {
+        const float u = unit(draw);
+        for (int j = 1; j <= s.NY + 1; ++j) (*a)(i, j) = u < 0.4f ? 0.02f * unit(draw) : u < 0.5f ? -0.0f : 0.0f;
+      }
+    }
+    // In a row damped by -0, a face whose flux is -0 with a level at rest
+    // across it: the sign of its new zero comes from the damping's.
+    for (int i = 2; i <= s.NX; ++i) {
+      if (std::signbit(s.DAMPX(i, 1)) == false || s.DAMPX(i, 1) != 0.0f) continue;
+      for (int j = 1; j <= s.NY; ++j)
+        if (s.XFACEMASK(i, j) == 0) {
+          s.QXNEW(i, j) = -0.0f;  // the old level once the step begins
+          s.ETANEW(i, j) = s.ETANEW(i - 1, j);
+          ++signedZeros;
+          break;
+        }
+    }
+    MarkUndampedRows(s);
   }
+  int signedZeros = 0;
 };
 
 void ExpectSameBits(const FloatArray& expected, const FloatArray& actual, const char* name) {
@@ -76,6 +98,23 @@ void ExpectSameBits(const FloatArray& expected, const FloatArray& actual, const 
   }
 }
 
+// The levels, fluxes and sums a step leaves, and its time.
+void ExpectSameState(const SolverState& e, const SolverState& a) {
+  EXPECT_EQ(std::memcmp(&e.TIME, &a.TIME, sizeof e.TIME), 0);
+  ExpectSameBits(e.ETANEW, a.ETANEW, "ETANEW");
+  ExpectSameBits(e.ETAOLD, a.ETAOLD, "ETAOLD");
+  ExpectSameBits(e.QXNEW, a.QXNEW, "QXNEW");
+  ExpectSameBits(e.QXOLD, a.QXOLD, "QXOLD");
+  ExpectSameBits(e.QYNEW, a.QYNEW, "QYNEW");
+  ExpectSameBits(e.QYOLD, a.QYOLD, "QYOLD");
+  ExpectSameBits(e.ETASIN, a.ETASIN, "ETASIN");
+  ExpectSameBits(e.ETACOS, a.ETACOS, "ETACOS");
+  ExpectSameBits(e.QXSIN, a.QXSIN, "QXSIN");
+  ExpectSameBits(e.QXCOS, a.QXCOS, "QXCOS");
+  ExpectSameBits(e.QYSIN, a.QYSIN, "QYSIN");
+  ExpectSameBits(e.QYCOS, a.QYCOS, "QYCOS");
+}
+
 void BoundaryLines(SolverState& s) { ApplyBoundaryLines(s, true); }
 
 TEST(GridStep, SameBitsAsThePassesItStandsFor) {
@@ -83,38 +122,31 @@ TEST(GridStep, SameBitsAsThePassesItStandsFor) {
       {2, 9, 1},   {3, 6, 2},    {5, 11, 3},  {9, 1, 4},   {17, 13, 5},
       {40, 12, 6}, {41, 7, 7},   {64, 5, 8},  {33, 30, 9}, {48, 3, 10},
   };
+  int signedZeros = 0;
   for (const Layout& l : layouts) {
-    SteppedBasin reference(l, 1);
-    for (int step = 1; step <= 4; ++step) AdvanceOneStep(reference.s, 2, step, BoundaryLines);
-    int walls = 0, thin = 0;
-    for (const SolverState::WallCell& w : reference.s.WALLCELLS) walls += (w.sides & 3) != 0;
-    for (int i = 2; i <= reference.s.NX; ++i)
-      for (int j = 1; j <= reference.s.NY; ++j)
-        thin += reference.s.XFACEMASK(i, j) != 0 && reference.s.CELLMASK(i - 1, j) == 0 && reference.s.CELLMASK(i, j) == 0;
-    if (l.rows >= 17) {
-      EXPECT_GT(walls, l.rows / 2) << "layout " << l.seed;
-      EXPECT_GT(thin, 0) << "layout " << l.seed;
-    }
     for (const int threads : {1, 2, 3, 5, 8}) {
       SCOPED_TRACE(::testing::Message() << "layout " << l.seed << ", " << threads << " threads");
-      SteppedBasin fused(l, threads);
-      for (int step = 1; step <= 4; ++step) AdvanceGridStep(fused.s, 2, step);
-      const SolverState &e = reference.s, &a = fused.s;
-      EXPECT_EQ(std::memcmp(&e.TIME, &a.TIME, sizeof e.TIME), 0);
-      ExpectSameBits(e.ETANEW, a.ETANEW, "ETANEW");
-      ExpectSameBits(e.ETAOLD, a.ETAOLD, "ETAOLD");
-      ExpectSameBits(e.QXNEW, a.QXNEW, "QXNEW");
-      ExpectSameBits(e.QXOLD, a.QXOLD, "QXOLD");
-      ExpectSameBits(e.QYNEW, a.QYNEW, "QYNEW");
-      ExpectSameBits(e.QYOLD, a.QYOLD, "QYOLD");
-      ExpectSameBits(e.ETASIN, a.ETASIN, "ETASIN");
-      ExpectSameBits(e.ETACOS, a.ETACOS, "ETACOS");
-      ExpectSameBits(e.QXSIN, a.QXSIN, "QXSIN");
-      ExpectSameBits(e.QXCOS, a.QXCOS, "QXCOS");
-      ExpectSameBits(e.QYSIN, a.QYSIN, "QYSIN");
-      ExpectSameBits(e.QYCOS, a.QYCOS, "QYCOS");
+      SteppedBasin reference(l, 1), fused(l, threads);
+      for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        AdvanceOneStep(reference.s, 2, step, BoundaryLines);
+        AdvanceGridStep(fused.s, 2, step);
+        ExpectSameState(reference.s, fused.s);
+      }
+      if (threads > 1) continue;
+      signedZeros += reference.signedZeros;
+      int walls = 0, thin = 0;
+      const SolverState& s = reference.s;
+      for (const SolverState::WallCell& w : s.WALLCELLS) walls += (w.sides & 3) != 0;
+      for (int i = 2; i <= s.NX; ++i)
+        for (int j = 1; j <= s.NY; ++j) thin += s.XFACEMASK(i, j) != 0 && s.CELLMASK(i - 1, j) == 0 && s.CELLMASK(i, j) == 0;
+      if (l.rows >= 17) {
+        EXPECT_GT(walls, l.rows / 2);
+        EXPECT_GT(thin, 0);
+      }
     }
   }
+  EXPECT_GT(signedZeros, 2);
 }
 
 }  // namespace
