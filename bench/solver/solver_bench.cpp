@@ -25,16 +25,16 @@ namespace brel::solver {
 namespace {
 
 constexpr float kStep = 5.0f;
-// Bytes a cell-step moves to and from memory, counting an array a row pass
-// touches once (what an earlier sweep of the same row read or wrote is still
-// in the cache), 4 an element. The first pass reads the old level and fluxes
-// (3 arrays), the momentum sweeps' speeds and damping (4), and writes the new
-// fluxes (2); the second reads n of cells and faces (3), the old level, the
-// new fluxes (2) and the 6 Fourier sums, and writes the new level and the
-// sums (7). No flag is read per point (the kept points come as runs, a few
-// bytes a row). As BM_Triad, it leaves out the reads a cache makes before
-// writing a line it did not hold (the 3 new arrays: 124 bytes with them).
-constexpr std::int64_t kStepBytes = 4 * ((3 + 4 + 2) + (3 + 3 + 6 + 7));
+// Bytes a cell-step moves to and from memory, counting an array the step's
+// pass over a row touches once (what the row's earlier sweeps read or wrote
+// is still in the cache), 4 an element. It reads the old level and fluxes (3
+// arrays), the momentum sweeps' speeds and damping (4; a row without damping
+// reads 2), n of cells and faces (3) and the 6 Fourier sums, and writes the
+// new fluxes (2), the new level (1) and the sums (6). No flag is read per
+// point (the kept points come as runs, a few bytes a row). As BM_Triad, it
+// leaves out the reads a cache makes before writing a line it did not hold
+// (the 3 new arrays: 112 bytes with them).
+constexpr std::int64_t kStepBytes = 4 * ((3 + 4 + 3 + 6) + (2 + 1 + 6));
 
 // n by n cells at 5 m: 15 m of water offshore shoaling to 1 m at the far
 // side, a fully reflecting breakwater across a third of the width at mid-grid.
@@ -182,7 +182,7 @@ BENCHMARK(BM_TimeStep)
     ->UseRealTime();
 
 // The cost of handing out one pass: 200 rows that do nothing, on the given
-// number of threads (a time step has three passes).
+// number of threads (a time step has two: the open faces, then the rows).
 void BM_EmptyPass(benchmark::State& state) {
   SolverState s;
   s.THREADS = static_cast<int>(state.range(0));

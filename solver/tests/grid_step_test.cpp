@@ -101,18 +101,24 @@ void ExpectSameBits(const FloatArray& expected, const FloatArray& actual, const 
 // The levels, fluxes and sums a step leaves, and its time.
 void ExpectSameState(const SolverState& e, const SolverState& a) {
   EXPECT_EQ(std::memcmp(&e.TIME, &a.TIME, sizeof e.TIME), 0);
-  ExpectSameBits(e.ETANEW, a.ETANEW, "ETANEW");
-  ExpectSameBits(e.ETAOLD, a.ETAOLD, "ETAOLD");
-  ExpectSameBits(e.QXNEW, a.QXNEW, "QXNEW");
-  ExpectSameBits(e.QXOLD, a.QXOLD, "QXOLD");
-  ExpectSameBits(e.QYNEW, a.QYNEW, "QYNEW");
-  ExpectSameBits(e.QYOLD, a.QYOLD, "QYOLD");
-  ExpectSameBits(e.ETASIN, a.ETASIN, "ETASIN");
-  ExpectSameBits(e.ETACOS, a.ETACOS, "ETACOS");
-  ExpectSameBits(e.QXSIN, a.QXSIN, "QXSIN");
-  ExpectSameBits(e.QXCOS, a.QXCOS, "QXCOS");
-  ExpectSameBits(e.QYSIN, a.QYSIN, "QYSIN");
-  ExpectSameBits(e.QYCOS, a.QYCOS, "QYCOS");
+  const struct {
+    FloatArray SolverState::*array;
+    const char* name;
+  } arrays[] = {
+      {&SolverState::ETANEW, "ETANEW"},
+      {&SolverState::ETAOLD, "ETAOLD"},
+      {&SolverState::QXNEW, "QXNEW"},
+      {&SolverState::QXOLD, "QXOLD"},
+      {&SolverState::QYNEW, "QYNEW"},
+      {&SolverState::QYOLD, "QYOLD"},
+      {&SolverState::ETASIN, "ETASIN"},
+      {&SolverState::ETACOS, "ETACOS"},
+      {&SolverState::QXSIN, "QXSIN"},
+      {&SolverState::QXCOS, "QXCOS"},
+      {&SolverState::QYSIN, "QYSIN"},
+      {&SolverState::QYCOS, "QYCOS"},
+  };
+  for (const auto& [array, name] : arrays) ExpectSameBits(e.*array, a.*array, name);
 }
 
 void BoundaryLines(SolverState& s) { ApplyBoundaryLines(s, true); }
