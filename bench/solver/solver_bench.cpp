@@ -80,14 +80,6 @@ struct SlopingHarbour {
 
 void Boundaries(SolverState& s) { ApplyBoundaryLines(s, true); }
 
-inline void CpuPause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
-
 // a = b + s·c over `count` floats, a multiple of 16 (a fixed inner length and
 // arrays that do not overlap, kept so by not inlining it, let the compiler use
 // vector code).
@@ -128,7 +120,7 @@ void BM_Triad(benchmark::State& state) {
   for (int t = 1; t < threads; ++t)
     team.emplace_back([&, t] {
       for (int seen = 0;;) {
-        while (round.load() == seen) CpuPause();
+        while (round.load() == seen) CpuRelax();
         if ((seen = round.load()) < 0) return;
         run(t);
         done.fetch_add(1);
@@ -144,7 +136,7 @@ void BM_Triad(benchmark::State& state) {
     });
     run(0);
     timer.join();
-    while (done.load() != threads - 1) CpuPause();
+    while (done.load() != threads - 1) CpuRelax();
   }
   round.store(-1);
   for (std::thread& t : team) t.join();

@@ -36,14 +36,6 @@ constexpr auto kLostCore = std::chrono::microseconds(50);
 constexpr auto kCrowded = std::chrono::milliseconds(20);
 constexpr unsigned kPausesPerLook = 64;  // about 1.5 µs
 
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
-
 // Waits as said above until `value` no longer holds `old` and returns what it
 // holds then. `crowdedUntil` is the clock count until which waiters watch
 // only briefly, shared by the waiters of a pool.

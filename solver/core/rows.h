@@ -5,10 +5,20 @@
 
 #include <atomic>
 #include <exception>
+#include <thread>
 
 #include "solver/core/state.h"
 
 namespace brel::solver {
+
+// A pause in a loop that watches for another thread.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 // A block of rows first..last of a pass.
 using RowBlock = void (*)(void* context, int first, int last);

@@ -219,20 +219,17 @@ namespace {
 // An open face the boundaries handle: not flagged, on the low (1) or high (2) side.
 bool OpenFace(Mask flag, std::int32_t code) { return flag == 0 && (code == 1 || code == 2); }
 
-// Visits the open x faces the boundaries handle, side by side (0 low, 1 high)
-// and row by row.
+// Visits the open x faces of line J that the boundaries handle, the low
+// side first, with the index of their terms in XOPENTERMS.
 template <typename Visit>
-void ForOpenXFaces(const SolverState& s, Visit visit) {
+void ForOpenXFacesOfLine(const SolverState& s, int j, Visit visit) {
   for (const int side : {0, 1}) {
     const int i = side == 0 ? 1 : s.NX + 1;
-    for (int j = 1; j <= s.NY; ++j) {
-      if (!OpenFace(s.XFACEMASK(i, j), s.XOPENCODE(i, j))) continue;
-      visit(i, j, static_cast<std::size_t>(side) * (s.NY + 2) + j);
-    }
+    if (OpenFace(s.XFACEMASK(i, j), s.XOPENCODE(i, j))) visit(i, static_cast<std::size_t>(side) * (s.NY + 2) + j);
   }
 }
 
-// The same for the open y faces, column by column, low side first.
+// The open y faces, column by column, low side first.
 template <typename Visit>
 void ForOpenYFaces(const SolverState& s, Visit visit) {
   for (int i = 1; i <= s.NX; ++i) {
@@ -248,7 +245,8 @@ void ForOpenYFaces(const SolverState& s, Visit visit) {
 
 void PrepareOpenXFaceTerms(SolverState& s) {
   s.XOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NY) + 2), OpenFaceTerms{});
-  ForOpenXFaces(s, [&](int i, int j, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j); });
+  for (int j = 1; j <= s.NY; ++j)
+    ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j); });
 }
 
 void PrepareOpenYFaceTerms(SolverState& s) {
@@ -342,10 +340,7 @@ namespace {
 
 // X line J: the open faces of the low and the high side, then the x walls.
 void ApplyXLine(SolverState& s, int j) {
-  for (const int side : {0, 1}) {
-    const int i = side == 0 ? 1 : s.NX + 1;
-    if (OpenFace(s.XFACEMASK(i, j), s.XOPENCODE(i, j))) ApplyXOpen(s, i, j, s.XOPENTERMS[side * (s.NY + 2) + j]);
-  }
+  ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { ApplyXOpen(s, i, j, s.XOPENTERMS[at]); });
   for (std::int32_t k = s.XWALLSTART[j]; k < s.XWALLSTART[j + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[s.XWALLS[k]];
     ApplyXWall(s, w.i, w.j, w.sides & kWallXLow ? kLowSide : kHighSide, w.x);
@@ -425,13 +420,10 @@ void WriteOpenXFaces(SolverState& s, const StepConstants& c, int j0, int j1, flo
   MomentumXRow(s, c, 2, j0, j1, lowInner + (j0 - 1));
   MomentumXRow(s, c, nx, j0, j1, highInner + (j0 - 1));
   for (int j = j0; j <= j1; ++j)
-    for (const int side : {0, 1}) {
-      const int i = side == 0 ? 1 : nx + 1;
-      const std::int32_t code = s.XOPENCODE(i, j);
-      if (!OpenFace(s.XFACEMASK(i, j), code)) continue;
-      const float inner = (code == 1 ? lowInner : highInner)[j - 1];
-      s.QXNEW(code == 1 ? 1 : nx + 1, j) = XOpenFlux(s, i, j, s.XOPENTERMS[side * (s.NY + 2) + j], inner);
-    }
+    ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) {
+      const bool low = s.XOPENCODE(i, j) == 1;  // else it absorbs at the high side
+      s.QXNEW(low ? 1 : nx + 1, j) = XOpenFlux(s, i, j, s.XOPENTERMS[at], (low ? lowInner : highInner)[j - 1]);
+    });
 }
 
 void GridStepBlock(GridStep& g, int a, int b) {

@@ -82,8 +82,8 @@ float ModelTime(const SolverState& s, int r, int k, float back);
 // the full step. The sweeps share their rows among the state's threads.
 void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&));
 // The same with ApplyBoundaryLines(s, true) for boundaries, in one pass over
-// the rows (the bits are the same): each thread takes one block of rows and
-// carries each row from momentum to the sums while it is in its cache.
+// the rows (the bits are the same): a block of rows carries each row from
+// momentum to the sums while the row is in its core's cache.
 void AdvanceGridStep(SolverState& s, int r, int k);
 // Finds the rows whose momentum reads no damping but +0 (UNDAMPEDROWS), so
 // that AdvanceGridStep need not read it there; runs before each period's
