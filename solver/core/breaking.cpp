@@ -5,8 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "solver/core/rows.h"
@@ -106,9 +104,6 @@ float PhaseGradient(bool lowWater, bool highWater, float low, float own, float h
   return (second - first) / spacing;
 }
 
-// An element of the cell mask.
-using MaskValue = std::remove_cvref_t<decltype(std::declval<SolverState&>().CELLMASK(0, 0))>;
-
 // The arrays of cell row i that the breaking search reads, each from column
 // 0 on (so [j] is column j), with the rows on either side.
 struct BreakRow {
@@ -130,7 +125,7 @@ struct BreakRow {
   const float *length, *amp, *z, *etaSin, *etaCos;
   float* crest;
   const float *phase, *phaseLow, *phaseHigh;
-  const MaskValue *dry, *dryLow, *dryHigh;
+  const Mask *dry, *dryLow, *dryHigh;
 };
 
 // The breaking limit γ is never below its value on a level bed at zero depth.
