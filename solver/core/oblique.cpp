@@ -1,7 +1,6 @@
 #include "solver/core/oblique.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <system_error>
 #include <utility>
@@ -119,8 +118,6 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
   errflag = 0;
 }
-
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 std::atomic<std::int64_t> aheadTaken{0}, aheadRemade{0};
 
