@@ -50,12 +50,14 @@ float ReflectedFlux(const SolverState& s, float oldInner, float newInner, const 
 }
 
 // Outgoing part of the inner face carried outward by the travel time tau,
-// with the inner face's incident part taken off and the boundary face's own
-// incident part added at the current time.
-float GeneratingFlux(const SolverState& s, float oldInner, float newInner, const OpenFaceTerms& terms,
-                     float incidentInnerEarlier, float incidentBoundaryNow) {
+// with the inner face's incident part at that earlier time taken off and the
+// boundary face's own incident part added at the current time.
+float GeneratingFlux(const SolverState& s, float oldInner, float newInner, const OpenFaceTerms& terms) {
+  const float omega = Omega(s);
+  auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
   const FluxFit fit = InnerFit(s, oldInner, newInner, terms.reflect);
-  return fit.q0 * std::sin(fit.psi - Omega(s) * (s.TIME - terms.tau)) - incidentInnerEarlier + incidentBoundaryNow;
+  return fit.q0 * std::sin(fit.psi - omega * (s.TIME - terms.tau)) - incident(terms.inner, s.TIME - terms.tau) +
+         incident(terms.edge, s.TIME);
 }
 
 // Reflection coefficient of a wall from the level of the cell behind it.
@@ -107,12 +109,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j) {
 }
 
 float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms, float newInner) {
-  if (s.XOPENCODE(i, j) == 1) {
-    const float omega = Omega(s);
-    auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
-    return GeneratingFlux(s, s.QXOLD(2, j), newInner, terms, incident(terms.inner, s.TIME - terms.tau),
-                          incident(terms.edge, s.TIME));
-  }
+  if (s.XOPENCODE(i, j) == 1) return GeneratingFlux(s, s.QXOLD(2, j), newInner, terms);
   return ReflectedFlux(s, s.QXOLD(s.NX, j), newInner, terms.reflect);
 }
 
@@ -195,10 +192,7 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
     s.QYNEW(i, face.jb) = ReflectedFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms.reflect);
     return;
   }
-  const float omega = Omega(s);
-  auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
-  s.QYNEW(i, face.jb) = GeneratingFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms,
-                                       incident(terms.inner, s.TIME - terms.tau), incident(terms.edge, s.TIME));
+  s.QYNEW(i, face.jb) = GeneratingFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms);
 }
 
 void YOPENBOUNDARY(SolverState& s) { ApplyYOpen(s, s.I, s.J, YOpenTerms(s, s.I, s.J)); }

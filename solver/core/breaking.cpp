@@ -5,8 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "solver/core/rows.h"
@@ -106,9 +104,6 @@ float PhaseGradient(bool lowWater, bool highWater, float low, float own, float h
   return (second - first) / spacing;
 }
 
-// An element of the cell mask.
-using MaskValue = std::remove_cvref_t<decltype(std::declval<SolverState&>().CELLMASK(0, 0))>;
-
 // The arrays of cell row i that the breaking search reads, each from column
 // 0 on (so [j] is column j), with the rows on either side.
 struct BreakRow {
@@ -130,7 +125,7 @@ struct BreakRow {
   const float *length, *amp, *z, *etaSin, *etaCos;
   float* crest;
   const float *phase, *phaseLow, *phaseHigh;
-  const MaskValue *dry, *dryLow, *dryHigh;
+  const Mask *dry, *dryLow, *dryHigh;
 };
 
 // The breaking limit γ is never below its value on a level bed at zero depth.
@@ -192,19 +187,18 @@ struct FaceFlux {
   FaceFlux(float g, float faceDepth, float along, float across)
       : depth(faceDepth),
         root(std::sqrt(g * (depth * depth * depth))),
+        qr(0.135f * root),
         q(std::sqrt(along * along + across * across)),
-        reaches(q >= 0.135f * root) {}
-  float depth = 0.0f, root = 0.0f, q = 0.0f;
+        reaches(q >= qr) {}
+  float depth = 0.0f, root = 0.0f, qr = 0.0f, q = 0.0f;  // qr: the threshold
   bool reaches = false;
 };
 
 // Dissipation coefficient of one face.
 float FaceDissipation(float g, float ramp, float tanBeta, const FaceFlux& face) {
-  if (!(tanBeta > 0.0f)) return 0.0f;
-  const float qr = 0.135f * face.root;
+  if (!(tanBeta > 0.0f) || !face.reaches) return 0.0f;
   const float qs = 0.4f * (0.57f + 5.3f * tanBeta) * face.root;
-  if (!face.reaches) return 0.0f;
-  return ramp * tanBeta * std::sqrt(g / face.depth) * std::sqrt((face.q - qr) / (qs - qr));
+  return ramp * tanBeta * std::sqrt(g / face.depth) * std::sqrt((face.q - face.qr) / (qs - face.qr));
 }
 
 // The flux magnitude squared at trial t, as every search forms it.

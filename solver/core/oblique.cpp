@@ -1,7 +1,6 @@
 #include "solver/core/oblique.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <system_error>
 #include <utility>
@@ -120,8 +119,6 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   errflag = 0;
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
 std::atomic<std::int64_t> aheadTaken{0}, aheadRemade{0};
 
 // Copies the elements of an array into one of the same extents.
@@ -212,9 +209,9 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   CopyFields(s, strip_, &S::CALSPACING1, &S::CALSPACING2, &S::G, &S::PI, &S::NREPEAT,
              &S::NSTEPS, &S::FULLREFLECT, &S::OPENREFLECT);
   strip_.THREADS = 1;
-  strip_.TCOMP = period_ = period;
-  strip_.HCOMP = height_ = height;
-  strip_.DIRCOMP = direction_ = direction;
+  strip_.TCOMP = period;
+  strip_.HCOMP = height;
+  strip_.DIRCOMP = direction;
   strip_.KEPTANGLE = keptAngle_ = s.KEPTANGLE;
   strip_.KEPTFLUXX = keptFluxX_ = s.KEPTFLUXX;
   strip_.KEPTFLUXY = keptFluxY_ = s.KEPTFLUXY;
@@ -241,8 +238,8 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   Join();
   const bool made = started_;
   started_ = false;
-  const bool holds = made && done_ && SameBits(period_, s.TCOMP) && SameBits(height_, s.HCOMP) &&
-                     SameBits(direction_, s.DIRCOMP) &&
+  const bool holds = made && done_ && SameBits(strip_.TCOMP, s.TCOMP) && SameBits(strip_.HCOMP, s.HCOMP) &&
+                     SameBits(strip_.DIRCOMP, s.DIRCOMP) &&
                      (!readsKept_ || (SameBits(keptAngle_, s.KEPTANGLE) && SameBits(keptFluxX_, s.KEPTFLUXX) &&
                                       SameBits(keptFluxY_, s.KEPTFLUXY)));
   if (!holds) {

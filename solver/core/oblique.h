@@ -67,10 +67,10 @@ class PreRunAhead {
   std::pair<int, int> deepest_{0, 0};
   std::thread thread_;
   std::atomic<bool> abandon_{false};
-  // The component the pre-run ahead is made for and the kept values it was
-  // given; whether it is under way, whether it completed, and whether its
-  // outcome depends on those kept values.
-  float period_ = 0.0f, height_ = 0.0f, direction_ = 0.0f;
+  // The kept values the pre-run ahead was given (the component it is made for
+  // is the strip's TCOMP, HCOMP and DIRCOMP, which it leaves as they are);
+  // whether it is under way, whether it completed, and whether its outcome
+  // depends on those kept values.
   float keptAngle_ = 0.0f, keptFluxX_ = 0.0f, keptFluxY_ = 0.0f;
   bool started_ = false, done_ = false, readsKept_ = false;
 };

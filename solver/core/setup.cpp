@@ -87,9 +87,6 @@ float GroupRatio(float pi, float depth, float wavelength) {
   return 0.5f * (1.0f + q / std::sinh(q));
 }
 
-// Bit for bit the same value (a NaN is the same as itself).
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
 using WaveFieldMemo = SolverState::WaveFieldMemo;
 
 // Levels the wave-field memo keeps at most: its table (12 bytes a slot, at

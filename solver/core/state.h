@@ -133,9 +133,9 @@ struct SolverState {
   // XFACEWALLSTART[F + 1]) index the cells whose x wall writes face row F,
   // rows in order.
   std::vector<std::int32_t> XFACEWALLS, XFACEWALLSTART;
-  // Rows a block of the time step works out for itself: the fluxes of faces
-  // beside its block and of the open faces' inner faces (4 rows of NY a
-  // block).
+  // x face rows the time step works out for itself, in slots of 3 rows of NY:
+  // the first slot holds the open faces' inner faces, then each block of rows
+  // takes one for the face below it and the two above it.
   std::vector<float> STEPROWS;
   // Rows 1..NX whose momentum reads no damping but +0, for the current
   // period (MarkUndampedRows).

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "solver/core/work_array.h"
 
@@ -24,6 +25,7 @@ class Digest {
       }
   }
   void Add(float value) { Bytes(&value, sizeof value); }
+  void Add(std::string_view bytes) { Bytes(bytes.data(), bytes.size()); }
   std::uint64_t value() const { return h_; }
 
  private:

@@ -6,13 +6,15 @@
 #include <string>
 
 #include "platform/numbers.h"
+#include "solver/tests/byte_digest.h"
 
 namespace brel::solver::testing {
 
+// The digest of a file's bytes.
 inline std::uint64_t Fnv1a(const std::string& bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
-  return h;
+  Digest d;
+  d.Add(std::string_view(bytes));
+  return d.value();
 }
 
 // A harbour of 30 x 24 nodes on a 5 m grid: 8 m offshore shoaling to a beach

@@ -82,16 +82,20 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
 
 // The pre-run made ahead against the one made in place once the component
 // before it has stepped (and, as a rule, changed the kept values): what the
-// set-up goes on with must be the same, bit for bit.
+// set-up goes on with must be the same, bit for bit. One made ahead for
+// another component is made again.
 TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
   struct Case {
     const char* name;
     float direction;
     bool keptChange, taken;
+    float aheadDirection = direction, aheadPeriod = 8.0f;  // what it is made ahead for
   } const cases[] = {
       {"from the high side, its search never takes the kept values", -0.5f, true, true},
       {"from the low side, its still strip hands them on", 0.5f, true, false},
       {"from the low side, the kept values as they were", 0.5f, false, true},
+      {"made ahead for another direction", -0.5f, false, false, -0.4f},
+      {"made ahead for another period", -0.5f, false, false, -0.5f, 9.0f},
   };
   auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   for (const Case& c : cases) {
@@ -112,7 +116,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
       s.KEPTANGLE = 0.7f, s.KEPTFLUXX = 0.2f, s.KEPTFLUXY = -0.1f;
     }
     PreRunAhead pre;
-    pre.Start(ahead.s, 8.0f, 1.5f, c.direction);
+    pre.Start(ahead.s, c.aheadPeriod, 1.5f, c.aheadDirection);
     for (testing::Basin* b : {&ahead, &inPlace}) {
       if (c.keptChange) b->s.KEPTANGLE = 1.9f, b->s.KEPTFLUXX = -0.3f, b->s.KEPTFLUXY = 0.4f;
       CLEARWORKARRAYS(b->s);
