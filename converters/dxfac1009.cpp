@@ -10,8 +10,6 @@
 namespace brel::conv {
 namespace {
 
-constexpr double kRadiansPerDegree = brel::kPi / 180.0;
-
 class Ac1009Writer : public DxfWriter {
  public:
   void HeaderStart(double xMin, double yMin, double xMax, double yMax) override {
@@ -166,16 +164,16 @@ class Ac1009Writer : public DxfWriter {
   void Ellipse(double cx, double cy, double rx, double ry, double rotation, double start, double end,
                int layer) override {
     if (end < start) end += 360;
-    const double sweep = (end - start) * kRadiansPerDegree;
+    const double sweep = (end - start) * kDegree;
     const double wanted = std::max(rx, ry) * std::fabs(sweep) * 10;
     const int segments = wanted < kMaxEllipseSegments ? std::max(8, static_cast<int>(wanted)) : kMaxEllipseSegments;
     const double step = sweep / segments;
     const double turn = std::fabs(end - start);
     const bool full = turn > 359.999999 && turn < 360.000001;
     const int points = full ? segments : segments + 1;
-    const double r = rotation * kRadiansPerDegree, cosR = std::cos(r), sinR = std::sin(r);
+    const double r = rotation * kDegree, cosR = std::cos(r), sinR = std::sin(r);
     for (int k = 0; k < points; ++k) {
-      const double t = start * kRadiansPerDegree + k * step;
+      const double t = start * kDegree + k * step;
       const double u = rx * std::cos(t), v = ry * std::sin(t);
       Polyline(cx + u * cosR - v * sinR, cy + u * sinR + v * cosR, k == 0 ? 0 : k == points - 1 ? 2 : 1,
                full ? 1 : 0, layer);

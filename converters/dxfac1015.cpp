@@ -218,8 +218,6 @@ constexpr HeaderValue kFixedHeader[] = {
     {"$PSVPSCALE", 40, "0.0"},
 };
 
-constexpr double kRadiansPerDegree = brel::kPi / 180.0;
-
 class Ac1015Writer : public DxfWriter {
  public:
   void HeaderStart(double xMin, double yMin, double xMax, double yMax) override {
@@ -462,14 +460,14 @@ class Ac1015Writer : public DxfWriter {
     Entity("ELLIPSE", layer);
     g.Text(100, "AcDbEllipse");
     g.Point(cx, cy);
-    const double r = rotation * kRadiansPerDegree;
+    const double r = rotation * kDegree;
     g.Real(11, rx * std::cos(r));
     g.Real(21, rx * std::sin(r));
     g.Text(31, "0.0");
     g.Fixed({{210, "0.0"}, {220, "0.0"}, {230, "1.0"}});
     g.Real(40, std::max(ry / rx, 1e-6));
-    g.Real(41, start * kRadiansPerDegree);
-    g.Real(42, end * kRadiansPerDegree);
+    g.Real(41, start * kDegree);
+    g.Real(42, end * kDegree);
   }
 
  private:

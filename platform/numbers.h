@@ -23,6 +23,10 @@ namespace brel {
 inline constexpr double kPi = 3.141592653589793;
 constexpr double Radians(double degrees) { return degrees * kPi / 180.0; }
 constexpr double Degrees(double radians) { return radians * 180.0 / kPi; }
+// One degree in radians, for the code that multiplies by a single factor (the
+// plot, the drawing converters and the viewer): its products round differently
+// from Radians, and their bytes depend on those bits.
+inline constexpr double kDegree = kPi / 180.0;
 
 // printf-style formatting: flags - + space 0 #, width and precision (also *),
 // length modifiers h l ll z, conversions d i u o x X c s f F e E g G %.

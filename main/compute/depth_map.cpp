@@ -92,14 +92,9 @@ StageEnd FillDigitalMap(const DepthArea& area, const Terrain& terrain, const Wor
   auto isEdgeColumn = [&](int q) { return area.edgeColumns && (q == 0 || q == nx - 1); };
   map.SetColumnCount(nx);
   map.SetRowCount(ny);
-  map.AllocNodeGrid();
-  map.AllocCellGrid();
-  map.AllocBoundaryGrid();
   map.SetPitch(p);
   map.SetNodeCount(seaNodes);
-  map.AllocNodes();
-  map.AllocDepthMarks();
-  map.AllocResultMarks();
+  map.AllocNodesAndGrids();
   map.SetBoundaryCount(g.coastNodes);
   map.AllocBoundaries();
 

@@ -569,19 +569,19 @@ void ForEachAreaPolygon(const CAveArea& areas, F&& f) {
 
 void CBrel_WinDoc::UpdateAverageValues() {
   const bool withValues = m_Inf.m_nCalcState == 3 && m_Inf.m_nAverageMethod != 0;
+  const AreaFrame frame(*this);
   ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) {
     if (withValues)
-      m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod,
-                                                          AreaFrame(*this), polygon));
+      m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod, frame, polygon));
     m_AveArea.SetLabelPos(k, polygon);
   });
 }
 
 void CBrel_WinDoc::RecalcAverageValues() {
   if (m_Inf.m_nCalcState != 3 || m_Inf.m_nAverageMethod == 0) return;
+  const AreaFrame frame(*this);
   ForEachAreaPolygon(m_AveArea, [&](int k, const CPointList* polygon) {
-    m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod,
-                                                        AreaFrame(*this), polygon));
+    m_AveArea.SetValue(k, m_DigitalMap.AverageInPolygon(m_Inf.m_nValueKind, m_Inf.m_nAverageMethod, frame, polygon));
   });
 }
 

@@ -14,7 +14,6 @@ namespace brel::output {
 namespace {
 
 using brel::kPi;
-constexpr double kDegree = kPi / 180.0;
 constexpr double kUnplaced = 99999999.9;
 constexpr int kNorthLayer = 2, kIncidentLayer = 3, kIsobathLayer = 4, kGridLayer = 5, kAverageLayer = 10;
 

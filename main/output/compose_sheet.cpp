@@ -13,8 +13,6 @@ namespace brel::output {
 
 namespace {
 
-constexpr double kDegree = brel::kPi / 180.0;
-
 struct LineTypeRow {
   double dash, gap;
   int kind;

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kSameLevel = 0.0001;
-constexpr double kDegree = brel::kPi / 180.0;
+using brel::kDegree;
 
 bool Warn(const char* text, const char* caption) {
   brel::ShowMessage(text, caption, brel::MsgButtons::Ok, brel::MsgIcon::Warning);

@@ -14,7 +14,6 @@ namespace brel::output {
 
 namespace {
 
-constexpr double kDegree = brel::kPi / 180.0;
 constexpr int kDepthCheckLayer = 6, kResultMapLayer = 7, kResultContourLayer = 8, kWhiteContourLayer = 9,
               kDepthMapLayer = 11;
 

@@ -11,7 +11,6 @@ namespace brel::output {
 namespace {
 
 using brel::kPi;
-constexpr double kDegree = kPi / 180.0;
 constexpr Rgb kBlack{0, 0, 0};
 // A damaged file may give a line, an arc or a dash pattern so long against its
 // steps that drawing it would never end; past this many steps a dashed line is

@@ -8,7 +8,6 @@
 namespace brel::viewer {
 
 namespace {
-constexpr double kDegree = brel::kPi / 180.0;
 constexpr double kFarthestDevicePoint = 1 << 24;
 
 struct Extents {

@@ -14,7 +14,6 @@ namespace brel::viewer {
 namespace {
 
 constexpr double kPerInch = 0.03937007874015748;  // 1/25.4
-constexpr double kRadiansPerDegree = brel::kPi / 180.0;
 constexpr double kLabelMm = 2.5, kNameMm = 4.0, kTitleMm = 4.0;
 
 // Fraction of v across [lo, hi], clamped to [0, 1]; 0 for a band of no width.
@@ -520,7 +519,7 @@ RgbaImage SurfaceView::Render(bool printing, double pixelsPerInch, Overlay& over
   // The field of view is the vertical one of a window at least as wide as it
   // is high: a narrow window sees the whole width of the picture too.
   const double aspect = static_cast<double>(width_) / height_;
-  double halfView = std::tan((printing ? 15.0 : 20.0) * 0.5 * kRadiansPerDegree) / std::min(1.0, aspect);
+  double halfView = std::tan((printing ? 15.0 : 20.0) * 0.5 * kDegree) / std::min(1.0, aspect);
   RgbaImage image = RenderWithView(printing, pixelsPerInch, halfView, overlay, error);
   // A page holds the whole picture with its title and legend: where they
   // reach past it, the view widens until they fit.
@@ -539,7 +538,7 @@ RgbaImage SurfaceView::RenderWithView(bool printing, double pixelsPerInch, doubl
                                         std::string& error) {
   const int w = width_, h = height_;
   const double ppmm = pixelsPerInch * kPerInch;
-  const Mat4 perspective = Perspective(2 * std::atan(halfView) / kRadiansPerDegree, static_cast<double>(w) / h, 1, 10);
+  const Mat4 perspective = Perspective(2 * std::atan(halfView) / kDegree, static_cast<double>(w) / h, 1, 10);
   const int tx = printing ? 0 : scrollX_, ty = printing ? 0 : scrollY_;
   const Mat4 projection = Multiply(Translation(-2.0 * tx / w, 2.0 * ty / h, 0), perspective);
   const Mat4 modelview = ModelView();

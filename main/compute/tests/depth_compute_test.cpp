@@ -417,7 +417,7 @@ TEST(ComputeDepthsTest, AWalkThatCannotCloseLeavesTheBlockUntraced) {
   p.Sea(-10.0);
   const int centre = p.Point(100, 100, 2.0);
   for (double a : {0.0, 90.0, 180.0, 270.0}) {
-    const double r = 30.0, d = 3.14159265358979323846 / 180.0;
+    const double r = 30.0, d = kDegree;
     const int first = p.Point(100 + r * std::cos(a * d), 100 + r * std::sin(a * d), 2.0);
     const int second = p.Point(100 + r * std::cos((a + 20) * d), 100 + r * std::sin((a + 20) * d), 2.0);
     p.Line(centre, first, kTerrain);

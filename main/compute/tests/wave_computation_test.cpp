@@ -86,14 +86,9 @@ class WaveComputationTest : public ::testing::Test {
     map.SetColumnCount(4);
     map.SetPitch(5.0);
     map.SetNodeCount(10);
-    map.AllocNodes();
-    map.AllocDepthMarks();
-    map.AllocResultMarks();
-    map.AllocNodeGrid();
-    map.AllocCellGrid();
+    map.AllocNodesAndGrids();
     map.SetBoundaryCount(1);
     map.AllocBoundaries();
-    map.AllocBoundaryGrid();
     int n = 0;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 4; ++c) {

@@ -69,11 +69,7 @@ class DocumentTest : public ::testing::Test {
     map.SetPitch(5.0);
     map.SetNodeCount(8);
     map.SetWaveHeight(2.0);
-    map.AllocNodes();
-    map.AllocDepthMarks();
-    map.AllocResultMarks();
-    map.AllocNodeGrid();
-    map.AllocCellGrid();
+    map.AllocNodesAndGrids();
     int n = 0;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) {
@@ -87,7 +83,6 @@ class DocumentTest : public ::testing::Test {
       }
     map.SetBoundaryCount(1);
     map.AllocBoundaries();
-    map.AllocBoundaryGrid();
     CBndValue b;
     b.SetPoint(10.0f, 10.0f);
     b.SetReflectKind(3);
