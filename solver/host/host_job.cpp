@@ -55,7 +55,10 @@ int Job::RunOnWorker() const {
   QEventLoop loop;
   std::thread worker([&] {
     result = IRGBRELT(&block);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // By name, so that the queued call is made and run inside Qt: a call
+    // object built here would be handed over through Qt's own locks, which
+    // the thread sanitizer does not see.
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
   loop.exec();
   worker.join();
