@@ -1,7 +1,10 @@
-// Coast nodes: grid nodes between land and sea cells. Each takes the terrain
-// line nearest to it within 2.3 pitches, whose reflection kind and
-// transmissivity the wave solver's boundary uses there.
+// Coast nodes: grid nodes between land and sea cells; shore nodes: land nodes
+// beside the sea that no land cell made coast. Each takes the terrain line
+// nearest to it within 2.3 pitches, whose reflection kind and transmissivity
+// the wave solver's boundary uses there.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "main/compute/depth_stages.h"
 #include "main/model/geometry.h"
@@ -21,49 +24,88 @@ bool IsCoastNode(const WorkGrids& g, int j, int i) {
   return sum != 0 && sum != -4;
 }
 
-// A terrain line's ends in the working frame.
-struct FrameSegment {
-  int slot;
-  double su, sv, eu, ev;
+// The terrain lines in the working frame, for the search of the one nearest to
+// a node.
+class NearestTerrainLine {
+ public:
+  NearestTerrainLine(const DepthArea& area, const Terrain& terrain) : reach_(2.3 * area.pitch) {
+    for (std::size_t slot = 0; slot < terrain.lines.size(); ++slot) {
+      const TerrainLine& l = terrain.lines[slot];
+      if (!l.IsTerrain()) continue;
+      FrameSegment s{static_cast<int>(slot), 0, 0, 0, 0};
+      area.frame.ToFrame(l.sx, l.sy, s.su, s.sv);
+      area.frame.ToFrame(l.ex, l.ey, s.eu, s.ev);
+      segments_.push_back(s);
+    }
+  }
+
+  // The slot of the terrain line nearest to (u, v) within the reach (the first
+  // of equally near ones), or -1.
+  int At(double u, double v) const {
+    double best = 99999.0;
+    int nearest = -1;
+    for (const FrameSegment& s : segments_) {
+      double fx = 0.0, fy = 0.0, distance;
+      if (ProjectOnSegment(s.su, s.sv, s.eu, s.ev, u, v, fx, fy, 1) == 0) {
+        distance = Distance(u - fx, v - fy);
+      } else {
+        distance = std::min(Distance(u - s.su, v - s.sv), Distance(u - s.eu, v - s.ev));
+      }
+      if (distance > reach_) continue;
+      if (distance < best) {
+        best = distance;
+        nearest = s.slot;
+      }
+    }
+    return nearest;
+  }
+
+ private:
+  // A terrain line's ends in the working frame.
+  struct FrameSegment {
+    int slot;
+    double su, sv, eu, ev;
+  };
+  std::vector<FrameSegment> segments_;
+  double reach_;
 };
 
 }  // namespace
 
 StageEnd FindCoastNodes(const DepthArea& area, const Terrain& terrain, WorkGrids& grids, CCalcProgressDlg& progress) {
-  std::vector<FrameSegment> segments;
-  for (std::size_t slot = 0; slot < terrain.lines.size(); ++slot) {
-    const TerrainLine& l = terrain.lines[slot];
-    if (!l.IsTerrain()) continue;
-    FrameSegment s{static_cast<int>(slot), 0, 0, 0, 0};
-    area.frame.ToFrame(l.sx, l.sy, s.su, s.sv);
-    area.frame.ToFrame(l.ex, l.ey, s.eu, s.ev);
-    segments.push_back(s);
-  }
-  const double reach = 2.3 * area.pitch;
+  const NearestTerrainLine nearest(area, terrain);
   for (int j = 0; j < grids.ny; ++j) {
     if (progress.Advance()) return StageEnd::Cancelled;
     const double v = area.NodeV(j);
     for (int i = 0; i < grids.nx; ++i) {
       if (!IsCoastNode(grids, j, i)) continue;
       ++grids.coastNodes;
-      const double u = area.NodeU(i);
-      double best = 99999.0;
-      for (const FrameSegment& s : segments) {
-        double fx = 0.0, fy = 0.0, distance;
-        if (ProjectOnSegment(s.su, s.sv, s.eu, s.ev, u, v, fx, fy, 1) == 0) {
-          distance = Distance(u - fx, v - fy);
-        } else {
-          distance = std::min(Distance(u - s.su, v - s.sv), Distance(u - s.eu, v - s.ev));
-        }
-        if (distance > reach) continue;
-        if (distance < best) {
-          best = distance;
-          grids.Near(j, i) = s.slot;
-        }
-      }
+      grids.Near(j, i) = nearest.At(area.NodeU(i), v);
     }
   }
   return StageEnd::Done;
+}
+
+void FindShoreNodes(const DepthArea& area, const Terrain& terrain, WorkGrids& grids) {
+  const NearestTerrainLine nearest(area, terrain);
+  const int nx = grids.nx, ny = grids.ny;
+  std::vector<std::pair<int, int>> shore;
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      if (!IsLand(grids.Elev(j, i)) || grids.Near(j, i) != -1) continue;
+      const bool besideSea = (j > 0 && grids.OpenSea(j - 1, i)) || (j + 1 < ny && grids.OpenSea(j + 1, i)) ||
+                             (i > 0 && grids.OpenSea(j, i - 1)) || (i + 1 < nx && grids.OpenSea(j, i + 1));
+      if (besideSea) shore.emplace_back(j, i);
+    }
+  }
+  // Found first and marked afterwards, so that a shore node does not hide the
+  // sea from the land behind it.
+  for (auto [j, i] : shore) {
+    const int slot = nearest.At(area.NodeU(i), area.NodeV(j));
+    if (slot == -1) continue;
+    grids.Near(j, i) = slot;
+    ++grids.coastNodes;
+  }
 }
 
 }  // namespace brel::depth

@@ -143,6 +143,7 @@ int Run(const DepthInputs& in) {
                   MsgIcon::Warning);
     return giveUp();
   }
+  depth::FindShoreNodes(area, terrain, grids);
   log.Stage("cal_end");
   if (depth::FillDigitalMap(area, terrain, grids, check.seaNodes, in.map, progress) != StageEnd::Done) {
     DiscardResults(in);

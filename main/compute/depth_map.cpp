@@ -12,8 +12,6 @@ namespace brel::depth {
 
 namespace {
 
-bool IsOpenSea(const WorkGrids& g, int j, int i) { return g.Elev(j, i) > 0.0 && g.Near(j, i) == -1; }
-
 // Land cells in cell column or row make their four corners land.
 void LandCellCorners(WorkGrids& g, int j, int i) {
   if (g.Cell(j, i) != -1) return;
@@ -57,7 +55,7 @@ BoundaryCheck CheckBoundaries(const DepthArea& area, WorkGrids& g) {
       LandCellCorners(g, j, nx - 2);
     }
     for (int column : {0, nx - 1}) {
-      auto open = [&](int j) { return IsOpenSea(g, j, column); };
+      auto open = [&](int j) { return g.OpenSea(j, column); };
       // The first node sets the state, so only changes from one node to the next count.
       if (CountChanges(ny, open, open(0)) >= 2) {
         check.refusal = 1;
@@ -70,16 +68,16 @@ BoundaryCheck CheckBoundaries(const DepthArea& area, WorkGrids& g) {
       if (IsLand(g.Elev(1, i))) g.Elev(0, i) = g.Elev(1, i);
     for (int i = 0; i + 1 < nx; ++i) LandCellCorners(g, 0, i);
     int first = 0;
-    while (first < nx && !IsOpenSea(g, 0, first)) ++first;
+    while (first < nx && !g.OpenSea(0, first)) ++first;
     if (first < nx) {
-      auto open = [&](int k) { return IsOpenSea(g, 0, first + 1 + k); };
+      auto open = [&](int k) { return g.OpenSea(0, first + 1 + k); };
       if (CountChanges(nx - first - 1, open, true) >= 2) check.refusal = 2;
     }
   }
   if (check.refusal == 0) {
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i)
-        if (IsOpenSea(g, j, i)) ++check.seaNodes;
+        if (g.OpenSea(j, i)) ++check.seaNodes;
   }
   return check;
 }
@@ -105,7 +103,7 @@ StageEnd FillDigitalMap(const DepthArea& area, const Terrain& terrain, const Wor
     const int j = ny - 1 - r;
     for (int q = 0; q < nx; ++q) {
       map.SetNodeIndex(r, q, -1);
-      if (isEdgeColumn(q) || !IsOpenSea(g, j, q - shift)) continue;
+      if (isEdgeColumn(q) || !g.OpenSea(j, q - shift)) continue;
       CCalValue node;
       node.SetPoint(static_cast<float>(q * p), static_cast<float>(r * p));
       node.SetDepth(static_cast<float>(g.Elev(j, q - shift)));

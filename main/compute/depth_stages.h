@@ -43,6 +43,15 @@ void SpreadBorderLand(const DepthArea& area, WorkGrids& grids);
 // within 2.3 pitches.
 StageEnd FindCoastNodes(const DepthArea& area, const Terrain& terrain, WorkGrids& grids, CCalcProgressDlg& progress);
 
+// Shore nodes: land nodes that no block made coast (dry ground behind a terrain
+// line, or a line above the tide drawn without a block) but that border an
+// open-sea node along a row or a column. Each takes the terrain line nearest to
+// it within 2.3 pitches and so becomes a boundary node with that line's
+// reflection; without a line in reach it stays land, which the wave solver
+// treats as a wall that reflects fully. Runs on the depths, after the boundary
+// checks.
+void FindShoreNodes(const DepthArea& area, const Terrain& terrain, WorkGrids& grids);
+
 // The crossings of one scan line: positions along it and elevations there.
 struct CrossingList {
   std::vector<double> positions;

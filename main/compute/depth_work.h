@@ -79,12 +79,15 @@ struct WorkGrids {
   std::int16_t Cell(int j, int i) const { return cellCode[static_cast<std::size_t>(j) * (nx - 1) + i]; }
   int& Near(int j, int i) { return nearestLine[static_cast<std::size_t>(j) * nx + i]; }
   int Near(int j, int i) const { return nearestLine[static_cast<std::size_t>(j) * nx + i]; }
+  // Once the elevations are depths: a node with water and no terrain line of
+  // its own, which becomes a sea node of the digital map.
+  bool OpenSea(int j, int i) const { return Elev(j, i) > 0.0 && Near(j, i) == -1; }
 
   int ny, nx;
   std::vector<double> elevation;        // metres on the tide's datum; later depths
   std::vector<std::int16_t> cellCode;   // 0 sea, -1 land
-  std::vector<int> nearestLine;         // terrain line slot of a coast node, else -1
-  int coastNodes = 0;                   // coast nodes found, with or without a line
+  std::vector<int> nearestLine;         // terrain line slot of a coast or shore node, else -1
+  int coastNodes = 0;                   // coast nodes found, with or without a line, and shore nodes
 };
 
 // The file "timecheck" in the start-up directory: emptied at the start, then

@@ -272,6 +272,80 @@ TEST(ComputeDepthsTest, DepthLinesAtMinusFourAndMinusSixGiveFiveMetresMidway) {
   EXPECT_EQ(p.map.GetNodeIndex(0, 0), 0);  // the first node lies at the origin
 }
 
+// The project a user questioned, on 7 x 11 nodes at 10 m: a shore drawn as a
+// terrain line at y 12 whose two points stand `shoreHeight` above the datum,
+// land behind it, depth lines at -5 (y 55) and -10 (y 95) and a breakwater
+// drawn as one terrain line of reflection kind 9 at y 75, x 20..40; design
+// tide 0.
+void QuestionedShore(DepthProject& p, double shoreHeight) {
+  p.Chain({{-20, 12}, {80, 12}}, kTerrain, shoreHeight);
+  p.blocks.AddBlock(30, 2);
+  p.Chain({{-25, 55}, {85, 55}}, kDepthLine, -5.0, false, 0, -5.0);
+  p.Chain({{-25, 95}, {85, 95}}, kDepthLine, -10.0, false, 0, -10.0);
+  const int a = p.Point(20, 75, 3.0), b = p.Point(40, 75, 3.0);
+  p.Line(a, b, kTerrain, 0, 0.0, 9);
+}
+
+// Worked from the interpolation rules: a crossing above the design tide is
+// never interpolated across, so a node between the -5 line and a dry shore
+// takes -5 from every scan line as an end value and the sea bed stays flat up
+// to the shore; the rows, parallel to every line, cross nothing. A shore at
+// the tide is wet, and every scan line that crosses the shore and the -5 line
+// around a node interpolates the same linear profile across y. A depth line
+// between the shore and the -5 line brackets the nodes beyond it, and the strip
+// between it and the dry shore takes its value. Between the -5 and -10 lines
+// the columns at x 0 and 60 bracket every node, so the breakwater (dry) only
+// takes away end values there; the far row lies beyond the -10 line.
+TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
+  auto slope = [](double y, double y0, double e0, double y1, double e1) {
+    return e0 + (y - y0) * (e1 - e0) / (y1 - y0);
+  };
+  struct Case {
+    const char* name;
+    double shoreHeight;
+    double extraLine;  // y of a -2.5 depth line, or 0 for none
+    double band[4];    // bottom elevation at y 20, 30, 40, 50
+  };
+  const Case cases[] = {
+      {"shore above the tide: flat", 3.0, 0.0, {-5.0, -5.0, -5.0, -5.0}},
+      {"shore at the tide: sloping",
+       0.0,
+       0.0,
+       {slope(20, 12, 0, 55, -5), slope(30, 12, 0, 55, -5), slope(40, 12, 0, 55, -5), slope(50, 12, 0, 55, -5)}},
+      {"a -2.5 line at y 30 before a dry shore",
+       3.0,
+       30.0,
+       {-2.5, -2.5, slope(40, 30, -2.5, 55, -5), slope(50, 30, -2.5, 55, -5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    DepthProject p(7, 11, 10.0);
+    QuestionedShore(p, c.shoreHeight);
+    if (c.extraLine > 0) p.Chain({{-25, c.extraLine}, {85, c.extraLine}}, kDepthLine, -2.5, false, 0, -2.5);
+    ASSERT_EQ(p.Compute(), 0);
+    EXPECT_TRUE(ui.messages().empty());
+    // Land below the shore, its coast nodes on the row at y 10 with the shore's kind.
+    EXPECT_EQ(p.Picture(),
+              ".......\n.......\n.......\n.......\n.......\n.......\n.......\n.......\n.......\n"
+              "BBBBBBB\n#######\n");
+    for (int q = 0; q < 7; ++q) {
+      const int b = p.map.GetNodeBoundary(1, q);
+      ASSERT_GE(b, 0);
+      EXPECT_EQ(p.map.GetBoundary(b).GetReflectKind(), 0);
+    }
+    auto depth = [&](int x, int y) {
+      const int node = p.map.GetNodeIndex(y / 10, x / 10);
+      return node < 0 ? -1.0 : static_cast<double>(p.map.GetNode(node).GetDepth());
+    };
+    for (int k = 0; k < 4; ++k)
+      for (int x = 0; x <= 60; x += 10) EXPECT_NEAR(depth(x, 20 + 10 * k), -c.band[k], 1e-5) << x << "," << 20 + 10 * k;
+    for (int x : {0, 60})
+      for (int y = 60; y <= 90; y += 10) EXPECT_NEAR(depth(x, y), -slope(y, 55, -5, 95, -10), 1e-5) << x << "," << y;
+    for (int x = 0; x <= 60; x += 10) EXPECT_NEAR(depth(x, 100), 10.0, 1e-5) << x;
+  }
+}
+
 // A damaged terrain line (NaN, an infinity or 1e300 in its points) used to read
 // past the crossings of a scan line and turn NaN into a scan-line index. It now
 // crosses nowhere and the depths around it stay those of the sound lines.
