@@ -274,15 +274,15 @@ TEST(ComputeDepthsTest, DepthLinesAtMinusFourAndMinusSixGiveFiveMetresMidway) {
 
 // The project a user questioned, on 7 x 11 nodes at 10 m: a shore drawn as a
 // terrain line at y 12 whose two points stand `shoreHeight` above the datum,
-// land behind it, depth lines at -5 (y 55) and -10 (y 95) and a breakwater
-// drawn as one terrain line of reflection kind 9 at y 75, x 20..40; design
-// tide 0.
-void QuestionedShore(DepthProject& p, double shoreHeight) {
+// with or without a block on the land behind it, depth lines at -5 (y 55) and
+// -10 (y 95) and a breakwater drawn as one terrain line of reflection kind 9
+// at y 80, x 20..40, without a block; design tide 0.
+void QuestionedShore(DepthProject& p, double shoreHeight, bool block) {
   p.Chain({{-20, 12}, {80, 12}}, kTerrain, shoreHeight);
-  p.blocks.AddBlock(30, 2);
+  if (block) p.blocks.AddBlock(30, 2);
   p.Chain({{-25, 55}, {85, 55}}, kDepthLine, -5.0, false, 0, -5.0);
   p.Chain({{-25, 95}, {85, 95}}, kDepthLine, -10.0, false, 0, -10.0);
-  const int a = p.Point(20, 75, 3.0), b = p.Point(40, 75, 3.0);
+  const int a = p.Point(20, 80, 3.0), b = p.Point(40, 80, 3.0);
   p.Line(a, b, kTerrain, 0, 0.0, 9);
 }
 
@@ -296,6 +296,10 @@ void QuestionedShore(DepthProject& p, double shoreHeight) {
 // between it and the dry shore takes its value. Between the -5 and -10 lines
 // the columns at x 0 and 60 bracket every node, so the breakwater (dry) only
 // takes away end values there; the far row lies beyond the -10 line.
+// The nodes on the breakwater lie on a crossing above the tide and the ground
+// behind a shore without a block gets no elevation: both are land beside the
+// sea, which takes the reflection of the line it lies on, as the coast of a
+// block does.
 TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
   auto slope = [](double y, double y0, double e0, double y1, double e1) {
     return e0 + (y - y0) * (e1 - e0) / (y1 - y0);
@@ -305,6 +309,7 @@ TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
     double shoreHeight;
     double extraLine;  // y of a -2.5 depth line, or 0 for none
     double band[4];    // bottom elevation at y 20, 30, 40, 50
+    bool block = true;
   };
   const Case cases[] = {
       {"shore above the tide: flat", 3.0, 0.0, {-5.0, -5.0, -5.0, -5.0}},
@@ -316,24 +321,27 @@ TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
        3.0,
        30.0,
        {-2.5, -2.5, slope(40, 30, -2.5, 55, -5), slope(50, 30, -2.5, 55, -5)}},
+      {"shore above the tide without a block", 3.0, 0.0, {-5.0, -5.0, -5.0, -5.0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedUi ui;
     DepthProject p(7, 11, 10.0);
-    QuestionedShore(p, c.shoreHeight);
+    QuestionedShore(p, c.shoreHeight, c.block);
     if (c.extraLine > 0) p.Chain({{-25, c.extraLine}, {85, c.extraLine}}, kDepthLine, -2.5, false, 0, -2.5);
     ASSERT_EQ(p.Compute(), 0);
     EXPECT_TRUE(ui.messages().empty());
-    // Land below the shore, its coast nodes on the row at y 10 with the shore's kind.
+    // Land below the shore with its boundary on the row at y 10, and the
+    // breakwater, each with its line's reflection kind.
     EXPECT_EQ(p.Picture(),
-              ".......\n.......\n.......\n.......\n.......\n.......\n.......\n.......\n.......\n"
+              ".......\n.......\n..BBB..\n.......\n.......\n.......\n.......\n.......\n.......\n"
               "BBBBBBB\n#######\n");
-    for (int q = 0; q < 7; ++q) {
-      const int b = p.map.GetNodeBoundary(1, q);
-      ASSERT_GE(b, 0);
-      EXPECT_EQ(p.map.GetBoundary(b).GetReflectKind(), 0);
-    }
+    auto kind = [&](int x, int y) {
+      const int b = p.map.GetNodeBoundary(y / 10, x / 10);
+      return b < 0 ? -1 : p.map.GetBoundary(b).GetReflectKind();
+    };
+    for (int x = 0; x <= 60; x += 10) EXPECT_EQ(kind(x, 10), 0) << x;
+    for (int x = 20; x <= 40; x += 10) EXPECT_EQ(kind(x, 80), 9) << x;
     auto depth = [&](int x, int y) {
       const int node = p.map.GetNodeIndex(y / 10, x / 10);
       return node < 0 ? -1.0 : static_cast<double>(p.map.GetNode(node).GetDepth());
