@@ -67,6 +67,54 @@ TEST(FindCoastNodesTest, CornersAreNeverCoastNodesButTheOffshoreRowIs) {
   EXPECT_EQ(grids.coastNodes, 3);
 }
 
+// Land nodes that border open sea along a row or a column take the nearest
+// terrain line within 2.3 pitches; 5 x 5 nodes at 10 m, depths already, work
+// row 0 at y 40. Pictures: far row first, '.' sea, '#' land, a digit the slot
+// of the node's terrain line.
+TEST(FindShoreNodesTest, LandBesideOpenSeaTakesTheNearestTerrainLine) {
+  struct Case {
+    const char* name;
+    const char* before;
+    std::vector<TerrainLine> lines;
+    const char* after;
+    int added;  // to the count of boundary nodes
+  };
+  const Case cases[] = {
+      {"a shore line in reach", "##...\n##...\n##...\n##...\n##...\n", {Segment(12, -100, 12, 100)},
+       "#0...\n#0...\n#0...\n#0...\n#0...\n", 5},
+      {"the nearest of two lines", "##...\n##...\n##...\n##...\n##...\n",
+       {Segment(-10, -100, -10, 100), Segment(20, -100, 20, 100)}, "#1...\n#1...\n#1...\n#1...\n#1...\n", 5},
+      {"a line farther than 2.3 pitches", "##...\n##...\n##...\n##...\n##...\n", {Segment(-13.1, -100, -13.1, 100)},
+       "##...\n##...\n##...\n##...\n##...\n", 0},
+      {"land that meets the sea only across a corner stays land", "#####\n#####\n#####\n####.\n#####\n", {Segment(-100, 12, 100, 12)},
+       "#####\n#####\n####0\n###0.\n####0\n", 3},
+      {"land behind boundary nodes keeps no line", "#0...\n#0...\n#0...\n#0...\n#0...\n",
+       {Segment(12, -100, 12, 100)}, "#0...\n#0...\n#0...\n#0...\n#0...\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DepthArea area(5, 5, 0.0, 0.0, 10.0, 0.0, 0.0, false);
+    WorkGrids grids(5, 5);
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 5; ++i) {
+        const char mark = c.before[j * 6 + i];
+        grids.Elev(j, i) = mark == '.' ? 5.0 : kLand;
+        grids.Near(j, i) = mark >= '0' && mark <= '9' ? mark - '0' : -1;
+      }
+    Terrain terrain;
+    terrain.lines = c.lines;
+    FindShoreNodes(area, terrain, grids);
+    std::string picture;
+    for (int j = 0; j < 5; ++j) {
+      for (int i = 0; i < 5; ++i)
+        picture += grids.Near(j, i) >= 0 ? static_cast<char>('0' + grids.Near(j, i)) : grids.Elev(j, i) > 0 ? '.' : '#';
+      picture += '\n';
+    }
+    EXPECT_EQ(picture, c.after);
+    EXPECT_EQ(grids.coastNodes, c.added);
+  }
+}
+
 // A coast node with no terrain line within reach is open sea when it has a
 // depth; it still counts in the boundary array's size, whose last entry then
 // keeps its default.
