@@ -3,7 +3,6 @@
 // nearest to it within 2.3 pitches, whose reflection kind and transmissivity
 // the wave solver's boundary uses there.
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "main/compute/depth_stages.h"
@@ -89,22 +88,15 @@ StageEnd FindCoastNodes(const DepthArea& area, const Terrain& terrain, WorkGrids
 void FindShoreNodes(const DepthArea& area, const Terrain& terrain, WorkGrids& grids) {
   const NearestTerrainLine nearest(area, terrain);
   const int nx = grids.nx, ny = grids.ny;
-  std::vector<std::pair<int, int>> shore;
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
       if (!IsLand(grids.Elev(j, i)) || grids.Near(j, i) != -1) continue;
       const bool besideSea = (j > 0 && grids.OpenSea(j - 1, i)) || (j + 1 < ny && grids.OpenSea(j + 1, i)) ||
                              (i > 0 && grids.OpenSea(j, i - 1)) || (i + 1 < nx && grids.OpenSea(j, i + 1));
-      if (besideSea) shore.emplace_back(j, i);
+      if (!besideSea) continue;
+      grids.Near(j, i) = nearest.At(area.NodeU(i), area.NodeV(j));
+      if (grids.Near(j, i) != -1) ++grids.coastNodes;
     }
-  }
-  // Found first and marked afterwards, so that a shore node does not hide the
-  // sea from the land behind it.
-  for (auto [j, i] : shore) {
-    const int slot = nearest.At(area.NodeU(i), area.NodeV(j));
-    if (slot == -1) continue;
-    grids.Near(j, i) = slot;
-    ++grids.coastNodes;
   }
 }
 
