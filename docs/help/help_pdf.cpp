@@ -37,7 +37,7 @@ constexpr int kPictureWidth = 529;
 constexpr double kFooterMillimetres = 8.0;
 // A picture that would leave more than this share of a page blank before it
 // lets the text after it go first.
-constexpr double kLargestBlank = 0.15;
+constexpr double kLargestBlank = 0.10;
 
 // A text whose pictures are files named relative to it.
 class HelpDocument : public QTextDocument {
@@ -85,7 +85,10 @@ double BlankBefore(const QTextDocument& document, const QTextBlock& block) {
   if (!previous.isValid()) return 0.0;
   const QAbstractTextDocumentLayout* layout = document.documentLayout();
   const double page = document.pageSize().height();
-  const double top = layout->blockBoundingRect(block).top();
+  // A line the page cannot hold moves to the next page inside its block, so
+  // the picture's own line, not the block, tells where it stands.
+  if (block.layout()->lineCount() < 1) return 0.0;
+  const double top = layout->blockBoundingRect(block).top() + block.layout()->lineAt(0).y();
   const double above = layout->blockBoundingRect(previous).bottom();
   const double pageTop = std::floor(top / page) * page;
   return above < pageTop ? pageTop - above : 0.0;
