@@ -11,6 +11,7 @@
 // Exit status 0 when the PDF was written, 1 otherwise (with the reason on
 // stderr). Runs without a display (QT_QPA_PLATFORM=offscreen).
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -78,19 +80,24 @@ bool IsPicture(const QString& paragraph) {
 
 bool IsHeading(const QString& paragraph) { return paragraph.startsWith(QLatin1Char('#')); }
 
+// Where the first line of the block stands. A line the page cannot hold moves
+// to the next page inside its block, so the line, not the block, tells.
+double FirstLineTop(const QTextDocument& document, const QTextBlock& block) {
+  const double top = document.documentLayout()->blockBoundingRect(block).top();
+  return block.layout()->lineCount() > 0 ? top + block.layout()->lineAt(0).y() : top;
+}
+
+int PageOf(const QTextDocument& document, double y) {
+  return static_cast<int>(std::floor(y / document.pageSize().height()));
+}
+
 // The blank the picture of the block leaves at the foot of the page before it:
 // 0 when the block does not begin a page.
 double BlankBefore(const QTextDocument& document, const QTextBlock& block) {
   const QTextBlock previous = block.previous();
   if (!previous.isValid()) return 0.0;
-  const QAbstractTextDocumentLayout* layout = document.documentLayout();
-  const double page = document.pageSize().height();
-  // A line the page cannot hold moves to the next page inside its block, so
-  // the picture's own line, not the block, tells where it stands.
-  if (block.layout()->lineCount() < 1) return 0.0;
-  const double top = layout->blockBoundingRect(block).top() + block.layout()->lineAt(0).y();
-  const double above = layout->blockBoundingRect(previous).bottom();
-  const double pageTop = std::floor(top / page) * page;
+  const double pageTop = PageOf(document, FirstLineTop(document, block)) * document.pageSize().height();
+  const double above = document.documentLayout()->blockBoundingRect(previous).bottom();
   return above < pageTop ? pageTop - above : 0.0;
 }
 
@@ -103,15 +110,58 @@ bool HoldsOnlyAPicture(const QTextBlock& block) {
   return next.atEnd() && first.fragment().length() == 1;
 }
 
+// Headings in the document's blue, at sizes that keep a title on one line
+// (the Markdown reader's own sizes go up to twice the text's).
+void StyleHeadings(QTextDocument& document) {
+  constexpr double kSizes[] = {16.0, 13.5, 11.5};  // points, levels 1 to 3
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const int level = block.blockFormat().headingLevel();
+    if (level < 1 || level > 3) continue;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    // The reader's size step would override a size of our own.
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::FontSizeAdjustment);
+    format.setFontPointSize(kSizes[level - 1]);
+    format.setForeground(QColor(0x00, 0x30, 0x80));
+    cursor.setCharFormat(format);
+  }
+}
+
+// The heading blocks, in order.
+QList<QTextBlock> Headings(const QTextDocument& document) {
+  QList<QTextBlock> headings;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    if (block.blockFormat().headingLevel() > 0) headings.append(block);
+  return headings;
+}
+
 // Lays the paragraphs out. When a picture would leave a large blank before
 // it, moves it behind the next paragraph of its section (never past a heading
 // or another picture, so pictures only move forward and the moving ends) and
-// lays out again.
+// lays out again. A heading left at the foot of a page, its text on the next,
+// starts that page instead.
 void LayOut(HelpDocument& document, QStringList paragraphs) {
   const double page = document.pageSize().height();
+  QList<int> headingsOnNewPage;
   for (bool moved = true; moved;) {
     moved = false;
     document.setMarkdown(paragraphs.join(QStringLiteral("\n\n")));
+    StyleHeadings(document);
+    const QList<QTextBlock> headings = Headings(document);
+    for (const int h : headingsOnNewPage) {
+      QTextBlockFormat format = headings[h].blockFormat();
+      format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+      QTextCursor(headings[h]).setBlockFormat(format);
+    }
+    for (int h = 0; h < headings.size() && !moved; ++h) {
+      const QTextBlock next = headings[h].next();
+      if (headingsOnNewPage.contains(h) || !next.isValid()) continue;
+      if (PageOf(document, FirstLineTop(document, next)) == PageOf(document, FirstLineTop(document, headings[h])))
+        continue;
+      headingsOnNewPage.append(h);
+      moved = true;
+    }
     int picture = -1;
     for (QTextBlock block = document.begin(); block.isValid() && !moved; block = block.next()) {
       if (!HoldsOnlyAPicture(block)) continue;
@@ -163,8 +213,6 @@ int main(int argc, char** argv) {
     font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
     font.setPointSizeF(10.5);
     document.setDefaultFont(font);
-    document.setDefaultStyleSheet(
-        QStringLiteral("h1 { color: #003080; } h2 { color: #003080; } code { color: #404040; }"));
     document.documentLayout()->setPaintDevice(&writer);
     document.setDocumentMargin(0);
     const double footer = kFooterMillimetres / 25.4 * writer.resolution();
