@@ -159,8 +159,8 @@ class Ac1009Writer : public DxfWriter {
   }
 
   // The ellipse as a polyline of at least 8 segments, about 10 a millimetre of
-  // the longer axis along the sweep, and at most kMaxEllipseSegments (a 30 m
-  // ellipse used to become two million vertices and 127 MB).
+  // the longer axis along the sweep, and at most kMaxEllipseSegments: without
+  // the cap a 30 m ellipse would become two million vertices and 127 MB.
   void Ellipse(double cx, double cy, double rx, double ry, double rotation, double start, double end,
                int layer) override {
     if (end < start) end += 360;

@@ -28,4 +28,11 @@ inline std::filesystem::path TestDataDir() {
 #endif
 }
 
+// Whether the golden-file tests rewrite their reference files from what the
+// code makes: BREL_REGENERATE_GOLDEN=1. Review what changed before committing.
+inline bool RegenerateGolden() {
+  const char* value = std::getenv("BREL_REGENERATE_GOLDEN");
+  return value != nullptr && std::string(value) == "1";
+}
+
 }  // namespace brel::testing

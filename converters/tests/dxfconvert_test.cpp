@@ -14,6 +14,7 @@
 #include "converters/dxfversions.h"
 #include "converters/plotrecord.h"
 #include "converters/tests/testsupport.h"
+#include "testsupport/test_data.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 
@@ -95,7 +96,7 @@ TEST(DxfGolden, PlotFilesConvertToTheReviewedFiles) {
     WriteBytes("dxf_conv.tmp", "25.000000\r\n10.000000\r\n" + (DataDir() / c.plot).string() + "\r\nout.dxf\r\n");
     ASSERT_EQ(ConvertPlotsToDxf(c.factory), 0);
     const std::string written = ReadBytes("out.dxf");
-    if (std::getenv("BREL_REGENERATE_GOLDEN")) WriteBytes(DataDir() / c.golden, written);
+    if (brel::testing::RegenerateGolden()) WriteBytes(DataDir() / c.golden, written);
     EXPECT_EQ(written, ReadBytes(DataDir() / c.golden));
     EXPECT_EQ(AuditErrors(scratch.path() / "out.dxf"), 0);
   }

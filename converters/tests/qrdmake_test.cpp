@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "converters/tests/testsupport.h"
+#include "testsupport/test_data.h"
 #include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -38,7 +39,7 @@ TEST(QrdMakeGolden, TwoSheetsAndAMissingPlotFile) {
   ASSERT_EQ(ConvertPlotsToQrd(), 0);
   const std::string bytes = ReadBytes("out.qrd");
   const std::string dump = qrddump::DumpQrd(bytes);
-  if (std::getenv("BREL_REGENERATE_GOLDEN")) {
+  if (brel::testing::RegenerateGolden()) {
     WriteBytes(DataDir() / "two_sheets.qrd", bytes);
     WriteBytes(DataDir() / "two_sheets.qrd.txt", dump);
   }

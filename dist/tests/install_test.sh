@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks the tree a user gets: the
 # programs, the desktop entries naming programs that are there, the document
-# types that shared-mime-info accepts, the icons, and programs that find every
-# library of the suite inside the prefix through their RUNPATH, none in the
-# build tree.
+# types that shared-mime-info accepts, the icons, the sample project the guide
+# names, the package's copyright file and changelog, and programs that find
+# every library of the suite inside the prefix through their RUNPATH, none in
+# the build tree.
 set -euo pipefail
 build=$1
 prefix=$2
@@ -18,9 +19,18 @@ for file in bin/Brel_Win bin/Pictor bin/BrelRen bin/DxfR15 bin/dxf_r12 bin/QrdMa
             share/icons/hicolor/scalable/apps/brel-win.svg share/icons/hicolor/scalable/apps/brel-pictor.svg \
             share/icons/hicolor/scalable/apps/brel-ren.svg \
             share/icons/hicolor/scalable/mimetypes/application-x-brel-project.svg \
-            share/icons/hicolor/scalable/mimetypes/application-x-pictor-document.svg; do
+            share/icons/hicolor/scalable/mimetypes/application-x-pictor-document.svg \
+            share/brel/samples/harbour/harbour.zvk share/brel/samples/harbour/harbour.brl \
+            share/doc/brel/copyright share/doc/brel/changelog.Debian.gz; do
   [ -e "$prefix/$file" ] || fail "missing $file"
 done
+
+# The guide names the sample where it is installed.
+manual="$prefix/share/brel/brel_win.pdf"
+if [ -e "$manual" ] && command -v pdftotext >/dev/null; then
+  pdftotext "$manual" - | tr -d '\n' | grep -q '/usr/share/brel/samples/harbour/harbour.zvk' ||
+    fail "the guide does not name the installed sample"
+fi
 
 # Every program an entry starts, its print action's included, is installed.
 for program in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix"/share/applications/*.desktop | sort -u); do

@@ -2,8 +2,10 @@
 // read back as a page before the print dialog (or the preview) shows, and the
 // printer's page is set to the sheet's paper and orientation; each printed page
 // gets the colour contour map or the land fill on a colour printer and then the
-// plot page played over it. Screen, printer, preview and PDF share one painting
-// path.
+// plot page played over it. A print, the preview's pages and a print to a PDF
+// file all paint through PaintPrinterPage, which is the output library's
+// DrawPrintedPage (tools/plot_pdf draws the same page); the screen is painted
+// by the view's own layers (view_paint.h), not by this path.
 #pragma once
 
 #include <QPrinter>

@@ -39,7 +39,7 @@ const char* SolverRefusal(const CBrel_Inf& inf) {
   const auto spread = [](double s) { return s >= 0.0 && s < 180.0; };
   if (!spread(inf.m_dSpreadRight) || !spread(inf.m_dSpreadLeft) || !(inf.m_dSpreadRight + inf.m_dSpreadLeft > 0.0))
     return "成分波の広がりは0以上180未満を指定して下さい。";
-  // A NaN concentration used to run to a normal end with a table of asterisks.
+  // A NaN concentration would run to a normal end with a table of asterisks.
   if (!(inf.m_dSmax >= 0.0 && std::isfinite(inf.m_dSmax))) return "Smaxが不正です。";
   return nullptr;
 }

@@ -1,5 +1,5 @@
 // Whole drawings against reviewed reference files: their text dump and their
-// bytes. QRD_REGENERATE=1 rewrites the references; review the dump before
+// bytes. BREL_REGENERATE_GOLDEN=1 rewrites the references; review the dump before
 // committing them.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::string ReadFile(const fs::path& p) {
 void CompareWithReference(const std::string& bytes, const std::string& name) {
   const fs::path dir = brel::testing::TestDataDir();
   const std::string dump = qrddump::DumpQrd(bytes);
-  if (const char* again = std::getenv("QRD_REGENERATE"); again != nullptr && std::string(again) == "1") {
+  if (brel::testing::RegenerateGolden()) {
     std::ofstream(dir / (name + ".qrd"), std::ios::binary) << bytes;
     std::ofstream(dir / (name + ".txt"), std::ios::binary) << dump;
   }

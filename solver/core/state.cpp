@@ -1,5 +1,6 @@
 #include "solver/core/state.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace brel::solver {
@@ -13,15 +14,13 @@ namespace {
 
 enum class Shape {
   Cell,            // 0..NXA by 0..NYA
-  HalfCountedCell, // cell shape; the estimate counts 2 bytes an element
   Face,            // 1..NXA by 1..NYA
   Row,             // 1..NYA
-  RowFromZero,     // 0..NYA; the estimate counts NYA elements
+  RowFromZero,     // 0..NYA
   ColumnFromZero,  // 0..NXA
   Class,           // 0..NXA by 0..NYA by 0..N
   DirectionTable,  // 0..NXA by 0..NYA by 0..D; reserved only when D is given
   ClassList,       // 0..N
-  ScratchCell,     // cell shape, not in the estimate
 };
 
 struct ArrayEntry {
@@ -30,7 +29,7 @@ struct ArrayEntry {
   bool clearedPerComponent;
 };
 
-// The order of reservation, which is also the order of the memory estimate.
+// The order of reservation.
 const ArrayEntry kArrays[] = {
     {&SolverState::CALGRID, Shape::Cell, false},
     {&SolverState::XCELL, Shape::Cell, true},
@@ -96,17 +95,15 @@ const ArrayEntry kArrays[] = {
     {&SolverState::HCLASS, Shape::Class, false},
     {&SolverState::DIRRESULT, Shape::DirectionTable, false},
     {&SolverState::HSORT, Shape::ClassList, false},
-    {&SolverState::HCOUNT, Shape::HalfCountedCell, false},
-    {&SolverState::SLOPEALONG, Shape::ScratchCell, false},
-    {&SolverState::CRESTFACTOR, Shape::ScratchCell, true},
+    {&SolverState::HCOUNT, Shape::Cell, false},
+    {&SolverState::SLOPEALONG, Shape::Cell, false},
+    {&SolverState::CRESTFACTOR, Shape::Cell, true},
 };
 
 template <typename T>
 bool ReserveShape(WorkArray<T>& a, Shape shape, int nxa, int nya, int n) {
   switch (shape) {
     case Shape::Cell:
-    case Shape::HalfCountedCell:
-    case Shape::ScratchCell:
       return a.Reserve(0, nxa, 0, nya);
     case Shape::Face:
       return a.Reserve(1, nxa, 1, nya);
@@ -125,32 +122,32 @@ bool ReserveShape(WorkArray<T>& a, Shape shape, int nxa, int nya, int n) {
   return false;
 }
 
-// Bytes the estimate counts for one array: 4 an element whatever the type
-// (the masks too, which are a byte), keeping two historical miscounts (2-byte
-// height-class counters, one row element short).
-float EstimatedBytes(Shape shape, int nxa, int nya, int n) {
-  const float x = static_cast<float>(nxa), y = static_cast<float>(nya), c = static_cast<float>(n);
+// Elements of an array of the shape.
+double Elements(Shape shape, int nxa, int nya, int n) {
+  const double x = nxa, y = nya, c = n;
   switch (shape) {
     case Shape::Cell:
-      return 4.0f * (x + 1.0f) * (y + 1.0f);
-    case Shape::HalfCountedCell:
-      return 2.0f * (x + 1.0f) * (y + 1.0f);
+      return (x + 1.0) * (y + 1.0);
     case Shape::Face:
-      return 4.0f * x * y;
+      return x * y;
     case Shape::Row:
+      return y;
     case Shape::RowFromZero:
-      return 4.0f * y;
+      return y + 1.0;
     case Shape::ColumnFromZero:
-      return 4.0f * (x + 1.0f);
+      return x + 1.0;
     case Shape::Class:
     case Shape::DirectionTable:
-      return 4.0f * (x + 1.0f) * (y + 1.0f) * (c + 1.0f);
+      return (x + 1.0) * (y + 1.0) * (c + 1.0);
     case Shape::ClassList:
-      return 4.0f * (c + 1.0f);
-    case Shape::ScratchCell:
-      return 0.0f;
+      return c + 1.0;
   }
-  return 0.0f;
+  return 0.0;
+}
+
+template <typename T>
+double ElementBytes(WorkArray<T> SolverState::*) {
+  return sizeof(T);
 }
 
 // DIRRESULT is left out for a negative direction count.
@@ -166,10 +163,15 @@ std::int32_t Extent(const ArrayEntry& e, std::int32_t splitCount, std::int32_t d
 }  // namespace
 
 float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount, std::int32_t directionCount) {
-  float sum = 0.0f;
-  for (const ArrayEntry& e : kArrays)
-    if (!Skipped(e, directionCount)) sum += EstimatedBytes(e.shape, nxa, nya, Extent(e, splitCount, directionCount));
-  return sum;
+  double sum = 0.0;
+  for (const ArrayEntry& e : kArrays) {
+    if (Skipped(e, directionCount)) continue;
+    const double elementBytes = std::visit([](auto member) { return ElementBytes(member); }, e.array);
+    sum += elementBytes * Elements(e.shape, nxa, nya, Extent(e, splitCount, directionCount));
+  }
+  // The slope memo of the component's grid: four floats a cell (SetSlopes).
+  const double cells = std::max(nxa - 10, 0) * static_cast<double>(std::max(nya - 10, 0));
+  return static_cast<float>(sum + 4.0 * sizeof(float) * cells);
 }
 
 bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate, std::int32_t directionCount) {

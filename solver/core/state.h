@@ -229,7 +229,7 @@ struct SolverState {
   // Per cell and direction component, the height-class library's result.
   FloatArray DIRRESULT;  // 0..NXA by 0..NYA by 0..direction count
 
-  // ---- Scratch, not in the memory estimate ---------------------------------------
+  // ---- Scratch of the breaking search -------------------------------------------
   // Bed slope along the local wave direction per cell, for the breaking search:
   // worked out where its windows first need it in a period (a NaN till then).
   FloatArray SLOPEALONG;  // 0..NXA by 0..NYA
@@ -242,15 +242,19 @@ struct SolverState {
 SolverState& ModuleState();
 
 // Reserves every work array for extents NXA, NYA and `splitCount` components,
-// in the fixed order, adding up the memory estimate shown to the user. On the
-// first failure releases what it reserved and returns false. DIRRESULT is
-// reserved (and counted) only for a `directionCount` of 0 or more.
+// in the fixed order, adding the memory estimate shown to the user
+// (WorkArrayEstimate). On the first failure releases what it reserved and
+// returns false. DIRRESULT is reserved (and counted) only for a
+// `directionCount` of 0 or more.
 bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstimate,
                        std::int32_t directionCount = -1);
 // The memory estimate for extents NXA, NYA, `splitCount` components and, for a
-// `directionCount` of 0 or more, the direction results table: 4 bytes an
-// element, summed array by array in single precision, keeping two historical
-// miscounts (2-byte height-class counters, one row element short).
+// `directionCount` of 0 or more, the direction results table: the bytes the run
+// takes for its grid, which are every work array at its own element size (the
+// masks a byte, the rest four) and the slope memo of the component's grid
+// (four floats a cell of the NXA - 10 by NYA - 10 grid). What grows with the
+// terrain rather than the grid (the wave-field memo, the wall lists) and the
+// strip of an oblique pre-run are not counted.
 float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount,
                         std::int32_t directionCount = -1);
 void ReleaseWorkArrays(SolverState& s);

@@ -37,11 +37,6 @@ bool RefuseCalWave(const SolverState& s) {
 
 }  // namespace
 
-float RegularWaveMemory(std::int32_t nxa, std::int32_t nya) {
-  const float a = static_cast<float>(nxa), b = static_cast<float>(nya);
-  return 4.0f * (53.0f * a * b + 20.0f * a + 23.0f * b + 20.0f);
-}
-
 int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
   if (RefuseBlock(b, BlockUse::RegularWave)) return 1;
   SolverRun run(s, b);
@@ -50,17 +45,9 @@ int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
   s.DIRCOMP = b.principalDirection * s.PI / 180.0f;
 
   SetDivisionLabels({"--------", "--------"});
-  const std::string title = "規則波計算中 - " + run.BaseName();
   const float dt = b.period / static_cast<float>(b.stepsPerPeriod);
-  const float memory = RegularWaveMemory(s.NXA, s.NYA);
-  const int meshPoints = b.gridRows * b.gridColumns;
-  const int showCancel = -1;
-  if (DISPLAYPROGRESSBOX(&s.BOX, nullptr, title.c_str(), static_cast<int>(title.size()), &memory, &dt,
-                         &meshPoints, &b.quietEnd, &showCancel) != 1) {
-    ShowRunError("ダイアログの生成に失敗しました.");
-    return run.Stop();
-  }
-  INITPREVIEW(s);
+  // The box shows the memory the run reserved, as the other libraries' boxes do.
+  if (!run.OpenBox("規則波計算中 - ", dt)) return run.Stop();
 
   // Every pass computes the same wave afresh; no pass at all would leave
   // nothing to write, so a case count below 1 runs one.

@@ -16,10 +16,6 @@ namespace brel::solver {
 // The run behind the REGBREL entry: 0 after a normal end, 1 after any stop.
 int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& block);
 
-// Memory figure of the progress box, in bytes, for extents A = nx + 10 and
-// B = ny + 10: the work arrays of a regular-wave run and the driver grid.
-float RegularWaveMemory(std::int32_t nxa, std::int32_t nya);
-
 // Time-steps the set-up component to its steady state; the preview shows the
 // water level of the previous step over the incident height HCOMP. Leaves AMP
 // and WAVEDIR of the last period, or STOPFLAG 1 after a confirmed cancel (and

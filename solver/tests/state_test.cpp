@@ -14,12 +14,22 @@ struct ReservedState : ::testing::Test {
   void TearDown() override { ReleaseWorkArrays(s); }
 };
 
-TEST_F(ReservedState, MemoryEstimateKeepsTheShownFormula) {
+// The estimate is the bytes the run takes, worked out by hand from the arrays
+// a run reserves. With extents X = 12, Y = 13 (a 2 x 3 grid) and N = 5 classes:
+//   cells 0..X by 0..Y, 182 of them: 24 arrays of 4 bytes (floats and the
+//     height-class counters) and one 1-byte mask         97 * 182 = 17654
+//   faces 1..X by 1..Y, 156: 32 arrays of 4 bytes, 2 masks  130 * 156 = 20280
+//   rows: 3 arrays 1..Y and one 0..Y                  12 * 13 + 4 * 14 =   212
+//   EDGEH 0..X                                                 4 * 13 =    52
+//   HCLASS 0..X by 0..Y by 0..N, HSORT 0..N          4 * 182 * 6 + 4 * 6 =  4392
+//   the slope memo: 4 floats a cell of the 2 x 3 grid           16 * 6 =    96
+// in all 42686 bytes.
+TEST_F(ReservedState, MemoryEstimateIsWhatTheRunTakes) {
   Reserve(2, 3, 5);
-  EXPECT_EQ(estimate, 42248.0f);
-  // 500 x 400 nodes and 30 periods: 73391422 bytes by the formula, 26 million of
-  // them height classes; the single-precision sum drifts by a few hundred.
-  EXPECT_NEAR(WorkArrayEstimate(510, 410, 30), 73391422.0f, 1000.0f);
+  EXPECT_EQ(estimate, 42686.0f);
+  // 500 x 400 nodes and 30 periods, by the sum above: 76806373 bytes, 26
+  // million of them height classes, to the nearest float.
+  EXPECT_EQ(WorkArrayEstimate(510, 410, 30), 76806376.0f);
 }
 
 TEST_F(ReservedState, ArraysHaveTheirIndexRanges) {

@@ -127,8 +127,8 @@ MeshShape ShapeOf(const ImportParams& p, const TableValues& t) {
     // A range that stays at its start values (no lines) gives a negative count.
     const double nx = (t.maxX - t.minX) / p.pitchX + 1.0;
     const double ny = (t.maxY - t.minY) / p.pitchY + 1.0;
-    // No larger than the counts given: two stray points far apart used to make
-    // a mesh of hundreds of megabytes. Cells beyond it are left out.
+    // No larger than the counts given: two stray points far apart would
+    // otherwise make a mesh of hundreds of megabytes. Cells beyond it are left out.
     auto bounded = [](double n, int given) {
       if (!(n >= 1.0 && n < kMaxElements)) return 0;
       return given >= 1 ? std::min(static_cast<int>(n), given) : static_cast<int>(n);
@@ -201,7 +201,7 @@ CPictorDoc ImportWithArguments(const ImportParams& p) {
 
 void ReadLineData(const std::filesystem::path& path, CLineData& lines) {
   std::ifstream in = OpenText(path);
-  // Each line is parsed as it comes: keeping every line's field table used to
+  // Each line is parsed as it comes: keeping every line's field table would
   // take a hundred times the file's size.
   struct Header {
     int red = 0, green = 0, blue = 0, style = 0, red2 = 0, green2 = 0, blue2 = 0;

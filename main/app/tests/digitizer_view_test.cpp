@@ -36,6 +36,19 @@ bool Until(const std::function<bool()>& done) {
   return done();
 }
 
+// Whether `holds` stays true while events run for 300 ms. A reader thread that
+// still listened would take bytes off the line at once (its poll wakes on
+// them), well within this time.
+bool Throughout(const std::function<bool()>& holds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < end) {
+    if (!holds()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return holds();
+}
+
 class DigitizerWindowTest : public ActiveViewTest {
  protected:
   void SetUp() override {
@@ -50,6 +63,11 @@ class DigitizerWindowTest : public ActiveViewTest {
     ASSERT_TRUE(frame().RunCommand("SerialPortSetup"));
   }
   int Points() const { return view->doc().m_Sokuten.GetCount(); }
+  // Whether `sent` reaches the program's end of the line and stays there unread.
+  bool StaysUnread(const std::string& sent) {
+    const auto waiting = [&] { return tablet.Unread() == int(sent.size()); };
+    return Until(waiting) && Throughout(waiting);
+  }
 
   Tablet tablet;
 };
@@ -87,7 +105,7 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   EXPECT_FALSE(view->editor().DigitizerReading());
   const std::string stray = "3000,3000,1\r\n";
   tablet.Send(stray);
-  EXPECT_TRUE(Until([&] { return tablet.Unread() == int(stray.size()); })) << "nothing reads the port";
+  EXPECT_TRUE(StaysUnread(stray)) << "something reads the port";
   EXPECT_EQ(Points(), 3);
 
   // Closing the window ends its reading; what arrives afterwards goes nowhere.
@@ -97,7 +115,7 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   Settle();
   EXPECT_TRUE(frame().Views().empty());
   tablet.Send(stray);
-  EXPECT_TRUE(Until([&] { return tablet.Unread() == int(stray.size()); })) << "nothing reads the port";
+  EXPECT_TRUE(StaysUnread(stray)) << "something reads the port";
 }
 
 // A right click in the view resets the mode and ends the chain, as it does in

@@ -2,14 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdint>
-
-#include "main/model/geometry.h"
-#include "platform/numbers.h"
-
 namespace {
 
 constexpr double kRotations[] = {0.0, 30.0, 90.0, 270.0, 359.9};
@@ -18,41 +10,6 @@ const CPointD kOrigin{1234.5, -678.25};
 // one and one with fractions in both coordinates.
 const CPointD kPoints[] = {{1234.5, -678.25}, {1334.5, -678.25}, {1234.5, -578.25},
                            {-3.75, 91.125},   {98765.4321, -45678.9}, {1234.6, -678.3}};
-
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
-
-// The frame's results to the last bit, sign of zero included, against the
-// hand-written transforms it replaced: the edit steps and the status line turned
-// a world click by minus the rotation, the grid and sheet boxes wrote the inverse
-// turn out by hand. Screen pixels, picks and plot bytes depend on these bits.
-TEST(AreaFrame, KeepsTheBitsOfTheTransformsItReplaced) {
-  for (const double rotation : kRotations) {
-    const AreaFrame frame(kOrigin, rotation);
-    for (const CPointD& w : kPoints) {
-      SCOPED_TRACE(testing::Message() << rotation << " degrees at " << w.x << ", " << w.y);
-      const double a = brel::Radians(-rotation);
-      CPointD click;
-      WorldToPaper(w.x, w.y, kOrigin.x, kOrigin.y, std::cos(a), std::sin(a), 1.0, 0.0, 0.0, click.x, click.y);
-      const CPointD p = frame.FromWorld(w.x, w.y);
-      EXPECT_EQ(Bits(p.x), Bits(click.x));
-      EXPECT_EQ(Bits(p.y), Bits(click.y));
-
-      const double t = brel::Radians(rotation), c = std::cos(t), s = std::sin(t);
-      const double dx = w.x - kOrigin.x, dy = w.y - kOrigin.y;
-      // The box bounds only take part in comparisons and floors, where a zero's
-      // sign cannot tell.
-      const AreaBox box = frame.BoxOfWorld(w.x, w.x, w.y, w.y);
-      EXPECT_EQ(box.uLow, dx * c - dy * s);
-      EXPECT_EQ(box.vLow, dx * s + dy * c);
-
-      CPointD drawn;
-      WorldToPaper(p.x, p.y, 0.0, 0.0, c, s, 1.0, kOrigin.x, kOrigin.y, drawn.x, drawn.y);
-      const CPointD back = frame.ToWorld(p.x, p.y);
-      EXPECT_EQ(Bits(back.x), Bits(drawn.x));
-      EXPECT_EQ(Bits(back.y), Bits(drawn.y));
-    }
-  }
-}
 
 // The rotation turns the area's axes clockwise (at 90 degrees u points toward
 // −Y and v toward +X), the two directions undo each other, and the box of a

@@ -131,9 +131,11 @@ TEST_F(HeightRun, BoxShowsDirectionsOuterAndClassesInner) {
   EXPECT_EQ(Logged("solver:outerLabel="), std::vector<std::string>{"方向分割"});
   EXPECT_EQ(Logged("solver:innerLabel="), std::vector<std::string>{"波高分割"});
   EXPECT_EQ(Logged("solver:title="), std::vector<std::string>{"不規則波計算中 - flume"});
-  // A = 18, B = 20, 5 classes, 4 directions:
-  // 226 AB + 94 A + 106 B + 94 + 4 (A + 1)(B + 1)(5 + 4 + 2) + 4 (5 + 1) = 102846 bytes.
-  EXPECT_EQ(Logged("solver:memory="), std::vector<std::string>{"    100.4"});
+  // Extents X = 18, Y = 20, 5 classes, 4 directions, summed as in the solver's
+  // state tests: 97 (X + 1)(Y + 1) + 130 XY + 16 Y + 4 + 4 (X + 1)
+  // + 4 (X + 1)(Y + 1)(5 + 1 + 4 + 1) + 4 (5 + 1) + 16 (X - 10)(Y - 10)
+  // = 104763 bytes, 102.3 KB.
+  EXPECT_EQ(Logged("solver:memory="), std::vector<std::string>{"    102.3"});
   EXPECT_EQ(Logged("solver:pos.outerBar="), (std::vector<std::string>{"25", "50", "75", "100"}));
   EXPECT_EQ(Logged("solver:outerCount="),
             (std::vector<std::string>{"(  1/  4)", "(  2/  4)", "(  3/  4)", "(  4/  4)"}));
