@@ -118,9 +118,11 @@ void KeepInAvailableArea(QWidget& window) {
   const QMargins margins = FrameMargins(window);
   const QSize size = window.size().boundedTo(area.size().shrunkBy(margins)).expandedTo(window.minimumSize());
   if (size != window.size()) window.resize(size);
+  const bool placed = window.testAttribute(Qt::WA_Moved);
+  // A dialog that the program did not place, Qt places over its owner once
+  // this has run, and inside the screen.
+  if (!placed && qobject_cast<QDialog*>(&window)) return;
   QRect frame = FrameRect(window);
-  // Dialogs are placed over their owner by Qt; a main window by nobody.
-  const bool placed = window.testAttribute(Qt::WA_Moved) || qobject_cast<QDialog*>(&window);
   if (!placed) frame.moveCenter(area.center());
   const QPoint corner = InsideArea(frame, area);
   if (!placed || corner != window.pos()) window.move(corner);

@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include "main/compute/calc_dialogs.h"
 #include "main/view/edit_mode.h"
 #include "platform/numbers.h"
+#include "platform/qt/window_polish.h"
 #include "platform/ui.h"
 
 namespace {
@@ -33,6 +35,16 @@ class BoxDialog : public QDialog {
     setWindowTitle(Q(caption));
     setModal(true);
   }
+
+ protected:
+  // These dialogs open on a click in the view: opened under the pointer, the
+  // next click meant for the view would land on one of their boxes.
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);  // puts the dialog over its owner
+    brel::KeepClearOfPointer(*this, QCursor::pos());
+  }
+
+ public:
 
   // A box that reformats its text with `format` when it loses the focus.
   QLineEdit* AddBox(int control, const char* format) {
