@@ -36,16 +36,6 @@ class BoxDialog : public QDialog {
     setModal(true);
   }
 
- protected:
-  // These dialogs open on a click in the view: opened under the pointer, the
-  // next click meant for the view would land on one of their boxes.
-  void showEvent(QShowEvent* event) override {
-    QDialog::showEvent(event);  // puts the dialog over its owner
-    brel::KeepClearOfPointer(*this, QCursor::pos());
-  }
-
- public:
-
   // A box that reformats its text with `format` when it loses the focus.
   QLineEdit* AddBox(int control, const char* format) {
     auto* box = new QLineEdit(this);
@@ -77,6 +67,14 @@ class BoxDialog : public QDialog {
   }
   QPushButton* OkButton() const { return buttons_.ok; }
   QPushButton* CancelButton() const { return buttons_.cancel; }
+
+ protected:
+  // These dialogs open on a click in the view: opened under the pointer, the
+  // next click meant for the view would land on one of their boxes.
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);  // puts the dialog over its owner
+    brel::KeepClearOfPointer(*this, QCursor::pos());
+  }
 
  private:
   std::map<int, QLineEdit*> boxes_;
