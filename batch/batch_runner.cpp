@@ -205,7 +205,12 @@ void CBatchRunner::RunNextBatchEntry() {
 
 void CBatchRunner::DeleteBatchEntry(int row) {
   if (row < 0 || row >= static_cast<int>(entries_.size())) return;
-  if (row < current_) return Tell("指定したデータは削除できません", "削除");
+  // The batch has passed the row: it runs now, or it has run to its end.
+  if (row < current_)
+    return Tell(std::string("指定したデータは削除できません\n") +
+                    (row == computingRow_ ? "計算中のデータです。"
+                                          : "計算が終わったデータです。一覧から消すには全削除で一覧を空にしてください。"),
+                "削除");
   entries_.erase(entries_.begin() + row);
   listChanged();
 }

@@ -352,7 +352,9 @@ TEST_F(BatchRunnerTest, RowsTheBatchHasPassedCannotBeDeleted) {
   runner->DeleteBatchEntry(0);
   runner->DeleteBatchEntry(1);
   EXPECT_EQ(runner->Entries().size(), 2u);
-  EXPECT_EQ(Texts(), (std::vector<std::string>(2, "削除: 指定したデータは削除できません")));
+  // With the reason: the rows have been computed.
+  EXPECT_EQ(Texts(), (std::vector<std::string>(2, "削除: 指定したデータは削除できません\n計算が終わったデータです。"
+                                                  "一覧から消すには全削除で一覧を空にしてください。")));
 }
 
 TEST_F(BatchRunnerTest, DeleteAllAsksFirst) {
@@ -396,7 +398,7 @@ TEST_F(BatchRunnerTest, CommandsDuringAComputationLeaveTheRunningEntryAlone) {
   EXPECT_EQ(States(), (std::vector<std::string>{"終了", "終了"}));
   EXPECT_EQ(Texts(), (std::vector<std::string>{"波浪変形計算: 現在【one】を計算中です",
                                                "波浪変形計算: 現在この操作を行うことはできません.",
-                                               "削除: 指定したデータは削除できません"}));
+                                               "削除: 指定したデータは削除できません\n計算中のデータです。"}));
 }
 
 TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFiles) {

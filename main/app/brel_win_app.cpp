@@ -188,9 +188,15 @@ DocumentOpener& HelpDocumentOpener() {
 }
 
 void OpenHelpDocument(const char* fileName) {
+  // The message names the file and why it did not open, so that the user can
+  // open it another way.
   const std::optional<std::filesystem::path> file = brel::FindSupportFile(fileName);
-  if (!file || !HelpDocumentOpener()(*file))
-    brel::ShowMessage("PDFファイルを開けません。", "PDF", brel::MsgButtons::Ok);
+  std::string why;
+  if (!file)
+    why = (brel::StartupDirectory() / fileName).string() + " がありません。";
+  else if (!HelpDocumentOpener()(*file))
+    why = "PDFファイルを表示するプログラムが見つかりません。\n" + file->string() + " を別の方法で開いてください。";
+  if (!why.empty()) brel::ShowMessage("PDFファイルを開けません。\n" + why, "PDF", brel::MsgButtons::Ok);
 }
 
 void BindHelpCommands(CommandRegistry& registry) {

@@ -53,7 +53,8 @@ void ShowVersionBox(QWidget* parent, const ApplicationState& state);
 void FlashTitleWindow();
 
 // Opens a help document of the start-up directory with the desktop's viewer;
-// "PDFファイルを開けません。" when it is missing or cannot be opened.
+// "PDFファイルを開けません。" when it is missing or cannot be opened, with the
+// file's path and the reason.
 void OpenHelpDocument(const char* fileName);
 // Shows a document file in the desktop's viewer; false when it cannot. The
 // desktop's own opener unless a test has put another in its place.

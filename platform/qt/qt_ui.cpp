@@ -290,7 +290,7 @@ void BuildPlain(BoxWindow& w) {
   w.mainBar = new QProgressBar(&w);
   w.mainBar->setTextVisible(false);
   w.rows->addWidget(w.mainBar);
-  auto* cancel = new QPushButton(QObject::tr("Cancel"), &w);
+  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), &w);
   cancel->setObjectName("cancel");
   QObject::connect(cancel, &QPushButton::clicked, &w, [&w] { w.PressCancel(); });
   w.controls["cancel"] = cancel;

@@ -7,7 +7,11 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTreeView>
+
+#include <algorithm>
+#include <climits>
 
 namespace brel {
 namespace {
@@ -40,6 +44,25 @@ void FitColumnsWhenLoaded(QFileDialog& dialog) {
   fit();
 }
 
+// A window that the window manager frames: not a pop-up, tool tip or the
+// start-up picture, which place themselves.
+bool FramedWindow(const QWidget& widget) {
+  if (!widget.isWindow()) return false;
+  const Qt::WindowType type = widget.windowType();
+  if (type != Qt::Window && type != Qt::Dialog) return false;
+  return !widget.isMaximized() && !widget.isFullScreen();
+}
+
+// The top-left corner that puts `frame` inside `area` (at its top-left when it
+// is the larger).
+QPoint InsideArea(const QRect& frame, const QRect& area) {
+  return {std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+          std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()))};
+}
+
+// Where the window's frame lies: Qt places a window by its frame's corner.
+QRect FrameRect(const QWidget& window) { return {window.pos(), window.size().grownBy(FrameMargins(window))}; }
+
 class WindowPolish : public QObject {
  public:
   using QObject::QObject;
@@ -58,6 +81,9 @@ class WindowPolish : public QObject {
           FitColumnsWhenLoaded(*files);
         }
       }
+      // Not when the window comes back from an icon: it keeps where it was.
+      if (auto* window = qobject_cast<QWidget*>(watched); window && !event->spontaneous() && FramedWindow(*window))
+        KeepInAvailableArea(*window);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -70,6 +96,67 @@ int TitleBarWidth(const QString& title) {
   font.setBold(true);
   const QFontMetrics metrics(font);
   return metrics.horizontalAdvance(title) + kTitleBarDecorationLines * metrics.height();
+}
+
+QMargins FrameMargins(const QWidget& window) {
+  if (window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+  const QRect frame = window.frameGeometry(), inner = window.geometry();
+  if (frame != inner)
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const int line = QFontMetrics(font).height();
+  const int border = std::max(2, line / 3);
+  return {border, 2 * line, border, border};
+}
+
+void KeepInAvailableArea(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QMargins margins = FrameMargins(window);
+  const QSize size = window.size().boundedTo(area.size().shrunkBy(margins)).expandedTo(window.minimumSize());
+  if (size != window.size()) window.resize(size);
+  const bool placed = window.testAttribute(Qt::WA_Moved);
+  // A dialog that the program did not place, Qt places over its owner once
+  // this has run, and inside the screen.
+  if (!placed && qobject_cast<QDialog*>(&window)) return;
+  QRect frame = FrameRect(window);
+  if (!placed) frame.moveCenter(area.center());
+  const QPoint corner = InsideArea(frame, area);
+  if (!placed || corner != window.pos()) window.move(corner);
+}
+
+void KeepClearOfPointer(QWidget& dialog, QPoint pointer) {
+  const QScreen* screen = dialog.screen();
+  if (!screen) return;
+  // A gap, so that the dialog does not lie at the pointer's very tip either.
+  constexpr int kGap = 16;
+  const auto clear = [pointer](const QRect& frame) {
+    return !frame.adjusted(-kGap, -kGap, kGap, kGap).contains(pointer);
+  };
+  const QRect frame = FrameRect(dialog);
+  if (clear(frame)) return;
+  const QRect area = screen->availableGeometry();
+  // Beside the pointer on the right, the left, below or above: the nearest of
+  // those that fit.
+  const QPoint corners[] = {{pointer.x() + kGap + 1, frame.top()},
+                            {pointer.x() - kGap - frame.width(), frame.top()},
+                            {frame.left(), pointer.y() + kGap + 1},
+                            {frame.left(), pointer.y() - kGap - frame.height()}};
+  int nearest = INT_MAX;
+  QPoint best;
+  for (const QPoint corner : corners) {
+    QRect moved(corner, frame.size());
+    moved.moveTopLeft(InsideArea(moved, area));
+    const int distance = (moved.topLeft() - frame.topLeft()).manhattanLength();
+    if (clear(moved) && distance < nearest) {
+      nearest = distance;
+      best = moved.topLeft();
+    }
+  }
+  if (nearest != INT_MAX) dialog.move(best);
 }
 
 void InstallWindowPolish() {

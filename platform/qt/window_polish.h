@@ -2,6 +2,8 @@
 // whoever made it (our own dialogs, message boxes, Qt's file and print dialogs).
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -22,5 +24,20 @@ void InstallWindowPolish();
 // shows `title` whole: the title measured with the application's font plus
 // room for the bar's icon and buttons.
 int TitleBarWidth(const QString& title);
+
+// The room a window manager's frame takes around a window: the frame the window
+// has once it is on the screen, before that the title bar and borders reckoned
+// from the title font.
+QMargins FrameMargins(const QWidget& window);
+
+// Every window of the suite opens inside the available area of its screen
+// (above a panel at the bottom, for one): shrunk where it is larger, moved
+// where it reaches out. A main window that nobody placed opens in the middle.
+void KeepInAvailableArea(QWidget& window);
+
+// A dialog that opens on a mouse click lies clear of the pointer, so that the
+// click (or the next) cannot land on one of its controls; it stays in the
+// available area.
+void KeepClearOfPointer(QWidget& dialog, QPoint pointer);
 
 }  // namespace brel

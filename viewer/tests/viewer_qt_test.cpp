@@ -5,6 +5,7 @@
 
 #include "platform/lock_keys.h"
 #include "platform/qt/tests/dialog_watch.h"
+#include "platform/qt/window_polish.h"
 #include "platform/ui.h"
 #include "testsupport/test_data.h"
 
@@ -24,6 +25,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -660,6 +662,21 @@ TEST_F(ViewerWindow, EveryDialogShowsItsTitleWhole) {
   }
   EXPECT_EQ(titles.size(), 5) << titles.join(", ").toStdString();
   Discard(window);
+}
+
+
+// The main window (1000 x 750) opened partly below the bottom of the screen:
+// it opens inside the screen's available area, frame and all.
+TEST_F(ViewerWindow, TheMainWindowOpensInsideTheAvailableArea) {
+  InstallWindowPolish();  // as the program's start-up does
+  PictorWindow window({});
+  window.show();
+  QCoreApplication::processEvents();
+  const QRect area = window.screen()->availableGeometry();
+  const QRect frame(window.pos(), window.size().grownBy(FrameMargins(window)));
+  EXPECT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height() << " in " << area.width() << "x"
+                                    << area.height();
+  EXPECT_TRUE(area.contains(window.frameGeometry()));
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/tests/dialog_watch.h"
+#include "platform/qt/window_polish.h"
 #include "platform/ui.h"
 #include "platform/version_text.h"
 
@@ -90,9 +94,11 @@ TEST(BatchWindow, MenusDriveTheListAndTheBatch) {
 
   list->setCurrentItem(list->topLevelItem(0));
   frame.Command("削除(&T)")->trigger();
-  ASSERT_EQ(ui.messages().size(), 2u);
+  ASSERT_EQ(ui.messages().size(), 3u);
   EXPECT_EQ(ui.messages()[0].text, "現在この操作を行うことはできません.");
-  EXPECT_EQ(ui.messages()[1].text, "指定したデータは削除できません");
+  EXPECT_EQ(ui.messages()[1].text, "連続計算が終了しました。\n終了：2件　中断：0件　待ち：0件");
+  EXPECT_EQ(ui.messages()[2].text,
+            "指定したデータは削除できません\n計算が終わったデータです。一覧から消すには全削除で一覧を空にしてください。");
 
   ui.Answer(brel::MsgAnswer::Ok);
   frame.Command("全削除(&D)")->trigger();
@@ -112,6 +118,48 @@ TEST(BatchWindow, MenusDriveTheListAndTheBatch) {
   EXPECT_EQ(list->topLevelItemCount(), 0);
   EXPECT_EQ(ui.messages().back().text, "登録されているデータを全て削除します.よろしいですか？");
   EXPECT_TRUE(ui.Problems().empty());
+}
+
+// The batch used to end without a word: the last row turned "終了" and nothing
+// told the user that the list had been run through, or stopped.
+TEST(BatchWindow, TheEndOfABatchIsToldWithItsCounts) {
+  App();
+  struct Case {
+    const char* what;
+    std::deque<int> results;  // of the solver calls in order; 0 when none is left
+    int calls;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"all finish", {}, 3, "連続計算が終了しました。\n終了：3件　中断：0件　待ち：0件"},
+      {"the second stops", {0, 1}, 2, "連続計算を中断しました。\n終了：1件　中断：1件　待ち：1件"},
+      {"the first stops", {1}, 1, "連続計算を中断しました。\n終了：0件　中断：1件　待ち：2件"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    brel::ScriptedUi ui;
+    const fs::path root = batch_testing::ScratchDirectory();
+    batch_testing::WriteBytes(root / "CALC.DAT", "0\r\n");
+    QStringList files;
+    for (const char* name : {"a", "b", "c"}) {
+      batch_testing::WriteBytes(root / (std::string(name) + ".pnz"), batch_testing::PnzText(0, name));
+      files << QString::fromStdString((root / (std::string(name) + ".pnz")).string());
+    }
+    StubSolvers::Reset();
+    StubSolvers::results = c.results;
+    CMainFrame frame(root, StubSolvers::All());
+    frame.View()->chooseFiles = [&files] { return files; };
+    frame.Command("開く(&O)...")->trigger();
+    frame.Command("開始(&S)")->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    while (frame.View()->Runner().BatchOn() && clock.elapsed() < 10000) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StubSolvers::calls.size(), static_cast<std::size_t>(c.calls));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, c.text);
+    EXPECT_EQ(ui.messages()[0].caption, "連続計算");
+  }
 }
 
 TEST(BatchWindow, AboutBoxShowsTheVersionText) {
@@ -181,10 +229,24 @@ TEST(BatchWindow, AboutBoxShowsTheShippedVersionInAFreshStartupDirectory) {
   setenv("BREL_HOME", home.c_str(), 1);
 }
 
+// The window opened partly below the bottom of a 1000-pixel screen: it opens
+// in the middle of the screen's available area, frame and all.
+TEST(BatchWindow, TheWindowOpensInsideTheAvailableArea) {
+  App();
+  brel::InstallWindowPolish();  // as the program's start-up does
+  CMainFrame frame(batch_testing::ScratchDirectory(), StubSolvers::All());
+  frame.show();
+  QCoreApplication::processEvents();
+  const QRect area = frame.screen()->availableGeometry();
+  const QRect outer(frame.pos(), frame.size().grownBy(brel::FrameMargins(frame)));
+  EXPECT_TRUE(area.contains(outer));
+  EXPECT_LE((outer.center() - area.center()).manhattanLength(), 2);
+}
+
 #ifdef BREL_LINKED_IRGBRELT
 // A real computation runs inside the window's own event handling: the library's
 // progress box keeps events flowing, so a command given meanwhile is refused,
-// and the quiet end leaves no message box behind.
+// and the quiet end of the computation leaves only the batch's end message.
 TEST(BatchWindow, RealLibraryRunsInsideTheWindowsEventLoop) {
   App();
   brel::InstallQtUi();
@@ -229,7 +291,7 @@ TEST(BatchWindow, RealLibraryRunsInsideTheWindowsEventLoop) {
   brel::UninstallQtUi();
 
   EXPECT_TRUE(askedDuringTheRun);
-  EXPECT_EQ(boxes, QStringList{"現在この操作を行うことはできません."});
+  EXPECT_EQ(boxes, (QStringList{"現在この操作を行うことはできません.", "連続計算が終了しました。\n終了：1件　中断：0件　待ち：0件"}));
   EXPECT_EQ(Column(frame.View()->List(), 2), QStringList{"終了"});
   EXPECT_EQ(batch_testing::ReadBytes(root / "CALC.DAT"), "0\r\n");
   EXPECT_TRUE(fs::exists(root / "basin.kka"));

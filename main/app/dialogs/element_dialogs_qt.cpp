@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include "main/compute/calc_dialogs.h"
 #include "main/view/edit_mode.h"
 #include "platform/numbers.h"
+#include "platform/qt/window_polish.h"
 #include "platform/ui.h"
 
 namespace {
@@ -65,6 +67,14 @@ class BoxDialog : public QDialog {
   }
   QPushButton* OkButton() const { return buttons_.ok; }
   QPushButton* CancelButton() const { return buttons_.cancel; }
+
+ protected:
+  // These dialogs open on a click in the view: opened under the pointer, the
+  // next click meant for the view would land on one of their boxes.
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);  // puts the dialog over its owner
+    brel::KeepClearOfPointer(*this, QCursor::pos());
+  }
 
  private:
   std::map<int, QLineEdit*> boxes_;

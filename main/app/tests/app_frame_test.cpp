@@ -305,13 +305,38 @@ TEST_F(AppTest, StartUpFilesAreReadOverTheShownWindow) {
   EXPECT_EQ(watching->windowShown, std::vector<bool>{true});
 }
 
-TEST_F(AppTest, AMissingHelpDocumentIsReported) {
+// A help document that does not open is reported with its path and the
+// reason, so that the user can open it another way; the message said only
+// "PDFファイルを開けません。".
+TEST_F(AppTest, AHelpDocumentThatDoesNotOpenIsReportedWithItsPathAndWhy) {
+  struct RestoreOpener {
+    DocumentOpener desktop = HelpDocumentOpener();
+    ~RestoreOpener() { HelpDocumentOpener() = desktop; }
+  } restore;
+  HelpDocumentOpener() = [](const std::filesystem::path&) { return false; };  // no program shows PDF files
   Start();
-  const std::size_t before = ui->messages().size();
-  frame().RunCommand("HelpOverview");
-  ASSERT_EQ(ui->messages().size(), before + 1);
-  EXPECT_EQ(ui->messages().back().text, "PDFファイルを開けません。");
-  EXPECT_EQ(ui->messages().back().caption, "PDF");
+  const std::filesystem::path overview = brel::StartupDirectory() / kOverviewFile;
+  struct Case {
+    const char* what;
+    bool present;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"missing", false, "PDFファイルを開けません。\n" + overview.string() + " がありません。"},
+      {"no viewer", true,
+       "PDFファイルを開けません。\nPDFファイルを表示するプログラムが見つかりません。\n" + overview.string() +
+           " を別の方法で開いてください。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.present) std::filesystem::copy_file(BREL_OVERVIEW_PDF, overview);
+    const std::size_t before = ui->messages().size();
+    frame().RunCommand("HelpOverview");
+    std::filesystem::remove(overview);
+    ASSERT_EQ(ui->messages().size(), before + 1);
+    EXPECT_EQ(ui->messages().back().text, c.text);
+    EXPECT_EQ(ui->messages().back().caption, "PDF");
+  }
 }
 
 // The suite ships both help documents: a start-up directory seeded from the

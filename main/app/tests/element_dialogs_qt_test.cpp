@@ -2,9 +2,11 @@
 #include "main/app/dialogs/element_dialogs_qt.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +14,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "main/app/tests/dialog_support.h"
 #include "platform/ui.h"
@@ -129,6 +132,36 @@ TEST(ElementDialogWindows, MeasuredDistanceIsReadOnlyWithoutCancel) {
   EXPECT_TRUE(readOnly);
   EXPECT_FALSE(cancelShown);
   EXPECT_EQ(text, "12.500");
+}
+
+// The dialogs that open on a click in the view lie clear of the pointer: the
+// line-select dialog opened under it, and the right click that the user went on
+// with opened the context menu of one of its boxes.
+TEST(ElementDialogWindows, DialogsOpenedByAClickLieClearOfThePointer) {
+  brel::ScriptedUi ui;
+  QWidget view;
+  view.resize(700, 500);
+  view.show();
+  const QPoint pointer = view.frameGeometry().center();
+  QCursor::setPos(pointer);
+  if (QCursor::pos() != pointer) GTEST_SKIP() << "this platform does not move the pointer";
+  const std::pair<const char*, std::function<void()>> opens[] = {
+      {"線分選択", [&] { CLineSelectDlg d; RunLineSelectDialog(&view, d); }},
+      {"地盤高設定", [&] { CGroundHeightDlg d; RunGroundHeightDialog(&view, d); }},
+      {"透過率設定", [&] { CTransmissivityDlg d; RunTransmissivityDialog(&view, d); }},
+  };
+  for (const auto& [title, open] : opens) {
+    SCOPED_TRACE(title);
+    QRect frame;
+    OnDialog([&](QDialog& d) {
+      frame = d.frameGeometry();
+      d.reject();
+    });
+    open();
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_FALSE(frame.contains(pointer));
+    EXPECT_TRUE(view.screen()->availableGeometry().contains(frame));
+  }
 }
 
 }  // namespace

@@ -320,6 +320,8 @@ TEST_F(QtUiTest, BoxWithoutTemplateGrowsItsRows) {
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->maximum(), 10);
   EXPECT_EQ(bar->value(), 5);
+  // Its button read "Cancel" among Japanese texts.
+  EXPECT_EQ(window->findChild<QPushButton*>("cancel")->text(), "キャンセル");
 }
 
 TEST_F(QtUiTest, InstallingPutsNumbersBackToTheCLocale) {

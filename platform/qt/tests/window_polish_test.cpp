@@ -10,10 +10,15 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +160,86 @@ TEST_F(WindowPolishTest, QtsOwnDialogTextsReadJapanese) {
     EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << shown.toStdString();
   }
 
+}
+
+// The frame a window will have on the screen, as the window manager draws it.
+QRect Frame(const QWidget& window) { return {window.pos(), window.size().grownBy(FrameMargins(window))}; }
+
+// Pictor's and BrelRen's main windows opened partly below the bottom of a
+// 1000-pixel screen: every window opens inside the available area, shrunk when
+// it is larger, and a main window that nobody placed opens in the middle.
+TEST_F(WindowPolishTest, EveryWindowOpensInsideTheAvailableArea) {
+  const QRect area = QApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    bool dialog;
+    QSize size;
+    std::optional<QPoint> at;  // none: not placed by the program
+  };
+  const Case cases[] = {
+      {"main window, not placed", false, {area.width() / 2, area.height() / 2}, std::nullopt},
+      {"main window as tall as the screen", false, {area.width() - 40, area.height()}, std::nullopt},
+      {"main window larger than the screen", false, {area.width() + 300, area.height() + 200}, std::nullopt},
+      {"main window placed low", false, {400, 300}, QPoint(area.left() + 50, area.bottom() - 100)},
+      {"dialog placed off the right edge", true, {300, 200}, QPoint(area.right() - 60, area.top() + 40)},
+      {"dialog taller than the screen", true, {300, area.height() + 100}, QPoint(area.left() + 10, area.top() + 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<QWidget> window;
+    if (c.dialog)
+      window = std::make_unique<QDialog>();
+    else
+      window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(QString::fromUtf8(c.what));
+    window->resize(c.size);
+    if (c.at) window->move(*c.at);
+    window->show();
+    QCoreApplication::processEvents();
+    const QRect frame = Frame(*window);
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    if (!c.at) {
+      EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2);
+    }
+    if (c.at && area.contains(QRect(*c.at, c.size.grownBy(FrameMargins(*window))))) {
+      EXPECT_EQ(window->pos(), *c.at);
+    }
+  }
+}
+
+// A dialog that opens on a click lies clear of the pointer: the line-select
+// dialog opened under it, and the right click meant for the view opened a
+// box's context menu. It stays inside the available area.
+TEST_F(WindowPolishTest, ADialogOpeningOnAClickLiesClearOfThePointer) {
+  const QRect area = QApplication::primaryScreen()->availableGeometry();
+  const QSize size(260, 300);
+  struct Case {
+    const char* what;
+    QPoint dialogAt, pointer;
+  };
+  const Case cases[] = {
+      {"pointer in the middle", area.center() - QPoint(130, 150), area.center()},
+      {"near the right edge", QPoint(area.right() - 280, area.top() + 100), QPoint(area.right() - 100, area.top() + 200)},
+      {"near the left edge", QPoint(area.left() + 5, area.top() + 100), QPoint(area.left() + 60, area.top() + 150)},
+      {"in a bottom corner", QPoint(area.right() - 270, area.bottom() - 320),
+       QPoint(area.right() - 20, area.bottom() - 20)},
+      {"already clear", QPoint(area.left() + 10, area.top() + 10), QPoint(area.right() - 10, area.bottom() - 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog dialog;
+    dialog.resize(size);
+    dialog.move(c.dialogAt);
+    KeepClearOfPointer(dialog, c.pointer);
+    const QRect frame = Frame(dialog);
+    EXPECT_FALSE(frame.adjusted(-8, -8, 8, 8).contains(c.pointer));
+    EXPECT_TRUE(area.contains(frame));
+    if (!QRect(c.dialogAt, size.grownBy(FrameMargins(dialog))).adjusted(-16, -16, 16, 16).contains(c.pointer)) {
+      EXPECT_EQ(dialog.pos(), c.dialogAt);
+    }
+  }
 }
 
 }  // namespace
