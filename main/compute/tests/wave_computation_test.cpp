@@ -696,6 +696,7 @@ TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
     ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
   }
   const fs::path ready = dir_ / "running";
+  CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
