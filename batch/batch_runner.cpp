@@ -161,16 +161,20 @@ void CBatchRunner::RunNextBatchEntry() {
   if (const std::optional<std::string> refusal = StartRefusal()) return StopBefore(k, *refusal, kCaption);
 
   // An old result table must never pass for the new one, yet it stays the data
-  // set's result until the new run has ended normally: it and the old summary
-  // are set aside for the run.
+  // set's result until the new run has ended normally: it, the old summary and
+  // the marker that says it is new are set aside for the run, after what a
+  // killed run of this data set left aside has been put back.
+  const fs::path marker = brel::ResolveNoCase(fs::path(directory) / (name + ".yno"));
+  const std::vector<fs::path> files{fs::path(directory) / (name + ".kka"), fs::path(directory) / (name + ".elm"),
+                                    marker};
+  brel::RestoreAbandonedFiles(files);
   fs::path failed;
-  std::optional<brel::SetAsideFiles> previous =
-      brel::SetAsideFiles::Take({fs::path(directory) / (name + ".kka"), fs::path(directory) / (name + ".elm")}, &failed);
+  std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(files, &failed);
   if (!previous)
     return StopBefore(k, "計算結果ファイル(" + failed.filename().string() + ")を退避できません。", kCaption);
 
-  // The marker by which the main program knows that this data set's results are new.
-  const fs::path marker = brel::ResolveNoCase(fs::path(directory) / (name + ".yno"));
+  // The marker by which the main program knows that this data set's results are
+  // new; a stop takes it away with the run's files and puts back the previous one.
   std::ofstream out(marker, std::ios::binary | std::ios::trunc);
   out << "2\r\n";
   out.close();
@@ -190,9 +194,6 @@ void CBatchRunner::RunNextBatchEntry() {
   previous->Settle(result == 0);
 
   if (result != 0) {
-    // No new results: the marker must not say there are.
-    std::error_code ec;
-    fs::remove(marker, ec);
     entries_[static_cast<std::size_t>(k)].done = 0;
     current_ = k;
     batchOn_ = false;

@@ -64,15 +64,20 @@ std::filesystem::path WriteTarget(const std::filesystem::path& target);
 bool IsReadOnlyFile(const std::filesystem::path& file);
 
 // The previous result files of a data set, set aside while a new run makes its
-// own: each existing one is renamed to a hidden name beside it, so that nothing
-// takes it for the new run's result. Settle(true), once the run has ended
-// normally, drops them; Settle(false) puts the files back as they were before
-// the run (over what the run left, and without what it left where there was
-// none). Unsettled ones are put back when the object goes.
+// own: each existing one is renamed to a hidden name beside it (".name.kept"),
+// so that nothing takes it for the new run's result. Settle(true), once the run
+// has ended normally, drops them; Settle(false) puts the files back as they were
+// before the run (over what the run left, and without what it left where there
+// was none). Unsettled ones are put back when the object goes.
+//
+// A set-aside file stays locked (flock) while the object holds it, so that
+// RestoreAbandonedFiles can tell the files of a live run from those a killed
+// program left behind.
 class SetAsideFiles {
  public:
   // Empty, with `failed` set to the file that could not be moved, when one of
-  // them could not be set aside; those already moved are back in place then.
+  // them could not be set aside (a hidden copy of it is there already: it is
+  // never overwritten); those already moved are back in place then.
   static std::optional<SetAsideFiles> Take(const std::vector<std::filesystem::path>& files,
                                            std::filesystem::path* failed = nullptr);
   SetAsideFiles(SetAsideFiles&& other) noexcept;
@@ -84,10 +89,17 @@ class SetAsideFiles {
  private:
   struct Entry {
     std::filesystem::path file, kept;  // kept empty: there was no file before the run
+    int lock = -1;                     // holds the flock on the kept file
   };
   SetAsideFiles() = default;
   std::vector<Entry> entries_;
 };
+
+// Puts back the files of `files` that a set-aside left hidden and nobody holds
+// any more (the program that ran was killed): each replaces what is under its
+// name now. False when one of them is held by a run still going (in this or
+// another program); that one is left alone.
+bool RestoreAbandonedFiles(const std::vector<std::filesystem::path>& files);
 
 // Creates a new empty file "." + name + "." + six letters or digits beside
 // `target`, with the permissions of any new file under the umask, and locks it

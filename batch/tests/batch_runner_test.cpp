@@ -1,10 +1,14 @@
 #include "batch/batch_runner.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "batch/tests/batch_support.h"
 #include "platform/files.h"
@@ -401,6 +405,21 @@ TEST_F(BatchRunnerTest, CommandsDuringAComputationLeaveTheRunningEntryAlone) {
                                                "削除: 指定したデータは削除できません\n計算中のデータです。"}));
 }
 
+// Files may grow no more (as on a full disk), or again as before.
+void LimitFileSize(bool full) {
+  static rlimit saved{};
+  static void (*handler)(int) = nullptr;
+  if (full) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit none{0, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &none);
+  } else {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  }
+}
+
 TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFiles) {
   struct Case {
     const char* what;
@@ -411,8 +430,14 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
   const std::vector<Case> cases = {
       {"no library", [] {}, [] {}, true, "波浪変形計算: この計算方法の計算ライブラリがありません。"},
       // Before, the batch tried the marker again at every idle step, one message each time.
-      {"marker", [this] { fs::create_directories(data / "two.yno" / "in"); },
-       [this] { fs::remove_all(data / "two.yno"); }, false, "YNO: YNO：ファイル作成に失敗しました"},
+      // The disk fills up during the first run: no room for the second's marker.
+      // (A directory in its way would now be set aside with the previous results.)
+      {"marker", [] { StubSolvers::during = [] { LimitFileSize(true); }; },
+       [] {
+         StubSolvers::during = nullptr;
+         LimitFileSize(false);
+       },
+       false, "YNO: YNO：ファイル作成に失敗しました"},
       {"old table",
        [this] {
          WriteBytes(data / "two.kka", "kept\r\n");
@@ -447,6 +472,47 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
     runner->StartBatch();
     RunBatch();
     EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two", "three"})) << "a new start tries it again";
+  }
+}
+
+
+// A stopped re-run deleted the marker of the previous good run, so the main
+// program no longer took in a table that was still new to it; and a batch
+// killed in the middle of a run left that table hidden for good.
+TEST_F(BatchRunnerTest, TheMarkerGoesWithItsTableAndAKilledRunsFilesComeBack) {
+  const auto files = [this] {
+    std::map<std::string, std::string> found;
+    for (const auto& e : fs::directory_iterator(data))
+      if (e.path().extension() != ".pnz") found[e.path().filename().string()] = ReadBytes(e.path());
+    return found;
+  };
+  const std::map<std::string, std::string> previous{
+      {"one.kka", "good table\r\n"}, {"one.elm", "good summary\r\n"}, {"one.yno", "2\r\n"}};
+  for (const auto& [name, bytes] : previous) WriteBytes(data / name, bytes);
+  runner->LoadPnzFiles({Pnz("one")});
+  for (const bool killedBefore : {false, true}) {
+    SCOPED_TRACE(killedBefore);
+    if (killedBefore) {
+      // What a batch killed during this data set's run leaves behind.
+      for (const char* ext : {"kka", "elm", "yno"})
+        fs::rename(data / ("one." + std::string(ext)), data / (".one." + std::string(ext) + ".kept"));
+      WriteBytes(data / "one.elm", "partial\r\n");
+      WriteBytes(data / "one.yno", "2\r\n");
+    }
+    StubSolvers::Reset();
+    StubSolvers::results = {1};
+    StubSolvers::during = [&] {
+      // The run sees no table, and its own marker; the previous files wait aside.
+      EXPECT_EQ(files(), (std::map<std::string, std::string>{{".one.kka.kept", "good table\r\n"},
+                                                             {".one.elm.kept", "good summary\r\n"},
+                                                             {".one.yno.kept", "2\r\n"},
+                                                             {"one.yno", "2\r\n"}}));
+      WriteBytes(data / "one.elm", "new summary\r\n");
+    };
+    runner->StartBatch();
+    RunBatch();
+    EXPECT_EQ(States(), std::vector<std::string>{"中断"});
+    EXPECT_EQ(files(), previous);
   }
 }
 

@@ -15,6 +15,8 @@ SaveAsProposal ProposeSaveAs(const CBrel_WinDoc& doc, const std::filesystem::pat
 }
 
 bool CMainFrame::SaveAs(AppDocument& document) {
+  // A run writes its table beside the project under the name it started with.
+  if (RefuseWhileComputing(&document, "名前を付けて保存できません", "保存してください")) return false;
   const SaveAsProposal proposal = ProposeSaveAs(document.doc(), app_.document.startupDirectory);
   FileDialogRequest request;
   request.save = true;

@@ -69,6 +69,9 @@ void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, con
 // takes the project's screen rotation.
 void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::filesystem::path&), const char* title,
                  const char* filter, const char* suffix) {
+  // The results of a run still going belong to the project it would replace.
+  if (view.frame().RefuseWhileComputing(&view.document(), "ほかのデータに置き換えられません", "読み込んでください"))
+    return;
   view.editor().BeginArchiveRead();
   auto path = ChooseImport(view, title, filter, suffix);
   if (!path) return;

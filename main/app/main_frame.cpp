@@ -52,6 +52,8 @@ CChildFrame::CChildFrame(CMainFrame& frame, CBrel_WinView* view) : frame_(frame)
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+  // A run of this view that has ended is taken in before its view goes.
+  frame_.SettleEndedRuns();
   AppDocument& document = view_->document();
   // The view's own solver run goes with the view; the document's other windows may close.
   const bool ownRun = view_->waveComputation().SolverRunning();
@@ -121,7 +123,10 @@ CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(par
     RefreshCommands();
     if (CBrel_WinView* view = ActiveView()) RefreshEditPrompt(*view);
   });
-  connect(&idle_, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
+  connect(&idle_, &QTimer::timeout, this, [this] {
+    SettleEndedRuns();
+    RefreshCommands();
+  });
   idle_.start(kIdleRefreshMs);
   resize(1200, 800);
 }
@@ -302,11 +307,24 @@ bool CMainFrame::SolverRunning(const AppDocument* document) const {
 }
 
 bool CMainFrame::RefuseCloseWhileComputing(const AppDocument* document) {
+  return RefuseWhileComputing(document, "閉じられません", "閉じてください");
+}
+
+bool CMainFrame::RefuseWhileComputing(const AppDocument* document, const std::string& refused,
+                                      const std::string& then) {
   const char* what = busy_.IsSet() ? "計算" : SolverRunning(document) ? "波浪計算" : nullptr;
   if (!what) return false;
-  brel::ShowMessage(std::string(what) + "中は閉じられません。計算が終わるか、キャンセルで中断してから閉じてください。",
+  brel::ShowMessage(std::string(what) + "中は" + refused + "。計算が終わるか、キャンセルで中断してから" + then + "。",
                     kAppTitle, brel::MsgButtons::Ok, brel::MsgIcon::Warning);
   return true;
+}
+
+void CMainFrame::SettleEndedRuns() {
+  for (CBrel_WinView* view : Views()) {
+    if (view->waveComputation().SettleEndedRun() != CWaveComputation::RunEnd::Normal) continue;
+    // The results have gone from every window of the project.
+    for (CBrel_WinView* each : view->document().views()) each->Redraw();
+  }
 }
 
 QAction* CMainFrame::Action(const std::string& name) const {
@@ -383,12 +401,16 @@ CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name) {
   if (!document->doc().OnOpenDocument(path)) return nullptr;
   document->doc().SetModifiedFlag(false);
   AddRecentFile(path);
-  return ShowView(std::move(document));
+  CBrel_WinView* view = ShowView(std::move(document));
+  // The previous results a killed run of this project left set aside come back.
+  view->waveComputation().RecoverInterruptedRun();
+  return view;
 }
 
 CBrel_WinView* CMainFrame::NewWindow(CBrel_WinView& view) { return ShowView(view.sharedDocument()); }
 
 bool CMainFrame::SaveModified(AppDocument& document) {
+  SettleEndedRuns();  // a normal end not yet taken in is a change to save
   if (!document.doc().IsModified()) return true;
   const std::string question = document.Title().toStdString() + " への変更を保存しますか?";
   switch (brel::ShowMessage(question, kAppTitle, brel::MsgButtons::YesNoCancel, brel::MsgIcon::Warning)) {

@@ -77,6 +77,14 @@ class CMainFrame : public QMainWindow {
   // Shows why closing is refused and returns true while a computation holds a
   // document: the busy flag, or a solver run of `document` (any when null).
   bool RefuseCloseWhileComputing(const AppDocument* document);
+  // The same for what would rename or replace the project: the message says
+  // what is refused ("名前を付けて保存できません") and what to do after the
+  // computation ("保存してください").
+  bool RefuseWhileComputing(const AppDocument* document, const std::string& refused, const std::string& then);
+  // Takes in the end of every solver run that has ended since the last look: a
+  // normal end leaves its project's results pending, any other end leaves the
+  // project as it was. The idle timer calls it, and so does every close.
+  void SettleEndedRuns();
   // Whether the program may end (main window closed, exit command, desktop
   // session ending): refused while a computation runs, else the save questions
   // of the modified projects. False when the program must stay.

@@ -52,7 +52,7 @@ const char* SolverRefusal(const CBrel_Inf& inf) {
 struct CSolverThreadWnd::Run {
   std::string directory, name, startup;
   SolverParamBlock record{};
-  std::optional<brel::SetAsideFiles> previousResults;  // settled by the worker when the run ends
+  std::optional<brel::SetAsideFiles> previousResults;  // put back by the worker when the run stops
   std::atomic<bool> started{false};
   std::atomic<bool> ended{false};
   std::atomic<int> exitCode{-1};
@@ -129,7 +129,12 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
     } catch (...) {
       code = 1;
     }
-    if (run->previousResults) run->previousResults->Settle(code == 0);
+    // A stop puts the previous results back at once; a normal end leaves them
+    // aside until its table has been looked at.
+    if (code != 0 && run->previousResults) {
+      run->previousResults->Settle(false);
+      run->previousResults.reset();
+    }
     run->exitCode = code;
     run->ended = true;
   });
@@ -139,8 +144,14 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
   return 0;
 }
 
-void CSolverThreadWnd::KeepUntilNormalEnd(brel::SetAsideFiles previous) {
+void CSolverThreadWnd::KeepPreviousResults(brel::SetAsideFiles previous) {
   if (!run_->started.load()) run_->previousResults.emplace(std::move(previous));
+}
+
+void CSolverThreadWnd::SettlePreviousResults(bool keepNew) {
+  if (!run_->ended.load() || !run_->previousResults) return;
+  run_->previousResults->Settle(keepNew);
+  run_->previousResults.reset();
 }
 
 bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->ended.load(); }
@@ -323,7 +334,9 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
     }
     return false;
   };
-  if (refusedAsBusy() || WriteCalcData(mode, splitCount) != 0) return -1;
+  if (refusedAsBusy()) return -1;
+  SettleEndedRun();  // the previous run's end, before the project is saved for this one
+  if (WriteCalcData(mode, splitCount) != 0) return -1;
   if (brel::ShowMessage("波浪計算を開始します。", "開始確認", MsgButtons::OkCancel, MsgIcon::None) !=
       brel::MsgAnswer::Ok)
     return -1;
@@ -333,13 +346,8 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
                                                       : entries_.irregularT;
   if (!entry) return Refuse("この計算方法の計算ライブラリがありません。", "波浪計算"), -1;
 
-  if (mode == kNormal) {
-    doc_.ClearWaveResults();
-    redraw();
-    doc_.m_DigitalMap.SetWaveHeight(doc_.m_Inf.m_dWaveHeight);
-    doc_.m_Inf.m_nCalcState = 2;
-    doc_.SetModifiedFlag();
-  }
+  // The project keeps its results, state, drawings and modified flag while the
+  // run goes: only a normal end changes them (SettleEndedRun).
   holder_.reset();  // the previous run has ended (checked above)
 
   std::string directory, name;
@@ -378,18 +386,23 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   holder_ = std::make_unique<CSolverThreadWnd>(record, entries_);
 
   // An old result table must never be imported as the new one, yet it stays the
-  // project's result until the new run has ended normally: it and the old
-  // summary are set aside for the run.
+  // project's result until the new run has ended normally: it, the old summary
+  // and a batch marker are set aside for the run, after what a killed run of
+  // this data set left aside has been put back.
+  const std::vector<fs::path> files = ResultFiles(directory, name);
+  brel::RestoreAbandonedFiles(files);
   fs::path failed;
-  std::optional<brel::SetAsideFiles> previous =
-      brel::SetAsideFiles::Take({fs::path(directory) / (name + ".kka"), fs::path(directory) / (name + ".elm")}, &failed);
+  std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(files, &failed);
   if (!previous) {
     holder_.reset();
     brel::ShowMessage("計算結果ファイル(" + failed.filename().string() + ")を退避できません。", "波浪計算",
                       MsgButtons::Ok, MsgIcon::None);
     return -1;
   }
-  holder_->KeepUntilNormalEnd(std::move(*previous));
+  holder_->KeepPreviousResults(std::move(*previous));
+  runTakenIn_ = false;
+  runMode_ = mode;
+  runHeight_ = inf.m_dWaveHeight;
 
   const int model = inf.m_nWaveModel;
   return model == 0 ? holder_->StartRegular() : model == 1 ? holder_->StartIrregularH() : holder_->StartIrregularT();
@@ -400,13 +413,20 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
 
 namespace {
 
-// The wave-height ratios of a result table in grid order, rows from the top; empty
-// when the table does not hold exactly one well-formed record per grid node.
-std::vector<float> ReadResultTable(const fs::path& file, int rows, int columns, double pitch, bool& opened) {
+enum class TableRead { Missing, Read, OtherGrid, Diverged };
+
+// Where a record's computed values begin (ratio, height, direction): what lies
+// before them, coordinates and bed, the run only copied.
+constexpr size_t kComputedColumn = 46;
+
+// The wave-height ratios of a result table in grid order, rows from the top,
+// when the table holds exactly one well-formed record per grid node. A value
+// that is no number, or asterisks where one did not fit its field, is the table
+// of a diverged computation.
+TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pitch, std::vector<float>& ratios) {
+  ratios.clear();
   std::ifstream in(file, std::ios::binary);
-  opened = static_cast<bool>(in);
-  std::vector<float> ratios;
-  if (!opened) return ratios;
+  if (!in || rows < 1 || columns < 1) return TableRead::Missing;
   const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
   ratios.reserve(expected);
   // The solver places the nodes at the pitch as its input wrote it, 3 decimals.
@@ -418,23 +438,35 @@ std::vector<float> ReadResultTable(const fs::path& file, int rows, int columns, 
   };
   while (brel::ReadLine(in, line)) {
     if (line.find_first_not_of(' ') == std::string::npos) continue;
-    if (ratios.size() == expected) return {};  // longer than the grid: another grid's table
+    if (ratios.size() == expected) return TableRead::OtherGrid;  // longer than the grid
+    if (line.find('*', kComputedColumn) != std::string::npos) return TableRead::Diverged;
     const size_t k = ratios.size();
     const double wantX = static_cast<double>(k / static_cast<size_t>(columns)) * writtenPitch;
     const double wantY = static_cast<double>(k % static_cast<size_t>(columns)) * writtenPitch;
     double x, y, ratio;
-    // Fixed columns: x 3-18, y 21-36, ratio 49-55. A field of asterisks is no number.
-    if (!field(2, 18, x) || !field(20, 36, y) || !field(48, 55, ratio)) return {};
-    if (std::fabs(x - wantX) > 0.002 + 1e-6 * wantX || std::fabs(y - wantY) > 0.002 + 1e-6 * wantY) return {};
+    // Fixed columns: x 3-18, y 21-36, ratio 49-55.
+    if (!field(2, 18, x) || !field(20, 36, y) || !field(48, 55, ratio)) return TableRead::OtherGrid;
+    if (!std::isfinite(ratio)) return TableRead::Diverged;
+    if (std::fabs(x - wantX) > 0.002 + 1e-6 * wantX || std::fabs(y - wantY) > 0.002 + 1e-6 * wantY)
+      return TableRead::OtherGrid;
     ratios.push_back(static_cast<float>(ratio));
   }
-  if (ratios.size() != expected) return {};
-  return ratios;
+  return ratios.size() == expected ? TableRead::Read : TableRead::OtherGrid;
+}
+
+// Says why a table that is there is no result for the project.
+void RefuseTable(TableRead read, const fs::path& file) {
+  const std::string name = file.filename().string();
+  brel::ShowMessage(read == TableRead::Diverged
+                        ? "計算結果ファイル(" + name + ")の値が発散しています。読み込みを中止します。"
+                        : "計算結果ファイル(" + name + ")が計算領域と合いません。読み込みを中止します。",
+                    "CAL", MsgButtons::Ok, MsgIcon::Warning);
 }
 
 }  // namespace
 
 int CWaveComputation::ImportWaveResults() {
+  SettleEndedRun();
   CBrel_Inf& inf = doc_.m_Inf;
   CDigitalMap& map = doc_.m_DigitalMap;
   const fs::path base = doc_.BasePath();
@@ -462,11 +494,10 @@ int CWaveComputation::ImportWaveResults() {
 
   const int rows = map.GetRowCount(), columns = map.GetColumnCount();
   const fs::path kka = brel::ResolveNoCase(fs::path(base).concat(".kka"));
-  bool opened = false;
   std::vector<float> ratios;
-  if (rows > 0 && columns > 0) ratios = ReadResultTable(kka, rows, columns, map.GetPitch(), opened);
+  const TableRead read = ReadResultTable(kka, rows, columns, map.GetPitch(), ratios);
 
-  if (batchMarker && !ratios.empty()) {
+  if (batchMarker && read == TableRead::Read) {
     const double height = map.GetWaveHeight();
     std::error_code ec;
     fs::remove(marker, ec);
@@ -476,12 +507,8 @@ int CWaveComputation::ImportWaveResults() {
     map.SetWaveHeight(height);
   }
   if (int refusal = stateRefusal()) return refusal;
-  if (!opened) return -2;
-  if (ratios.empty()) {
-    brel::ShowMessage("計算結果ファイル(" + kka.filename().string() + ")が計算領域と合いません。読み込みを中止します。",
-                      "CAL", MsgButtons::Ok, MsgIcon::Warning);
-    return -2;
-  }
+  if (read == TableRead::Missing) return -2;
+  if (read != TableRead::Read) return RefuseTable(read, kka), -2;
 
   size_t k = 0;
   for (int r = rows - 1; r >= 0; --r)
@@ -509,4 +536,51 @@ int CWaveComputation::ImportWaveResults() {
   brel::ShowMessage("計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。", "結果更新", MsgButtons::Ok, MsgIcon::Information);
   doc_.OnSaveDocument(doc_.m_strPath);
   return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The end of a run
+
+std::vector<fs::path> CWaveComputation::ResultFiles(const fs::path& directory, const std::string& name) {
+  return {directory / (name + ".kka"), directory / (name + ".elm"), directory / (name + ".yno")};
+}
+
+CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
+  if (!holder_ || runTakenIn_) return RunEnd::None;
+  if (!holder_->HasEnded()) return RunEnd::Running;
+  runTakenIn_ = true;
+  // A stop has had its previous files put back by the run itself.
+  if (holder_->ExitCode() != 0) return RunEnd::Stopped;
+  if (runMode_ == kTest) {
+    holder_->SettlePreviousResults(true);
+    return RunEnd::Normal;
+  }
+  CDigitalMap& map = doc_.m_DigitalMap;
+  // Depths discarded while the run went: its table belongs to none the project has.
+  if (doc_.m_Inf.m_nCalcState == 0) {
+    holder_->SettlePreviousResults(false);
+    return RunEnd::Stopped;
+  }
+  // The project lets its results go only for a table the import will take.
+  const fs::path kka = brel::ResolveNoCase(fs::path(doc_.BasePath()).concat(".kka"));
+  std::vector<float> ratios;
+  const TableRead read = ReadResultTable(kka, map.GetRowCount(), map.GetColumnCount(), map.GetPitch(), ratios);
+  if (read != TableRead::Read) {
+    if (read != TableRead::Missing) RefuseTable(read, kka);
+    holder_->SettlePreviousResults(false);
+    return RunEnd::Stopped;
+  }
+  holder_->SettlePreviousResults(true);
+  doc_.ClearWaveResults();
+  map.SetWaveHeight(runHeight_);
+  doc_.m_Inf.m_nCalcState = 2;
+  doc_.SetModifiedFlag();
+  redraw();
+  return RunEnd::Normal;
+}
+
+void CWaveComputation::RecoverInterruptedRun() const {
+  if (doc_.IsUntitled()) return;
+  const fs::path base = fs::absolute(doc_.BasePath());
+  brel::RestoreAbandonedFiles(ResultFiles(base.parent_path(), base.filename().string()));
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "main/compute/solver_entries.h"
 #include "main/model/document.h"
@@ -32,9 +33,13 @@ class CSolverThreadWnd {
   int StartIrregularH() { return Start(entries_.irregularH); }
   int StartIrregularT() { return Start(entries_.irregularT); }
 
-  // The previous result files stay set aside until the run ends: dropped after
-  // a normal end (result 0), put back otherwise. Before Start only.
-  void KeepUntilNormalEnd(brel::SetAsideFiles previous);
+  // The previous result files stay set aside for the run (before Start only):
+  // put back as soon as it stops; after a normal end (result 0) they wait for
+  // SettlePreviousResults, so that the new table is checked first.
+  void KeepPreviousResults(brel::SetAsideFiles previous);
+  // Once the run has ended: drops the previous files (`keepNew`) or puts them
+  // back over what the run left.
+  void SettlePreviousResults(bool keepNew);
 
   bool HasEnded() const;
   // The entry's result once ended; -1 while running or never started.
@@ -84,6 +89,24 @@ class CWaveComputation {
   // nothing to load (a message was shown or the table is missing), -3 loaded already.
   int ImportWaveResults();
 
+  // What became of this view's last run.
+  enum class RunEnd {
+    None,     // no run, or its end was taken in before
+    Running,  // still going
+    Normal,   // ended normally: its table waits for the import (state 2)
+    Stopped,  // stopped, failed, or left a table that is no result: the project
+              // and its result files are as they were before the run
+  };
+  // Takes in the end of the last run once it has ended. Until then the project
+  // keeps its results, state, drawings and modified flag; a normal end with a
+  // table the import will take turns them into "results pending" and lets the
+  // previous table go. The window calls it regularly and before closing; the
+  // commands here call it first.
+  RunEnd SettleEndedRun();
+  // Puts back the previous result files that a run of a program since killed
+  // left set aside (at the project's opening; a start does it too).
+  void RecoverInterruptedRun() const;
+
   // The split count the commands pass: period divisions for wave model 2, else
   // the height divisions.
   int SplitCount() const;
@@ -96,8 +119,17 @@ class CWaveComputation {
   // `name` gets the data set's name.
   brel::CalcFlagState BusyWith(std::string& name) const;
 
+  // The files a run replaces in `directory` for data set `name`: the result
+  // table, the summary and the batch marker that goes with the table.
+  static std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& directory,
+                                                        const std::string& name);
+
   CBrel_WinDoc& doc_;
   std::filesystem::path startup_;
   SolverEntries entries_;
   std::unique_ptr<CSolverThreadWnd> holder_;
+  // The last run: whether its end has been taken in, its mode and wave height.
+  bool runTakenIn_ = true;
+  int runMode_ = kNormal;
+  double runHeight_ = 0.0;
 };

@@ -231,16 +231,66 @@ bool StagedFile::Commit(std::string* error) {
   return true;
 }
 
+namespace {
+
+// The hidden name a set-aside gives `file` (as it is spelt on the disk).
+fs::path KeptName(const fs::path& file) { return TempFolder(file) / (TempPrefix(file) + "kept"); }
+
+// Opens the regular file `file` without following a link and takes its lock
+// without waiting: the descriptor, -1 when it is no regular file or cannot be
+// opened, and `held` set when another descriptor (of this program or another)
+// has the lock.
+int LockFile(const fs::path& file, bool& held) {
+  held = false;
+  const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    held = errno == EWOULDBLOCK;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Renames `from` to `to` unless `to` exists.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: the check and the rename are two steps.
+  std::error_code ec;
+  if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) return false;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+// A kept file back under `file`'s name: what a run left there, in any case of
+// the name, goes first.
+void PutBack(const fs::path& kept, const fs::path& file) {
+  std::error_code ec;
+  fs::remove(ResolveNoCase(file), ec);
+  fs::rename(kept, file, ec);
+}
+
+}  // namespace
+
 std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& files, fs::path* failed) {
   SetAsideFiles taken;
   for (const fs::path& named : files) {
     const fs::path file = ResolveNoCase(named);
     std::error_code ec;
-    Entry entry{file, {}};
+    Entry entry{file, {}, -1};
     if (fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
-      entry.kept = TempFolder(file) / (TempPrefix(file) + "kept");
-      fs::rename(file, entry.kept, ec);
-      if (ec) {
+      // Locked before it moves: it is never seen unlocked under its hidden name.
+      bool held = false;
+      entry.lock = LockFile(file, held);
+      entry.kept = KeptName(file);
+      if (held || !RenameNoReplace(file, entry.kept)) {
+        if (entry.lock >= 0) close(entry.lock);
         if (failed) *failed = file;
         return std::nullopt;  // `taken` puts back what it moved
       }
@@ -261,13 +311,34 @@ void SetAsideFiles::Settle(bool runEndedNormally) {
     std::error_code ec;
     if (runEndedNormally) {
       if (!entry.kept.empty()) fs::remove(entry.kept, ec);
-      continue;
+    } else if (!entry.kept.empty()) {
+      PutBack(entry.kept, entry.file);
+    } else {
+      fs::remove(ResolveNoCase(entry.file), ec);  // the run made it; there was none before
     }
-    // What the run left goes, in any case of its name; the previous file comes back.
-    fs::remove(ResolveNoCase(entry.file), ec);
-    if (!entry.kept.empty()) fs::rename(entry.kept, entry.file, ec);
+    if (entry.lock >= 0) close(entry.lock);
   }
   entries_.clear();
+}
+
+bool RestoreAbandonedFiles(const std::vector<fs::path>& files) {
+  bool idle = true;
+  for (const fs::path& named : files) {
+    const std::string hidden = TempPrefix(named) + "kept";
+    const std::optional<fs::path> kept = FindFileNoCase(TempFolder(named), hidden);
+    if (!kept) continue;
+    bool held = false;
+    const int lock = LockFile(*kept, held);
+    if (lock < 0) {
+      if (held) idle = false;
+      continue;
+    }
+    // The name as it was spelt before it was set aside: ".name.kept" less its dots.
+    const std::string name = kept->filename().string();
+    PutBack(*kept, TempFolder(named) / name.substr(1, named.filename().string().size()));
+    close(lock);
+  }
+  return idle;
 }
 
 bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {

@@ -133,5 +133,46 @@ TEST_F(FilesTest, AStartupDirectoryOthersCanWriteIntoIsNeverUsed) {
   else setenv("TMPDIR", savedTmp.c_str(), 1);
 }
 
+
+// A program killed in the middle of a run left the previous results hidden
+// (".name.kept"), and nothing put them back; the next set-aside renamed the
+// killed run's partial files over them, and the previous results were lost.
+TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAbandoned) {
+  Touch("r.kka", "previous table");
+  std::optional<SetAsideFiles> taken = SetAsideFiles::Take({dir_ / "r.kka", dir_ / "r.elm"});
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(fs::exists(dir_ / "r.kka"));
+  EXPECT_EQ(Read(".r.kka.kept"), "previous table");
+  Touch("r.kka", "new table");
+  Touch("r.elm", "new summary");
+  // While its run goes (its holder alive) it is left alone, and a second
+  // set-aside is refused rather than overwrite it.
+  EXPECT_FALSE(RestoreAbandonedFiles({dir_ / "r.kka", dir_ / "r.elm"}));
+  EXPECT_EQ(Read(".r.kka.kept"), "previous table");
+  fs::path failed;
+  EXPECT_FALSE(SetAsideFiles::Take({dir_ / "r.elm", dir_ / "r.kka"}, &failed));
+  EXPECT_EQ(failed, dir_ / "r.kka");
+  EXPECT_EQ(Read("r.elm"), "new summary");  // the one moved first is back
+  EXPECT_EQ(Read("r.kka"), "new table");
+  // A stop puts the previous table back and takes away what the run made.
+  taken->Settle(false);
+  EXPECT_EQ(Read("r.kka"), "previous table");
+  EXPECT_FALSE(fs::exists(dir_ / "r.elm"));
+
+  // What a killed program left: nobody holds it, so it comes back over the
+  // killed run's files, in the case it was spelt in. A directory of that name
+  // is nobody's result and stays.
+  Touch(".s.KKA.kept", "previous table");
+  Touch("s.kka", "partial");
+  fs::create_directories(dir_ / ".s.elm.kept");
+  Touch("s.elm", "partial summary");
+  EXPECT_TRUE(RestoreAbandonedFiles({dir_ / "s.kka", dir_ / "s.elm", dir_ / "s.yno"}));
+  EXPECT_EQ(Read("s.KKA"), "previous table");
+  EXPECT_FALSE(fs::exists(dir_ / "s.kka") && !fs::equivalent(dir_ / "s.kka", dir_ / "s.KKA"));
+  EXPECT_FALSE(fs::exists(dir_ / ".s.KKA.kept"));
+  EXPECT_EQ(Read("s.elm"), "partial summary");
+  EXPECT_TRUE(fs::is_directory(dir_ / ".s.elm.kept"));
+}
+
 }  // namespace
 }  // namespace brel

@@ -15,7 +15,15 @@ float BlockMean(const FloatArray& a, int i, int j) {
   return (a(i, j) + a(i, j + 1) + a(i + 1, j) + a(i + 1, j + 1)) / 4.0f;
 }
 
-void WriteCells(const SolverState& s, std::ostream& out, float h0, const std::function<float(int, int)>& cellHeight) {
+// A field of a value the run computed; `fits` goes false when the value is no
+// number or too large for the field (the field is then asterisks).
+std::string Computed(std::string field, bool& fits) {
+  if (field.find('*') != std::string::npos) fits = false;
+  return field;
+}
+
+bool WriteCells(const SolverState& s, std::ostream& out, float h0, const std::function<float(int, int)>& cellHeight) {
+  bool fits = true;
   for (int i = 1; i <= s.NX; ++i) {
     for (int j = 1; j <= s.NY; ++j) {
       const float x = static_cast<float>(i - 1) * s.DX;
@@ -25,13 +33,15 @@ void WriteCells(const SolverState& s, std::ostream& out, float h0, const std::fu
       const float ratio = height / h0;
       const float direction = s.WAVEDIR(i, j) / s.PI * 180.0f;
       WriteLineCrLf(out, "  " + FortranF(x, 16, 3) + "  " + FortranF(y, 16, 3) + "  " + FortranF(z, 8, 3) + "  " +
-                             FortranF(ratio, 7, 4) + "  " + FortranF(height, 7, 4) + "  " +
-                             FortranF(direction, 10, 4));
+                             Computed(FortranF(ratio, 7, 4), fits) + "  " + Computed(FortranF(height, 7, 4), fits) +
+                             "  " + Computed(FortranF(direction, 10, 4), fits));
     }
   }
+  return fits;
 }
 
-void WriteBlocks(const SolverState& s, std::ostream& out, const FloatArray& zoffset) {
+bool WriteBlocks(const SolverState& s, std::ostream& out, const FloatArray& zoffset) {
+  bool fits = true;
   const int blocksI = s.NX / 2, blocksJ = s.NY / 2;
   for (int bi = 1; bi <= blocksI; ++bi) {
     for (int bj = 1; bj <= blocksJ; ++bj) {
@@ -39,8 +49,8 @@ void WriteBlocks(const SolverState& s, std::ostream& out, const FloatArray& zoff
       const float height = 2.0f * BlockMean(s.AMP, i, j);
       const float direction = BlockMean(s.WAVEDIR, i, j) / s.PI * 180.0f;
       WriteLineCrLf(out, std::string(5, ' ') + FortranI(bi, 3) + std::string(5, ' ') + FortranI(bj, 3) +
-                             std::string(9, ' ') + FortranF(height, 7, 4) + std::string(52, ' ') +
-                             FortranF(direction, 10, 4));
+                             std::string(9, ' ') + Computed(FortranF(height, 7, 4), fits) + std::string(52, ' ') +
+                             Computed(FortranF(direction, 10, 4), fits));
     }
   }
   for (int bi = 1; bi <= blocksI; ++bi) {
@@ -48,24 +58,26 @@ void WriteBlocks(const SolverState& s, std::ostream& out, const FloatArray& zoff
       const int i = 2 * bi - 1, j = 2 * bj - 1;
       std::string record = FortranI(bi, 5) + FortranI(bj, 5);
       for (const FloatArray* a : {&zoffset, &s.EXTRA1, &s.EXTRA2, &s.EXTRA3})
-        record += " " + FortranE(BlockMean(*a, i, j), 10, 3);
+        record += " " + Computed(FortranE(BlockMean(*a, i, j), 10, 3), fits);
       WriteLineCrLf(out, record);
     }
   }
+  return fits;
 }
 
 }  // namespace
 
 bool WriteResultTable(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset,
                       std::int32_t layout, const std::function<float(int, int)>& cellHeight) {
+  bool fits;
   if (layout == 0) {
-    WriteCells(s, out, h0, cellHeight);
+    fits = WriteCells(s, out, h0, cellHeight);
   } else if (layout == 1) {
-    WriteBlocks(s, out, zoffset);
+    fits = WriteBlocks(s, out, zoffset);
   } else {
     return false;
   }
-  return static_cast<bool>(out);
+  return fits && static_cast<bool>(out);
 }
 
 bool WRITEKKA(const SolverState& s, std::ostream& out, float h0, const FloatArray& zoffset, std::int32_t layout,

@@ -12,7 +12,10 @@ namespace brel::solver {
 
 // Writes the table of the state's grid. `h0` is the incident height the ratio
 // divides by, `nper` the number of components the energy sum is averaged over.
-// Layouts other than 0 and 1 write nothing and return false.
+// Layouts other than 0 and 1 write nothing and return false. A table in which
+// a value the run computed (a height, ratio, direction or block mean) is no
+// number or does not fit its field is written whole and gives false too: it is
+// the table of a diverged computation, never a result.
 //
 // WriteResultTable is the same table with each cell's wave height in layout 0
 // given by `cellHeight(i, j)`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <sstream>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -134,10 +135,17 @@ int SolverRun::Stop() {
 
 int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   cal_.close();
-  const bool table = WriteFileAtomically(DataFile(".kka"), write);
+  std::ostringstream table;
+  const bool fits = write(table);
   ReleaseWorkArrays(s_);
   reserved_ = false;
-  if (!table) {
+  // A table of asterisks or NaNs is a computation that diverged: no result.
+  if (!fits) {
+    ReportDivergence();
+    return Stop();
+  }
+  auto file = StagedFile::Write(DataFile(".kka"), std::move(table).str());
+  if (!file || !file->Commit()) {
     ShowRunError("計算結果ファイル(.KKA)に書き込めません.");
     return Stop();
   }

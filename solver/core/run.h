@@ -55,7 +55,9 @@ class SolverRun {
   // Normal end: writes the result table through `write`, releases the arrays,
   // closes the box with the end message, and only once that is dismissed
   // writes TIME.TMP and clears the busy marker. A file that cannot be written
-  // is reported and gives result 1.
+  // is reported and gives result 1; so does a table that `write` refused (a
+  // value that does not fit its field: the computation diverged), which is
+  // never written.
   int Finish(const std::function<bool(std::ostream&)>& write);
 
   float MemoryEstimate() const { return memory_; }

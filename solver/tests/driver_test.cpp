@@ -379,6 +379,25 @@ TEST_F(DriverRun, FilesThatCannotBeWrittenEndTheRunWithResultOne) {
   }
 }
 
+// A run whose table held asterisks where its heights did not fit used to end
+// normally ("処理は正常終了しました") and replace the previous table with it.
+TEST_F(DriverRun, ATableThatDoesNotFitItsFieldsIsADivergenceAndNoResult) {
+  WriteBytes(data / "harbour1.kka", "previous\r\n");
+  block.quietEnd = 0;
+  SolverRun run(state, block);
+  ASSERT_TRUE(run.Start(1));
+  EXPECT_EQ(run.Finish([](std::ostream& out) {
+    out << "  ******* (the writer found a value that does not fit)\r\n";
+    return false;
+  }),
+            1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"計算が発散しました. 時間間隔Δtを小さくして計算し直してください."});
+  EXPECT_EQ(ReadBytes(data / "harbour1.kka"), "previous\r\n");
+  EXPECT_FALSE(fs::exists(home / "TIME.TMP"));
+  EXPECT_EQ(CalcDat(), "0\r\n");
+  EXPECT_FALSE(state.CALGRID.Reserved());
+}
+
 TEST_F(DriverRun, StringsAreTakenAtTheirStatedLength) {
   EXPECT_EQ(BlockString("harbour1.pnz", 8), "harbour1");
   EXPECT_EQ(BlockString("ab", 4), "ab  ");

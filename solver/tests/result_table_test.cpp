@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "solver/tests/test_support.h"
@@ -35,9 +36,10 @@ struct ResultTable : ::testing::Test {
     s.ZOFFSET.Fill(0.0f);
   }
   void TearDown() override { ReleaseWorkArrays(s); }
-  std::vector<std::string> Write(int layout, float h0, int nper) {
+  // The records written; `fits` is what the writer says of the values it computed.
+  std::vector<std::string> Write(int layout, float h0, int nper, bool fits = true) {
     std::ostringstream out;
-    EXPECT_TRUE(WRITEKKA(s, out, h0, s.ZOFFSET, layout, nper));
+    EXPECT_EQ(WRITEKKA(s, out, h0, s.ZOFFSET, layout, nper), fits);
     return testing::CrLfLines(out.str());
   }
 };
@@ -53,7 +55,8 @@ TEST_F(ResultTable, OneRecordPerCellWithItsColumns) {
   s.ESUM(2, 2) = 3.0f * 40000.0f;  // height 200: a ratio of 100 does not fit
   s.ESUM(3, 4) = 3.0f * 0.25f;     // height 0.5
   s.WAVEDIR(3, 4) = -s.PI / 2.0f;
-  const auto records = Write(0, 2.0f, 3);
+  // The table is written whole, and said to be a diverged one.
+  const auto records = Write(0, 2.0f, 3, false);
   ASSERT_EQ(records.size(), 12u);
   for (const std::string& r : records) {
     ASSERT_EQ(r.size(), 76u) << r;
@@ -107,6 +110,34 @@ TEST_F(ResultTable, BlocksOfTwoByTwoCells) {
   EXPECT_EQ(records[1].substr(84), "   45.0000");
   EXPECT_EQ(records[2], "    1    1  0.000E+00  0.000E+00  0.000E+00  0.000E+00");
   EXPECT_EQ(records[3].substr(0, 10), "    1    2");
+}
+
+// A table whose heights overflowed their fields, or were no numbers, used to
+// pass for a result: the run ended normally with rows of asterisks. A bed too
+// deep for its field is no such fault: the run did not compute it.
+TEST_F(ResultTable, ValuesTheRunComputedMustFitTheirFields) {
+  struct Case {
+    const char* name;
+    int layout;
+    std::function<void(SolverState&)> spoil;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"bed of 1000 m", 0, [](SolverState& t) { t.ZCELL(2, 2) = -1000.0f; }, true},
+      {"ratio of 100", 0, [](SolverState& t) { t.ESUM(2, 2) = 40000.0f; }, false},
+      {"height NaN", 0, [](SolverState& t) { t.ESUM(3, 1) = std::nanf(""); }, false},
+      {"direction infinite", 0, [](SolverState& t) { t.WAVEDIR(1, 4) = INFINITY; }, false},
+      {"block height of 100", 1, [](SolverState& t) { t.AMP.Fill(50.0f); }, false},
+      {"block mean NaN", 1, [](SolverState& t) { t.ZOFFSET(1, 1) = std::nanf(""); }, false},
+      {"blocks", 1, [](SolverState& t) { t.AMP.Fill(0.5f); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseWorkArrays(s);
+    SetUp();
+    c.spoil(s);
+    EXPECT_FALSE(Write(c.layout, 1.0f, 1, c.fits).empty());
+  }
 }
 
 TEST_F(ResultTable, UnknownLayoutWritesNothing) {

@@ -18,6 +18,7 @@
 #include "main/app/tests/app_support.h"
 #include "main/app/tests/dialog_support.h"
 #include "main/compute/wave_computation.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
 
@@ -203,7 +204,8 @@ TEST_F(ComputationSafety, NoCloseWhileTheSolverRunsAndNoSecondRun) {
   Settle();
   frame().RefreshCommands();
   EXPECT_TRUE(frame().Action("WaveComputation")->isEnabled());
-  ui->Answer(brel::MsgAnswer::No);  // "… への変更を保存しますか?"
+  // The stopped run left the project as saved before it: closing asks nothing.
+  EXPECT_FALSE(view->doc().IsModified());
   EXPECT_TRUE(frame().QueryClose());
 }
 
@@ -266,6 +268,87 @@ TEST_F(ComputationSafety, TheSolverBoxStaysOverTheMainWindowAndItsCancelStopsThe
   EXPECT_NE(run->ExitCode(), 0);
   EXPECT_EQ(view->doc().m_DigitalMap.GetRowCount(), rows);  // the project's depths are untouched
   EXPECT_EQ(frame().Views(), std::vector<CBrel_WinView*>{view});
+}
+
+
+// Save As stayed enabled during a wave run: the finished table landed under the
+// old name and the renamed project never got it. Reading an archive would have
+// replaced the project the run computes.
+TEST_F(ComputationSafety, NothingRenamesOrReplacesTheProjectWhileItsSolverRuns) {
+  OpenComputedSample();
+  const std::string path = view->doc().m_strPath;
+  HeldSolverRun run(*ui);
+  ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  run.WaitUntilHeld();
+  const struct {
+    const char* command;
+    const char* message;
+  } refusals[] = {
+      {"FileSaveAs", "波浪計算中は名前を付けて保存できません。計算が終わるか、キャンセルで中断してから保存してください。"},
+      {"ReadHqw", "波浪計算中はほかのデータに置き換えられません。計算が終わるか、キャンセルで中断してから読み込んでください。"},
+      {"ReadEqj", "波浪計算中はほかのデータに置き換えられません。計算が終わるか、キャンセルで中断してから読み込んでください。"},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.command);
+    frame().RunCommand(refusal.command);
+    ASSERT_FALSE(ui->messages().empty());
+    EXPECT_EQ(ui->messages().back().text, refusal.message);
+  }
+  EXPECT_TRUE(asked.empty());  // no file dialog was shown
+  EXPECT_EQ(view->doc().m_strPath, path);
+
+  ui->Answer(brel::MsgAnswer::Yes);  // "処理を中断しますか？"
+  run.release = true;
+  view->waveComputation().Holder()->Wait();
+  Settle();
+  // Once the run has stopped, the project may take its new name.
+  const fs::path renamed = scratch / "renamed.zvk";
+  chosenFiles.push_back(QString::fromStdString(renamed.string()));
+  frame().RunCommand("FileSaveAs");
+  EXPECT_EQ(view->doc().m_strPath, renamed.string());
+}
+
+// The user's trip: a computed project, the period changed from 8.00 to 7.00, a
+// re-run cancelled, then ｺﾝﾀｰ発生. The old table came back while the project had
+// dropped its results, and the contour command imported it as the T = 7 result.
+TEST_F(ComputationSafety, ACancelledReRunLeavesTheComputedProjectAsItWas) {
+  OpenComputedSample();
+  CBrel_WinDoc& doc = view->doc();
+  FakeWaveResults(doc);
+  OnDialog([](QDialog& d) { d.accept(); });
+  ASSERT_TRUE(frame().RunCommand("ContourGenerate"));
+  ASSERT_EQ(doc.m_Inf.m_nCalcState, 3);
+  const int lines = doc.m_ResultContGroup[0].GetLineCount();
+  ASSERT_GT(lines, 0);
+  const double ratio = doc.m_DigitalMap.GetNode(0).GetResult(0, 0);
+  const std::string table = brel::ReadFileBytes(fs::path(doc.BasePath()).concat(".kka")).value_or("");
+  doc.m_Inf.m_dWavePeriod = 7.0;
+  doc.SetModifiedFlag();
+
+  HeldSolverRun run(*ui);
+  ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  run.WaitUntilHeld();
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 3);  // the project keeps its results while the run goes
+  EXPECT_EQ(doc.m_ResultContGroup[0].GetLineCount(), lines);
+  ui->Answer(brel::MsgAnswer::Yes);  // "処理を中断しますか？"
+  run.release = true;
+  view->waveComputation().Holder()->Wait();
+  frame().SettleEndedRuns();
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 3);
+  EXPECT_EQ(doc.m_ResultContGroup[0].GetLineCount(), lines);
+  EXPECT_DOUBLE_EQ(doc.m_DigitalMap.GetNode(0).GetResult(0, 0), ratio);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(brel::ReadFileBytes(fs::path(doc.BasePath()).concat(".kka")).value_or(""), table);
+
+  const size_t messages = ui->messages().size();
+  OnDialog([](QDialog& d) { d.accept(); });
+  ASSERT_TRUE(frame().RunCommand("ContourGenerate"));
+  for (size_t k = messages; k < ui->messages().size(); ++k)
+    EXPECT_NE(ui->messages()[k].text, "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。");
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 3);
+  EXPECT_DOUBLE_EQ(doc.m_DigitalMap.GetNode(0).GetResult(0, 0), ratio);
 }
 
 }  // namespace

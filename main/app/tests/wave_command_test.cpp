@@ -1,9 +1,11 @@
 // The wave computation as the menu starts it: every wave model reaches the
 // solver library linked into the program.
 #include <algorithm>
+#include <fstream>
 
 #include "main/app/tests/app_support.h"
 #include "main/compute/wave_computation.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -34,6 +36,24 @@ TEST_F(AppTest, EveryWaveModelStartsItsSolverLibrary) {
     EXPECT_TRUE(run->HasEnded());
     Settle();
   }
+}
+
+
+// A program killed during a wave run left the previous table and summary under
+// hidden names beside the killed run's partial summary; nothing put them back.
+TEST_F(AppTest, OpeningAProjectPutsBackWhatAKilledRunSetAside) {
+  namespace fs = std::filesystem;
+  const fs::path sample = CopySample(scratch);
+  const auto write = [](const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; };
+  write(scratch / ".harbour.kka.kept", "previous table");
+  write(scratch / ".harbour.elm.kept", "previous summary");
+  write(scratch / "harbour.elm", "partial");
+  Start({QString::fromStdString(sample.string())});
+  ASSERT_NE(frame().ActiveView(), nullptr);
+  EXPECT_EQ(brel::ReadFileBytes(scratch / "harbour.kka").value_or(""), "previous table");
+  EXPECT_EQ(brel::ReadFileBytes(scratch / "harbour.elm").value_or(""), "previous summary");
+  EXPECT_FALSE(fs::exists(scratch / ".harbour.kka.kept"));
+  EXPECT_FALSE(fs::exists(scratch / ".harbour.elm.kept"));
 }
 
 }  // namespace

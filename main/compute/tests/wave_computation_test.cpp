@@ -4,9 +4,14 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
+#include <csignal>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/numbers.h"
@@ -290,7 +295,7 @@ TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
   ui.Answer(MsgAnswer::Ok);
   ASSERT_EQ(commands.OnWaveComputation(), 0);
   EXPECT_FALSE(fs::exists(dir_ / "port.kka"));  // the old table is set aside for the run
-  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);        // the project is left as it was while the run goes
   const SolverParamBlock& r = commands.Holder()->Record();
   EXPECT_EQ(std::string(r.dataDirectory), dir_.string() + "/");
   EXPECT_EQ(std::string(r.baseName), "port");
@@ -351,6 +356,7 @@ TEST_F(WaveComputationTest, PreviousResultsStayUntilTheNewRunEndsNormally) {
   ui.Answer(MsgAnswer::Ok);
   ASSERT_EQ(commands.OnWaveComputation(), 0);
   commands.Holder()->Wait();
+  EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Normal);
   EXPECT_EQ(ReadFile(brel::ResolveNoCase(dir_ / "port.kka")).substr(0, 2), "  ");  // the new table
   EXPECT_FALSE(fs::exists(dir_ / "port.elm"));  // the stub writes none: the old one went with the normal end
   int hidden = 0;
@@ -408,9 +414,14 @@ TEST_F(WaveComputationTest, MalformedResultTablesAreRefusedAndTheStateStays) {
   for (int k = 0; k < 12; ++k) good += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.5, 0.75, 0.0);
   std::string asterisks = good;
   asterisks.replace(asterisks.find("0.5000"), 6, "******");
+  // A height that overflowed its field is a diverged run; it used to be
+  // refused as "…が計算領域と合いません", the wrong cause.
+  std::string height = good;
+  height.replace(height.find("0.7500"), 6, "******");
   struct Row { const char* name; std::string table; } rows[] = {
       {"short", good.substr(0, good.size() / 2)},
       {"ratio of 100 or more", asterisks},
+      {"height of 100 or more", height},
       {"another grid", good + KkaRecord(15.0, 0.0, -1.0, 0.5, 0.75, 0.0)},
       {"another pitch", [] {
          std::string t;
@@ -425,7 +436,11 @@ TEST_F(WaveComputationTest, MalformedResultTablesAreRefusedAndTheStateStays) {
     WriteFile(dir_ / "port.kka", row.table);
     EXPECT_EQ(commands.ImportWaveResults(), -2) << row.name;
     EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2) << row.name;
-    EXPECT_EQ(ui.messages().size(), 1u) << row.name;
+    ASSERT_EQ(ui.messages().size(), 1u) << row.name;
+    const bool diverged = std::string(row.name).find("100 or more") != std::string::npos;
+    EXPECT_EQ(ui.messages()[0].text, diverged ? "計算結果ファイル(port.kka)の値が発散しています。読み込みを中止します。"
+                                              : "計算結果ファイル(port.kka)が計算領域と合いません。読み込みを中止します。")
+        << row.name;
   }
   brel::ScriptedUi ui;
   fs::remove(dir_ / "port.kka");
@@ -453,6 +468,283 @@ TEST_F(WaveComputationTest, BatchMarkerBringsInTheNewerTable) {
   WriteFile(dir_ / "port.yno", "");
   EXPECT_EQ(commands.ImportWaveResults(), -2);
   EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
+}
+
+
+// ---------------------------------------------------------------------------
+// How a run ends, and what the project and its files are afterwards
+
+// A solver whose behaviour each test sets.
+struct ScriptedSolver {
+  static inline std::function<int(const SolverParamBlock&)> run;
+  static int Entry(const SolverParamBlock* block) { return run(*block); }
+};
+
+fs::path RunFile(const SolverParamBlock& b, const char* extension) {
+  return fs::path(std::string(b.dataDirectory, static_cast<size_t>(b.dataDirectoryLength))) /
+         (std::string(b.baseName, static_cast<size_t>(b.baseNameLength)) + extension);
+}
+
+// A table for the fixture's 3 x 4 grid with one ratio throughout.
+std::string Table(double ratio) {
+  std::string table;
+  for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, ratio, 1.5 * ratio, 0.0);
+  return table;
+}
+
+// What a user sees of a project's results.
+struct Snapshot {
+  int state;
+  std::vector<double> ratios;
+  int contourLines;
+  bool modified;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const CBrel_WinDoc& doc) {
+  Snapshot s{doc.m_Inf.m_nCalcState, {}, doc.m_ResultContGroup[0].GetLineCount(), doc.IsModified()};
+  for (int i = 0; i < doc.m_DigitalMap.GetNodeCount(); ++i) s.ratios.push_back(doc.m_DigitalMap.GetNode(i).GetResult(0, 0));
+  return s;
+}
+
+std::ostream& operator<<(std::ostream& out, const Snapshot& s) {
+  out << "state " << s.state << ", contour lines " << s.contourLines << ", modified " << s.modified << ", ratios";
+  for (double r : s.ratios) out << ' ' << r;
+  return out;
+}
+
+// The files of the data set beside the project, hidden ones included.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.find("port.") != std::string::npos && !name.ends_with(".zvk") &&
+        !name.ends_with(".brl") && !name.ends_with(".cal") && !name.ends_with(".pnz"))
+      files[name] = ReadFile(e.path());
+  }
+  return files;
+}
+
+class RunEndTest : public WaveComputationTest {
+ protected:
+  // The sample's trip: a computed project (results read from its table, a
+  // contour drawn), then the period changed from 8 to 7 in the conditions.
+  void MakeComputedProject() {
+    doc_ = std::make_unique<CBrel_WinDoc>(context_);
+    Populate(*doc_);
+    doc_->SetPathName((dir_ / "port.zvk").string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.is_regular_file()) fs::remove(e.path());
+    WriteFile(dir_ / "port.kka", Table(0.5));
+    WriteFile(dir_ / "port.elm", "previous summary");
+    doc_->m_Inf.m_nCalcState = 2;
+    {
+      brel::ScriptedUi ui;
+      ASSERT_EQ(Commands().ImportWaveResults(), 0);
+    }
+    CContGroup& contours = doc_->m_ResultContGroup[0];
+    contours.SetCapacity(1);
+    contours.AllocLines();
+    contours.SetLineCount(1);
+    contours.SetLevel(0, 0.5);
+    doc_->m_Inf.m_dWavePeriod = 7.0;
+    doc_->SetModifiedFlag();
+  }
+
+  CWaveComputation Scripted() {
+    return CWaveComputation(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
+  }
+};
+
+// After a cancelled, diverged or failed re-run the previous table used to come
+// back on disk while the project had already dropped its results: the next
+// contour command imported the T = 8 table into the T = 7 project as its new
+// result ("計算結果を読み込みました。") and saved it. A start refused because
+// the previous table could not be set aside had cleared the results as well.
+TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) {
+  const std::string kSummary = "new summary";
+  auto summary = [&](const SolverParamBlock& b) { WriteFile(RunFile(b, ".elm"), kSummary); };
+  struct Row {
+    const char* name;
+    std::function<int(const SolverParamBlock&)> solver;
+    std::string lastMessage;  // the last message of the start and the end
+    bool refused = false;
+  };
+  const Row rows[] = {
+      {"normal end",
+       [&](const SolverParamBlock& b) {
+         summary(b);
+         WriteFile(RunFile(b, ".KKA"), Table(0.25));
+         return 0;
+       },
+       "波浪計算を開始します。"},
+      {"cancel",
+       [&](const SolverParamBlock& b) {
+         summary(b);
+         return 1;
+       },
+       "波浪計算を開始します。"},
+      {"divergence",
+       [&](const SolverParamBlock& b) {
+         summary(b);
+         brel::ShowMessage("計算が発散しました. 時間間隔Δtを小さくして計算し直してください.", "Error",
+                           brel::MsgButtons::Ok, brel::MsgIcon::Error);
+         return 1;
+       },
+       "計算が発散しました. 時間間隔Δtを小さくして計算し直してください."},
+      // A "normal end" whose table held asterisks: it used to replace the
+      // previous table and then be refused as "…が計算領域と合いません".
+      {"overflowing table",
+       [&](const SolverParamBlock& b) {
+         summary(b);
+         std::string table = Table(0.25);
+         table.replace(table.find("0.2500"), 6, "******");
+         WriteFile(RunFile(b, ".KKA"), table);
+         return 0;
+       },
+       "計算結果ファイル(port.KKA)の値が発散しています。読み込みを中止します。"},
+      {"exception in the library",
+       [&](const SolverParamBlock& b) -> int {
+         summary(b);
+         throw std::runtime_error("out of order");
+       },
+       "波浪計算を開始します。"},
+      // Another program's live run holds a set-aside summary of this data set.
+      {"refused start", nullptr, "計算結果ファイル(port.elm)を退避できません。", true},
+      // The disk fills up: neither the summary nor the table can be written.
+      {"full disk",
+       [&](const SolverParamBlock& b) {
+         rlimit saved{};
+         getrlimit(RLIMIT_FSIZE, &saved);
+         const rlimit full{16, saved.rlim_max};
+         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+         setrlimit(RLIMIT_FSIZE, &full);
+         const bool written = brel::WriteFileAtomically(RunFile(b, ".elm"), [](std::ostream& out) {
+           return static_cast<bool>(out << "a summary longer than the room left on the disk");
+         });
+         const bool table = brel::WriteFileAtomically(RunFile(b, ".kka"), [](std::ostream& out) {
+           return static_cast<bool>(out << Table(0.25));
+         });
+         setrlimit(RLIMIT_FSIZE, &saved);
+         std::signal(SIGXFSZ, previous);
+         EXPECT_FALSE(written || table);
+         brel::ShowMessage("計算結果ファイル(.KKA)に書き込めません.", "Error", brel::MsgButtons::Ok, brel::MsgIcon::Error);
+         return 1;
+       },
+       "計算結果ファイル(.KKA)に書き込めません."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MakeComputedProject();
+    Snapshot before = Take(*doc_);
+    before.modified = false;  // saved with the solver input, before the question
+    brel::ScriptedUi ui;
+    int held = -1;
+    if (row.refused) {
+      WriteFile(dir_ / ".port.elm.kept", "another run's summary");
+      held = open((dir_ / ".port.elm.kept").c_str(), O_RDONLY);
+      ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    }
+    int calls = 0;
+    ScriptedSolver::run = [&](const SolverParamBlock& b) {
+      ++calls;
+      return row.solver(b);
+    };
+    auto commands = Scripted();
+    ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
+    ASSERT_EQ(commands.OnWaveComputation(), row.refused ? -1 : 0);
+    if (!row.refused) commands.Holder()->Wait();
+    const CWaveComputation::RunEnd end = commands.SettleEndedRun();
+    EXPECT_EQ(calls, row.refused ? 0 : 1);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().text, row.lastMessage);
+    if (held >= 0) close(held);
+
+    const bool normal = std::string(row.name) == "normal end";
+    std::map<std::string, std::string> files = Files(dir_);
+    if (normal) {
+      EXPECT_EQ(end, CWaveComputation::RunEnd::Normal);
+      // Results pending: the old ones and their contours are gone, the table waits.
+      const Snapshot pending{2, std::vector<double>(before.ratios.size(), 0.0), 0, true};
+      EXPECT_EQ(Take(*doc_), pending);
+      EXPECT_EQ(files, (std::map<std::string, std::string>{{"port.KKA", Table(0.25)}, {"port.elm", kSummary}}));
+    } else {
+      EXPECT_EQ(end, row.refused ? CWaveComputation::RunEnd::None : CWaveComputation::RunEnd::Stopped);
+      EXPECT_EQ(Take(*doc_), before);
+      std::map<std::string, std::string> previous{{"port.kka", Table(0.5)}, {"port.elm", "previous summary"}};
+      if (row.refused) previous[".port.elm.kept"] = "another run's summary";  // left to its run
+      EXPECT_EQ(files, previous);
+    }
+
+    // The next result command: only the normal end brings in a table, its own.
+    const size_t messages = ui.messages().size();
+    EXPECT_EQ(commands.ImportWaveResults(), normal ? 0 : -3);
+    EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+    EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), normal ? 0.25 : 0.5);
+    EXPECT_EQ(ui.messages().size(), messages + (normal ? 1u : 0u));
+    EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+// A killed program left the previous table and summary set aside under hidden
+// names, beside the killed run's partial summary; nothing put them back, and a
+// later run set the partial summary aside as the "previous" one.
+TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
+  MakeComputedProject();
+  {
+    brel::ScriptedUi ui;
+    ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
+  }
+  const fs::path ready = dir_ / "running";
+  CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The program that is killed in the middle of its run.
+    brel::ScriptedUi ui;
+    ui.Answer(MsgAnswer::Ok);
+    ScriptedSolver::run = [&](const SolverParamBlock& b) {
+      WriteFile(RunFile(b, ".elm"), "partial sum");
+      WriteFile(ready, "");
+      for (;;) pause();
+      return 0;
+    };
+    auto commands = Scripted();
+    commands.OnWaveComputation();
+    for (;;) pause();
+  }
+  for (int wait = 0; !fs::exists(ready) && wait < 10000; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(fs::exists(ready));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  fs::remove(ready);
+  ASSERT_EQ(Files(dir_), (std::map<std::string, std::string>{
+                             {".port.kka.kept", Table(0.5)}, {".port.elm.kept", "previous summary"}, {"port.elm", "partial sum"}}));
+
+  // Opened again: the previous table and summary are back.
+  brel::ScriptedUi ui;
+  CBrel_WinDoc reopened(context_);
+  ASSERT_TRUE(reopened.OnOpenDocument(dir_ / "port.zvk"));
+  CWaveComputation commands(reopened, context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
+  commands.RecoverInterruptedRun();
+  const std::map<std::string, std::string> previous{{"port.kka", Table(0.5)}, {"port.elm", "previous summary"}};
+  EXPECT_EQ(Files(dir_), previous);
+  EXPECT_EQ(reopened.m_Inf.m_nCalcState, 3);
+
+  // Killed again, leaving its hidden files; the next start puts them back
+  // before it sets anything aside, and a stop of that run keeps them.
+  fs::rename(dir_ / "port.kka", dir_ / ".port.kka.kept");
+  fs::rename(dir_ / "port.elm", dir_ / ".port.elm.kept");
+  WriteFile(dir_ / "port.elm", "partial sum");
+  ScriptedSolver::run = [](const SolverParamBlock&) { return 1; };
+  ui.Answer(MsgAnswer::Ok);
+  ASSERT_EQ(commands.OnWaveComputation(), 0);
+  commands.Holder()->Wait();
+  EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Stopped);
+  EXPECT_EQ(Files(dir_), previous);
+  EXPECT_EQ(commands.ImportWaveResults(), -3);
+  EXPECT_TRUE(ui.Problems().empty());
 }
 
 }  // namespace
