@@ -61,9 +61,12 @@ CommandRegistry::ViewHandler WhenIdle(Handler handler) {
 void BindCalcCommands(CommandRegistry& registry) {
   registry.BindView("CalcConditions", WhenIdle([](CBrel_WinView& view) {
     DocumentContext& context = Context(view);
-    OnCalcConditions(view.doc(), view.state(), [&](CCalcCondDlg& d) {
-      return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
-    });
+    CBrel_WinDoc& doc = view.doc();
+    const TimeConditions before = ReferenceTimeConditions(doc.m_Inf, doc.m_CalArea);
+    if (OnCalcConditions(doc, view.state(), [&](CCalcCondDlg& d) {
+          return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
+        }))
+      FollowReferenceTimeConditions(doc.m_Inf, doc.m_CalArea, before);
     view.Redraw();
   }));
   registry.BindView("CalcArea", WhenIdle([](CBrel_WinView& view) {
@@ -71,7 +74,10 @@ void BindCalcCommands(CommandRegistry& registry) {
     view.Redraw();
   }));
   registry.BindView("TimeConditions", WhenIdle([](CBrel_WinView& view) {
-    OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) { return Run<TimeCondDialog>(d, &view); });
+    OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) {
+      d.OfferReferenceValues();
+      return Run<TimeCondDialog>(d, &view);
+    });
     view.Redraw();
   }));
   registry.BindView("DrawConditions", WhenIdle([](CBrel_WinView& view) {
