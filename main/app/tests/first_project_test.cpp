@@ -22,6 +22,7 @@
 #include "main/app/tests/app_support.h"
 #include "main/app/tests/dialog_support.h"
 #include "main/compute/calc_dialogs.h"
+#include "main/compute/wave_computation.h"
 #include "main/compute/wave_formulas.h"
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
@@ -399,3 +400,44 @@ TEST_F(AppTest, FitAllFitsTheModelAndTheSheetOnlyOverIt) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// 波浪計算 on a project never saved
+
+// The solver's files are named after the project's file, so a project never
+// saved used to be refused with a bare "データファイルを保存してください。":
+// now OK there opens the save dialog, and once saved the computation goes on.
+TEST_F(AppTest, AWaveComputationOfAnUnsavedProjectOffersToSaveItAndGoesOn) {
+  Start({Q(CopySample(scratch))});
+  CBrel_WinView* view = frame().ActiveView();
+  CBrel_WinDoc& doc = view->doc();
+  ui->Answer(brel::MsgAnswer::Ok);  // "水深計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("DepthComputation"));
+  ASSERT_EQ(doc.m_Inf.m_nCalcState, 1);
+  doc.SetPathName(kUntitledPath);  // as if it had been built in "無題"
+  view->document().UpdateTitles();
+  const std::string kSave = "データファイルを保存してください。";
+
+  ui->Answer(brel::MsgAnswer::Cancel);  // not now
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  ASSERT_FALSE(ui->messages().empty());
+  EXPECT_EQ(ui->messages().back().text, kSave);
+  EXPECT_EQ(ui->messages().back().buttons, brel::MsgButtons::OkCancel);
+  EXPECT_TRUE(asked.empty());
+
+  ui->Answer(brel::MsgAnswer::Ok);  // the save dialog, cancelled there
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(doc.IsUntitled());
+
+  ui->Answer(brel::MsgAnswer::Ok);
+  chosenFiles.push_back(Q(scratch / "bay.zvk"));
+  ui->Answer(brel::MsgAnswer::Cancel);  // "波浪計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(view->document().Title(), "bay.zvk");
+  EXPECT_EQ(ui->messages().back().text, "波浪計算を開始します。");
+  EXPECT_TRUE(fs::exists(scratch / "bay.zvk"));
+  EXPECT_TRUE(fs::exists(scratch / "bay.cal"));  // the solver's input was written
+  EXPECT_EQ(view->waveComputation().Holder(), nullptr);
+}
