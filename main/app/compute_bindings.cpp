@@ -2,6 +2,8 @@
 // depth computation and the three wave-computation commands. While a computation
 // with a progress box runs, the frame keeps them disabled; while a solver run
 // goes, the commands that would start another or change its depths are too.
+#include <QTimer>
+
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/main_frame.h"
@@ -32,6 +34,27 @@ bool SavedForComputation(CBrel_WinView& view) {
   return view.frame().SaveAs(view.document());
 }
 
+// How often a started run is looked at for its end.
+constexpr int kRunWatchMs = 250;
+
+// After a normal end the view looks as before until ｺﾝﾀｰ発生 reads the results
+// in: the status bar says what to do next. A run that stopped has said why.
+void AnnounceNormalEnd(CBrel_WinView& view) {
+  CSolverThreadWnd* run = view.waveComputation().Holder();
+  if (!run) return;
+  auto* watch = new QTimer(&view);
+  QObject::connect(watch, &QTimer::timeout, &view, [&view, run, watch] {
+    if (view.waveComputation().Holder() != run) {  // a later run took its place
+      watch->deleteLater();
+      return;
+    }
+    if (!run->HasEnded()) return;
+    watch->deleteLater();
+    if (run->ExitCode() == 0) view.frame().SetPrompt(QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"));
+  });
+  watch->start(kRunWatchMs);
+}
+
 // The depth grid of a project stays as its running solver read it.
 bool DocumentRunning(const CommandContext& c) { return c.frame.SolverRunning(&c.view->document()); }
 // One solver run at a time.
@@ -50,7 +73,7 @@ void BindComputeCommands(CommandRegistry& registry) {
   BindUnlessRunning(
       registry, "WaveComputation",
       [](CBrel_WinView& view) {
-        if (SavedForComputation(view)) view.waveComputation().OnWaveComputation();
+        if (SavedForComputation(view) && view.waveComputation().OnWaveComputation() == 0) AnnounceNormalEnd(view);
       },
       AnyRunning);
   BindUnlessRunning(
