@@ -7,6 +7,7 @@
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
 #include "main/app/dialogs/element_dialogs_qt.h"
+#include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
@@ -44,6 +45,8 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   };
   c.hooks.waitCursor = [&wait](bool on) { wait.Set(on); };
   command(c);
+  // The status bar's word on a finished run (read the results in) is done with.
+  RefreshEditPrompt(view);
   view.Redraw();
 }
 
