@@ -292,17 +292,26 @@ TEST_F(AppTest, ANewProjectStartsWithTimeConditionsThatCompute) {
   EXPECT_EQ(frame().ActiveView()->doc().m_Inf.m_nRepetitions, 0);
 }
 
+// The sample opened, its depths computed.
+struct SampleWithDepths : AppTest {
+  CBrel_WinView* view = nullptr;
+  void OpenWithDepths() {
+    Start({Q(CopySample(scratch))});
+    view = frame().ActiveView();
+    ASSERT_NE(view, nullptr);
+    ui->Answer(brel::MsgAnswer::Ok);  // "水深計算を開始します。"
+    ASSERT_TRUE(frame().RunCommand("DepthComputation"));
+    ASSERT_EQ(view->doc().m_Inf.m_nCalcState, 1);
+  }
+};
+
 // Time conditions that do not compute (a project from before, a mesh refined
 // under values the user chose) stop the wave computation with a message that
 // says where to mend them and what to enter; "時間条件" opens with the
 // reference values filled in, and OK makes them the project's.
-TEST_F(AppTest, TimeConditionsThatDoNotComputeSayWhereToMendThem) {
-  Start({Q(CopySample(scratch))});
-  CBrel_WinView* view = frame().ActiveView();
+TEST_F(SampleWithDepths, TimeConditionsThatDoNotComputeSayWhereToMendThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithDepths());
   CBrel_WinDoc& doc = view->doc();
-  ui->Answer(brel::MsgAnswer::Ok);  // "水深計算を開始します。"
-  ASSERT_TRUE(frame().RunCommand("DepthComputation"));
-  ASSERT_EQ(doc.m_Inf.m_nCalcState, 1);
   const TimeConditions reference = ReferenceTimeConditions(doc.m_Inf, doc.m_CalArea);
   ASSERT_GT(reference.repetitions, 0);
   ASSERT_GT(reference.stepIndex, 0);
@@ -407,13 +416,9 @@ TEST_F(AppTest, FitAllFitsTheModelAndTheSheetOnlyOverIt) {
 // The solver's files are named after the project's file, so a project never
 // saved used to be refused with a bare "データファイルを保存してください。":
 // now OK there opens the save dialog, and once saved the computation goes on.
-TEST_F(AppTest, AWaveComputationOfAnUnsavedProjectOffersToSaveItAndGoesOn) {
-  Start({Q(CopySample(scratch))});
-  CBrel_WinView* view = frame().ActiveView();
+TEST_F(SampleWithDepths, AWaveComputationOfAnUnsavedProjectOffersToSaveItAndGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithDepths());
   CBrel_WinDoc& doc = view->doc();
-  ui->Answer(brel::MsgAnswer::Ok);  // "水深計算を開始します。"
-  ASSERT_TRUE(frame().RunCommand("DepthComputation"));
-  ASSERT_EQ(doc.m_Inf.m_nCalcState, 1);
   doc.SetPathName(kUntitledPath);  // as if it had been built in "無題"
   view->document().UpdateTitles();
   const std::string kSave = "データファイルを保存してください。";
