@@ -4,7 +4,8 @@
 #include "main/app/view_widget.h"
 
 QString AppDocument::Title() const {
-  if (doc_.IsUntitled()) return Q(kUntitledPath);
+  if (doc_.IsUntitled())
+    return untitledNumber_ == 1 ? Q(kUntitledPath) : Q(kUntitledPath) + QString::number(untitledNumber_);
   return Q(std::filesystem::path(doc_.m_strPath).filename().string());
 }
 

@@ -19,8 +19,12 @@ class AppDocument {
   CBrel_WinDoc& doc() { return doc_; }
   const CBrel_WinDoc& doc() const { return doc_; }
 
-  // The file name, or "無題" for a project never saved.
+  // The file name; for a project never saved "無題", or "無題2", "無題3", ...
+  // when other untitled projects were open as it was made.
   QString Title() const;
+  // Which untitled project this is (1 for "無題").
+  int UntitledNumber() const { return untitledNumber_; }
+  void SetUntitledNumber(int number) { untitledNumber_ = number; }
   std::filesystem::path Path() const { return doc_.SavedPath(); }
 
   const std::vector<CBrel_WinView*>& views() const { return views_; }
@@ -33,4 +37,5 @@ class AppDocument {
  private:
   CBrel_WinDoc doc_;
   std::vector<CBrel_WinView*> views_;
+  int untitledNumber_ = 1;
 };

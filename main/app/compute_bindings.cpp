@@ -9,6 +9,7 @@
 #include "main/edit/calc_commands.h"
 #include "main/compute/wave_computation.h"
 #include "main/shell/startup.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -19,6 +20,16 @@ void BindUnlessRunning(CommandRegistry& registry, const char* name, CommandRegis
   registry.Bind(
       name, [run](CommandContext& c) { run(*c.view); },
       [running, enabled](const CommandContext& c) { return c.view && !running(c) && (!enabled || enabled(*c.view)); });
+}
+
+// The solver's files are named after the project's file: a project never saved
+// gets the save dialog offered first, and the command goes on once it is saved.
+bool SavedForComputation(CBrel_WinView& view) {
+  if (!view.doc().IsUntitled()) return true;
+  if (brel::ShowMessage("データファイルを保存してください。", "ファイル保存", brel::MsgButtons::OkCancel,
+                        brel::MsgIcon::Information) != brel::MsgAnswer::Ok)
+    return false;
+  return view.frame().SaveAs(view.document());
 }
 
 // The depth grid of a project stays as its running solver read it.
@@ -37,10 +48,18 @@ void BindComputeCommands(CommandRegistry& registry) {
       },
       DocumentRunning);
   BindUnlessRunning(
-      registry, "WaveComputation", [](CBrel_WinView& view) { view.waveComputation().OnWaveComputation(); },
+      registry, "WaveComputation",
+      [](CBrel_WinView& view) {
+        if (SavedForComputation(view)) view.waveComputation().OnWaveComputation();
+      },
       AnyRunning);
   BindUnlessRunning(
-      registry, "WaveComputationTest", [](CBrel_WinView& view) { view.waveComputation().OnWaveComputationTest(); },
+      registry, "WaveComputationTest",
+      [](CBrel_WinView& view) {
+        if (SavedForComputation(view)) view.waveComputation().OnWaveComputationTest();
+      },
       AnyRunning, [](const CBrel_WinView& view) { return view.doc().m_Inf.m_nWaveModel == 1; });
-  registry.BindView("MakeContinuousData", [](CBrel_WinView& view) { view.waveComputation().OnMakeContinuousData(); });
+  registry.BindView("MakeContinuousData", [](CBrel_WinView& view) {
+    if (SavedForComputation(view)) view.waveComputation().OnMakeContinuousData();
+  });
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "main/app/command_registry.h"
 
@@ -10,12 +11,11 @@ class CBrel_WinDoc;
 
 inline constexpr const char* kDataFileFilter = "ﾃﾞｰﾀﾌｧｲﾙ (*.zvk)";
 
-// Where Save As starts: "無題.zvk" in the start-up directory for a project never
-// saved, else the project's own name in its folder.
-struct SaveAsProposal {
-  std::filesystem::path directory;
-  std::string fileName;
-};
-SaveAsProposal ProposeSaveAs(const CBrel_WinDoc& doc, const std::filesystem::path& startupDirectory);
+// The folder a file dialog of a project starts in: the project's own folder,
+// else the folder of the project last opened or saved (the newest of `recent`
+// that still exists), else the home folder. Never the program's own work
+// directory (`ownFolder`), which is hidden and holds no projects of the user.
+std::filesystem::path DialogFolder(const CBrel_WinDoc* doc, const std::vector<std::filesystem::path>& recent,
+                                   const std::filesystem::path& home, const std::filesystem::path& ownFolder);
 
 void BindFileCommands(CommandRegistry& registry);

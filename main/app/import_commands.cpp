@@ -1,7 +1,6 @@
 // The terrain imports of the view: DXF and CSV drawings added to the project,
 // wave-height and energy-method archives replacing it.
 
-#include <QDir>
 
 #include <filesystem>
 #include <optional>
@@ -26,9 +25,8 @@ std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const cha
   request.filter = Q(filter);
   request.defaultSuffix = Q(suffix);
   // Terrain files lie with the project, not in the start-up directory that is
-  // the program's current folder; an untitled project starts at home.
-  request.directory = view.doc().IsUntitled() ? QDir::homePath()
-                                              : Q(std::filesystem::path(view.doc().m_strPath).parent_path().string());
+  // the program's current folder.
+  request.directory = Q(view.frame().DialogFolder(&view.document()).string());
   const QString chosen = view.frame().ChooseFile(request);
   if (chosen.isEmpty()) return std::nullopt;
   return PathOf(chosen);

@@ -18,12 +18,15 @@
 #include <QSessionManager>
 #include <QToolBar>
 
+#include <algorithm>
+
 #include "main/app/app_document.h"
 #include "main/app/edit_wiring.h"
 #include "main/app/qstring_utf8.h"
 #include "platform/qt/settings_qt.h"
 #include "main/app/toolbar_icons.h"
 #include "main/app/view_widget.h"
+#include "main/compute/calc_dialogs.h"
 #include "main/compute/wave_computation.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
@@ -103,6 +106,7 @@ CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(par
   // The child windows take no input while a computation owns a document.
   busy_.changed = [this](bool set) {
     mdi_->setEnabled(!set);
+    if (!set) ReturnToCurrentWindow();
     RefreshCommands();
   };
 #if QT_CONFIG(sessionmanager)
@@ -119,7 +123,8 @@ CMainFrame::CMainFrame(ApplicationState& app, QWidget* parent) : QMainWindow(par
   brel::SetDialogOwner(this);
   // The edit prompt follows the active window; within a window it changes with
   // the mode.
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    if (window) current_ = window;
     RefreshCommands();
     if (CBrel_WinView* view = ActiveView()) RefreshEditPrompt(*view);
   });
@@ -322,8 +327,10 @@ bool CMainFrame::RefuseWhileComputing(const AppDocument* document, const std::st
 void CMainFrame::SettleEndedRuns() {
   for (CBrel_WinView* view : Views()) {
     if (view->waveComputation().SettleEndedRun() != CWaveComputation::RunEnd::Normal) continue;
-    // The results have gone from every window of the project.
+    // The results have gone from every window of the project; the new ones
+    // come in with ｺﾝﾀｰ発生, which the status bar says.
     for (CBrel_WinView* each : view->document().views()) each->Redraw();
+    SetPrompt(QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"));
   }
 }
 
@@ -381,6 +388,16 @@ CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
 CBrel_WinView* CMainFrame::NewDocument() {
   auto document = std::make_shared<AppDocument>(app_.document);
   if (!document->doc().OnNewDocument()) return nullptr;
+  // The lowest number no open untitled project has: the windows can be told apart.
+  std::vector<int> taken;
+  for (CBrel_WinView* view : Views())
+    if (view->doc().IsUntitled()) taken.push_back(view->document().UntitledNumber());
+  int number = 1;
+  while (std::find(taken.begin(), taken.end(), number) != taken.end()) ++number;
+  document->SetUntitledNumber(number);
+  // Time conditions that compute from the start, where the start-up defaults
+  // give the area and waves they need.
+  FollowReferenceTimeConditions(document->doc().m_Inf, document->doc().m_CalArea, {});
   return ShowView(std::move(document));
 }
 
@@ -475,6 +492,20 @@ bool CMainFrame::QueryClose() {
     if (!SaveModified(*document)) return false;
   }
   return true;
+}
+
+bool CMainFrame::event(QEvent* event) {
+  // Comes before Qt gives the focus back within the window.
+  if (event->type() == QEvent::WindowActivate) ReturnToCurrentWindow();
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::ReturnToCurrentWindow() {
+  if (!current_ || !mdi_->isEnabled()) return;
+  if (mdi_->activeSubWindow() != current_) mdi_->setActiveSubWindow(current_);
+  QWidget* view = current_->widget();
+  QWidget* focus = focusWidget();
+  if (view && focus != view && !view->isAncestorOf(focus)) view->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

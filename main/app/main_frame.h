@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -125,12 +126,15 @@ class CMainFrame : public QMainWindow {
   void AddRecentFile(const std::filesystem::path& path);
 
   void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+  // Where the file dialogs of `document` (none: of no project) start.
+  std::filesystem::path DialogFolder(const AppDocument* document) const;
   QString ChooseFile(const FileDialogRequest& request);
 
   // Whether closing this child window needs the save question first.
   bool ClosingAsks() const { return !closing_; }
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -146,6 +150,12 @@ class CMainFrame : public QMainWindow {
   CBrel_WinView* ShowView(std::shared_ptr<AppDocument> document);
   void LoadRecentFiles();
   void StoreRecentFiles() const;
+  // Gives the user's child window back its place in front and the keyboard
+  // focus: when the main window is activated again (a dialog, message box or
+  // progress box has gone) and when a computation hands the windows back.
+  // Otherwise the focus, lost meanwhile, would land in whichever child comes
+  // first and make that one the active window.
+  void ReturnToCurrentWindow();
 
   ApplicationState& app_;
   CommandRegistry registry_;
@@ -162,4 +172,5 @@ class CMainFrame : public QMainWindow {
   FileChooser chooser_;
   QTimer idle_;
   brel::BusyFlag busy_;
+  QPointer<QMdiSubWindow> current_;  // the child window last made active
 };

@@ -144,10 +144,40 @@ int RecommendedRepetitions(const CBrel_Inf& inf, const CCalArea& area) {
 }
 
 void CTimeCondDlg::OnInitDialog(const CBrel_WinDoc& doc) {
-  const CBrel_Inf& inf = doc.m_Inf;
-  m_nRecommendedRepetitions = RecommendedRepetitions(inf, doc.m_CalArea);
-  m_nMinStepIndex = FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
-                                  inf.m_dDeepGroundHeight, inf.m_dWavePeriod, doc.m_CalArea.GetPitch());
+  const TimeConditions reference = ReferenceTimeConditions(doc.m_Inf, doc.m_CalArea);
+  m_nRecommendedRepetitions = reference.repetitions;
+  m_nMinStepIndex = reference.stepIndex;
+}
+
+void CTimeCondDlg::OfferReferenceValues() {
+  if (m_nRepetitions <= 0 && m_nRecommendedRepetitions > 0) m_nRepetitions = m_nRecommendedRepetitions;
+  if (m_nStepIndex < m_nMinStepIndex) m_nStepIndex = m_nMinStepIndex;
+}
+
+TimeConditions ReferenceTimeConditions(const CBrel_Inf& inf, const CCalArea& area) {
+  return {RecommendedRepetitions(inf, area), FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
+                                                           inf.m_dDeepGroundHeight, inf.m_dWavePeriod, area.GetPitch())};
+}
+
+void FollowReferenceTimeConditions(CBrel_Inf& inf, const CCalArea& area, const TimeConditions& before) {
+  const TimeConditions now = ReferenceTimeConditions(inf, area);
+  if (now.repetitions <= 0) return;
+  const TimeConditions stored{inf.m_nRepetitions, inf.m_nTimeStepIndex};
+  if (stored.repetitions > 0 && !(stored == before)) return;
+  inf.m_nRepetitions = now.repetitions;
+  inf.m_nTimeStepIndex = now.stepIndex;
+}
+
+std::string TimeConditionsFault(const CBrel_Inf& inf, const CCalArea& area) {
+  const TimeConditions reference = ReferenceTimeConditions(inf, area);
+  if (inf.m_nRepetitions <= 0) {
+    const std::string value = reference.repetitions > 0 ? brel::Format("参考値の %d ", reference.repetitions) : "正の値";
+    return "定常解までの繰り返し数が不正です。設定 > 時間条件 で" + value + "を入力してください。";
+  }
+  if (inf.m_nTimeStepIndex < reference.stepIndex || inf.m_nTimeStepIndex >= static_cast<int>(StepList.size()))
+    return brel::Format("Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。設定 > 時間条件 で %d 以上を選んでください。",
+                        StepList[static_cast<std::size_t>(reference.stepIndex)]);
+  return {};
 }
 
 std::string CTimeCondDlg::RecommendedRepetitionsText() const { return brel::Format("%d", m_nRecommendedRepetitions); }

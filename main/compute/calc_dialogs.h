@@ -82,6 +82,10 @@ struct CTimeCondDlg {
 
   // Both reference values from the conditions stored in the project.
   void OnInitDialog(const CBrel_WinDoc& doc);
+  // A field whose value no computation could run with (repetitions not
+  // positive, a step parameter below the smallest acceptable one) shows its
+  // reference value instead, for the user to confirm with OK.
+  void OfferReferenceValues();
   // The texts of the two read-only reference fields.
   std::string RecommendedRepetitionsText() const;
   std::string MinimumStepText() const;
@@ -91,6 +95,27 @@ struct CTimeCondDlg {
 // Wavelengths that fit twice across the area along Y, plus 20 %; 0 when the
 // area or the water over the ground near the breaking point is not usable.
 int RecommendedRepetitions(const CBrel_Inf& inf, const CCalArea& area);
+
+// The time conditions the "時間条件" dialog shows as reference values: the
+// recommended repetitions and the smallest step index the project accepts.
+struct TimeConditions {
+  int repetitions = 0;
+  int stepIndex = 0;
+  bool operator==(const TimeConditions&) const = default;
+};
+TimeConditions ReferenceTimeConditions(const CBrel_Inf& inf, const CCalArea& area);
+
+// After a change of the conditions the reference values depend on (they were
+// `before`): time conditions never set (no positive repetitions) or still at
+// the reference values of before take the reference values now, so that a new
+// project's time conditions keep computing as its area and waves are set and
+// its mesh refined. Values the user chose stay. Nothing changes while the
+// reference values do not compute (no positive recommendation).
+void FollowReferenceTimeConditions(CBrel_Inf& inf, const CCalArea& area, const TimeConditions& before);
+
+// Why a wave computation cannot start with the project's time conditions,
+// naming where to mend them and the value to enter; empty when they compute.
+std::string TimeConditionsFault(const CBrel_Inf& inf, const CCalArea& area);
 
 // The values the drawing-conditions dialog ("図面条件") exchanges with the
 // project record. Angles in whole degrees, lengths in mm.

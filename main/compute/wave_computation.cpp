@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "main/compute/calc_dialogs.h"
 #include "main/compute/wave_formulas.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -225,11 +226,8 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
       brel::ShowMessage("周期分割数が推奨値(5)以下です。このまま続けますか？", "確認", MsgButtons::YesNo,
                         MsgIcon::Question) != brel::MsgAnswer::Yes)
     return -1;
-  if (inf.m_nRepetitions <= 0) return Refuse("定常解までの繰り返し数が不正です。", "時間条件"), -1;
-  const int minimum = FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
-                                    inf.m_dDeepGroundHeight, inf.m_dWavePeriod, doc_.m_CalArea.GetPitch());
-  if (inf.m_nTimeStepIndex < minimum || inf.m_nTimeStepIndex >= static_cast<int>(StepList.size()))
-    return Refuse("Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。", "時間条件"), -1;
+  if (const std::string fault = TimeConditionsFault(inf, doc_.m_CalArea); !fault.empty())
+    return Refuse(fault.c_str(), "時間条件"), -1;
   // A reflection kind outside the table comes only from a damaged file; it must
   // never be written as if it were a depth.
   for (int i = 0; i < map.GetBoundaryCount(); ++i) {

@@ -52,9 +52,8 @@ void InitialUpdate(ViewState& view, CBrel_WinDoc& doc) {
 
 namespace {
 
-// The turned box of everything the view draws: survey points (and with them
-// the lines between them), blocks, the computation area's corners and the
-// drawing sheet's frame with its title strip.
+// The turned box of the model: survey points (and with them the lines between
+// them), blocks and the computation area's corners.
 struct TurnedBox {
   double c, s;
   double minX = kBoxStart, minY = kBoxStart, maxX = -kBoxStart, maxY = -kBoxStart;
@@ -73,7 +72,7 @@ struct TurnedBox {
   }
 };
 
-void AddDrawnModel(TurnedBox& box, const CBrel_WinDoc& doc) {
+void AddModel(TurnedBox& box, const CBrel_WinDoc& doc) {
   const CSokuten& table = doc.m_Sokuten;
   for (int i = 0; i < table.GetCapacity(); ++i) {
     const CSokutenZokusei point = table.GetAt(i);
@@ -87,18 +86,23 @@ void AddDrawnModel(TurnedBox& box, const CBrel_WinDoc& doc) {
     const double u = (nx - 1) * doc.m_CalArea.GetPitch(), v = (ny - 1) * doc.m_CalArea.GetPitch();
     for (const auto& [cu, cv] : {std::pair{0.0, 0.0}, {u, 0.0}, {u, v}, {0.0, v}}) box.Add(area.ToWorld(cu, cv));
   }
+}
 
-  // The sheet's frame stands upright on the screen whatever the frame angle,
-  // so its box is taken in turned coordinates about the turned centre.
+// The drawing sheet's frame with its title strip joins the box when it lies
+// over the model; a sheet placed elsewhere (or never placed) would shrink the
+// model to a speck. It stands upright on the screen whatever the frame angle,
+// so its box is taken in turned coordinates about the turned centre.
+void AddSheetOverModel(TurnedBox& box, const CBrel_WinDoc& doc) {
   const CBrel_Inf& inf = doc.m_Inf;
-  if (inf.m_nScale > 0) {
-    const double metresPerMm = inf.m_nScale / 1000.0;
-    const double hw = inf.m_nDrawWidth / 2.0 * metresPerMm, hh = inf.m_nDrawHeight / 2.0 * metresPerMm;
-    const double titleTop = (inf.m_nDrawHeight / 2.0 + 10.0) * metresPerMm;
-    const CPointD centre = Turned(inf.m_dCenterX, inf.m_dCenterY, box.c, box.s);
-    box.AddTurned(centre.x - hw, centre.y - hh);
-    box.AddTurned(centre.x + hw, centre.y + titleTop);
-  }
+  if (inf.m_nScale <= 0 || box.used < 2) return;
+  const double metresPerMm = inf.m_nScale / 1000.0;
+  const double hw = inf.m_nDrawWidth / 2.0 * metresPerMm, hh = inf.m_nDrawHeight / 2.0 * metresPerMm;
+  const double titleTop = (inf.m_nDrawHeight / 2.0 + 10.0) * metresPerMm;
+  const CPointD centre = Turned(inf.m_dCenterX, inf.m_dCenterY, box.c, box.s);
+  const CPointD low(centre.x - hw, centre.y - hh), high(centre.x + hw, centre.y + titleTop);
+  if (high.x < box.minX || low.x > box.maxX || high.y < box.minY || low.y > box.maxY) return;
+  box.AddTurned(low.x, low.y);
+  box.AddTurned(high.x, high.y);
 }
 
 }  // namespace
@@ -107,7 +111,8 @@ void FitAll(ViewState& view, CBrel_WinDoc& doc) {
   double angle = 0.0;
   view.frame.GetAngle(angle);
   TurnedBox box{std::cos(brel::Radians(angle)), std::sin(brel::Radians(angle))};
-  AddDrawnModel(box, doc);
+  AddModel(box, doc);
+  AddSheetOverModel(box, doc);
   if (box.used > 1)
     FitClient(view, CPointD(box.maxX, box.maxY), CPointD(box.minX, box.minY));
   else

@@ -18,7 +18,8 @@ inline constexpr int kCanvasLineStep = 50;
 // then fit all.
 void InitialUpdate(ViewState& view, CBrel_WinDoc& doc);
 
-// Scales and centres the frame so that every survey point in use fits the
+// Scales and centres the frame so that the model (survey points, blocks, the
+// computation area) and the drawing sheet where it lies over the model fit the
 // client area with a 10 % margin (scale 1.0 for one point or none), stores the
 // turned box as the table's extent, and scrolls the canvas centre to the middle
 // of the window.

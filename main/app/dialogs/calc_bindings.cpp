@@ -7,6 +7,7 @@
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
 #include "main/app/dialogs/element_dialogs_qt.h"
+#include "main/app/edit_wiring.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
@@ -44,6 +45,8 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   };
   c.hooks.waitCursor = [&wait](bool on) { wait.Set(on); };
   command(c);
+  // The status bar's word on a finished run (read the results in) is done with.
+  RefreshEditPrompt(view);
   view.Redraw();
 }
 
@@ -61,9 +64,12 @@ CommandRegistry::ViewHandler WhenIdle(Handler handler) {
 void BindCalcCommands(CommandRegistry& registry) {
   registry.BindView("CalcConditions", WhenIdle([](CBrel_WinView& view) {
     DocumentContext& context = Context(view);
-    OnCalcConditions(view.doc(), view.state(), [&](CCalcCondDlg& d) {
-      return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
-    });
+    CBrel_WinDoc& doc = view.doc();
+    const TimeConditions before = ReferenceTimeConditions(doc.m_Inf, doc.m_CalArea);
+    if (OnCalcConditions(doc, view.state(), [&](CCalcCondDlg& d) {
+          return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
+        }))
+      FollowReferenceTimeConditions(doc.m_Inf, doc.m_CalArea, before);
     view.Redraw();
   }));
   registry.BindView("CalcArea", WhenIdle([](CBrel_WinView& view) {
@@ -71,7 +77,10 @@ void BindCalcCommands(CommandRegistry& registry) {
     view.Redraw();
   }));
   registry.BindView("TimeConditions", WhenIdle([](CBrel_WinView& view) {
-    OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) { return Run<TimeCondDialog>(d, &view); });
+    OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) {
+      d.OfferReferenceValues();
+      return Run<TimeCondDialog>(d, &view);
+    });
     view.Redraw();
   }));
   registry.BindView("DrawConditions", WhenIdle([](CBrel_WinView& view) {

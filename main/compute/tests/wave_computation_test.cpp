@@ -201,7 +201,8 @@ TEST_F(WaveComputationTest, EachRefusalWritesNothing) {
     auto commands = Commands();
     EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), -1) << row.message;
     ASSERT_EQ(ui.messages().size(), 1u) << row.message;
-    EXPECT_EQ(ui.messages()[0].text, row.message);
+    // A message may go on to say where to mend the value.
+    EXPECT_TRUE(ui.messages()[0].text.starts_with(row.message)) << ui.messages()[0].text;
     EXPECT_TRUE(ui.Problems().empty());
     EXPECT_FALSE(fs::exists(dir_ / "port.cal")) << row.message;
     EXPECT_FALSE(fs::exists(dir_ / "port.pnz")) << row.message;

@@ -113,23 +113,38 @@ TEST_F(ViewCommandsTest, FitAllShowsTheSamplesComputationAreaAndEveryPoint) {
   }
 }
 
-// The sheet's frame (with its title strip above) and blocks count as well; the
-// 10 % margin is kept.
-TEST_F(ViewCommandsTest, FitAllTakesInTheSheetFrameAndTheBlocks) {
+// Blocks count, and so does the sheet's frame (with its title strip above), but
+// only where it lies over the model: a sheet placed elsewhere, or never placed,
+// would shrink the model to a speck. The 10 % margin is kept.
+TEST_F(ViewCommandsTest, FitAllTakesInTheBlocksAndTheSheetFrameOnlyOverTheModel) {
   AddPoint(0.0, 0.0);
   AddPoint(100.0, 100.0);
   doc.m_Inf.m_nScale = 1000;  // 1 mm on paper is 1 m
   doc.m_Inf.m_nDrawWidth = 400;
   doc.m_Inf.m_nDrawHeight = 200;
-  doc.m_Inf.m_dCenterX = 1000.0;
-  doc.m_Inf.m_dCenterY = 0.0;
   view.frame.SetAngle(0.0);
-  FitAll(view, doc);
-  // Box: x from 0 to 1200, y from -100 to 110 (the strip adds 10 m above).
-  const CPointD low = Device(0.0, -100.0), high = Device(1200.0, 110.0);
-  EXPECT_NEAR((low.x + high.x) / 2, 400.0, 1e-6);
-  EXPECT_NEAR((low.y + high.y) / 2, 300.0, 1e-6);
-  EXPECT_NEAR((high.x - low.x) / 800.0, 0.9, 1e-9);
+  struct Case {
+    const char* what;
+    CPointD centre;    // of the sheet
+    CPointD low, high;  // the box that fills the window
+  };
+  // The sheet reaches 200 m either side of its centre, 100 m below and 110 m above.
+  const Case cases[] = {
+      {"sheet over the model", {200.0, 0.0}, {0.0, -100.0}, {400.0, 110.0}},
+      {"sheet touching the model's corner", {-200.0, -110.0}, {-400.0, -210.0}, {100.0, 100.0}},
+      {"sheet far to the right", {1000.0, 0.0}, {0.0, 0.0}, {100.0, 100.0}},
+      {"sheet never placed, far below", {0.0, -5000.0}, {0.0, 0.0}, {100.0, 100.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.m_Inf.m_dCenterX = c.centre.x;
+    doc.m_Inf.m_dCenterY = c.centre.y;
+    FitAll(view, doc);
+    const CPointD low = Device(c.low.x, c.low.y), high = Device(c.high.x, c.high.y);
+    EXPECT_NEAR((low.x + high.x) / 2, 400.0, 1e-6);
+    EXPECT_NEAR((low.y + high.y) / 2, 300.0, 1e-6);
+    EXPECT_NEAR(std::max((high.x - low.x) / 800.0, std::fabs(low.y - high.y) / 600.0), 0.9, 1e-9);
+  }
 
   doc.m_Inf.m_nScale = 0;
   ASSERT_GE(doc.m_Block.AddBlock(-500.0, 50.0), 0);
@@ -137,6 +152,28 @@ TEST_F(ViewCommandsTest, FitAllTakesInTheSheetFrameAndTheBlocks) {
   const CPointD left = Device(-500.0, 50.0), right = Device(100.0, 50.0);
   EXPECT_NEAR((left.x + right.x) / 2, 400.0, 1e-6);
   EXPECT_NEAR((right.x - left.x) / 800.0, 0.9, 1e-9);
+}
+
+// An empty model and a single point fit as they do without a sheet, even with
+// the sheet lying right over them.
+TEST_F(ViewCommandsTest, FitAllOfAnEmptyModelOrOnePointLeavesTheSheetOut) {
+  doc.m_Inf.m_nScale = 1000;
+  doc.m_Inf.m_nDrawWidth = 400;
+  doc.m_Inf.m_nDrawHeight = 200;
+  doc.m_Inf.m_dCenterX = 10.0;
+  doc.m_Inf.m_dCenterY = 20.0;
+  view.frame.SetScale(4.0);
+  FitAll(view, doc);
+  EXPECT_DOUBLE_EQ(view.frame.GetScale(), 1.0);
+  EXPECT_NEAR(Device(15000.0, 15000.0).x, 400.0, 1e-6);
+  EXPECT_NEAR(Device(15000.0, 15000.0).y, 300.0, 1e-6);
+
+  AddPoint(12.0, 25.0);
+  view.frame.SetScale(4.0);
+  FitAll(view, doc);
+  EXPECT_DOUBLE_EQ(view.frame.GetScale(), 1.0);
+  EXPECT_NEAR(Device(12.0, 25.0).x, 400.0, 1e-6);
+  EXPECT_NEAR(Device(12.0, 25.0).y, 300.0, 1e-6);
 }
 
 TEST_F(ViewCommandsTest, BaseScreenShowsTheWholeSheetAboutItsCentre) {
