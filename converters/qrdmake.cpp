@@ -77,8 +77,10 @@ std::vector<Sheet> FindSheets(const std::vector<std::string>& plotPaths) {
       ReportMissing(path);
       continue;
     }
+    // Read with the line limit of every other plot line: a file of one endless
+    // line was taken whole into memory for a title of 40 bytes.
     std::string first;
-    ReadLine(plot, first);
+    ReadTerminatedLine(plot, first);
     sheets.push_back({path, first.starts_with("SC") ? std::string() : TruncateAtCharBoundary(first, kTitleLimit)});
   }
   return sheets;

@@ -403,11 +403,14 @@ namespace {
 // The wave-height ratios of a result table in grid order, rows from the top; empty
 // when the table does not hold exactly one well-formed record per grid node.
 std::vector<float> ReadResultTable(const fs::path& file, int rows, int columns, double pitch, bool& opened) {
-  std::ifstream in(file, std::ios::binary);
-  opened = static_cast<bool>(in);
+  const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+  // Only a regular file (a FIFO would hold the window for ever) of a size a
+  // table of this grid can have: a record takes about 80 bytes.
+  constexpr std::uintmax_t kMaxRecordBytes = 256;
+  std::ifstream in;
+  opened = brel::OpenRegularStream(file, static_cast<std::uintmax_t>(expected) * kMaxRecordBytes + 4096, in);
   std::vector<float> ratios;
   if (!opened) return ratios;
-  const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
   ratios.reserve(expected);
   // The solver places the nodes at the pitch as its input wrote it, 3 decimals.
   double writtenPitch = pitch;
