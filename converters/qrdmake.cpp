@@ -44,8 +44,8 @@ struct HandOver {
 bool ReadHandOver(HandOver& handOver) {
   const auto path = FindHandOverFile(kHandOverName);
   if (!path) return false;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return false;
+  std::ifstream in;
+  if (!OpenRegularStream(*path, kMaxSmallFileBytes, in)) return false;
   std::string line;
   for (int k = 0; k < 3 && ReadTerminatedLine(in, line); ++k) {
     if (k == 0) handOver.xOffset = LeadingDouble(line);

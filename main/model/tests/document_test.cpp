@@ -461,39 +461,58 @@ TEST_F(DocumentTest, CompanionThatCannotBeTakenOpensTheProjectWithAWarning) {
 // A model the loader would refuse used to be saved all the same: the project
 // then no longer opened, and every earlier edit in it was out of reach. The save
 // refuses it with the loader's own reason and keeps the files it would replace;
-// the loader still refuses such a file written by anything else.
-TEST_F(DocumentTest, NonFiniteNumbersAndAnglesBeyondBoundsAreRefusedBySaveAndOpen) {
+// the loader still refuses such a project file written by anything else. The
+// companion archive is checked as its loader checks it: every number finite
+// and every index of the grid and the triangulation naming something there.
+TEST_F(DocumentTest, WhatTheLoaderWouldRefuseIsRefusedBySaveAndOpen) {
   const double nan = std::nan(""), inf = INFINITY;
   struct Case {
     const char* name;
     std::function<void(CBrel_WinDoc&)> damage;
     const char* reason;
+    bool inProjectFile;  // else in the companion archive
   };
   const char* notFinite = "数値が有限の値ではありません";
   const Case cases[] = {
-      {"point coordinate", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(nan, 0, 0, 0, {}); }, notFinite},
-      {"point height", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(5, 5, 0, -inf, {}); }, notFinite},
+      {"point coordinate", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(nan, 0, 0, 0, {}); }, notFinite, true},
+      {"point height", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(5, 5, 0, -inf, {}); }, notFinite, true},
       {"line height", [&](CBrel_WinDoc& d) { d.m_Line.AddLine(0, 0, 10, 0, 0, 0, 1, 0.25, nan, 2, 0, 1); },
-       notFinite},
-      {"area origin", [&](CBrel_WinDoc& d) { d.m_CalArea.SetOrigin(inf, 0); }, notFinite},
-      {"pitch", [&](CBrel_WinDoc& d) { d.m_CalArea.SetPitch(nan); }, notFinite},
-      {"wave period", [&](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = inf; }, notFinite},
-      {"design tide", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDesignTide = nan; }, notFinite},
+       notFinite, true},
+      {"area origin", [&](CBrel_WinDoc& d) { d.m_CalArea.SetOrigin(inf, 0); }, notFinite, true},
+      {"pitch", [&](CBrel_WinDoc& d) { d.m_CalArea.SetPitch(nan); }, notFinite, true},
+      {"wave period", [&](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = inf; }, notFinite, true},
+      {"design tide", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDesignTide = nan; }, notFinite, true},
       {"averaging polygon vertex",
        [&](CBrel_WinDoc& d) {
          auto polygon = std::make_unique<CPointList>(CPointD(0, 0));
          for (CPointD v : {CPointD(inf, 0), CPointD(1, 1), CPointD(0, 1), CPointD(0, 0)}) polygon->AddTail(v);
          d.m_AveArea.AddArea(std::move(polygon));
        },
-       notFinite},
-      {"area rotation", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = nan; }, notFinite},
+       notFinite, true},
+      {"area rotation", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = nan; }, notFinite, true},
       {"area rotation of 1e300", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = 1e300; },
-       "角度が100万度を超えています"},
+       "角度が100万度を超えています", true},
       {"direction beyond a million degrees", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDirection = -1000000.5; },
-       "角度が100万度を超えています"},
-      {"period divisions", [&](CBrel_WinDoc& d) { d.m_Inf.m_nPeriodDivisions = 31; }, "が0～30の範囲にありません"},
-      {"line end outside the point table", [&](CBrel_WinDoc& d) { d.m_Line.AddLine(0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9999); },
-       "が測点の表にない点を指しています"},
+       "角度が100万度を超えています", true},
+      {"period divisions", [&](CBrel_WinDoc& d) { d.m_Inf.m_nPeriodDivisions = 31; }, "が0～30の範囲にありません",
+       true},
+      {"line end outside the point table",
+       [&](CBrel_WinDoc& d) { d.m_Line.AddLine(0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9999); },
+       "が測点の表にない点を指しています", true},
+      {"node depth",
+       [](CBrel_WinDoc& d) {
+         CCalValue v = d.m_DigitalMap.GetNode(0);
+         v.SetDepth(std::nanf(""));
+         d.m_DigitalMap.SetNode(0, v);
+       },
+       notFinite, false},
+      {"contour level", [](CBrel_WinDoc& d) { d.m_ResultContGroup[0].SetLevel(0, INFINITY); }, notFinite, false},
+      {"grid node index", [](CBrel_WinDoc& d) { d.m_DigitalMap.SetNodeIndex(0, 1, 8); }, "節点番号 8 が範囲外です",
+       false},
+      {"triangle corner", [](CBrel_WinDoc& d) { d.m_pTriNodes[1] = 8; }, "三角形の頂点が節点の表の外を指しています",
+       false},
+      {"depth-check segment", [](CBrel_WinDoc& d) { d.m_HCheckLine.SetEnd(0, 2); },
+       "水深ﾁｪｯｸの線分が頂点の表の外を指しています", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -511,10 +530,14 @@ TEST_F(DocumentTest, NonFiniteNumbersAndAnglesBeyondBoundsAreRefusedBySaveAndOpe
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text.rfind((dir_ / "bad.zvk").string() + " を保存できませんでした。\n", 0), 0u);
     EXPECT_NE(ui.messages()[0].text.find(c.reason), std::string::npos) << ui.messages()[0].text;
+    // The positions gathered for the companion's records are not left behind.
+    EXPECT_EQ(doc.m_LabelPos.GetCount(), 0);
+    EXPECT_EQ(doc.m_HiddenPos.GetCount(), 0);
     CBrel_WinDoc kept(context_);
     EXPECT_TRUE(kept.OnOpenDocument(dir_ / "bad.zvk"));
+    if (!c.inProjectFile) continue;
 
-    // The same model in a file written without the check.
+    // The same model in a project file written without the check.
     CArchive unchecked = CArchive::ForStoring();
     doc.Serialize(unchecked);
     WriteFile(dir_ / "raw.zvk", unchecked.Bytes());
@@ -522,47 +545,9 @@ TEST_F(DocumentTest, NonFiniteNumbersAndAnglesBeyondBoundsAreRefusedBySaveAndOpe
     EXPECT_FALSE(reopened.OnOpenDocument(dir_ / "raw.zvk"));
     ASSERT_EQ(ui.messages().size(), 2u);
     EXPECT_NE(ui.messages()[1].text.find(c.reason), std::string::npos) << ui.messages()[1].text;
+    fs::remove(dir_ / "raw.zvk");
   }
-}
-
-// The companion archive is checked as its loader checks it: every number finite
-// and every index of the grid and the triangulation naming something there.
-TEST_F(DocumentTest, ACompanionTheLoaderWouldDropIsNotSaved) {
-  struct Case {
-    const char* name;
-    std::function<void(CBrel_WinDoc&)> damage;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"node depth", [](CBrel_WinDoc& d) {
-         CCalValue v = d.m_DigitalMap.GetNode(0);
-         v.SetDepth(std::nanf(""));
-         d.m_DigitalMap.SetNode(0, v);
-       }, "数値が有限の値ではありません"},
-      {"contour level", [](CBrel_WinDoc& d) { d.m_ResultContGroup[0].SetLevel(0, INFINITY); },
-       "数値が有限の値ではありません"},
-      {"grid node index", [](CBrel_WinDoc& d) { d.m_DigitalMap.SetNodeIndex(0, 1, 8); }, "節点番号 8 が範囲外です"},
-      {"triangle corner", [](CBrel_WinDoc& d) { d.m_pTriNodes[1] = 8; }, "三角形の頂点が節点の表の外を指しています"},
-      {"depth-check segment", [](CBrel_WinDoc& d) { d.m_HCheckLine.SetEnd(0, 2); },
-       "水深ﾁｪｯｸの線分が頂点の表の外を指しています"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    brel::ScriptedUi ui;
-    CBrel_WinDoc doc(context_);
-    Populate(doc);
-    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "grid.zvk"));
-    const std::string zvk = ReadFile(dir_ / "grid.zvk"), brl = ReadFile(dir_ / "grid.brl");
-    c.damage(doc);
-    EXPECT_FALSE(doc.OnSaveDocument(dir_ / "grid.zvk"));
-    EXPECT_EQ(ReadFile(dir_ / "grid.zvk"), zvk);
-    EXPECT_EQ(ReadFile(dir_ / "grid.brl"), brl);
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_NE(ui.messages()[0].text.find(c.reason), std::string::npos) << ui.messages()[0].text;
-    // The positions gathered for the record are not left behind.
-    EXPECT_EQ(doc.m_LabelPos.GetCount(), 0);
-    EXPECT_EQ(doc.m_HiddenPos.GetCount(), 0);
-  }
+  // No temporary files are left behind.
   int files = 0;
   for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
   EXPECT_EQ(files, 2);
