@@ -295,8 +295,8 @@ DxfResult ConvertPlotToDxf(const std::filesystem::path& plotPath, const std::fil
 int ConvertPlotsToDxf(const std::function<std::unique_ptr<DxfWriter>()>& makeWriter) {
   const auto handOver = FindHandOverFile(kHandOverName);
   std::ifstream in;
-  if (handOver) in.open(*handOver, std::ios::binary);
-  if (!in.is_open()) {
+  // A regular file only: a FIFO in its place would hold the converter for ever.
+  if (!handOver || !OpenRegularStream(*handOver, kMaxSmallFileBytes, in)) {
     ShowError(std::string("error not found ") + kHandOverName);
     return -1;
   }

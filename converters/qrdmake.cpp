@@ -44,8 +44,8 @@ struct HandOver {
 bool ReadHandOver(HandOver& handOver) {
   const auto path = FindHandOverFile(kHandOverName);
   if (!path) return false;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return false;
+  std::ifstream in;
+  if (!OpenRegularStream(*path, kMaxSmallFileBytes, in)) return false;
   std::string line;
   for (int k = 0; k < 3 && ReadTerminatedLine(in, line); ++k) {
     if (k == 0) handOver.xOffset = LeadingDouble(line);
@@ -77,8 +77,10 @@ std::vector<Sheet> FindSheets(const std::vector<std::string>& plotPaths) {
       ReportMissing(path);
       continue;
     }
+    // Read with the line limit of every other plot line: a file of one endless
+    // line was taken whole into memory for a title of 40 bytes.
     std::string first;
-    ReadLine(plot, first);
+    ReadTerminatedLine(plot, first);
     sheets.push_back({path, first.starts_with("SC") ? std::string() : TruncateAtCharBoundary(first, kTitleLimit)});
   }
   return sheets;

@@ -1,10 +1,12 @@
 #include "fuzz/fuzz_targets.h"
 
-#include <unistd.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "main/compute/calc_progress.h"
 #include "main/compute/project_depths.h"
 #include "main/edit/terrain_import.h"
+#include "main/edit/view_editor.h"
 #include "main/model/document.h"
 #include "main/output/plot_reader.h"
 #include "main/output/print_playback.h"
@@ -27,6 +30,7 @@
 #include "qrdwriter/tools/qrddump.h"
 #include "solver/core/cal_file.h"
 #include "solver/core/state.h"
+#include "testsupport/scratch_folder.h"
 #include "viewer/core/jxd_file.h"
 #include "viewer/core/table_import.h"
 
@@ -57,14 +61,11 @@ std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// A private folder for the readers that take a path, one per process.
+// A private folder for the readers that take a path, one per process, gone
+// with it.
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const fs::path dir = fs::temp_directory_path() / ("brel-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-  }();
-  return folder;
+  static const brel::testing::ScratchFolder folder("brel-fuzz");
+  return folder.path();
 }
 
 fs::path WriteInput(const char* name, std::string_view bytes) {
@@ -141,6 +142,103 @@ void TerrainCsv(const std::uint8_t* data, std::size_t size) {
 }
 void TerrainDxf(const std::uint8_t* data, std::size_t size) {
   Terrain<DxfUnit, ReadDxfTerrain, DxfUnit::kMetres>("input.dxf", data, size);
+}
+
+// The view as the edit steps see it, with nothing on a screen.
+class BlindPort : public EditPort {
+ public:
+  void Redraw() override {}
+  void RefreshFeedback() override {}
+  void RefreshOverlay() override {}
+  void SetPrompt(const std::string&) override {}
+  void SetCursor(EditCursor) override {}
+  void ShowHeightPopup(const std::string&, int, int) override {}
+  void ScrollChanged() override {}
+};
+
+// The bytes of an edit script, taken in order; zeros past the end.
+class Script {
+ public:
+  explicit Script(std::string_view bytes) : bytes_(bytes) {}
+  bool Done() const { return at_ >= bytes_.size(); }
+  std::uint8_t Byte() { return at_ < bytes_.size() ? static_cast<std::uint8_t>(bytes_[at_++]) : 0; }
+  int Client() {
+    const int low = Byte();
+    const int high = Byte();
+    return static_cast<std::int16_t>(low | high << 8);
+  }
+  // A number a dialog's field lets through: any finite double, the largest ones
+  // included.
+  double Value() {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits |= static_cast<std::uint64_t>(Byte()) << (8 * k);
+    const double v = std::bit_cast<double>(bits);
+    return std::isfinite(v) ? v : 0.0;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+// A run of mouse events, mode commands, dialog answers and zooms over the
+// sample-sized view of an empty project: whatever the edits leave in the
+// document saves and opens again.
+void EditScript(const std::uint8_t* data, std::size_t size) {
+  Quietly();
+  Script script(Bytes(data, size));
+  CBrel_WinDoc doc(Context());
+  doc.OnNewDocument();
+  doc.m_Inf.m_nMouseTolerance = 5;
+  std::deque<double> values;
+  EditDialogs dialogs;
+  auto take = [&values](double& field) {
+    if (values.empty()) return false;
+    field = values.front();
+    values.pop_front();
+    return true;
+  };
+  dialogs.valueInput = [&](CValueInputDlg& d) { return take(d.m_dValue); };
+  dialogs.angleDistance = [&](CAngleDistanceDlg& d) { return take(d.m_dDistance) && take(d.m_dAngle); };
+  dialogs.pointCoords = [&](CPointAddDlg& d) { return take(d.m_dX) && take(d.m_dY); };
+  dialogs.groundHeight = [&](CGroundHeightDlg& d) { return take(d.m_dStartHeight) && take(d.m_dEndHeight); };
+  dialogs.groundHeightValue = [&](CGroundHeightValueDlg& d) { return take(d.m_dHeight); };
+  BlindPort port;
+  ViewEditor editor(doc, port, std::move(dialogs), Folder(), {});
+  ViewState& view = editor.state();
+  view.clientWidth = 800;
+  view.clientHeight = 600;
+  view.scrollX = 15000 - 400;
+  view.scrollY = 15000 - 300;
+  const std::vector<EditCommand>& commands = EditModeCommands();
+  for (int steps = 0; !script.Done() && steps < 200; ++steps) {
+    switch (script.Byte() % 7) {
+      case 0: editor.Command(commands[script.Byte() % commands.size()].name); break;
+      case 1: {
+        const int x = script.Client(), y = script.Client();
+        editor.LeftDown(kKeyLButton, x, y);
+        editor.LeftUp(0, x, y);
+        break;
+      }
+      case 2: {
+        const int x0 = script.Client(), y0 = script.Client(), x1 = script.Client(), y1 = script.Client();
+        editor.LeftDown(kKeyLButton, x0, y0);
+        editor.Move(kKeyLButton, x1, y1);
+        editor.LeftUp(0, x1, y1);
+        break;
+      }
+      case 3: editor.RightDown(kKeyRButton, 0, 0); break;
+      case 4: values.push_back(script.Value()); break;
+      // Zoomed far in or far out: 1e-12 to 1e12 screen units a metre.
+      case 5: view.frame.SetScale(std::pow(10.0, script.Byte() % 25 - 12)); break;
+      default: {
+        const int x = script.Client(), y = script.Client();
+        editor.Move(0, x, y);
+        break;
+      }
+    }
+  }
+  SaveAndReopen(doc, Context());
 }
 
 void PlotFile(const std::uint8_t* data, std::size_t size) {
@@ -282,7 +380,7 @@ const std::vector<Target>& Targets() {
       {"terrain_csv", TerrainCsv}, {"terrain_dxf", TerrainDxf}, {"plot_file", PlotFile}, {"qrd", Qrd},
       {"pnz", Pnz},           {"jxd", Jxd},             {"viewer_table", ViewerTable}, {"line_data", LineData},
       {"depth_computation", DepthComputation}, {"print_playback", PrintPlayback}, {"dialog_values", DialogValues},
-      {"cal_file", CalFile},
+      {"cal_file", CalFile},   {"edit_script", EditScript},
   };
   return targets;
 }

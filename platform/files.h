@@ -1,7 +1,9 @@
 // Files and places shared by all programs of the suite.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -19,8 +21,32 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
 // case in its directory, else `path` unchanged (for writing).
 std::filesystem::path ResolveNoCase(const std::filesystem::path& path);
 
-// The whole content of a file; empty when it cannot be read.
+// The whole content of a small file (settings, support files, at most
+// kMaxSmallFileBytes); empty when it cannot be read or is no regular file of
+// that size (ReadRegularFile).
+inline constexpr std::uintmax_t kMaxSmallFileBytes = std::uintmax_t{64} << 20;
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
+
+// Why a file that a reader takes whole was not read.
+enum class ReadRefusal { kNone, kCannotOpen, kNotRegularFile, kTooLarge, kReadError };
+
+// The whole content of a regular file of at most `maxBytes` bytes (at least a
+// megabyte). A FIFO or a device (also behind a symbolic link) is refused without
+// blocking: the file is opened without waiting for a writer, and what it is is
+// taken from the open descriptor itself; a folder counts as a file that cannot
+// be opened. Empty, with `refusal` set, when it is not read.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                           ReadRefusal* refusal = nullptr);
+
+// Opens `in` (binary) on a regular file of at most `maxBytes` bytes, for the
+// readers that go through a file line by line; refuses as ReadRegularFile does,
+// without blocking on a FIFO. False, with `refusal` set, when `in` is not open.
+bool OpenRegularStream(const std::filesystem::path& file, std::uintmax_t maxBytes, std::ifstream& in,
+                       ReadRefusal* refusal = nullptr);
+
+// The user's message for a refusal of ReadRegularFile: "<file> を開けませんでした。"
+// and, for a file that is no regular file or too large, why.
+std::string ReadRefusalText(const std::filesystem::path& file, ReadRefusal refusal, std::uintmax_t maxBytes);
 
 // A file written in full under a temporary name beside its target, then put in
 // place by Commit (a rename). Several staged files can be written first and

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "main/compute/tests/depth_fixture.h"
 #include "platform/ui.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -75,8 +77,10 @@ bool FormsAgree() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("BREL_HOME"))
-    setenv("BREL_HOME", (std::filesystem::temp_directory_path() / "brel-depth-bench").c_str(), 1);
+  // The work directory's files of the runs (the timing log) go to a folder of
+  // this run's own, removed at its end.
+  std::optional<brel::testing::ScratchFolder> home;
+  if (!std::getenv("BREL_HOME")) setenv("BREL_HOME", home.emplace("brel-depth-bench").path().c_str(), 1);
   benchmark::Initialize(&argc, argv);
   if (!FormsAgree()) {
     std::cerr << "the fast and the plain depth computations differ\n";

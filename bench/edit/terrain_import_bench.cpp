@@ -9,13 +9,17 @@
 #include <fstream>
 #include <random>
 
+#include "testsupport/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
+const brel::testing::ScratchFolder scratch("brel-terrain-import-bench");
+
 // Points scattered over a 2 km square, as a survey of a harbour holds them.
 fs::path WriteCsv(int points) {
-  const fs::path path = fs::temp_directory_path() / "terrain_import_bench.csv";
+  const fs::path path = scratch / "terrain_import_bench.csv";
   std::ofstream out(path, std::ios::binary);
   std::mt19937 random(5);
   std::uniform_real_distribution<double> at(0.0, 2000.0);
@@ -30,7 +34,7 @@ fs::path WriteCsv(int points) {
 // Depth lines as chains of short LINE entities, each sharing its start with the
 // end of the one before.
 fs::path WriteDxf(int lines) {
-  const fs::path path = fs::temp_directory_path() / "terrain_import_bench.dxf";
+  const fs::path path = scratch / "terrain_import_bench.dxf";
   std::ofstream out(path, std::ios::binary);
   out << "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
   char entity[160];

@@ -13,6 +13,7 @@
 
 #include "main/model/document.h"
 #include "platform/ui.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -53,14 +54,11 @@ std::unique_ptr<CBrel_WinDoc> GridProject(const DocumentContext& context, int n)
 }
 
 struct Fixture {
-  fs::path dir = fs::temp_directory_path() / ("brel-files-bench-" + std::to_string(::getpid()));
+  brel::testing::ScratchFolder scratch{"brel-files-bench"};
+  const fs::path& dir = scratch.path();
   DocumentContext context;
   brel::ScriptedUi ui;
-  Fixture() {
-    fs::create_directories(dir);
-    context.startupDirectory = dir;
-  }
-  ~Fixture() { fs::remove_all(dir); }
+  Fixture() { context.startupDirectory = dir; }
 };
 
 void BM_SaveProject(benchmark::State& state) {

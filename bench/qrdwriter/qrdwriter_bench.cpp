@@ -10,7 +10,11 @@
 #include "qrdwriter/qrdsink.h"
 #include "qrdwriter/wrqrd600.h"
 
+#include "testsupport/scratch_folder.h"
+
 namespace {
+
+const brel::testing::ScratchFolder scratch("brel-qrdwriter-bench");
 
 QrdPolyline Contour(int points) {
   QrdPolyline p;
@@ -45,7 +49,7 @@ BENCHMARK(BM_PolylinesToMemory)->Arg(50)->Arg(1000);
 void BM_PolylinesToFile(benchmark::State& state) {
   const QrdPolyline contour = Contour(static_cast<int>(state.range(0)));
   const QrdElementCommon common = Common();
-  const std::string path = (std::filesystem::temp_directory_path() / "qrdwriter_bench.qrd").string();
+  const std::string path = (scratch / "qrdwriter_bench.qrd").string();
   std::size_t size = 0;
   for (auto _ : state) {
     QrdHandle h = nullptr;

@@ -11,7 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include "testsupport/scratch_folder.h"
+
 namespace {
+
+const brel::testing::ScratchFolder scratch("brel-viewer-bench");
 
 using namespace brel::viewer;
 
@@ -45,7 +49,7 @@ BENCHMARK(BM_SurfacePicture)->Unit(benchmark::kMillisecond);
 
 void BM_BalancePicture(benchmark::State& state) {
   CPictorDoc doc = Wavy(400, 300);
-  const auto brs = std::filesystem::temp_directory_path() / "viewer_bench.brs";
+  const auto brs = scratch / "viewer_bench.brs";
   {
     std::ofstream out(brs);
     for (int k = 0; k < 2 * 399 * 299; ++k) out << (k % 100) * 0.01 << '\n';
@@ -65,7 +69,7 @@ BENCHMARK(BM_BalancePicture)->Unit(benchmark::kMillisecond);
 // A result table of nx x ny lines imported from the command line.
 void BM_ImportResultTable(benchmark::State& state) {
   const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1));
-  const auto kka = std::filesystem::temp_directory_path() / "viewer_bench.kka";
+  const auto kka = scratch / "viewer_bench.kka";
   {
     std::ofstream out(kka);
     char line[128];

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "converters/tests/testsupport.h"
 #include "testsupport/test_data.h"
@@ -27,6 +29,15 @@ class FixedDate {
 };
 
 std::string Dump(const fs::path& qrd) { return qrddump::DumpQrd(ReadBytes(qrd)); }
+
+// The process's peak resident size (VmHWM) in kB.
+long PeakResidentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
 
 // Two sheets (one plot file of the hand-over list missing) in one drawing whose
 // dump was reviewed element by element.
@@ -163,6 +174,27 @@ TEST(QrdMakeProgram, UnusablePlotFilesAreReportedAndTheOldDrawingStays) {
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, c.message);
   }
+}
+
+// The sheet title was read by a line reader without a limit: a plot file of
+// one 2 GB line took 4 GB of memory before the converter got to the line limit
+// of the drawing pass. The title is read within the same limit now.
+TEST(QrdMakeProgram, AnEndlessFirstLineIsRefusedWithinTheLineLimit) {
+  ScratchDir scratch;
+  ScriptedUi ui;
+  WriteBytes("out.qrd", "the old drawing");
+  {
+    // 512 MB without a line end, on disk as a sparse file.
+    std::ofstream("endless.plt", std::ios::binary) << "SC";
+    fs::resize_file("endless.plt", std::uintmax_t{512} << 20);
+  }
+  WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\nendless.plt\n");
+  std::ofstream("/proc/self/clear_refs") << "5";  // a new peak from here
+  EXPECT_EQ(ConvertPlotsToQrd(), 1);
+  EXPECT_LT(PeakResidentKb(), 256 * 1024) << "the line was read whole";
+  EXPECT_EQ(ReadBytes("out.qrd"), "the old drawing");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "プロットファイルの行が長すぎます。");
 }
 
 TEST(QrdMake, AtMost299Sheets) {

@@ -98,8 +98,10 @@ int CBrel_WinApp::PrintDocuments(const QStringList& files, QPrinter& printer) {
     std::fprintf(stderr, "Brel_Win: %s was not printed\n", file.toLocal8Bit().constData());
     printed = false;
   }
-  const int end = ExitInstance();
-  return printed && end == 0 ? 0 : 1;
+  // The defaults file written at the end is not what the command was asked
+  // for: a failure there is reported by its own message, not by the exit code.
+  ExitInstance();
+  return printed ? 0 : 1;
 }
 
 int CBrel_WinApp::ExitInstance() {

@@ -423,9 +423,14 @@ constexpr size_t kComputedColumn = 46;
 // of a diverged computation.
 TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pitch, std::vector<float>& ratios) {
   ratios.clear();
-  std::ifstream in(file, std::ios::binary);
-  if (!in || rows < 1 || columns < 1) return TableRead::Missing;
+  if (rows < 1 || columns < 1) return TableRead::Missing;
   const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+  // Only a regular file (a FIFO would hold the window for ever) of a size a
+  // table of this grid can have: a record takes about 80 bytes.
+  constexpr std::uintmax_t kMaxRecordBytes = 256;
+  std::ifstream in;
+  if (!brel::OpenRegularStream(file, static_cast<std::uintmax_t>(expected) * kMaxRecordBytes + 4096, in))
+    return TableRead::Missing;
   ratios.reserve(expected);
   // The solver places the nodes at the pitch as its input wrote it, 3 decimals.
   double writtenPitch = pitch;

@@ -2,8 +2,6 @@
 
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -95,14 +93,14 @@ int IntIn(CArchive& ar, int low, int high) {
   return v;
 }
 
-// The archive's bytes; nullopt when the file cannot be opened. A file too large
-// to be an archive comes back as empty bytes, which fail as a damaged archive.
+// The archive's bytes; nullopt when the file cannot be opened or is no regular
+// file (a FIFO is not waited on). A file too large to be an archive comes back
+// as empty bytes, which fail as a damaged archive.
 std::optional<std::string> ReadArchiveBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::error_code ec;
-  if (std::filesystem::file_size(path, ec) > kMaxArchiveBytes || ec) return std::string();
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  brel::ReadRefusal refusal = brel::ReadRefusal::kNone;
+  std::optional<std::string> bytes = brel::ReadRegularFile(path, kMaxArchiveBytes, &refusal);
+  if (!bytes && refusal == brel::ReadRefusal::kTooLarge) return std::string();
+  return bytes;
 }
 
 // Point records share their slot, position and state fields; the rest is read by

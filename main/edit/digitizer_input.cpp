@@ -149,6 +149,9 @@ void DigitizerViewReading::Apply(const DigitizerRecord& record) {
   int scale = 0;
   calib_.Get(s, t, angle, scale);
   CPointD here = TabletToModel(calib_, record.x, record.y);
+  // A reading that lands where no point can be stored (a calibration of a
+  // huge scale) is passed over: the project would not open again.
+  if (!StorablePoint(here)) return;
   double tolerance = doc_.m_Inf.m_dTabletTolerance * 0.001 * scale;
   int index = doc_.m_Sokuten.FindNearPoint(here.x, here.y, tolerance);
   if (index < 0) {

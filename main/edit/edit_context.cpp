@@ -11,8 +11,12 @@ double EditContext::PickTolerance() const {
 
 CPointD RoundedPoint(double x, double y) { return {RoundToDecimals(x, 3), RoundToDecimals(y, 3)}; }
 
+bool PositionTaken(const CBrel_WinDoc& doc, CPointD p, double tolerance) {
+  return !StorablePoint(p) || doc.m_Sokuten.FindNearPoint(p.x, p.y, tolerance) >= 0;
+}
+
 Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption) {
-  if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) >= 0) return Offer::kOccupied;
+  if (PositionTaken(c.doc, p, kSamePointDistance)) return Offer::kOccupied;
   int point = AddEditPoint(c.doc, p.x, p.y);
   c.port.Redraw();
   if (brel::ShowMessage(text, caption, brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok) {
@@ -26,7 +30,7 @@ Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* captio
 
 int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y) {
   CPointD p = RoundedPoint(x, y);
-  if (doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) >= 0) return -1;
+  if (PositionTaken(doc, p, kSamePointDistance)) return -1;
   int point = AddEditPoint(doc, p.x, p.y);
   doc.SetModifiedFlag();
   return point;

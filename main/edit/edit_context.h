@@ -85,13 +85,18 @@ inline constexpr double kSamePointDistance = 0.1;
 
 // A computed or clicked position as points are stored: 3 decimals.
 CPointD RoundedPoint(double x, double y);
+// True when no new or moved point may go to p: a point lies within `tolerance`
+// of it, or p is a position a record cannot hold (a value that overflowed in
+// the computation or the rounding), which would make the saved project
+// impossible to open again.
+bool PositionTaken(const CBrel_WinDoc& doc, CPointD p, double tolerance);
 // Adds a computed point and asks whether to keep it; a kept point marks the
 // document modified, a refused one is removed again. Occupied, with nothing
-// added or asked, when a point lies within kSamePointDistance already.
+// added or asked, when the position is taken (PositionTaken, kSamePointDistance).
 enum class Offer { kTaken, kOccupied, kRefused };
 Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption);
-// A point typed by coordinates: rounded to 3 decimals and added unless a point
-// lies within 0.1 m; the document is marked modified. The new slot, or -1.
+// A point typed by coordinates: rounded to 3 decimals and added unless the
+// position is taken (0.1 m); the document is marked modified. The new slot, or -1.
 int AddPointAtCoordinates(CBrel_WinDoc& doc, double x, double y);
 
 

@@ -8,6 +8,7 @@
 #include "main/edit/point_steps.h"
 #include "main/model/geometry.h"
 #include "platform/numbers.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -302,9 +303,18 @@ void EditController::MeshCounts(const ViewRect& r, int& nx, int& ny) const {
 void EditController::SetCalcArea(const ViewRect& r) {
   double x = static_cast<double>(r.left) + view_.scrollX, y = static_cast<double>(r.bottom) + view_.scrollY;
   view_.frame.LogicalToWorld(x, y);
-  doc_.m_CalArea.SetOrigin(RoundToDecimals(x, 3), RoundToDecimals(y, 3));
+  const CPointD origin(RoundToDecimals(x, 3), RoundToDecimals(y, 3));
   int nx = 0, ny = 0;
   MeshCounts(r, nx, ny);
+  // An area the project file cannot hold (a tiny pitch over a wide drag, a
+  // corner far out) is refused as the conditions dialog refuses its counts.
+  if (!StorablePoint(origin) || !AreaCountsUsable(nx, ny)) {
+    brel::ShowMessage(kAreaCountsTooLargeText, "計算領域", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    view_.SetEditMode(kModeCalcArea);
+    port_.Redraw();
+    return;
+  }
+  doc_.m_CalArea.SetOrigin(origin.x, origin.y);
   doc_.m_CalArea.SetCountX(nx);
   doc_.m_CalArea.SetCountY(ny);
   doc_.SetModifiedFlag();

@@ -22,13 +22,17 @@ void OnClickBlockRelease(EditContext& c, const EditClick& k) {
 
 // The sheet frame, the north arrow and the incident information follow the
 // clicks; the view stays in the mode.
+// A click where no position can be stored (the view zoomed out beyond any
+// model) places nothing.
 void Place(EditContext& c, CPointD& where, const EditClick& k) {
+  if (!StorablePoint(CPointD(k.wx, k.wy))) return;
   where = CPointD(k.wx, k.wy);
   c.Modified();
   c.port.RefreshFeedback();
 }
 
 void OnClickSheetCentre(EditContext& c, const EditClick& k) {
+  if (!StorablePoint(CPointD(k.wx, k.wy))) return;
   c.doc.m_Inf.m_dCenterX = k.wx;
   c.doc.m_Inf.m_dCenterY = k.wy;
   c.Modified();

@@ -10,9 +10,12 @@
 namespace {
 
 // The survey point for a mouse click: an existing one within the pick tolerance
-// of the rounded click, or a new one there. `added` tells which.
+// of the rounded click, or a new one there. `added` tells which; -1 (nothing
+// added) for a click at a position no point can be stored at.
 int PointForClick(EditContext& c, double x, double y, bool& added) {
   CPointD p = RoundedPoint(x, y);
+  added = false;
+  if (!StorablePoint(p)) return -1;
   int point = c.doc.m_Sokuten.FindNearPoint(p.x, p.y, c.PickTolerance());
   added = point < 0;
   if (added) point = AddEditPoint(c.doc, p.x, p.y);
@@ -25,7 +28,8 @@ struct OffsetSegment {
 };
 
 // The corners of the offset by d, or false when two consecutive offset segments
-// are parallel (or a segment has no length).
+// are parallel (or a segment has no length) or a corner lies where no point can
+// be stored (an offset of 1e308).
 bool OffsetCorners(const CBrel_WinDoc& doc, const std::vector<int>& path, double d, std::vector<CPointD>& corners) {
   std::size_t n = path.size();
   std::vector<OffsetSegment> segments(n - 1);
@@ -53,7 +57,7 @@ bool OffsetCorners(const CBrel_WinDoc& doc, const std::vector<int>& path, double
   } else {
     corners[n - 1] = RoundedPoint(segments[n - 2].t.x, segments[n - 2].t.y);
   }
-  return true;
+  return std::all_of(corners.begin(), corners.end(), StorablePoint);
 }
 
 // Everything one try of an offset added, so that a Cancel can take it back.
@@ -96,7 +100,9 @@ void AddOffset(CBrel_WinDoc& doc, const std::vector<CPointD>& corners, OffsetTry
 
 void OnClickLineStart(EditContext& c, double x, double y) {
   bool added = false;
-  c.view.m_nFirstPoint = PointForClick(c, x, y, added);
+  const int start = PointForClick(c, x, y, added);
+  if (start < 0) return;
+  c.view.m_nFirstPoint = start;
   c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
   c.view.SetEditMode(kModeLineAddEnd);
   c.port.RefreshFeedback();
@@ -105,6 +111,7 @@ void OnClickLineStart(EditContext& c, double x, double y) {
 void OnClickLineEnd(EditContext& c, double x, double y) {
   bool added = false;
   int q = PointForClick(c, x, y, added);
+  if (q < 0) return;
   if (added) c.Modified();
   int start = c.view.m_nFirstPoint;
   if (q == start) return;

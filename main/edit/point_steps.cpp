@@ -44,7 +44,7 @@ std::vector<int> SelectedPoints(const EditContext& c) {
 
 void OnClickAddPoint(EditContext& c, double x, double y) {
   CPointD p = RoundedPoint(x, y);
-  if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, c.PickTolerance()) >= 0) return;
+  if (PositionTaken(c.doc, p, c.PickTolerance())) return;
   AddEditPoint(c.doc, p.x, p.y);
   c.Modified();
   c.port.Redraw();
@@ -61,7 +61,7 @@ void OnClickEditPointCoords(EditContext& c, double x, double y) {
   input.m_dY = at.y;
   if (c.dialogs.pointCoords && c.dialogs.pointCoords(input)) {
     CPointD p = RoundedPoint(input.m_dX, input.m_dY);
-    if (c.doc.m_Sokuten.FindNearPoint(p.x, p.y, kSamePointDistance) < 0) {
+    if (!PositionTaken(c.doc, p, kSamePointDistance)) {
       MoveSurveyPoint(c.doc, point, p.x, p.y);
       c.Modified();
     }
@@ -78,7 +78,7 @@ void OnClickMovePointPick(EditContext& c, double x, double y) {
 }
 
 void OnClickMovePointPlace(EditContext& c, double x, double y) {
-  if (c.view.m_nPickPoint < 0 || c.doc.m_Sokuten.FindNearPoint(x, y, kSamePointDistance) >= 0) return;
+  if (c.view.m_nPickPoint < 0 || PositionTaken(c.doc, CPointD(x, y), kSamePointDistance)) return;
   MoveSurveyPoint(c.doc, c.view.m_nPickPoint, x, y);
   c.Modified();
   c.port.Redraw();
@@ -168,7 +168,7 @@ int OnRClickStretchMove(EditContext& c) {
     for (int point : selected) {
       CPointD p = c.PointAt(point);
       CPointD n = RoundedPoint(p.x + amount.m_dValue * std::cos(theta), p.y + amount.m_dValue * std::sin(theta));
-      if (c.doc.m_Sokuten.FindNearPoint(n.x, n.y, kSamePointDistance) < 0) MoveSurveyPoint(c.doc, point, n.x, n.y);
+      if (!PositionTaken(c.doc, n, kSamePointDistance)) MoveSurveyPoint(c.doc, point, n.x, n.y);
     }
     c.port.Redraw();
     if (brel::ShowMessage("選択した測点要素を移動します。", "測点移動", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main/model/geometry.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
@@ -27,7 +28,11 @@ struct FileFault {
   long line;
 };
 
-// Text lines of a file, without LF and a CR before it, counted from 1.
+// The UTF-8 byte-order mark some programs put before a table's first row.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Text lines of a file, without LF and a CR before it, counted from 1; a
+// byte-order mark at the very start is not part of the first line.
 class LineSource {
  public:
   explicit LineSource(std::istream& in) : in_(in) {}
@@ -36,6 +41,7 @@ class LineSource {
   bool Next(std::string& line) {
     line.clear();
     std::streambuf* buf = in_.rdbuf();
+    if (number_ == 0) SkipByteOrderMark(*buf);
     int c = buf->sbumpc();
     if (c == std::char_traits<char>::eof()) return false;
     ++number_;
@@ -50,6 +56,15 @@ class LineSource {
   long Number() const { return number_; }
 
  private:
+  static void SkipByteOrderMark(std::streambuf& buf) {
+    const std::streampos start = buf.pubseekoff(0, std::ios::cur, std::ios::in);
+    char head[kByteOrderMark.size()];
+    const std::streamsize got = buf.sgetn(head, static_cast<std::streamsize>(sizeof head));
+    if (std::string_view(head, static_cast<std::size_t>(got)) == kByteOrderMark) return;
+    // No mark: the bytes belong to the first line.
+    buf.pubseekpos(start, std::ios::in);
+  }
+
   std::istream& in_;
   long number_ = 0;
 };
@@ -62,8 +77,13 @@ struct Run {
 };
 
 // Adding 0.0 turns a rounded −0.0 (sin 360°) into 0.0, so no "-0.000" shows later.
-CPointD ImportedPosition(double x, double y, double factor) {
-  return {RoundToDecimals(x * factor, 3) + 0.0, RoundToDecimals(y * factor, 3) + 0.0};
+// A value finite as written can overflow in the scaling or the rounding (1e308,
+// an arc of that radius): the project could not be opened again once it holds
+// such a point, so the file is refused at `line`.
+CPointD ImportedPosition(double x, double y, double factor, long line) {
+  const CPointD p{RoundToDecimals(x * factor, 3) + 0.0, RoundToDecimals(y * factor, 3) + 0.0};
+  if (!StorablePoint(p)) throw FileFault{line};
+  return p;
 }
 
 // The document's points and lines as one import meets them: points in cells of
@@ -158,11 +178,24 @@ void ApplyRuns(CBrel_WinDoc& doc, const std::vector<Run>& runs) {
   }
 }
 
-bool OpenForReading(std::ifstream& in, const std::filesystem::path& path, const char* caption) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-  if (in.is_open()) return true;
-  brel::ShowMessage("FILE OPEN ERROR", caption);
+// Far beyond any survey table or drawing of terrain (a million points take
+// about 25 MB as CSV); reading a larger file whole would hold the window.
+constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{256} << 20;
+
+// The file's text, read whole; a message and false when it cannot be opened,
+// is no regular file (a FIFO would block the window for ever) or too large.
+bool OpenForReading(std::istringstream& in, const std::filesystem::path& path, const char* caption) {
+  brel::ReadRefusal refusal = brel::ReadRefusal::kNone;
+  std::optional<std::string> bytes = brel::ReadRegularFile(path, kMaxImportBytes, &refusal);
+  if (bytes) {
+    in.str(std::move(*bytes));
+    return true;
+  }
+  if (refusal == brel::ReadRefusal::kCannotOpen)
+    brel::ShowMessage("FILE OPEN ERROR", caption);
+  else
+    brel::ShowMessage(brel::ReadRefusalText(path, refusal, kMaxImportBytes), caption, brel::MsgButtons::Ok,
+                      brel::MsgIcon::Warning);
   return false;
 }
 
@@ -258,7 +291,8 @@ class DxfParser {
     static constexpr int kCodes[] = {10, 20, 11, 21};
     double v[4] = {};
     if (!Collect(pairs, kCodes, v)) return;
-    AddRun(Run{{ImportedPosition(v[0], v[1], factor_), ImportedPosition(v[2], v[3], factor_)}, false});
+    const long at = pairs.back().line;
+    AddRun(Run{{ImportedPosition(v[0], v[1], factor_, at), ImportedPosition(v[2], v[3], factor_, at)}, false});
   }
 
   // LWPOLYLINE and SPLINE: a vertex count, the closed bit of 70, and vertices whose
@@ -276,7 +310,7 @@ class DxfParser {
       } else if (pair.code == xCode) {
         x = NumberValue(pair);
       } else if (pair.code == yCode) {
-        run.points.push_back(ImportedPosition(x, NumberValue(pair), factor_));
+        run.points.push_back(ImportedPosition(x, NumberValue(pair), factor_, pair.line));
         if (static_cast<long long>(run.points.size()) == expected) break;
       }
     }
@@ -310,7 +344,7 @@ class DxfParser {
       polyline_ = Run{};
       inPolyline_ = true;
     }
-    polyline_.points.push_back(ImportedPosition(v[0], v[1], factor_));
+    polyline_.points.push_back(ImportedPosition(v[0], v[1], factor_, pairs.back().line));
   }
 
   // Ends the POLYLINE being read; only its SEQEND closes it.
@@ -332,7 +366,8 @@ class DxfParser {
     Run run;
     for (double a : {start, (start + end) / 2.0, end}) {
       double rad = brel::Radians(a);
-      run.points.push_back(ImportedPosition(v[0] + v[2] * std::cos(rad), v[1] + v[2] * std::sin(rad), factor_));
+      run.points.push_back(
+          ImportedPosition(v[0] + v[2] * std::cos(rad), v[1] + v[2] * std::sin(rad), factor_, pairs.back().line));
     }
     AddRun(std::move(run));
   }
@@ -377,7 +412,8 @@ std::vector<CPointD> ParseCsv(std::istream& in, CsvAxes axes) {
     first = false;
     if (heading) continue;
     if (!ok) throw FileFault{lines.Number()};
-    points.push_back(axes == CsvAxes::kMathematical ? ImportedPosition(a, b, 1.0) : ImportedPosition(b, a, 1.0));
+    const long at = lines.Number();
+    points.push_back(axes == CsvAxes::kMathematical ? ImportedPosition(a, b, 1.0, at) : ImportedPosition(b, a, 1.0, at));
   }
   return points;
 }
@@ -385,7 +421,7 @@ std::vector<CPointD> ParseCsv(std::istream& in, CsvAxes axes) {
 }  // namespace
 
 int ReadDxfTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskDxfUnit& askUnit) {
-  std::ifstream in;
+  std::istringstream in;
   if (!OpenForReading(in, path, "DXF")) return -1;
   std::optional<DxfUnit> unit = askUnit();
   if (!unit) return -1;
@@ -403,7 +439,7 @@ int ReadDxfTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const A
 }
 
 int ReadCsvTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskCsvAxes& askAxes) {
-  std::ifstream in;
+  std::istringstream in;
   if (!OpenForReading(in, path, "CSV")) return -1;
   std::optional<CsvAxes> axes = askAxes();
   if (!axes) return -1;

@@ -57,13 +57,21 @@ CArchive& CArchive::operator<<(std::int16_t v) { Put(static_cast<std::uint16_t>(
 CArchive& CArchive::operator>>(std::int16_t& v) { v = static_cast<std::int16_t>(static_cast<std::uint16_t>(Take(2))); return *this; }
 CArchive& CArchive::operator<<(std::uint8_t v) { Put(v, 1); return *this; }
 CArchive& CArchive::operator>>(std::uint8_t& v) { v = static_cast<std::uint8_t>(Take(1)); return *this; }
-CArchive& CArchive::operator<<(float v) { Put(std::bit_cast<std::uint32_t>(v), 4); return *this; }
+CArchive& CArchive::operator<<(float v) {
+  CheckFinite(v);
+  Put(std::bit_cast<std::uint32_t>(v), 4);
+  return *this;
+}
 CArchive& CArchive::operator>>(float& v) {
   v = std::bit_cast<float>(static_cast<std::uint32_t>(Take(4)));
   CheckFinite(v);
   return *this;
 }
-CArchive& CArchive::operator<<(double v) { Put(std::bit_cast<std::uint64_t>(v), 8); return *this; }
+CArchive& CArchive::operator<<(double v) {
+  CheckFinite(v);
+  Put(std::bit_cast<std::uint64_t>(v), 8);
+  return *this;
+}
 CArchive& CArchive::operator>>(double& v) {
   v = std::bit_cast<double>(Take(8));
   CheckFinite(v);
@@ -71,7 +79,7 @@ CArchive& CArchive::operator>>(double& v) {
 }
 
 void CArchive::CheckFinite(double v) const {
-  if (refuseNonFinite_ && !std::isfinite(v)) throw ArchiveError("数値が有限の値ではありません");
+  if (refuseNonFinite_ && Checks() && !StorableNumber(v)) throw ArchiveError(kNotFiniteText);
 }
 
 CArchive& CArchive::operator<<(const brel::Cp932String& s) {

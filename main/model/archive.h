@@ -14,6 +14,7 @@
 // CheckCount before they allocate for a count read from the file.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -28,6 +29,14 @@ class ArchiveError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// What a coordinate, pitch or condition may hold: a load refuses a NaN or an
+// infinity, which every computation would trip over. Every input path keeps its
+// values to it, so that nothing is saved that would not open again.
+inline bool StorableNumber(double value) { return std::isfinite(value); }
+
+// The message of a number a record refuses.
+inline constexpr const char* kNotFiniteText = "数値が有限の値ではありません";
 
 // Records hand their int members straight to the int32 fields.
 static_assert(sizeof(int) == 4, "int members are stored as int32");
@@ -74,7 +83,16 @@ class CArchive {
 
   // From now on every float or double read must be finite (a NaN or an infinity
   // throws ArchiveError): for records whose every number feeds a computation.
+  // A checking store (below) refuses to write one as well.
   void RefuseNonFinite() { refuseNonFinite_ = true; }
+
+  // A storing archive made to check what it stores with the loader's own rules:
+  // a record that a load would refuse throws ArchiveError with the load's
+  // message instead of being written, so a save never leaves a file that does not
+  // open again. Records test Checks() where they test what they read.
+  void CheckWhatIsStored() { checking_ = storing_; }
+  // True while loading, and while storing under CheckWhatIsStored.
+  bool Checks() const { return !storing_ || checking_; }
 
  private:
   explicit CArchive(bool storing, std::string bytes) : storing_(storing), bytes_(std::move(bytes)) {}
@@ -86,6 +104,7 @@ class CArchive {
 
   bool storing_;
   bool refuseNonFinite_ = false;
+  bool checking_ = false;
   std::function<bool(std::string_view)> sink_;
   bool sinkFailed_ = false;
   std::string bytes_;

@@ -220,15 +220,30 @@ void ForEachGridPosition(int rows, int columns, F f) {
     for (int c = 0; c < columns; ++c) f(r, c);
 }
 
+// An index of a grid is -1 or below `limit`.
+void CheckGridIndex(std::int32_t index, int limit, const char* what) {
+  if (index < -1 || index >= limit)
+    throw ArchiveError(std::string("デジタルマップの") + what + "番号 " + std::to_string(index) + " が範囲外です");
+}
+
 // Reads one grid of indices, each -1 or below `limit`.
 void ReadIndexGrid(CArchive& ar, CDigitalMap& map, int limit, const char* what,
                    void (CDigitalMap::*set)(int, int, int)) {
   ForEachGridPosition(map.GetRowCount(), map.GetColumnCount(), [&](int r, int c) {
     std::int32_t index = 0;
     ar >> index;
-    if (index < -1 || index >= limit)
-      throw ArchiveError(std::string("デジタルマップの") + what + "番号 " + std::to_string(index) + " が範囲外です");
+    CheckGridIndex(index, limit, what);
     (map.*set)(r, c, index);
+  });
+}
+
+// Writes one grid of indices; a checking store refuses one that ReadIndexGrid would.
+void WriteIndexGrid(CArchive& ar, const CDigitalMap& map, int limit, const char* what,
+                    int (CDigitalMap::*get)(int, int) const) {
+  ForEachGridPosition(map.GetRowCount(), map.GetColumnCount(), [&](int r, int c) {
+    const auto index = static_cast<std::int32_t>((map.*get)(r, c));
+    if (ar.Checks()) CheckGridIndex(index, limit, what);
+    ar << index;
   });
 }
 
@@ -241,11 +256,11 @@ void CDigitalMap::Store(CArchive& ar, int schema) const {
   for (int i = 0; i < nodeCount_; ++i) GetNode(i).Serialize(ar, schema);
   for (int i = 0; i < nodeCount_; ++i) ar << GetDepthMark(i);
   for (int i = 0; i < nodeCount_; ++i) ar << GetResultMark(i);
-  ForEachGridPosition(rows_, columns_, [&](int r, int c) { ar << static_cast<std::int32_t>(GetNodeIndex(r, c)); });
+  WriteIndexGrid(ar, *this, nodeCount_, "節点", &CDigitalMap::GetNodeIndex);
   ar << waveHeight_ << boundaryCount_;
   for (int i = 0; i < boundaryCount_; ++i) GetBoundary(i).Serialize(ar, schema);
   ForEachGridPosition(rows_ - 1, columns_ - 1, [&](int r, int c) { ar << GetCellCode(r, c); });
-  ForEachGridPosition(rows_, columns_, [&](int r, int c) { ar << static_cast<std::int32_t>(GetNodeBoundary(r, c)); });
+  WriteIndexGrid(ar, *this, boundaryCount_, "境界節点", &CDigitalMap::GetNodeBoundary);
 }
 
 void CDigitalMap::Load(CArchive& ar, int schema) {

@@ -18,6 +18,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kCurrentSchema = 3;
+// Far above any project the program makes (a million points take 28 MB, a grid
+// of 4 million nodes a companion of about 90 MB): a larger file is something
+// else, and reading it whole would hold the window for long.
+constexpr std::uintmax_t kMaxProjectFileBytes = std::uintmax_t{256} << 20;
+constexpr std::uintmax_t kMaxCompanionBytes = std::uintmax_t{1} << 30;
 constexpr double kLevelTolerance = 0.0001;
 // Polygons with this many vertices or fewer are not areas (an open triangle).
 constexpr int kMinAreaVertices = 3;
@@ -145,14 +150,16 @@ void CBrel_WinDoc::Serialize(CArchive& ar) {
   m_CalArea.Serialize(ar, schema);
   m_Sokuten.Serialize(ar, schema);
   m_Line.Serialize(ar, schema);
-  if (ar.IsLoading()) {
-    // Lines store only their end point indices; their coordinates come from the points.
+  if (ar.Checks()) {
+    // Lines store only their end point indices; on loading their coordinates
+    // come from the points.
     std::vector<std::pair<int, CLineZokusei>> lines;
     m_Line.ForEachInUse([&](int slot, const CLineZokusei& line) { lines.emplace_back(slot, line); });
     for (auto& [slot, line] : lines) {
       const int s = line.GetStartIndex(), e = line.GetEndIndex();
       if (s < 0 || s >= m_Sokuten.GetCapacity() || e < 0 || e >= m_Sokuten.GetCapacity())
         throw ArchiveError("線 " + std::to_string(slot) + " が測点の表にない点を指しています");
+      if (ar.IsStoring()) continue;
       const CPointD ps = m_Sokuten.GetAt(s).GetPoint(), pe = m_Sokuten.GetAt(e).GetPoint();
       line.SetStartPoint(ps.x, ps.y);
       line.SetEndPoint(pe.x, pe.y);
@@ -210,6 +217,7 @@ void CBrel_WinDoc::SerializeAveragePolygons(CArchive& ar, int schema) {
 // Companion archive
 
 void CBrel_WinDoc::StoreCompanion(CArchive& ar) {
+  if (ar.Checks()) CheckCompanionIndices();
   ar << static_cast<std::int32_t>(kCurrentSchema);
   m_DigitalMap.Serialize(ar, kCurrentSchema);
   m_TriLine.Serialize(ar, kCurrentSchema);
@@ -261,7 +269,13 @@ void CBrel_WinDoc::LoadCompanion(CArchive& ar) {
   for (std::int32_t& v : m_pTriEdges) ar >> v;
   for (std::int32_t& v : m_pTriNodes) ar >> v;
   for (std::int32_t& v : m_pEdgeTriangles) ar >> v;
+  CheckCompanionIndices();
+}
+
+void CBrel_WinDoc::CheckCompanionIndices() const {
   // Every stored index must name an existing edge, node or triangle.
+  const std::int64_t edges = m_TriLine.GetCount();
+  const std::int32_t triangles = m_nTriangles;
   const int nodes = m_DigitalMap.GetNodeCount();
   for (std::int32_t v : m_pTriEdges)
     if (v < 0 || v >= edges) throw ArchiveError("三角形の辺が辺の表の外を指しています");
@@ -336,19 +350,34 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
       return false;
     }
   std::string error;
+  // Both archives check what they store with the loader's rules: a model that
+  // would not open again is refused with the loader's message, and the files
+  // on disk stay as they were.
+  CArchive ar = CArchive::ForStoring();
+  ar.CheckWhatIsStored();
   // The companion archive goes to its file as it is stored: a large grid is
   // never held a second time in memory.
   std::optional<brel::StagedFile> companion = brel::StagedFile::Create(brl, &error);
   std::uint64_t stamp = kPairStampSeed;
-  if (companion) {
-    CArchive ar = CArchive::ForStoringTo([&](std::string_view chunk) {
-      stamp = PairStamp(chunk, stamp);
-      return companion->Append(chunk);
-    });
-    StoreCompanion(ar);
-    ar.Flush();
-    companion->Append(PairStampBytes(stamp));
-    if (!companion->Finish(&error)) companion.reset();
+  try {
+    Serialize(ar);
+    if (companion) {
+      CArchive car = CArchive::ForStoringTo([&](std::string_view chunk) {
+        stamp = PairStamp(chunk, stamp);
+        return companion->Append(chunk);
+      });
+      car.CheckWhatIsStored();
+      car.RefuseNonFinite();
+      StoreCompanion(car);
+      car.Flush();
+      companion->Append(PairStampBytes(stamp));
+      if (!companion->Finish(&error)) companion.reset();
+    }
+  } catch (const ArchiveError& e) {
+    m_LabelPos = CContHgtPos();
+    m_HiddenPos = CContHgtPos();
+    ShowFileError(path.string() + " を保存できませんでした。\n" + e.what());
+    return false;
   }
   if (!companion) {
     ShowFileError(brl.string() + " を保存できませんでした。\n" + error);
@@ -361,8 +390,6 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
     if (!brel::WriteFileAtomically(cnt, [&](std::ostream& out) { out << ContourText(); return true; }, &error))
       ShowFileError(cnt.string() + " を保存できませんでした。\n" + error);
   }
-  CArchive ar = CArchive::ForStoring();
-  Serialize(ar);
   auto project = brel::StagedFile::Write(path, ar.Bytes() + PairStampBytes(stamp), &error);
   if (!project) {
     ShowFileError(path.string() + " を保存できませんでした。\n" + error);
@@ -378,9 +405,10 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
 }
 
 bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
-  std::optional<std::string> bytes = brel::ReadFileBytes(path);
+  brel::ReadRefusal refusal = brel::ReadRefusal::kNone;
+  std::optional<std::string> bytes = brel::ReadRegularFile(path, kMaxProjectFileBytes, &refusal);
   if (!bytes) {
-    ShowFileError(path.string() + " を開けませんでした。");
+    ShowFileError(brel::ReadRefusalText(path, refusal, kMaxProjectFileBytes));
     return false;
   }
   const std::optional<std::uint64_t> projectStamp = PairStampOf(*bytes);
@@ -405,13 +433,16 @@ bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
     return true;
   };
   const fs::path brl = fs::path(brel::BaseName(path)).concat(".brl");
-  std::optional<std::string> companion = brel::ReadFileBytes(brl);
+  std::optional<std::string> companion = brel::ReadRegularFile(brl, kMaxCompanionBytes, &refusal);
   // The records end with the whole stamp or, in files written before it, with
   // nothing; anything else is a project file that lost its last bytes.
   const bool projectCut = projectStamp ? trailing != kPairStampBytes : trailing != 0;
   if (projectCut || (!projectStamp && companion && PairStampOf(*companion)))
     return withoutCompanion(path.string() + " は壊れています（ファイルの終わりが欠けています）。");
-  if (!companion) return withoutCompanion(brl.string() + " が見付かりません。");
+  if (!companion)
+    return withoutCompanion(refusal == brel::ReadRefusal::kCannotOpen
+                                ? brl.string() + " が見付かりません。"
+                                : brel::ReadRefusalText(brl, refusal, kMaxCompanionBytes) + "\n");
   // Its grid need not match this project's area: it is not taken.
   if (PairStampOf(*companion) != projectStamp)
     return withoutCompanion(brl.string() + " はこのデータファイルと一緒に保存されたものではありません。");

@@ -122,6 +122,9 @@ class CBrel_WinDoc {
  private:
   void StoreCompanion(CArchive& ar);
   void LoadCompanion(CArchive& ar);
+  // Throws ArchiveError when the triangulation or the depth-check drawing names
+  // an edge, node, triangle or vertex that is not there.
+  void CheckCompanionIndices() const;
   // Empties everything the companion archive holds and sets the calc state to 0.
   void DropCompanionData();
   std::string ContourText() const;

@@ -14,6 +14,8 @@ void CPointF::Serialize(CArchive& ar, int /*schema*/) {
   TransferFinite(ar, y);
 }
 
+bool StorablePoint(const CPointD& p) { return StorableNumber(p.x) && StorableNumber(p.y); }
+
 CPointD CPointList::GetAt(int i) const {
   if (i < 0 || i >= GetCount()) return CPointD();
   return vertices_[static_cast<std::size_t>(i)];

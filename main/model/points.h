@@ -26,6 +26,9 @@ class CPointD {
   double y = 0.0;
 };
 
+// True when both coordinates are numbers a record can hold (StorableNumber).
+bool StorablePoint(const CPointD& p);
+
 // The compact point of grid nodes and contour vertices.
 class CPointF {
  public:

@@ -122,7 +122,7 @@ void CBrel_Inf::Transfer(CArchive& ar, int schema) {
   TransferField(ar, m_nDirectionDivisions);
   TransferField(ar, m_nHeightDivisions);
   if (schema > 1) TransferField(ar, m_nPeriodDivisions);
-  if (ar.IsLoading() && (m_nPeriodDivisions < 0 || m_nPeriodDivisions > kMaxPeriodDivisions))
+  if (ar.Checks() && (m_nPeriodDivisions < 0 || m_nPeriodDivisions > kMaxPeriodDivisions))
     throw ArchiveError("周期分割数 " + std::to_string(m_nPeriodDivisions) + " が0～30の範囲にありません");
   TransferField(ar, m_nEdgeColumnLand);
   TransferField(ar, m_nRepetitions);
@@ -204,7 +204,7 @@ void CCalArea::Serialize(CArchive& ar, int schema) {
   TransferFinite(ar, record.pitch_);
   TransferField(ar, record.countX_);
   TransferField(ar, record.countY_);
-  if (ar.IsLoading() && !AreaCountsUsable(record.countX_, record.countY_))
+  if (ar.Checks() && !AreaCountsUsable(record.countX_, record.countY_))
     throw ArchiveError("計算領域のﾒｯｼｭ数 " + std::to_string(record.countX_) + " × " + std::to_string(record.countY_) +
                        " は大きすぎます。" + kAreaCountsTooLargeText);
   *this = record;

@@ -17,13 +17,13 @@ void TransferField(CArchive& ar, T& value) {
     ar >> value;
 }
 
-// A coordinate, pitch or condition: a load refuses a NaN or an infinity, which
-// no dialog lets through and every computation would trip over.
+// A coordinate, pitch or condition: refused by a load, and by a checked store
+// (CArchive::ChecksWhatItStores), unless it is storable.
 template <class T>
   requires std::is_floating_point_v<T>
 void TransferFinite(CArchive& ar, T& value) {
   TransferField(ar, value);
-  if (ar.IsLoading() && !std::isfinite(value)) throw ArchiveError("数値が有限の値ではありません");
+  if (ar.Checks() && !StorableNumber(value)) throw ArchiveError(kNotFiniteText);
 }
 
 // Angles in degrees are kept within a million either way: drawing and the
@@ -36,7 +36,7 @@ inline bool AngleInBounds(double degrees) { return std::fabs(degrees) <= kMaxAng
 // A finite angle within the bounds; a load refuses any other.
 inline void TransferAngle(CArchive& ar, double& degrees) {
   TransferFinite(ar, degrees);
-  if (ar.IsLoading() && !AngleInBounds(degrees)) throw ArchiveError("角度が100万度を超えています");
+  if (ar.Checks() && !AngleInBounds(degrees)) throw ArchiveError("角度が100万度を超えています");
 }
 
 template <class T, std::size_t N>

@@ -114,6 +114,7 @@ class SlotTable {
   // every count and index and leaves the table as it was when it fails.
   void Serialize(CArchive& ar, int schema, std::size_t recordBytes) {
     if (ar.IsStoring()) {
+      if (ar.Checks()) CheckShape(CountInUse(), capacity_, growth_);
       ar << static_cast<std::int32_t>(CountInUse()) << static_cast<std::int32_t>(capacity_)
          << static_cast<std::int32_t>(growth_);
       ForEachInUse([&](int slot, const Record& r) {
@@ -125,9 +126,7 @@ class SlotTable {
     }
     std::int32_t used = 0, capacity = 0, growth = 0;
     ar >> used >> capacity >> growth;
-    if (growth < 1) throw ArchiveError("表の増分が1未満です");
-    if (capacity < 0 || capacity > kMaxSlots) throw ArchiveError("表の大きさがあり得ない値です");
-    if (used > capacity) throw ArchiveError("表の要素数が表の大きさを超えています");
+    CheckShape(used, capacity, growth);
     ar.CheckCount(used, sizeof(std::int32_t) + recordBytes);
     std::map<int, Record> slots;
     for (std::int32_t n = 0; n < used; ++n) {
@@ -146,6 +145,13 @@ class SlotTable {
   }
 
  private:
+  // The counts a record may name.
+  static void CheckShape(std::int32_t used, std::int32_t capacity, std::int32_t growth) {
+    if (growth < 1) throw ArchiveError("表の増分が1未満です");
+    if (capacity < 0 || capacity > kMaxSlots) throw ArchiveError("表の大きさがあり得ない値です");
+    if (used > capacity) throw ArchiveError("表の要素数が表の大きさを超えています");
+  }
+
   void CheckIndex(int i) const {
     if (i < 0 || i >= capacity_) throw std::out_of_range("slot index outside the table");
   }

@@ -1,5 +1,6 @@
 #include "main/output/plot_reader.h"
 
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -99,8 +100,10 @@ std::vector<std::string> SplitPlotFieldsAndText(std::string_view line, int n) {
 }
 
 std::optional<PlotPage> ReadPlotFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  // The program's own drawing: far below this. A FIFO or a device is not waited on.
+  constexpr std::uintmax_t kMaxPlotBytes = std::uintmax_t{1} << 30;
+  std::ifstream in;
+  if (!OpenRegularStream(path, kMaxPlotBytes, in)) return std::nullopt;
   PlotPage page;
   ReadRecord("LT100000,0,0,0,CONTINUOUS", page);
   ReadRecord("LY0,0,7,0,0", page);

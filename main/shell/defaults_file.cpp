@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/model/record_fields.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -37,6 +38,11 @@ class NumberLine {
 
   void Real(std::size_t k, double& field) const {
     if (k < fields_.size() && fields_[k]) field = *fields_[k];
+  }
+  // An angle in degrees, taken only within the bounds a project may hold: a
+  // new project gets it, and could not be saved with a larger one.
+  void Angle(std::size_t k, double& field) const {
+    if (k < fields_.size() && fields_[k] && AngleInBounds(*fields_[k])) field = *fields_[k];
   }
   // The number truncated toward zero, taken when it lies in [lo, hi].
   template <typename T>
@@ -87,7 +93,7 @@ bool ReadDefaultsFile(const std::filesystem::path& file, CBrel_Inf& inf, CCalAre
 
   NumberLine waves = numbers(2);
   waves.Int(0, inf.m_nWaveModel, 0, 2);
-  waves.Real(1, inf.m_dMagneticNorth);
+  waves.Angle(1, inf.m_dMagneticNorth);
   if (version > 2) waves.Int(2, inf.m_nSuperposeOrder, 0, 1);
 
   NumberLine incident = numbers(3);
@@ -103,7 +109,7 @@ bool ReadDefaultsFile(const std::filesystem::path& file, CBrel_Inf& inf, CCalAre
 
   NumberLine direction = numbers(6);
   direction.Int(0, inf.m_nDirectionMode, 0, 2);
-  direction.Real(1, inf.m_dDirection);
+  direction.Angle(1, inf.m_dDirection);
 
   NumberLine spread = numbers(7);
   spread.Real(0, inf.m_dSmax);
@@ -126,8 +132,11 @@ bool ReadDefaultsFile(const std::filesystem::path& file, CBrel_Inf& inf, CCalAre
   NumberLine counts = numbers(11);
   counts.Int(0, countY, 0);
   counts.Int(1, countX, 0);
-  area.SetCountY(countY);
-  area.SetCountX(countX);
+  // Counts a project file may hold, or the ones before.
+  if (AreaCountsUsable(countX, countY)) {
+    area.SetCountY(countY);
+    area.SetCountX(countX);
+  }
   std::size_t used = 0;
   double pitch = brel::LeadingDouble(lines[11], &used);
   if (used > 0 && std::isfinite(pitch) && pitch > 0.0) area.SetPitch(pitch);

@@ -6,6 +6,9 @@
 #include "main/model/geometry.h"
 
 bool PolygonInput::AddVertex(CPointD p) {
+  // A vertex the project file could not hold (the view zoomed out beyond any
+  // model) is refused like one whose edge crosses the polygon.
+  if (!StorablePoint(p)) return false;
   if (!polygon_) {
     polygon_ = std::make_unique<CPointList>(p);
     cursor_ = p;

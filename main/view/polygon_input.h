@@ -19,7 +19,8 @@ class PolygonInput {
   CPointD Cursor() const { return cursor_; }
 
   // A click: the first vertex opens the polygon with the cursor on it. A repeat
-  // of the last vertex, or an edge crossing the outline, is refused (false).
+  // of the last vertex, an edge crossing the outline, or a vertex no record can
+  // hold (StorablePoint) is refused (false).
   bool AddVertex(CPointD p);
   // The open edge follows the mouse; false while nothing is open.
   bool MoveCursor(CPointD p);

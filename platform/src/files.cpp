@@ -1,5 +1,8 @@
 #include "platform/files.h"
 
+#include "platform/unique_fd.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -107,27 +110,84 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (ec) {
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
+std::optional<std::string> ReadFileBytes(const fs::path& file) { return ReadRegularFile(file, kMaxSmallFileBytes); }
+
+namespace {
+
+// The file opened for reading when it is a regular file of at most `maxBytes`
+// bytes, its size in `size`; else no descriptor and `refusal` says why.
+// O_NONBLOCK: opening a FIFO would otherwise wait for a writer for ever.
+UniqueFd OpenRegular(const fs::path& file, std::uintmax_t maxBytes, std::uintmax_t& size, ReadRefusal& refusal) {
+  int fd = -1;
+  do fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  UniqueFd owner(fd);
+  struct stat st {};
+  refusal = ReadRefusal::kCannotOpen;
+  // A folder cannot be opened as a file, as the stream readers always found.
+  if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return UniqueFd();
+  refusal = ReadRefusal::kNotRegularFile;
+  if (!S_ISREG(st.st_mode)) return UniqueFd();
+  size = static_cast<std::uintmax_t>(st.st_size);
+  refusal = ReadRefusal::kTooLarge;
+  if (size > maxBytes) return UniqueFd();
+  refusal = ReadRefusal::kNone;
+  return owner;
+}
+
+}  // namespace
+
+bool OpenRegularStream(const fs::path& file, std::uintmax_t maxBytes, std::ifstream& in, ReadRefusal* refusal) {
+  std::uintmax_t size = 0;
+  ReadRefusal why = ReadRefusal::kNone;
+  const UniqueFd fd = OpenRegular(file, maxBytes, size, why);
+  if (fd.get() >= 0) {
+    // The very file just checked, not whatever the name leads to by now.
+    in.open("/proc/self/fd/" + std::to_string(fd.get()), std::ios::binary);
+    if (!in.is_open()) why = ReadRefusal::kCannotOpen;
   }
-  // Read straight into a string of the file's size: no second copy of a large file.
+  if (refusal) *refusal = why;
+  return in.is_open();
+}
+
+std::optional<std::string> ReadRegularFile(const fs::path& file, std::uintmax_t maxBytes, ReadRefusal* refusal) {
+  auto refuse = [&](ReadRefusal why) -> std::optional<std::string> {
+    if (refusal) *refusal = why;
+    return std::nullopt;
+  };
+  std::uintmax_t size = 0;
+  ReadRefusal why = ReadRefusal::kNone;
+  const UniqueFd owner = OpenRegular(file, maxBytes, size, why);
+  if (refusal) *refusal = why;
+  const int fd = owner.get();
+  if (fd < 0) return std::nullopt;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(ReadRefusal::kReadError);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
-  // A file that grew meanwhile: the rest too.
-  std::ostringstream rest;
-  rest << in.rdbuf();
-  bytes += std::move(rest).str();
+  std::size_t have = 0;
+  // One byte beyond the cap tells a file that grew past it since the fstat.
+  for (;;) {
+    if (have == bytes.size()) {
+      if (bytes.size() > maxBytes) return refuse(ReadRefusal::kTooLarge);
+      bytes.resize(std::min<std::uintmax_t>(maxBytes + 1, std::max<std::size_t>(2 * bytes.size(), 4096)));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse(ReadRefusal::kReadError);
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  if (have > maxBytes) return refuse(ReadRefusal::kTooLarge);
+  bytes.resize(have);
   return bytes;
+}
+
+std::string ReadRefusalText(const fs::path& file, ReadRefusal refusal, std::uintmax_t maxBytes) {
+  std::string text = file.string() + " を開けませんでした。";
+  if (refusal == ReadRefusal::kNotRegularFile) text += "\n通常のファイルではありません（デバイスや名前付きパイプなど）。";
+  if (refusal == ReadRefusal::kTooLarge)
+    text += "\nファイルが大きすぎます（上限 " + std::to_string(maxBytes / (1024 * 1024)) + " MB）。";
+  return text;
 }
 
 fs::path WriteTarget(const fs::path& target) {

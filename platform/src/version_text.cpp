@@ -11,8 +11,7 @@ namespace brel {
 std::string LoadVersionText() {
   const auto file = FindSupportFile("SYSVER.DAT");
   std::ifstream in;
-  if (file) in.open(*file, std::ios::binary);
-  if (!in.is_open()) {
+  if (!file || !OpenRegularStream(*file, kMaxSmallFileBytes, in)) {
     ShowMessage("ﾊﾞｰｼﾞｮﾝが読み込めませんでした。", "SYSVER", MsgButtons::Ok, MsgIcon::Warning);
     return {};
   }

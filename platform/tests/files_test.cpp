@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -79,6 +80,45 @@ TEST_F(FilesTest, StartupDirectoryComesFromTheEnvironmentAndIsCreated) {
   EXPECT_EQ(StartupDirectory(), dir_ / "home");
   EXPECT_TRUE(fs::is_directory(dir_ / "home"));
   if (old) setenv("BREL_HOME", saved.c_str(), 1); else unsetenv("BREL_HOME");
+}
+
+// A FIFO as a project file blocked the program for ever in open(), and
+// /dev/zero or a huge file was read whole before anything looked at it.
+TEST_F(FilesTest, OnlyRegularFilesWithinTheCapAreReadWhole) {
+  const std::uintmax_t cap = std::uintmax_t{1} << 20;
+  Touch("plain.txt", "abc");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  fs::create_directory_symlink(dir_, dir_ / "folder-link");
+  fs::create_symlink("/dev/zero", dir_ / "zero-link");
+  fs::create_symlink(dir_ / "pipe", dir_ / "pipe-link");
+  Touch("huge.bin");
+  fs::resize_file(dir_ / "huge.bin", std::uintmax_t{2} << 30);  // sparse
+  Touch("at-cap.bin", std::string(cap, 'x'));
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;
+    ReadRefusal refusal;
+  } cases[] = {
+      {"plain.txt", "abc", ReadRefusal::kNone},
+      {"at-cap.bin", std::string(cap, 'x'), ReadRefusal::kNone},
+      {"pipe", std::nullopt, ReadRefusal::kNotRegularFile},
+      {"pipe-link", std::nullopt, ReadRefusal::kNotRegularFile},
+      {"zero-link", std::nullopt, ReadRefusal::kNotRegularFile},
+      {"huge.bin", std::nullopt, ReadRefusal::kTooLarge},
+      {"folder-link", std::nullopt, ReadRefusal::kCannotOpen},
+      {"missing", std::nullopt, ReadRefusal::kCannotOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadRefusal refusal = ReadRefusal::kReadError;
+    EXPECT_EQ(ReadRegularFile(dir_ / c.name, cap, &refusal), c.bytes);
+    EXPECT_EQ(refusal, c.refusal);
+  }
+  EXPECT_EQ(ReadRefusalText(dir_ / "pipe", ReadRefusal::kNotRegularFile, cap),
+            (dir_ / "pipe").string() + " を開けませんでした。\n通常のファイルではありません（デバイスや名前付きパイプなど）。");
+  EXPECT_EQ(ReadRefusalText(dir_ / "huge.bin", ReadRefusal::kTooLarge, cap),
+            (dir_ / "huge.bin").string() + " を開けませんでした。\nファイルが大きすぎます（上限 1 MB）。");
+  EXPECT_EQ(ReadFileBytes(dir_ / "pipe"), std::nullopt);
 }
 
 TEST(BaseNameTest, DotInFolderIsNoExtension) {

@@ -1,5 +1,6 @@
 #include "viewer/core/balance_view.h"
 
+#include "platform/files.h"
 #include "platform/numbers.h"
 #include "viewer/core/gl_api.h"
 #include "viewer/core/mat4.h"
@@ -43,8 +44,12 @@ void BalanceView::OnSize(int width, int height) {
 }
 
 bool BalanceView::ReadBalanceFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
+  // One value a triangle: a regular file of a few bytes a triangle (a FIFO is
+  // not waited on).
+  constexpr std::uintmax_t kMaxValueBytes = 64;
+  std::ifstream in;
+  if (!OpenRegularStream(file, static_cast<std::uintmax_t>(doc_.triangleData.GetCount()) * kMaxValueBytes + 4096, in))
+    return false;
   balanceMin_ = 99999999.9, balanceMax_ = -99999999.9;
   CTriangleData& tris = doc_.triangleData;
   std::string line;

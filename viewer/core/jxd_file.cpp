@@ -305,14 +305,18 @@ bool SaveJxdFile(const std::filesystem::path& path, const CPictorDoc& doc, std::
 }
 
 bool LoadJxdFile(const std::filesystem::path& path, CPictorDoc& doc, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + " を開けません";
+  // A viewer document holds one table's values: far below this. A FIFO or a
+  // device is not waited on.
+  constexpr std::uintmax_t kMaxJxdBytes = std::uintmax_t{1} << 30;
+  ReadRefusal refusal = ReadRefusal::kNone;
+  const std::optional<std::string> bytes = ReadRegularFile(path, kMaxJxdBytes, &refusal);
+  if (!bytes) {
+    error = refusal == ReadRefusal::kCannotOpen ? path.string() + " を開けません"
+                                                : ReadRefusalText(path, refusal, kMaxJxdBytes);
     return false;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   try {
-    LoadJxd(bytes, doc);
+    LoadJxd(*bytes, doc);
   } catch (const JxdError& e) {
     error = e.what();
     return false;

@@ -1,5 +1,6 @@
 #include "viewer/core/table_import.h"
 
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -31,9 +32,16 @@ int CountArgument(const std::vector<std::string>& args, int position) {
   return static_cast<int>(std::max<long long>(v, -1));
 }
 
+// A regular file only (a FIFO would hold the viewer for ever), of a size a
+// table can have: 13 million records of about 80 bytes.
+constexpr std::uintmax_t kMaxTableBytes = std::uintmax_t{1} << 30;
+
 std::ifstream OpenText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImportError(kCannotOpenFile);
+  std::ifstream in;
+  ReadRefusal refusal = ReadRefusal::kNone;
+  if (!OpenRegularStream(path, kMaxTableBytes, in, &refusal))
+    throw ImportError(refusal == ReadRefusal::kCannotOpen ? std::string(kCannotOpenFile)
+                                                          : ReadRefusalText(path, refusal, kMaxTableBytes));
   return in;
 }
 

@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include "main/shell/defaults_file.h"
+#include "platform/files.h"
+
 #include "main/app/tests/app_support.h"
 
 namespace {
@@ -46,6 +49,33 @@ TEST_F(AppTest, ThePrintCommandPrintsWithoutAWindowAndReportsByItsExitCode) {
     EXPECT_FALSE(windowShown);
     app.reset();
   }
+}
+
+// The exit code used to be 1 when every file printed but the defaults file
+// could not be written at the end: a print script then took a printed project
+// for a failure. The defaults file's own warning still says what went wrong.
+TEST_F(AppTest, ThePrintCommandsExitCodeSaysWhetherTheFilesPrintedNotWhetherTheDefaultsWereWritten) {
+  const QString sample = QString::fromStdString(CopySample(scratch).string());
+  const std::filesystem::path defaults = brel::StartupDirectory() / kDefaultsFileName;
+  const std::optional<std::string> kept = brel::ReadFileBytes(defaults);
+  std::filesystem::remove(defaults);
+  // A folder with something in it cannot be replaced by the file.
+  std::filesystem::create_directories(defaults / "in-the-way");
+  for (bool printable : {true, false}) {
+    SCOPED_TRACE(printable ? "printed" : "not printed");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((scratch / "printed.pdf").string()));
+    app = std::make_unique<CBrel_WinApp>();
+    const QStringList files{printable ? sample : QString::fromStdString((scratch / "none.zvk").string())};
+    EXPECT_EQ(app->PrintDocuments(files, printer), printable ? 0 : 1);
+    app.reset();
+    bool warned = false;
+    for (const auto& message : ui->messages()) warned = warned || message.caption == kDefaultsFileName;
+    EXPECT_TRUE(warned);
+  }
+  std::filesystem::remove_all(defaults);
+  if (kept) std::ofstream(defaults, std::ios::binary) << *kept;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +40,11 @@ TEST_F(CsvImportTest, PointsFromTables) {
       {"a repeat within 0.1 adds nothing", "5,5\n5.05,5.05\n5.2,5\n", CsvAxes::kMathematical,
        {"5.000,5.000", "5.200,5.000"}},
       {"an empty file adds nothing", "", CsvAxes::kMathematical, {}},
+      // A spreadsheet's UTF-8 export: the mark is no heading, its first row counts.
+      {"byte-order mark before the first row", "\xEF\xBB\xBF" "1,2\n3,4\n", CsvAxes::kMathematical,
+       {"1.000,2.000", "3.000,4.000"}},
+      {"byte-order mark before a heading", "\xEF\xBB\xBF" "X,Y\n3,4\n", CsvAxes::kMathematical, {"3.000,4.000"}},
+      {"byte-order mark alone", "\xEF\xBB\xBF", CsvAxes::kMathematical, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +76,12 @@ TEST_F(CsvImportTest, RefusalsLeaveTheDocumentUnchanged) {
        false},
       {"an overlong line", "1,2\n" + std::string(50000, '7') + ",1\n",
        "CSVファイルの2行目に座標がありません。読み込みを中止します。", false},
+      // Finite as written, but not once rounded to 3 decimals: the saved project
+      // would not open again.
+      {"a position that overflows in the rounding", "1,2\n1e308,1e308\n",
+       "CSVファイルの2行目に座標がありません。読み込みを中止します。", false},
+      {"only its second value overflows", "5,-1.5e308\n",
+       "CSVファイルの1行目に座標がありません。読み込みを中止します。", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +118,31 @@ TEST_F(CsvImportTest, MissingFileIsReported) {
     EXPECT_EQ(message.caption, "CSV");
   }
   EXPECT_FALSE(doc.IsModified());
+}
+
+// A FIFO chosen in the file dialog blocked the program for ever; a device
+// behind a link was read without end.
+TEST_F(CsvImportTest, OnlyRegularFilesAreRead) {
+  const std::filesystem::path pipe = ScratchFile("pipe.csv", "").replace_filename("import-pipe.csv");
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::filesystem::path zero = std::filesystem::path(pipe).replace_filename("import-zero.csv");
+  std::filesystem::remove(zero);
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::filesystem::path& path : {pipe, zero}) {
+    SCOPED_TRACE(path.string());
+    brel::ScriptedUi ui;
+    CBrel_WinDoc doc(context_);
+    bool asked = false;
+    EXPECT_EQ(ReadCsvTerrain(doc, path, [&] { asked = true; return std::optional<CsvAxes>(CsvAxes::kMathematical); }), -1);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].caption, "CSV");
+    EXPECT_NE(ui.messages()[0].text.find("通常のファイルではありません"), std::string::npos);
+  }
+  std::filesystem::remove(pipe);
+  std::filesystem::remove(zero);
 }
 
 // The merge used to search the whole point table for every position (80 k points:

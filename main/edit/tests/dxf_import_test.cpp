@@ -183,6 +183,14 @@ TEST_F(DxfImportTest, RefusalsLeaveTheDocumentUnchanged) {
        "DXFファイルの12行目が正しくありません。読み込みを中止します。", false},
       {"overlong line", "0\nLINE\n10\n" + std::string(100000, '1') + "\n",
        "DXFファイルの4行目が正しくありません。読み込みを中止します。", false},
+      // Finite as written, but not once rounded to 3 decimals or swung round an
+      // arc: such a point would make the saved project impossible to open.
+      {"a coordinate that overflows in the rounding", Dxf("0 LINE 10 1e308 20 0 11 5 21 0 0 EOF"),
+       "DXFファイルの10行目が正しくありません。読み込みを中止します。", false},
+      {"an arc whose radius overflows", Dxf("0 ARC 10 0 20 0 40 1e308 50 0 51 90 0 EOF"),
+       "DXFファイルの12行目が正しくありません。読み込みを中止します。", false},
+      {"a polyline vertex that overflows", Dxf("0 LWPOLYLINE 90 2 10 0 20 0 10 1 20 -1.7e308 0 EOF"),
+       "DXFファイルの12行目が正しくありません。読み込みを中止します。", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

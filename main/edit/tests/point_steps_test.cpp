@@ -1,5 +1,7 @@
 #include "main/edit/point_steps.h"
 
+#include <functional>
+
 #include "main/edit/tests/edit_test_support.h"
 
 namespace {
@@ -70,6 +72,64 @@ TEST_F(PointStepsTest, StretchPointAsksAgainOnAnOccupiedPlaceAndOnCancel) {
   EXPECT_EQ(Points(), (std::vector<std::string>{"0.000,0.000", "10.000,0.000", "15.050,0.000", "18.000,0.000"}));
   EXPECT_EQ(ui.messages().size(), 2u);
   EXPECT_EQ(ui.messages()[0].text, "伸縮点を追加します。");
+}
+
+// A typed value the dialog lets through (1e308) used to give a point whose
+// rounded coordinates were no numbers: the save went through, and the project
+// never opened again. Such a position counts as taken, like an occupied one.
+TEST_F(PointStepsTest, PositionsNoProjectFileCanHoldAreRefusedLikeOccupiedOnes) {
+  const std::vector<std::string> line{"0.000,0.000", "10.000,0.000"};
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    std::vector<std::string> points;
+  } cases[] = {
+      {"stretch, then a sound distance",
+       [&] {
+         Mode(380);
+         values = {1e308, -1.7e308, 5};
+         ui.Answer(brel::MsgAnswer::Ok);
+         Click(9, 1);
+       },
+       {"0.000,0.000", "10.000,0.000", "15.000,0.000"}},
+      {"angle and distance",
+       [&] {
+         Mode(383);
+         angles = {CPointD(1e308, 0)};
+         Click(9, 1);
+       },
+       line},
+      {"typed coordinates of a point",
+       [&] {
+         Mode(101);
+         coords = {CPointD(1e308, 0)};
+         Click(0, 0);
+       },
+       line},
+      {"typed coordinates of a new point", [&] { EXPECT_EQ(AddPointAtCoordinates(doc, 0, -1.7e308), -1); }, line},
+      {"stretch-move of a selected point",
+       [&] {
+         Mode(350);
+         PreparePointFlags(controller.Context());
+         Click(1, 1);
+         Click(0, 0);
+         values = {1.5e308};
+         ui.Answer(brel::MsgAnswer::Yes);
+         RightClick();
+       },
+       line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    const int a = AddPoint(0, 0), b = AddPoint(10, 0);
+    AddLine(a, b);
+    doc.SetModifiedFlag(false);
+    c.edit();
+    EXPECT_EQ(Points(), c.points);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"0.000,0.000-10.000,0.000"});
+  }
 }
 
 TEST_F(PointStepsTest, AngleAndDistanceTurnClockwiseFromTheLine) {

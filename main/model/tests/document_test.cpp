@@ -1,11 +1,13 @@
 #include "main/model/document.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -405,17 +407,22 @@ TEST_F(DocumentTest, CompanionThatCannotBeTakenOpensTheProjectWithAWarning) {
     const std::string all = ReadFile(dir_ / name);
     WriteFile(dir_ / name, all.substr(0, all.size() - bytes));
   };
+  // The save writes no such number any more: a pair of files without their
+  // stamps (as older saves wrote them) gets one in a node of the companion, whose
+  // records start with the schema, three counts and the pitch (24 bytes) and
+  // hold each node as depth and result (two floats).
+  auto poisonNode = [&](std::size_t offset, float value) {
+    cutEnd("port.zvk", 16);
+    cutEnd("port.brl", 16);
+    std::string brl = ReadFile(dir_ / "port.brl");
+    std::memcpy(brl.data() + offset, &value, sizeof value);
+    WriteFile(dir_ / "port.brl", brl);
+  };
   const Case cases[] = {
-      {"NaN depth", [](CBrel_WinDoc& d) {
-         CCalValue v = d.m_DigitalMap.GetNode(1);
-         v.SetDepth(std::nanf(""));
-         d.m_DigitalMap.SetNode(1, v);
-       }, [] {}, companion + " は壊れています（数値が有限の値ではありません）。"},
-      {"infinite result", [](CBrel_WinDoc& d) {
-         CCalValue v = d.m_DigitalMap.GetNode(0);
-         v.SetResult(INFINITY);
-         d.m_DigitalMap.SetNode(0, v);
-       }, [] {}, companion + " は壊れています（数値が有限の値ではありません）。"},
+      {"NaN depth", [](CBrel_WinDoc&) {}, [&] { poisonNode(24 + 8 + 0, std::nanf("")); },
+       companion + " は壊れています（数値が有限の値ではありません）。"},
+      {"infinite result", [](CBrel_WinDoc&) {}, [&] { poisonNode(24 + 0 + 4, INFINITY); },
+       companion + " は壊れています（数値が有限の値ではありません）。"},
       {"companion records cut short", [](CBrel_WinDoc&) {}, [&] {
          const std::string all = ReadFile(dir_ / "port.brl");
          WriteFile(dir_ / "port.brl", all.substr(0, all.size() - 36) + all.substr(all.size() - 16));
@@ -451,41 +458,104 @@ TEST_F(DocumentTest, CompanionThatCannotBeTakenOpensTheProjectWithAWarning) {
 // A project holding NaN or an infinity where a number must be finite used to load
 // and then crash the depth computation, an angle of 1e300 to overflow an int in
 // drawing; the load now refuses them.
-TEST_F(DocumentTest, NonFiniteNumbersAndAnglesBeyondBoundsAreRefused) {
+// A model the loader would refuse used to be saved all the same: the project
+// then no longer opened, and every earlier edit in it was out of reach. The save
+// refuses it with the loader's own reason and keeps the files it would replace;
+// the loader still refuses such a project file written by anything else. The
+// companion archive is checked as its loader checks it: every number finite
+// and every index of the grid and the triangulation naming something there.
+TEST_F(DocumentTest, WhatTheLoaderWouldRefuseIsRefusedBySaveAndOpen) {
   const double nan = std::nan(""), inf = INFINITY;
   struct Case {
     const char* name;
     std::function<void(CBrel_WinDoc&)> damage;
+    const char* reason;
+    bool inProjectFile;  // else in the companion archive
   };
+  const char* notFinite = "数値が有限の値ではありません";
   const Case cases[] = {
-      {"point coordinate", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(nan, 0, 0, 0, {}); }},
-      {"point height", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(5, 5, 0, -inf, {}); }},
-      {"line height", [&](CBrel_WinDoc& d) { d.m_Line.AddLine(0, 0, 10, 0, 0, 0, 1, 0.25, nan, 2, 0, 1); }},
-      {"area origin", [&](CBrel_WinDoc& d) { d.m_CalArea.SetOrigin(inf, 0); }},
-      {"pitch", [&](CBrel_WinDoc& d) { d.m_CalArea.SetPitch(nan); }},
-      {"wave period", [&](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = inf; }},
-      {"design tide", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDesignTide = nan; }},
-      {"area rotation", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = nan; }},
-      {"area rotation of 1e300", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = 1e300; }},
-      {"direction beyond a million degrees", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDirection = -1000000.5; }},
+      {"point coordinate", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(nan, 0, 0, 0, {}); }, notFinite, true},
+      {"point height", [&](CBrel_WinDoc& d) { d.m_Sokuten.AddPoint(5, 5, 0, -inf, {}); }, notFinite, true},
+      {"line height", [&](CBrel_WinDoc& d) { d.m_Line.AddLine(0, 0, 10, 0, 0, 0, 1, 0.25, nan, 2, 0, 1); },
+       notFinite, true},
+      {"area origin", [&](CBrel_WinDoc& d) { d.m_CalArea.SetOrigin(inf, 0); }, notFinite, true},
+      {"pitch", [&](CBrel_WinDoc& d) { d.m_CalArea.SetPitch(nan); }, notFinite, true},
+      {"wave period", [&](CBrel_WinDoc& d) { d.m_Inf.m_dWavePeriod = inf; }, notFinite, true},
+      {"design tide", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDesignTide = nan; }, notFinite, true},
+      {"averaging polygon vertex",
+       [&](CBrel_WinDoc& d) {
+         auto polygon = std::make_unique<CPointList>(CPointD(0, 0));
+         for (CPointD v : {CPointD(inf, 0), CPointD(1, 1), CPointD(0, 1), CPointD(0, 0)}) polygon->AddTail(v);
+         d.m_AveArea.AddArea(std::move(polygon));
+       },
+       notFinite, true},
+      {"area rotation", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = nan; }, notFinite, true},
+      {"area rotation of 1e300", [&](CBrel_WinDoc& d) { d.m_Inf.m_dAreaRotation = 1e300; },
+       "角度が100万度を超えています", true},
+      {"direction beyond a million degrees", [&](CBrel_WinDoc& d) { d.m_Inf.m_dDirection = -1000000.5; },
+       "角度が100万度を超えています", true},
+      {"period divisions", [&](CBrel_WinDoc& d) { d.m_Inf.m_nPeriodDivisions = 31; }, "が0～30の範囲にありません",
+       true},
+      {"line end outside the point table",
+       [&](CBrel_WinDoc& d) { d.m_Line.AddLine(0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9999); },
+       "が測点の表にない点を指しています", true},
+      {"node depth",
+       [](CBrel_WinDoc& d) {
+         CCalValue v = d.m_DigitalMap.GetNode(0);
+         v.SetDepth(std::nanf(""));
+         d.m_DigitalMap.SetNode(0, v);
+       },
+       notFinite, false},
+      {"contour level", [](CBrel_WinDoc& d) { d.m_ResultContGroup[0].SetLevel(0, INFINITY); }, notFinite, false},
+      {"grid node index", [](CBrel_WinDoc& d) { d.m_DigitalMap.SetNodeIndex(0, 1, 8); }, "節点番号 8 が範囲外です",
+       false},
+      {"triangle corner", [](CBrel_WinDoc& d) { d.m_pTriNodes[1] = 8; }, "三角形の頂点が節点の表の外を指しています",
+       false},
+      {"depth-check segment", [](CBrel_WinDoc& d) { d.m_HCheckLine.SetEnd(0, 2); },
+       "水深ﾁｪｯｸの線分が頂点の表の外を指しています", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     brel::ScriptedUi ui;
-    {
-      CBrel_WinDoc doc(context_);
-      Populate(doc);
-      c.damage(doc);
-      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "bad.zvk"));
-    }
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "bad.zvk"));
+    const std::string zvk = ReadFile(dir_ / "bad.zvk"), brl = ReadFile(dir_ / "bad.brl");
+    c.damage(doc);
+    doc.SetModifiedFlag();
+    EXPECT_FALSE(doc.OnSaveDocument(dir_ / "bad.zvk"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadFile(dir_ / "bad.zvk"), zvk);
+    EXPECT_EQ(ReadFile(dir_ / "bad.brl"), brl);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text.rfind((dir_ / "bad.zvk").string() + " を保存できませんでした。\n", 0), 0u);
+    EXPECT_NE(ui.messages()[0].text.find(c.reason), std::string::npos) << ui.messages()[0].text;
+    // The positions gathered for the companion's records are not left behind.
+    EXPECT_EQ(doc.m_LabelPos.GetCount(), 0);
+    EXPECT_EQ(doc.m_HiddenPos.GetCount(), 0);
+    CBrel_WinDoc kept(context_);
+    EXPECT_TRUE(kept.OnOpenDocument(dir_ / "bad.zvk"));
+    if (!c.inProjectFile) continue;
+
+    // The same model in a project file written without the check.
+    CArchive unchecked = CArchive::ForStoring();
+    doc.Serialize(unchecked);
+    WriteFile(dir_ / "raw.zvk", unchecked.Bytes());
     CBrel_WinDoc reopened(context_);
-    EXPECT_FALSE(reopened.OnOpenDocument(dir_ / "bad.zvk"));
-    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_FALSE(reopened.OnOpenDocument(dir_ / "raw.zvk"));
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_NE(ui.messages()[1].text.find(c.reason), std::string::npos) << ui.messages()[1].text;
+    fs::remove(dir_ / "raw.zvk");
   }
+  // No temporary files are left behind.
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
 }
 
 // A computation area of 2 147 483 647 rows used to open silently and freeze the
-// grid display; counts the solvers cannot take are refused with the reason.
+// grid display; counts the solvers cannot take are refused with the reason, by
+// the open and, before anything is written, by the save.
 TEST_F(DocumentTest, AreaCountsBeyondTheSolversAreRefused) {
   struct Case {
     int x, y;
@@ -495,19 +565,64 @@ TEST_F(DocumentTest, AreaCountsBeyondTheSolversAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
     brel::ScriptedUi ui;
-    {
-      CBrel_WinDoc doc(context_);
-      doc.m_CalArea.SetCountX(c.x);
-      doc.m_CalArea.SetCountY(c.y);
-      ASSERT_TRUE(doc.OnSaveDocument(dir_ / "area.zvk"));
-    }
+    CBrel_WinDoc doc(context_);
+    doc.m_CalArea.SetCountX(c.x);
+    doc.m_CalArea.SetCountY(c.y);
+    EXPECT_EQ(doc.OnSaveDocument(dir_ / "area.zvk"), c.opens);
+    CArchive unchecked = CArchive::ForStoring();
+    doc.Serialize(unchecked);
+    WriteFile(dir_ / "raw.zvk", unchecked.Bytes());
     CBrel_WinDoc reopened(context_);
-    EXPECT_EQ(reopened.OnOpenDocument(dir_ / "area.zvk"), c.opens);
+    EXPECT_EQ(reopened.OnOpenDocument(dir_ / "raw.zvk"), c.opens);
     if (!c.opens) {
-      ASSERT_EQ(ui.messages().size(), 1u);
-      EXPECT_NE(ui.messages()[0].text.find(kAreaCountsTooLargeText), std::string::npos);
+      ASSERT_EQ(ui.messages().size(), 2u);
+      for (const auto& message : ui.messages())
+        EXPECT_NE(message.text.find(kAreaCountsTooLargeText), std::string::npos);
     }
   }
+}
+
+// A FIFO as the project file, or as the companion beside an intact project,
+// blocked the program for ever in open(); /dev/zero behind a link or a huge
+// file was read whole on the window's thread before the refusal.
+TEST_F(DocumentTest, OnlyRegularFilesOfAProjectsSizeAreOpened) {
+  {
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(dir_ / "port.zvk"));
+  }
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.zvk").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "zero.zvk");
+  std::ofstream(dir_ / "huge.zvk") << "x";
+  fs::resize_file(dir_ / "huge.zvk", std::uintmax_t{2} << 30);  // sparse
+  struct Case {
+    const char* file;
+    const char* why;
+  } refused[] = {
+      {"pipe.zvk", "通常のファイルではありません"},
+      {"zero.zvk", "通常のファイルではありません"},
+      {"huge.zvk", "ファイルが大きすぎます"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.file);
+    brel::ScriptedUi ui;
+    CBrel_WinDoc doc(context_);
+    EXPECT_FALSE(doc.OnOpenDocument(dir_ / c.file));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text.rfind((dir_ / c.file).string() + " を開けませんでした。", 0), 0u);
+    EXPECT_NE(ui.messages()[0].text.find(c.why), std::string::npos);
+  }
+  // The terrain of an intact project opens beside a companion that is a FIFO.
+  fs::remove(dir_ / "port.brl");
+  ASSERT_EQ(::mkfifo((dir_ / "port.brl").c_str(), 0600), 0);
+  brel::ScriptedUi ui;
+  CBrel_WinDoc doc(context_);
+  EXPECT_TRUE(doc.OnOpenDocument(dir_ / "port.zvk"));
+  EXPECT_EQ(doc.m_Sokuten.GetCount(), 4);
+  EXPECT_EQ(doc.m_DigitalMap.GetNodeCount(), 0);
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 0);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_NE(ui.messages()[0].text.find("通常のファイルではありません"), std::string::npos);
 }
 
 TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {

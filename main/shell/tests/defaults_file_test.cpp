@@ -306,6 +306,22 @@ TEST(DefaultsFile, DamagedLinesKeepTheirFieldsAndSpareTheRest) {
          EXPECT_EQ(inf.m_nContourColor[1], 11);
          EXPECT_EQ(inf.m_nContourColor[2], 7);
        }},
+      // Every new project takes these: one it could not save (an angle beyond a
+      // million degrees, counts no project file holds) is never given them.
+      {"numbers no project file can hold",
+       [](auto& l) {
+         l[1] = "2,1e300,1";
+         l[5] = "0,-2000000";
+         l[10] = "3,2147483647";
+       },
+       [](const CBrel_Inf& inf, const CCalArea& area) {
+         EXPECT_EQ(inf.m_dMagneticNorth, CBrel_Inf().m_dMagneticNorth);
+         EXPECT_EQ(inf.m_nWaveModel, 2);
+         EXPECT_EQ(inf.m_dDirection, CBrel_Inf().m_dDirection);
+         EXPECT_EQ(inf.m_nDirectionMode, 0);
+         EXPECT_EQ(area.GetCountY(), CCalArea().GetCountY());
+         EXPECT_EQ(area.GetCountX(), CCalArea().GetCountX());
+       }},
       {"an empty compass line is an empty text",
        [](auto& l) { l[4] = ""; },
        [](const CBrel_Inf& inf, const CCalArea&) {
