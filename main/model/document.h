@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main/model/archive.h"
+#include "main/model/change_notice.h"
 #include "main/model/contours.h"
 #include "main/model/digital_map.h"
 #include "main/model/lines.h"
@@ -62,6 +63,9 @@ class CBrel_WinDoc {
   std::filesystem::path SavedPath() const;
   // The path without its extension (directory / stem); empty when untitled.
   std::filesystem::path BasePath() const;
+
+  // Heard by every window on this document.
+  ChangeNotice& Changes() { return changes_; }
 
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -131,4 +135,5 @@ class CBrel_WinDoc {
 
   const DocumentContext& context_;
   bool m_bModified = false;
+  ChangeNotice changes_;
 };
