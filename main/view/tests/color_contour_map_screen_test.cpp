@@ -152,6 +152,23 @@ TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
   }
 }
 
+// At the largest zoom the corners of an area 50 km across lie 2.5·10⁹ units
+// off, beyond the int range on every side. They must count as beyond their own
+// sides, not wrap round to the far ones: the land under the map still covers
+// the window.
+TEST(ColorContourMapTest, AnAreaWithCornersBeyondTheIntRangeStillCoversTheWindow) {
+  ViewFixture f(40, 30, CDrawCoord::kMaxScale, true);
+  f.view.frame.SetOrigin(25000.0, 25000.0);
+  f.view.scrollX = 15000 - 20;
+  f.view.scrollY = 15000 - 15;
+  f.view.landToggle = 1;
+  f.doc.m_Inf.m_nCalcState = 3;
+  FourBands(f.doc);
+  f.MakeGrid({{1, 1}, {1, 1}}, 50000.0);
+  DrawColorContourMap(f.Target());
+  for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row.find('.'), std::string::npos) << row;
+}
+
 // Cells of more than 64 pixels a side are walked through the window's steps
 // only; their values must still run from k0 toward k2 along a row and from k0
 // toward k1 up a column. One 100-pixel cell whose field rises by 4 across it,
