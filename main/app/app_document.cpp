@@ -47,7 +47,6 @@ bool AppDocument::Open(const std::filesystem::path& path) {
     readOnly_ = true;
   }
   if (!doc_.OnOpenDocument(path)) return false;
-  NoteFileState();
   if (lock_.Holds()) lockRefresh_.start();
   return true;
 }
@@ -55,15 +54,13 @@ bool AppDocument::Open(const std::filesystem::path& path) {
 bool AppDocument::Save() {
   const std::filesystem::path path = doc_.SavedPath();
   const std::optional<FileStamp> now = StampOf(path);
-  if (now && now != fileState_ &&
+  if (now && now != doc_.FileState() &&
       brel::ShowMessage(path.string() +
                             " は、このウィンドウで開いた後に他のプログラムによって書き換えられています。\n"
                             "上書きすると、その変更は失われます。上書きしますか？",
                         "上書き保存", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) != brel::MsgAnswer::Yes)
     return false;
-  if (!doc_.OnSaveDocument(path)) return false;
-  NoteFileState();
-  return true;
+  return doc_.OnSaveDocument(path);
 }
 
 bool AppDocument::SaveAs(const std::filesystem::path& path) {
@@ -78,10 +75,7 @@ bool AppDocument::SaveAs(const std::filesystem::path& path) {
   // The old name is let go (none is held where no lock file can be kept).
   if (!ours) lock_ = std::move(claim);
   readOnly_ = false;
-  NoteFileState();
   if (lock_.Holds()) lockRefresh_.start();
   else lockRefresh_.stop();
   return true;
 }
-
-void AppDocument::NoteFileState() { fileState_ = StampOf(doc_.SavedPath()); }

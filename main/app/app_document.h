@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "main/model/document.h"
@@ -54,13 +53,10 @@ class AppDocument {
   bool ReadOnly() const { return readOnly_; }
 
  private:
-  // The project file as this document has just read or written it.
-  void NoteFileState();
 
   CBrel_WinDoc doc_;
   std::vector<CBrel_WinView*> views_;
   ProjectLock lock_;
   QTimer lockRefresh_;
   bool readOnly_ = false;
-  std::optional<FileStamp> fileState_;
 };

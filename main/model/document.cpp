@@ -375,11 +375,13 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
     ShowFileError(path.string() + " を保存できませんでした。\n" + error);
     return false;
   }
+  fileState_ = StampOf(path);
   m_bModified = false;
   return true;
 }
 
 bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
+  fileState_ = StampOf(path);
   std::optional<std::string> bytes = brel::ReadFileBytes(path);
   if (!bytes) {
     ShowFileError(path.string() + " を開けませんでした。");

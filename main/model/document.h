@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "main/model/digital_map.h"
 #include "main/model/lines.h"
 #include "main/model/points.h"
+#include "main/model/project_lock.h"
 #include "main/model/project_record.h"
 
 // What the document needs from the application's start-up.
@@ -66,6 +68,10 @@ class CBrel_WinDoc {
 
   // Heard by every window on this document.
   ChangeNotice& Changes() { return changes_; }
+
+  // The project file as this document last read or wrote it: a file that no
+  // longer matches was written by someone else since. Empty before either.
+  const std::optional<FileStamp>& FileState() const { return fileState_; }
 
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -136,4 +142,5 @@ class CBrel_WinDoc {
   const DocumentContext& context_;
   bool m_bModified = false;
   ChangeNotice changes_;
+  std::optional<FileStamp> fileState_;
 };

@@ -47,6 +47,10 @@ TEST_F(AppTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenTheUserSa
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->document().ReadOnly());
   EXPECT_EQ(ShownTitle(*view), QStringLiteral("harbour.zvk (読み取り専用)"));
+  // The wave computation writes the data set beside the project and the project.
+  Settle();
+  EXPECT_FALSE(frame().Action("WaveComputation")->isEnabled());
+  EXPECT_TRUE(frame().Action("DepthComputation")->isEnabled());
 
   // Save keeps its hands off the file: it says why and offers Save As (cancelled).
   const std::string before = Bytes(sample);
@@ -72,6 +76,8 @@ TEST_F(AppTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenTheUserSa
   frame().RunCommand("FileSaveAs");
   EXPECT_FALSE(view->document().ReadOnly());
   EXPECT_EQ(ShownTitle(*view), QStringLiteral("mine.zvk"));
+  Settle();
+  EXPECT_TRUE(frame().Action("WaveComputation")->isEnabled());
   ProjectLock third;
   EXPECT_EQ(third.Take(own), ProjectLock::Outcome::kHeld);
 }
@@ -88,7 +94,9 @@ TEST_F(AppTest, ASaveAsksBeforeOverwritingWhatAnotherProgramWroteSince) {
   ASSERT_GT(lines, 0);
   const std::size_t startup = ui->messages().size();  // what start-up itself reported
 
-  // An unchanged file is saved without a question.
+  // An unchanged file is saved without a question, also after the document
+  // saved itself (as the wave computation does).
+  ASSERT_TRUE(view->doc().OnSaveDocument(sample));
   view->doc().SetModifiedFlag();
   frame().RunCommand("FileSave");
   EXPECT_EQ(ui->messages().size(), startup);
