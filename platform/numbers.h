@@ -50,6 +50,14 @@ inline int TruncateToInt(double value) {
   return static_cast<int>(value);
 }
 
+// A wide integer held to the int range: device positions far off the screen
+// stay far off instead of wrapping round onto it.
+inline int ClampToInt(long long value) {
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
+
 // A font's escapement in tenths of a degree for an angle in degrees: the angle
 // brought within one turn (keeping its sign) before it becomes an int, so that
 // no angle, however large, overflows; NaN and infinities give 0.

@@ -1,20 +1,27 @@
 // One open project: the document and the views (child windows) showing it. The
 // document lives while at least one of its views does.
+//
+// One writer at a time: while the project is open for writing this program
+// holds its lock (ProjectLock); a project another program holds opens only
+// read-only, and a save asks before it overwrites a project file that someone
+// else wrote since this document read or last wrote it.
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "main/model/document.h"
+#include "main/model/project_lock.h"
 
 class CBrel_WinView;
 
 class AppDocument {
  public:
-  explicit AppDocument(const DocumentContext& context) : doc_(context) {}
+  explicit AppDocument(const DocumentContext& context);
 
   CBrel_WinDoc& doc() { return doc_; }
   const CBrel_WinDoc& doc() const { return doc_; }
@@ -31,11 +38,30 @@ class AppDocument {
   void AddView(CBrel_WinView* view) { views_.push_back(view); }
   void RemoveView(CBrel_WinView* view) { std::erase(views_, view); }
 
-  // Every view's window title follows the document's (with ":n" when several show it).
+  // Every view's window title follows the document's (with ":n" when several
+  // show it, and "(読み取り専用)" while it is read-only).
   void UpdateTitles();
 
+  // Reads the project at `path` into this fresh document. When another program
+  // holds it the user is told who and asked whether to open it read-only.
+  // False: declined, or it could not be read (a message has said why).
+  bool Open(const std::filesystem::path& path);
+  // Saves under the document's own path; asks first when the file was written
+  // by someone else since this document read or wrote it. Not for a read-only
+  // or untitled document.
+  bool Save();
+  // Saves under `path` and takes that name (Save As). Refused with a message
+  // while another program holds that project. A read-only document saved
+  // under a name of its own becomes writable.
+  bool SaveAs(const std::filesystem::path& path);
+  bool ReadOnly() const { return readOnly_; }
+
  private:
+
   CBrel_WinDoc doc_;
   std::vector<CBrel_WinView*> views_;
   int untitledNumber_ = 1;
+  ProjectLock lock_;
+  QTimer lockRefresh_;
+  bool readOnly_ = false;
 };

@@ -2,6 +2,8 @@
 // depth computation and the three wave-computation commands. While a computation
 // with a progress box runs, the frame keeps them disabled; while a solver run
 // goes, the commands that would start another or change its depths are too.
+// The wave computation writes the project's data set and the project itself:
+// not for a project opened read-only.
 #include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/main_frame.h"
@@ -36,6 +38,7 @@ bool SavedForComputation(CBrel_WinView& view) {
 bool DocumentRunning(const CommandContext& c) { return c.frame.SolverRunning(&c.view->document()); }
 // One solver run at a time.
 bool AnyRunning(const CommandContext& c) { return c.frame.SolverRunning(); }
+bool Writable(const CBrel_WinView& view) { return !view.sharedDocument()->ReadOnly(); }
 
 }  // namespace
 
@@ -52,14 +55,17 @@ void BindComputeCommands(CommandRegistry& registry) {
       [](CBrel_WinView& view) {
         if (SavedForComputation(view)) view.waveComputation().OnWaveComputation();
       },
-      AnyRunning);
+      AnyRunning, Writable);
   BindUnlessRunning(
       registry, "WaveComputationTest",
       [](CBrel_WinView& view) {
         if (SavedForComputation(view)) view.waveComputation().OnWaveComputationTest();
       },
-      AnyRunning, [](const CBrel_WinView& view) { return view.doc().m_Inf.m_nWaveModel == 1; });
-  registry.BindView("MakeContinuousData", [](CBrel_WinView& view) {
-    if (SavedForComputation(view)) view.waveComputation().OnMakeContinuousData();
-  });
+      AnyRunning, [](const CBrel_WinView& view) { return Writable(view) && view.doc().m_Inf.m_nWaveModel == 1; });
+  registry.BindView(
+      "MakeContinuousData",
+      [](CBrel_WinView& view) {
+        if (SavedForComputation(view)) view.waveComputation().OnMakeContinuousData();
+      },
+      Writable);
 }

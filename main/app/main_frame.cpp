@@ -415,7 +415,7 @@ CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name) {
     }
   }
   auto document = std::make_shared<AppDocument>(app_.document);
-  if (!document->doc().OnOpenDocument(path)) return nullptr;
+  if (!document->Open(path)) return nullptr;
   document->doc().SetModifiedFlag(false);
   AddRecentFile(path);
   CBrel_WinView* view = ShowView(std::move(document));
@@ -442,7 +442,12 @@ bool CMainFrame::SaveModified(AppDocument& document) {
 
 bool CMainFrame::Save(AppDocument& document) {
   if (document.doc().IsUntitled()) return SaveAs(document);
-  const bool saved = document.doc().OnSaveDocument(document.doc().m_strPath);
+  if (document.ReadOnly()) {
+    brel::ShowMessage(document.doc().m_strPath + " は読み取り専用で開いています。名前を付けて保存してください。",
+                      "上書き保存", brel::MsgButtons::Ok, brel::MsgIcon::Information);
+    return SaveAs(document);
+  }
+  const bool saved = document.Save();
   RefreshCommands();
   return saved;
 }

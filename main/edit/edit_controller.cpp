@@ -113,6 +113,18 @@ EditController::EditController(CBrel_WinDoc& doc, ViewState& view, EditPort& por
     Refresh();
     port_.RefreshFeedback();
   };
+  changes_ = doc_.Changes().Listen([this](const ElementChange& change) { DropFlags(change); });
+}
+
+void EditController::DropFlags(const ElementChange& change) {
+  std::vector<int>& flags = change.table == ElementTable::kPoints ? view_.m_pPointSel : view_.m_pLineSel;
+  bool dropped = false;
+  for (std::size_t i = change.slot == ElementChange::kEverySlot ? 0 : static_cast<std::size_t>(change.slot);
+       i < flags.size() && change.Covers(static_cast<int>(i)); ++i) {
+    dropped = dropped || flags[i] != 0;
+    flags[i] = 0;
+  }
+  if (dropped) port_.RefreshFeedback();
 }
 
 EditController::~EditController() { view_.editModeChanged = nullptr; }

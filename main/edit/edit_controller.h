@@ -93,6 +93,9 @@ class EditController {
   void SelectLinesInRect(const ViewRect& r);
   void SelectPointsInRect(const ViewRect& r);
   void ScrollToCentre();
+  // A flagged element that is gone (deleted here or in another window, its slot
+  // taken by a new one, its table replaced) is no longer selected.
+  void DropFlags(const ElementChange& change);
   // The grid point counts the dragged rectangle gives the computation area.
   void MeshCounts(const ViewRect& r, int& nx, int& ny) const;
 
@@ -102,4 +105,5 @@ class EditController {
   EditDialogs dialogs_;
   EditContext context_;
   EditModeTable modes_;
+  ChangeNotice::Subscription changes_;
 };

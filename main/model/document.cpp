@@ -65,6 +65,8 @@ std::optional<std::uint64_t> PairStampOf(const std::string& bytes) {
 
 CBrel_WinDoc::CBrel_WinDoc(const DocumentContext& context) : context_(context) {
   m_CalArea.SetPitch(1.0);
+  m_Sokuten.WatchSlots([this](int slot) { changes_.Tell({ElementTable::kPoints, slot}); });
+  m_Line.WatchSlots([this](int slot) { changes_.Tell({ElementTable::kLines, slot}); });
 }
 
 bool CBrel_WinDoc::OnNewDocument() {
@@ -400,11 +402,13 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
     ShowFileError(path.string() + " を保存できませんでした。\n" + error);
     return false;
   }
+  fileState_ = StampOf(path);
   m_bModified = false;
   return true;
 }
 
 bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
+  fileState_ = StampOf(path);
   brel::ReadRefusal refusal = brel::ReadRefusal::kNone;
   std::optional<std::string> bytes = brel::ReadRegularFile(path, kMaxProjectFileBytes, &refusal);
   if (!bytes) {

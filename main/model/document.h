@@ -9,14 +9,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "main/model/archive.h"
+#include "main/model/change_notice.h"
 #include "main/model/contours.h"
 #include "main/model/digital_map.h"
 #include "main/model/lines.h"
 #include "main/model/points.h"
+#include "main/model/project_lock.h"
 #include "main/model/project_record.h"
 
 // What the document needs from the application's start-up.
@@ -62,6 +65,13 @@ class CBrel_WinDoc {
   std::filesystem::path SavedPath() const;
   // The path without its extension (directory / stem); empty when untitled.
   std::filesystem::path BasePath() const;
+
+  // Heard by every window on this document.
+  ChangeNotice& Changes() { return changes_; }
+
+  // The project file as this document last read or wrote it: a file that no
+  // longer matches was written by someone else since. Empty before either.
+  const std::optional<FileStamp>& FileState() const { return fileState_; }
 
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -134,4 +144,6 @@ class CBrel_WinDoc {
 
   const DocumentContext& context_;
   bool m_bModified = false;
+  ChangeNotice changes_;
+  std::optional<FileStamp> fileState_;
 };

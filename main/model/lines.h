@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -82,6 +83,8 @@ class CLine {
   CLineZokusei GetAt(int i) const { return slots_.GetAt(i); }
   void SetAt(int i, const CLineZokusei& line) { slots_.SetAt(i, line); }
   bool Grow() { return slots_.Grow(); }
+  // Hears of every slot whose element is deleted or newly taken, -1 for all.
+  void WatchSlots(std::function<void(int slot)> watcher) { slots_.Watch(std::move(watcher)); }
 
   // Slot of the line in use nearest to (x, y), measured to the foot of the
   // perpendicular when it lies on the line, else to the nearer end; −1 when there is

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "main/model/archive.h"
@@ -135,6 +136,8 @@ class CSokuten {
   void SetAt(int i, const CSokutenZokusei& point) { slots_.SetAt(i, point); }
   // Adds growth-step slots, keeping the old ones; false when that is impossible.
   bool Grow() { return slots_.Grow(); }
+  // Hears of every slot whose element is deleted or newly taken, -1 for all.
+  void WatchSlots(std::function<void(int slot)> watcher) { slots_.Watch(std::move(watcher)); }
 
   // Scratch corners of the view's fit commands; not stored.
   CPointD GetExtentMin() const { return extentMin_; }

@@ -6,11 +6,15 @@
 // by its growth step. Only the slots that differ from a fresh record are held, so
 // the memory follows the elements, not the slot count a file names.
 //
+// Whoever watches the table hears of every slot whose element changes identity:
+// an element deleted, a free slot taken, the whole table replaced (slot -1).
+//
 // Record needs a default constructor giving the fresh (free) record, GetState() and
 // Serialize(CArchive&, int).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -36,12 +40,16 @@ class SlotTable {
   SlotTable(std::int32_t slotCount, std::int32_t growthStep)
       : initialSlots_(slotCount), initialGrowth_(growthStep), capacity_(slotCount), growth_(growthStep) {}
 
+  // The one watcher; it is told after the table has changed.
+  void Watch(std::function<void(int slot)> watcher) { watcher_ = std::move(watcher); }
+
   void RemoveAll() {
     slots_.clear();
     used_ = 0;
     capacity_ = initialSlots_;
     growth_ = initialGrowth_;
     firstFreeHint_ = 0;
+    Tell(-1);
   }
 
   int GetCount() const { return used_; }
@@ -53,6 +61,7 @@ class SlotTable {
   void Allocate() {
     slots_.clear();
     firstFreeHint_ = 0;
+    Tell(-1);
   }
 
   Record GetAt(int i) const {
@@ -63,8 +72,11 @@ class SlotTable {
 
   void SetAt(int i, const Record& r) {
     CheckIndex(i);
-    slots_[i] = r;
+    Record& slot = slots_[i];
+    const bool wasInUse = slot.GetState() >= 0;
+    slot = r;
     if (r.GetState() < 0 && i < firstFreeHint_) firstFreeHint_ = i;
+    if (wasInUse != (r.GetState() >= 0)) Tell(i);
   }
 
   // Adds the slot count by the growth step; false when that would not enlarge it.
@@ -80,6 +92,7 @@ class SlotTable {
     }
     slots_[slot] = r;
     if (r.GetState() >= 0) ++used_;
+    Tell(slot);
     return slot;
   }
 
@@ -91,6 +104,7 @@ class SlotTable {
     if (it->second.GetState() >= 0) --used_;
     slots_.erase(it);
     if (i < firstFreeHint_) firstFreeHint_ = i;
+    Tell(i);
   }
 
   // Calls f(slot, record) for every slot in use, in slot order.
@@ -142,6 +156,7 @@ class SlotTable {
     growth_ = growth;
     firstFreeHint_ = 0;
     used_ = CountInUse();
+    Tell(-1);
   }
 
  private:
@@ -150,6 +165,10 @@ class SlotTable {
     if (growth < 1) throw ArchiveError("表の増分が1未満です");
     if (capacity < 0 || capacity > kMaxSlots) throw ArchiveError("表の大きさがあり得ない値です");
     if (used > capacity) throw ArchiveError("表の要素数が表の大きさを超えています");
+  }
+
+  void Tell(int slot) const {
+    if (watcher_) watcher_(slot);
   }
 
   void CheckIndex(int i) const {
@@ -174,4 +193,5 @@ class SlotTable {
   int capacity_;
   int growth_;
   int firstFreeHint_ = 0;  // every slot below it is in use
+  std::function<void(int slot)> watcher_;
 };

@@ -17,7 +17,7 @@ double Extent(double a, double b) {
 }  // namespace
 
 void CDrawCoord::SetScale(double scale) {
-  if (std::isfinite(scale) && scale > 0.0) scale_ = scale;
+  if (std::isfinite(scale) && scale > 0.0) scale_ = std::clamp(scale, kMinScale, kMaxScale);
 }
 
 double CDrawCoord::FitScale(CPointD worldA, CPointD worldB, CPointD windowC, CPointD windowD, int mode) {

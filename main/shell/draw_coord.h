@@ -13,15 +13,23 @@ class CDrawCoord {
 
   void GetAngle(double& degrees) const { degrees = angle_; }
   void SetAngle(double degrees) { angle_ = degrees; }
+  // The zoom's bounds, in logical units a metre. At the largest a millimetre (the
+  // finest step of a stored coordinate) spans 100 units; at the smallest the
+  // earth's circumference spans 400.
+  static constexpr double kMinScale = 1e-5;
+  static constexpr double kMaxScale = 1e5;
+
   double GetScale() const { return scale_; }
   // A scale that is not a positive finite number is refused (the frame keeps its
-  // scale): every inverse transform divides by it.
+  // scale): every inverse transform divides by it. Any other is held within
+  // [kMinScale, kMaxScale]: the zoom stops there.
   void SetScale(double scale);
 
   // The scale that fits the world box A-B into the window box C-D: mode 0 the
   // smaller axis ratio less a 10 % margin, any other mode the larger ratio. A world
   // extent below 0.001 counts as 1.0. The scale is stored (unless refused as by
-  // SetScale, e.g. for a window of no area) and the frame's scale is returned.
+  // SetScale, e.g. for a window of no area, or held within its bounds) and the
+  // frame's scale is returned.
   double FitScale(CPointD worldA, CPointD worldB, CPointD windowC, CPointD windowD, int mode);
 
   void SetOrigin(double x, double y) { originX_ = x; originY_ = y; }

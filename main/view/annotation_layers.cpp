@@ -49,7 +49,8 @@ void DrawCalcArea(const LayerTarget& t) {
     CanvasPoint d = MinusScroll(t, corner);
     t.dc.LineTo(d.x, d.y);
   }
-  t.dc.Arc(od.x - 10, od.y - 10, od.x + 10, od.y + 10, od.x - 10, od.y - 10, od.x - 10, od.y - 10);
+  const int left = Offset(od.x, -10), top = Offset(od.y, -10);
+  t.dc.Arc(left, top, Offset(od.x, 10), Offset(od.y, 10), left, top, left, top);
   CPointD at;
   if (ExtendSegment(a.x, a.y, o.x, o.y, 20.0, at.x, at.y) != 0) return;
   const std::string label = "メッシュ数：" + brel::Format("%ld", static_cast<long>(nx) * ny);
@@ -81,13 +82,13 @@ void DrawIncidentArrow(const LayerTarget& t, int draw) {
   t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeIncidentInfo) ? kYellow : kMagenta);
   const double a = n * 1 / 1000, b = n * 3 / 1000;
   const CanvasPoint d = MinusScroll(t, p);
-  const CanvasPoint h1{d.x + Trunc(k * (b * ct - a * st)), d.y + Trunc(k * (a * ct + b * st))};
-  const CanvasPoint h2{d.x + Trunc(k * (b * ct + a * st)), d.y - Trunc(k * (a * ct - b * st))};
+  const CanvasPoint h1{Offset(d.x, k * (b * ct - a * st)), Offset(d.y, k * (a * ct + b * st))};
+  const CanvasPoint h2{Offset(d.x, k * (b * ct + a * st)), Offset(d.y, -(k * (a * ct - b * st)))};
   t.dc.MoveTo(h1.x, h1.y);
   t.dc.LineTo(d.x, d.y);
   t.dc.LineTo(h2.x, h2.y);
   const double shaft = n * 21 / 1000;
-  const CanvasPoint tail{d.x + Trunc(k * shaft * ct), d.y + Trunc(k * shaft * st)};
+  const CanvasPoint tail{Offset(d.x, k * shaft * ct), Offset(d.y, k * shaft * st)};
   t.dc.MoveTo(d.x, d.y);
   t.dc.LineTo(tail.x, tail.y);
   if (textHeight < 1.0) return;
@@ -116,14 +117,15 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
   t.dc.SetRasterOp(brel::RasterOp::kXor);
   t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeNorthArrow) ? kYellow : kMagenta);
   const CanvasPoint d = MinusScroll(t, p);
-  const int r = Trunc(n * 6 / 1000 * k);
-  t.dc.Arc(d.x - r, d.y - r, d.x + r, d.y + r, d.x - r, d.y - r, d.x - r, d.y - r);
+  const double r = n * 6 / 1000 * k;
+  const int l = Offset(d.x, -r), tp = Offset(d.y, -r);
+  t.dc.Arc(l, tp, Offset(d.x, r), Offset(d.y, r), l, tp, l, tp);
   const double bar = k * n * 12 / 1000;
-  t.dc.MoveTo(d.x - Trunc(bar * vx), d.y - Trunc(bar * vy));
-  t.dc.LineTo(d.x + Trunc(bar * vx), d.y + Trunc(bar * vy));
+  t.dc.MoveTo(Offset(d.x, -(bar * vx)), Offset(d.y, -(bar * vy)));
+  t.dc.LineTo(Offset(d.x, bar * vx), Offset(d.y, bar * vy));
   auto along = [&](double needle, double across) {
-    return CanvasPoint{d.x + Trunc(k * n / 1000 * (needle * ux + across * vx)),
-                       d.y + Trunc(k * n / 1000 * (needle * uy + across * vy))};
+    return CanvasPoint{Offset(d.x, k * n / 1000 * (needle * ux + across * vx)),
+                       Offset(d.y, k * n / 1000 * (needle * uy + across * vy))};
   };
   const CanvasPoint c = along(-22, 0), tip = along(26, 0), e = along(19, -3), f = along(15, 3);
   t.dc.MoveTo(c.x, c.y);
@@ -142,27 +144,33 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
 void DrawSheetFrame(const LayerTarget& t) {
   const CBrel_Inf& inf = t.doc.m_Inf;
   if (inf.m_nScale <= 0) return;
-  auto mm = [&](double v) { return Trunc(PaperToScreen(t, v)); };
+  // Zoomed far in, the sheet's edges lie beyond the int range: they are worked
+  // out wide and held to it.
+  using Wide = long long;
+  auto mm = [&](double v) -> Wide { return Trunc(PaperToScreen(t, v)); };
+  auto at = [](Wide v) { return brel::ClampToInt(v); };
   const CanvasPoint c = MinusScroll(t, ToPoint(t.view, CPointD(inf.m_dCenterX, inf.m_dCenterY)));
-  const int hw = mm(inf.m_nDrawWidth / 2.0), hh = mm(inf.m_nDrawHeight / 2.0);
-  const int ht = mm(inf.m_nDrawHeight / 2.0 + 10.0);
-  int left = c.x - hw, right = c.x + hw, top = c.y - ht, bottom = c.y + hh;
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  if (!t.dc.RectVisible(left, top, right, bottom)) return;
+  const Wide hw = mm(inf.m_nDrawWidth / 2.0), hh = mm(inf.m_nDrawHeight / 2.0);
+  const Wide ht = mm(inf.m_nDrawHeight / 2.0 + 10.0);
+  const Wide right = c.x + hw, bottom = c.y + hh;
+  int l = at(c.x - hw), r = at(right), tp = at(c.y - ht), b = at(bottom);
+  if (l > r) std::swap(l, r);
+  if (tp > b) std::swap(tp, b);
+  if (!t.dc.RectVisible(l, tp, r, b)) return;
 
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
   t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeSheetCentre) ? kYellow : kMagenta);
   t.dc.SetBrush(false, {0, 0, 0});
-  t.dc.Rectangle(left, top, right, bottom);
-  t.dc.MoveTo(left, c.y - hh);
-  t.dc.LineTo(right, c.y - hh);
+  t.dc.Rectangle(l, tp, r, b);
+  t.dc.MoveTo(l, at(c.y - hh));
+  t.dc.LineTo(r, at(c.y - hh));
   const int digits = Trunc(std::log10(inf.m_nScale + 0.0001)) + 1;
-  t.dc.Rectangle(c.x + hw - mm(5.0 * (digits + 8) + 10), c.y + hh - mm(7.5), c.x + hw - mm(10.0), c.y + hh - mm(2.5));
+  t.dc.Rectangle(at(right - mm(5.0 * (digits + 8) + 10)), at(bottom - mm(7.5)), at(right - mm(10.0)),
+                 at(bottom - mm(2.5)));
   if (inf.m_nShowReflectivity == 1) {
-    t.dc.Rectangle(c.x + hw - mm(60.0), c.y + hh - mm(5.0 * inf.m_nLegendCount + 10), c.x + hw - mm(10.0),
-                   c.y + hh - mm(10.0));
+    t.dc.Rectangle(at(right - mm(60.0)), at(bottom - mm(5.0 * inf.m_nLegendCount + 10)), at(right - mm(10.0)),
+                   at(bottom - mm(10.0)));
   }
 }
 

@@ -63,7 +63,7 @@ class ScreenMapping {
   }
   CanvasPoint Device(double u, double v) const {
     CPointD l = Logical(u, v);
-    return {brel::TruncateToInt(l.x) - sx_, brel::TruncateToInt(l.y) - sy_};
+    return {LogicalToDevice(l.x, sx_), LogicalToDevice(l.y, sy_)};
   }
   int sx() const { return sx_; }
   int sy() const { return sy_; }

@@ -71,7 +71,8 @@ void DrawPickMarks(const LayerTarget& t) {
     t.dc.SetPen(brel::PenStyle::kSolid, 1, mark.colour);
     t.dc.SetBrush(true, mark.colour);
     CanvasPoint d = MinusScroll(t, ToPoint(t.view, world));
-    t.dc.Chord(d.x - 3, d.y - 3, d.x + 3, d.y + 3, d.x - 3, d.y, d.x - 3, d.y);
+    const int l = Offset(d.x, -3);
+    t.dc.Chord(l, Offset(d.y, -3), Offset(d.x, 3), Offset(d.y, 3), l, d.y, l, d.y);
   }
 }
 

@@ -1,15 +1,8 @@
 #include "main/view/layer_target.h"
 
-#include <algorithm>
-#include <climits>
-
 #include "platform/numbers.h"
 
-namespace {
-
-int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
-
-}  // namespace
+using brel::ClampToInt;
 
 double FrameAngle(const ViewState& view) {
   double a = 0.0;
@@ -37,7 +30,15 @@ brel::CanvasPoint MinusScroll(const LayerTarget& t, brel::CanvasPoint p) {
 }
 
 brel::CanvasPoint MinusScroll(const LayerTarget& t, CPointD logical) {
-  return MinusScroll(t, brel::CanvasPoint{brel::TruncateToInt(logical.x), brel::TruncateToInt(logical.y)});
+  return {LogicalToDevice(logical.x, t.sx), LogicalToDevice(logical.y, t.sy)};
+}
+
+int LogicalToDevice(double logical, int scroll) {
+  return ClampToInt(static_cast<long long>(brel::TruncateToInt(logical)) - scroll);
+}
+
+int Offset(int position, double units) {
+  return ClampToInt(static_cast<long long>(position) + brel::TruncateToInt(units));
 }
 
 bool SegmentMayShow(const LayerTarget& t, brel::CanvasPoint a, brel::CanvasPoint b) {

@@ -29,6 +29,12 @@ double AreaScreenAngle(const CBrel_WinDoc& doc, const ViewState& view);
 // the int range.
 brel::CanvasPoint MinusScroll(const LayerTarget& t, brel::CanvasPoint p);
 brel::CanvasPoint MinusScroll(const LayerTarget& t, CPointD logical);
+// One coordinate of that: a logical position truncated toward zero, less the
+// scroll position, held to the int range.
+int LogicalToDevice(double logical, int scroll);
+// A device position moved by `units` (truncated toward zero), held to the int
+// range: a figure far off the screen stays off it, never wraps round onto it.
+int Offset(int position, double units);
 
 // Segment test: false when both ends lie beyond the same side of the client
 // area (the segment may still miss it across a corner).

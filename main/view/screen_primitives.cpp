@@ -1,7 +1,6 @@
 #include "main/view/screen_primitives.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "platform/numbers.h"
@@ -11,9 +10,7 @@ namespace {
 using brel::kPi;
 
 // A coordinate truncated toward zero and moved by d units, held to the int range.
-int TruncShift(double v, int d) {
-  return static_cast<int>(std::clamp<long long>(static_cast<long long>(brel::TruncateToInt(v)) + d, INT_MIN, INT_MAX));
-}
+int TruncShift(double v, int d) { return brel::ClampToInt(static_cast<long long>(brel::TruncateToInt(v)) + d); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "main/edit/edit_controller.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -168,6 +169,44 @@ TEST_F(ControllerTest, SmallDragZoomsAtThePointAndRealDragIntoTheRectangle) {
   // A 200 x 100 box into an 800 x 600 client: the smaller ratio 4 less 10 %.
   EXPECT_DOUBLE_EQ(view.frame.GetScale(), 3.6);
   EXPECT_EQ(view.m_nEditMode, 10);
+}
+
+// Clicks multiply the scale by 1.2 or 0.8 and a rectangle by window ÷ rectangle
+// (a 12-pixel box by 45 at once); however often the user goes on, the zoom stops
+// at its bound and the frame still maps the window to finite world positions.
+// (A box narrower than a millimetre counts a metre wide: rectangles far in fall
+// back to a metre across the window, so they start where the next one would
+// still pass the bound.)
+TEST_F(ControllerTest, ZoomStopsAtItsBounds) {
+  struct Case {
+    const char* what;
+    int mode;
+    int dragTo;  // the release point's x; 100 is a click
+    double start;
+    double bound;
+  } cases[] = {
+      {"clicks in", 10, 100, 1.0, CDrawCoord::kMaxScale},
+      {"clicks out", 20, 100, 1.0, CDrawCoord::kMinScale},
+      {"rectangles in", 10, 112, 1e4, CDrawCoord::kMaxScale},  // a 1.2 mm box: 450000 unbounded
+      {"rectangles out", 20, 112, 1.0, CDrawCoord::kMinScale},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view.frame.SetScale(c.start);
+    double lowest = c.start, highest = c.start;
+    for (int i = 0; i < 200; ++i) {
+      Mode(c.mode);
+      Drag(100, 100, c.dragTo, c.dragTo);
+      lowest = std::min(lowest, view.frame.GetScale());
+      highest = std::max(highest, view.frame.GetScale());
+      double x = 0.0, y = 0.0;
+      view.frame.PointToWorld(view.scrollX + view.clientWidth, view.scrollY, x, y);
+      ASSERT_TRUE(std::isfinite(x) && std::isfinite(y)) << i;
+    }
+    EXPECT_DOUBLE_EQ(c.bound == CDrawCoord::kMaxScale ? highest : lowest, c.bound);
+    EXPECT_GE(lowest, CDrawCoord::kMinScale);
+    EXPECT_LE(highest, CDrawCoord::kMaxScale);
+  }
 }
 
 TEST_F(ControllerTest, AreaDragSnapsToWholeMeshesAndSetsTheGrid) {

@@ -116,6 +116,36 @@ TEST(SheetFrameTest, DrawnTwiceInXorLeavesThePictureUnchanged) {
   EXPECT_EQ(f.canvas.PixelRows(legend), before);
 }
 
+// Zoomed all the way in on a 1/100000 sheet, the sheet's edges lie billions of
+// units off: the frame is still drawn around the window, its right and lower
+// edges on the right and below, never wrapped round to the other side.
+TEST(SheetFrameTest, EdgesBeyondTheIntRangeStayOnTheirSides) {
+  ViewFixture f(200, 100, CDrawCoord::kMaxScale);
+  f.view.frame.SetOrigin(0.0, 0.0);
+  f.view.scrollX = 15000 - 100;
+  f.view.scrollY = 15000 - 50;
+  CBrel_Inf& inf = f.doc.m_Inf;
+  inf.m_nScale = 100000;
+  inf.m_nDrawWidth = 1000;
+  inf.m_nDrawHeight = 800;
+  inf.m_dCenterX = 0.0;
+  inf.m_dCenterY = 0.0;
+  inf.m_nShowReflectivity = 1;
+  DrawSheetFrame(f.Target());
+  const std::vector<CanvasCall> boxes = f.canvas.Calls("Rectangle");
+  ASSERT_FALSE(boxes.empty());
+  const std::vector<int>& sheet = boxes[0].args;
+  EXPECT_LT(sheet[0], 0);
+  EXPECT_LT(sheet[1], 0);
+  EXPECT_GT(sheet[2], 200);
+  EXPECT_GT(sheet[3], 100);
+  // The scale and legend boxes sit in the far lower right corner, off the window.
+  for (std::size_t i = 1; i < boxes.size(); ++i) {
+    EXPECT_GT(boxes[i].args[0], 200);
+    EXPECT_GT(boxes[i].args[1], 100);
+  }
+}
+
 TEST(AverageValueTest, ValuesFromHalfAThousandthRoundToThreeDecimals) {
   struct Case {
     double value;

@@ -133,23 +133,40 @@ TEST(ColorContourMapTest, CellsOfAWholeNumberOfPixelsLeaveNoGaps) {
 }
 
 
+// One cell of pitch p (every node 1: band B) whose centre shows in the middle
+// of a 40 × 30 window at the largest zoom, 10⁵ units a metre.
+struct CellCloseUp : ViewFixture {
+  CellCloseUp(double p, unsigned char land, double angle = 0.0) : ViewFixture(40, 30, CDrawCoord::kMaxScale, true) {
+    view.frame.SetOrigin(p / 2, p / 2);
+    view.frame.SetAngle(angle);
+    view.scrollX = 15000 - 20;
+    view.scrollY = 15000 - 15;
+    view.landToggle = land;
+    doc.m_Inf.m_nCalcState = 3;
+    FourBands(doc);
+    MakeGrid({{1, 1}, {1, 1}}, p);
+  }
+};
+
 // Zoomed in until a cell spans a million pixels, a paint used to walk all 10¹²
 // sub-steps of the cell on the screen and never finished.
 TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
   for (double angle : {0.0, 30.0}) {
     SCOPED_TRACE(angle);
-    ViewFixture f(40, 30, 1e5, true);  // pitch 10: a million pixels a cell
-    f.view.frame.SetOrigin(5.0, 5.0);
-    f.view.frame.SetAngle(angle);
-    f.view.scrollX = 15000 - 20;
-    f.view.scrollY = 15000 - 15;
-    f.view.landToggle = 0;
-    f.doc.m_Inf.m_nCalcState = 3;
-    FourBands(f.doc);
-    f.MakeGrid({{1, 1}, {1, 1}}, 10.0);
+    CellCloseUp f(10.0, 0, angle);  // pitch 10: a million pixels a cell
     DrawColorContourMap(f.Target());
     for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row, std::string(40, 'B'));
   }
+}
+
+// At the largest zoom the corners of an area 50 km across lie 2.5·10⁹ units
+// off, beyond the int range on every side. They must count as beyond their own
+// sides, not wrap round to the far ones: the land under the map still covers
+// the window.
+TEST(ColorContourMapTest, AnAreaWithCornersBeyondTheIntRangeStillCoversTheWindow) {
+  CellCloseUp f(50000.0, 1);
+  DrawColorContourMap(f.Target());
+  for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row.find('.'), std::string::npos) << row;
 }
 
 // Cells of more than 64 pixels a side are walked through the window's steps

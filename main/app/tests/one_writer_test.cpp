@@ -1,0 +1,150 @@
+// Two programs on one project: the second is told at open and may only read it;
+// a save asks before it overwrites what someone else wrote since.
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "main/app/app_document.h"
+#include "main/app/tests/app_support.h"
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int LinesIn(const std::filesystem::path& project) {
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  EXPECT_TRUE(doc.OnOpenDocument(project));
+  return doc.m_Line.GetCount();
+}
+
+QString ShownTitle(CBrel_WinView& view) { return view.parentWidget()->windowTitle(); }
+
+TEST_F(AppTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenTheUserSaysSo) {
+  const std::filesystem::path sample = CopySample(scratch);
+  ProjectLock otherProgram;
+  ASSERT_EQ(otherProgram.Take(sample), ProjectLock::Outcome::kTaken);
+  Start();
+  const std::size_t startup = ui->messages().size();  // what start-up itself reported
+
+  ui->Answer(brel::MsgAnswer::No);
+  EXPECT_EQ(frame().OpenDocument(sample), nullptr);
+  ASSERT_EQ(ui->messages().size(), startup + 1);
+  const brel::ScriptedUi::Message told = ui->messages().back();
+  EXPECT_EQ(told.caption, "ファイルオープン");
+  EXPECT_EQ(told.buttons, brel::MsgButtons::YesNo);
+  EXPECT_NE(told.text.find(sample.string() + " は他のプログラムが開いています。"), std::string::npos) << told.text;
+  EXPECT_NE(told.text.find("プロセス番号：" + std::to_string(::getpid())), std::string::npos) << told.text;
+  EXPECT_NE(told.text.find("読み取り専用で開きますか？"), std::string::npos);
+  EXPECT_EQ(frame().Views().size(), 1u);  // the untitled one only
+
+  ui->Answer(brel::MsgAnswer::Yes);
+  CBrel_WinView* view = frame().OpenDocument(sample);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->document().ReadOnly());
+  EXPECT_EQ(ShownTitle(*view), QStringLiteral("harbour.zvk (読み取り専用)"));
+  // The wave computation writes the data set beside the project and the project.
+  Settle();
+  EXPECT_FALSE(frame().Action("WaveComputation")->isEnabled());
+  EXPECT_TRUE(frame().Action("DepthComputation")->isEnabled());
+
+  // Save keeps its hands off the file: it says why and offers Save As (cancelled).
+  const std::string before = Bytes(sample);
+  view->doc().SetModifiedFlag();
+  ui->Answer(brel::MsgAnswer::Ok);
+  frame().RunCommand("FileSave");
+  EXPECT_EQ(ui->messages().back().text, sample.string() + " は読み取り専用で開いています。名前を付けて保存してください。");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].save);
+  EXPECT_EQ(Bytes(sample), before);
+
+  // Save As onto the held project itself is refused; under a name of its own
+  // the project becomes this program's and writable.
+  chosenFiles.push_back(QString::fromStdString(sample.string()));
+  ui->Answer(brel::MsgAnswer::Ok);
+  frame().RunCommand("FileSaveAs");
+  EXPECT_EQ(ui->messages().back().text, sample.string() + " は他のプログラムが開いているため、この名前では保存できません。");
+  EXPECT_EQ(Bytes(sample), before);
+  EXPECT_TRUE(view->document().ReadOnly());
+
+  const std::filesystem::path own = scratch / "mine.zvk";
+  chosenFiles.push_back(QString::fromStdString(own.string()));
+  frame().RunCommand("FileSaveAs");
+  EXPECT_FALSE(view->document().ReadOnly());
+  EXPECT_EQ(ShownTitle(*view), QStringLiteral("mine.zvk"));
+  Settle();
+  EXPECT_TRUE(frame().Action("WaveComputation")->isEnabled());
+  ProjectLock third;
+  EXPECT_EQ(third.Take(own), ProjectLock::Outcome::kHeld);
+}
+
+// Another program saves the project this window has open (it deleted a line):
+// this window's save asks first, and No keeps the other program's work.
+TEST_F(AppTest, ASaveAsksBeforeOverwritingWhatAnotherProgramWroteSince) {
+  const std::filesystem::path sample = CopySample(scratch);
+  Start({QString::fromStdString(sample.string())});
+  CBrel_WinView* view = frame().ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->document().ReadOnly());
+  const int lines = view->doc().m_Line.GetCount();
+  ASSERT_GT(lines, 0);
+  const std::size_t startup = ui->messages().size();  // what start-up itself reported
+
+  // An unchanged file is saved without a question, also after the document
+  // saved itself (as the wave computation does).
+  ASSERT_TRUE(view->doc().OnSaveDocument(sample));
+  view->doc().SetModifiedFlag();
+  frame().RunCommand("FileSave");
+  EXPECT_EQ(ui->messages().size(), startup);
+
+  {
+    DocumentContext context;
+    CBrel_WinDoc other(context);
+    ASSERT_TRUE(other.OnOpenDocument(sample));
+    int first = -1;
+    other.m_Line.ForEachInUse([&](int slot, const CLineZokusei&) {
+      if (first < 0) first = slot;
+    });
+    other.m_Line.DeleteLine(first);
+    ASSERT_TRUE(other.OnSaveDocument(sample));
+  }
+  ASSERT_EQ(LinesIn(sample), lines - 1);
+
+  view->doc().SetModifiedFlag();
+  ui->Answer(brel::MsgAnswer::No);
+  frame().RunCommand("FileSave");
+  ASSERT_EQ(ui->messages().size(), startup + 1);
+  EXPECT_EQ(ui->messages().back().caption, "上書き保存");
+  EXPECT_EQ(ui->messages().back().buttons, brel::MsgButtons::YesNo);
+  EXPECT_NE(ui->messages().back().text.find("他のプログラムによって書き換えられています"), std::string::npos);
+  EXPECT_EQ(LinesIn(sample), lines - 1);
+  EXPECT_TRUE(view->doc().IsModified());
+
+  ui->Answer(brel::MsgAnswer::Yes);
+  frame().RunCommand("FileSave");
+  EXPECT_EQ(LinesIn(sample), lines);
+  EXPECT_FALSE(view->doc().IsModified());
+  // Its own save is this window's from now on: no question again.
+  view->doc().SetModifiedFlag();
+  frame().RunCommand("FileSave");
+  EXPECT_EQ(ui->messages().size(), startup + 2);
+}
+
+TEST_F(AppTest, ClosingTheProjectLetsItGo) {
+  const std::filesystem::path sample = CopySample(scratch);
+  Start({QString::fromStdString(sample.string())});
+  EXPECT_TRUE(std::filesystem::exists(scratch / "harbour.lck"));
+  ProjectLock other;
+  EXPECT_EQ(other.Take(sample), ProjectLock::Outcome::kHeld);
+  frame().RunCommand("FileClose");
+  Settle();
+  EXPECT_TRUE(frame().Views().empty());
+  EXPECT_FALSE(std::filesystem::exists(scratch / "harbour.lck"));
+  EXPECT_EQ(other.Take(sample), ProjectLock::Outcome::kTaken);
+}
+
+}  // namespace
