@@ -30,12 +30,13 @@ class FixedDate {
 
 std::string Dump(const fs::path& qrd) { return qrddump::DumpQrd(ReadBytes(qrd)); }
 
-// The process's peak resident size (VmHWM) in kB.
-long PeakResidentKb() {
+// A size of the process from /proc/self/status in kB: "VmHWM:" its peak
+// resident size, "VmRSS:" its resident size now.
+long StatusKb(const std::string& field) {
   std::ifstream in("/proc/self/status");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return 0;
 }
 
@@ -189,9 +190,12 @@ TEST(QrdMakeProgram, AnEndlessFirstLineIsRefusedWithinTheLineLimit) {
     fs::resize_file("endless.plt", std::uintmax_t{512} << 20);
   }
   WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\nendless.plt\n");
-  std::ofstream("/proc/self/clear_refs") << "5";  // a new peak from here
+  // A new peak from here; what the process held before (a sanitizer's shadow
+  // memory among it) does not count.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = StatusKb("VmRSS:");
   EXPECT_EQ(ConvertPlotsToQrd(), 1);
-  EXPECT_LT(PeakResidentKb(), 256 * 1024) << "the line was read whole";
+  EXPECT_LT(StatusKb("VmHWM:") - before, 256 * 1024) << "the line was read whole";
   EXPECT_EQ(ReadBytes("out.qrd"), "the old drawing");
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "プロットファイルの行が長すぎます。");
