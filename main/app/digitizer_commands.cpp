@@ -61,7 +61,7 @@ DigitizerViewReading& DigitizerOf(CBrel_WinView& view) {
 
 // What a reading changed shows in every window of the project.
 void ShowReading(CBrel_WinView& view) {
-  for (CBrel_WinView* v : view.document().views()) v->Redraw();
+  view.doc().ContentsChanged();
 }
 
 void ReadDrawingSetup(CBrel_WinView& view) {

@@ -21,14 +21,9 @@ class QtEditPort : public EditPort {
  public:
   explicit QtEditPort(CBrel_WinView& view) : view_(view) {}
 
-  // A change of the model shows in every window of the project; the others
-  // drop what they had picked of elements that are gone.
-  void Redraw() override {
-    for (CBrel_WinView* v : view_.document().views()) {
-      if (v != &view_) v->editor().RecheckPicks();
-      v->Redraw();
-    }
-  }
+  // This window only: a change of the document reaches every window of it
+  // through the document's change notice (ViewEditor hears it).
+  void Redraw() override { view_.Redraw(); }
   // Picks and selections change how the model is drawn too.
   void RefreshFeedback() override { view_.Redraw(); }
   void RefreshOverlay() override { view_.RedrawOverlay(); }

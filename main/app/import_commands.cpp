@@ -36,7 +36,7 @@ std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const cha
 // fits the whole model.
 void ShowImported(CBrel_WinView& view) {
   view.FitAllAndScroll();
-  for (CBrel_WinView* v : view.document().views()) v->Redraw();
+  view.doc().ContentsChanged();
 }
 
 // The edit state of every window of a project whose tables were replaced: no

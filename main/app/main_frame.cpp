@@ -329,7 +329,7 @@ void CMainFrame::SettleEndedRuns() {
     if (view->waveComputation().SettleEndedRun() != CWaveComputation::RunEnd::Normal) continue;
     // The results have gone from every window of the project; the new ones
     // come in with ｺﾝﾀｰ発生, which the status bar says.
-    for (CBrel_WinView* each : view->document().views()) each->Redraw();
+    view->doc().ContentsChanged();
     SetPrompt(QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"));
   }
 }

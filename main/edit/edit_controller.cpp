@@ -113,7 +113,9 @@ EditController::EditController(CBrel_WinDoc& doc, ViewState& view, EditPort& por
     Refresh();
     port_.RefreshFeedback();
   };
-  changes_ = doc_.Changes().Listen([this](const ElementChange& change) { DropFlags(change); });
+  changes_ = doc_.Changes().Listen([this](const DocumentChange& change) {
+    if (change.element) DropFlags(*change.element);
+  });
 }
 
 void EditController::DropFlags(const ElementChange& change) {

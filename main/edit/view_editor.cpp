@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "main/compute/wave_computation.h"
 #include "platform/numbers.h"
@@ -30,9 +31,13 @@ ViewEditor::ViewEditor(CBrel_WinDoc& doc, EditPort& port, EditDialogs dialogs, s
                        SolverEntries solvers)
     : doc_(doc),
       port_(port),
-      controller_(doc, state_, port, std::move(dialogs)),
+      stepPort_(*this, port),
+      controller_(doc, state_, stepPort_, std::move(dialogs)),
       startupDirectory_(std::move(startupDirectory)),
-      solvers_(solvers) {}
+      solvers_(solvers),
+      changes_(doc.Changes().Listen([this](const DocumentChange& change) {
+        if (!change.element) ShowChangedContents();
+      })) {}
 
 ViewEditor::~ViewEditor() = default;
 
@@ -48,6 +53,21 @@ void ViewEditor::RecheckPicks() {
       line(s.m_nPickLine) && s.m_nFillBaseNode < doc_.m_DigitalMap.GetNodeCount())
     return;
   controller_.Reset();
+}
+
+void ViewEditor::TellContentsChanged() {
+  const bool outer = std::exchange(telling_, true);
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{telling_, outer};
+  doc_.ContentsChanged();
+}
+
+void ViewEditor::ShowChangedContents() {
+  if (!telling_) RecheckPicks();
+  port_.Redraw();
 }
 
 template <class Step>
@@ -106,7 +126,7 @@ CWaveComputation& ViewEditor::waveComputation() {
   if (!wave_) {
     wave_ = std::make_unique<CWaveComputation>(doc_, startupDirectory_, solvers_);
     wave_->resetEditMode = [this] { state_.SetEditMode(kModeNone); };
-    wave_->redraw = [this] { port_.Redraw(); };
+    wave_->redraw = [this] { TellContentsChanged(); };
   }
   return *wave_;
 }
@@ -122,7 +142,7 @@ DigitizerViewReading& ViewEditor::digitizer(DigitizerPort& port, std::function<v
 void ViewEditor::DigitizerData() {
   if (!digitizer_) return;
   Guarded("タブレット入力", [&] { digitizer_->OnDigitizerData(); });
-  port_.Redraw();
+  TellContentsChanged();
 }
 
 bool ViewEditor::StopDigitizerOutsideItsModes() { return digitizer_ && digitizer_->StopOutsideItsModes(); }

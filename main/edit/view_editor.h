@@ -1,7 +1,9 @@
 // One view's logic, without the window: its view state, its edit controller,
 // its digitizer reading and its wave computation, and the resets that touch
 // more than one of them. The window owns one, hands it its mouse events and
-// mode commands, and paints what the state says.
+// mode commands, and paints what the state says. It hears the document's
+// change notice for its window: a change of the contents, whichever window or
+// command made it, repaints the window and re-checks its picks.
 #pragma once
 
 #include <filesystem>
@@ -61,7 +63,8 @@ class ViewEditor {
   // Another window of the project changed the model: a pick of an element that
   // is gone (a point, a line, the digitizer's chain point, the fill's base node)
   // ends the mode it belongs to, so no step reaches a freed slot. Every mouse
-  // event and command checks first, too.
+  // event and command checks first, too, and every change of the document's
+  // contents that another window tells.
   void RecheckPicks();
 
   // What escaped a step or command of `operation`: the mode ends with a
@@ -80,8 +83,36 @@ class ViewEditor {
   template <class Step>
   void Guarded(const char* what, Step&& step);
 
+  // The window as the steps see it: their repaint of the whole view tells the
+  // document that its contents changed, which every window of it hears.
+  class StepPort : public EditPort {
+   public:
+    StepPort(ViewEditor& editor, EditPort& window) : editor_(editor), window_(window) {}
+    void Redraw() override { editor_.TellContentsChanged(); }
+    void RefreshFeedback() override { window_.RefreshFeedback(); }
+    void RefreshOverlay() override { window_.RefreshOverlay(); }
+    void SetPrompt(const std::string& text) override { window_.SetPrompt(text); }
+    void SetCursor(EditCursor cursor) override { window_.SetCursor(cursor); }
+    void ShowHeightPopup(const std::string& text, int clientX, int clientY) override {
+      window_.ShowHeightPopup(text, clientX, clientY);
+    }
+    void ScrollChanged() override { window_.ScrollChanged(); }
+
+   private:
+    ViewEditor& editor_;
+    EditPort& window_;
+  };
+
+  // This window changed the document: every window of it shows the change;
+  // this one keeps its picks, which its own step saw to.
+  void TellContentsChanged();
+  // What each window does on a change of the contents.
+  void ShowChangedContents();
+
   CBrel_WinDoc& doc_;
   EditPort& port_;
+  StepPort stepPort_;
+  bool telling_ = false;
   ViewState state_;
   EditController controller_;
   std::filesystem::path startupDirectory_;
@@ -89,4 +120,5 @@ class ViewEditor {
   CDigitizerCalib calib_;
   std::unique_ptr<DigitizerViewReading> digitizer_;
   std::unique_ptr<CWaveComputation> wave_;
+  ChangeNotice::Subscription changes_;
 };

@@ -2,15 +2,22 @@
 // them. Each window listens for as long as it lives; whoever changes the
 // document need not know who listens.
 //
-// Today it carries the element tables' slot changes: an element leaves its slot
-// (deleted), a free slot is taken by a new element, or a whole table is replaced
-// (load, reset). Anything a window keeps by slot number (selection flags) is
-// about an element that is gone once it hears of that slot.
+// Two kinds of change are told:
+// - an element table's slot: an element leaves its slot (deleted), a free slot
+//   is taken by a new element, or a whole table is replaced (load, reset).
+//   Anything a window keeps by slot number (selection flags) is about an
+//   element that is gone once it hears of that slot. The tables tell these
+//   themselves, as they happen.
+// - the contents at large (CBrel_WinDoc::ContentsChanged): whatever a window
+//   draws may differ, so each window shows the document again and drops the
+//   picks of elements that are gone. Told once an edit, a reading, an import
+//   or a computation is done with the document.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 
 enum class ElementTable { kPoints, kLines };
 
@@ -21,9 +28,14 @@ struct ElementChange {
   bool Covers(int s) const { return slot == kEverySlot || slot == s; }
 };
 
+struct DocumentChange {
+  // The slot that was vacated or taken; empty when the contents changed at large.
+  std::optional<ElementChange> element;
+};
+
 class ChangeNotice {
  public:
-  using Listener = std::function<void(const ElementChange&)>;
+  using Listener = std::function<void(const DocumentChange&)>;
 
   ChangeNotice() = default;
   ChangeNotice(const ChangeNotice&) = delete;
@@ -65,7 +77,7 @@ class ChangeNotice {
 
   // Every listener hears the change, in the order they began listening. A
   // listener may stop listening (or another begin) while it hears.
-  void Tell(const ElementChange& change) const {
+  void Tell(const DocumentChange& change) const {
     std::size_t next = 0;
     for (auto it = listeners_.lower_bound(next); it != listeners_.end(); it = listeners_.lower_bound(next)) {
       next = it->first + 1;

@@ -65,8 +65,8 @@ std::optional<std::uint64_t> PairStampOf(const std::string& bytes) {
 
 CBrel_WinDoc::CBrel_WinDoc(const DocumentContext& context) : context_(context) {
   m_CalArea.SetPitch(1.0);
-  m_Sokuten.WatchSlots([this](int slot) { changes_.Tell({ElementTable::kPoints, slot}); });
-  m_Line.WatchSlots([this](int slot) { changes_.Tell({ElementTable::kLines, slot}); });
+  m_Sokuten.WatchSlots([this](int slot) { changes_.Tell({ElementChange{ElementTable::kPoints, slot}}); });
+  m_Line.WatchSlots([this](int slot) { changes_.Tell({ElementChange{ElementTable::kLines, slot}}); });
 }
 
 bool CBrel_WinDoc::OnNewDocument() {

@@ -68,6 +68,9 @@ class CBrel_WinDoc {
 
   // Heard by every window on this document.
   ChangeNotice& Changes() { return changes_; }
+  // The contents changed: every window of the document shows them again and
+  // drops its picks of elements that are gone.
+  void ContentsChanged() { changes_.Tell({}); }
 
   // The project file as this document last read or wrote it: a file that no
   // longer matches was written by someone else since. Empty before either.

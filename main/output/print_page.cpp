@@ -9,18 +9,14 @@ namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
 
-// What the printed colour map needs of the device and the sheet.
-ViewState PrintingState(const CanvasDevice& device, PlotOffset offset, double viewAngle) {
-  ViewState state;
-  state.unitsPerMmX = device.pixelsPerInchX / kMillimetresPerInch;
-  state.unitsPerMmY = device.pixelsPerInchY / kMillimetresPerInch;
-  state.pageRect = ViewRect{0, 0, device.width, device.height};
-  state.printerColourCount = device.colourCount;
-  state.printerTechnology = device.plotter ? 0 : 1;
-  state.plotOffsetX = offset.x;
-  state.plotOffsetY = offset.y;
-  state.frame.SetAngle(viewAngle);
-  return state;
+// Where the printed colour map goes: the device's page and the sheet.
+PrintTarget PrintTargetOf(const CanvasDevice& device, const PrintedSheet& sheet) {
+  return {.pageRect = ViewRect{0, 0, device.width, device.height},
+          .unitsPerMmX = device.pixelsPerInchX / kMillimetresPerInch,
+          .unitsPerMmY = device.pixelsPerInchY / kMillimetresPerInch,
+          .plotOffsetX = sheet.offset.x,
+          .plotOffsetY = sheet.offset.y,
+          .viewAngle = sheet.viewAngle};
 }
 
 }  // namespace
@@ -30,15 +26,15 @@ void DrawPrintedPage(Canvas& canvas, const CBrel_WinDoc& doc, const PrintedSheet
   const CanvasDevice device = canvas.Device();
   // The colour layers print only on a colour device that is not a plotter.
   const bool colour = device.colourCount > 2 && !device.plotter;
-  const ViewState state = PrintingState(device, sheet.offset, sheet.viewAngle);
+  const PrintTarget target = PrintTargetOf(device, sheet);
   const bool colourMap = colour && doc.m_Inf.m_nColorContour == 1;
   if (colourMap)
-    PrintColorContourMap(canvas, doc, state);
+    PrintColorContourMap(canvas, doc, target);
   else if (colour && doc.m_Inf.m_nLandFill == 1)
-    PrintLandFill(canvas, doc, state, 1);
+    PrintLandFill(canvas, doc, target, 1);
   DrawPlotPage(canvas, sheet.page, sheet.offset);
   if (colourMap)
-    PrintColourMapLegend(canvas, doc, state, [&](double x, double y, double height, double width,
+    PrintColourMapLegend(canvas, doc, target, [&](double x, double y, double height, double width,
                                                  const Cp932String& text, double angle) {
       // The legend's values as plot text of the built-in layer.
       DrawPlotText(canvas, sheet.page, x, y, height, width, text, angle, 0);

@@ -67,5 +67,7 @@ class NodeTable {
 // Screen units (flag 0) or paper millimetres of one cell side, taken √2 larger
 // when the area and the display are not aligned.
 double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerMetre);
+// The same for a display turned by `frameAngle` degrees (a printed sheet's).
+double CellSize(const CBrel_WinDoc& doc, double frameAngle, double unitsPerMetre);
 
 }  // namespace color_map

@@ -27,9 +27,9 @@ const Rgb kWhite{255, 255, 255};
 // Area frame to paper millimetres and paper to printer device units.
 class PaperMapping {
  public:
-  PaperMapping(const CBrel_WinDoc& doc, const ViewState& view)
+  PaperMapping(const CBrel_WinDoc& doc, const PrintTarget& view)
       : area_(doc), inf_(doc.m_Inf), view_(view) {
-    const double a = brel::Radians(FrameAngle(view));
+    const double a = brel::Radians(view.viewAngle);
     c_ = std::cos(a);
     s_ = std::sin(a);
   }
@@ -51,7 +51,7 @@ class PaperMapping {
  private:
   AreaFrame area_;
   const CBrel_Inf& inf_;
-  const ViewState& view_;
+  const PrintTarget& view_;
   double c_ = 1.0, s_ = 0.0;
 };
 
@@ -82,7 +82,7 @@ enum class Missing { kNone = -1, k0 = 0, k1 = 1, k2 = 2, k3 = 3 };
 // of sub-cells instead of one per sub-cell.
 class SubCellPainter {
  public:
-  SubCellPainter(brel::Canvas& dc, const PaperMapping& paper, const ContourColours& colours, const ViewState& view,
+  SubCellPainter(brel::Canvas& dc, const PaperMapping& paper, const ContourColours& colours, const PrintTarget& view,
                  double size, int w, int h)
       : dc_(dc), paper_(paper), colours_(colours), view_(view), s_(size), w_(w), h_(h) {}
 
@@ -145,7 +145,7 @@ class SubCellPainter {
   brel::Canvas& dc_;
   const PaperMapping& paper_;
   const ContourColours& colours_;
-  const ViewState& view_;
+  const PrintTarget& view_;
   double s_;
   int w_, h_;
   Run run_;
@@ -274,7 +274,7 @@ double LegendRowY(const CBrel_Inf& inf) {
   return blockTop + 4.0;
 }
 
-void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view, const PaperMapping& paper,
+void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const PrintTarget& view, const PaperMapping& paper,
                  const ContourColours& colours, const PlotTextFunction& drawText) {
   const double row = LegendRowY(doc.m_Inf);
   const double size = 3.0 * view.unitsPerMmX;
@@ -326,7 +326,7 @@ void PrintLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& vie
 
 }  // namespace
 
-void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view) {
+void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const PrintTarget& view) {
   const CDigitalMap& map = doc.m_DigitalMap;
   const CBrel_Inf& inf = doc.m_Inf;
   if (map.GetNodeCount() < 1 || inf.m_nScale <= 0) return;
@@ -345,7 +345,7 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
     FillAreaRectangle(dc, paper, 0.0, 0.0, xm, ym);
   }
 
-  double s = CellSize(doc, view, 1000.0 / inf.m_nScale);
+  double s = CellSize(doc, view.viewAngle, 1000.0 / inf.m_nScale);
   if (p > 0.0 && s > 0.0 && std::isfinite(s)) {
     const int n = s > 0.3 ? brel::TruncateToInt(std::ceil(s * 10.0 / 3.0)) : 1;
     if (n > 1) s /= n;
@@ -367,13 +367,13 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewS
   PrintLandFill(dc, doc, view, inf.m_nLandFill == 1 ? 1 : 0);
 }
 
-void PrintColourMapLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view,
+void PrintColourMapLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const PrintTarget& view,
                           const PlotTextFunction& drawText) {
   if (doc.m_DigitalMap.GetNodeCount() < 1 || doc.m_Inf.m_nScale <= 0) return;
   PrintLegend(dc, doc, view, PaperMapping(doc, view), ContourColoursOf(doc), drawText);
 }
 
-void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const ViewState& view, int flag) {
+void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const PrintTarget& view, int flag) {
   const CBlkXY& outlines = doc.m_BlkXY;
   const int count = std::min(outlines.GetCount(), outlines.GetAllocatedCount());
   if (count <= 0 || doc.m_Inf.m_nScale <= 0) return;

@@ -1,7 +1,8 @@
 // The main view's state: the coordinate frame, the scroll position and client
-// size, the four display toggles, the printing values, and the edit state of the
-// mouse modes. One struct, read by every display layer, changed by the edit
-// controller and the view's commands, shared with the digitizer's reading.
+// size, the four display toggles, the plot offset of the last composition, and
+// the edit state of the mouse modes. One struct, read by every display layer,
+// changed by the edit controller and the view's commands, shared with the
+// digitizer's reading.
 #pragma once
 
 #include <functional>
@@ -47,13 +48,9 @@ struct ViewState {
   unsigned char transmissivityToggle = 0;   // 透過率
   unsigned char landToggle = 1;             // 陸域
 
-  // Printing: set while a page is drawn on a printer, preview or PDF.
-  int currentPrintPage = 1;
-  int printerColourCount = 0;
-  int printerTechnology = 0;                // 0 = plotter
-  ViewRect pageRect;
-  double unitsPerMmX = 0.0, unitsPerMmY = 0.0;
-  double plotOffsetX = 0.0, plotOffsetY = 0.0;  // left and bottom margins in mm, set by composition
+  // Where the last composition (a print or an export) placed the frame on the
+  // paper: left and bottom margins in mm.
+  double plotOffsetX = 0.0, plotOffsetY = 0.0;
   int dxfVersionChoice = 0;                 // 0 R12, 1 R2000; remembered while the view lives
 
   // Edit state, in the order the mouse modes use it.

@@ -38,13 +38,14 @@ struct TwoWindows {
     return d;
   }
 
-  void Click(double wx, double wy) {
+  void Click(double wx, double wy) { Click(a, wx, wy); }
+  void Click(ViewEditor& window, double wx, double wy) {
     double x = wx, y = wy;
-    a.state().frame.WorldToLogical(x, y);
-    const int cx = brel::TruncateToInt(std::floor(x + 0.5)) - a.state().scrollX;
-    const int cy = brel::TruncateToInt(std::floor(y + 0.5)) - a.state().scrollY;
-    a.LeftDown(kKeyLButton, cx, cy);
-    a.LeftUp(0, cx, cy);
+    window.state().frame.WorldToLogical(x, y);
+    const int cx = brel::TruncateToInt(std::floor(x + 0.5)) - window.state().scrollX;
+    const int cy = brel::TruncateToInt(std::floor(y + 0.5)) - window.state().scrollY;
+    window.LeftDown(kKeyLButton, cx, cy);
+    window.LeftUp(0, cx, cy);
   }
   void DeleteLine(int i) { doc.m_Line.DeleteLine(lines[static_cast<std::size_t>(i)]); }
   void DeletePoint(int i) {
@@ -106,6 +107,46 @@ TEST(ViewEditorTest, PicksOfElementsDeletedInAnotherWindowNeverReachAFreedSlot) 
     EXPECT_EQ(w.doc.m_Line.GetCount(), linesLeft);
     EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
   }
+}
+
+// A change of the document shows in every window of the project at once: each
+// repaints, and a window whose pick is gone ends that mode before it is clicked
+// again. The window whose step made the change keeps its picks while the step
+// runs; the step sees to them.
+TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
+  brel::ScriptedUi ui;
+  TwoWindows w;
+  for (ViewEditor* window : {&w.b, &w.a}) {
+    ASSERT_TRUE(window->Command("SplitLineMode"));
+    w.Click(*window, 5, 0);
+    ASSERT_EQ(window->state().m_nEditMode, kModeSplitPoint);
+    ASSERT_EQ(window->state().m_nPickLine, w.lines[0]);
+  }
+  int modeAfterTheChange = -1;
+  w.a.controller().Modes().BindClick(kModeSplitPoint, [&](EditContext& c, const EditClick&) {
+    w.DeleteLine(0);
+    c.port.Redraw();
+    modeAfterTheChange = c.view.m_nEditMode;
+  });
+  const int redrawsA = w.portA.redraws, redrawsB = w.portB.redraws;
+  w.Click(w.a, 15, 0);
+  EXPECT_EQ(modeAfterTheChange, kModeSplitPoint);
+  EXPECT_EQ(w.b.state().m_nEditMode, 0);
+  EXPECT_EQ(w.b.state().m_nPickLine, -1);
+  EXPECT_GT(w.portA.redraws, redrawsA);
+  EXPECT_GT(w.portB.redraws, redrawsB);
+
+  // A change the document tells by itself (an import, a reading, a computation).
+  ASSERT_TRUE(w.b.Command("SplitLineMode"));
+  w.Click(w.b, 15, 0);
+  ASSERT_EQ(w.b.state().m_nPickLine, w.lines[1]);
+  w.DeleteLine(1);
+  EXPECT_EQ(w.b.state().m_nEditMode, kModeSplitPoint);  // nothing told yet
+  const int redrawsBefore = w.portB.redraws;
+  w.doc.ContentsChanged();
+  EXPECT_EQ(w.b.state().m_nEditMode, 0);
+  EXPECT_GT(w.portB.redraws, redrawsBefore);
+  EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
 }
 
 // What escapes a step ends its mode with a message naming the operation; the

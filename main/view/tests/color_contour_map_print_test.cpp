@@ -27,6 +27,8 @@ struct PaperFixture : ViewFixture {
     view.pageRect = {0, 0, 400, 400};
     view.unitsPerMmX = view.unitsPerMmY = 4.0;
   }
+  // The printed page, which the print painters take in place of the screen's view.
+  PrintTarget view;
 };
 
 TEST(PrintColorContourMapTest, FourCornerCellsFillSubCellsOfAtMostThreeTenthsOfAMillimetre) {
