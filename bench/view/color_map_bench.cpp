@@ -20,9 +20,10 @@ void Run(benchmark::State& state, double scale, double frameAngle) {
 #else
   brel::RecordingCanvas canvas(kWidth, kHeight);
 #endif
+  scene.doc.m_Inf.m_nColorContour = 1;
   for (auto _ : state) {
-    LayerTarget target{canvas, scene.doc, scene.view, scene.view.scrollX, scene.view.scrollY};
-    DrawColorContourMap(target);
+    // A results repaint: the inputs taken from the document, then the map.
+    DrawColorContourMap(canvas, ResultInputsOf(scene.doc, scene.view));
 #ifndef BREL_BENCH_QT_CANVAS
     canvas.ClearCalls();
 #endif

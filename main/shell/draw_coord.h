@@ -53,6 +53,8 @@ class CDrawCoord {
   static void LogicalToWorldEx(double originX, double originY, int centerX, int centerY, double c, double s,
                                double scale, double& x, double& y);
 
+  friend bool operator==(const CDrawCoord&, const CDrawCoord&) = default;
+
  private:
   double Radians() const;
 

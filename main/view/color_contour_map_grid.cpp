@@ -4,14 +4,35 @@
 
 namespace color_map {
 
-double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerMetre) {
-  return CellSize(doc, FrameAngle(view), unitsPerMetre);
+const std::vector<Corner>& NodeTable::Filled(const CBrel_WinDoc& doc, std::vector<Corner>& storage) {
+  const CDigitalMap& map = doc.m_DigitalMap;
+  const int rows = std::max(map.GetRowCount(), 0), cols = std::max(map.GetColumnCount(), 0);
+  // Every entry is written below: earlier storage is not cleared first.
+  storage.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+  const int kind = doc.m_Inf.m_nValueKind;
+  const double height = map.GetWaveHeight();
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      Corner& corner = storage[static_cast<std::size_t>(r) * cols + c];
+      const int index = map.GetNodeIndex(r, c);
+      if (index < 0) {
+        corner = Corner{};
+        continue;
+      }
+      const CCalValue node = map.GetNode(index);
+      corner = {true, node.GetPoint(), node.GetResult(kind, height)};
+    }
+  }
+  return storage;
 }
 
-double CellSize(const CBrel_WinDoc& doc, double frameAngle, double unitsPerMetre) {
-  const double p = doc.m_CalArea.GetPitch();
-  const bool aligned = std::fabs(-doc.m_Inf.m_dAreaRotation - frameAngle) < 0.1;
-  return std::fabs((aligned ? 1.0 : std::sqrt(2.0)) * p * unitsPerMetre);
+double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerMetre) {
+  return CellSize(doc.m_CalArea.GetPitch(), AreaScreenAngle(doc, view), unitsPerMetre);
+}
+
+double CellSize(double pitch, double areaScreenAngle, double unitsPerMetre) {
+  const bool aligned = std::fabs(areaScreenAngle) < 0.1;
+  return std::fabs((aligned ? 1.0 : std::sqrt(2.0)) * pitch * unitsPerMetre);
 }
 
 }  // namespace color_map

@@ -16,6 +16,7 @@ struct Corner {
   bool exists = false;
   CPointF position;
   double value = 0.0;
+  friend bool operator==(const Corner&, const Corner&) = default;
 };
 
 // The four corners k0 (r, c), k1 (r + 1, c), k2 (r, c + 1), k3 (r + 1, c + 1)
@@ -28,28 +29,12 @@ struct Cell {
 // The nodes of the digital map by grid position, looked up once per drawing.
 class NodeTable {
  public:
-  // `storage` holds the table; its earlier contents are dropped.
+  // `storage` is filled from the document's digital map; its earlier contents are dropped.
   NodeTable(const CBrel_WinDoc& doc, std::vector<Corner>& storage)
-      : rows_(std::max(doc.m_DigitalMap.GetRowCount(), 0)), cols_(std::max(doc.m_DigitalMap.GetColumnCount(), 0)),
-        corners_(storage) {
-    // Every entry is written below: a repaint's storage is not cleared first.
-    corners_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_));
-    const CDigitalMap& map = doc.m_DigitalMap;
-    const int kind = doc.m_Inf.m_nValueKind;
-    const double height = map.GetWaveHeight();
-    for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < cols_; ++c) {
-        Corner& corner = corners_[static_cast<std::size_t>(r) * cols_ + c];
-        const int index = map.GetNodeIndex(r, c);
-        if (index < 0) {
-          corner = Corner{};
-          continue;
-        }
-        const CCalValue node = map.GetNode(index);
-        corner = {true, node.GetPoint(), node.GetResult(kind, height)};
-      }
-    }
-  }
+      : NodeTable(std::max(doc.m_DigitalMap.GetRowCount(), 0), std::max(doc.m_DigitalMap.GetColumnCount(), 0),
+                  Filled(doc, storage)) {}
+  // A table already filled: rows × cols corners, row by row.
+  NodeTable(int rows, int cols, const std::vector<Corner>& corners) : rows_(rows), cols_(cols), corners_(corners) {}
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   const Corner& At(int r, int c) const {
@@ -60,14 +45,16 @@ class NodeTable {
   bool Exists(int r, int c) const { return At(r, c).exists; }
 
  private:
+  static const std::vector<Corner>& Filled(const CBrel_WinDoc& doc, std::vector<Corner>& storage);
+
   int rows_, cols_;
-  std::vector<Corner>& corners_;
+  const std::vector<Corner>& corners_;
 };
 
 // Screen units (flag 0) or paper millimetres of one cell side, taken √2 larger
 // when the area and the display are not aligned.
 double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerMetre);
-// The same for a display turned by `frameAngle` degrees (a printed sheet's).
-double CellSize(const CBrel_WinDoc& doc, double frameAngle, double unitsPerMetre);
+// The same for a pitch and the turn of the area's axes on the screen (degrees).
+double CellSize(double pitch, double areaScreenAngle, double unitsPerMetre);
 
 }  // namespace color_map

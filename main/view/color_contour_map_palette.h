@@ -21,6 +21,7 @@ struct ContourColours {
   int colourCount = 0;  // 0 all colours, 1 four colours
   std::array<double, 9> t{};
   std::array<int, 4> numbers{};
+  friend bool operator==(const ContourColours&, const ContourColours&) = default;
 };
 
 // The thresholds of the project's colour range or bands; a colour range whose

@@ -345,7 +345,7 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const Print
     FillAreaRectangle(dc, paper, 0.0, 0.0, xm, ym);
   }
 
-  double s = CellSize(doc, view.viewAngle, 1000.0 / inf.m_nScale);
+  double s = CellSize(doc.m_CalArea.GetPitch(), -inf.m_dAreaRotation - view.viewAngle, 1000.0 / inf.m_nScale);
   if (p > 0.0 && s > 0.0 && std::isfinite(s)) {
     const int n = s > 0.3 ? brel::TruncateToInt(std::ceil(s * 10.0 / 3.0)) : 1;
     if (n > 1) s /= n;

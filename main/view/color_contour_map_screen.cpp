@@ -6,8 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "main/view/color_contour_map_grid.h"
-#include "main/view/color_contour_map_palette.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -19,32 +17,21 @@ using color_map::CellSize;
 using color_map::Corner;
 using color_map::NodeTable;
 
-// Working storage of the screen map, kept between paints so that a repaint
-// reuses memory it already has instead of faulting in fresh pages each time.
-struct ScreenWorkspace {
-  std::vector<Corner> corners;
-  std::vector<std::uint16_t> pixels;
-  std::vector<Rgb> row;
-};
-
-ScreenWorkspace& Workspace() {
-  thread_local ScreenWorkspace workspace;
-  return workspace;
-}
-
 // Area frame to device pixel with the frame values read once: the area turn
 // and then the view frame, each as the world-to-paper transform computes it.
 class ScreenMapping {
  public:
-  explicit ScreenMapping(const LayerTarget& t) : sx_(t.sx), sy_(t.sy), scale_(t.view.frame.GetScale()) {
-    const AreaFrame frame(t.doc);
+  explicit ScreenMapping(const ResultInputs& in) : sx_(in.scrollX), sy_(in.scrollY), scale_(in.frame.GetScale()) {
+    const AreaFrame frame = in.Area();
     const double cR = frame.Cos(), sR = frame.Sin();
     const CPointD area = frame.Origin();
     double originX = 0.0, originY = 0.0;
-    t.view.frame.GetOrigin(originX, originY);
+    in.frame.GetOrigin(originX, originY);
     int centerX = 0, centerY = 0;
-    t.view.frame.GetCenter(centerX, centerY);
-    const double a = brel::Radians(FrameAngle(t.view));
+    in.frame.GetCenter(centerX, centerY);
+    double angle = 0.0;
+    in.frame.GetAngle(angle);
+    const double a = brel::Radians(angle);
     const double c = std::cos(a), s = std::sin(a), k = scale_;
     // The area turn and the frame turn composed into one affine map.
     ax_ = (cR * c - sR * s) * k;
@@ -81,13 +68,10 @@ class ScreenMapping {
 // test and the store touch one small place; the rows go to the canvas in runs.
 class PixelField {
  public:
-  PixelField(const ScreenMapping& mapping, const ContourPalette& palette, int w, int h, ScreenWorkspace& work)
+  PixelField(const ScreenMapping& mapping, const ContourPalette& palette, int w, int h)
       : mapping_(mapping), palette_(palette), w_(w), h_(h), left_(mapping.sx()), top_(mapping.sy()),
         right_(w + 1.0), bottom_(h + 1.0), stride_(static_cast<std::size_t>(w) + 1),
-        pixels_(work.pixels), row_(work.row) {
-    pixels_.assign(stride_ * (static_cast<std::size_t>(h) + 1), 0);
-    row_.resize(static_cast<std::size_t>(w));
-  }
+        pixels_(stride_ * (static_cast<std::size_t>(h) + 1), 0), row_(static_cast<std::size_t>(w)) {}
 
   // A point goes to the nearest pixel. Sub-steps of a whole pixel (a cell of an
   // integral number of pixels) land within rounding error of pixel edges, where
@@ -130,8 +114,8 @@ class PixelField {
   int w_, h_;
   double left_, top_, right_, bottom_;  // the field's edges: the scroll position, its size + 1
   std::size_t stride_;
-  std::vector<std::uint16_t>& pixels_;
-  std::vector<Rgb>& row_;
+  std::vector<std::uint16_t> pixels_;
+  std::vector<Rgb> row_;
 };
 
 // Cells of a pixel or less: one node per block of step × step nodes, at the
@@ -345,7 +329,7 @@ void PlotWholeCell(PixelField& field, const ScreenMapping& mapping, const Corner
 }
 
 // Cells of more than a pixel, subdivided n times each way.
-void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinDoc& doc, const NodeTable& nodes,
+void PlotCells(PixelField& field, const ScreenMapping& mapping, const ResultInputs& in, const NodeTable& nodes,
                int rows, int cols, double p, int n, int w, int h) {
   const float sub = static_cast<float>(p / n);
   float offsets[kWholeCell];
@@ -369,7 +353,7 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
       // Cells off the screen are dropped before their nodes are looked at.
       if ((lower[c] & upper[c] & upper[c + 1] & lower[c + 1]) != 0) continue;
       const int landRow = lastRow ? r - 1 : r, landCol = lastCol ? c - 1 : c;
-      if (doc.m_DigitalMap.GetCellCode(landRow, landCol) < 0) continue;
+      if (in.CellCode(landRow, landCol) < 0) continue;
       if (n <= kWholeCell && !lastRow && !lastCol) {
         const Corner &k0 = nodes.At(r, c), &k1 = nodes.At(r + 1, c), &k2 = nodes.At(r, c + 1),
                      &k3 = nodes.At(r + 1, c + 1);
@@ -399,38 +383,37 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const CBrel_WinD
 
 }  // namespace
 
-void DrawColorContourMap(const LayerTarget& t) {
-  const CBrel_WinDoc& doc = t.doc;
-  const CDigitalMap& map = doc.m_DigitalMap;
-  if (doc.m_Inf.m_nCalcState != 3 || map.GetNodeCount() < 1) return;
-  ScreenWorkspace& work = Workspace();
-  const NodeTable nodes(doc, work.corners);
-  const ScreenMapping mapping(t);
-  const double p = doc.m_CalArea.GetPitch();
-  const int nx = doc.m_CalArea.GetCountX(), ny = doc.m_CalArea.GetCountY();
-  const int w = std::max(t.view.clientWidth, 0), h = std::max(t.view.clientHeight, 0);
+void DrawColorContourMap(brel::Canvas& dc, const ResultInputs& in) {
+  if (in.calcState != 3 || in.nodeCount < 1) return;
+  const NodeTable nodes = in.Nodes();
+  const ScreenMapping mapping(in);
+  const double p = in.pitch;
+  const int nx = in.countX, ny = in.countY;
+  const int w = std::max(in.clientWidth, 0), h = std::max(in.clientHeight, 0);
 
-  if (t.view.landToggle != 0) {
-    const CanvasStateScope scope(t.dc);
-    t.dc.SetPen(brel::PenStyle::kSolid, 1, {210, 180, 140});
-    t.dc.SetBrush(true, {210, 180, 140});
+  if (in.landToggle != 0) {
+    const CanvasStateScope scope(dc);
+    dc.SetPen(brel::PenStyle::kSolid, 1, {210, 180, 140});
+    dc.SetBrush(true, {210, 180, 140});
     const CanvasPoint corners[5] = {mapping.Device(0.0, 0.0), mapping.Device(0.0, (ny - 1) * p),
                                     mapping.Device((nx - 1) * p, (ny - 1) * p), mapping.Device((nx - 1) * p, 0.0),
                                     mapping.Device(0.0, 0.0)};
-    t.dc.Polygon(corners, 5);
+    dc.Polygon(corners, 5);
   }
 
-  const double s = CellSize(doc, t.view, t.view.frame.GetScale());
+  double angle = 0.0;
+  in.frame.GetAngle(angle);
+  const double s = CellSize(in.pitch, -in.areaRotation - angle, in.frame.GetScale());
   if (!(p > 0.0) || !(s > 0.0) || !std::isfinite(s)) return;
   const int n = s <= 1.0 ? 1 : brel::TruncateToInt(std::ceil(s));
   const int rows = nodes.rows(), cols = nodes.cols();
-  const ContourPalette palette(ContourColoursOf(doc));
-  PixelField field(mapping, palette, w, h, work);
+  const ContourPalette palette(in.colours);
+  PixelField field(mapping, palette, w, h);
   if (n == 1) {
     PlotCoarse(field, nodes, rows, cols, p, s);
   } else {
     PlotIsolatedNodes(field, nodes, rows, cols);
-    PlotCells(field, mapping, doc, nodes, rows, cols, p, n, w, h);
+    PlotCells(field, mapping, in, nodes, rows, cols, p, n, w, h);
   }
-  field.Flush(t.dc);
+  field.Flush(dc);
 }

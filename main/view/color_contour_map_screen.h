@@ -3,7 +3,8 @@
 // pixels interpolated between nodes.
 #pragma once
 
-#include "main/view/layer_target.h"
+#include "main/view/result_inputs.h"
 
-// The screen map into the view's back buffer, when results are loaded.
-void DrawColorContourMap(const LayerTarget& t);
+// The screen map into the view's back buffer, when results are loaded. A
+// results layer: it paints from the results' inputs alone.
+void DrawColorContourMap(brel::Canvas& dc, const ResultInputs& in);

@@ -25,8 +25,10 @@ brel::CanvasPoint ToPoint(const ViewState& view, CPointD world) {
   return p;
 }
 
-brel::CanvasPoint MinusScroll(const LayerTarget& t, brel::CanvasPoint p) {
-  return {ClampToInt(static_cast<long long>(p.x) - t.sx), ClampToInt(static_cast<long long>(p.y) - t.sy)};
+brel::CanvasPoint MinusScroll(const LayerTarget& t, brel::CanvasPoint p) { return MinusScroll(p, t.sx, t.sy); }
+
+brel::CanvasPoint MinusScroll(brel::CanvasPoint p, int scrollX, int scrollY) {
+  return {ClampToInt(static_cast<long long>(p.x) - scrollX), ClampToInt(static_cast<long long>(p.y) - scrollY)};
 }
 
 brel::CanvasPoint MinusScroll(const LayerTarget& t, CPointD logical) {

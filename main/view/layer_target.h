@@ -29,6 +29,7 @@ double AreaScreenAngle(const CBrel_WinDoc& doc, const ViewState& view);
 // the int range.
 brel::CanvasPoint MinusScroll(const LayerTarget& t, brel::CanvasPoint p);
 brel::CanvasPoint MinusScroll(const LayerTarget& t, CPointD logical);
+brel::CanvasPoint MinusScroll(brel::CanvasPoint p, int scrollX, int scrollY);
 // One coordinate of that: a logical position truncated toward zero, less the
 // scroll position, held to the int range.
 int LogicalToDevice(double logical, int scroll);

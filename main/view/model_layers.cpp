@@ -100,11 +100,11 @@ int CellUnits(const LayerTarget& t) {
 }
 
 // Fills the polygon of world points (logical, truncated, less the scroll).
-void FillWorldPolygon(const LayerTarget& t, const std::vector<CPointD>& world) {
+void FillWorldPolygon(brel::Canvas& dc, const ResultInputs& in, const std::vector<CPointD>& world) {
   std::vector<CanvasPoint> points;
   points.reserve(world.size());
-  for (const CPointD& w : world) points.push_back(MinusScroll(t, ToPoint(t.view, w)));
-  t.dc.Polygon(points.data(), static_cast<int>(points.size()));
+  for (const CPointD& w : world) points.push_back(in.Device(w));
+  dc.Polygon(points.data(), static_cast<int>(points.size()));
 }
 
 // A cell of the area frame as a closed five-point world polygon.
@@ -239,46 +239,39 @@ void DrawCalcGrid(const LayerTarget& t) {
   for (int i = iFirst; i <= iLast; ++i) line(i * p, 0.0, i * p, (ny - 1) * p);
 }
 
-void DrawLandFill(const LayerTarget& t, int colourFlag) {
-  const CBrel_WinDoc& doc = t.doc;
-  if (doc.m_Inf.m_nCalcState == 0) return;
-  CanvasStateScope scope(t.dc);
+void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, int colourFlag) {
+  if (in.calcState == 0) return;
+  CanvasStateScope scope(dc);
   const Rgb colour = colourFlag != 0 ? kLandColour : kBlack;
-  t.dc.SetPen(PenStyle::kSolid, 1, colour);
-  t.dc.SetBrush(true, colour);
-  t.dc.SetBackground(t.dc.State().backgroundMode, kBlack);
-  const AreaFrame frame(doc);
-  const double p = doc.m_CalArea.GetPitch();
-  const int rows = doc.m_DigitalMap.GetRowCount(), cols = doc.m_DigitalMap.GetColumnCount();
-  if (doc.m_Inf.m_nEdgeColumnLand == 1) {
-    FillWorldPolygon(t, AreaRectangle(frame, 0.0, 0.0, p, (rows - 1) * p));
-    FillWorldPolygon(t, AreaRectangle(frame, (cols - 2) * p, 0.0, (cols - 1) * p, (rows - 1) * p));
+  dc.SetPen(PenStyle::kSolid, 1, colour);
+  dc.SetBrush(true, colour);
+  dc.SetBackground(dc.State().backgroundMode, kBlack);
+  const AreaFrame frame = in.Area();
+  const double p = in.pitch;
+  const int rows = in.rows, cols = in.cols;
+  if (in.edgeColumnLand == 1) {
+    FillWorldPolygon(dc, in, AreaRectangle(frame, 0.0, 0.0, p, (rows - 1) * p));
+    FillWorldPolygon(dc, in, AreaRectangle(frame, (cols - 2) * p, 0.0, (cols - 1) * p, (rows - 1) * p));
   }
-  if (t.view.gridToggle != 0) {
+  if (in.gridToggle != 0) {
     for (int r = 0; r + 1 < rows; ++r) {
       for (int c = 0; c + 1 < cols; ++c) {
-        if (doc.m_DigitalMap.GetCellCode(r, c) >= 0) continue;
+        if (in.CellCode(r, c) >= 0) continue;
         std::vector<CPointD> cell = AreaRectangle(frame, c * p, r * p, (c + 1) * p, (r + 1) * p);
         std::vector<CanvasPoint> d;
-        for (const CPointD& w : cell) d.push_back(MinusScroll(t, ToPoint(t.view, w)));
+        for (const CPointD& w : cell) d.push_back(in.Device(w));
         auto any = [&](auto test) { return std::any_of(d.begin(), d.end(), test); };
         if (!any([](CanvasPoint q) { return q.x >= 0; }) || !any([](CanvasPoint q) { return q.y >= 0; }) ||
-            !any([&](CanvasPoint q) { return q.x <= t.view.clientWidth; }) ||
-            !any([&](CanvasPoint q) { return q.y <= t.view.clientHeight; })) {
+            !any([&](CanvasPoint q) { return q.x <= in.clientWidth; }) ||
+            !any([&](CanvasPoint q) { return q.y <= in.clientHeight; })) {
           continue;
         }
-        t.dc.Polygon(d.data(), static_cast<int>(d.size()));
+        dc.Polygon(d.data(), static_cast<int>(d.size()));
       }
     }
     return;
   }
-  const CBlkXY& outlines = doc.m_BlkXY;
-  for (int i = 0; i < std::min(outlines.GetCount(), outlines.GetAllocatedCount()); ++i) {
-    std::span<const CPointD> vertices = outlines.GetPoints(i);
-    const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
-    if (n <= 3) continue;
-    FillWorldPolygon(t, std::vector<CPointD>(vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(n)));
-  }
+  for (const std::vector<CPointD>& outline : in.landOutlines) FillWorldPolygon(dc, in, outline);
 }
 
 void DrawReflectivityLabels(const LayerTarget& t) {

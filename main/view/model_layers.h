@@ -4,6 +4,7 @@
 #pragma once
 
 #include "main/view/layer_target.h"
+#include "main/view/result_inputs.h"
 
 void DrawLineElements(const LayerTarget& t);
 // One line element: highlight 1 in the selected style, 0 in its own (erasing a
@@ -14,7 +15,8 @@ void DrawPoints(const LayerTarget& t);
 void DrawBlocks(const LayerTarget& t);
 // The interior lines of the computation grid, when a cell is 20 units or more.
 void DrawCalcGrid(const LayerTarget& t);
-// Colour flag non-zero: the land colour; 0: black.
-void DrawLandFill(const LayerTarget& t, int colourFlag);
+// Colour flag non-zero: the land colour; 0: black. A results layer: it paints
+// from the results' inputs alone.
+void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, int colourFlag);
 void DrawReflectivityLabels(const LayerTarget& t);
 void DrawTransmissivityLabels(const LayerTarget& t);

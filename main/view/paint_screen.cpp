@@ -111,8 +111,8 @@ std::string ScreenLayerName(ScreenLayer layer) {
 
 void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
   switch (call.layer) {
-    case ScreenLayer::kColorContourMap: DrawColorContourMap(t); break;
-    case ScreenLayer::kLandFill: DrawLandFill(t, call.a); break;
+    case ScreenLayer::kColorContourMap: DrawColorContourMap(t.dc, ResultInputsOf(t.doc, t.view)); break;
+    case ScreenLayer::kLandFill: DrawLandFill(t.dc, ResultInputsOf(t.doc, t.view), call.a); break;
     case ScreenLayer::kBlocks: DrawBlocks(t); break;
     case ScreenLayer::kLineElements: DrawLineElements(t); break;
     case ScreenLayer::kPoints: DrawPoints(t); break;

@@ -1,20 +1,14 @@
 // The view's layered back buffer without its images: which passes of the screen
 // paint the next paint must run. Redraw requests only set flags. The results
 // pass (the colour map and the land fill, the costly part) runs again only when
-// what it draws from differs from its last run: the view (size, scroll, frame,
-// toggles), the results or the colour settings. A model edit then repaints the
-// model and the feedback over the kept results, and a mouse move only the
-// feedback over the kept model.
+// what it paints from (ResultInputs) differs from its last run. A model edit
+// then repaints the model and the feedback over the kept results, and a mouse
+// move only the feedback over the kept model.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
-#include "main/view/layer_target.h"
-
-// A fingerprint of everything the results pass reads: equal fingerprints paint
-// equal pictures.
-std::uint64_t ResultLayerFingerprint(const CBrel_WinDoc& doc, const ViewState& view);
+#include "main/view/result_inputs.h"
 
 class ScreenLayers {
  public:
@@ -39,5 +33,5 @@ class ScreenLayers {
 
  private:
   bool model_ = true, feedback_ = true;
-  std::optional<std::uint64_t> painted_;  // the fingerprint of the results last painted
+  std::optional<ResultInputs> painted_;  // what the results last painted were painted from
 };

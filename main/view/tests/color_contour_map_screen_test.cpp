@@ -19,6 +19,13 @@ const std::vector<std::pair<char, Rgb>> kLegend = {{'.', {0, 0, 0}},     {'B', {
                                                    {'C', {0, 255, 255}}, {'G', {0, 255, 0}},
                                                    {'R', {255, 0, 0}},   {'L', {210, 180, 140}}};
 
+// The map as the screen paint draws it: from the results' inputs, the colour
+// map switched on.
+void DrawMap(ViewFixture& f) {
+  f.doc.m_Inf.m_nColorContour = 1;
+  DrawColorContourMap(f.canvas, ResultInputsOf(f.doc, f.view));
+}
+
 // Node (r, c) at area (4c, 4r) shows at device (4c, 9 − 4r): one pixel per
 // metre, four subdivisions per cell.
 struct ScreenMap : ViewFixture {
@@ -38,7 +45,7 @@ TEST(ColorContourMapTest, ThreeByThreeGridWithALandCellOverTheLandBackdrop) {
   // (1, 1) and the edge runs beside it stay in the backdrop colour; the last
   // node is plotted on its own.
   ScreenMap f(10, {{0, 1, 2}, {1, 2, 3}, {2, 3, 4}}, {{1, 1}}, 1);
-  DrawColorContourMap(f.Target());
+  DrawMap(f);
   EXPECT_EQ(f.canvas.PixelRows(kLegend), (std::vector<std::string>{
                                              "..........",
                                              "CCCGLLLLR.",
@@ -57,7 +64,7 @@ TEST(ColorContourMapTest, FourByThreeGridWithAMissingCornerAndALandCell) {
   // Node (0, 0) is missing: its cell paints only the triangle on the side of
   // its three nodes. Land cell (1, 2) leaves a hole; the land toggle is off.
   ScreenMap f(14, {{kNone, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}, {{1, 2}}, 0);
-  DrawColorContourMap(f.Target());
+  DrawMap(f);
   EXPECT_EQ(f.canvas.PixelRows(kLegend), (std::vector<std::string>{
                                              "..............",
                                              "CCCGGGGR....R.",
@@ -76,15 +83,15 @@ TEST(ColorContourMapTest, FourByThreeGridWithAMissingCornerAndALandCell) {
 }
 
 TEST(ColorContourMapTest, ARepaintShowsTheHolesOfTheGridItIsGiven) {
-  // Paints keep their working storage: a node missing now but present in the
-  // previous paint of a same-sized grid must stay missing.
+  // A node missing now but present in the previous paint of a same-sized grid
+  // must stay missing.
   const std::vector<std::vector<double>> holed = {{kNone, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
   ScreenMap first(14, holed, {{1, 2}}, 0);
-  DrawColorContourMap(first.Target());
+  DrawMap(first);
   ScreenMap full(14, {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}, {{1, 2}}, 0);
-  DrawColorContourMap(full.Target());
+  DrawMap(full);
   ScreenMap again(14, holed, {{1, 2}}, 0);
-  DrawColorContourMap(again.Target());
+  DrawMap(again);
   EXPECT_NE(full.canvas.PixelRows(kLegend), first.canvas.PixelRows(kLegend));
   EXPECT_EQ(again.canvas.PixelRows(kLegend), first.canvas.PixelRows(kLegend));
 }
@@ -97,7 +104,7 @@ TEST(ColorContourMapTest, CellsOfAPixelOrLessPlotOneNodePerBlockAtTheBlockCorner
   f.view.landToggle = 0;
   FourBands(f.doc);
   f.MakeGrid({{kNone, 2, 0, 0, 4}, {0, 0, 0, 0, 0}, {0, 0, 3, 0, 0}, {0, 0, 0, 0, 0}, {4, 0, 0, 0, 2}}, 10.0);
-  DrawColorContourMap(f.Target());
+  DrawMap(f);
   // Block (0, 0) has no node at its corner: its first node, (0, 1), is plotted there.
   EXPECT_EQ(f.canvas.PixelRows(kLegend), (std::vector<std::string>{"....", "RBC.", "BGB.", "CBR."}));
 }
@@ -105,14 +112,14 @@ TEST(ColorContourMapTest, CellsOfAPixelOrLessPlotOneNodePerBlockAtTheBlockCorner
 TEST(ColorContourMapTest, NothingBeforeResultsAreLoaded) {
   ScreenMap f(10, {{0, 1}, {1, 2}}, {}, 1);
   f.doc.m_Inf.m_nCalcState = 2;
-  DrawColorContourMap(f.Target());
+  DrawMap(f);
   EXPECT_TRUE(f.canvas.Calls().empty());
 }
 
 TEST(ColorContourMapTest, ZeroPitchDrawsOnlyTheBackdrop) {
   ScreenMap f(10, {{0, 1}, {1, 2}}, {}, 0);
   f.doc.m_CalArea.SetPitch(0.0);
-  DrawColorContourMap(f.Target());
+  DrawMap(f);
   EXPECT_TRUE(f.canvas.Calls("PutPixelRow").empty());
 }
 
@@ -126,7 +133,7 @@ TEST(ColorContourMapTest, CellsOfAWholeNumberOfPixelsLeaveNoGaps) {
   f.doc.m_Inf.m_nCalcState = 3;
   FourBands(f.doc);
   f.MakeGrid({{1, 1}, {1, 1}}, 10.0);
-  DrawColorContourMap(f.Target());
+  DrawMap(f);
   const std::vector<std::string> rows = f.canvas.PixelRows(kLegend);
   for (int y = 3; y <= 18; ++y) EXPECT_EQ(rows[static_cast<std::size_t>(y)], "BBBBBBBBBBBBBBBB....") << y;
   EXPECT_EQ(rows[2], "....................");
@@ -154,7 +161,7 @@ TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
   for (double angle : {0.0, 30.0}) {
     SCOPED_TRACE(angle);
     CellCloseUp f(10.0, 0, angle);  // pitch 10: a million pixels a cell
-    DrawColorContourMap(f.Target());
+    DrawMap(f);
     for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row, std::string(40, 'B'));
   }
 }
@@ -165,7 +172,7 @@ TEST(ColorContourMapTest, ACellFarLargerThanTheWindowPaintsOnlyWhatShows) {
 // the window.
 TEST(ColorContourMapTest, AnAreaWithCornersBeyondTheIntRangeStillCoversTheWindow) {
   CellCloseUp f(50000.0, 1);
-  DrawColorContourMap(f.Target());
+  DrawMap(f);
   for (const std::string& row : f.canvas.PixelRows(kLegend)) EXPECT_EQ(row.find('.'), std::string::npos) << row;
 }
 
@@ -197,7 +204,7 @@ TEST(ColorContourMapTest, ACellLargerThanTheWholeCellWalkKeepsItsGradient) {
     f.doc.m_Inf.m_nCalcState = 3;
     FourBands(f.doc);
     f.MakeGrid(c.values, 100.0);
-    DrawColorContourMap(f.Target());
+    DrawMap(f);
     EXPECT_EQ(f.canvas.PixelRows(kLegend), c.expected);
   }
 }
@@ -263,7 +270,7 @@ TEST(ColorContourMapTest, WholeImagesMatchThePerPointRenderer) {
     SCOPED_TRACE(c.name);
     RampScene f(c.scale, c.frameAngle, c.areaRotation);
     if (c.fourColours) FourBands(f.doc);
-    DrawColorContourMap(f.Target());
+    DrawMap(f);
     EXPECT_EQ(f.Checksum(), c.checksum);
   }
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "main/view/tests/view_fixture.h"
 
@@ -92,6 +96,53 @@ TEST(ScreenLayersTest, ARedrawRepaintsTheResultsOnlyWhenTheirInputsChanged) {
     f.layers.Redraw();
     EXPECT_EQ(f.layers.Take(f.doc, f.view), (Passes{c.results, true, true}));
   }
+}
+
+// Every member of the results' inputs by name. A member added to ResultInputs
+// (a new input of a results painter) stops this binding from compiling until it
+// is named here too, and then the test below shows the key takes it.
+auto Members(ResultInputs& in) {
+  auto& [frame, clientWidth, clientHeight, scrollX, scrollY, landToggle, gridToggle, colourMap, calcState,
+         edgeColumnLand, areaOrigin, areaRotation, pitch, countX, countY, nodeCount, rows, cols, nodes, cellCodes,
+         colours, landOutlines] = in;
+  return std::tie(frame, clientWidth, clientHeight, scrollX, scrollY, landToggle, gridToggle, colourMap, calcState,
+                  edgeColumnLand, areaOrigin, areaRotation, pitch, countX, countY, nodeCount, rows, cols, nodes,
+                  cellCodes, colours, landOutlines);
+}
+
+// A small change of one member of each kind.
+void Change(int& v) { ++v; }
+void Change(bool& v) { v = !v; }
+void Change(double& v) { v += 0.5; }
+void Change(CPointD& v) { v.y += 1.0; }
+void Change(CDrawCoord& v) { v.SetCenter(7, 9); }
+void Change(ContourColours& v) { v.t[8] += 0.25; }
+void Change(std::vector<color_map::Corner>& v) { v.back().value += 0.125; }
+void Change(std::vector<std::int16_t>& v) { v.back() = static_cast<std::int16_t>(-1 - v.back()); }
+void Change(std::vector<std::vector<CPointD>>& v) { v.push_back({{0, 0}, {5, 0}, {5, 5}, {0, 5}}); }
+
+// The kept results are keyed by the value their painters paint from (ScreenLayers
+// compares it whole): built again from the same state it is the same value, and
+// a change of any one member of it makes another.
+TEST(ScreenLayersTest, TheResultsKeyTakesEveryInputOfTheResultsPainters) {
+  LayersFixture f;
+  const ResultInputs painted = ResultInputsOf(f.doc, f.view);
+  ASSERT_FALSE(painted.nodes.empty());
+  ASSERT_FALSE(painted.cellCodes.empty());
+  EXPECT_EQ(ResultInputsOf(f.doc, f.view), painted);  // built twice from the same state: one value
+
+  // The inputs with member i changed, for each member i.
+  std::vector<ResultInputs> changed;
+  constexpr std::size_t kMembers = std::tuple_size_v<decltype(Members(std::declval<ResultInputs&>()))>;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    auto add = [&](auto member) {
+      ResultInputs in = painted;
+      Change(std::get<decltype(member)::value>(Members(in)));
+      changed.push_back(std::move(in));
+    };
+    (add(std::integral_constant<std::size_t, I>{}), ...);
+  }(std::make_index_sequence<kMembers>{});
+  for (std::size_t i = 0; i < changed.size(); ++i) EXPECT_NE(changed[i], painted) << "member " << i;
 }
 
 TEST(ScreenLayersTest, WithoutColourMapOrLandFillTheResultsAreBlackAlone) {
