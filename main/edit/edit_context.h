@@ -22,6 +22,9 @@ enum EditKeyFlags : unsigned {
   kKeyMButton = 0x10,
 };
 
+// The mouse cursor a mode shows.
+enum class EditCursor { kArrow, kMagnifier };
+
 // The view as the edit steps see it. Feedback (picked marks, rubber lines, the
 // drag rectangle, placement marks) is drawn by the view's paint from the state;
 // steps only say what must be repainted.

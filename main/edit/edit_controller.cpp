@@ -34,60 +34,6 @@ int SnapToMeshes(int from, int to, double step) {
 
 }  // namespace
 
-const std::vector<EditCommand>& EditModeCommands() {
-  static const std::vector<EditCommand> commands = {
-      {"MeasureMode", kModeMeasureStart, 0, -1},
-      {"FramePlaceMode", kModeSheetCentre, 0, -1},
-      {"AddPointMode", kModePointAdd, 0, -1},
-      {"AddLineMode", kModeLineAddStart, kCmdClearPointPicks, -1},
-      {"PointCoordInput", kModeNone, kCmdPointAddDialog, -1},
-      {"IntersectionMode", kModeIntersection, kCmdClearPointPicks | kCmdLineFlags, -1},
-      {"StretchPointMode", kModeStretchPoint, kCmdClearPointPicks, -1},
-      {"PerpendicularMode", kModePerpendicularLine, 0, -1},
-      {"AngleDistanceMode", kModeAngleDistance, kCmdClearPointPicks, -1},
-      {"OffsetLineMode", kModeOffsetLine, kCmdClearPointPicks, -1},
-      {"OffsetRunMode", kModeOffsetRunStart, kCmdClearPointPicks | kCmdLineFlags, -1},
-      {"ConnectMode", kModeJoinStart, 0, -1},
-      {"SplitLineMode", kModeSplitLine, kCmdClearPointPicks, 0},
-      {"MergeLineMode", kModeMergeFirst, kCmdClearPointPicks, -1},
-      {"EndPointChangeMode", kModeEndChangePick, 0, 0},
-      {"DeleteLinesMode", kModeLineDelete, kCmdLineFlags, -1},
-      {"DeleteLinesInAreaMode", kModeLineAreaDelete, kCmdLineFlags, -1},
-      {"MovePointByCoordsMode", kModePointCoords, 0, -1},
-      {"MovePointByMouseMode", kModePointDragPick, 0, -1},
-      {"StretchMoveMode", kModeShiftLine, kCmdClearPointPicks | kCmdPointFlags, -1},
-      {"DeletePointsMode", kModePointDelete, kCmdPointFlags, 0},
-      {"DeletePointsInAreaMode", kModePointAreaDelete, kCmdPointFlags, 0},
-      {"DepthLineSetMode", kModeDepthLineSet, kCmdLineFlags, 0},
-      {"DepthLineReleaseMode", kModeDepthLineRelease, 0, 0},
-      {"DepthLineAreaReleaseMode", kModeDepthLineAreaRelease, kCmdLineFlags, -1},
-      {"TerrainLineSetMode", kModeTerrainLineSet, kCmdClearPointPicks, 0},
-      {"TerrainRunValidityMode", kModeBoundaryRunStart, kCmdClearPointPicks | kCmdLineFlags, 2},
-      {"TerrainRunHeightMode", kModeGroundHeightRunStart, kCmdClearPointPicks | kCmdLineFlags, 0},
-      {"TerrainLineReleaseMode", kModeTerrainLineRelease, 0, -1},
-      {"TerrainRunReleaseMode", kModeTerrainRunReleaseStart, kCmdClearPointPicks | kCmdLineFlags, 1},
-      {"TerrainAreaReleaseMode", kModeTerrainLineAreaRelease, kCmdLineFlags, -1},
-      {"AuxLineSetMode", kModeAuxLineSet, kCmdClearPointPicks, 0},
-      {"AuxRunSetMode", kModeAuxRunStart, kCmdClearPointPicks | kCmdLineFlags, 0},
-      {"AuxLineReleaseMode", kModeAuxLineRelease, 0, -1},
-      {"AuxRunReleaseMode", kModeAuxRunReleaseStart, kCmdClearPointPicks | kCmdLineFlags, 3},
-      {"AuxAreaReleaseMode", kModeAuxLineAreaRelease, kCmdLineFlags, -1},
-      {"TerrainBlockSetMode", kModeBlockSet, 0, -1},
-      {"TerrainBlockReleaseMode", kModeBlockRelease, 0, -1},
-      {"ReflectionSetMode", kModeReflectivity, 0, -1},
-      {"ReflectionRunMode", kModeReflectivityRunStart, kCmdClearPointPicks | kCmdLineFlags, 1},
-      {"TransmissionSetMode", kModeTransmissivity, 0, -1},
-      {"TransmissionRunMode", kModeTransmissivityRunStart, kCmdClearPointPicks | kCmdLineFlags, 1},
-      {"AverageAreaSetMode", kModeAverageAreaSet, kCmdShowAverageAreas, -1},
-      {"AverageAreaReleaseMode", kModeAverageAreaRelease, kCmdShowAverageAreas, -1},
-      {"NorthArrowSetMode", kModeNorthArrow, 0, -1},
-      {"NorthArrowClear", std::nullopt, kCmdClearNorthArrow, -1},
-      {"IncidentInfoSetMode", kModeIncidentInfo, 0, -1},
-      {"IncidentInfoClear", std::nullopt, kCmdClearIncidentInfo, -1},
-  };
-  return commands;
-}
-
 std::string HeightPopupText(const CBrel_WinDoc& doc, int index) {
   CLineZokusei line = doc.m_Line.GetAt(index);
   switch (line.GetLineClass()) {
@@ -156,7 +102,15 @@ void EditController::OnLButtonDown(unsigned keys, int x, int y) {
   }
   if (view_.m_nEditMode == kModeNone) return;
   const EditModeRow* row = modes_.Find(view_.m_nEditMode);
-  if (row && row->click) row->click(context_, click);
+  if (row && row->info->pressMode != kModeNone)
+    Press(row->info->pressMode, x, y);
+  else if (row && row->click)
+    row->click(context_, click);
+}
+
+void EditController::Press(EditMode pressMode, int x, int y) {
+  view_.m_rcDrag = ViewRect{x, y, x, y};
+  view_.SetEditMode(pressMode);
 }
 
 void EditController::OnMouseMove(unsigned, int x, int y) {

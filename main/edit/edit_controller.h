@@ -11,30 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "main/edit/edit_commands.h"
 #include "main/edit/edit_modes.h"
-
-// What a mode command does besides choosing its mode (a mode that enters a
-// polygon always starts without one). The picks and flags change before the
-// mode does; the dialog, the areas and the marks after it.
-enum EditCommandEffects : unsigned {
-  kCmdClearPointPicks = 1,     // first and second point picks -1
-  kCmdLineFlags = 2,           // line selection flags sized and cleared
-  kCmdPointFlags = 4,          // point selection flags sized and cleared
-  kCmdPointAddDialog = 8,      // the dialog that adds a point by its coordinates, then a repaint
-  kCmdShowAverageAreas = 16,   // the averaging areas show
-  kCmdClearNorthArrow = 32,    // the north mark is taken off
-  kCmdClearIncidentInfo = 64,  // the incident-wave mark is taken off
-};
-
-struct EditCommand {
-  const char* name;  // the command's name in the program's command table
-  std::optional<EditMode> mode;  // empty: the mode stays
-  unsigned effects;
-  int links;  // class selector of the attached-line lists rebuilt, -1 none
-};
-
-// Every mode command, one row each.
-const std::vector<EditCommand>& EditModeCommands();
 
 // The text of the Ctrl+click height pop-up for a line element.
 std::string HeightPopupText(const CBrel_WinDoc& doc, int line);
@@ -83,6 +61,9 @@ class EditController {
 
  private:
   void StoreMouse(int x, int y);
+  // The press of the left button in a mode with a press mode: the press point
+  // (client coordinates) starts a drag.
+  void Press(EditMode pressMode, int x, int y);
   const EditModeInfo* ModeInfo() const { return FindEditMode(view_.m_nEditMode); }
   void Release(ReleaseRule rule, bool dragged);
   void EndDrag();

@@ -1,16 +1,84 @@
-// The main view's edit modes with their steps: each mode's row of the view's
-// mode table (prompt, cursor, right-click, drag and release rules, feedback)
-// and the steps a left and a right click run. Each file of steps binds its
-// steps to their rows in a Bind...Steps function that the table's constructor
-// calls.
+// The main view's edit machine: one row per mode, its facts (prompt, cursor,
+// right-click, press, drag and release rules, rubber band) and the steps a left
+// and a right click run. The facts are the table in edit_modes.cpp; each file of
+// steps binds its steps to their rows in a Bind...Steps function that the
+// table's constructor calls. The press, drag and release rules are carried out
+// by the edit controller (edit_controller.cpp); the feedback a mode shows is
+// the display's look-up, FeedbackOf in main/view/edit_mode.h.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "main/edit/edit_context.h"
 #include "main/view/edit_mode.h"
+
+// What a right click does in a mode.
+enum class RightClick {
+  kReset,     // the reset: mode 0, picks and selections cleared
+  kBack,      // back to the row's back mode, clearing the row's picks
+  kZoomBack,  // back to the mode a zoom interrupted
+  kConfirm,   // the confirm step; a result other than 0 resets
+  kFillReset, // the fill base node cleared, then the reset
+  kStepOnly,  // the confirm step and nothing else
+};
+
+// Picks a step back clears.
+enum EditPickClears : unsigned {
+  kClearFirst = 1,
+  kClearSecond = 2,
+  kClearPickPoint = 4,
+  kClearPickLine = 8,
+  kClearAllPicks = 15,
+};
+
+// What the release of the left button does after a press (a click) or a drag
+// (a rectangle; one under 10 pixels on a side counts as a click).
+enum class ReleaseRule {
+  kNone,
+  kZoomIn,       // a click zooms in at the point, a rectangle fills the view
+  kZoomOut,      // a click zooms out at the point, the view shrinks into a rectangle
+  kCalcArea,     // a rectangle becomes the computation area
+  kSelectLines,  // a click picks a line, a rectangle the lines wholly inside
+  kSelectPoints, // a click picks a point, a rectangle the free points inside
+};
+
+// The line that follows the mouse.
+enum class RubberBand {
+  kNone,
+  kFromFirstPoint,   // from the first picked point, once there is one
+  kMeasure,          // from the measure start
+  kAveragePolygon,   // the next side of the averaging polygon being entered
+  kAreaPolygon,      // the next side of the selection polygon being entered
+  kDragRect,         // the drag rectangle
+};
+
+struct EditModeInfo {
+  EditMode mode = kModeNone;
+  const char* prompt = nullptr;  // nullptr: the idle prompt
+  RightClick right = RightClick::kReset;
+  EditMode backMode = kModeNone;
+  unsigned clears = 0;
+  EditCursor cursor = EditCursor::kArrow;
+  EditMode pressMode = kModeNone;  // the mode the left button's press turns this one into
+  EditMode dragMode = kModeNone;   // the mode a move with the button held turns this one into
+  ReleaseRule release = ReleaseRule::kNone;
+  RubberBand rubber = RubberBand::kNone;
+};
+
+// The status prompt of no mode and of modes without their own.
+inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";
+
+// Every mode, in number order.
+std::span<const EditModeInfo> EditModeInfos();
+// The facts of a mode; nullptr for a number that is no mode.
+const EditModeInfo* FindEditMode(int mode);
+
+// The modes whose rubber band is this one, in number order.
+std::vector<EditMode> ModesWithRubber(RubberBand rubber);
 
 // One left click: the world point the steps receive (the logical point
 // truncated to ints, through the frame), the logical point (client point plus
@@ -26,8 +94,7 @@ using ClickStep = std::function<void(EditContext&, const EditClick&)>;
 // ends the mode (the reset).
 using ConfirmStep = std::function<int(EditContext&)>;
 
-// A mode's row: what the mode is (its prompt, cursor, right-click, drag and
-// release rules, rubber band and feedback) and the steps bound to it.
+// A mode's row: what the mode is (its facts) and the steps bound to it.
 struct EditModeRow {
   const EditModeInfo* info = nullptr;
   ClickStep click;  // empty: the click is ignored

@@ -202,12 +202,6 @@ void OnClickEndPointMove(EditContext& c, double x, double y) {
   BackTo(c, kModeEndChangePick, c.view.m_nPickPoint);
 }
 
-void OnClickDragStart(EditContext& c, int cx, int cy) {
-  c.view.m_rcDrag = ViewRect{cx, cy, cx, cy};
-  const EditModeInfo* mode = FindEditMode(c.view.m_nEditMode);
-  if (mode && mode->pressMode != kModeNone) c.view.SetEditMode(mode->pressMode);
-}
-
 void OnClickUpSelectLines(EditContext& c, double lx, double ly) {
   c.view.frame.LogicalToWorld(lx, ly);
   int line = c.doc.m_Line.FindNearLine(lx, ly);
@@ -315,9 +309,6 @@ void OnClickMeasureEnd(EditContext& c, double x, double y) {
 void BindLineEditSteps(EditModeTable& t) {
   t.BindClick(kModeJoinStart, WorldStep<OnClickConnectStart>());
   t.BindClick(kModeJoinEnd, WorldStep<OnClickConnectEnd>());
-  for (const EditModeInfo& mode : EditModeInfos())
-    if (mode.pressMode != kModeNone)
-      t.BindClick(mode.mode, [](EditContext& c, const EditClick& k) { OnClickDragStart(c, k.cx, k.cy); });
   t.BindClick(kModeRotateCentre, WorldStep<OnClickRotateCentre>());
   t.BindClick(kModeRotateLine, LogicalStep<OnClickRotateLine>());
   t.BindClick(kModeMeasureStart, WorldStep<OnClickMeasureStart>());

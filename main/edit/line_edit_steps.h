@@ -1,8 +1,8 @@
 // Mouse steps that change the line network: connecting survey points, splitting
 // and merging line elements, moving line ends to another point, selecting and
 // deleting line elements, the intersection point of two line elements; and the
-// view steps that share their machinery: the start of a drag, turning the view
-// about a survey point and measuring a distance.
+// view steps that share their machinery: turning the view about a survey point
+// and measuring a distance.
 #pragma once
 
 #include "main/edit/edit_context.h"
@@ -14,8 +14,6 @@ void OnClickSplitLine(EditContext& c, double x, double y);       // mode 301
 void OnClickMergeLine(EditContext& c, double x, double y);       // mode 311
 void OnClickEndPointPick(EditContext& c, double x, double y);    // mode 320
 void OnClickEndPointMove(EditContext& c, double x, double y);    // mode 321
-// Modes with a press mode: the press point (client coordinates) starts a drag.
-void OnClickDragStart(EditContext& c, int cx, int cy);
 // A click (not a drag) in the line selection: logical coordinates.
 void OnClickUpSelectLines(EditContext& c, double lx, double ly);
 // Right click in mode 44: 0 when the selected lines were deleted, else -1.

@@ -1,12 +1,9 @@
 // The main view's edit modes: their numbers (which files and tables have always
-// used, so the values never change) and the one table of what each mode is:
-// its status prompt, cursor, right-click rule, drag and release rules, rubber
-// band and the edit feedback it shows. The edit controller adds the click steps;
-// the display layers read the feedback column.
+// used, so the values never change) and the feedback each mode shows over the
+// model, which the display layers read. What a mode does (its prompt, cursor,
+// click, right-click, drag and release rules and rubber band) is its row of the
+// edit machine's table in main/edit/edit_modes.h.
 #pragma once
-
-#include <span>
-#include <vector>
 
 enum EditMode : int {
   kModeNone = 0,
@@ -100,48 +97,6 @@ enum EditMode : int {
   kModeOffsetRunEnd = 386,
 };
 
-enum class EditCursor { kArrow, kMagnifier };
-
-// What a right click does in a mode.
-enum class RightClick {
-  kReset,     // the reset: mode 0, picks and selections cleared
-  kBack,      // back to the row's back mode, clearing the row's picks
-  kZoomBack,  // back to the mode a zoom interrupted
-  kConfirm,   // the confirm step; a result other than 0 resets
-  kFillReset, // the fill base node cleared, then the reset
-  kStepOnly,  // the confirm step and nothing else
-};
-
-// Picks a step back clears.
-enum EditPickClears : unsigned {
-  kClearFirst = 1,
-  kClearSecond = 2,
-  kClearPickPoint = 4,
-  kClearPickLine = 8,
-  kClearAllPicks = 15,
-};
-
-// What the release of the left button does after a press (a click) or a drag
-// (a rectangle; one under 10 pixels on a side counts as a click).
-enum class ReleaseRule {
-  kNone,
-  kZoomIn,       // a click zooms in at the point, a rectangle fills the view
-  kZoomOut,      // a click zooms out at the point, the view shrinks into a rectangle
-  kCalcArea,     // a rectangle becomes the computation area
-  kSelectLines,  // a click picks a line, a rectangle the lines wholly inside
-  kSelectPoints, // a click picks a point, a rectangle the free points inside
-};
-
-// The line that follows the mouse.
-enum class RubberBand {
-  kNone,
-  kFromFirstPoint,   // from the first picked point, once there is one
-  kMeasure,          // from the measure start
-  kAveragePolygon,   // the next side of the averaging polygon being entered
-  kAreaPolygon,      // the next side of the selection polygon being entered
-  kDragRect,         // the drag rectangle
-};
-
 // The edit feedback a mode shows over the model.
 enum class FeedbackLayer {
   kNone,
@@ -158,29 +113,5 @@ enum class FeedbackLayer {
   kDragRect,
 };
 
-struct EditModeInfo {
-  EditMode mode = kModeNone;
-  const char* prompt = nullptr;  // nullptr: the idle prompt
-  RightClick right = RightClick::kReset;
-  EditMode backMode = kModeNone;
-  unsigned clears = 0;
-  EditCursor cursor = EditCursor::kArrow;
-  EditMode pressMode = kModeNone;  // the mode the left button's press turns this one into
-  EditMode dragMode = kModeNone;   // the mode a move with the button held turns this one into
-  ReleaseRule release = ReleaseRule::kNone;
-  RubberBand rubber = RubberBand::kNone;
-  FeedbackLayer feedback = FeedbackLayer::kNone;
-};
-
-// The status prompt of no mode and of modes without their own.
-inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します";
-
-// Every mode, in number order.
-std::span<const EditModeInfo> EditModeInfos();
-// The row of a mode number; nullptr for a number that is no mode.
-const EditModeInfo* FindEditMode(int mode);
-// A row's column, with the defaults for a number that is no mode.
+// The feedback a mode shows; kNone for a mode that shows none.
 FeedbackLayer FeedbackOf(int mode);
-
-// The modes whose rubber band is this one, in number order.
-std::vector<EditMode> ModesWithRubber(RubberBand rubber);

@@ -21,19 +21,15 @@ struct ViewRect {
   friend bool operator==(const ViewRect&, const ViewRect&) = default;
 };
 
-// A mode number that reads like an int and is changed only by the view state's
-// mode setters.
+// A mode, stored as itself, that reads as the mode (and so as its number) and
+// is changed only by the view state's mode setters.
 class EditModeValue {
  public:
-  operator int() const { return value_; }  // NOLINT(google-explicit-constructor): read as the number
+  operator EditMode() const { return value_; }  // NOLINT(google-explicit-constructor): read as the mode
 
  private:
   friend struct ViewState;
-  EditModeValue& operator=(int value) {
-    value_ = value;
-    return *this;
-  }
-  int value_ = kModeNone;
+  EditMode value_ = kModeNone;
 };
 
 struct ViewState {
@@ -86,7 +82,7 @@ struct ViewState {
     ChangeEditMode(zoom, zooming ? m_nPrevEditMode : m_nEditMode);
   }
   // Back from a zoom to the mode it interrupted.
-  void LeaveZoom() { ChangeEditMode(static_cast<EditMode>(int{m_nPrevEditMode}), kModeNone); }
+  void LeaveZoom() { ChangeEditMode(m_nPrevEditMode, kModeNone); }
   // No mode and none interrupted.
   void EndEditMode() { ChangeEditMode(kModeNone, kModeNone); }
 
@@ -95,12 +91,11 @@ struct ViewState {
     return FeedbackOf(m_nEditMode) == layer || FeedbackOf(m_nPrevEditMode) == layer;
   }
 
-  // The polygon a mode enters (by its rubber band); nullptr for a mode that enters none.
+  // The polygon a mode enters (by the polygon it shows); nullptr for a mode that enters none.
   PolygonInput* PolygonInputOf(int mode) {
-    const EditModeInfo* row = FindEditMode(mode);
-    switch (row ? row->rubber : RubberBand::kNone) {
-      case RubberBand::kAveragePolygon: return &averagePolygon;
-      case RubberBand::kAreaPolygon: return &areaPolygon;
+    switch (FeedbackOf(mode)) {
+      case FeedbackLayer::kAveragePolygon: return &averagePolygon;
+      case FeedbackLayer::kAreaPolygon: return &areaPolygon;
       default: return nullptr;
     }
   }
@@ -118,10 +113,10 @@ struct ViewState {
   }
 
  private:
-  void ChangeEditMode(int mode, int interrupted) {
+  void ChangeEditMode(EditMode mode, EditMode interrupted) {
     if (mode == m_nEditMode && interrupted == m_nPrevEditMode) return;
-    m_nEditMode = mode;
-    m_nPrevEditMode = interrupted;
+    m_nEditMode.value_ = mode;
+    m_nPrevEditMode.value_ = interrupted;
     if (editModeChanged) editModeChanged();
   }
 };
