@@ -18,9 +18,11 @@ void CopyPicture(const QImage& from, QImage& to) {
   std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
 }
 
-void PaintPass(ScreenPass pass, QImage& image, const CBrel_WinDoc& doc, const ViewState& view) {
+void PaintPass(ScreenPass pass, QImage& image, const CBrel_WinDoc& doc, const ViewState& view,
+               const ResultInputs* results = nullptr) {
   brel::QtRasterCanvas canvas(image);
-  PaintScreenPass(pass, canvas, doc, view);
+  DrawingLayerSink sink(results);
+  PaintScreenPass(pass, canvas, doc, view, sink);
 }
 
 }  // namespace
@@ -32,7 +34,8 @@ const QImage& LayeredBackBuffer::Paint(const CBrel_WinDoc& doc, const ViewState&
     layers_.Lost();
   }
   const ScreenLayers::Passes passes = layers_.Take(doc, view);
-  if (passes.results) PaintPass(ScreenPass::kResults, results_, doc, view);
+  // The results paint from the inputs Take has just kept, not gathered again.
+  if (passes.results) PaintPass(ScreenPass::kResults, results_, doc, view, layers_.Painted());
   if (passes.model) {
     CopyPicture(results_, model_);
     PaintPass(ScreenPass::kModel, model_, doc, view);

@@ -109,10 +109,16 @@ std::string ScreenLayerName(ScreenLayer layer) {
   return kNames[static_cast<int>(layer)];
 }
 
+const ResultInputs& DrawingLayerSink::Results(const LayerTarget& t) {
+  if (given_) return *given_;
+  if (!gathered_) gathered_ = ResultInputsOf(t.doc, t.view);
+  return *gathered_;
+}
+
 void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
   switch (call.layer) {
-    case ScreenLayer::kColorContourMap: DrawColorContourMap(t.dc, ResultInputsOf(t.doc, t.view)); break;
-    case ScreenLayer::kLandFill: DrawLandFill(t.dc, ResultInputsOf(t.doc, t.view), call.a); break;
+    case ScreenLayer::kColorContourMap: DrawColorContourMap(t.dc, Results(t)); break;
+    case ScreenLayer::kLandFill: DrawLandFill(t.dc, Results(t), call.a); break;
     case ScreenLayer::kBlocks: DrawBlocks(t); break;
     case ScreenLayer::kLineElements: DrawLineElements(t); break;
     case ScreenLayer::kPoints: DrawPoints(t); break;

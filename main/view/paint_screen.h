@@ -6,9 +6,11 @@
 // colours), the model, and the edit feedback with what is drawn over it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "main/view/layer_target.h"
+#include "main/view/result_inputs.h"
 
 enum class ScreenLayer {
   kColorContourMap,
@@ -54,10 +56,18 @@ class ScreenLayerSink {
   virtual void Draw(const LayerTarget& target, const ScreenLayerCall& call) = 0;
 };
 
-// Draws each layer with the layer functions of this folder.
+// Draws each layer with the layer functions of this folder. The results
+// painters draw from `results` when given (the inputs the view keeps for its
+// results layer), else from inputs gathered once at the first of them.
 class DrawingLayerSink : public ScreenLayerSink {
  public:
+  explicit DrawingLayerSink(const ResultInputs* results = nullptr) : given_(results) {}
   void Draw(const LayerTarget& target, const ScreenLayerCall& call) override;
+
+ private:
+  const ResultInputs& Results(const LayerTarget& target);
+  const ResultInputs* given_;
+  std::optional<ResultInputs> gathered_;
 };
 
 // The layer's name, for test output.

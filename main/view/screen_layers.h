@@ -30,6 +30,8 @@ class ScreenLayers {
   // The passes the next paint runs, each over the one below it; from then on
   // they count as painted.
   Passes Take(const CBrel_WinDoc& doc, const ViewState& view);
+  // What the results pass that Take asked for paints from (none before the first).
+  const ResultInputs* Painted() const { return painted_ ? &*painted_ : nullptr; }
 
  private:
   bool model_ = true, feedback_ = true;
