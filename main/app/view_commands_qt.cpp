@@ -37,7 +37,7 @@ void BindViewCommands(CommandRegistry& registry) {
       "RestoreRotation",
       [](CBrel_WinView& view) {
         RestoreRotation(view.state(), view.doc());
-        view.Redraw();
+        view.doc().ContentsChanged();
       },
       [](const CBrel_WinView& view) { return CanRestoreRotation(view.doc()); });
   BindToggle(registry, "ToggleGrid", &ViewState::gridToggle);

@@ -155,7 +155,7 @@ void OnClickDigitalMapFill(EditContext& c, double x, double y) {
   c.view.m_nFillBaseNode = node;
   (depthMap ? c.doc.m_Inf.m_ptDepthMapBase : c.doc.m_Inf.m_ptResultMapBase) = c.doc.m_DigitalMap.GetNode(node).GetPoint();
   MarkDigitalMapCells(c.doc, depthMap ? 1 : 0);
-  c.port.Redraw();
+  c.port.ContentsChanged();
   c.Modified();
 }
 
@@ -164,7 +164,7 @@ void OnClickDigitalMapToggle(EditContext& c, double x, double y) {
   if (node < 0) return;
   CDigitalMap& map = c.doc.m_DigitalMap;
   map.SetResultMark(node, map.GetResultMark(node) != 0 ? 0 : 1);
-  c.port.Redraw();
+  c.port.ContentsChanged();
   c.Modified();
 }
 
@@ -193,7 +193,7 @@ void OnClickContourInsert(EditContext& c, double x, double y) {
     para.SetExtraCount(static_cast<int>(levels.size()));
     para.SetExtraLevels(levels);
   }
-  c.port.Redraw();
+  c.port.ContentsChanged();
   c.Modified();
 }
 
@@ -207,7 +207,7 @@ void OnClickContourValue(EditContext& c, double x, double y) {
   CContPoint v = group.GetPoint(line, point);
   v.label = v.label == 1 ? 0 : 1;
   group.SetPoint(line, point, v);
-  c.port.Redraw();
+  c.port.ContentsChanged();
   c.Modified();
 }
 
@@ -218,7 +218,7 @@ void OnClickContourRunSelect(EditContext& c, double x, double y) {
   group.PickSegment(p.x, p.y, c.doc.m_CalArea.GetPitch(), line, point);
   if (line < 0) return;
   group.ToggleRunSelection(line, point);
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 int OnRClickContourRunDelete(EditContext& c) {
@@ -236,7 +236,7 @@ int OnRClickContourRunDelete(EditContext& c) {
   } else {
     group.ClearSelection();
   }
-  c.port.Redraw();
+  c.port.ContentsChanged();
   return 0;
 }
 
@@ -254,7 +254,7 @@ int OnRClickAreaApply(EditContext& c) {
     c.port.RefreshFeedback();
     return 0;
   }
-  c.port.Redraw();
+  c.port.ContentsChanged();
   bool release = ReleasedClass(mode) >= 0;
   brel::MsgAnswer answer =
       brel::ShowMessage(release ? "選択したﾃﾞｰﾀを解除します。" : "選択したﾃﾞｰﾀを削除します。", release ? "解除" : "削除",
@@ -266,7 +266,7 @@ int OnRClickAreaApply(EditContext& c) {
     UndoSelection(c, mode);
   }
   polygon.Drop();
-  c.port.Redraw();
+  c.port.ContentsChanged();
   return 0;
 }
 
@@ -281,7 +281,7 @@ int OnRClickAverageAreaSet(EditContext& c) {
     doc.m_AveArea.SetValue(area, doc.m_DigitalMap.AverageInPolygon(ValueKind(doc), doc.m_Inf.m_nAverageMethod,
                                                                    AreaFrame(doc), stored));
   c.Modified();
-  c.port.Redraw();
+  c.port.ContentsChanged();
   return 0;
 }
 

@@ -42,12 +42,12 @@ void SetPointHeight(CBrel_WinDoc& doc, int point, double height) {
 }
 
 // The end of a run mode: picks and selection cleared, back to the first mode of
-// the pair, the view redrawn.
+// the pair, and what the run did to the document shown in every window.
 void EndRun(EditContext& c, EditMode backMode) {
   c.ClearPicks();
   ClearSelectionFlags(c);
   c.view.SetEditMode(backMode);
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 // The run from the picked first line (walked away from the first pick) to the
@@ -132,7 +132,7 @@ void SetOnPickedLine(EditContext& c, double x, double y, AskLineChange ask) {
     c.Modified();
   }
   c.view.m_nPickLine = -1;
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 // The value of every line of the run to the terrain line nearest the click,
@@ -181,7 +181,7 @@ void OnClickDepthLine(EditContext& c, double x, double y) {
     SetClassKeepingBoundary(c.doc, picked, kPlainLine);
     for (std::size_t k = 1; k < chain.size(); ++k) SetClass(c.doc, chain[k], kPlainLine, kGroundHeightLine);
     c.Modified();
-    c.port.Redraw();
+    c.port.ContentsChanged();
   } else if (!c.view.m_pLineSel.empty()) {
     int flag = LineFlag(c, picked) == 1 ? 0 : 1;
     for (int line : chain) LineFlag(c, line) = flag;
@@ -224,7 +224,7 @@ int OnRClickDepthLineSet(EditContext& c) {
     c.Modified();
   }
   ClearSelectionFlags(c);
-  c.port.Redraw();
+  c.port.ContentsChanged();
   return 0;
 }
 
@@ -243,7 +243,7 @@ void OnClickTerrainLineSet(EditContext& c, double x, double y) {
     c.Modified();
   }
   c.ClearPicks();
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void OnClickTerrainRunStart(EditContext& c, double x, double y) {
@@ -280,7 +280,7 @@ void OnClickTerrainLineRelease(EditContext& c, double x, double y) {
   if (line < 0) return;
   SetClass(c.doc, line, kPlainLine, kGroundHeightLine);
   c.Modified();
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void OnClickRunStart(EditContext& c, double x, double y) {

@@ -18,13 +18,13 @@ bool PositionTaken(const CBrel_WinDoc& doc, CPointD p, double tolerance) {
 Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption) {
   if (PositionTaken(c.doc, p, kSamePointDistance)) return Offer::kOccupied;
   int point = AddEditPoint(c.doc, p.x, p.y);
-  c.port.Redraw();
+  c.port.ContentsChanged();
   if (brel::ShowMessage(text, caption, brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok) {
     c.Modified();
     return Offer::kTaken;
   }
   c.doc.m_Sokuten.DeletePoint(point);
-  c.port.Redraw();
+  c.port.ContentsChanged();
   return Offer::kRefused;
 }
 

@@ -31,8 +31,12 @@ enum class EditCursor { kArrow, kMagnifier };
 class EditPort {
  public:
   virtual ~EditPort() = default;
-  // The whole view is repainted (the model changed, or marks must go).
+  // This view is repainted whole: its zoom, its mode or its picks changed.
   virtual void Redraw() = 0;
+  // The step changed the document: whatever shows it may differ. A port of a
+  // single view repaints it; a view editor tells the document, so every
+  // window of it shows the change (see ViewEditor).
+  virtual void ContentsChanged() { Redraw(); }
   // The edit feedback changed and the model's look with it: picks,
   // selections, placed marks (the results stay as they are).
   virtual void RefreshFeedback() = 0;

@@ -138,7 +138,7 @@ static_assert(std::ranges::is_sorted(kModes, {}, &EditModeInfo::mode), "rows in 
 void OnClickBlockSet(EditContext& c, const EditClick& k) {
   c.doc.m_Block.AddBlock(k.wx, k.wy);
   c.Modified();
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void OnClickBlockRelease(EditContext& c, const EditClick& k) {
@@ -146,7 +146,7 @@ void OnClickBlockRelease(EditContext& c, const EditClick& k) {
   if (block < 0) return;
   c.doc.m_Block.DeleteBlock(block);
   c.Modified();
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 // The sheet frame, the north arrow and the incident information follow the
@@ -157,7 +157,7 @@ void Place(EditContext& c, CPointD& where, const EditClick& k) {
   if (!StorablePoint(CPointD(k.wx, k.wy))) return;
   where = CPointD(k.wx, k.wy);
   c.Modified();
-  c.port.RefreshFeedback();
+  c.port.ContentsChanged();
 }
 
 void OnClickSheetCentre(EditContext& c, const EditClick& k) {
@@ -165,7 +165,7 @@ void OnClickSheetCentre(EditContext& c, const EditClick& k) {
   c.doc.m_Inf.m_dCenterX = k.wx;
   c.doc.m_Inf.m_dCenterY = k.wy;
   c.Modified();
-  c.port.RefreshFeedback();
+  c.port.ContentsChanged();
 }
 
 void OnClickAverageAreaRelease(EditContext& c, const EditClick& k) {
@@ -175,7 +175,7 @@ void OnClickAverageAreaRelease(EditContext& c, const EditClick& k) {
   c.doc.m_AveArea.RemovePolygon(polygon);
   c.Modified();
   c.doc.m_AveArea.RemoveAt(index);
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void BindViewClicks(EditModeTable& t) {

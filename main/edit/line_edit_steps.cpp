@@ -33,11 +33,12 @@ void SetHeight(CBrel_WinDoc& doc, int point, double h) {
 
 double Distance(const CPointD& a, const CPointD& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// The end of a two-click step, done or abandoned: back to its first mode, its pick cleared.
+// The end of a two-click step, done or abandoned: back to its first mode, its
+// pick cleared, and what the step did to the document shown in every window.
 void BackTo(EditContext& c, EditMode mode, int& pick) {
   c.view.SetEditMode(mode);
   pick = -1;
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 // Lines of the point's attached list that are in use and really end there.
@@ -85,7 +86,7 @@ void OnClickConnectEnd(EditContext& c, double x, double y) {
   c.Modified();
   c.view.m_nFirstPoint = q;
   c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void OnClickSplitMergeLine(EditContext& c, double x, double y) {
@@ -226,7 +227,7 @@ int OnRClickDeleteLines(EditContext& c) {
   for (int line : selected) c.doc.m_Line.DeleteLine(line);
   c.Modified();
   PrepareLineFlags(c);
-  c.port.Redraw();
+  c.port.ContentsChanged();
   return 0;
 }
 
@@ -288,7 +289,7 @@ void OnClickRotateLine(EditContext& c, double lx, double ly) {
   c.doc.m_Inf.m_dRotation = a - 360.0;
   c.view.SetEditMode(kModeRotateCentre);
   c.Modified();
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void OnClickMeasureStart(EditContext& c, double x, double y) {

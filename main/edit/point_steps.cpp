@@ -47,7 +47,7 @@ void OnClickAddPoint(EditContext& c, double x, double y) {
   if (PositionTaken(c.doc, p, c.PickTolerance())) return;
   AddEditPoint(c.doc, p.x, p.y);
   c.Modified();
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void OnClickEditPointCoords(EditContext& c, double x, double y) {
@@ -67,7 +67,7 @@ void OnClickEditPointCoords(EditContext& c, double x, double y) {
     }
   }
   c.view.m_nPickPoint = -1;
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void OnClickMovePointPick(EditContext& c, double x, double y) {
@@ -81,7 +81,7 @@ void OnClickMovePointPlace(EditContext& c, double x, double y) {
   if (c.view.m_nPickPoint < 0 || PositionTaken(c.doc, CPointD(x, y), kSamePointDistance)) return;
   MoveSurveyPoint(c.doc, c.view.m_nPickPoint, x, y);
   c.Modified();
-  c.port.Redraw();
+  c.port.ContentsChanged();
 }
 
 void OnClickStretchPoint(EditContext& c, double x, double y) {
@@ -170,14 +170,14 @@ int OnRClickStretchMove(EditContext& c) {
       CPointD n = RoundedPoint(p.x + amount.m_dValue * std::cos(theta), p.y + amount.m_dValue * std::sin(theta));
       if (!PositionTaken(c.doc, n, kSamePointDistance)) MoveSurveyPoint(c.doc, point, n.x, n.y);
     }
-    c.port.Redraw();
+    c.port.ContentsChanged();
     if (brel::ShowMessage("選択した測点要素を移動します。", "測点移動", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
         brel::MsgAnswer::Yes) {
       c.Modified();
       break;
     }
     for (std::size_t i = 0; i < selected.size(); ++i) MoveSurveyPoint(c.doc, selected[i], saved[i].x, saved[i].y);
-    c.port.Redraw();
+    c.port.ContentsChanged();
   }
   c.view.m_nFirstPoint = c.view.m_nSecondPoint = c.view.m_nPickLine = -1;
   PreparePointFlags(c);
@@ -212,7 +212,7 @@ int OnRClickDeletePoints(EditContext& c) {
     if (!used.contains(point)) c.doc.m_Sokuten.DeletePoint(point);
   c.Modified();
   PreparePointFlags(c);
-  c.port.Redraw();
+  c.port.ContentsChanged();
   return 0;
 }
 

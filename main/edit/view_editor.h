@@ -83,12 +83,13 @@ class ViewEditor {
   template <class Step>
   void Guarded(const char* what, Step&& step);
 
-  // The window as the steps see it: their repaint of the whole view tells the
-  // document that its contents changed, which every window of it hears.
+  // The window as the steps see it: a change of the contents is told to the
+  // document, which every window of it hears; the rest is this window's own.
   class StepPort : public EditPort {
    public:
     StepPort(ViewEditor& editor, EditPort& window) : editor_(editor), window_(window) {}
-    void Redraw() override { editor_.TellContentsChanged(); }
+    void Redraw() override { window_.Redraw(); }
+    void ContentsChanged() override { editor_.TellContentsChanged(); }
     void RefreshFeedback() override { window_.RefreshFeedback(); }
     void RefreshOverlay() override { window_.RefreshOverlay(); }
     void SetPrompt(const std::string& text) override { window_.SetPrompt(text); }

@@ -27,7 +27,8 @@ bool Run(Args&&... args) {
 }
 
 // A contour command on the view: the dialogs open over the view, the results
-// come in through the view's wave computation, and the view repaints after.
+// come in through the view's wave computation, and every window of the project
+// shows what the command made.
 void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContext&)) {
   WaitCursor wait;
   ContourCommandContext c{view.doc(), view.state(), view.frame().busy(), Context(view).startupDefaults, {}};
@@ -36,7 +37,7 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   c.hooks.contourCond = [parent](CContourCondDlg& d) { return Run<ContourCondDialog>(d, parent); };
   c.hooks.contourColorCond = [parent](CContourColorCondDlg& d) { return Run<ContourCondDialog>(d, parent); };
   c.hooks.heightCheck = [&view](CHeightCheckDlg& d, CContGroup& group) {
-    HeightCheckDialog dialog(d, group, [&view] { view.Redraw(); }, &view);
+    HeightCheckDialog dialog(d, group, [&view] { view.doc().ContentsChanged(); }, &view);
     dialog.exec();
   };
   c.hooks.interval = [parent](CDigitalMapIntervalDlg& d) { return Run<DigitalMapIntervalDialog>(d, parent); };
@@ -47,7 +48,7 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   command(c);
   // The status bar's word on a finished run (read the results in) is done with.
   RefreshEditPrompt(view);
-  view.Redraw();
+  view.doc().ContentsChanged();
 }
 
 // While a computation with a progress box owns the document (its box pumps the
@@ -70,28 +71,28 @@ void BindCalcCommands(CommandRegistry& registry) {
           return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
         }))
       FollowReferenceTimeConditions(doc.m_Inf, doc.m_CalArea, before);
-    view.Redraw();
+    view.doc().ContentsChanged();
   }));
   registry.BindView("CalcArea", WhenIdle([](CBrel_WinView& view) {
     OnCalcArea(view.doc(), view.state());
-    view.Redraw();
+    view.doc().ContentsChanged();
   }));
   registry.BindView("TimeConditions", WhenIdle([](CBrel_WinView& view) {
     OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) {
       d.OfferReferenceValues();
       return Run<TimeCondDialog>(d, &view);
     });
-    view.Redraw();
+    view.doc().ContentsChanged();
   }));
   registry.BindView("DrawConditions", WhenIdle([](CBrel_WinView& view) {
     OnDrawConditions(view.doc(), view.state(), Context(view).startupDefaults,
                      [&](CDrawCondDlg& d) { return Run<DrawCondDialog>(d, &view); });
-    view.Redraw();
+    view.doc().ContentsChanged();
   }));
   registry.BindView("Reflectivity", WhenIdle([](CBrel_WinView& view) {
     OnReflectivity(view.doc(),
                    [&](CReflectivityDlg& d) { return RunReflectivityDialog(&view, d, Context(view).startupDefaults); });
-    view.Redraw();
+    view.doc().ContentsChanged();
   }));
 
   const std::pair<const char*, void (*)(ContourCommandContext&)> contourCommands[] = {

@@ -125,7 +125,7 @@ TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
   int modeAfterTheChange = -1;
   w.a.controller().Modes().BindClick(kModeSplitPoint, [&](EditContext& c, const EditClick&) {
     w.DeleteLine(0);
-    c.port.Redraw();
+    c.port.ContentsChanged();
     modeAfterTheChange = c.view.m_nEditMode;
   });
   const int redrawsA = w.portA.redraws, redrawsB = w.portB.redraws;
@@ -147,6 +147,33 @@ TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
   EXPECT_EQ(w.b.state().m_nEditMode, 0);
   EXPECT_GT(w.portB.redraws, redrawsBefore);
   EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+}
+
+// A step that changed the document repaints every window of it; a step that
+// only moved this window's picks or marks repaints this window alone.
+TEST(ViewEditorTest, OnlyAChangeOfTheDocumentRepaintsTheOtherWindows) {
+  struct Case {
+    const char* command;
+    std::vector<CPointD> clicks;  // in window A
+    bool changed;
+  };
+  const Case cases[] = {
+      {"AddPointMode", {{50, 50}}, true},
+      {"FramePlaceMode", {{40, 40}}, true},
+      {"SplitLineMode", {{5, 0}, {20, 0}}, true},
+      {"SplitLineMode", {{5, 0}}, false},
+      {"MeasureMode", {{0, 0}, {10, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.clicks.size()));
+    brel::ScriptedUi ui;
+    TwoWindows w;
+    ASSERT_TRUE(w.a.Command(c.command));
+    const int paintsA = w.portA.redraws + w.portA.feedback, redrawsB = w.portB.redraws;
+    for (CPointD p : c.clicks) w.Click(p.x, p.y);
+    EXPECT_GT(w.portA.redraws + w.portA.feedback, paintsA);
+    EXPECT_EQ(w.portB.redraws > redrawsB, c.changed);
+  }
 }
 
 // What escapes a step ends its mode with a message naming the operation; the
