@@ -394,6 +394,25 @@ TEST_F(AppTest, NewWindowShowsTheSameProjectAndTitlesBoth) {
   EXPECT_EQ(first->parentWidget()->windowTitle(), QStringLiteral("無題"));
 }
 
+// What a computation or a settings command does to the project shows in every
+// window of it, not only in the one that ran it.
+TEST_F(AppTest, TheOtherWindowShowsTheDepthsComputedInOne) {
+  Start({QString::fromStdString(CopySample(scratch).string())});
+  CBrel_WinView* first = frame().ActiveView();
+  frame().RunCommand("WindowNew");
+  ASSERT_EQ(frame().Views().size(), 2u);
+  ASSERT_NE(frame().ActiveView(), first);
+  Settle();
+  first->FitAllAndScroll();
+  first->PaintPending();
+  const QImage before = first->screen().copy();
+  ui->Answer(brel::MsgAnswer::Ok);  // start the depth computation, in the new window
+  ASSERT_TRUE(frame().RunCommand("DepthComputation"));
+  ASSERT_GE(first->doc().m_Inf.m_nCalcState, 1);
+  first->PaintPending();
+  EXPECT_NE(first->screen(), before);  // the land now filled
+}
+
 }  // namespace
 
 namespace {
