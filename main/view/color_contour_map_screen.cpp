@@ -213,6 +213,80 @@ class StepWindow {
   double x0_ = 0.0, y0_ = 0.0, xj_ = 0.0, yj_ = 0.0, xi_ = 0.0, yi_ = 0.0, margin_ = 2.0;
 };
 
+// Values in n equal steps from a to b: At(0) is a, At(n) is b.
+struct Ramp {
+  Ramp(double a, double b, int n) : start(a), step((b - a) / n) {}
+  double At(long long i) const { return start + step * static_cast<double>(i); }
+  double start, step;
+};
+
+// The values along one walked row, by column: from `first` at column 0 in
+// steps of `step`; a row that ends on the cell's diagonal takes the
+// diagonal's own value there.
+struct RowValues {
+  double first, step;
+  long long diagonalColumn = -1;
+  double diagonal = 0.0;
+  double At(long long j) const {
+    if (j == 0) return first;
+    if (j == diagonalColumn) return diagonal;
+    return first + step * static_cast<double>(j);
+  }
+};
+
+// How a cell of three or four corners is walked: rows i from a corner, each
+// along the columns j, at the points base + (su·j·sub, sv·i·sub). A cell of
+// four corners runs each row from L(i) to R(i); a cell of three runs row i
+// from the edge value at j = 0 to the diagonal value at j = i.
+struct CellWalk {
+  CPointF base;
+  float su, sv;
+  long long iFirst, iLast, jFirst;
+  long long jCap;   // no row goes beyond this column
+  bool toDiagonal;  // rows end on the diagonal, else they cross the cell
+  Ramp edge;        // L, or the edge the rows start from
+  Ramp other;       // R, or the diagonal T
+  bool edgeFromFar, otherFromFar;  // the ramp is read from its far end, n − i
+  int n;
+
+  long long LastColumn(long long i) const { return toDiagonal ? std::min(i, jCap) : jCap; }
+  RowValues Row(long long i) const {
+    const double start = edge.At(edgeFromFar ? n - i : i), end = other.At(otherFromFar ? n - i : i);
+    if (!toDiagonal) return {start, (end - start) / n};
+    return {start, i > 0 ? (end - start) / static_cast<double>(i) : 0.0, i, end};
+  }
+};
+
+void PlotWalk(PixelField& field, const ScreenMapping& mapping, const CellWalk& walk, bool windowed, float sub,
+              double pitch, int w, int h) {
+  long long iFirst = walk.iFirst, iLast = walk.iLast;
+  std::optional<StepWindow> window;
+  if (windowed) window.emplace(mapping, walk.base, walk.su * sub, 0.0, 0.0, walk.sv * sub, w, h, pitch);
+  if (window) window->Rows(0, iLast, iFirst, iLast);
+  for (long long i = iFirst; i <= iLast; ++i) {
+    long long j0 = walk.jFirst, j1 = walk.LastColumn(i);
+    if (window) window->Columns(i, j0, j1);
+    const CPointD row = mapping.RowTerms(walk.base.y + walk.sv * static_cast<float>(i) * sub);
+    const RowValues values = walk.Row(i);
+    for (long long j = j0; j <= j1; ++j) {
+      if (std::uint16_t* pixel = field.Unreached(walk.base.x + walk.su * static_cast<float>(j) * sub, row)) {
+        field.Reach(*pixel, values.At(j));
+      }
+    }
+  }
+}
+
+// Two corners: a line of n points from the first toward the second.
+void PlotCellLine(PixelField& field, const ScreenMapping& mapping, const CPointF& base, float su, float sv,
+                  const Ramp& value, int n, bool windowed, float sub, double pitch, int w, int h) {
+  long long j0 = 0, j1 = n - 1;
+  if (windowed) StepWindow(mapping, base, su * sub, sv * sub, 0.0, 0.0, w, h, pitch).Columns(0, j0, j1);
+  for (long long j = j0; j <= j1; ++j) {
+    const float d = static_cast<float>(j) * sub;
+    field.Plot(base.x + su * d, base.y + sv * d, value.At(j));
+  }
+}
+
 // Cells of up to this many sub-steps a side are walked whole: solving their
 // window would cost more than it saves.
 constexpr int kWholeCell = 64;
@@ -224,84 +298,36 @@ void PlotCellPoints(PixelField& field, const ScreenMapping& mapping, const Cell&
                     double pitch, int w, int h) {
   const Corner* k = cell.k;
   const bool windowed = n > kWholeCell;
-  auto ramp = [n](double a, double b) {
-    const double step = (b - a) / n;
-    return [a, step](long long i) { return a + step * static_cast<double>(i); };
-  };
-  const auto L = ramp(k[0].value, k[1].value), R = ramp(k[2].value, k[3].value);
-  // Points base + (su·j·sub, sv·i·sub) for the rows [iFirst, iLast] and, in row
-  // i, the columns [jFirst(i), jLast(i)]; rowValue(i) gives the values of row i
-  // by column.
-  auto walk = [&](const CPointF& base, float su, float sv, long long iFirst, long long iLast, auto jFirst,
-                  auto jLast, auto rowValue) {
-    std::optional<StepWindow> window;
-    if (windowed) window.emplace(mapping, base, su * sub, 0.0, 0.0, sv * sub, w, h, pitch);
-    if (window) window->Rows(0, iLast, iFirst, iLast);
-    for (long long i = iFirst; i <= iLast; ++i) {
-      long long j0 = jFirst(i), j1 = jLast(i);
-      if (window) window->Columns(i, j0, j1);
-      const CPointD row = mapping.RowTerms(base.y + sv * static_cast<float>(i) * sub);
-      const auto value = rowValue(i);
-      for (long long j = j0; j <= j1; ++j) {
-        if (std::uint16_t* pixel = field.Unreached(base.x + su * static_cast<float>(j) * sub, row)) {
-          field.Reach(*pixel, value(j));
-        }
-      }
-    }
-  };
-  auto zero = [](long long) { return 0LL; };
-  auto one = [](long long) { return 1LL; };
-  auto last = [n](long long) { return static_cast<long long>(n) - 1; };
-  auto diagonal = [](long long i) { return i; };
+  const Ramp L(k[0].value, k[1].value, n), R(k[2].value, k[3].value, n);
   if (cell.count == 4) {
-    walk(k[0].position, 1.0f, 1.0f, 0, n - 1, zero, last, [&](long long i) {
-      const double left = L(i), step = (R(i) - left) / n;
-      return [left, step](long long j) { return left + step * static_cast<double>(j); };
-    });
+    PlotWalk(field, mapping, {k[0].position, 1.0f, 1.0f, 0, n - 1, 0, n - 1, false, L, R, false, false, n}, windowed,
+             sub, pitch, w, h);
     return;
   }
   if (cell.count == 3) {
-    const auto T = !k[0].exists || !k[3].exists ? ramp(k[1].value, k[2].value) : ramp(k[0].value, k[3].value);
-    // Row i runs from the edge value at j = 0 to the diagonal value at j = i.
-    auto between = [](double edge, double diagonalValue, long long i) {
-      return [edge, diagonalValue, i](long long j) {
-        if (j == 0) return edge;
-        if (j == i) return diagonalValue;
-        return edge + (diagonalValue - edge) / static_cast<double>(i) * static_cast<double>(j);
-      };
-    };
+    const Ramp T = !k[0].exists || !k[3].exists ? Ramp(k[1].value, k[2].value, n) : Ramp(k[0].value, k[3].value, n);
+    CellWalk walk{k[3].position, -1.0f, -1.0f, 0, n, 1, n, true, R, T, true, true, n};
     if (!k[2].exists) {
-      walk(k[0].position, 1.0f, 1.0f, 0, n - 1, zero, diagonal, [&](long long i) { return between(L(i), T(i), i); });
+      walk = {k[0].position, 1.0f, 1.0f, 0, n - 1, 0, n, true, L, T, false, false, n};
     } else if (!k[3].exists) {
-      walk(k[1].position, 1.0f, -1.0f, 1, n, zero, [n](long long i) { return std::min<long long>(i, n - 1); },
-           [&](long long i) { return between(L(n - i), T(i), i); });
+      walk = {k[1].position, 1.0f, -1.0f, 1, n, 0, n - 1, true, L, T, true, false, n};
     } else if (!k[0].exists) {
-      walk(k[2].position, -1.0f, 1.0f, 0, n - 1, one, diagonal,
-           [&](long long i) { return between(R(i), T(n - i), i); });
-    } else {
-      walk(k[3].position, -1.0f, -1.0f, 0, n, one, diagonal,
-           [&](long long i) { return between(R(n - i), T(n - i), i); });
+      walk = {k[2].position, -1.0f, 1.0f, 0, n - 1, 1, n, true, R, T, false, true, n};
     }
+    PlotWalk(field, mapping, walk, windowed, sub, pitch, w, h);
     return;
   }
-  // Two corners: a line of n points from the first toward the second, walked as
-  // the columns of a single row.
-  auto line = [&](const CPointF& base, float su, float sv, auto value) {
-    long long j0 = 0, j1 = n - 1;
-    if (windowed) StepWindow(mapping, base, su * sub, sv * sub, 0.0, 0.0, w, h, pitch).Columns(0, j0, j1);
-    for (long long j = j0; j <= j1; ++j) {
-      const float d = static_cast<float>(j) * sub;
-      field.Plot(base.x + su * d, base.y + sv * d, value(j));
-    }
-  };
   if (k[0].exists && k[1].exists) {
-    line(k[0].position, 0.0f, 1.0f, L);
+    PlotCellLine(field, mapping, k[0].position, 0.0f, 1.0f, L, n, windowed, sub, pitch, w, h);
   } else if (k[0].exists && k[2].exists) {
-    line(k[0].position, 1.0f, 0.0f, ramp(k[0].value, k[2].value));
+    PlotCellLine(field, mapping, k[0].position, 1.0f, 0.0f, Ramp(k[0].value, k[2].value, n), n, windowed, sub, pitch,
+                 w, h);
   } else if (k[0].exists && k[3].exists) {
-    line(k[0].position, 1.0f, 1.0f, ramp(k[0].value, k[3].value));
+    PlotCellLine(field, mapping, k[0].position, 1.0f, 1.0f, Ramp(k[0].value, k[3].value, n), n, windowed, sub, pitch,
+                 w, h);
   } else {
-    line(k[1].position, 1.0f, -1.0f, ramp(k[1].value, k[2].value));
+    PlotCellLine(field, mapping, k[1].position, 1.0f, -1.0f, Ramp(k[1].value, k[2].value, n), n, windowed, sub, pitch,
+                 w, h);
   }
 }
 
