@@ -5,7 +5,7 @@
 // edit machine's table in main/edit/edit_modes.h.
 #pragma once
 
-enum EditMode : int {
+enum class EditMode : int {
   kModeNone = 0,
   kModePointAdd = 1,
   kModeJoinStart = 2,
@@ -114,4 +114,4 @@ enum class FeedbackLayer {
 };
 
 // The feedback a mode shows; kNone for a mode that shows none.
-FeedbackLayer FeedbackOf(int mode);
+FeedbackLayer FeedbackOf(EditMode mode);
