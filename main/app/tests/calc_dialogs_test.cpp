@@ -25,6 +25,7 @@
 #include "main/app/tests/dialog_support.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
 #include "main/edit/calc_commands.h"

@@ -14,6 +14,7 @@
 #include "main/edit/edit_controller.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "main/compute/calc_dialogs.h"
 #include "main/compute/wave_formulas.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {

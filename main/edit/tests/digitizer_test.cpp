@@ -9,6 +9,7 @@
 #include "main/edit/digitizer_reader.h"
 #include "main/edit/tests/import_test_support.h"
 #include "main/edit/tests/tablet_pty.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "main/edit/edit_controller.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/output/tests/contour_fixture.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {

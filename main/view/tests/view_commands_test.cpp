@@ -1,6 +1,7 @@
 #include "main/view/view_commands.h"
 
 #include "main/view/layer_target.h"
+#include "main/view/tests/edit_mode_printing.h"
 
 #include <gtest/gtest.h>
 
