@@ -61,7 +61,7 @@ void BM_MouseMoveWithRubberLine(benchmark::State& state) {
     scene.controller.OnMouseMove(0, 200 + step % 1200, 150 + (step * 7) % 700);
     benchmark::DoNotOptimize(scene.buffer.Paint(scene.doc, scene.view).constBits());
   }
-  if (scene.view.m_nEditMode != kModeLineAddEnd) state.SkipWithError("not in line input");
+  if (scene.view.m_nEditMode != EditMode::kModeLineAddEnd) state.SkipWithError("not in line input");
 }
 
 void BM_RepaintAfterZoom(benchmark::State& state) {

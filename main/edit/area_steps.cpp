@@ -16,6 +16,7 @@
 
 namespace {
 
+using enum EditMode;
 using brel::kPi;
 
 int ValueKind(const CBrel_WinDoc& doc) { return doc.m_Inf.m_nValueKind == 0 ? 0 : 1; }
@@ -36,17 +37,17 @@ int ClosePolygon(EditContext& c, PolygonInput& polygon) {
 }
 
 // The class a polygon mode releases, or -1 for every class (deletion).
-int ReleasedClass(int mode) {
+int ReleasedClass(EditMode mode) {
   switch (mode) {
-    case 42: return kDepthLine;
-    case 52: return kTerrainLine;
-    case 132: return kAuxiliaryLine;
+    case kModeDepthLineAreaRelease: return kDepthLine;
+    case kModeTerrainLineAreaRelease: return kTerrainLine;
+    case kModeAuxLineAreaRelease: return kAuxiliaryLine;
     default: return -1;
   }
 }
 
 // Selects what lies inside the closed polygon by the mode; true when anything was.
-bool SelectInside(EditContext& c, int mode, const CPointList* polygon) {
+bool SelectInside(EditContext& c, EditMode mode, const CPointList* polygon) {
   CBrel_WinDoc& doc = c.doc;
   if (mode == kModeDigitalMapAreaDelete) return doc.m_DigitalMap.SelectNodesInPolygon(AreaFrame(doc), polygon) != 0;
   if (mode == kModeContourAreaDelete)
@@ -78,7 +79,7 @@ std::vector<int> Flagged(const std::vector<int>& flags) {
   return out;
 }
 
-void ApplyInside(EditContext& c, int mode) {
+void ApplyInside(EditContext& c, EditMode mode) {
   CBrel_WinDoc& doc = c.doc;
   if (mode == kModeDigitalMapAreaDelete) {
     doc.m_DigitalMap.EraseSelectedNodes();
@@ -101,7 +102,7 @@ void ApplyInside(EditContext& c, int mode) {
   ClearSelectionFlags(c);
 }
 
-void UndoSelection(EditContext& c, int mode) {
+void UndoSelection(EditContext& c, EditMode mode) {
   if (mode == kModeDigitalMapAreaDelete)
     c.doc.m_DigitalMap.RestoreSelectedNodes();
   else if (mode == kModeContourAreaDelete)
@@ -248,7 +249,7 @@ void OnClickPolygonVertex(EditContext& c, double x, double y) {
 int OnRClickAreaApply(EditContext& c) {
   PolygonInput& polygon = c.view.areaPolygon;
   if (const int closed = ClosePolygon(c, polygon); closed <= 0) return closed;
-  const int mode = c.view.m_nEditMode;
+  const EditMode mode = c.view.m_nEditMode;
   if (!SelectInside(c, mode, polygon.Vertices())) {
     polygon.Drop();
     c.port.RefreshFeedback();

@@ -9,6 +9,8 @@
 
 namespace {
 
+using enum EditMode;
+
 // Filters of the nearest-line search.
 enum : int {
   kPlainOrDepth = 0,
@@ -19,7 +21,7 @@ enum : int {
   kAuxiliaryOnly = 5,
 };
 
-bool IsAuxiliaryMode(int mode) {
+bool IsAuxiliaryMode(EditMode mode) {
   return mode == kModeAuxLineSet || mode == kModeAuxRunStart || mode == kModeAuxRunEnd || mode == kModeAuxLineRelease ||
          mode == kModeAuxRunReleaseStart || mode == kModeAuxRunReleaseEnd;
 }
@@ -247,7 +249,7 @@ void OnClickTerrainLineSet(EditContext& c, double x, double y) {
 }
 
 void OnClickTerrainRunStart(EditContext& c, double x, double y) {
-  int mode = c.view.m_nEditMode;
+  EditMode mode = c.view.m_nEditMode;
   if (PickLineEnd(c, x, y, IsAuxiliaryMode(mode) ? kPlainOrAuxiliary : kPlainOrTerrain) != 0) return;
   c.view.m_nSecondPoint = c.view.m_nPickPoint = -1;
   c.view.SetEditMode(mode == kModeBoundaryRunStart       ? kModeBoundaryRunEnd
@@ -256,7 +258,7 @@ void OnClickTerrainRunStart(EditContext& c, double x, double y) {
 }
 
 void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
-  int mode = c.view.m_nEditMode;
+  EditMode mode = c.view.m_nEditMode;
   bool auxiliary = mode == kModeAuxRunEnd;
   LineRun run;
   if (!SelectRun(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain, run)) return;
@@ -284,7 +286,7 @@ void OnClickTerrainLineRelease(EditContext& c, double x, double y) {
 }
 
 void OnClickRunStart(EditContext& c, double x, double y) {
-  int mode = c.view.m_nEditMode;
+  EditMode mode = c.view.m_nEditMode;
   if (PickLineEnd(c, x, y, mode == kModeAuxRunReleaseStart ? kAuxiliaryOnly : kTerrainOnly) != 0) return;
   c.view.SetEditMode(mode == kModeTerrainRunReleaseStart ? kModeTerrainRunReleaseEnd
                      : mode == kModeAuxRunReleaseStart   ? kModeAuxRunReleaseEnd

@@ -32,7 +32,7 @@ CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc) {
 }
 
 bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& runDialog) {
-  view.SetEditMode(kModeNone);
+  view.SetEditMode(EditMode::kModeNone);
   CCalcCondDlg dlg = MakeCalcCondDlg(doc);
   if (!runDialog(dlg)) return false;
 
@@ -70,7 +70,7 @@ void OnCalcArea(CBrel_WinDoc& doc, ViewState& view) {
   inf.m_dSavedRotation = inf.m_dRotation;
   view.frame.SetAngle(-inf.m_dAreaRotation);
   inf.m_dRotation = -inf.m_dAreaRotation;
-  view.SetEditMode(kModeCalcArea);
+  view.SetEditMode(EditMode::kModeCalcArea);
 }
 
 DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
@@ -94,7 +94,7 @@ DrawConditions ReadDrawConditions(const CBrel_Inf& inf, double frameAngle) {
 
 bool OnDrawConditions(CBrel_WinDoc& doc, ViewState& view, CBrel_Inf& startupDefaults,
                       const DrawCondRunner& runDialog) {
-  view.SetEditMode(kModeNone);
+  view.SetEditMode(EditMode::kModeNone);
   CBrel_Inf& inf = doc.m_Inf;
   double angle = 0.0;
   view.frame.GetAngle(angle);
@@ -133,7 +133,7 @@ bool OnDepthComputation(CBrel_WinDoc& doc, ViewState& view, brel::BusyFlag& busy
   if (brel::ShowMessage("水深計算を開始します。\n\n※波浪計算済みの場合は、波浪再計算の必要があります。", "開始確認",
                         brel::MsgButtons::OkCancel, brel::MsgIcon::Question) != brel::MsgAnswer::Ok)
     return false;
-  view.SetEditMode(kModeNone);
+  view.SetEditMode(EditMode::kModeNone);
   ComputeProjectDepths(doc, busy, startupDirectory);
   doc.SetModifiedFlag();
   view.gridToggle = 1;

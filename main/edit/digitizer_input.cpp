@@ -111,7 +111,7 @@ void DigitizerViewReading::StartDigitizer(int mode) {
 }
 
 void DigitizerViewReading::StopDigitizer() {
-  view_.SetEditMode(kModeNone);
+  view_.SetEditMode(EditMode::kModeNone);
   EndReading();
 }
 

@@ -67,8 +67,8 @@ class CDigitizerSetup {
 // The view's point and line reading.
 class DigitizerViewReading {
  public:
-  static constexpr EditMode kPointReadingMode = kModeTabletPoints;
-  static constexpr EditMode kLineReadingMode = kModeTabletLines;
+  static constexpr EditMode kPointReadingMode = EditMode::kModeTabletPoints;
+  static constexpr EditMode kLineReadingMode = EditMode::kModeTabletLines;
   static constexpr double kUnsetEnd = -99999999.999;
 
   // The reading keeps its mode, chain point and chain position in the view's

@@ -1,6 +1,7 @@
 #include "main/edit/edit_commands.h"
 
 const std::vector<EditCommand>& EditModeCommands() {
+  using enum EditMode;
   static const std::vector<EditCommand> commands = {
       {"MeasureMode", kModeMeasureStart, 0, -1},
       {"FramePlaceMode", kModeSheetCentre, 0, -1},

@@ -12,6 +12,8 @@
 
 namespace {
 
+using enum EditMode;
+
 ViewRect Normalized(const ViewRect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
           std::max(r.top, r.bottom)};

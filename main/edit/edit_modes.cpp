@@ -6,6 +6,7 @@
 
 namespace {
 
+using enum EditMode;
 using R = RightClick;
 
 constexpr const char* kPointDeletePrompt = "測点削除－要素選択、ドラッグして領域指定（決定：右クリック）";
@@ -192,8 +193,8 @@ void BindViewClicks(EditModeTable& t) {
 
 std::span<const EditModeInfo> EditModeInfos() { return kModes; }
 
-const EditModeInfo* FindEditMode(int mode) {
-  const auto* row = std::ranges::lower_bound(kModes, mode, {}, [](const EditModeInfo& r) { return int{r.mode}; });
+const EditModeInfo* FindEditMode(EditMode mode) {
+  const auto* row = std::ranges::lower_bound(kModes, mode, {}, &EditModeInfo::mode);
   return row != std::end(kModes) && row->mode == mode ? row : nullptr;
 }
 
@@ -216,26 +217,26 @@ EditModeTable::EditModeTable() {
   BindAreaSteps(*this);
 }
 
-const EditModeRow* EditModeTable::Find(int mode) const {
+const EditModeRow* EditModeTable::Find(EditMode mode) const {
   auto it = rows_.find(mode);
   return it == rows_.end() ? nullptr : &it->second;
 }
 
-std::string EditModeTable::Prompt(int mode) const {
+std::string EditModeTable::Prompt(EditMode mode) const {
   const EditModeRow* row = Find(mode);
   return row && row->info->prompt ? row->info->prompt : kIdlePrompt;
 }
 
-EditCursor EditModeTable::Cursor(int mode) {
+EditCursor EditModeTable::Cursor(EditMode mode) {
   const EditModeInfo* info = FindEditMode(mode);
   return info ? info->cursor : EditCursor::kArrow;
 }
 
-EditModeRow& EditModeTable::Row(int mode) {
+EditModeRow& EditModeTable::Row(EditMode mode) {
   auto it = rows_.find(mode);
-  if (it == rows_.end()) throw std::out_of_range("no edit mode " + std::to_string(mode));
+  if (it == rows_.end()) throw std::out_of_range("no edit mode " + std::to_string(static_cast<int>(mode)));
   return it->second;
 }
 
-void EditModeTable::BindClick(int mode, ClickStep step) { Row(mode).click = std::move(step); }
-void EditModeTable::BindConfirm(int mode, ConfirmStep step) { Row(mode).confirm = std::move(step); }
+void EditModeTable::BindClick(EditMode mode, ClickStep step) { Row(mode).click = std::move(step); }
+void EditModeTable::BindConfirm(EditMode mode, ConfirmStep step) { Row(mode).confirm = std::move(step); }

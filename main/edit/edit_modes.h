@@ -57,14 +57,14 @@ enum class RubberBand {
 };
 
 struct EditModeInfo {
-  EditMode mode = kModeNone;
+  EditMode mode = EditMode::kModeNone;
   const char* prompt = nullptr;  // nullptr: the idle prompt
   RightClick right = RightClick::kReset;
-  EditMode backMode = kModeNone;
+  EditMode backMode = EditMode::kModeNone;
   unsigned clears = 0;
   EditCursor cursor = EditCursor::kArrow;
-  EditMode pressMode = kModeNone;  // the mode the left button's press turns this one into
-  EditMode dragMode = kModeNone;   // the mode a move with the button held turns this one into
+  EditMode pressMode = EditMode::kModeNone;  // the mode the left button's press turns this one into
+  EditMode dragMode = EditMode::kModeNone;   // the mode a move with the button held turns this one into
   ReleaseRule release = ReleaseRule::kNone;
   RubberBand rubber = RubberBand::kNone;
 };
@@ -75,7 +75,7 @@ inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深
 // Every mode, in number order.
 std::span<const EditModeInfo> EditModeInfos();
 // The facts of a mode; nullptr for a number that is no mode.
-const EditModeInfo* FindEditMode(int mode);
+const EditModeInfo* FindEditMode(EditMode mode);
 
 // The modes whose rubber band is this one, in number order.
 std::vector<EditMode> ModesWithRubber(RubberBand rubber);
@@ -118,20 +118,20 @@ class EditModeTable {
   EditModeTable();
 
   // The row of a mode; nullptr for a number not in the table.
-  const EditModeRow* Find(int mode) const;
+  const EditModeRow* Find(EditMode mode) const;
   // The status prompt of a mode (the idle prompt for unknown numbers and rows
   // without their own). The calculation area's mesh count is filled in by the
   // controller.
-  std::string Prompt(int mode) const;
-  static EditCursor Cursor(int mode);
+  std::string Prompt(EditMode mode) const;
+  static EditCursor Cursor(EditMode mode);
 
   // Bind a step to an existing row (std::out_of_range for an unknown mode).
-  void BindClick(int mode, ClickStep step);
-  void BindConfirm(int mode, ConfirmStep step);
+  void BindClick(EditMode mode, ClickStep step);
+  void BindConfirm(EditMode mode, ConfirmStep step);
 
  private:
-  EditModeRow& Row(int mode);
-  std::map<int, EditModeRow> rows_;
+  EditModeRow& Row(EditMode mode);
+  std::map<EditMode, EditModeRow> rows_;
 };
 
 // The binders of the step files.

@@ -28,7 +28,7 @@ std::optional<BoxRefusal> TakeReflectivities(int firstBox, const std::array<std:
 }
 
 // Whether a line attached to the point fixes the point's height for this mode.
-bool HeightFixedByLines(const CBrel_WinDoc& doc, int point, int editMode) {
+bool HeightFixedByLines(const CBrel_WinDoc& doc, int point, EditMode editMode) {
   if (point < 0 || point >= doc.m_Sokuten.GetCapacity()) return false;
   const CSokutenZokusei p = doc.m_Sokuten.GetAt(point);
   for (int i = 0; i < p.GetLinkCount(); ++i) {
@@ -39,9 +39,11 @@ bool HeightFixedByLines(const CBrel_WinDoc& doc, int point, int editMode) {
     const int cls = line.GetLineClass();
     if (cls == kDepthLine) return true;
     if (line.GetBoundaryMode() != kGroundHeightLine) continue;
-    if ((editMode == kModeTerrainLineSet || editMode == kModeGroundHeightRunEnd) && cls == kAuxiliaryLine)
+    if ((editMode == EditMode::kModeTerrainLineSet || editMode == EditMode::kModeGroundHeightRunEnd) &&
+        cls == kAuxiliaryLine)
       return true;
-    if ((editMode == kModeAuxLineSet || editMode == kModeAuxRunEnd) && cls == kTerrainLine) return true;
+    if ((editMode == EditMode::kModeAuxLineSet || editMode == EditMode::kModeAuxRunEnd) && cls == kTerrainLine)
+      return true;
   }
   return false;
 }
@@ -95,7 +97,7 @@ void CLineSelectDlg::CopyTo(CBrel_Inf& inf) const {
   for (int k = 0; k < kReflectKinds; ++k) inf.m_dReflectivity[k] = m_dReflectivity[static_cast<std::size_t>(k)];
 }
 
-void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, int editMode, int pickLine, int firstPoint,
+void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, EditMode editMode, int pickLine, int firstPoint,
                                     int secondPoint) {
   int boundary = -1;
   int lineClass = -1;
@@ -105,13 +107,13 @@ void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, int editMode, int p
     lineClass = line.GetLineClass();
   }
   switch (editMode) {
-    case 50:
-    case 55:
-    case 58:
+    case EditMode::kModeTerrainLineSet:
+    case EditMode::kModeGroundHeightRunEnd:
+    case EditMode::kModeBoundaryRunEnd:
       m_nChoice = lineClass == kTerrainLine ? boundary : 0;
-      if (editMode == kModeTerrainLineSet) {
+      if (editMode == EditMode::kModeTerrainLineSet) {
         m_bRadioEnabled = {true, true, true};
-      } else if (editMode == kModeBoundaryRunEnd) {
+      } else if (editMode == EditMode::kModeBoundaryRunEnd) {
         if (m_nChoice == 0) m_nChoice = 1;
         m_bRadioEnabled = {false, true, true};
       } else {
@@ -119,8 +121,8 @@ void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, int editMode, int p
         m_bRadioEnabled = {true, false, false};
       }
       break;
-    case 130:
-    case 133:
+    case EditMode::kModeAuxRunEnd:
+    case EditMode::kModeAuxLineSet:
       m_nChoice = lineClass == kAuxiliaryLine ? boundary : 0;
       if (m_nChoice == 2) m_nChoice = 1;
       m_bRadioEnabled = {true, true, false};
@@ -130,8 +132,8 @@ void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, int editMode, int p
   }
   m_dStartHeight = PointHeight(doc, firstPoint);
   m_dEndHeight = PointHeight(doc, secondPoint);
-  m_bStartEditable = editMode == kModeBoundaryRunEnd || !HeightFixedByLines(doc, firstPoint, editMode);
-  m_bEndEditable = editMode == kModeBoundaryRunEnd || !HeightFixedByLines(doc, secondPoint, editMode);
+  m_bStartEditable = editMode == EditMode::kModeBoundaryRunEnd || !HeightFixedByLines(doc, firstPoint, editMode);
+  m_bEndEditable = editMode == EditMode::kModeBoundaryRunEnd || !HeightFixedByLines(doc, secondPoint, editMode);
 }
 
 std::optional<BoxRefusal> CGroundHeightDlg::Take(std::string_view start, std::string_view end) {
@@ -175,13 +177,13 @@ std::optional<BoxRefusal> CGroundHeightValueDlg::Take(std::string_view text) {
   return TakeBoxValue(kBox, text, m_dHeight);
 }
 
-CValueInputDlg::Texts CValueInputDlg::TextsFor(int editMode) {
+CValueInputDlg::Texts CValueInputDlg::TextsFor(EditMode editMode) {
   switch (editMode) {
-    case 380: return {"伸縮計算", "伸縮距離（ｍ）", true, true};
-    case 351: return {"測点移動", "移動量（ｍ）", true, true};
-    case 33: return {"計測", "距離（ｍ）", false, false};
-    case 384:
-    case 386: return {"ｵﾌｾｯﾄ", "ｵﾌｾｯﾄ量（ｍ）", true, true};
+    case EditMode::kModeStretchPoint: return {"伸縮計算", "伸縮距離（ｍ）", true, true};
+    case EditMode::kModeShiftPoints: return {"測点移動", "移動量（ｍ）", true, true};
+    case EditMode::kModeMeasureEnd: return {"計測", "距離（ｍ）", false, false};
+    case EditMode::kModeOffsetLine:
+    case EditMode::kModeOffsetRunEnd: return {"ｵﾌｾｯﾄ", "ｵﾌｾｯﾄ量（ｍ）", true, true};
     default: return {"", "", true, true};
   }
 }
@@ -195,8 +197,8 @@ std::optional<BoxRefusal> CValueInputDlg::OnValueLeft(std::string_view text, std
 
 std::optional<BoxRefusal> CValueInputDlg::Take(std::string_view text) { return TakeBoxValue(kBox, text, m_dValue); }
 
-CPointAddDlg::Texts CPointAddDlg::TextsFor(int editMode) {
-  if (editMode == kModePointCoords) return {"点座標編集", "OK", "ｷｬﾝｾﾙ"};
+CPointAddDlg::Texts CPointAddDlg::TextsFor(EditMode editMode) {
+  if (editMode == EditMode::kModePointCoords) return {"点座標編集", "OK", "ｷｬﾝｾﾙ"};
   return {"点追加", "登録", "閉じる"};
 }
 

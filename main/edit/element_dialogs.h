@@ -12,6 +12,7 @@
 
 #include "main/model/document.h"
 #include "main/model/project_record.h"
+#include "main/view/edit_mode.h"
 
 // Why the boxes could not be taken: the box (control id) that gets the focus.
 struct BoxRefusal {
@@ -55,7 +56,7 @@ struct CGroundHeightDlg {
 
   // Presets choice, heights and enabling from the edit mode (50, 55, 58, 130,
   // 133), the picked line and the two picked points.
-  void OnInitDialog(const CBrel_WinDoc& doc, int editMode, int pickLine, int firstPoint, int secondPoint);
+  void OnInitDialog(const CBrel_WinDoc& doc, EditMode editMode, int pickLine, int firstPoint, int secondPoint);
   // The two height boxes are usable only for the ground-height choice.
   bool StartBoxEnabled() const { return m_nChoice == 0 && m_bStartEditable; }
   bool EndBoxEnabled() const { return m_nChoice == 0 && m_bEndEditable; }
@@ -110,7 +111,7 @@ struct CValueInputDlg {
     bool editable;
     bool cancelShown;
   };
-  static Texts TextsFor(int editMode);
+  static Texts TextsFor(EditMode editMode);
   // The box was left: the value is taken, rounded to 3 decimals and shown again.
   std::optional<BoxRefusal> OnValueLeft(std::string_view text, std::string& shown);
   std::optional<BoxRefusal> Take(std::string_view text);
@@ -129,7 +130,7 @@ struct CPointAddDlg {
     std::string cancel;
   };
   // Edit mode 101 edits a picked point's coordinates; every other mode adds points.
-  static Texts TextsFor(int editMode);
+  static Texts TextsFor(EditMode editMode);
   std::optional<BoxRefusal> OnBoxLeft(int control, std::string_view text, std::string& shown);
   std::optional<BoxRefusal> Take(std::string_view x, std::string_view y);
   // "登録": adds a survey point at (X, Y) unless a point in use lies within 0.1;

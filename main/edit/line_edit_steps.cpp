@@ -12,6 +12,8 @@
 
 namespace {
 
+using enum EditMode;
+
 constexpr double kHeightAgreement = 0.0001;
 
 bool Joined(const CBrel_WinDoc& doc, int a, int b) {

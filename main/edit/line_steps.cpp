@@ -9,6 +9,8 @@
 
 namespace {
 
+using enum EditMode;
+
 // The survey point for a mouse click: an existing one within the pick tolerance
 // of the rounded click, or a new one there. `added` tells which; -1 (nothing
 // added) for a click at a position no point can be stored at.

@@ -12,6 +12,8 @@
 
 namespace {
 
+using enum EditMode;
+
 // Direction (radians) from the picked line's other end to its reference end, by
 // the line's stored end coordinates.
 double StoredDirection(const EditContext& c) {

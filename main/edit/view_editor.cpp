@@ -12,9 +12,9 @@ namespace {
 
 // The operation a mode belongs to, as its prompt names it ("線分割" of
 // "線分割－線分要素を指定"); the plain word for no mode.
-std::string OperationName(int mode) {
+std::string OperationName(EditMode mode) {
   const EditModeInfo* info = FindEditMode(mode);
-  if (mode == kModeNone || !info || !info->prompt) return "編集操作";
+  if (mode == EditMode::kModeNone || !info || !info->prompt) return "編集操作";
   const std::string prompt = info->prompt;
   return prompt.substr(0, prompt.find("－"));
 }
@@ -125,7 +125,7 @@ bool ViewEditor::Command(std::string_view name) {
 CWaveComputation& ViewEditor::waveComputation() {
   if (!wave_) {
     wave_ = std::make_unique<CWaveComputation>(doc_, startupDirectory_, solvers_);
-    wave_->resetEditMode = [this] { state_.SetEditMode(kModeNone); };
+    wave_->resetEditMode = [this] { state_.SetEditMode(EditMode::kModeNone); };
     wave_->redraw = [this] { TellContentsChanged(); };
   }
   return *wave_;
@@ -148,7 +148,7 @@ void ViewEditor::DigitizerData() {
 bool ViewEditor::StopDigitizerOutsideItsModes() { return digitizer_ && digitizer_->StopOutsideItsModes(); }
 
 void ViewEditor::BeginArchiveRead() {
-  state_.SetEditMode(kModeNone);
+  state_.SetEditMode(EditMode::kModeNone);
   StopDigitizerOutsideItsModes();
 }
 

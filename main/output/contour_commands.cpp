@@ -135,19 +135,19 @@ bool ContourEditAllowed(const CBrel_WinDoc& doc) {
   return (drawing == 2 || drawing == 3) && doc.m_ResultContGroup[ValueKind(doc)].GetLineCount() >= 1;
 }
 
-void OnContourInsertMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourInsert); }
-void OnContourValueMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourValue); }
-void OnContourRunDeleteMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourRunDelete); }
+void OnContourInsertMode(ContourCommandContext& c) { EnterContourMode(c, EditMode::kModeContourInsert); }
+void OnContourValueMode(ContourCommandContext& c) { EnterContourMode(c, EditMode::kModeContourValue); }
+void OnContourRunDeleteMode(ContourCommandContext& c) { EnterContourMode(c, EditMode::kModeContourRunDelete); }
 
-void OnContourAreaDeleteMode(ContourCommandContext& c) { EnterContourMode(c, kModeContourAreaDelete); }
+void OnContourAreaDeleteMode(ContourCommandContext& c) { EnterContourMode(c, EditMode::kModeContourAreaDelete); }
 
 void OnHeightCheck(ContourCommandContext& c) {
   if (!ContourEditAllowed(c.doc)) return;
-  c.view.SetEditMode(kModeHeightCheck);
+  c.view.SetEditMode(EditMode::kModeHeightCheck);
   CContGroup& group = c.doc.m_ResultContGroup[ValueKind(c.doc)];
   CHeightCheckDlg dlg;
   if (dlg.OnInitDialog(group)) c.hooks.heightCheck(dlg, group);
-  c.view.SetEditMode(kModeNone);
+  c.view.SetEditMode(EditMode::kModeNone);
 }
 
 namespace {
@@ -171,7 +171,7 @@ bool FillResultDigitalMap(ContourCommandContext& c, int form, CDigitalMapInterva
 
 void OnDigitalMapFillByMouse(ContourCommandContext& c) {
   CDigitalMapIntervalDlg dlg;
-  if (FillResultDigitalMap(c, 0, dlg)) c.view.SetEditMode(kModeResultMapFill);
+  if (FillResultDigitalMap(c, 0, dlg)) c.view.SetEditMode(EditMode::kModeResultMapFill);
 }
 
 void OnDigitalMapFillByCoords(ContourCommandContext& c) {
@@ -188,12 +188,12 @@ bool DigitalMapEditAllowed(const CBrel_WinDoc& doc) {
 }
 
 void OnDigitalMapToggleMode(ContourCommandContext& c) {
-  if (DigitalMapEditAllowed(c.doc)) c.view.SetEditMode(kModeDigitalMapToggle);
+  if (DigitalMapEditAllowed(c.doc)) c.view.SetEditMode(EditMode::kModeDigitalMapToggle);
 }
 
 void OnDigitalMapAreaDeleteMode(ContourCommandContext& c) {
   if (!DigitalMapEditAllowed(c.doc)) return;
-  c.view.StartEditMode(kModeDigitalMapAreaDelete);
+  c.view.StartEditMode(EditMode::kModeDigitalMapAreaDelete);
 }
 
 void OnDepthContourMap(ContourCommandContext& c) {
@@ -222,7 +222,7 @@ void OnDepthDigitalMap(ContourCommandContext& c) {
   if (!c.hooks.interval(dlg)) return;
   inf.m_dDepthMapRowStep = dlg.m_dIntervalY;
   inf.m_dDepthMapColStep = dlg.m_dIntervalX;
-  c.view.SetEditMode(kModeDepthMapFill);
+  c.view.SetEditMode(EditMode::kModeDepthMapFill);
   c.view.m_nFillBaseNode = -1;
   c.view.m_nPickPoint = -1;  // no marker of the mode left behind stays on the map
   inf.m_nCheckDigitalMap = 1;

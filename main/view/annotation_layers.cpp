@@ -79,7 +79,7 @@ void DrawIncidentArrow(const LayerTarget& t, int draw) {
 
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
-  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeIncidentInfo) ? kYellow : kMagenta);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(EditMode::kModeIncidentInfo) ? kYellow : kMagenta);
   const double a = n * 1 / 1000, b = n * 3 / 1000;
   const CanvasPoint d = MinusScroll(t, p);
   const CanvasPoint h1{Offset(d.x, k * (b * ct - a * st)), Offset(d.y, k * (a * ct + b * st))};
@@ -97,7 +97,7 @@ void DrawIncidentArrow(const LayerTarget& t, int draw) {
   CenterTextOnSegment(left.x, left.y, right.x, right.y, static_cast<int>(label.size()), textHeight / 2,
                       textHeight / 2, ox, oy, angle);
   t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the text is written plainly and erased in black
-  DrawRotatedText(ox, oy, textHeight, textHeight, LabelText(label), angle, MarkTextCode(t, draw, kModeIncidentInfo), t.dc);
+  DrawRotatedText(ox, oy, textHeight, textHeight, LabelText(label), angle, MarkTextCode(t, draw, EditMode::kModeIncidentInfo), t.dc);
 }
 
 void DrawNorthArrow(const LayerTarget& t, int draw) {
@@ -115,7 +115,7 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
 
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
-  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeNorthArrow) ? kYellow : kMagenta);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(EditMode::kModeNorthArrow) ? kYellow : kMagenta);
   const CanvasPoint d = MinusScroll(t, p);
   const double r = n * 6 / 1000 * k;
   const int l = Offset(d.x, -r), tp = Offset(d.y, -r);
@@ -138,7 +138,7 @@ void DrawNorthArrow(const LayerTarget& t, int draw) {
   const double ar = brel::Radians(alpha);
   t.dc.SetRasterOp(brel::RasterOp::kCopy);  // the letter is written plainly and erased in black
   DrawRotatedText(tip.x - std::cos(ar) * textHeight / 4, tip.y + std::sin(ar) * textHeight / 4, textHeight,
-                  textHeight, LabelText("N"), alpha, MarkTextCode(t, draw, kModeNorthArrow), t.dc);
+                  textHeight, LabelText("N"), alpha, MarkTextCode(t, draw, EditMode::kModeNorthArrow), t.dc);
 }
 
 void DrawSheetFrame(const LayerTarget& t) {
@@ -160,7 +160,7 @@ void DrawSheetFrame(const LayerTarget& t) {
 
   CanvasStateScope scope(t.dc);
   t.dc.SetRasterOp(brel::RasterOp::kXor);
-  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(kModeSheetCentre) ? kYellow : kMagenta);
+  t.dc.SetPen(PenStyle::kSolid, 1, t.view.InMode(EditMode::kModeSheetCentre) ? kYellow : kMagenta);
   t.dc.SetBrush(false, {0, 0, 0});
   t.dc.Rectangle(l, tp, r, b);
   t.dc.MoveTo(l, at(c.y - hh));

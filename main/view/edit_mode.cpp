@@ -5,6 +5,7 @@
 
 namespace {
 
+using enum EditMode;
 using F = FeedbackLayer;
 
 struct ModeFeedback {
@@ -50,8 +51,7 @@ static_assert(std::ranges::is_sorted(kFeedback, {}, &ModeFeedback::mode), "rows 
 
 }  // namespace
 
-FeedbackLayer FeedbackOf(int mode) {
-  const auto* row =
-      std::ranges::lower_bound(kFeedback, mode, {}, [](const ModeFeedback& r) { return int{r.mode}; });
+FeedbackLayer FeedbackOf(EditMode mode) {
+  const auto* row = std::ranges::lower_bound(kFeedback, mode, {}, &ModeFeedback::mode);
   return row != std::end(kFeedback) && row->mode == mode ? row->feedback : F::kNone;
 }

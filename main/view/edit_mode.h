@@ -3,9 +3,16 @@
 // model, which the display layers read. What a mode does (its prompt, cursor,
 // click, right-click, drag and release rules and rubber band) is its row of the
 // edit machine's table in main/edit/edit_modes.h.
+//
+// A mode is passed and stored as EditMode, never as int; a place that needs
+// its number (an error text) converts there. The files that name modes on most
+// lines (the rows in edit_modes.cpp, the feedback rows in edit_mode.cpp, the
+// command rows in edit_commands.cpp, the *_steps.cpp files and
+// edit_controller.cpp) say `using enum EditMode;` once in their own scope;
+// everywhere else, headers included, a mode is written EditMode::kModeX.
 #pragma once
 
-enum EditMode : int {
+enum class EditMode : int {
   kModeNone = 0,
   kModePointAdd = 1,
   kModeJoinStart = 2,
@@ -114,4 +121,4 @@ enum class FeedbackLayer {
 };
 
 // The feedback a mode shows; kNone for a mode that shows none.
-FeedbackLayer FeedbackOf(int mode);
+FeedbackLayer FeedbackOf(EditMode mode);

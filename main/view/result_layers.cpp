@@ -47,9 +47,9 @@ void DrawNodeText(const LayerTarget& t, CanvasPoint p, const std::string& text, 
 
 // Colour code of a result contour segment from p to q under the edit mode.
 int ContourColourCode(const LayerTarget& t, const CContPoint& p, const CContPoint& q) {
-  if (t.view.InMode(kModeContourRunDelete)) return p.selected == 1 ? 6 : 7;
-  if (t.view.InMode(kModeContourAreaDelete)) return p.selected == 1 && q.selected == 1 ? 6 : 7;
-  if (t.view.m_nEditMode == kModeHeightCheck) return p.selected == 1 ? 6 : 7;
+  if (t.view.InMode(EditMode::kModeContourRunDelete)) return p.selected == 1 ? 6 : 7;
+  if (t.view.InMode(EditMode::kModeContourAreaDelete)) return p.selected == 1 && q.selected == 1 ? 6 : 7;
+  if (t.view.m_nEditMode == EditMode::kModeHeightCheck) return p.selected == 1 ? 6 : 7;
   return 7;
 }
 

@@ -140,9 +140,9 @@ void BaseScreen(ViewState& view, CBrel_WinDoc& doc) {
   Place(view, doc, centre, boxMin, boxMax);
 }
 
-void ZoomInMode(ViewState& view) { view.EnterZoom(kModeZoomIn); }
-void ZoomOutMode(ViewState& view) { view.EnterZoom(kModeZoomOut); }
-void RotateMode(ViewState& view) { view.SetEditMode(kModeRotateCentre); }
+void ZoomInMode(ViewState& view) { view.EnterZoom(EditMode::kModeZoomIn); }
+void ZoomOutMode(ViewState& view) { view.EnterZoom(EditMode::kModeZoomOut); }
+void RotateMode(ViewState& view) { view.SetEditMode(EditMode::kModeRotateCentre); }
 
 bool CanRestoreRotation(const CBrel_WinDoc& doc) {
   const double saved = doc.m_Inf.m_dSavedRotation;
@@ -150,7 +150,7 @@ bool CanRestoreRotation(const CBrel_WinDoc& doc) {
 }
 
 void RestoreRotation(ViewState& view, CBrel_WinDoc& doc) {
-  view.SetEditMode(kModeNone);
+  view.SetEditMode(EditMode::kModeNone);
   view.frame.SetAngle(doc.m_Inf.m_dSavedRotation);
   doc.m_Inf.m_dRotation = doc.m_Inf.m_dSavedRotation;
   doc.m_Inf.m_dSavedRotation = kUnsetCoordD;

@@ -21,15 +21,15 @@ struct ViewRect {
   friend bool operator==(const ViewRect&, const ViewRect&) = default;
 };
 
-// A mode, stored as itself, that reads as the mode (and so as its number) and
-// is changed only by the view state's mode setters.
+// A mode, stored as itself, that reads as the mode and is changed only by the
+// view state's mode setters.
 class EditModeValue {
  public:
   operator EditMode() const { return value_; }  // NOLINT(google-explicit-constructor): read as the mode
 
  private:
   friend struct ViewState;
-  EditMode value_ = kModeNone;
+  EditMode value_ = EditMode::kModeNone;
 };
 
 struct ViewState {
@@ -78,13 +78,13 @@ struct ViewState {
   void SetEditMode(EditMode mode, EditMode interrupted) { ChangeEditMode(mode, interrupted); }
   // A zoom mode over the current one, which is kept (once) to return to.
   void EnterZoom(EditMode zoom) {
-    const bool zooming = m_nEditMode == kModeZoomIn || m_nEditMode == kModeZoomOut;
+    const bool zooming = m_nEditMode == EditMode::kModeZoomIn || m_nEditMode == EditMode::kModeZoomOut;
     ChangeEditMode(zoom, zooming ? m_nPrevEditMode : m_nEditMode);
   }
   // Back from a zoom to the mode it interrupted.
-  void LeaveZoom() { ChangeEditMode(m_nPrevEditMode, kModeNone); }
+  void LeaveZoom() { ChangeEditMode(m_nPrevEditMode, EditMode::kModeNone); }
   // No mode and none interrupted.
-  void EndEditMode() { ChangeEditMode(kModeNone, kModeNone); }
+  void EndEditMode() { ChangeEditMode(EditMode::kModeNone, EditMode::kModeNone); }
 
   // Whether the current or the interrupted (zoomed-over) mode shows this feedback.
   bool ShowsFeedback(FeedbackLayer layer) const {
@@ -92,7 +92,7 @@ struct ViewState {
   }
 
   // The polygon a mode enters (by the polygon it shows); nullptr for a mode that enters none.
-  PolygonInput* PolygonInputOf(int mode) {
+  PolygonInput* PolygonInputOf(EditMode mode) {
     switch (FeedbackOf(mode)) {
       case FeedbackLayer::kAveragePolygon: return &averagePolygon;
       case FeedbackLayer::kAreaPolygon: return &areaPolygon;

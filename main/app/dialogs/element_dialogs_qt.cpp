@@ -300,7 +300,7 @@ bool RunGroundHeightValueDialog(QWidget* parent, CGroundHeightValueDlg& dlg) {
                          [&dlg](std::string_view text) { return dlg.Take(text); });
 }
 
-bool RunValueInputDialog(QWidget* parent, CValueInputDlg& dlg, int editMode) {
+bool RunValueInputDialog(QWidget* parent, CValueInputDlg& dlg, EditMode editMode) {
   const CValueInputDlg::Texts texts = CValueInputDlg::TextsFor(editMode);
   BoxDialog d(parent, texts.caption.c_str());
   auto* layout = new QVBoxLayout(&d);
@@ -319,7 +319,7 @@ bool RunValueInputDialog(QWidget* parent, CValueInputDlg& dlg, int editMode) {
   return d.exec() == QDialog::Accepted;
 }
 
-bool RunPointAddDialog(QWidget* parent, CPointAddDlg& dlg, int editMode,
+bool RunPointAddDialog(QWidget* parent, CPointAddDlg& dlg, EditMode editMode,
                        const std::function<void(const CPointAddDlg&)>& registerPoint) {
   const CPointAddDlg::Texts texts = CPointAddDlg::TextsFor(editMode);
   BoxDialog d(parent, texts.caption.c_str());
@@ -337,7 +337,7 @@ bool RunPointAddDialog(QWidget* parent, CPointAddDlg& dlg, int editMode,
   layout->addLayout(grid);
   // Editing one point (mode 101) closes on OK; otherwise "登録" registers the
   // point and keeps the dialog open for the next one.
-  const bool editing = editMode == kModePointCoords;
+  const bool editing = editMode == EditMode::kModePointCoords;
   AddOkCancelRow(
       d, layout,
       [&] {

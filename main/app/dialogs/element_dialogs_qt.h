@@ -16,8 +16,8 @@ bool RunTransmissivityDialog(QWidget* parent, CTransmissivityDlg& dlg);
 // "初期値に設定" and "初期値に戻す" work on `startupDefaults`.
 bool RunReflectivityDialog(QWidget* parent, CReflectivityDlg& dlg, CBrel_Inf& startupDefaults);
 bool RunGroundHeightValueDialog(QWidget* parent, CGroundHeightValueDlg& dlg);
-bool RunValueInputDialog(QWidget* parent, CValueInputDlg& dlg, int editMode);
+bool RunValueInputDialog(QWidget* parent, CValueInputDlg& dlg, EditMode editMode);
 // In the add form "登録" calls `registerPoint` with the data taken and the dialog
 // stays open; in mode 101 OK closes it.
-bool RunPointAddDialog(QWidget* parent, CPointAddDlg& dlg, int editMode,
+bool RunPointAddDialog(QWidget* parent, CPointAddDlg& dlg, EditMode editMode,
                        const std::function<void(const CPointAddDlg&)>& registerPoint);

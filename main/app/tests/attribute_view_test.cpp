@@ -57,7 +57,7 @@ TEST_F(AttributeViewTest, TerrainLineAndReflectionKindThroughTheirDialogs) {
   EXPECT_EQ(Line().GetLineClass(), kTerrainLine);
   EXPECT_EQ(view->doc().m_Sokuten.GetAt(1).GetHeight(), 2.5);
   EXPECT_EQ(view->doc().m_Sokuten.GetAt(0).GetHeight(), 4.0);
-  EXPECT_EQ(view->state().m_nEditMode, 50);
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{50});
 
   ASSERT_TRUE(frame().RunCommand("ReflectionSetMode"));
   OnDialog([](QDialog& d) {

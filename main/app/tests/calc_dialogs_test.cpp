@@ -25,6 +25,7 @@
 #include "main/app/tests/dialog_support.h"
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
 #include "main/edit/calc_commands.h"
@@ -423,21 +424,21 @@ TEST_F(DialogTest, MenuCommandsRunOnTheActiveView) {
   EXPECT_EQ(opened, "図面条件");
 
   // No contours shown: the insert mode is refused; the area mode turns the view.
-  view->state().SetEditMode(kModeNone);
+  view->state().SetEditMode(EditMode::kModeNone);
   EXPECT_TRUE(frame.RunCommand("ContourInsertMode"));
-  EXPECT_EQ(view->state().m_nEditMode, 0);
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{0});
   view->doc().m_Inf.m_dAreaRotation = 30.0;
   EXPECT_TRUE(frame.RunCommand("CalcArea"));
-  EXPECT_EQ(view->state().m_nEditMode, 80);
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{80});
   double angle = 0.0;
   view->state().frame.GetAngle(angle);
   EXPECT_DOUBLE_EQ(angle, -30.0);
 
   // While a computation owns the document the commands are disabled and leave it alone.
   brel::BusyScope computing(frame.busy());
-  view->state().SetEditMode(kModeNone);
+  view->state().SetEditMode(EditMode::kModeNone);
   EXPECT_FALSE(frame.RunCommand("CalcArea"));
-  EXPECT_EQ(view->state().m_nEditMode, 0);
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{0});
 }
 
 }  // namespace

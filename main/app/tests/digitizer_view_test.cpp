@@ -82,7 +82,7 @@ TEST_F(DigitizerWindowTest, ThePortChoiceIsKeptBesideTheRecentFiles) {
 
 TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheModeEnds) {
   ASSERT_TRUE(frame().RunCommand("DigitizerPointRead"));
-  EXPECT_EQ(view->state().m_nEditMode, 360);
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{360});
   EXPECT_EQ(frame().PaneText("Prompt"), QStringLiteral("タブレット－測点読取り"));
   EXPECT_EQ(tablet.Received(), ":P");
   // 1/1000 from the tablet's origin: 1100 tenths of a millimetre are 110 m.
@@ -92,7 +92,7 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
   EXPECT_TRUE(view->doc().IsModified());
 
   ASSERT_TRUE(frame().RunCommand("DigitizerLineRead"));
-  EXPECT_EQ(view->state().m_nEditMode, 370);
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{370});
   EXPECT_EQ(tablet.Received(), "");  // the port stays open
   tablet.Send("1100,2000,1\r\n1200,2000,1\r\n1200,2100,1\r\n");
   ASSERT_TRUE(Until([&] { return view->doc().m_Line.GetCount() == 2; }));
@@ -101,7 +101,7 @@ TEST_F(DigitizerWindowTest, ReadingsAddPointsAndLinesToTheOpenProjectUntilTheMod
 
   // Another mode ends the reading: later records add nothing.
   ASSERT_TRUE(frame().RunCommand("AddPointMode"));
-  EXPECT_EQ(view->state().m_nEditMode, 1);
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{1});
   EXPECT_FALSE(view->editor().DigitizerReading());
   const std::string stray = "3000,3000,1\r\n";
   tablet.Send(stray);
@@ -126,7 +126,7 @@ TEST_F(DigitizerWindowTest, ARightClickEndsTheChainButNotTheReading) {
   tablet.Send("1100,2000,1\r\n1200,2000,1\r\n");
   ASSERT_TRUE(Until([&] { return view->doc().m_Line.GetCount() == 1; }));
   QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
-  EXPECT_EQ(view->state().m_nEditMode, 0);
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{0});
   EXPECT_EQ(view->state().m_nDigitizerPrevPoint, -1);
   tablet.Send("1500,2500,1\r\n1600,2500,1\r\n");
   ASSERT_TRUE(Until([&] { return view->doc().m_Line.GetCount() == 2; }));
@@ -160,7 +160,7 @@ TEST_F(DigitizerWindowTest, SetupDialogReadsTheReferencePointThatReadingsThenSta
   EXPECT_EQ(view->doc().m_Sokuten.GetAt(0).GetPoint(), CPointD(510.0, 800.0));
   // A non-pick button ends the point reading.
   tablet.Send("0,0,2\r\n");
-  ASSERT_TRUE(Until([&] { return view->state().m_nEditMode == 0; }));
+  ASSERT_TRUE(Until([&] { return view->state().m_nEditMode == EditMode{0}; }));
   EXPECT_EQ(frame().PaneText("Prompt"), QString::fromUtf8(kIdlePrompt));
 }
 

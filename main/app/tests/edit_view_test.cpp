@@ -14,6 +14,7 @@
 #include "main/edit/edit_controller.h"
 #include "main/shell/startup.h"
 #include "main/view/view_commands.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {
@@ -62,7 +63,7 @@ class EditViewTest : public ::testing::Test {
 
 TEST_F(EditViewTest, PointModeClicksAddPointsAndRightClickEndsTheMode) {
   ASSERT_TRUE(frame_->RunCommand("AddPointMode"));
-  EXPECT_EQ(view_->state().m_nEditMode, 1);
+  EXPECT_EQ(view_->state().m_nEditMode, EditMode{1});
   EXPECT_EQ(Prompt(), QStringLiteral("点追加"));
 
   QWidget* canvas = view_->viewport();
@@ -77,7 +78,7 @@ TEST_F(EditViewTest, PointModeClicksAddPointsAndRightClickEndsTheMode) {
   EXPECT_TRUE(view_->doc().IsModified());
 
   QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, ClientOf(10, 10));
-  EXPECT_EQ(view_->state().m_nEditMode, 0);
+  EXPECT_EQ(view_->state().m_nEditMode, EditMode{0});
   EXPECT_EQ(Prompt(), QStringLiteral("Ctrl+左ｸﾘｯｸで地形/水深/補助線の高さを表示します"));
   QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(60, 60));
   int count = 0;
@@ -102,14 +103,14 @@ TEST_F(EditViewTest, LineDeletedInASecondWindowEndsThePickInTheFirst) {
 
   ASSERT_TRUE(view_->editor().Command("SplitLineMode"));
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(10, 0));
-  ASSERT_EQ(view_->state().m_nEditMode, 301);
+  ASSERT_EQ(view_->state().m_nEditMode, EditMode{301});
 
   ASSERT_TRUE(frame_->RunCommand("DeleteLinesMode"));
   QTest::mouseClick(second->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(10, 0, second));
   ui_.Answer(brel::MsgAnswer::Yes);
   QTest::mouseClick(second->viewport(), Qt::RightButton, Qt::NoModifier, ClientOf(10, 0, second));
   ASSERT_EQ(doc.m_Line.GetCount(), 0);
-  EXPECT_EQ(view_->state().m_nEditMode, 0);
+  EXPECT_EQ(view_->state().m_nEditMode, EditMode{0});
   EXPECT_EQ(view_->state().m_nPickLine, -1);
 
   QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(0, 40));
@@ -137,7 +138,7 @@ TEST_F(EditViewTest, LineModeDrawsARubberLineAndJoinsTheClicks) {
   view_->doc().m_Line.ForEachInUse([&](int, const CLineZokusei&) { ++lines; });
   EXPECT_EQ(lines, 1);
   QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, ClientOf(0, 0));
-  EXPECT_EQ(view_->state().m_nEditMode, 200);
+  EXPECT_EQ(view_->state().m_nEditMode, EditMode{200});
 }
 
 TEST_F(EditViewTest, ZoomCommandShowsTheMagnifierAndAreaDragShowsTheRectangle) {
@@ -157,7 +158,7 @@ TEST_F(EditViewTest, ZoomCommandShowsTheMagnifierAndAreaDragShowsTheRectangle) {
   EXPECT_EQ(view_->screen().pixelColor(150, 100), QColor(Qt::white));  // the top border over black
   EXPECT_EQ(view_->screen().pixelColor(150, 130), QColor(Qt::black));
   QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 160));
-  EXPECT_EQ(view_->state().m_nEditMode, 5);
+  EXPECT_EQ(view_->state().m_nEditMode, EditMode{5});
   view_->PaintPending();
   EXPECT_EQ(view_->screen().pixelColor(150, 100), QColor(Qt::black));
 }

@@ -81,7 +81,7 @@ TEST(ElementDialogWindows, PointAddRegistersEachPressAndStaysOpen) {
     Press(d, "ok");
     Press(d, "cancel");
   });
-  EXPECT_FALSE(RunPointAddDialog(nullptr, dlg, 1, [&](const CPointAddDlg& p) {
+  EXPECT_FALSE(RunPointAddDialog(nullptr, dlg, EditMode{1}, [&](const CPointAddDlg& p) {
     ++registered;
     EXPECT_DOUBLE_EQ(p.m_dX, 10.123);
   }));
@@ -106,7 +106,7 @@ TEST(ElementDialogWindows, PointEditClosesOnItsOkOnlyWithTwoNumbers) {
     Press(d, "ok");
     if (d.isVisible()) d.reject();  // a dialog that stayed open fails below instead of hanging
   });
-  EXPECT_TRUE(RunPointAddDialog(nullptr, dlg, 101, [](const CPointAddDlg&) { ADD_FAILURE() << "registered"; }));
+  EXPECT_TRUE(RunPointAddDialog(nullptr, dlg, EditMode{101}, [](const CPointAddDlg&) { ADD_FAILURE() << "registered"; }));
   EXPECT_EQ(title, "点座標編集");
   EXPECT_EQ(okText, "OK");
   EXPECT_EQ(cancelText, "ｷｬﾝｾﾙ");
@@ -128,7 +128,7 @@ TEST(ElementDialogWindows, MeasuredDistanceIsReadOnlyWithoutCancel) {
     cancelShown = d.findChild<QPushButton*>(QStringLiteral("cancel"))->isVisible();
     Press(d, "ok");
   });
-  EXPECT_TRUE(RunValueInputDialog(nullptr, dlg, 33));
+  EXPECT_TRUE(RunValueInputDialog(nullptr, dlg, EditMode{33}));
   EXPECT_TRUE(readOnly);
   EXPECT_FALSE(cancelShown);
   EXPECT_EQ(text, "12.500");

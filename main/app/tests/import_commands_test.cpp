@@ -102,7 +102,7 @@ TEST_F(ImportCommandsTest, CancelledOrRefusedImportsLeaveTheProjectAsItWas) {
   EXPECT_EQ(doc.m_Sokuten.GetAt(0).GetHeight(), 1.5);
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(ui->messages().empty());
-  EXPECT_EQ(view->state().m_nEditMode, 0);  // the archive commands leave every mode
+  EXPECT_EQ(view->state().m_nEditMode, EditMode{0});  // the archive commands leave every mode
 
   // Survey axes swap the columns.
   chosenFiles = {QString::fromStdString(Write("points.csv", "X,Y\n100.5,200.25\n").string())};
@@ -152,7 +152,7 @@ TEST_F(ImportCommandsTest, ArchiveLeavesNoEditStateOfTheOldProjectInAnyWindow) {
   ASSERT_NE(importing, view);
   for (CBrel_WinView* v : {view, importing}) {
     ViewState& s = v->state();
-    s.SetEditMode(kModeLineAddEnd, kModeIncidentInfo);
+    s.SetEditMode(EditMode::kModeLineAddEnd, EditMode::kModeIncidentInfo);
     s.m_nFirstPoint = s.m_nSecondPoint = s.m_nPickPoint = s.m_nPickLine = s.m_nFillBaseNode = 0;
     s.m_nDigitizerPrevPoint = 0;
     s.m_pLineSel.assign(40, 1);
@@ -167,8 +167,8 @@ TEST_F(ImportCommandsTest, ArchiveLeavesNoEditStateOfTheOldProjectInAnyWindow) {
   for (CBrel_WinView* v : {view, importing}) {
     SCOPED_TRACE(v == view ? "other window" : "importing window");
     const ViewState& s = v->state();
-    EXPECT_EQ(s.m_nEditMode, 0);
-    EXPECT_EQ(s.m_nPrevEditMode, 0);
+    EXPECT_EQ(s.m_nEditMode, EditMode{0});
+    EXPECT_EQ(s.m_nPrevEditMode, EditMode{0});
     for (int index : {s.m_nFirstPoint, s.m_nSecondPoint, s.m_nPickPoint, s.m_nPickLine, s.m_nFillBaseNode,
                       s.m_nDigitizerPrevPoint})
       EXPECT_EQ(index, -1);

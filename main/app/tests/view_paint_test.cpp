@@ -28,7 +28,7 @@ struct Scene : ViewFixture {
     AddLine(20, 20, 200, 150, 1);
     view.m_nFirstPoint = AddPoint(40, 30);
     AddPoint(150, 60);
-    view.SetEditMode(kModeLineAddEnd);
+    view.SetEditMode(EditMode::kModeLineAddEnd);
     view.m_ptRubberEnd = {15000 + 120, 15000 - 40};
   }
 
@@ -51,16 +51,16 @@ TEST(LayeredBackBufferTest, EveryRepaintShowsWhatOneWholePaintShows) {
       {"first paint", [](Scene&) {}, false},
       {"the rubber line follows the mouse", [](Scene& s) { s.view.m_ptRubberEnd = {15000 + 60, 15000 - 90}; }, true},
       {"a drag rectangle", [](Scene& s) {
-         s.view.SetEditMode(kModePointDeleteDrag);
+         s.view.SetEditMode(EditMode::kModePointDeleteDrag);
          s.view.m_rcDragLast = {30, 20, 90, 70};
        }, true},
       {"the drag ends", [](Scene& s) {
-         s.view.SetEditMode(kModePointDelete);
+         s.view.SetEditMode(EditMode::kModePointDelete);
          s.view.m_rcDragLast = {};
        }, true},
       {"the grid over the feedback", [](Scene& s) {
          s.view.gridToggle = 1;
-         s.view.SetEditMode(kModeLineAddEnd);
+         s.view.SetEditMode(EditMode::kModeLineAddEnd);
        }, false},
       {"a line added under the kept results", [](Scene& s) { s.AddLine(0, 100, 100, 0, 1); }, false},
       {"another colour range", [](Scene& s) { s.doc.m_ResultContPara[0].SetColorMax(1.5); }, false},
@@ -93,18 +93,18 @@ TEST(LayeredBackBufferTest, XorFeedbackDrawnTwiceRestoresThePicture) {
   const Case cases[] = {
       {"rubber line", [](Scene&) {}},
       {"measure line", [](Scene& s) {
-         s.view.SetEditMode(kModeMeasureEnd);
+         s.view.SetEditMode(EditMode::kModeMeasureEnd);
          s.view.m_ptMeasureStart = {10, 70};
        }},
       {"area polygon with its cursor edges", [](Scene& s) {
-         s.view.SetEditMode(kModePointAreaDelete);
+         s.view.SetEditMode(EditMode::kModePointAreaDelete);
          s.view.areaPolygon.AddVertex(CPointD(10, 10));
          s.view.areaPolygon.AddVertex(CPointD(200, 30));
          s.view.areaPolygon.AddVertex(CPointD(120, 200));
          s.view.areaPolygon.MoveCursor({30, 160});
        }},
       {"drag rectangle", [](Scene& s) {
-         s.view.SetEditMode(kModePointDeleteDrag);
+         s.view.SetEditMode(EditMode::kModePointDeleteDrag);
          s.view.m_rcDragLast = {30, 20, 90, 70};
        }},
   };

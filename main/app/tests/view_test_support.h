@@ -3,6 +3,7 @@
 #pragma once
 
 #include "main/app/tests/app_support.h"
+#include "main/view/tests/edit_mode_printing.h"
 
 struct ActiveViewTest : AppTest {
   void SetUp() override {

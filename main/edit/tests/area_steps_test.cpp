@@ -78,7 +78,7 @@ TEST_F(AreaStepsTest, ContourInsertRoundsItsLevelAndShowsAnExistingLevelAgain) {
   CContPara& para = doc().m_ResultContPara[0];
   para.SetExtraCount(2);
   para.SetExtraLevels(std::vector<double>{0.5, 2.0});
-  view.SetEditMode(kModeContourInsert);
+  view.SetEditMode(EditMode::kModeContourInsert);
   Click(100, 100);  // outside the grid: no edge, nothing happens
   EXPECT_FALSE(doc().IsModified());
 
@@ -102,7 +102,7 @@ TEST_F(AreaStepsTest, ContourInsertRoundsItsLevelAndShowsAnExistingLevelAgain) {
   EXPECT_EQ(Hidden(), 0);
   EXPECT_EQ(Contours().GetLineCount(), lines);
   EXPECT_EQ(para.GetExtraCount(), 3);
-  EXPECT_EQ(view.m_nEditMode, 105);
+  EXPECT_EQ(view.m_nEditMode, EditMode{105});
 }
 
 TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
@@ -170,7 +170,7 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
       EXPECT_EQ(state(), yes ? c.yes : before) << c.mode;
       EXPECT_EQ(doc().IsModified(), yes) << c.mode;
       EXPECT_EQ(ui.messages().back().caption, c.caption);
-      EXPECT_EQ(view.m_nEditMode, c.mode);
+      EXPECT_EQ(view.m_nEditMode, EditMode{c.mode});
       EXPECT_FALSE(view.areaPolygon.IsOpen());
       EXPECT_EQ(std::accumulate(view.m_pLineSel.begin(), view.m_pLineSel.end(), 0) +
                     std::accumulate(view.m_pPointSel.begin(), view.m_pPointSel.end(), 0),
@@ -184,10 +184,10 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
 TEST_F(AreaStepsTest, OpenPolygonEdgeFollowsTheMouse) {
   const double pixel = 1.0 / view.frame.GetScale();
   std::vector<EditMode> modes = ModesWithRubber(RubberBand::kAreaPolygon);
-  modes.push_back(kModeAverageAreaSet);
+  modes.push_back(EditMode::kModeAverageAreaSet);
   for (EditMode mode : modes) {
-    SCOPED_TRACE(mode);
-    PolygonInput& polygon = mode == kModeAverageAreaSet ? view.averagePolygon : view.areaPolygon;
+    SCOPED_TRACE(static_cast<int>(mode));
+    PolygonInput& polygon = mode == EditMode::kModeAverageAreaSet ? view.averagePolygon : view.areaPolygon;
     view.SetEditMode(mode);
     MoveTo(4, 6);
     EXPECT_EQ(polygon.Cursor().x, kUnsetCoordD);
@@ -209,13 +209,13 @@ TEST_F(AreaStepsTest, RefusedEdgesAndSmallPolygonsAreDroppedWithoutAQuestion) {
   Polygon({{20, 20}});  // nothing of the model lies inside the triangle
   RightClick();
   EXPECT_FALSE(view.areaPolygon.IsOpen());
-  EXPECT_EQ(view.m_nEditMode, 48);
+  EXPECT_EQ(view.m_nEditMode, EditMode{48});
   Polygon({{0, 0}, {10, 0}});
   RightClick();  // two vertices
   EXPECT_FALSE(view.areaPolygon.IsOpen());
-  EXPECT_EQ(view.m_nEditMode, 48);
+  EXPECT_EQ(view.m_nEditMode, EditMode{48});
   RightClick();  // no polygon: the mode ends
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   EXPECT_TRUE(ui.messages().empty());
   EXPECT_EQ(doc().m_Line.GetCount(), 1);
 }
@@ -227,7 +227,7 @@ TEST_F(AreaStepsTest, AveragingAreasTakeTheirValueOnlyWithResultsAndAreReleasedN
     ASSERT_TRUE(controller.OnCommand("AverageAreaSetMode"));
     Polygon({{-1, -1}, {9, -1}, {9, 9}, {-1, 9}});
     RightClick();
-    EXPECT_EQ(view.m_nEditMode, 121);
+    EXPECT_EQ(view.m_nEditMode, EditMode{121});
     EXPECT_FALSE(view.averagePolygon.IsOpen());
   }
   CAveArea& areas = doc().m_AveArea;
@@ -247,7 +247,7 @@ TEST_F(AreaStepsTest, AveragingAreasTakeTheirValueOnlyWithResultsAndAreReleasedN
 
 TEST_F(AreaStepsTest, DigitalMapBasePointAndSingleNodes) {
   doc().m_Inf.m_dDepthMapRowStep = doc().m_Inf.m_dDepthMapColStep = 4.0;
-  view.SetEditMode(kModeDepthMapFill);
+  view.SetEditMode(EditMode::kModeDepthMapFill);
   Click(4.3, 6.2);
   EXPECT_EQ(view.m_nFillBaseNode, grid.Node(3, 2));
   EXPECT_EQ(doc().m_Inf.m_ptDepthMapBase, CPointF(4.0f, 6.0f));
@@ -257,9 +257,9 @@ TEST_F(AreaStepsTest, DigitalMapBasePointAndSingleNodes) {
   EXPECT_TRUE(doc().IsModified());
   RightClick();
   EXPECT_EQ(view.m_nFillBaseNode, -1);
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
 
-  view.SetEditMode(kModeDigitalMapToggle);
+  view.SetEditMode(EditMode::kModeDigitalMapToggle);
   CDigitalMap& map = doc().m_DigitalMap;
   map.SetResultMark(grid.Node(1, 1), 2);
   for (int expected : {0, 1, 0}) {
@@ -270,7 +270,7 @@ TEST_F(AreaStepsTest, DigitalMapBasePointAndSingleNodes) {
 
 TEST_F(AreaStepsTest, ContourLabelsToggleAndRunsAreDeletedOnYes) {
   TraceResultContourLevel(doc(), 0, 1.03);
-  view.SetEditMode(kModeContourValue);
+  view.SetEditMode(EditMode::kModeContourValue);
   Click(3.2, 4.5);
   auto labels = [this] {
     int n = 0;
@@ -282,17 +282,17 @@ TEST_F(AreaStepsTest, ContourLabelsToggleAndRunsAreDeletedOnYes) {
   EXPECT_EQ(labels(), 0);
 
   for (brel::MsgAnswer answer : {brel::MsgAnswer::No, brel::MsgAnswer::Yes}) {
-    view.SetEditMode(kModeContourRunDelete);
+    view.SetEditMode(EditMode::kModeContourRunDelete);
     Click(3.1, 10.5);
     ui.Answer(answer);
     RightClick();
-    EXPECT_EQ(view.m_nEditMode, 0);
+    EXPECT_EQ(view.m_nEditMode, EditMode{0});
     EXPECT_EQ(Hidden() > 0, answer == brel::MsgAnswer::Yes);
   }
   EXPECT_EQ(ui.messages().back().text, "選択線分を削除します。");
-  view.SetEditMode(kModeContourRunDelete);
+  view.SetEditMode(EditMode::kModeContourRunDelete);
   RightClick();  // nothing selected: no question
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   EXPECT_EQ(ui.messages().size(), 2u);
 }
 

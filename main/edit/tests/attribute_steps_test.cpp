@@ -110,7 +110,7 @@ TEST_F(AttributeStepsTest, DepthLinesAreSelectedByChainAndSetOnTheRightClick) {
   Command("DepthLineSetMode");
   // Nothing selected: the right click ends the mode without a dialog.
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   EXPECT_TRUE(offeredHeights.empty());
 
   Command("DepthLineSetMode");
@@ -122,7 +122,7 @@ TEST_F(AttributeStepsTest, DepthLinesAreSelectedByChainAndSetOnTheRightClick) {
   heights = {-2.5};
   RightClick();
   EXPECT_EQ(offeredHeights, (std::vector<double>{0.0}));  // the last height entered, 0.0 at first
-  EXPECT_EQ(view.m_nEditMode, 40);
+  EXPECT_EQ(view.m_nEditMode, EditMode{40});
   for (int line : chain) {
     EXPECT_EQ(Class(line), kDepthLine);
     EXPECT_EQ(doc.m_Line.GetAt(line).GetLineHeight(), -2.5);
@@ -155,7 +155,7 @@ TEST_F(AttributeStepsTest, ReleasingOneDepthLineReleasesItsWholeChain) {
   EXPECT_EQ(Boundary(chain[0]), kBoundaryValid);  // the picked line keeps its boundary mode
   EXPECT_EQ(Boundary(chain[2]), kGroundHeightLine);
   EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(view.m_nEditMode, 41);
+  EXPECT_EQ(view.m_nEditMode, EditMode{41});
 }
 
 TEST_F(AttributeStepsTest, TerrainRunHeightsFollowThePathLength) {
@@ -169,7 +169,7 @@ TEST_F(AttributeStepsTest, TerrainRunHeightsFollowThePathLength) {
     std::vector<int> run = Chain({{0, 0}, {30, 0}, {40, 0}});
     Command("TerrainRunHeightMode");  // mode 54, all classes linked
     Click(0.5, 0.5);
-    ASSERT_EQ(view.m_nEditMode, 55);
+    ASSERT_EQ(view.m_nEditMode, EditMode{55});
     ground = [&](CGroundHeightDlg& dlg) {
       dlg.m_dStartHeight = k.start;
       dlg.m_dEndHeight = k.end;
@@ -182,7 +182,7 @@ TEST_F(AttributeStepsTest, TerrainRunHeightsFollowThePathLength) {
       EXPECT_EQ(Class(line), kTerrainLine);
       EXPECT_EQ(Boundary(line), kGroundHeightLine);
     }
-    EXPECT_EQ(view.m_nEditMode, 54);
+    EXPECT_EQ(view.m_nEditMode, EditMode{54});
     EXPECT_EQ(view.m_nFirstPoint + view.m_nSecondPoint + view.m_nPickLine, -3);
     EXPECT_EQ(Selected(), 0);
   }
@@ -208,7 +208,7 @@ TEST_F(AttributeStepsTest, RunsEndAtBranchesAndCountOnlyTheirModesClasses) {
     for (int line : run) SetClassOf(line, kPlainLine);
     Command(c.command);
     Click(0.5, 0.5);
-    ASSERT_EQ(view.m_nEditMode, c.endMode);
+    ASSERT_EQ(view.m_nEditMode, EditMode{c.endMode});
     ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryInvalid; };
     Click(c.lastX, 0.5);
     std::vector<int> terrain;
@@ -228,7 +228,7 @@ TEST_F(AttributeStepsTest, ARunClosedBackOnItsFirstLineDoesNothing) {
   AddLine(AddPoint(50, 50), AddPoint(60, 50));  // the last line lies on no branch of the ring
   Click(55, 50.5);
   EXPECT_TRUE(shownGround.empty());
-  EXPECT_EQ(view.m_nEditMode, 58);
+  EXPECT_EQ(view.m_nEditMode, EditMode{58});
   EXPECT_GE(view.m_nFirstPoint, 0);
   EXPECT_FALSE(doc.IsModified());
 }
@@ -271,11 +271,11 @@ TEST_F(AttributeStepsTest, RunReleaseAsksAndLeavesTheModelOnNo) {
   for (brel::MsgAnswer answer : {brel::MsgAnswer::No, brel::MsgAnswer::Yes}) {
     Command("TerrainRunReleaseMode");
     Click(0.5, 0.5);
-    ASSERT_EQ(view.m_nEditMode, 57);
+    ASSERT_EQ(view.m_nEditMode, EditMode{57});
     EXPECT_EQ(view.m_nPickPoint, 0);
     ui.Answer(answer);
     Click(19, 0.5);
-    EXPECT_EQ(view.m_nEditMode, 56);
+    EXPECT_EQ(view.m_nEditMode, EditMode{56});
     EXPECT_EQ(Class(run[1]), answer == brel::MsgAnswer::Yes ? kPlainLine : kTerrainLine);
     EXPECT_EQ(doc.IsModified(), answer == brel::MsgAnswer::Yes);
     EXPECT_EQ(Selected(), 0);
@@ -303,7 +303,7 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
   Click(19, 0.5);
   EXPECT_EQ(offeredKinds.back(), 3);
   for (int line : run) EXPECT_EQ(doc.m_Line.GetAt(line).GetReflectionKind(), 7);
-  EXPECT_EQ(view.m_nEditMode, 330);
+  EXPECT_EQ(view.m_nEditMode, EditMode{330});
 
   Command("TransmissionSetMode");
   transmissivity = 0.25;
@@ -316,7 +316,7 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
   EXPECT_EQ(offeredTransmissivity.back(), 0.25);
   for (int line : run) EXPECT_EQ(doc.m_Line.GetAt(line).GetTransmissivity(), 0.75);
   EXPECT_EQ(doc.m_Line.GetAt(plain).GetTransmissivity(), 0.0);
-  EXPECT_EQ(view.m_nEditMode, 340);
+  EXPECT_EQ(view.m_nEditMode, EditMode{340});
 }
 
 }  // namespace

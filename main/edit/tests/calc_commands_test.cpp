@@ -10,6 +10,7 @@
 
 #include "main/compute/calc_dialogs.h"
 #include "main/compute/wave_formulas.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {
@@ -228,12 +229,12 @@ TEST_F(CalcCommands, ConditionsInvalidateOnlyWhatTheDepthsDependOn) {
     doc.m_Inf.m_nCalcState = 1;
     doc.AllocTriangles(2, 5);
     doc.SetModifiedFlag(false);
-    view.SetEditMode(kModeCalcArea);
+    view.SetEditMode(EditMode::kModeCalcArea);
     ASSERT_TRUE(Run(r.edit)) << r.what;
     EXPECT_EQ(DepthsKept(), !r.invalidates) << r.what;
     EXPECT_EQ(doc.m_Inf.m_dAreaRotation != 123.0, r.rotates) << r.what;
     EXPECT_TRUE(doc.IsModified()) << r.what;
-    EXPECT_EQ(view.m_nEditMode, 0) << r.what;
+    EXPECT_EQ(view.m_nEditMode, EditMode{0}) << r.what;
   }
 }
 
@@ -356,7 +357,7 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     doc.m_Inf.m_nEdgeColumnLand = r.edgeColumns;
     doc.SetModifiedFlag(false);
     view = ViewState{};
-    view.SetEditMode(kModeCalcArea);
+    view.SetEditMode(EditMode::kModeCalcArea);
     if (r.areaAccepted) ui.Answer(brel::MsgAnswer::Cancel);
     brel::BusyFlag busy;
     EXPECT_FALSE(OnDepthComputation(doc, view, busy, context.startupDirectory)) << r.nx << "x" << r.ny;
@@ -373,7 +374,7 @@ TEST_F(CalcCommands, DepthComputationNeedsAnAreaAndConfirmation) {
     // Refused or declined: nothing touched.
     EXPECT_TRUE(DepthsKept());
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(view.m_nEditMode, 80);
+    EXPECT_EQ(view.m_nEditMode, EditMode{80});
     EXPECT_EQ(view.gridToggle, 0);
     EXPECT_TRUE(ui.Problems().empty());
   }
@@ -401,7 +402,7 @@ TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
     doc.m_Line.AddLine(-50.0, y, 90.0, y, 0, 0, 0, 0.0, -10.0, 2, a, b);
   }
   ViewState view;
-  view.SetEditMode(kModeCalcArea);
+  view.SetEditMode(EditMode::kModeCalcArea);
   brel::ScriptedUi ui;
   ui.Answer(brel::MsgAnswer::Ok);
   brel::BusyFlag busy;
@@ -410,7 +411,7 @@ TEST(CalcCommandsDepths, ConfirmedComputationSetsTheStateAndShowsTheGrid) {
   ASSERT_EQ(doc.m_DigitalMap.GetNodeCount(), 20);
   EXPECT_NEAR(doc.m_DigitalMap.GetNode(7).GetDepth(), 10.0, 1e-4);
   EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   EXPECT_EQ(view.gridToggle, 1);
   EXPECT_EQ(view.landToggle, 1);
   EXPECT_TRUE(ui.Problems().empty());
@@ -472,13 +473,13 @@ TEST_F(DrawCommands, ResultDrawingCodeSplitsIntoTwoBoxes) {
 
 TEST_F(DrawCommands, PaperRotationAndWholeMillimetres) {
   view.frame.SetAngle(-30.7);
-  view.SetEditMode(kModeDepthMapFill);
+  view.SetEditMode(EditMode::kModeDepthMapFill);
   ASSERT_TRUE(Run([](DrawConditions& c) {
     EXPECT_EQ(c.rotation, 30);
     EXPECT_EQ(c.tabletTolerance, 2);
     c.rotation = 45;
   }));
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   double angle = 0.0;
   view.frame.GetAngle(angle);
   EXPECT_DOUBLE_EQ(angle, -45.0);
@@ -529,7 +530,7 @@ TEST(CalcArea, TurnsTheViewUprightAndRemembersItsRotation) {
   view.frame.GetAngle(angle);
   EXPECT_DOUBLE_EQ(angle, -240.0);
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dRotation, -240.0);
-  EXPECT_EQ(view.m_nEditMode, 80);
+  EXPECT_EQ(view.m_nEditMode, EditMode{80});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "main/edit/digitizer_reader.h"
 #include "main/edit/tests/import_test_support.h"
 #include "main/edit/tests/tablet_pty.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(DigitizerViewTest, PointReadingAddsPointsAndReusesNearOnes) {
   EXPECT_EQ(fits_, 3);
   tablet_.Send("1100,2000,2\r\n");
   ASSERT_TRUE(Until([&] { return !view_.IsReading(); }));
-  EXPECT_EQ(state_.m_nEditMode, 0);
+  EXPECT_EQ(state_.m_nEditMode, EditMode{0});
   EXPECT_TRUE(ui_.Problems().empty());
 }
 
@@ -179,7 +180,7 @@ TEST_F(DigitizerViewTest, LineReadingJoinsChainsAndEndsOnSecondNonPick) {
   EXPECT_EQ(LineList(doc_).size(), 2u);
   tablet_.Send("0,0,2\r\n0,0,2\r\n");
   ASSERT_TRUE(Until([&] { return !view_.IsReading(); }));
-  EXPECT_EQ(state_.m_nEditMode, 0);
+  EXPECT_EQ(state_.m_nEditMode, EditMode{0});
   EXPECT_EQ(PointList(doc_).size(), 4u);
   EXPECT_TRUE(ui_.Problems().empty());
 }
@@ -206,7 +207,7 @@ TEST_F(DigitizerViewTest, LostLineIsReportedOnceEndsTheModeAndTheCommandReopens)
   EXPECT_EQ(ui_.messages()[0].text, "受信エラー");
   EXPECT_EQ(ui_.messages()[0].caption, "通信エラー");
   EXPECT_FALSE(view_.IsReading());
-  EXPECT_EQ(state_.m_nEditMode, 0);
+  EXPECT_EQ(state_.m_nEditMode, EditMode{0});
   // The point command starts over: the port is opened again (the line is still
   // gone) and the reading runs.
   view_.OnDigitizerPointRead();

@@ -24,7 +24,7 @@ TEST_F(ControllerTest, RightClickStepsBackOrEndsByFamily) {
     view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = 7;
     view.m_nDigitizerPrevPoint = 7;
     RightClick();
-    EXPECT_EQ(view.m_nEditMode, c.after) << c.mode;
+    EXPECT_EQ(view.m_nEditMode, EditMode{c.after}) << c.mode;
     if (c.after == 0) {
       EXPECT_EQ(view.m_nFirstPoint + view.m_nSecondPoint + view.m_nPickPoint + view.m_nPickLine, -4) << c.mode;
       EXPECT_EQ(view.m_nDigitizerPrevPoint, -1);
@@ -46,14 +46,14 @@ TEST_F(ControllerTest, RightClickStepsBackOrEndsByFamily) {
   view.m_nFillBaseNode = 12;
   RightClick();
   EXPECT_EQ(view.m_nFillBaseNode, -1);
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   Command("DeletePointsMode");
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   // The contour-run step ends its mode itself, also with nothing selected.
   Mode(107);
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
 }
 
 // What a command does after choosing its mode comes from its row alone: each
@@ -78,7 +78,7 @@ TEST_F(ControllerTest, CommandsDoTheirOwnAfterEffectsOnly) {
     SCOPED_TRACE(c.command);
     int dialogs = 0;
     controller.Dialogs().pointAdd = [&] { ++dialogs; };
-    Mode(kModeNone);
+    Mode(EditMode::kModeNone);
     doc.m_Inf.m_nAverageMethod = c.averageMethodBefore;
     doc.m_Inf.m_ptNorthArrow = doc.m_Inf.m_ptIncidentInfo = CPointD(5, 5);
     const int modes = port.prompts;
@@ -103,7 +103,7 @@ TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
   const Case cases[] = {{EditController::ResetScope::kMode, true, true, 5},
                         {EditController::ResetScope::kTablesReplaced, false, false, -1}};
   for (const Case& c : cases) {
-    view.SetEditMode(kModeLineAddEnd, kModeIncidentInfo);
+    view.SetEditMode(EditMode::kModeLineAddEnd, EditMode::kModeIncidentInfo);
     view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = 7;
     view.m_nDigitizerPrevPoint = 7;
     view.m_nFillBaseNode = 5;
@@ -113,8 +113,8 @@ TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
     view.averagePolygon.AddVertex(CPointD(2, 2));
     const int redraws = port.redraws;
     controller.Reset(c.scope);
-    EXPECT_EQ(view.m_nEditMode, 0);
-    EXPECT_EQ(view.m_nPrevEditMode, 0);
+    EXPECT_EQ(view.m_nEditMode, EditMode{0});
+    EXPECT_EQ(view.m_nPrevEditMode, EditMode{0});
     EXPECT_EQ(view.m_nFirstPoint + view.m_nSecondPoint + view.m_nPickPoint + view.m_nPickLine, -4);
     EXPECT_EQ(view.m_nDigitizerPrevPoint, -1);
     EXPECT_EQ(view.m_nFillBaseNode, c.fillBaseNode);
@@ -130,25 +130,25 @@ TEST_F(ControllerTest, ResetAfterReplacedTablesAlsoDropsWhatReferredToThem) {
 TEST_F(ControllerTest, ZoomInterruptingLineInputReturnsWithItsStartPoint) {
   Command("AddLineMode");
   Click(0, 0);
-  ASSERT_EQ(view.m_nEditMode, 201);
+  ASSERT_EQ(view.m_nEditMode, EditMode{201});
   int start = view.m_nFirstPoint;
   ZoomInMode(view);
   EXPECT_EQ(controller.Cursor(), EditCursor::kMagnifier);
   int cx = 0, cy = 0;
   ClientOf(50, 0, cx, cy);
   controller.OnLButtonDown(kKeyLButton, cx, cy);
-  EXPECT_EQ(view.m_nEditMode, 11);
+  EXPECT_EQ(view.m_nEditMode, EditMode{11});
   EXPECT_EQ(controller.Cursor(), EditCursor::kArrow);
   controller.OnLButtonUp(0, cx, cy);
-  EXPECT_EQ(view.m_nEditMode, 10);
+  EXPECT_EQ(view.m_nEditMode, EditMode{10});
   EXPECT_DOUBLE_EQ(view.frame.GetScale(), 1.2);
   double ox = 0, oy = 0;
   view.frame.GetOrigin(ox, oy);
   EXPECT_NEAR(ox, 50.0, 1e-9);
   EXPECT_EQ(view.scrollX, 15000 - 400);
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 201);
-  EXPECT_EQ(view.m_nPrevEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{201});
+  EXPECT_EQ(view.m_nPrevEditMode, EditMode{0});
   EXPECT_EQ(view.m_nFirstPoint, start);
   Click(20, 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"0.000,0.000-20.000,0.000"}));
@@ -158,7 +158,7 @@ TEST_F(ControllerTest, SmallDragZoomsAtThePointAndRealDragIntoTheRectangle) {
   Mode(10);
   controller.OnLButtonDown(kKeyLButton, 100, 100);
   controller.OnMouseMove(kKeyLButton, 109, 300);
-  EXPECT_EQ(view.m_nEditMode, 12);
+  EXPECT_EQ(view.m_nEditMode, EditMode{12});
   EXPECT_EQ(port.prompt, "領域拡大");
   controller.OnLButtonUp(0, 109, 300);
   EXPECT_DOUBLE_EQ(view.frame.GetScale(), 1.2);
@@ -168,7 +168,7 @@ TEST_F(ControllerTest, SmallDragZoomsAtThePointAndRealDragIntoTheRectangle) {
   Drag(100, 100, 300, 200);
   // A 200 x 100 box into an 800 x 600 client: the smaller ratio 4 less 10 %.
   EXPECT_DOUBLE_EQ(view.frame.GetScale(), 3.6);
-  EXPECT_EQ(view.m_nEditMode, 10);
+  EXPECT_EQ(view.m_nEditMode, EditMode{10});
 }
 
 // Clicks multiply the scale by 1.2 or 0.8 and a rectangle by window ÷ rectangle
@@ -235,7 +235,7 @@ TEST_F(ControllerTest, AreaDragSnapsToWholeMeshesAndSetsTheGrid) {
     EXPECT_EQ(view.m_rcDragLast, c.snapped);
     EXPECT_EQ(port.prompt, "メッシュ数：50");
     controller.OnLButtonUp(0, c.toX, c.toY);
-    EXPECT_EQ(view.m_nEditMode, 80);
+    EXPECT_EQ(view.m_nEditMode, EditMode{80});
     EXPECT_EQ(doc.m_CalArea.GetCountX(), 10);
     EXPECT_EQ(doc.m_CalArea.GetCountY(), 5);
     EXPECT_NEAR(doc.m_CalArea.GetOrigin().x, c.origin.x, 1e-9);
@@ -289,13 +289,13 @@ TEST_F(ControllerTest, StepsOfOtherFilesBindToTheirRows) {
   Command("DepthLineSetMode");
   EXPECT_EQ(port.prompt, "水深線設定－線分要素を指定（決定：右クリック）");
   std::vector<CPointD> clicks;
-  controller.Modes().BindClick(40, [&](EditContext&, const EditClick& k) { clicks.emplace_back(k.wx, k.wy); });
-  controller.Modes().BindConfirm(40, [](EditContext&) { return 0; });
+  controller.Modes().BindClick(EditMode{40}, [&](EditContext&, const EditClick& k) { clicks.emplace_back(k.wx, k.wy); });
+  controller.Modes().BindConfirm(EditMode{40}, [](EditContext&) { return 0; });
   Click(12, -7);
   EXPECT_EQ(clicks, std::vector<CPointD>{CPointD(12, -7)});
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 40);  // the step kept the mode
-  EXPECT_THROW(controller.Modes().BindClick(41000, nullptr), std::out_of_range);
+  EXPECT_EQ(view.m_nEditMode, EditMode{40});  // the step kept the mode
+  EXPECT_THROW(controller.Modes().BindClick(EditMode{41000}, nullptr), std::out_of_range);
 }
 
 TEST_F(ControllerTest, PromptsAndCursorsComeFromTheTable) {
@@ -315,8 +315,8 @@ TEST_F(ControllerTest, PromptsAndCursorsComeFromTheTable) {
   }
   Command("SplitLineMode");
   EXPECT_EQ(port.prompt, "線分割－線分要素を指定");
-  EXPECT_EQ(controller.Modes().Cursor(20), EditCursor::kMagnifier);
-  EXPECT_EQ(controller.Modes().Cursor(21), EditCursor::kArrow);
+  EXPECT_EQ(controller.Modes().Cursor(EditMode{20}), EditCursor::kMagnifier);
+  EXPECT_EQ(controller.Modes().Cursor(EditMode{21}), EditCursor::kArrow);
 }
 
 // Every way into and out of a mode goes through the view state's setter: the
@@ -353,9 +353,10 @@ TEST_F(ControllerTest, PromptAndCursorAreSentOncePerModeChange) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    const int before = view.m_nEditMode, prompts = port.prompts, cursors = port.cursors;
+    const EditMode before = view.m_nEditMode;
+    const int prompts = port.prompts, cursors = port.cursors;
     step.act();
-    EXPECT_EQ(view.m_nEditMode, step.mode);
+    EXPECT_EQ(view.m_nEditMode, EditMode{step.mode});
     const int sent = view.m_nEditMode != before ? 1 : 0;
     EXPECT_EQ(port.prompts - prompts, sent);
     EXPECT_EQ(port.cursors - cursors, sent);
@@ -368,7 +369,7 @@ TEST_F(ControllerTest, ModeCommandsSetTheirModeAndSideEffects) {
   view.m_nFirstPoint = view.m_nSecondPoint = 3;
   view.areaPolygon.AddVertex(CPointD(1, 1));
   Command("DeleteLinesInAreaMode");
-  EXPECT_EQ(view.m_nEditMode, 48);
+  EXPECT_EQ(view.m_nEditMode, EditMode{48});
   EXPECT_FALSE(view.areaPolygon.IsOpen());
   EXPECT_EQ(view.m_pLineSel.size(), static_cast<std::size_t>(doc.m_Line.GetCapacity()));
   EXPECT_EQ(view.m_nFirstPoint, 3);  // picks survive a command that does not clear them
@@ -384,13 +385,13 @@ TEST_F(ControllerTest, ModeCommandsSetTheirModeAndSideEffects) {
   doc.m_Inf.m_nAverageMethod = 0;
   view.averagePolygon.AddVertex(CPointD(1, 1));
   Command("AverageAreaSetMode");
-  EXPECT_EQ(view.m_nEditMode, 121);
+  EXPECT_EQ(view.m_nEditMode, EditMode{121});
   EXPECT_FALSE(view.averagePolygon.IsOpen());
   EXPECT_EQ(doc.m_Inf.m_nAverageMethod, 1);
 
   doc.m_Inf.m_ptNorthArrow = CPointD(5, 5);
   Command("NorthArrowClear");
-  EXPECT_EQ(view.m_nEditMode, 121);
+  EXPECT_EQ(view.m_nEditMode, EditMode{121});
   EXPECT_EQ(doc.m_Inf.m_ptNorthArrow, CPointD(kUnsetCoordD, kUnsetCoordD));
   EXPECT_FALSE(controller.OnCommand("ZoomIn"));  // the zoom commands belong to the view
 }
@@ -400,7 +401,7 @@ TEST_F(ControllerTest, PlacementsAndBlocksFollowTheClicks) {
   Click(30, 40);
   Click(31, 41);
   EXPECT_EQ(doc.m_Inf.m_ptNorthArrow, CPointD(31, 41));
-  EXPECT_EQ(view.m_nEditMode, 109);
+  EXPECT_EQ(view.m_nEditMode, EditMode{109});
   Command("TerrainBlockSetMode");
   Click(10, 10);
   Click(50, 50);
@@ -419,17 +420,17 @@ TEST_F(ControllerTest, RectangleSelectionsTakeOnlyWholeLinesAndFreePoints) {
   Command("DeleteLinesMode");
   // Client (100, 500) is world (0, 0); the box covers x -5..20, y -10..10.
   Drag(95, 490, 120, 510);
-  EXPECT_EQ(view.m_nEditMode, 44);
+  EXPECT_EQ(view.m_nEditMode, EditMode{44});
   EXPECT_EQ(view.m_pLineSel[inside], 1);
   EXPECT_EQ(view.m_pLineSel[across], 0);
   ui.Answer(brel::MsgAnswer::Yes);
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 44);
+  EXPECT_EQ(view.m_nEditMode, EditMode{44});
   EXPECT_EQ(Lines(), (std::vector<std::string>{"10.000,0.000-50.000,0.000"}));
 
   Command("DeletePointsMode");
   Drag(95, 490, 120, 510);
-  EXPECT_EQ(view.m_nEditMode, 5);
+  EXPECT_EQ(view.m_nEditMode, EditMode{5});
   EXPECT_EQ(view.m_pPointSel[free], 1);
   EXPECT_EQ(view.m_pPointSel[a], 1);  // its line is gone
   EXPECT_EQ(view.m_pPointSel[b], 0);  // still has a line
@@ -450,7 +451,7 @@ TEST_F(ControllerTest, LineFlagsGrowWithTheLineTable) {
   EXPECT_EQ(view.m_pLineSel.at(last), 1);
   ui.Answer(brel::MsgAnswer::No);
   RightClick();  // refused: the reset clears every flag, the new ones too
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   EXPECT_EQ(std::count(view.m_pLineSel.begin(), view.m_pLineSel.end(), 1), 0);
 }
 
@@ -463,17 +464,17 @@ TEST_F(ControllerTest, AMoveThatOnlyMovesFeedbackAsksForTheOverlayAlone) {
   };
   const Case cases[] = {
       {"rubber line", [this] { Command("AddLineMode"); Click(0, 0); }},
-      {"measure line", [this] { Mode(kModeMeasureEnd); }},
+      {"measure line", [this] { Mode(EditMode::kModeMeasureEnd); }},
       {"averaging polygon", [this] {
-         Mode(kModeAverageAreaSet);
+         Mode(EditMode::kModeAverageAreaSet);
          view.averagePolygon.AddVertex(CPointD(1, 1));
        }},
       {"area polygon", [this] {
-         Mode(kModePointAreaDelete);
+         Mode(EditMode::kModePointAreaDelete);
          view.areaPolygon.AddVertex(CPointD(1, 1));
        }},
       {"drag rectangle", [this] {
-         Mode(kModePointDelete);
+         Mode(EditMode::kModePointDelete);
          controller.OnLButtonDown(kKeyLButton, 100, 100);
          controller.OnMouseMove(kKeyLButton, 120, 110);  // the drag starts: a new mode
        }},
@@ -508,7 +509,7 @@ TEST(EditModeRowsTest, RubberBandAndFeedbackAgreeInEveryRow) {
   };
   for (const EditModeInfo& row : EditModeInfos()) {
     for (const auto& [rubber, feedback] : pairs)
-      EXPECT_EQ(row.rubber == rubber, FeedbackOf(row.mode) == feedback) << row.mode;
+      EXPECT_EQ(row.rubber == rubber, FeedbackOf(row.mode) == feedback) << static_cast<int>(row.mode);
   }
 }
 

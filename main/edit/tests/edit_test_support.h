@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "main/edit/edit_controller.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
@@ -51,7 +52,7 @@ class EditFixture : public ::testing::Test {
     doc.m_Inf.m_nMouseTolerance = 5;
     EditDialogs& d = controller.Dialogs();
     d.valueInput = [this](CValueInputDlg& in) {
-      shownValues.push_back({view.m_nEditMode, in.m_dValue});
+      shownValues.push_back({static_cast<int>(EditMode{view.m_nEditMode}), in.m_dValue});
       if (values.empty()) return false;
       in.m_dValue = values.front();
       values.pop_front();
@@ -91,7 +92,8 @@ class EditFixture : public ::testing::Test {
   }
   void RightClick() { controller.OnRButtonDown(kKeyRButton, 0, 0); }
   void Command(const char* name) { ASSERT_TRUE(controller.OnCommand(name)); }
-  void Mode(int mode) { view.SetEditMode(static_cast<EditMode>(mode)); }
+  void Mode(EditMode mode) { view.SetEditMode(mode); }
+  void Mode(int mode) { Mode(EditMode{mode}); }
 
   int AddPoint(double x, double y, double h = 0.0) {
     return doc.m_Sokuten.AddPoint(x, y, 0, h, brel::Cp932String::FromBytes("p"));

@@ -74,7 +74,7 @@ TEST(ElementDialogs, ValueInputTextsFollowTheEditMode) {
                         {384, "ｵﾌｾｯﾄ", "ｵﾌｾｯﾄ量（ｍ）", true},
                         {386, "ｵﾌｾｯﾄ", "ｵﾌｾｯﾄ量（ｍ）", true}};
   for (const Case& c : cases) {
-    const auto t = CValueInputDlg::TextsFor(c.mode);
+    const auto t = CValueInputDlg::TextsFor(EditMode{c.mode});
     EXPECT_EQ(t.caption, c.caption) << c.mode;
     EXPECT_EQ(t.label, c.label) << c.mode;
     EXPECT_EQ(t.editable, c.editable) << c.mode;
@@ -100,8 +100,8 @@ TEST_F(DocFixture, PointAddRegistersOncePerPlaceAndMarksTheDocument) {
   dlg.m_dX += 0.05;
   EXPECT_EQ(dlg.Register(doc), -1);  // within 0.1
   EXPECT_EQ(doc.m_Sokuten.GetCount(), 1);
-  EXPECT_EQ(CPointAddDlg::TextsFor(101).caption, "点座標編集");
-  EXPECT_EQ(CPointAddDlg::TextsFor(1).ok, "登録");
+  EXPECT_EQ(CPointAddDlg::TextsFor(EditMode{101}).caption, "点座標編集");
+  EXPECT_EQ(CPointAddDlg::TextsFor(EditMode{1}).ok, "登録");
 }
 
 TEST_F(DocFixture, GroundHeightDialogOpensByEditMode) {
@@ -114,7 +114,7 @@ TEST_F(DocFixture, GroundHeightDialogOpensByEditMode) {
                         {130, 0, {true, true, false}}};
   for (const Case& c : cases) {
     CGroundHeightDlg dlg;
-    dlg.OnInitDialog(doc, c.mode, 0, 0, 1);
+    dlg.OnInitDialog(doc, EditMode{c.mode}, 0, 0, 1);
     EXPECT_EQ(dlg.m_nChoice, c.choice) << c.mode;
     EXPECT_EQ(dlg.m_bRadioEnabled, c.radios) << c.mode;
     EXPECT_EQ(dlg.m_dStartHeight, 1.5);
@@ -122,7 +122,7 @@ TEST_F(DocFixture, GroundHeightDialogOpensByEditMode) {
   }
   CGroundHeightDlg aux;
   doc.m_Line.SetAt(0, [&] { auto l = doc.m_Line.GetAt(0); l.SetLineClass(kAuxiliaryLine); l.SetBoundaryMode(2); return l; }());
-  aux.OnInitDialog(doc, 133, 0, 0, 1);
+  aux.OnInitDialog(doc, EditMode{133}, 0, 0, 1);
   EXPECT_EQ(aux.m_nChoice, 1);  // boundary invalid becomes valid on auxiliary lines
 }
 
@@ -130,13 +130,13 @@ TEST_F(DocFixture, APointOnADepthLineKeepsItsHeightBoxDisabledExceptInMode58) {
   Build(kPlainLine, kGroundHeightLine, kDepthLine);  // point 1 sits on a depth line
   for (int mode : {50, 55, 133, 130}) {
     CGroundHeightDlg dlg;
-    dlg.OnInitDialog(doc, mode, 0, 0, 1);
+    dlg.OnInitDialog(doc, EditMode{mode}, 0, 0, 1);
     EXPECT_TRUE(dlg.m_bStartEditable) << mode;
     EXPECT_FALSE(dlg.m_bEndEditable) << mode;
     EXPECT_FALSE(dlg.EndBoxEnabled()) << mode;
   }
   CGroundHeightDlg dlg58;
-  dlg58.OnInitDialog(doc, 58, 0, 0, 1);
+  dlg58.OnInitDialog(doc, EditMode{58}, 0, 0, 1);
   EXPECT_TRUE(dlg58.m_bEndEditable);
   EXPECT_FALSE(dlg58.EndBoxEnabled());  // choice 1 disables both boxes
 }

@@ -11,7 +11,7 @@ TEST_F(LineEditTest, ConnectChainsExistingPointsOnly) {
   int b = AddPoint(10, 0), c = AddPoint(10, 10);
   Command("ConnectMode");
   Click(0.5, 0);
-  EXPECT_EQ(view.m_nEditMode, 3);
+  EXPECT_EQ(view.m_nEditMode, EditMode{3});
   Click(9, 1);
   Click(0, 1);  // a is joined to b already: the chain stays at b
   EXPECT_EQ(view.m_nFirstPoint, b);
@@ -20,7 +20,7 @@ TEST_F(LineEditTest, ConnectChainsExistingPointsOnly) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"0.000,0.000-10.000,0.000", "10.000,0.000-10.000,10.000"}));
   EXPECT_EQ(Points().size(), 3u);
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 2);
+  EXPECT_EQ(view.m_nEditMode, EditMode{2});
 }
 
 struct SplitCase {
@@ -51,9 +51,9 @@ TEST_F(LineEditTest, SplitHeightRules) {
     if (HeightKnown(c.pointHeight)) AddLine(p, AddPoint(2, 5), kTerrainLine);
     Command("SplitLineMode");
     Click(4, 0.1);
-    ASSERT_EQ(view.m_nEditMode, 301) << c.name;
+    ASSERT_EQ(view.m_nEditMode, EditMode{301}) << c.name;
     Click(2, 1);
-    EXPECT_EQ(view.m_nEditMode, 300) << c.name;
+    EXPECT_EQ(view.m_nEditMode, EditMode{300}) << c.name;
     EXPECT_EQ(view.m_nPickLine, -1) << c.name;
     EXPECT_EQ(doc.m_Line.GetAt(line).GetState() < 0, c.split) << c.name;
     EXPECT_NEAR(doc.m_Sokuten.GetAt(p).GetHeight(), c.expected, 1e-9) << c.name;
@@ -96,7 +96,7 @@ TEST_F(LineEditTest, MergeClassAndBoundaryRules) {
     Command("MergeLineMode");
     Click(5, 0.1);
     Click(15, 2.4);
-    EXPECT_EQ(view.m_nEditMode, 310);
+    EXPECT_EQ(view.m_nEditMode, EditMode{310});
     std::vector<CLineZokusei> lines;
     doc.m_Line.ForEachInUse([&](int, const CLineZokusei& l) { lines.push_back(l); });
     if (c.merged < 0) {
@@ -117,7 +117,7 @@ TEST_F(LineEditTest, MergeRefusesTwoLinesOverTheSamePoints) {
   Mode(311);
   view.m_nPickLine = 0;
   Click(5, 0);  // the nearest is the other copy (higher slot on a tie)
-  EXPECT_EQ(view.m_nEditMode, 311);
+  EXPECT_EQ(view.m_nEditMode, EditMode{311});
   EXPECT_EQ(Lines().size(), 2u);
   EXPECT_FALSE(doc.IsModified());
 }
@@ -128,9 +128,9 @@ TEST_F(LineEditTest, EndPointMoveDeletesTheLineBetweenAndRefusesConflicts) {
   AddLine(q, o, kTerrainLine);
   Command("EndPointChangeMode");
   Click(0, 0.1);
-  EXPECT_EQ(view.m_nEditMode, 321);
+  EXPECT_EQ(view.m_nEditMode, EditMode{321});
   Click(10, 0.1);
-  EXPECT_EQ(view.m_nEditMode, 320);
+  EXPECT_EQ(view.m_nEditMode, EditMode{320});
   EXPECT_EQ(Lines(), std::vector<std::string>{"10.000,0.000-0.000,10.000"});
   EXPECT_EQ(doc.m_Sokuten.GetAt(n).GetHeight(), 2.0);  // carried from the height-giving line
   EXPECT_EQ(doc.m_Sokuten.GetAt(n).GetLinkCount(), 1);  // links rebuilt
@@ -147,7 +147,7 @@ TEST_F(LineEditTest, EndPointMoveDeletesTheLineBetweenAndRefusesConflicts) {
   Command("EndPointChangeMode");
   Click(0, 0.1);
   Click(10, 0.1);
-  EXPECT_EQ(view.m_nEditMode, 320);
+  EXPECT_EQ(view.m_nEditMode, EditMode{320});
   EXPECT_EQ(view.m_nPickPoint, -1);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"0.000,0.000-0.000,10.000", "10.000,0.000-20.000,0.000"}));
 }
@@ -217,13 +217,13 @@ TEST_F(LineEditTest, RotationTurnsTheFrameAboutThePoint) {
     AddPoint(0, 0);
     Mode(30);
     Click(0, 0);
-    ASSERT_EQ(view.m_nEditMode, 31);
+    ASSERT_EQ(view.m_nEditMode, EditMode{31});
     Click(c.clickX, c.clickY);
     double angle = 1.0;
     view.frame.GetAngle(angle);
     EXPECT_DOUBLE_EQ(angle, c.angle);
     EXPECT_DOUBLE_EQ(doc.m_Inf.m_dRotation, c.angle);
-    EXPECT_EQ(view.m_nEditMode, 30);
+    EXPECT_EQ(view.m_nEditMode, EditMode{30});
   }
   // The origin turns about the centre point by the turn of the horizontal.
   doc.m_Sokuten.RemoveAll();
@@ -244,14 +244,14 @@ TEST_F(LineEditTest, RotationTurnsTheFrameAboutThePoint) {
 TEST_F(LineEditTest, MeasureShowsTheDistanceReadOnly) {
   Command("MeasureMode");
   Click(0, 0);
-  EXPECT_EQ(view.m_nEditMode, 33);
+  EXPECT_EQ(view.m_nEditMode, EditMode{33});
   controller.OnMouseMove(0, 130, 500);
   EXPECT_EQ(view.m_ptRubberEnd, CPointD(15030, 15000));
   Click(3, 4);
   ASSERT_EQ(shownValues.size(), 1u);
   EXPECT_EQ(shownValues[0].value, 5.0);
   EXPECT_EQ(shownValues[0].mode, 33);  // the read-only result
-  EXPECT_EQ(view.m_nEditMode, 32);
+  EXPECT_EQ(view.m_nEditMode, EditMode{32});
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(LineStepsTest, LineInputChainsAndRefusesRepeats) {
   EXPECT_EQ(LineExistsBetween(doc, 1, 0), -1);
   EXPECT_EQ(LineExistsBetween(doc, 0, 1), 0);
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 200);
+  EXPECT_EQ(view.m_nEditMode, EditMode{200});
   EXPECT_EQ(view.m_nFirstPoint, -1);
 }
 
@@ -51,7 +51,7 @@ TEST_F(LineStepsTest, OffsetOfOneLineFollowsTheReferenceEnd) {
     std::vector<std::string> points = Points();
     EXPECT_EQ(std::vector<std::string>(points.begin() + 2, points.end()), added);
     EXPECT_EQ(Lines().size(), 2u);
-    EXPECT_EQ(view.m_nEditMode, 384);
+    EXPECT_EQ(view.m_nEditMode, EditMode{384});
     EXPECT_EQ(view.m_nFirstPoint, -1);
   }
   EXPECT_EQ(shownValues.back().mode, 384);
@@ -85,7 +85,7 @@ class RunOffsetTest : public EditFixture {
   void Offset(CPointD first, CPointD last, double d) {
     Command("OffsetRunMode");
     Click(first.x, first.y);
-    ASSERT_EQ(view.m_nEditMode, 386);
+    ASSERT_EQ(view.m_nEditMode, EditMode{386});
     values = {d};
     Click(last.x, last.y);
   }
@@ -101,7 +101,7 @@ TEST_F(RunOffsetTest, OpenRunGetsMitredCorners) {
   Offset({0.5, 0.1}, {10.1, 5}, 1);
   EXPECT_EQ(Added(3), (std::vector<std::string>{"0.000,1.000", "9.000,1.000", "9.000,10.000"}));
   EXPECT_EQ(Lines().size(), 4u);
-  EXPECT_EQ(view.m_nEditMode, 385);
+  EXPECT_EQ(view.m_nEditMode, EditMode{385});
   EXPECT_EQ(std::count(view.m_pLineSel.begin(), view.m_pLineSel.end(), 1), 0);
 }
 
@@ -158,7 +158,7 @@ TEST_F(RunOffsetTest, RunClosingBeforeTheLastLineMakesNothing) {
   values = {1};
   Click(55, 50.1);  // not on the ring: the walk comes round to the first line
   EXPECT_EQ(Points().size(), 6u);
-  EXPECT_EQ(view.m_nEditMode, 386);
+  EXPECT_EQ(view.m_nEditMode, EditMode{386});
   EXPECT_EQ(view.m_nFirstPoint, p[0]);
   EXPECT_EQ(values.size(), 1u);  // never asked
 }

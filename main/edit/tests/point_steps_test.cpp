@@ -54,7 +54,7 @@ TEST_F(PointStepsTest, StretchPointAlongTheLine) {
     Click(c.clickX, c.clickY);
     ASSERT_EQ(Points().size(), 3u);
     EXPECT_EQ(Points()[2], c.added);
-    EXPECT_EQ(view.m_nEditMode, 380);
+    EXPECT_EQ(view.m_nEditMode, EditMode{380});
     EXPECT_EQ(view.m_nFirstPoint, -1);
   }
   EXPECT_EQ(shownValues.back().mode, 380);
@@ -157,14 +157,14 @@ TEST_F(PointStepsTest, PerpendicularFootAlsoBeyondTheLine) {
   AddPoint(20, 3);
   Command("PerpendicularMode");
   Click(5, -1);
-  EXPECT_EQ(view.m_nEditMode, 382);
+  EXPECT_EQ(view.m_nEditMode, EditMode{382});
   ui.Answer(brel::MsgAnswer::Ok);
   Click(5, 3);
   ui.Answer(brel::MsgAnswer::Ok);
   Click(15, 3);
   ui.Answer(brel::MsgAnswer::Cancel);
   Click(20, 3);
-  EXPECT_EQ(view.m_nEditMode, 382);
+  EXPECT_EQ(view.m_nEditMode, EditMode{382});
   EXPECT_EQ(Points(), (std::vector<std::string>{"0.000,0.000", "10.000,0.000", "5.000,3.000", "15.000,3.000",
                                                 "20.000,3.000", "5.000,0.000", "15.000,0.000"}));
 }
@@ -183,14 +183,14 @@ TEST_F(PointStepsTest, CoordinateEditAndMouseMoveRefuseNearPlacesAndCarryLineEnd
 
   Command("MovePointByMouseMode");
   Click(10, 0);
-  EXPECT_EQ(view.m_nEditMode, 103);
+  EXPECT_EQ(view.m_nEditMode, EditMode{103});
   Click(0.05, 2);  // within 0.1 m of the other point
   EXPECT_EQ(doc.m_Sokuten.GetAt(b).GetPoint(), CPointD(10, 0));
   Click(10, 5);
   Click(10, 6);
   EXPECT_EQ(Lines(), std::vector<std::string>{"0.000,2.000-10.000,6.000"});
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 102);
+  EXPECT_EQ(view.m_nEditMode, EditMode{102});
 }
 
 TEST_F(PointStepsTest, StretchMoveMovesSelectedPointsOrPutsThemBack) {
@@ -200,7 +200,7 @@ TEST_F(PointStepsTest, StretchMoveMovesSelectedPointsOrPutsThemBack) {
   AddPoint(6.05, 5);
   Command("StretchMoveMode");
   Click(9, 0);
-  EXPECT_EQ(view.m_nEditMode, 351);
+  EXPECT_EQ(view.m_nEditMode, EditMode{351});
   Click(3, 5);
   Click(4, 5);
   values = {2, 3};
@@ -211,13 +211,13 @@ TEST_F(PointStepsTest, StretchMoveMovesSelectedPointsOrPutsThemBack) {
   EXPECT_EQ(doc.m_Sokuten.GetAt(p).GetPoint(), CPointD(3, 5));
   EXPECT_EQ(doc.m_Sokuten.GetAt(q).GetPoint(), CPointD(7, 5));
   EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(view.m_nEditMode, 350);
+  EXPECT_EQ(view.m_nEditMode, EditMode{350});
   EXPECT_EQ(std::count(view.m_pPointSel.begin(), view.m_pPointSel.end(), 1), 0);
   EXPECT_EQ(shownValues.front().mode, 351);
   // Nothing selected: the right click ends the mode.
   Click(9, 0);
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
 }
 
 TEST_F(PointStepsTest, PointsOnLinesCannotBeSelectedForDeletion) {
@@ -230,7 +230,7 @@ TEST_F(PointStepsTest, PointsOnLinesCannotBeSelectedForDeletion) {
   EXPECT_EQ(view.m_pPointSel[free], 1);
   ui.Answer(brel::MsgAnswer::No);
   RightClick();
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   EXPECT_EQ(Points().size(), 3u);
   EXPECT_EQ(ui.messages().back().icon, brel::MsgIcon::Warning);
 }

@@ -94,12 +94,12 @@ TEST(ViewEditorTest, PicksOfElementsDeletedInAnotherWindowNeverReachAFreedSlot) 
     TwoWindows w;
     ASSERT_TRUE(w.a.Command(c.command));
     w.Click(c.pick.x, c.pick.y);
-    ASSERT_EQ(w.a.state().m_nEditMode, c.pickedMode);
+    ASSERT_EQ(w.a.state().m_nEditMode, EditMode{c.pickedMode});
     c.remove(w);
     const int pointsLeft = w.doc.m_Sokuten.GetCount(), linesLeft = w.doc.m_Line.GetCount();
     w.Click(c.next.x, c.next.y);
     const ViewState& s = w.a.state();
-    EXPECT_EQ(s.m_nEditMode, c.modeAfter);
+    EXPECT_EQ(s.m_nEditMode, EditMode{c.modeAfter});
     if (c.modeAfter == 0) {
       EXPECT_EQ(s.m_nPickLine + s.m_nFirstPoint + s.m_nSecondPoint + s.m_nPickPoint, -4);
     }
@@ -119,19 +119,19 @@ TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
   for (ViewEditor* window : {&w.b, &w.a}) {
     ASSERT_TRUE(window->Command("SplitLineMode"));
     w.Click(*window, 5, 0);
-    ASSERT_EQ(window->state().m_nEditMode, kModeSplitPoint);
+    ASSERT_EQ(window->state().m_nEditMode, EditMode::kModeSplitPoint);
     ASSERT_EQ(window->state().m_nPickLine, w.lines[0]);
   }
-  int modeAfterTheChange = -1;
-  w.a.controller().Modes().BindClick(kModeSplitPoint, [&](EditContext& c, const EditClick&) {
+  EditMode modeAfterTheChange{-1};
+  w.a.controller().Modes().BindClick(EditMode::kModeSplitPoint, [&](EditContext& c, const EditClick&) {
     w.DeleteLine(0);
     c.port.ContentsChanged();
     modeAfterTheChange = c.view.m_nEditMode;
   });
   const int redrawsA = w.portA.redraws, redrawsB = w.portB.redraws;
   w.Click(w.a, 15, 0);
-  EXPECT_EQ(modeAfterTheChange, kModeSplitPoint);
-  EXPECT_EQ(w.b.state().m_nEditMode, 0);
+  EXPECT_EQ(modeAfterTheChange, EditMode::kModeSplitPoint);
+  EXPECT_EQ(w.b.state().m_nEditMode, EditMode{0});
   EXPECT_EQ(w.b.state().m_nPickLine, -1);
   EXPECT_GT(w.portA.redraws, redrawsA);
   EXPECT_GT(w.portB.redraws, redrawsB);
@@ -141,10 +141,10 @@ TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
   w.Click(w.b, 15, 0);
   ASSERT_EQ(w.b.state().m_nPickLine, w.lines[1]);
   w.DeleteLine(1);
-  EXPECT_EQ(w.b.state().m_nEditMode, kModeSplitPoint);  // nothing told yet
+  EXPECT_EQ(w.b.state().m_nEditMode, EditMode::kModeSplitPoint);  // nothing told yet
   const int redrawsBefore = w.portB.redraws;
   w.doc.ContentsChanged();
-  EXPECT_EQ(w.b.state().m_nEditMode, 0);
+  EXPECT_EQ(w.b.state().m_nEditMode, EditMode{0});
   EXPECT_GT(w.portB.redraws, redrawsBefore);
   EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
 }
@@ -183,7 +183,7 @@ TEST(ViewEditorTest, AFailingStepEndsItsModeAndLeavesTheDocumentSavable) {
   brel::ScriptedUi ui;
   TwoWindows w;
   ASSERT_TRUE(w.a.Command("SplitLineMode"));
-  w.a.controller().Modes().BindClick(kModeSplitLine, [](EditContext& c, const EditClick& k) {
+  w.a.controller().Modes().BindClick(EditMode::kModeSplitLine, [](EditContext& c, const EditClick& k) {
     c.doc.m_Sokuten.AddPoint(k.wx, k.wy + 50, 0, 0.0, brel::Cp932String::FromBytes("q"));
     c.Modified();
     c.doc.m_Line.GetAt(-1);
@@ -195,7 +195,7 @@ TEST(ViewEditorTest, AFailingStepEndsItsModeAndLeavesTheDocumentSavable) {
   EXPECT_EQ(ui.messages()[0].caption, "エラー");
   EXPECT_EQ(ui.messages()[0].text.rfind("線分割の処理中にエラーが発生したため、操作を中止しました。", 0), 0u)
       << ui.messages()[0].text;
-  EXPECT_EQ(w.a.state().m_nEditMode, 0);
+  EXPECT_EQ(w.a.state().m_nEditMode, EditMode{0});
   EXPECT_EQ(w.portA.prompt, kIdlePrompt);
   EXPECT_TRUE(w.doc.IsModified());
   EXPECT_EQ(w.doc.m_Sokuten.GetCount(), points + 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/output/tests/contour_fixture.h"
+#include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {
@@ -86,16 +87,16 @@ TEST(ContourCommands, EditModesNeedTheContourMapShownAndContours) {
         if (contours) f.GenerateContours();
         f.Answer(true);
         f.g.doc.m_Inf.m_nResultDrawing = drawing;
-        f.view.SetEditMode(kModeMeasureEnd);
+        f.view.SetEditMode(EditMode::kModeMeasureEnd);
         f.view.areaPolygon.AddVertex(CPointD(1, 1));
         int modeInDialog = -1;
         f.c.hooks.heightCheck = [&](CHeightCheckDlg& d, CContGroup&) {
-          modeInDialog = f.view.m_nEditMode;
+          modeInDialog = static_cast<int>(EditMode{f.view.m_nEditMode});
           EXPECT_FALSE(d.m_Levels.empty());
         };
         command.run(f.c);
         const bool allowed = contours && drawing >= 2;
-        EXPECT_EQ(f.view.m_nEditMode, allowed ? command.mode : 33);
+        EXPECT_EQ(f.view.m_nEditMode, EditMode{allowed ? command.mode : 33});
         EXPECT_EQ(modeInDialog, allowed && command.mode == 0 ? 114 : -1);
         EXPECT_EQ(!f.view.areaPolygon.IsOpen(), allowed && command.mode == 108);
         EXPECT_EQ(f.g.doc.m_Inf.m_nResultDrawing, drawing);
@@ -113,7 +114,7 @@ TEST(ContourCommands, DigitalMapModesNeedLoadedResultsAndTheMapShown) {
         f.view.areaPolygon.AddVertex(CPointD(1, 1));
         (area ? OnDigitalMapAreaDeleteMode : OnDigitalMapToggleMode)(f.c);
         const bool allowed = state == 3 && (drawing == 1 || drawing == 3);
-        EXPECT_EQ(f.view.m_nEditMode, allowed ? (area ? 113 : 104) : 0);
+        EXPECT_EQ(f.view.m_nEditMode, EditMode{allowed ? (area ? 113 : 104) : 0});
         EXPECT_EQ(!f.view.areaPolygon.IsOpen(), allowed && area);
       }
 }
@@ -247,7 +248,7 @@ TEST(ContourCommands, FillByMouseAndByCoordinates) {
     };
     OnDigitalMapFillByMouse(f.c);
     if (r.coords) {
-      f.view.SetEditMode(kModeNone);
+      f.view.SetEditMode(EditMode::kModeNone);
       inf.m_nResultDrawing = r.drawing;
       OnDigitalMapFillByCoords(f.c);
     }
@@ -262,10 +263,10 @@ TEST(ContourCommands, FillByMouseAndByCoordinates) {
     EXPECT_DOUBLE_EQ(inf.m_dResultMapColStep, r.ok ? 20.0 : -1.0);
     EXPECT_EQ(f.view.m_nFillBaseNode, r.ok ? -1 : 7);
     if (!r.coords) {
-      EXPECT_EQ(f.view.m_nEditMode, r.ok ? 120 : 0);
+      EXPECT_EQ(f.view.m_nEditMode, EditMode{r.ok ? 120 : 0});
       EXPECT_FALSE(f.g.doc.IsModified());
     } else {
-      EXPECT_EQ(f.view.m_nEditMode, 0);
+      EXPECT_EQ(f.view.m_nEditMode, EditMode{0});
       EXPECT_EQ(f.g.doc.IsModified(), r.ok);
       EXPECT_EQ(inf.m_ptResultMapBase.x, r.ok ? 10.0f : 99999000.0f);
       // Every second column from x = 10 on, every row.
@@ -316,7 +317,7 @@ TEST(ContourCommands, DepthOutputNeedsComputedDepths) {
     return true;
   };
   OnDepthDigitalMap(f.c);
-  EXPECT_EQ(f.view.m_nEditMode, 111);
+  EXPECT_EQ(f.view.m_nEditMode, EditMode{111});
   EXPECT_EQ(f.view.m_nFillBaseNode, -1);
   EXPECT_EQ(f.view.m_nPickPoint, -1);
   EXPECT_EQ(inf.m_nCheckDigitalMap, 1);

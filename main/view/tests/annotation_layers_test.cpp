@@ -63,7 +63,7 @@ TEST(IncidentArrowTest, ConventionZeroPointsAlongXWithTheShaftLeftOfTheTip) {
   ViewFixture f;
   f.doc.m_Inf.m_ptIncidentInfo = {100.0, 50.0};
   f.doc.m_Inf.m_nScale = 1000;  // 21 mm is 21 units
-  f.view.SetEditMode(kModeNone, kModeIncidentInfo);
+  f.view.SetEditMode(EditMode::kModeNone, EditMode::kModeIncidentInfo);
   DrawIncidentArrow(f.Target(), 0);
   std::vector<CanvasCall> lines = f.canvas.Calls("LineTo");
   ASSERT_EQ(lines.size(), 3u);

@@ -79,7 +79,7 @@ TEST(PaintScreenTest, EverySwitchOnGivesTheWholeOrder) {
   f.view.m_nPickLine = 2;
   f.view.m_nFirstPoint = 7;
   f.view.m_nSecondPoint = 8;
-  f.view.SetEditMode(kModeZoomIn, kModeResultMapFill);  // a zoom interrupted the node fill
+  f.view.SetEditMode(EditMode::kModeZoomIn, EditMode::kModeResultMapFill);  // a zoom interrupted the node fill
   f.view.m_nFillBaseNode = 5;
   EXPECT_EQ(Paint(f), (std::vector<std::string>{
                           "ColorContourMap", "LandFill(0)", "Blocks", "LineElements", "Points", "CalcArea",

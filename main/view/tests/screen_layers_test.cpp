@@ -55,7 +55,7 @@ TEST(ScreenLayersTest, ARedrawRepaintsTheResultsOnlyWhenTheirInputsChanged) {
       {"nothing", [](LayersFixture&) {}, false},
       {"a survey point added", [](LayersFixture& f) { f.AddPoint(5, 5); }, false},
       {"a line added", [](LayersFixture& f) { f.AddLine(0, 0, 10, 10, 1); }, false},
-      {"an edit mode", [](LayersFixture& f) { f.view.SetEditMode(kModeLineAddEnd); }, false},
+      {"an edit mode", [](LayersFixture& f) { f.view.SetEditMode(EditMode::kModeLineAddEnd); }, false},
       {"the rubber-band end", [](LayersFixture& f) { f.view.m_ptRubberEnd = {15010, 14990}; }, false},
       {"scrolled", [](LayersFixture& f) { ++f.view.scrollX; }, true},
       {"zoomed", [](LayersFixture& f) { f.view.frame.SetScale(1.2); }, true},

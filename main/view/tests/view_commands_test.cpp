@@ -1,6 +1,7 @@
 #include "main/view/view_commands.h"
 
 #include "main/view/layer_target.h"
+#include "main/view/tests/edit_mode_printing.h"
 
 #include <gtest/gtest.h>
 
@@ -194,18 +195,18 @@ TEST_F(ViewCommandsTest, BaseScreenShowsTheWholeSheetAboutItsCentre) {
 
 TEST_F(ViewCommandsTest, ZoomKeepsTheInterruptedModeOnceAndRotateKeepsNone) {
   view.SetEditMode(static_cast<EditMode>(7));
-  view.EnterZoom(kModeZoomIn);
-  view.SetEditMode(kModeLineAddStart);
+  view.EnterZoom(EditMode::kModeZoomIn);
+  view.SetEditMode(EditMode::kModeLineAddStart);
   ZoomInMode(view);
-  EXPECT_EQ(view.m_nEditMode, kModeZoomIn);
-  EXPECT_EQ(view.m_nPrevEditMode, 200);
+  EXPECT_EQ(view.m_nEditMode, EditMode::kModeZoomIn);
+  EXPECT_EQ(view.m_nPrevEditMode, EditMode{200});
   ZoomInMode(view);
   ZoomOutMode(view);
-  EXPECT_EQ(view.m_nEditMode, kModeZoomOut);
-  EXPECT_EQ(view.m_nPrevEditMode, 200);
+  EXPECT_EQ(view.m_nEditMode, EditMode::kModeZoomOut);
+  EXPECT_EQ(view.m_nPrevEditMode, EditMode{200});
   RotateMode(view);
-  EXPECT_EQ(view.m_nEditMode, kModeRotateCentre);
-  EXPECT_EQ(view.m_nPrevEditMode, 200);
+  EXPECT_EQ(view.m_nEditMode, EditMode::kModeRotateCentre);
+  EXPECT_EQ(view.m_nPrevEditMode, EditMode{200});
 }
 
 TEST_F(ViewCommandsTest, RestoreRotationIsOfferedOnlyForADifferentSavedAngle) {
@@ -228,7 +229,7 @@ TEST_F(ViewCommandsTest, RestoreRotationTurnsBackAndForgetsTheSavedAngle) {
   doc.m_Inf.m_dRotation = 40.0;
   view.frame.SetAngle(40.0);
   view.frame.SetScale(2.0);
-  view.SetEditMode(kModeCalcArea);
+  view.SetEditMode(EditMode::kModeCalcArea);
   doc.SetModifiedFlag(false);
   RestoreRotation(view, doc);
   double angle = 0;
@@ -236,7 +237,7 @@ TEST_F(ViewCommandsTest, RestoreRotationTurnsBackAndForgetsTheSavedAngle) {
   EXPECT_DOUBLE_EQ(angle, 12.5);
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dRotation, 12.5);
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dSavedRotation, kUnsetCoordD);
-  EXPECT_EQ(view.m_nEditMode, 0);
+  EXPECT_EQ(view.m_nEditMode, EditMode{0});
   EXPECT_TRUE(doc.IsModified());
   EXPECT_DOUBLE_EQ(view.frame.GetScale(), 2.0);  // not refitted
   EXPECT_FALSE(CanRestoreRotation(doc));
