@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QWindow>
 #include <QPointer>
 #include <QTimer>
@@ -307,6 +308,24 @@ TEST_F(ComputationSafety, NothingRenamesOrReplacesTheProjectWhileItsSolverRuns) 
   chosenFiles.push_back(QString::fromStdString(renamed.string()));
   frame().RunCommand("FileSaveAs");
   EXPECT_EQ(view->doc().m_strPath, renamed.string());
+}
+
+// A run that ends normally is taken in on the idle tick, and the status bar
+// says how its results come in until a contour command has read them.
+TEST_F(ComputationSafety, ANormalEndSaysHowItsResultsComeIn) {
+  OpenComputedSample();
+  const QString word = QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。");
+  view->doc().m_Inf.m_nRepetitions = 1;  // a short run
+  ui->Answer(brel::MsgAnswer::Ok);       // "波浪計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  view->waveComputation().Holder()->Wait();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame().PaneText("Prompt") == word; }, 10000));
+  EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 2);
+
+  OnDialog([](QDialog& d) { d.accept(); });
+  ASSERT_TRUE(frame().RunCommand("ContourGenerate"));
+  EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 3);
+  EXPECT_NE(frame().PaneText("Prompt"), word);
 }
 
 // The user's trip: a computed project, the period changed from 8.00 to 7.00, a
