@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "solver/core/breaking.h"
 
@@ -73,7 +74,12 @@ FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t
 ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c) {
   ReflectionTerms terms;
   terms.r = r;
-  terms.lag = 1.0f / omega * std::atan((r + 1.0f) / (1.0f - r) * std::tan(k * delta * c));
+  // The arc tangent alone falls back by π where kΔc passes π/2, which turns
+  // an absorbing face into one that feeds the wave back with its sign flipped;
+  // the whole turns of tan's period keep the lag on the branch of kΔc.
+  const float x = k * delta * c, pi = std::numbers::pi_v<float>;
+  const float branch = std::floor(x / pi + 0.5f) * pi;
+  terms.lag = 1.0f / omega * (std::atan((r + 1.0f) / (1.0f - r) * std::tan(x)) + branch);
   terms.norm = std::sqrt((r * r + 1.0f) - std::cos(2.0f * k * delta * c) * r * 2.0f);
   return terms;
 }

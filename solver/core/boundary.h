@@ -30,8 +30,10 @@ FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t
 
 // Flux at a face with reflection coefficient r (0 ≤ r < 1) from the fit of the
 // face one cell inward: amplitude (1 - r)/√(r² + 1 - 2r·cos 2kΔc), phase lag
-// δ = atan((1 + r)/(1 - r)·tan kΔc)/ω. k wave number, delta the spacing across
-// the cell, c the projection of the wave direction on the face normal.
+// δ = atan((1 + r)/(1 - r)·tan kΔc)/ω, the arc tangent taken on the branch
+// that runs on with kΔc (for r = 0 the travel time kΔc/ω, also where a cell
+// spans more than a quarter wave). k wave number, delta the spacing across the
+// cell, c the projection of the wave direction on the face normal.
 float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c);
 
 ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c);

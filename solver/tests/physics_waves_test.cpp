@@ -85,6 +85,27 @@ TEST(Flume, HalfReflectionGivesAnEnvelopeOfThree) {
   EXPECT_NEAR(highest / lowest, 3.0f, 0.3f);
 }
 
+// An absorbing end (coded 0, R = 0) in water so shallow that a cell spans more
+// than a quarter of the wavelength (0.2 m deep, 3 m cells, 8 s: k·Δ = 1.7) still
+// lets the wave out: it neither reflects nor feeds energy back, however long
+// the run. The wave is kept low so that it does not break.
+TEST(Flume, AnAbsorbingEndLetsTheWaveOutWhereACellSpansMoreThanAQuarterWave) {
+  for (const int repetitions : {38, 80}) {
+    SCOPED_TRACE(repetitions);
+    Basin b(40, 3, 3.0f, 3.0f);
+    b.Fill(0.2f);
+    for (int j = 1; j <= 3; ++j) b.Node(40, j) = -0.0f;
+    WaveComponent c;
+    c.height = 0.01f;
+    c.repetitions = repetitions;
+    ASSERT_EQ(b.Run(c), 0);
+    for (int i = 1; i < 40; ++i) {
+      EXPECT_GT(b.Ratio(i, 2), 0.75f) << "row " << i;
+      EXPECT_LT(b.Ratio(i, 2), 1.3f) << "row " << i;
+    }
+  }
+}
+
 TEST(Flume, NoIncidentWaveLeavesTheSeaAtRest) {
   Flume f(-50.0f, 0.0f);
   const SolverState& s = f.b.s;
