@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -179,18 +179,15 @@ void ApplyRuns(CBrel_WinDoc& doc, const std::vector<Run>& runs) {
 }
 
 // Far beyond any survey table or drawing of terrain (a million points take
-// about 25 MB as CSV); reading a larger file whole would hold the window.
+// about 25 MB as CSV); reading a larger file would hold the window.
 constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{256} << 20;
 
-// The file's text, read whole; a message and false when it cannot be opened,
-// is no regular file (a FIFO would block the window for ever) or too large.
-bool OpenForReading(std::istringstream& in, const std::filesystem::path& path, const char* caption) {
+// Opens the file for reading line by line; a message and false when it cannot
+// be opened, is no regular file (a FIFO would block the window for ever) or is
+// too large.
+bool OpenForReading(std::ifstream& in, const std::filesystem::path& path, const char* caption) {
   brel::ReadRefusal refusal = brel::ReadRefusal::kNone;
-  std::optional<std::string> bytes = brel::ReadRegularFile(path, kMaxImportBytes, &refusal);
-  if (bytes) {
-    in.str(std::move(*bytes));
-    return true;
-  }
+  if (brel::OpenRegularStream(path, kMaxImportBytes, in, &refusal)) return true;
   if (refusal == brel::ReadRefusal::kCannotOpen)
     brel::ShowMessage("FILE OPEN ERROR", caption);
   else
@@ -421,7 +418,7 @@ std::vector<CPointD> ParseCsv(std::istream& in, CsvAxes axes) {
 }  // namespace
 
 int ReadDxfTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskDxfUnit& askUnit) {
-  std::istringstream in;
+  std::ifstream in;
   if (!OpenForReading(in, path, "DXF")) return -1;
   std::optional<DxfUnit> unit = askUnit();
   if (!unit) return -1;
@@ -439,7 +436,7 @@ int ReadDxfTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const A
 }
 
 int ReadCsvTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskCsvAxes& askAxes) {
-  std::istringstream in;
+  std::ifstream in;
   if (!OpenForReading(in, path, "CSV")) return -1;
   std::optional<CsvAxes> axes = askAxes();
   if (!axes) return -1;
