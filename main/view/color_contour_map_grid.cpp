@@ -26,10 +26,6 @@ const std::vector<Corner>& NodeTable::Filled(const CBrel_WinDoc& doc, std::vecto
   return storage;
 }
 
-double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerMetre) {
-  return CellSize(doc.m_CalArea.GetPitch(), AreaScreenAngle(doc, view), unitsPerMetre);
-}
-
 double CellSize(double pitch, double areaScreenAngle, double unitsPerMetre) {
   const bool aligned = std::fabs(areaScreenAngle) < 0.1;
   return std::fabs((aligned ? 1.0 : std::sqrt(2.0)) * pitch * unitsPerMetre);

@@ -51,10 +51,8 @@ class NodeTable {
   const std::vector<Corner>& corners_;
 };
 
-// Screen units (flag 0) or paper millimetres of one cell side, taken √2 larger
-// when the area and the display are not aligned.
-double CellSize(const CBrel_WinDoc& doc, const ViewState& view, double unitsPerMetre);
-// The same for a pitch and the turn of the area's axes on the screen (degrees).
+// Screen units or paper millimetres of one cell side of this pitch, taken √2
+// larger when the area's axes are turned on the screen (degrees) against it.
 double CellSize(double pitch, double areaScreenAngle, double unitsPerMetre);
 
 }  // namespace color_map
