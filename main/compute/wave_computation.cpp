@@ -468,7 +468,7 @@ void RefuseTable(TableRead read, const fs::path& file) {
 
 }  // namespace
 
-int CWaveComputation::ImportWaveResults() {
+int CWaveComputation::ImportWaveResults(bool projectReadOnly) {
   SettleEndedRun();
   CBrel_Inf& inf = doc_.m_Inf;
   CDigitalMap& map = doc_.m_DigitalMap;
@@ -491,9 +491,10 @@ int CWaveComputation::ImportWaveResults() {
   }
   // A batch run may have computed this data set since: its table is then the newer result.
   const fs::path marker = brel::ResolveNoCase(fs::path(base).concat(".yno"));
-  const bool batchMarker = inf.m_nCalcState >= 1 && fs::exists(marker);
+  const bool batchMarker = !projectReadOnly && inf.m_nCalcState >= 1 && fs::exists(marker);
   if (!batchMarker)
     if (int refusal = stateRefusal()) return refusal;
+  if (projectReadOnly) return Refuse("読み取り専用で開いているため、計算結果を読み込めません。", "CAL"), -2;
 
   const int rows = map.GetRowCount(), columns = map.GetColumnCount();
   const fs::path kka = brel::ResolveNoCase(fs::path(base).concat(".kka"));

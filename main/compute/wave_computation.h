@@ -87,7 +87,9 @@ class CWaveComputation {
   int StartWaveComputation(int mode, int splitCount);
   // Loads the ratios of the result table into the project: 0 loaded now, -2
   // nothing to load (a message was shown or the table is missing), -3 loaded already.
-  int ImportWaveResults();
+  // Loading saves the project and takes a batch run's marker away, so a project
+  // open read-only (another program writes it) loads nothing new.
+  int ImportWaveResults(bool projectReadOnly = false);
 
   // What became of this view's last run.
   enum class RunEnd {

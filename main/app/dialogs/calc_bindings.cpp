@@ -2,6 +2,7 @@
 // digital-map commands, and the contour and digital-map editing menus, with
 // the dialog widgets they open.
 
+#include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/calc_conditions_dialog.h"
 #include "main/app/dialogs/contour_dialogs_qt.h"
@@ -33,7 +34,9 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   WaitCursor wait;
   ContourCommandContext c{view.doc(), view.state(), view.frame().busy(), Context(view).startupDefaults, {}};
   QWidget* parent = &view;
-  c.hooks.importResults = [&view] { return view.waveComputation().ImportWaveResults(); };
+  c.hooks.importResults = [&view] {
+    return view.waveComputation().ImportWaveResults(view.document().ReadOnly());
+  };
   c.hooks.contourCond = [parent](CContourCondDlg& d) { return Run<ContourCondDialog>(d, parent); };
   c.hooks.contourColorCond = [parent](CContourColorCondDlg& d) { return Run<ContourCondDialog>(d, parent); };
   c.hooks.heightCheck = [&view](CHeightCheckDlg& d, CContGroup& group) {

@@ -15,10 +15,12 @@
 #include <fstream>
 #include <thread>
 
+#include "main/app/app_document.h"
 #include "main/app/command_table.h"
 #include "main/app/tests/app_support.h"
 #include "main/app/tests/dialog_support.h"
 #include "main/compute/wave_computation.h"
+#include "main/model/project_lock.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
@@ -308,6 +310,32 @@ TEST_F(ComputationSafety, NothingRenamesOrReplacesTheProjectWhileItsSolverRuns) 
   chosenFiles.push_back(QString::fromStdString(renamed.string()));
   frame().RunCommand("FileSaveAs");
   EXPECT_EQ(view->doc().m_strPath, renamed.string());
+}
+
+// Taking in a pending result saves the project; a project that another program
+// holds and this one only reads keeps its files as they are.
+TEST_F(ComputationSafety, AReadOnlyProjectDoesNotTakeInAPendingResult) {
+  OpenComputedSample();
+  FakeWaveResults(view->doc());
+  const fs::path project = view->doc().m_strPath, base = view->doc().BasePath();
+  ASSERT_TRUE(view->doc().OnSaveDocument(view->doc().m_strPath));
+  frame().RunCommand("FileClose");
+  Settle();
+  ProjectLock otherProgram;
+  ASSERT_EQ(otherProgram.Take(project), ProjectLock::Outcome::kTaken);
+  ui->Answer(brel::MsgAnswer::Yes);  // "…読み取り専用で開きますか？"
+  view = frame().OpenDocument(project);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->document().ReadOnly());
+  ASSERT_EQ(view->doc().m_Inf.m_nCalcState, 2);
+  auto bytes = [](const fs::path& file) { return brel::ReadFileBytes(file).value_or(""); };
+  const std::string zvk = bytes(project), brl = bytes(fs::path(base).concat(".brl"));
+
+  frame().RunCommand("ContourGenerate");  // refused before any dialog
+  EXPECT_EQ(ui->messages().back().text, "読み取り専用で開いているため、計算結果を読み込めません。");
+  EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 2);
+  EXPECT_EQ(bytes(project), zvk);
+  EXPECT_EQ(bytes(fs::path(base).concat(".brl")), brl);
 }
 
 // A run that ends normally is taken in on the idle tick, and the status bar
