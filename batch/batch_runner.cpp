@@ -164,10 +164,8 @@ void CBatchRunner::RunNextBatchEntry() {
   // set's result until the new run has ended normally: it, the old summary and
   // the marker that says it is new are set aside for the run, after what a
   // killed run of this data set left aside has been put back.
-  const fs::path marker = brel::ResolveNoCase(fs::path(directory) / (name + ".yno"));
-  const std::vector<fs::path> files{fs::path(directory) / (name + ".kka"), fs::path(directory) / (name + ".elm"),
-                                    marker};
-  brel::RestoreAbandonedFiles(files);
+  const std::vector<fs::path> files = brel::ResultFiles(directory, name);
+  const fs::path marker = brel::ResolveNoCase(files[2]);
   fs::path failed;
   std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(files, &failed);
   if (!previous)

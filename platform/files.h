@@ -101,9 +101,11 @@ bool IsReadOnlyFile(const std::filesystem::path& file);
 // program left behind.
 class SetAsideFiles {
  public:
-  // Empty, with `failed` set to the file that could not be moved, when one of
-  // them could not be set aside (a hidden copy of it is there already: it is
-  // never overwritten); those already moved are back in place then.
+  // What a killed run of these files left aside comes back first
+  // (RestoreAbandonedFiles). Empty, with `failed` set to the file that could
+  // not be moved, when one of them could not be set aside (a hidden copy of it
+  // is there already, held by a run still going: it is never overwritten);
+  // those already moved are back in place then.
   static std::optional<SetAsideFiles> Take(const std::vector<std::filesystem::path>& files,
                                            std::filesystem::path* failed = nullptr);
   SetAsideFiles(SetAsideFiles&& other) noexcept;
@@ -120,6 +122,10 @@ class SetAsideFiles {
   SetAsideFiles() = default;
   std::vector<Entry> entries_;
 };
+
+// The files a run replaces in `directory` for data set `name`: the result
+// table, the summary and the batch marker that goes with the table.
+std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& directory, const std::string& name);
 
 // Puts back the files of `files` that a set-aside left hidden and nobody holds
 // any more (the program that ran was killed): each replaces what is under its

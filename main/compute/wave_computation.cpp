@@ -387,10 +387,9 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   // project's result until the new run has ended normally: it, the old summary
   // and a batch marker are set aside for the run, after what a killed run of
   // this data set left aside has been put back.
-  const std::vector<fs::path> files = ResultFiles(directory, name);
-  brel::RestoreAbandonedFiles(files);
   fs::path failed;
-  std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(files, &failed);
+  std::optional<brel::SetAsideFiles> previous =
+      brel::SetAsideFiles::Take(brel::ResultFiles(directory, name), &failed);
   if (!previous) {
     holder_.reset();
     brel::ShowMessage("計算結果ファイル(" + failed.filename().string() + ")を退避できません。", "波浪計算",
@@ -545,10 +544,6 @@ int CWaveComputation::ImportWaveResults(bool projectReadOnly) {
 // ---------------------------------------------------------------------------
 // The end of a run
 
-std::vector<fs::path> CWaveComputation::ResultFiles(const fs::path& directory, const std::string& name) {
-  return {directory / (name + ".kka"), directory / (name + ".elm"), directory / (name + ".yno")};
-}
-
 CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   if (!holder_ || runTakenIn_) return RunEnd::None;
   if (!holder_->HasEnded()) return RunEnd::Running;
@@ -586,5 +581,5 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
 void CWaveComputation::RecoverInterruptedRun() const {
   if (doc_.IsUntitled()) return;
   const fs::path base = fs::absolute(doc_.BasePath());
-  brel::RestoreAbandonedFiles(ResultFiles(base.parent_path(), base.filename().string()));
+  brel::RestoreAbandonedFiles(brel::ResultFiles(base.parent_path(), base.filename().string()));
 }

@@ -121,10 +121,6 @@ class CWaveComputation {
   // `name` gets the data set's name.
   brel::CalcFlagState BusyWith(std::string& name) const;
 
-  // The files a run replaces in `directory` for data set `name`: the result
-  // table, the summary and the batch marker that goes with the table.
-  static std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& directory,
-                                                        const std::string& name);
 
   CBrel_WinDoc& doc_;
   std::filesystem::path startup_;

@@ -339,6 +339,7 @@ void PutBack(const fs::path& kept, const fs::path& file) {
 }  // namespace
 
 std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& files, fs::path* failed) {
+  RestoreAbandonedFiles(files);
   SetAsideFiles taken;
   for (const fs::path& named : files) {
     const fs::path file = ResolveNoCase(named);
@@ -379,6 +380,10 @@ void SetAsideFiles::Settle(bool runEndedNormally) {
     if (entry.lock >= 0) close(entry.lock);
   }
   entries_.clear();
+}
+
+std::vector<fs::path> ResultFiles(const fs::path& directory, const std::string& name) {
+  return {directory / (name + ".kka"), directory / (name + ".elm"), directory / (name + ".yno")};
 }
 
 bool RestoreAbandonedFiles(const std::vector<fs::path>& files) {
