@@ -39,7 +39,9 @@ bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& 
   CBrel_Inf& inf = doc.m_Inf;
   const bool directionChanged = DirectionChanged(dlg, inf);
   const bool depthsInvalid = directionChanged || GridChanged(dlg, inf, doc.m_CalArea);
+  const TimeConditions before = ReferenceTimeConditions(inf, doc.m_CalArea);
   dlg.CopyTo(inf, doc.m_CalArea);
+  FollowReferenceTimeConditions(inf, doc.m_CalArea, before);
   if (directionChanged) {
     inf.m_dAreaRotation = -doc.NormalizeDirection();
     if (inf.m_dAreaRotation < -0.000001) inf.m_dAreaRotation += 360.0;
@@ -58,6 +60,7 @@ bool OnTimeConditions(CBrel_WinDoc& doc, const TimeCondRunner& runDialog) {
   dlg.m_nRepetitions = doc.m_Inf.m_nRepetitions;
   dlg.m_nStepIndex = doc.m_Inf.m_nTimeStepIndex;
   dlg.OnInitDialog(doc);
+  dlg.OfferReferenceValues();
   if (!runDialog(dlg)) return false;
   doc.m_Inf.m_nRepetitions = dlg.m_nRepetitions;
   doc.m_Inf.m_nTimeStepIndex = dlg.m_nStepIndex;

@@ -21,12 +21,14 @@ using ReflectivityRunner = std::function<bool(CReflectivityDlg&)>;
 // Fills the dialog from the project record and the computation area.
 CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc);
 
-// Computation conditions. On OK the values go back to the document; a changed
+// Computation conditions. On OK the values go back to the document; time
+// conditions that follow the reference values move with them; a changed
 // direction recomputes the area rotation, and a changed direction, tide or area
 // discards the depths and results. Returns true on OK.
 bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& runDialog);
 
-// Time conditions: repetitions and time-step index. Returns true on OK.
+// Time conditions: repetitions and time-step index, the reference value offered
+// where a field could not compute. Returns true on OK.
 bool OnTimeConditions(CBrel_WinDoc& doc, const TimeCondRunner& runDialog);
 
 // Enters the mode in which the user drags the computation area: the view turns

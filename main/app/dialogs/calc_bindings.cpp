@@ -68,12 +68,9 @@ CommandRegistry::ViewHandler WhenIdle(Handler handler) {
 void BindCalcCommands(CommandRegistry& registry) {
   registry.BindView("CalcConditions", WhenIdle([](CBrel_WinView& view) {
     DocumentContext& context = Context(view);
-    CBrel_WinDoc& doc = view.doc();
-    const TimeConditions before = ReferenceTimeConditions(doc.m_Inf, doc.m_CalArea);
-    if (OnCalcConditions(doc, view.state(), [&](CCalcCondDlg& d) {
-          return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
-        }))
-      FollowReferenceTimeConditions(doc.m_Inf, doc.m_CalArea, before);
+    OnCalcConditions(view.doc(), view.state(), [&](CCalcCondDlg& d) {
+      return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
+    });
     view.doc().ContentsChanged();
   }));
   registry.BindView("CalcArea", WhenIdle([](CBrel_WinView& view) {
@@ -81,10 +78,7 @@ void BindCalcCommands(CommandRegistry& registry) {
     view.doc().ContentsChanged();
   }));
   registry.BindView("TimeConditions", WhenIdle([](CBrel_WinView& view) {
-    OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) {
-      d.OfferReferenceValues();
-      return Run<TimeCondDialog>(d, &view);
-    });
+    OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) { return Run<TimeCondDialog>(d, &view); });
     view.doc().ContentsChanged();
   }));
   registry.BindView("DrawConditions", WhenIdle([](CBrel_WinView& view) {
