@@ -218,7 +218,10 @@ void CBrel_WinDoc::SerializeAveragePolygons(CArchive& ar, int schema) {
 // ---------------------------------------------------------------------------
 // Companion archive
 
+// Depths and results go straight into the solver's input: no NaN or infinity
+// either way.
 void CBrel_WinDoc::StoreCompanion(CArchive& ar) {
+  ar.RefuseNonFinite();
   if (ar.Checks()) CheckCompanionIndices();
   ar << static_cast<std::int32_t>(kCurrentSchema);
   m_DigitalMap.Serialize(ar, kCurrentSchema);
@@ -246,6 +249,7 @@ void CBrel_WinDoc::StoreCompanion(CArchive& ar) {
 }
 
 void CBrel_WinDoc::LoadCompanion(CArchive& ar) {
+  ar.RefuseNonFinite();
   std::int32_t schema = 0;
   ar >> schema;
   if (schema < 0 || schema > kCurrentSchema) throw ArchiveError("ファイルの版 " + std::to_string(schema) + " は読めません");
@@ -369,7 +373,6 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
         return companion->Append(chunk);
       });
       car.CheckWhatIsStored();
-      car.RefuseNonFinite();
       StoreCompanion(car);
       car.Flush();
       companion->Append(PairStampBytes(stamp));
@@ -452,8 +455,6 @@ bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
     return withoutCompanion(brl.string() + " はこのデータファイルと一緒に保存されたものではありません。");
   try {
     CArchive ar = CArchive::ForLoading(std::move(*companion));
-    // Depths and results go straight into the solver's input: no NaN or infinity.
-    ar.RefuseNonFinite();
     LoadCompanion(ar);
   } catch (const ArchiveError& e) {
     return withoutCompanion(brl.string() + " は壊れています（" + e.what() + "）。");

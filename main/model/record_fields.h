@@ -18,7 +18,7 @@ void TransferField(CArchive& ar, T& value) {
 }
 
 // A coordinate, pitch or condition: refused by a load, and by a checked store
-// (CArchive::ChecksWhatItStores), unless it is storable.
+// (CArchive::CheckWhatIsStored), unless it is storable.
 template <class T>
   requires std::is_floating_point_v<T>
 void TransferFinite(CArchive& ar, T& value) {
