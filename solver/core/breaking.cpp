@@ -138,6 +138,11 @@ bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
   const float a = row.amp[j];
   if (length == 0.0f || a == 0.0f) return false;
   const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -row.z[j];
+  // A wave steeper than the limiting steepness H/L = 0.142·tanh(kh) breaks
+  // whatever its particles do: so does a wave heaped up over a shoal or a
+  // steep beach, where the flux that the particle speed is worked out from
+  // lags the surface.
+  if (2.0f * a > 0.142f * length * std::tanh(k * h)) return true;
   const CellFlux f = row.flux.Cell(j - 1);
   const float es = row.etaSin[j], ec = row.etaCos[j];
   float& factor = row.crest[j];
@@ -416,6 +421,13 @@ void FINDBREAKPOINTS(SolverState& s) {
     for (int j = 1; j <= ny; ++j)
       if (dry[j] == 0) along[j] = std::numeric_limits<float>::quiet_NaN();
   });
+  // A line keeps the most seaward breaking point it has had in the
+  // component: the search of a period ends at the point held so far. The
+  // damping that a breaking point brings begins a quarter wave before it and
+  // lowers the wave there, so a point searched afresh on that field is not
+  // found, the next period runs undamped and finds it again: the answer
+  // would flip with the parity of the run's length.
+  //
   // Each line j searches on its own; the lines go in bands to the threads
   // (four a thread), and a band walks its rows in order, each row along its
   // band, with the lines that have not broken yet.
@@ -424,17 +436,13 @@ void FINDBREAKPOINTS(SolverState& s) {
     const int first = band * width + 1, last = std::min(first + width - 1, ny);
     std::vector<int> open(static_cast<std::size_t>(last - first + 1));
     int count = 0;
-    for (int j = first; j <= last; ++j) {
-      s.IBREAK(j) = 0;
-      s.XBREAK(j) = 0.0f;
-      s.YBREAK(j) = 0.0f;
-      open[count++] = j;
-    }
+    for (int j = first; j <= last; ++j) open[count++] = j;
     for (int i = 1; i <= nx && count > 0; ++i) {
       const BreakRow row(s, i);
       int kept = 0;
       for (int k = 0; k < count; ++k) {
-        const int j = open[k];
+        const int j = open[k], held = s.IBREAK(j);
+        if (held != 0 && i >= held) continue;  // nothing seaward of it broke
         if (!Breaks(s, row, i, j)) {
           open[kept++] = j;
           continue;

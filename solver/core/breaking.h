@@ -57,7 +57,8 @@ float CellDirection(const SolverState& s, int i, int j);
 // Per row j the first cell along i whose crest particle speed over the local
 // phase speed exceeds γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²),
 // r = √(h/L0), β the mean bed slope along the wave over one wavelength up-wave:
-// IBREAK, XBREAK, YBREAK (0 when none).
+// IBREAK, XBREAK, YBREAK (0 when none). A row keeps the point it holds unless
+// a cell seaward of it breaks: the points of a component only move seaward.
 void FINDBREAKPOINTS(SolverState& s);
 
 // Dissipation coefficients DAMPX, DAMPY of the faces of breaking rows, from a

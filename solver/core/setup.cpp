@@ -15,6 +15,8 @@
 namespace brel::solver {
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Newton steps needed are a handful; a depth that needs more is not a water depth.
 constexpr int kMaxNewtonSteps = 100;
 
@@ -265,6 +267,52 @@ void SetSlopes(SolverState& s) {
   });
 }
 
+// The grid carries a wave of wave number k only where k·Δ stays below π/2, a
+// quarter wave a cell: beyond it the difference equations' group velocity
+// falls towards zero (at k·Δ = 2 no wave crosses the grid at all), the wave
+// heaps up where it slows, and what gets further is noise. The depth where k·Δ
+// reaches π/2 for the period, with Δ the wider spacing; 0 where even deep
+// water is beyond it (the pitch is then too coarse everywhere, and no depth
+// is singled out).
+float LeastCarriedDepth(const SolverState& s) {
+  const double k = 0.5 * kPi / std::max(s.DX, s.DY);
+  const double omega = 2.0 * kPi / s.TCOMP;
+  const double x = omega * omega / (s.G * k);  // tanh(k·h) at that depth
+  return x < 1.0 ? static_cast<float>(std::atanh(x) / k) : 0.0f;
+}
+
+// Water cells shallower than the grid carries become shore: each takes the
+// level (the reflection code) of the nearest cell that does not take part,
+// reached through such cells, or 0 (an absorbing edge: the wave breaks
+// there) where none is reached. The shore thus keeps its own reflectivity,
+// one or more cells further out.
+void MakeShallowCellsShore(SolverState& s) {
+  const float least = LeastCarriedDepth(s);
+  if (!(least > 0.0f)) return;
+  const int nx = s.NX, ny = s.NY;
+  auto shallow = [&](int i, int j) { return s.ZCELL(i, j) < 0.0f && -s.ZCELL(i, j) < least; };
+  std::vector<std::pair<int, int>> queue;
+  for (int i = 1; i <= nx; ++i)
+    for (int j = 1; j <= ny; ++j)
+      if (s.ZCELL(i, j) >= 0.0f) queue.emplace_back(i, j);
+  std::vector<unsigned char> reached(static_cast<std::size_t>(nx + 2) * (ny + 2), 0);
+  auto at = [&](int i, int j) { return static_cast<std::size_t>(i) * (ny + 2) + j; };
+  for (std::size_t k = 0; k < queue.size(); ++k) {
+    const auto [i, j] = queue[k];
+    const int ni[4] = {i - 1, i + 1, i, i}, nj[4] = {j, j, j - 1, j + 1};
+    for (int n = 0; n < 4; ++n) {
+      const int a = ni[n], b = nj[n];
+      if (a < 1 || a > nx || b < 1 || b > ny || reached[at(a, b)] || !shallow(a, b)) continue;
+      reached[at(a, b)] = 1;
+      s.ZCELL(a, b) = s.ZCELL(i, j);
+      queue.emplace_back(a, b);
+    }
+  }
+  for (int i = 1; i <= nx; ++i)
+    for (int j = 1; j <= ny; ++j)
+      if (shallow(i, j)) s.ZCELL(i, j) = 0.0f;
+}
+
 }  // namespace
 
 Dispersion SolveDispersion(float depth, float period, float g, float pi) {
@@ -330,6 +378,7 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
 void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report) {
   errflag = 1;
   const int nx = s.NX, ny = s.NY;
+  MakeShallowCellsShore(s);
   for (int i = 1; i <= nx; ++i) {
     for (int j = 1; j <= ny; ++j) {
       if (s.ZCELL(i, j) >= 0.0f) {

@@ -137,8 +137,8 @@ struct SolverState {
   // the first slot holds the open faces' inner faces, then each block of rows
   // takes one for the face below it and the two above it.
   std::vector<float> STEPROWS;
-  // Rows 1..NX whose momentum reads no damping but +0, for the current
-  // period (MarkUndampedRows).
+  // Per row 1..NX, for the current period (MarkUndampedRows): bit 1 where
+  // its momentum reads no damping but +0, bit 2 where its continuity does.
   std::vector<unsigned char> UNDAMPEDROWS;
   // The runs of points along a row that the time step keeps: row I's runs are
   // runs[rowStart[I] .. rowStart[I + 1]), each from second index `first`,

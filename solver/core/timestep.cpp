@@ -58,8 +58,8 @@ void ForYFaces(const SolverState& s, Visit visit) {
 // the zeros both arrays were cleared to.
 struct StepConstants {
   explicit StepConstants(const SolverState& s)
-      : dt(s.DT), dx(s.DX), dy(s.DY), dtx(s.DT / s.DX), dty(s.DT / s.DY), nx(s.NX), ny(s.NY) {}
-  float dt, dx, dy, dtx, dty;
+      : dt(s.DT), halfDt(0.5f * s.DT), dx(s.DX), dy(s.DY), dtx(s.DT / s.DX), dty(s.DT / s.DY), nx(s.NX), ny(s.NY) {}
+  float dt, halfDt, dx, dy, dtx, dty;
   int nx, ny;
 };
 
@@ -80,19 +80,33 @@ void KeepRuns(const SolverState::KeptRuns& kept, int i, int j0, int j1, const fl
   }
 }
 
-// Whether a momentum row runs with its damping terms. Without them the term
-// is worked out as it is for a damping of +0 (Δt·0·Q, which keeps the sign
-// of a zero and turns an infinite Q into NaN), so the bits are the same and
-// the damping arrays are not read.
+// The flags of UNDAMPEDROWS.
+constexpr unsigned char kMomentumUndamped = 1, kContinuityUndamped = 2;
+
+// Whether a momentum row runs with its damping.
+//
+// Breaking takes energy out at the rate f of its faces. Half of it is taken
+// from the flux and half from the surface, each implicitly:
+//   Q_new = (Q_old - Δt·C²·∂η) / (1 + Δt·f/2),
+//   η_new = (η_old - Δt/n·∇·(nQ)) / (1 + Δt·f̄/2),  f̄ the mean of the cell's faces.
+// Implicit, the damping only ever shrinks a value, however large f·Δt grows
+// in the shallowest breaking cells (taken explicitly, 1 - Δt·f falls below -1
+// there and the run blows up). Shared, it keeps the ratio of flux to surface
+// of a travelling wave: f grows as √(g/h) towards the shore, and where it
+// exceeds the wave's frequency a damped flux alone turns the broken zone
+// into a wall that the surface heaps up against, heights of several times
+// the depth; damped together they absorb the wave as it runs in. The energy
+// taken per period is that of f on the flux alone. Without damping the
+// division by 1 changes nothing, so undamped rows do not read the arrays.
 enum class Damping { Read, None };
 
-// Δt·f·Q at point k of a row whose damping starts at f.
+// The flux `undamped` of point k of a row whose damping starts at f.
 template <Damping D>
-float DampingTerm(const StepConstants& c, const float* f, const float* q, int k) {
+float Damped(const StepConstants& c, const float* f, int k, float undamped) {
   if constexpr (D == Damping::Read)
-    return c.dt * f[k] * q[k];
+    return undamped / (1.0f + c.halfDt * f[k]);
   else
-    return c.dt * 0.0f * q[k];
+    return undamped;
 }
 
 // The new fluxes of x face row i (2..NX), second indices j0..j1, into
@@ -105,7 +119,7 @@ void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1,
   const float* eta = &s.ETAOLD(i, j0);
   const float* etaLow = &s.ETAOLD(i - 1, j0);
   for (int k = 0; k <= j1 - j0; ++k)
-    next[k] = q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]) - DampingTerm<D>(c, f, q, k);
+    next[k] = Damped<D>(c, f, k, q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]));
   KeepRuns(s.XKEPT, i, j0, j1, q, next);
 }
 
@@ -122,12 +136,12 @@ void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
   float* next = &s.QYNEW(i, 1);
   for (int k = 1; k < ny; ++k)
-    next[k] = q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]) - DampingTerm<D>(c, f, q, k);
+    next[k] = Damped<D>(c, f, k, q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]));
   KeepRuns(s.YKEPT, i, 1, ny, q, next);
 }
 
 // Whether every damping that momentum row i reads is +0.
-bool Undamped(const SolverState& s, int i) {
+bool MomentumUndamped(const SolverState& s, int i) {
   std::uint32_t bits = 0;
   auto add = [&](const FloatArray& damping, int first, int last) {
     for (int j = first; j <= last; ++j) bits |= std::bit_cast<std::uint32_t>(damping(i, j));
@@ -137,9 +151,20 @@ bool Undamped(const SolverState& s, int i) {
   return bits == 0;
 }
 
+// Whether every damping that continuity row i reads is +0: its x faces i and
+// i + 1 and its y faces.
+bool ContinuityUndamped(const SolverState& s, int i) {
+  std::uint32_t bits = 0;
+  for (int j = 1; j <= s.NY; ++j)
+    bits |= std::bit_cast<std::uint32_t>(s.DAMPX(i, j)) | std::bit_cast<std::uint32_t>(s.DAMPX(i + 1, j));
+  for (int j = 1; j <= s.NY + 1; ++j) bits |= std::bit_cast<std::uint32_t>(s.DAMPY(i, j));
+  return bits == 0;
+}
+
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX, with `qxHigh`
-// the new fluxes of x face row i + 1 from second index 1.
-void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh) {
+// the new fluxes of x face row i + 1 from second index 1; `damped` where a
+// face of the row may have breaking.
+void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh, bool damped = true) {
   if (i < 1 || i > c.nx) return;
   const float* n = &s.NCELL(i, 1);
   const float* eta = &s.ETAOLD(i, 1);
@@ -153,6 +178,11 @@ void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* q
     const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / c.dy;
     const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / c.dx;
     next[k] = eta[k] - c.dt / n[k] * (alongY + alongX);
+  }
+  if (damped) {
+    const float *fxLow = &s.DAMPX(i, 1), *fxHigh = &s.DAMPX(i + 1, 1), *fy = &s.DAMPY(i, 1);
+    for (int k = 0; k < c.ny; ++k)
+      next[k] /= 1.0f + c.halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
   }
   KeepRuns(s.DRYKEPT, i, 1, c.ny, eta, next);
 }
@@ -449,12 +479,12 @@ void GridStepBlock(GridStep& g, int a, int b) {
     if (HasXFaceWalls(s, f)) WriteXFaceWalls(s, f, rowOf, out);
   };
   auto finishRow = [&](int r, const float* qxHigh) {
-    ContinuityRow(s, g.c, r, qxHigh);
+    ContinuityRow(s, g.c, r, qxHigh, undamped == nullptr || (undamped[r] & kContinuityUndamped) == 0);
     SumsRow(s, g.w, r);
   };
   for (int i = a; i <= b + 1; ++i) {
     if (i <= b) {
-      if (undamped != nullptr && undamped[i] != 0)
+      if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
         MomentumRow<Damping::None>(s, g.c, i);
       else
         MomentumRow(s, g.c, i);
@@ -506,7 +536,10 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
 
 void MarkUndampedRows(SolverState& s) {
   s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
-  ForRows(s, 1, s.NX, [&](int i) { s.UNDAMPEDROWS[i] = Undamped(s, i); });
+  ForRows(s, 1, s.NX, [&](int i) {
+    s.UNDAMPEDROWS[i] = static_cast<unsigned char>((MomentumUndamped(s, i) ? kMomentumUndamped : 0) |
+                                                   (ContinuityUndamped(s, i) ? kContinuityUndamped : 0));
+  });
 }
 
 void ClearFourierSums(SolverState& s) {

@@ -85,8 +85,8 @@ void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState
 // the rows (the bits are the same): a block of rows carries each row from
 // momentum to the sums while the row is in its core's cache.
 void AdvanceGridStep(SolverState& s, int r, int k);
-// Finds the rows whose momentum reads no damping but +0 (UNDAMPEDROWS), so
-// that AdvanceGridStep need not read it there; runs before each period's
+// Finds the rows whose momentum, and those whose continuity, read no damping
+// but +0 (UNDAMPEDROWS), so that AdvanceGridStep need not read it there; runs before each period's
 // steps, once the damping is set. A grid never marked reads every row's.
 void MarkUndampedRows(SolverState& s);
 // Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True

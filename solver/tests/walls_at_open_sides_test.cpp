@@ -57,7 +57,7 @@ TEST(WallsAtOpenSides, RunsKeepTheirBits) {
       {
           {0.0f, 0xd426bfbf7e4be3f3ull},    // at right angles
           {20.0f, 0xb5c79d944f51f0d6ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0xa207945fa847bb75ull},  // from the high lateral side
+          {-15.0f, 0xf74a220fc5295443ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

@@ -22,9 +22,10 @@ using testing::CrLfLines;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-// A gauge: still-water depth and the measured significant height, in metres.
+// A gauge: still-water depth, the measured set-up (the record's mean level)
+// and significant height, in metres.
 struct Gauge {
-  double depth, significant;
+  double depth, setup, significant;
 };
 
 // The gauges of a data file in tests/data; a data line holds the depth, the
@@ -37,7 +38,7 @@ std::vector<Gauge> ReadGauges(const std::string& name) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
     double depth = 0.0, mean = 0.0, hm0 = 0.0, third = 0.0;
-    if (fields >> depth >> mean >> hm0 >> third) gauges.push_back({depth / 100.0, third / 100.0});
+    if (fields >> depth >> mean >> hm0 >> third) gauges.push_back({depth / 100.0, mean / 100.0, third / 100.0});
   }
   return gauges;
 }
@@ -102,10 +103,10 @@ struct SlopeRun : brel::solver::testing::ScratchRun {
 // highest value shoreward of 20 cm, measured at 9.1 cm) within a gauge of the
 // measured one.
 //
-// The breaking point of a class is renewed every period and does not settle
-// on this slope: with 24 to 50 periods instead of 30 the ratios below range
-// from 0.93 to 1.21 at 10 cm and shallower and from 0.96 to 1.09 seaward. That
-// swing takes up most of the 20 %.
+// The model keeps the still water level, while the breaking waves of the
+// flume raised the mean level by 0.27 cm at the 2.5 cm gauge (by less than
+// 0.07 cm elsewhere): each gauge is compared where the computed water is as
+// deep as the measured mean water, 2.77 cm at that gauge.
 //
 // Under the sanitizers the full run takes minutes: there a few periods of three
 // classes take the same paths through the code, and the heights are left to
@@ -128,7 +129,7 @@ TEST_F(SlopeRun, SignificantHeightShoalsAndBreaksAsMeasured) {
 
   for (const Gauge& g : gauges) {
     SCOPED_TRACE(g.depth);
-    const double computed = AtDepth(heights, g.depth);
+    const double computed = AtDepth(heights, g.depth + g.setup);
     std::printf("h = %4.1f cm: H1/3 measured %.2f cm, computed %.2f cm (%.3f)\n", g.depth * 100.0,
                 g.significant * 100.0, computed * 100.0, computed / g.significant);
     EXPECT_NEAR(computed / g.significant, 1.0, 0.2);
