@@ -11,6 +11,9 @@
 // 8 s comes in from the far side (y 200) towards the near side.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "main/compute/wave_formulas.h"
 #include "main/model/document.h"
 
@@ -34,9 +37,12 @@ struct BreakwaterExample {
     return kShallowLevel + (y - kShallowY) * (kDeepLevel - kShallowLevel) / (kDeepY - kShallowY);
   }
 
-  // Fills a new document with the example. `ringMode` is the boundary mode of
-  // the breakwater's terrain lines; the guide chooses 境界無効.
-  static void Build(CBrel_WinDoc& doc, int ringMode = kBoundaryInvalid) {
+  // Fills a new document with the example as a user has drawn it before the
+  // guide's steps 2 to 4: the conditions, the depth lines and the breakwater's
+  // crown as a closed ring of plain lines. The drawing sheet (A3 across)
+  // lies over the area at 1:1000, at which the depth digital map's figures of
+  // 4 mm are legible around the breakwater.
+  static void Draw(CBrel_WinDoc& doc) {
     CBrel_Inf& inf = doc.m_Inf;
     inf.m_nWaveModel = 0;
     inf.m_dWaveHeight = 1.0;
@@ -48,7 +54,10 @@ struct BreakwaterExample {
     inf.m_dDirection = 270.0;  // from the far side towards the near side
     inf.m_dAreaRotation = 0.0;
     inf.m_nRepetitions = 20;
-    inf.m_dReflectivity[kReflectKind] = kReflectivity;
+    inf.m_nScale = 1000;
+    inf.m_dMapTextSize = 4.0;
+    inf.m_dCenterX = (kCountX - 1) * kPitch / 2;
+    inf.m_dCenterY = (kCountY - 1) * kPitch / 2;
     doc.m_CalArea.SetOrigin(0.0, 0.0);
     doc.m_CalArea.SetPitch(kPitch);
     doc.m_CalArea.SetCountX(kCountX);
@@ -56,19 +65,42 @@ struct BreakwaterExample {
     inf.m_nTimeStepIndex = FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
                                          inf.m_dDeepGroundHeight, inf.m_dWavePeriod, kPitch);
 
-    auto line = [&](int a, int b, int lineClass, int mode, int kind, double lineHeight) {
+    auto line = [&](int a, int b, int lineClass, double lineHeight) {
       const CPointD pa = doc.m_Sokuten.GetAt(a).GetPoint(), pb = doc.m_Sokuten.GetAt(b).GetPoint();
-      doc.m_Line.AddLine(pa.x, pa.y, pb.x, pb.y, 0, mode, kind, 0.0, lineHeight, lineClass, a, b);
+      doc.m_Line.AddLine(pa.x, pa.y, pb.x, pb.y, 0, kGroundHeightLine, 0, 0.0, lineHeight, lineClass, a, b);
     };
     for (auto [y, level] : {std::pair{kShallowY, kShallowLevel}, std::pair{kDeepY, kDeepLevel}}) {
       const int a = doc.m_Sokuten.AddPoint(-20.0, y, 0, level, {}), b = doc.m_Sokuten.AddPoint(320.0, y, 0, level, {});
-      line(a, b, kDepthLine, kGroundHeightLine, 0, level);
+      line(a, b, kDepthLine, level);
     }
     const double corners[4][2] = {{kLeft, kNear}, {kRight, kNear}, {kRight, kFar}, {kLeft, kFar}};
     int ring[4];
     for (int k = 0; k < 4; ++k) ring[k] = doc.m_Sokuten.AddPoint(corners[k][0], corners[k][1], 0, kCrownHeight, {});
-    for (int k = 0; k < 4; ++k) line(ring[k], ring[(k + 1) % 4], kTerrainLine, ringMode, kReflectKind, 0.0);
+    for (int k = 0; k < 4; ++k) line(ring[k], ring[(k + 1) % 4], kPlainLine, 0.0);
+  }
+
+  // The guide's steps 2 to 4: the ring's lines become terrain lines of
+  // `ringMode` (the guide chooses 境界無効) and of the breakwater's reflection
+  // kind, and a terrain block goes inside.
+  static void SetAttributes(CBrel_WinDoc& doc, int ringMode = kBoundaryInvalid) {
+    std::vector<int> ring;
+    doc.m_Line.ForEachInUse([&](int slot, const CLineZokusei& line) {
+      if (line.GetLineClass() == kPlainLine) ring.push_back(slot);
+    });
+    for (int slot : ring) {
+      CLineZokusei line = doc.m_Line.GetAt(slot);
+      line.SetLineClass(kTerrainLine);
+      line.SetBoundaryMode(ringMode);
+      line.SetReflectionKind(kReflectKind);
+      doc.m_Line.SetAt(slot, line);
+    }
+    doc.m_Inf.m_dReflectivity[kReflectKind] = kReflectivity;
     doc.m_Block.AddBlock((kLeft + kRight) / 2, (kNear + kFar) / 2);
+  }
+
+  static void Build(CBrel_WinDoc& doc, int ringMode = kBoundaryInvalid) {
+    Draw(doc);
+    SetAttributes(doc, ringMode);
   }
 };
 
