@@ -24,7 +24,7 @@ class BreakwaterGuideTest : public ActiveViewTest {
  protected:
   void SetUp() override {
     ActiveViewTest::SetUp();
-    frame().resize(740, 600);
+    frame().resize(740, 487);
     E::Draw(view->doc());
     FitAll(view->state(), view->doc());
     view->ApplyScroll();
@@ -123,7 +123,7 @@ TEST_F(BreakwaterGuideTest, ScreenshotOfTheDepthsAroundTheGuidesBreakwater) {
 
   // The guide's picture, without the grid's lines across the figures.
   ASSERT_TRUE(frame().RunCommand("ToggleGrid"));
-  DragZoom(E::kLeft - 35, E::kDeepY, E::kRight + 35, E::kShallowY);
+  DragZoom(E::kLeft - 35, E::kFar + 41, E::kRight + 35, E::kNear - 43);
   view->PaintPending();
   const QImage picture = view->viewport()->grab().toImage();
   picture.save(ArtefactPath("breakwater_depths.png"));
