@@ -1,8 +1,10 @@
 // Coast nodes: grid nodes between land and sea cells; shore nodes: land nodes
 // beside the sea that no land cell made coast. Each takes the terrain line
 // nearest to it within 2.3 pitches, whose reflection kind and transmissivity
-// the wave solver's boundary uses there.
+// the wave solver's boundary uses there. A reflecting line that no such node
+// took is one the waves pass through.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "main/compute/depth_stages.h"
@@ -98,6 +100,51 @@ void FindShoreNodes(const DepthArea& area, const Terrain& terrain, WorkGrids& gr
       if (grids.Near(j, i) != -1) ++grids.coastNodes;
     }
   }
+}
+
+namespace {
+
+// Whether the line, where it lies inside the area, passes through a cell whose
+// four corners are open sea. Looked at every quarter pitch along the line: a
+// line that only grazes such a cell's corner is not across the sea.
+bool CrossesOpenSea(const DepthArea& area, const WorkGrids& grids, const TerrainLine& line) {
+  double u0, v0, u1, v1;
+  area.frame.ToFrame(line.sx, line.sy, u0, v0);
+  area.frame.ToFrame(line.ex, line.ey, u1, v1);
+  if (!std::isfinite(u0) || !std::isfinite(v0) || !std::isfinite(u1) || !std::isfinite(v1)) return false;
+  if (ClipSegmentToRect(u0, v0, u1, v1, CPointD(area.umin, area.vmin), CPointD(area.umax, area.vmax)) == -1)
+    return false;
+  // A clip that could not be told (ends far beyond the area) gives up.
+  const double length = Distance(u1 - u0, v1 - v0);
+  if (!(length <= Distance(area.umax - area.umin, area.vmax - area.vmin) + area.pitch)) return false;
+  const int steps = static_cast<int>(std::ceil(length / (area.pitch / 4)));
+  for (int k = 0; k <= steps; ++k) {
+    const double t = steps == 0 ? 0.0 : static_cast<double>(k) / steps;
+    const double u = u0 + (u1 - u0) * t, v = v0 + (v1 - v0) * t;
+    const int i = std::clamp(static_cast<int>(std::floor((u - area.umin) / area.pitch)), 0, grids.nx - 2);
+    const int j = std::clamp(static_cast<int>(std::floor((v - area.vmin) / area.pitch)), 0, grids.ny - 2);
+    if (grids.OpenSea(j, i) && grids.OpenSea(j + 1, i) && grids.OpenSea(j, i + 1) && grids.OpenSea(j + 1, i + 1))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CountIdleReflectingLines(const DepthArea& area, const Terrain& terrain, const WorkGrids& grids,
+                             std::span<const double> reflectivity) {
+  std::vector<bool> taken(terrain.lines.size(), false);
+  for (int slot : grids.nearestLine)
+    if (slot >= 0) taken[static_cast<std::size_t>(slot)] = true;
+  int idle = 0;
+  for (std::size_t slot = 0; slot < terrain.lines.size(); ++slot) {
+    const TerrainLine& line = terrain.lines[slot];
+    if (!line.IsTerrain() || taken[slot] || line.reflectKind < 0 ||
+        static_cast<std::size_t>(line.reflectKind) >= reflectivity.size() || !(reflectivity[line.reflectKind] > 0.0))
+      continue;
+    if (CrossesOpenSea(area, grids, line)) ++idle;
+  }
+  return idle;
 }
 
 }  // namespace brel::depth

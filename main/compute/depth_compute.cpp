@@ -11,6 +11,7 @@
 #include "main/model/lines.h"
 #include "main/model/points.h"
 #include "main/model/project_record.h"
+#include "platform/numbers.h"
 #include "platform/ui.h"
 
 namespace brel {
@@ -144,6 +145,7 @@ int Run(const DepthInputs& in) {
     return giveUp();
   }
   depth::FindShoreNodes(area, terrain, grids);
+  const int idleLines = depth::CountIdleReflectingLines(area, terrain, grids, in.record.m_dReflectivity);
   log.Stage("cal_end");
   if (depth::FillDigitalMap(area, terrain, grids, check.seaNodes, in.map, progress) != StageEnd::Done) {
     DiscardResults(in);
@@ -157,6 +159,12 @@ int Run(const DepthInputs& in) {
     DiscardResults(in);
     return -1;
   }
+  if (idleLines > 0)
+    ShowMessage(Format("反射率を与えた地形線のうち %d 本は、計算格子の上で陸に接していないため、波浪計算では反射しません"
+                       "（波は通り抜けます）。\n\n防波堤などの構造物は閉じた地形線（幅はﾒｯｼｭﾋﾟｯﾁ以上）で囲み、"
+                       "中に地形ﾌﾞﾛｯｸを置いてください。",
+                       idleLines),
+                "水深計算", MsgButtons::Ok, MsgIcon::Warning);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // cancels.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "main/compute/calc_progress.h"
@@ -51,6 +52,14 @@ StageEnd FindCoastNodes(const DepthArea& area, const Terrain& terrain, WorkGrids
 // treats as a wall that reflects fully. Runs on the depths, after the boundary
 // checks.
 void FindShoreNodes(const DepthArea& area, const Terrain& terrain, WorkGrids& grids);
+
+// Terrain lines whose reflection the wave run never meets: lines with a
+// reflectivity above 0 (`reflectivity` by reflection kind) that no coast or
+// shore node took as its nearest line and that run across open sea, through a
+// cell whose four corners are open-sea nodes. They border no land on the grid,
+// so the waves pass through them. Runs on the final work grids.
+int CountIdleReflectingLines(const DepthArea& area, const Terrain& terrain, const WorkGrids& grids,
+                             std::span<const double> reflectivity);
 
 // The crossings of one scan line: positions along it and elevations there.
 struct CrossingList {

@@ -1,10 +1,5 @@
 // Line attributes set with the mouse on the real view, the element dialogs
 // answered as a user answers them.
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include "main/app/tests/view_test_support.h"
@@ -23,22 +18,6 @@ class AttributeViewTest : public ActiveViewTest {
     FitAll(view->state(), doc);
     view->ApplyScroll();
     Settle();
-  }
-  void ClickAt(double x, double y) {
-    view->state().frame.WorldToLogical(x, y);
-    QPoint client(static_cast<int>(std::lround(x)) - view->state().scrollX,
-                  static_cast<int>(std::lround(y)) - view->state().scrollY);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, client);
-  }
-  static void Type(QDialog& d, int control, const char* text) {
-    auto* box = d.findChild<QLineEdit*>(QStringLiteral("box%1").arg(control));
-    ASSERT_NE(box, nullptr) << control;
-    box->setText(QString::fromUtf8(text));
-  }
-  static void Click(QDialog& d, const QString& name) {
-    auto* button = d.findChild<QAbstractButton*>(name);
-    ASSERT_NE(button, nullptr) << name.toStdString();
-    button->click();
   }
   CLineZokusei Line() const { return view->doc().m_Line.GetAt(line); }
 

@@ -2,6 +2,13 @@
 // that work on the active view.
 #pragma once
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cmath>
+
 #include "main/app/tests/app_support.h"
 #include "main/view/tests/edit_mode_printing.h"
 
@@ -11,6 +18,25 @@ struct ActiveViewTest : AppTest {
     Start();
     view = frame().ActiveView();
     ASSERT_NE(view, nullptr);
+  }
+
+  // A left click on the view at the world point (x, y).
+  void ClickAt(double x, double y) {
+    view->state().frame.WorldToLogical(x, y);
+    QPoint client(static_cast<int>(std::lround(x)) - view->state().scrollX,
+                  static_cast<int>(std::lround(y)) - view->state().scrollY);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, client);
+  }
+  // Text typed into an element dialog's box.
+  static void Type(QDialog& d, int control, const char* text) {
+    auto* box = d.findChild<QLineEdit*>(QStringLiteral("box%1").arg(control));
+    ASSERT_NE(box, nullptr) << control;
+    box->setText(QString::fromUtf8(text));
+  }
+  static void Click(QDialog& d, const QString& name) {
+    auto* button = d.findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    button->click();
   }
 
   CBrel_WinView* view = nullptr;

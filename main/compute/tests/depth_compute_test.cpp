@@ -427,6 +427,68 @@ TEST(ComputeDepthsTest, LandOnTheOpenBoundariesIsRefused) {
   }
 }
 
+// A terrain line of a reflectivity above 0 that borders no land on the grid is
+// one the waves pass through; the computation ends by saying how many there
+// are. On 21 x 21 nodes at 10 m of water 10 m deep, each case's lines of
+// reflection kind 5 (reflectivity 0.5) unless it says otherwise.
+TEST(ComputeDepthsTest, ReflectingLinesTheWavesPassThroughAreCounted) {
+  struct Case {
+    const char* name;
+    std::function<void(DepthProject&)> draw;
+    int idle;  // lines the notice counts
+    int kind = 5;
+  };
+  // A breakwater drawn as one line at +3.0 m, between the nodes all along.
+  auto oblique = [](int mode) {
+    return [mode](DepthProject& p) {
+      p.Chain({{33, 57}, {147, 121}}, kTerrain, 3.0, false, mode);
+    };
+  };
+  const Case cases[] = {
+      {"one line across the sea at +3.0 m, no block", oblique(0), 1},
+      {"the same line set 境界無効", oblique(2), 1},
+      {"the same line of reflectivity 0", oblique(0), 0, 0},
+      {"a ring around its block, narrower than the nodes and the cells' centres",
+       [](DepthProject& p) { p.Island(50, 101, 150, 104); }, 4},
+      {"a ring around its block, two cells wide", [](DepthProject& p) { p.Island(50, 95, 150, 115); }, 0},
+      {"one line at +3.0 m through a row of nodes", [](DepthProject& p) { p.Chain({{40, 100}, {160, 100}}, kTerrain, 3.0); },
+       0},
+      {"a ground-height line on the land behind a coast",
+       [](DepthProject& p) {
+         OpenCoast(p);
+         p.Chain({{20, 15}, {180, 15}}, kTerrain, 3.0);
+       },
+       0},
+      {"a line outside the area", [](DepthProject& p) { p.Chain({{250, 50}, {300, 150}}, kTerrain, 3.0); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    DepthProject p(21, 21, 10.0);
+    p.Sea(-10.0);
+    c.draw(p);
+    for (int slot = 0; slot < p.lines.GetCapacity(); ++slot) {
+      CLineZokusei line = p.lines.GetAt(slot);
+      if (line.GetState() < 0 || line.GetLineClass() != kTerrain) continue;
+      line.SetReflectionKind(c.kind);
+      p.lines.SetAt(slot, line);
+    }
+    ASSERT_EQ(p.Compute(), 0);
+    if (c.idle == 0) {
+      EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+      continue;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              Format("反射率を与えた地形線のうち %d 本は、計算格子の上で陸に接していないため、波浪計算では反射しません"
+                     "（波は通り抜けます）。\n\n防波堤などの構造物は閉じた地形線（幅はﾒｯｼｭﾋﾟｯﾁ以上）で囲み、"
+                     "中に地形ﾌﾞﾛｯｸを置いてください。",
+                     c.idle));
+    EXPECT_EQ(ui.messages()[0].caption, "水深計算");
+    EXPECT_GT(p.map.GetNodeCount(), 0);  // a notice, not a refusal
+  }
+}
+
 TEST(ComputeDepthsTest, NoSeaNodeGivesMinusOneWithoutMessage) {
   ScriptedUi ui;
   DepthProject p(5, 5, 10.0);  // no depth lines: no node gets an elevation

@@ -2,55 +2,20 @@
 // model, its depth computation, the solver input, the regular-wave library and
 // the result import. The wave-height ratios in front of the shore are held
 // against linear wave theory.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
-#include "main/compute/project_depths.h"
-#include "main/compute/wave_computation.h"
+#include "main/compute/tests/physics/wave_run_fixture.h"
 #include "main/compute/wave_formulas.h"
-#include "main/model/document.h"
 #include "platform/ui.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-constexpr double kGravity = 9.8, kPi = 3.14159265358979323846;
-
-// Group velocity of a wave of period t over depth h, by linear theory.
-double GroupVelocity(double h, double t) {
-  const double omega = 2 * kPi / t;
-  double kh = omega * omega * h / kGravity;  // from deep water; Newton on kh tanh kh = omega^2 h / g
-  kh = std::max(kh, std::sqrt(kh));
-  for (int k = 0; k < 50; ++k) {
-    const double f = kh * std::tanh(kh) - omega * omega * h / kGravity;
-    kh -= f / (std::tanh(kh) + kh / std::pow(std::cosh(kh), 2));
-  }
-  const double c = omega / (kh / h);
-  return 0.5 * c * (1 + 2 * kh / std::sinh(2 * kh));
-}
 
 // 61 x 51 nodes at 5 m from (0, 0), not rotated: a shore along y 42 as a
 // terrain line at ground height +3.0, land below it, the sea bed flat at -5 up
 // to y 100 and falling to -10 at y 200, design tide 0. A regular wave of 1 m
 // and 8 s comes in from the far row, 10 m deep.
-class ShoreWaves : public ::testing::Test {
+class ShoreWaves : public WaveRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("brel-shore-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "home");
-    context_.startupDirectory = dir_ / "home";
-    std::ofstream(dir_ / "home" / "CALC.DAT", std::ios::binary) << "0\r\n";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Builds and computes the shore with reflection kind `kind` of reflectivity
   // `reflectivity`; false when a stage failed.
   bool Run(CBrel_WinDoc& doc, int kind, double reflectivity, bool block) {
@@ -79,18 +44,8 @@ class ShoreWaves : public ::testing::Test {
     if (block) doc.m_Block.AddBlock(150, 10);
     line(100, -5.0, kDepthLine, 0);
     line(200, -10.0, kDepthLine, 0);
-    doc.SetPathName((dir_ / "shore.zvk").string());
-    if (!doc.OnSaveDocument(dir_ / "shore.zvk")) return false;
-    brel::BusyFlag busy;
-    if (ComputeProjectDepths(doc, busy, context_.startupDirectory) != 0) return false;
-    CWaveComputation commands(doc, context_.startupDirectory, SolverEntries{.regular = &REGBREL});
-    if (commands.OnWaveComputation() != 0) return false;
-    commands.Holder()->Wait();
-    return commands.Holder()->ExitCode() == 0 && commands.ImportWaveResults() == 0;
+    return ComputeDepths(doc, "shore") && ComputeWaves(doc);
   }
-
-  fs::path dir_;
-  DocumentContext context_;
 };
 
 // In front of a shore that reflects fully the incident and the reflected wave
