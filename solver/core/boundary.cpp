@@ -217,31 +217,38 @@ ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
   return Turned(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c));
 }
 
-float XWallFlux(const SolverState& s, int i, int j, int side, const ReflectionTerms& terms, float newInner) {
-  const int inner = side == 1 ? i + 1 : i;
-  return terms.closed ? 0.0f : ReflectedFlux(s, s.QXOLD(inner, j), newInner, terms);
-}
+int WallInnerFace(int at, int side) { return side == 1 ? at + 1 : at; }
 
-void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {
-  const int wall = side == 1 ? i : i + 1;
-  const int inner = side == 1 ? i + 1 : i;
-  s.QXNEW(wall, j) = XWallFlux(s, i, j, side, terms, s.QXNEW(inner, j));
-}
-
-void ApplyYWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms) {
-  const int wall = side == 1 ? j : j + 1;
-  const int inner = side == 1 ? j + 1 : j;
-  s.QYNEW(i, wall) = terms.closed ? 0.0f : ReflectedFlux(s, s.QYOLD(i, inner), s.QYNEW(i, inner), terms);
+float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms, float newInner) {
+  if (terms.closed) return 0.0f;
+  const int length = s.WALLHISTORYLENGTH;
+  const float steps = std::min(std::fmod(terms.lag, s.TCOMP) / s.DT, static_cast<float>(length - 1));
+  const int back = static_cast<int>(steps);
+  const float part = steps - static_cast<float>(back);
+  const float* ring = s.WALLHISTORY.data() + wall * static_cast<std::size_t>(length);
+  auto sample = [&](int b) -> float {
+    if (b == 0) return newInner;
+    if (b > s.WALLSTEPS) return 0.0f;
+    return ring[(s.WALLSTEPS + 1 - b) % length];
+  };
+  const float delayed = (1.0f - part) * sample(back) + part * sample(back + 1);
+  return (1.0f - terms.r) / terms.norm * delayed;
 }
 
 void XWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
   if (side != 1 && side != 2) return;
-  ApplyXWall(s, s.I, s.J, side, XWallTerms(s, s.I, s.J, side));
+  const int i = s.I, j = s.J;
+  const ReflectionTerms terms = XWallTerms(s, i, j, side);
+  const int wall = side == 1 ? i : i + 1, inner = WallInnerFace(i, side);
+  s.QXNEW(wall, j) = terms.closed ? 0.0f : ReflectedFlux(s, s.QXOLD(inner, j), s.QXNEW(inner, j), terms);
 }
 
 void YWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
   if (side != 1 && side != 2) return;
-  ApplyYWall(s, s.I, s.J, side, YWallTerms(s, s.I, s.J, side));
+  const int i = s.I, j = s.J;
+  const ReflectionTerms terms = YWallTerms(s, i, j, side);
+  const int wall = side == 1 ? j : j + 1, inner = WallInnerFace(j, side);
+  s.QYNEW(i, wall) = terms.closed ? 0.0f : ReflectedFlux(s, s.QYOLD(i, inner), s.QYNEW(i, inner), terms);
 }
 
 }  // namespace brel::solver

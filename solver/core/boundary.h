@@ -62,15 +62,25 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // on the low side of its water cell reflects fully.
 void XWALLBOUNDARY(SolverState& s, const std::int32_t& side);
 void YWALLBOUNDARY(SolverState& s, const std::int32_t& side);
-// The same in two halves: the terms of wall side 1 or 2 of water cell (i, j)
-// for the current wave direction, and the new flux from them.
+// The terms of wall side 1 or 2 of water cell (i, j) for the current wave
+// direction.
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
-void ApplyXWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms);
-// The new flux ApplyXWall writes, with `newInner` the new flux of the face one
-// cell inward.
-float XWallFlux(const SolverState& s, int i, int j, int side, const ReflectionTerms& terms, float newInner);
-void ApplyYWall(SolverState& s, int i, int j, int side, const ReflectionTerms& terms);
+
+// The walls of a run (ListWalls) take their flux from the inner face's own
+// past instead: the flux one cell inward, `lag` earlier (modulo a period,
+// between the samples linearly), times (1 - R)/norm. For a wave of the
+// period that is the same flux; but the sinusoid fitted to two values one
+// step apart turns the grid's shortest wiggle into a wave 2/(ωΔt) times as
+// high, and in front of a strong reflector, whose lag nears a quarter period,
+// that fed itself: a breakwater of R 0.9 blew a run up at time steps the
+// grid allows. `wall` indexes WALLHISTORY (2k + 0 for the x wall of
+// WALLCELLS[k], 2k + 1 for its y wall); `newInner` is the inner face's new
+// flux, the sample of the step under way.
+float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms, float newInner);
+// The inner face of a wall side of water cell (i, j): x face i + 1 (side 1)
+// or i (side 2), y face j + 1 or j.
+int WallInnerFace(int at, int side);
 
 // Alongshore wave number and cross-shore phase of the incident wave on the
 // lateral side an oblique component comes from (Snell's law along the

@@ -133,6 +133,13 @@ struct SolverState {
   // XFACEWALLSTART[F + 1]) index the cells whose x wall writes face row F,
   // rows in order.
   std::vector<std::int32_t> XFACEWALLS, XFACEWALLSTART;
+  // The new flux of each wall's inner face, step by step, in a ring of
+  // WALLHISTORYLENGTH samples a wall (the x wall of WALLCELLS[k] at 2k, its y
+  // wall at 2k + 1): sample n at n % WALLHISTORYLENGTH, WALLSTEPS samples
+  // taken since the walls were listed (before that the sea was at rest).
+  std::vector<float> WALLHISTORY;
+  std::int32_t WALLHISTORYLENGTH = 0;
+  std::int64_t WALLSTEPS = 0;
   // x face rows the time step works out for itself, in slots of 3 rows of NY:
   // the first slot holds the open faces' inner faces, then each block of rows
   // takes one for the face below it and the two above it.

@@ -22,6 +22,32 @@ namespace {
 // The wall faces of a listed cell.
 constexpr std::int32_t kWallXLow = 1, kWallXHigh = 2, kWallYLow = 4, kWallYHigh = 8;
 
+// The places in WALLHISTORY of the x and the y wall of WALLCELLS[k].
+std::size_t XWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k); }
+std::size_t YWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k) + 1; }
+
+// Takes the new flux of every listed wall's inner face into its history,
+// once a step is complete.
+void RecordWallInnerFluxes(SolverState& s) {
+  const int length = s.WALLHISTORYLENGTH;
+  if (length == 0) return;
+  const std::size_t at = static_cast<std::size_t>((s.WALLSTEPS + 1) % length);
+  ForRows(s, 1, s.NX, [&](int i) {
+    for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
+      const SolverState::WallCell& w = s.WALLCELLS[k];
+      if (w.sides & (kWallXLow | kWallXHigh)) {
+        const int side = w.sides & kWallXLow ? 1 : 2;
+        s.WALLHISTORY[XWallSlot(k) * length + at] = s.QXNEW(WallInnerFace(w.i, side), w.j);
+      }
+      if (w.sides & (kWallYLow | kWallYHigh)) {
+        const int side = w.sides & kWallYLow ? 1 : 2;
+        s.WALLHISTORY[YWallSlot(k) * length + at] = s.QYNEW(i, WallInnerFace(w.j, side));
+      }
+    }
+  });
+  ++s.WALLSTEPS;
+}
+
 template <class Visit>
 void ForCells(const SolverState& s, Visit visit) {
   ForRows(s, 0, s.NX + 1, [&](int i) {
@@ -232,6 +258,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState
     ContinuityRow(s, c, i, i <= s.NX ? &s.QXNEW(i + 1, 1) : nullptr);
     SumsRow(s, w, i);
   });
+  RecordWallInnerFluxes(s);
 }
 
 bool ProgressStopped(SolverState& s, int bar, int percent) {
@@ -347,6 +374,10 @@ void ListWalls(SolverState& s, Walls walls) {
   std::vector<std::int32_t> atFace(s.XFACEWALLSTART.begin(), s.XFACEWALLSTART.end() - 1);
   for (std::size_t w = 0; w < s.WALLCELLS.size(); ++w)
     if (s.WALLCELLS[w].sides & (kWallXLow | kWallXHigh)) s.XFACEWALLS[atFace[faceOf(s.WALLCELLS[w])]++] = static_cast<std::int32_t>(w);
+  // A period of the inner faces' flux, and the step under way.
+  s.WALLHISTORYLENGTH = s.NSTEPS + 1;
+  s.WALLHISTORY.assign(2 * s.WALLCELLS.size() * static_cast<std::size_t>(s.WALLHISTORYLENGTH), 0.0f);
+  s.WALLSTEPS = 0;
   ListKeptRuns(s.XFACEMASK, 2, s.NX, 1, ny, s.XKEPT);
   ListKeptRuns(s.YFACEMASK, 1, s.NX, 2, ny, s.YKEPT);
   ListKeptRuns(s.CELLMASK, 1, s.NX, 1, ny, s.DRYKEPT);
@@ -372,8 +403,11 @@ namespace {
 void ApplyXLine(SolverState& s, int j) {
   ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { ApplyXOpen(s, i, j, s.XOPENTERMS[at]); });
   for (std::int32_t k = s.XWALLSTART[j]; k < s.XWALLSTART[j + 1]; ++k) {
-    const SolverState::WallCell& w = s.WALLCELLS[s.XWALLS[k]];
-    ApplyXWall(s, w.i, w.j, w.sides & kWallXLow ? kLowSide : kHighSide, w.x);
+    const std::int32_t index = s.XWALLS[k];
+    const SolverState::WallCell& w = s.WALLCELLS[index];
+    const int side = w.sides & kWallXLow ? kLowSide : kHighSide;
+    s.QXNEW(side == kLowSide ? w.i : w.i + 1, w.j) =
+        WallFlux(s, XWallSlot(index), w.x, s.QXNEW(WallInnerFace(w.i, side), w.j));
   }
 }
 
@@ -385,8 +419,9 @@ void ApplyYLine(SolverState& s, int i, bool open) {
   }
   for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
-    if (w.sides & kWallYLow) ApplyYWall(s, w.i, w.j, kLowSide, w.y);
-    if (w.sides & kWallYHigh) ApplyYWall(s, w.i, w.j, kHighSide, w.y);
+    if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
+    const int side = w.sides & kWallYLow ? kLowSide : kHighSide;
+    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, YWallSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
   }
 }
 
@@ -439,7 +474,7 @@ void WriteXFaceWalls(const SolverState& s, int f, RowOf rowOf, float* out) {
   for (std::int32_t k = s.XFACEWALLSTART[f]; k < s.XFACEWALLSTART[f + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[s.XFACEWALLS[k]];
     const int side = w.i == f ? kLowSide : kHighSide;
-    out[w.j - 1] = XWallFlux(s, w.i, w.j, side, w.x, rowOf(side == kLowSide ? f + 1 : f - 1)[w.j - 1]);
+    out[w.j - 1] = WallFlux(s, XWallSlot(s.XFACEWALLS[k]), w.x, rowOf(WallInnerFace(w.i, side))[w.j - 1]);
   }
 }
 
@@ -532,6 +567,7 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
     RunRowBlocks(threads, perThread, 1, s.NX,
                  [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
   s.TIME = full;
+  RecordWallInnerFluxes(s);
 }
 
 void MarkUndampedRows(SolverState& s) {

@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x902687f273fa01d5ull},    // regular: straight on
-          {20.0f, 0x30280150d9d2ae24ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x78e45655b0be7ebfull},  // oblique: from the high side
+          {0.0f, 0x1872aabe7b326e9full},    // regular: straight on
+          {20.0f, 0x345dc64e0c8250d4ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x02bdb66eb716741full},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }

@@ -55,9 +55,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xd426bfbf7e4be3f3ull},    // at right angles
-          {20.0f, 0xb5c79d944f51f0d6ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0xf74a220fc5295443ull},  // from the high lateral side
+          {0.0f, 0x4104d671b6a90332ull},    // at right angles
+          {20.0f, 0x4a1c8340ca797fb5ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0xa1c9d73fde36b8d9ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

@@ -36,8 +36,8 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
-          {0.0f, 0x29c6f3b359311201ull},
-          {20.0f, 0xbb3562b164179c5eull},
+          {0.0f, 0x019f9fa549237749ull},
+          {20.0f, 0x2faf6155d6d30cb4ull},
       },
       {1, 3}, PreviewDigest);
 }
