@@ -515,7 +515,9 @@ std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& fi
     if (Exists(entry.file)) {
       // A hidden file already there is not this program's: it is never overwritten.
       if (Exists(KeptName(entry.file))) return refuse({entry.file, KeptName(entry.file)});
-      if (const auto identity = Identity(entry.file)) item = *identity;
+      const std::optional<AsideRecord::Item> identity = Identity(entry.file);
+      if (!identity) return refuse({entry.file, {}});
+      item = *identity;
       entry.kept = true;
     }
     said.items.push_back(std::move(item));
