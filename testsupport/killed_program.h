@@ -30,7 +30,11 @@ inline bool KillWhenReady(const std::filesystem::path& ready, const std::functio
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    program();
+    // Whatever becomes of `program`, the child never goes on as the test.
+    try {
+      program();
+    } catch (...) {
+    }
     ReadyToBeKilled(ready);
   }
   for (int wait = 0; !std::filesystem::exists(ready) && wait < 10000; ++wait)

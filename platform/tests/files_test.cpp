@@ -242,7 +242,8 @@ TEST_F(FilesTest, ANormalEndStaysOnceItIsSettled) {
     Touch("t.elm", "new summary");
     Touch("t.yno", "2\r\n");
     // Settled, and killed before the previous files are gone.
-    fs::rename(dir_ / ".t.kka.aside", dir_ / ".t.kka.settled");
+    std::error_code ec;
+    fs::rename(dir_ / ".t.kka.aside", dir_ / ".t.kka.settled", ec);
   }));
   ASSERT_TRUE(fs::exists(dir_ / ".t.kka.kept"));
   const AbandonedFiles found = RestoreAbandonedFiles(files);
