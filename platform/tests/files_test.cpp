@@ -228,6 +228,23 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
   EXPECT_EQ(Read("s.KKA"), "previous table");
 }
 
+// A hidden copy is put back only while it is the very file that was set aside:
+// one written over since (its size or time differ) is named and left alone.
+TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
+  Touch("u.kka", "previous table");
+  const std::vector<fs::path> files{dir_ / "u.kka", dir_ / "u.elm", dir_ / "u.yno"};
+  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
+    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
+    Touch("u.kka", "partial");
+  }));
+  Touch(".u.kka.kept", "another table, longer than the first");
+  const AbandonedFiles found = RestoreAbandonedFiles(files);
+  EXPECT_EQ(found.foreign, std::vector<fs::path>{dir_ / ".u.kka.kept"});
+  EXPECT_EQ(Read("u.kka"), "partial");
+  EXPECT_EQ(Read(".u.kka.kept"), "another table, longer than the first");
+  EXPECT_FALSE(fs::exists(dir_ / ".u.kka.aside"));
+}
+
 // A program killed while the previous files of a normal end were going away
 // left them hidden beside the new ones; the next opening put the previous table
 // back over the new one.
