@@ -1,7 +1,6 @@
 #include "batch/batch_runner.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 
 #include "platform/files.h"
@@ -164,19 +163,9 @@ void CBatchRunner::RunNextBatchEntry() {
   // set's result until the new run has ended normally: it, the old summary and
   // the marker that says it is new are set aside for the run, after what a
   // killed run of this data set left aside has been put back.
-  const std::vector<fs::path> files = brel::ResultFiles(directory, name);
-  const fs::path marker = brel::ResolveNoCase(files[2]);
-  fs::path failed;
-  std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(files, &failed);
-  if (!previous)
-    return StopBefore(k, "計算結果ファイル(" + failed.filename().string() + ")を退避できません。", kCaption);
-
-  // The marker by which the main program knows that this data set's results are
-  // new; a stop takes it away with the run's files and puts back the previous one.
-  std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-  out << "2\r\n";
-  out.close();
-  if (!out) return StopBefore(k, "YNO：ファイル作成に失敗しました", "YNO");
+  brel::SetAsideRefusal refusal;
+  std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(brel::ResultFiles(directory, name), &refusal);
+  if (!previous) return StopBefore(k, brel::SetAsideRefusalText(refusal), kCaption);
 
   SolverParamBlock block = entry.data.conditions;
   SetRunPaths(block, directory, name, startup);
@@ -189,13 +178,18 @@ void CBatchRunner::RunNextBatchEntry() {
   computingRow_ = k;
   const int result = solver(&block);
   computingRow_ = -1;
-  previous->Settle(result == 0);
+  // The marker by which the main program knows that this data set's results are
+  // new, only once they are: a run killed before has none, and recovery takes
+  // away what it made.
+  const bool marked = result == 0 && brel::WriteResultMarker(directory, name);
+  previous->Settle(marked);
 
-  if (result != 0) {
+  if (!marked) {
     entries_[static_cast<std::size_t>(k)].done = 0;
     current_ = k;
     batchOn_ = false;
     SetState(k, BatchRowState::Stopped);
+    if (result == 0) Tell("YNO：ファイル作成に失敗しました", "YNO");
     return;
   }
   SetState(k, BatchRowState::Finished);

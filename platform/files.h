@@ -89,6 +89,17 @@ std::filesystem::path WriteTarget(const std::filesystem::path& target);
 // this user may not write it).
 bool IsReadOnlyFile(const std::filesystem::path& file);
 
+// Why a set-aside was refused.
+struct SetAsideRefusal {
+  std::filesystem::path file;      // the file that could not be set aside
+  std::filesystem::path obstacle;  // what stands where it would go; empty: the folder refused
+  bool running = false;            // a run still going (here or in another program) holds the set
+};
+
+// The user's message for a refused set-aside: "計算結果ファイル(<name>)を退避
+// できません。" and, on a line of its own, what is in the way.
+std::string SetAsideRefusalText(const SetAsideRefusal& refusal);
+
 // The previous result files of a data set, set aside while a new run makes its
 // own: each existing one is renamed to a hidden name beside it (".name.kept"),
 // so that nothing takes it for the new run's result. Settle(true), once the run
@@ -96,30 +107,36 @@ bool IsReadOnlyFile(const std::filesystem::path& file);
 // before the run (over what the run left, and without what it left where there
 // was none). Unsettled ones are put back when the object goes.
 //
-// A set-aside file stays locked (flock) while the object holds it, so that
+// A record beside them (".name.aside", named after the first file) says what was
+// set aside: the folder, and for each file its size and modification time, or
+// that there was none. It stays locked (flock) while the object holds it, so that
 // RestoreAbandonedFiles can tell the files of a live run from those a killed
-// program left behind.
+// program left behind, and put back only what this program set aside there.
 class SetAsideFiles {
  public:
   // What a killed run of these files left aside comes back first
-  // (RestoreAbandonedFiles). Empty, with `failed` set to the file that could
-  // not be moved, when one of them could not be set aside (a hidden copy of it
-  // is there already, held by a run still going: it is never overwritten);
-  // those already moved are back in place then.
+  // (RestoreAbandonedFiles). Empty, with `refusal` set, when the files cannot
+  // be set aside (a run still going holds them, or a file this program did not
+  // set aside stands where one would go: neither is ever overwritten); nothing
+  // has moved then.
   static std::optional<SetAsideFiles> Take(const std::vector<std::filesystem::path>& files,
-                                           std::filesystem::path* failed = nullptr);
+                                           SetAsideRefusal* refusal = nullptr);
   SetAsideFiles(SetAsideFiles&& other) noexcept;
   SetAsideFiles& operator=(SetAsideFiles&&) = delete;
   SetAsideFiles(const SetAsideFiles&) = delete;
   ~SetAsideFiles();
+  // A normal end is settled once the record says so: a program killed while
+  // the previous files go keeps the run's files.
   void Settle(bool runEndedNormally);
 
  private:
   struct Entry {
-    std::filesystem::path file, kept;  // kept empty: there was no file before the run
-    int lock = -1;                     // holds the flock on the kept file
+    std::filesystem::path file;  // as it is spelt on the disk
+    bool kept = false;           // false: there was no file before the run
   };
   SetAsideFiles() = default;
+  std::filesystem::path first_;  // the first file as named: the record is named after it
+  int lock_ = -1;                // the record's descriptor, holding its flock
   std::vector<Entry> entries_;
 };
 
@@ -127,11 +144,27 @@ class SetAsideFiles {
 // table, the summary and the batch marker that goes with the table.
 std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& directory, const std::string& name);
 
-// Puts back the files of `files` that a set-aside left hidden and nobody holds
-// any more (the program that ran was killed): each replaces what is under its
-// name now. False when one of them is held by a run still going (in this or
-// another program); that one is left alone.
-bool RestoreAbandonedFiles(const std::vector<std::filesystem::path>& files);
+// Writes the marker that says the data set's result table is newer than the
+// results its project holds (the line "2"); false when it cannot be written.
+bool WriteResultMarker(const std::filesystem::path& directory, const std::string& name);
+
+// What RestoreAbandonedFiles found.
+struct AbandonedFiles {
+  bool idle = true;  // false: a run still going holds the files; nothing was touched
+  // Hidden files under set-aside names that this program did not set aside
+  // there (planted, copied in with a folder, from another project, changed
+  // since, or no regular file): left where they are.
+  std::vector<std::filesystem::path> foreign;
+};
+
+// Puts back the files of `files` that a set-aside of this program left hidden
+// when the program that ran was killed, each over what is under its name now,
+// and removes what that run made where there was none. Temporary files of
+// writes killed half-way go too (RemoveStagedLeftovers).
+AbandonedFiles RestoreAbandonedFiles(const std::vector<std::filesystem::path>& files);
+
+// The user's message naming hidden files that RestoreAbandonedFiles left.
+std::string ForeignSetAsideText(const std::vector<std::filesystem::path>& foreign);
 
 // Creates a new empty file "." + name + "." + six letters or digits beside
 // `target`, with the permissions of any new file under the umask, and locks it

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "testsupport/killed_program.h"
 
 namespace {
 
@@ -196,8 +197,8 @@ TEST_F(BatchRunnerTest, EachEntryRunsQuietlyThroughItsModelsLibrary) {
     EXPECT_EQ(call.block.gridRows, 6);
     EXPECT_EQ(call.block.spreadLeft, 30.0f);
     EXPECT_FALSE(call.tableExisted);       // the old table was set aside for the call
-    EXPECT_EQ(call.marker, "2\r\n");       // the marker was there during the call
-    EXPECT_EQ(ReadBytes(data / (call.name + ".yno")), "2\r\n");  // and stays
+    EXPECT_EQ(call.marker, "");            // no marker before the run has ended normally
+    EXPECT_EQ(ReadBytes(data / (call.name + ".yno")), "2\r\n");  // then it is there, and stays
   }
   EXPECT_FALSE(fs::exists(data / "reg.KKA"));
   EXPECT_EQ(States(), (std::vector<std::string>(4, "終了")));
@@ -429,21 +430,23 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
   };
   const std::vector<Case> cases = {
       {"no library", [] {}, [] {}, true, "波浪変形計算: この計算方法の計算ライブラリがありません。"},
-      // Before, the batch tried the marker again at every idle step, one message each time.
-      // The disk fills up during the first run: no room for the second's marker.
-      // (A directory in its way would now be set aside with the previous results.)
-      {"marker", [] { StubSolvers::during = [] { LimitFileSize(true); }; },
-       [] {
-         StubSolvers::during = nullptr;
+      // The disk fills up once the first entry has ended: no room for the
+      // record of what the second's run sets aside.
+      {"full disk", [this] { runner->bringToFront = [] { LimitFileSize(true); }; },
+       [this] {
+         runner->bringToFront = [this] { ++fronts; };
          LimitFileSize(false);
        },
-       false, "YNO: YNO：ファイル作成に失敗しました"},
+       false, "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。\n" + data.string() + " に書き込めません。"},
+      // It used to say nothing of what was in the way.
       {"old table",
        [this] {
          WriteBytes(data / "two.kka", "kept\r\n");
          fs::create_directories(data / ".two.kka.kept" / "in");  // where it would be set aside
        },
-       [this] { fs::remove_all(data / ".two.kka.kept"); }, false, "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。"},
+       [this] { fs::remove_all(data / ".two.kka.kept"); }, false,
+       "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。\n退避先に、このプログラムが退避したものではない " +
+           (data / ".two.kka.kept").string() + " があります。中身を確かめて、不要なら削除してください。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -484,29 +487,36 @@ TEST_F(BatchRunnerTest, TheMarkerGoesWithItsTableAndAKilledRunsFilesComeBack) {
     std::map<std::string, std::string> found;
     for (const auto& e : fs::directory_iterator(data))
       if (e.path().extension() != ".pnz") found[e.path().filename().string()] = ReadBytes(e.path());
+    found.erase(".one.kka.aside");  // the record of what is set aside
     return found;
   };
   const std::map<std::string, std::string> previous{
       {"one.kka", "good table\r\n"}, {"one.elm", "good summary\r\n"}, {"one.yno", "2\r\n"}};
   for (const auto& [name, bytes] : previous) WriteBytes(data / name, bytes);
   runner->LoadPnzFiles({Pnz("one")});
+  // The run sees no table and no marker; the previous files wait aside.
+  const std::map<std::string, std::string> aside{
+      {".one.kka.kept", "good table\r\n"}, {".one.elm.kept", "good summary\r\n"}, {".one.yno.kept", "2\r\n"}};
   for (const bool killedBefore : {false, true}) {
     SCOPED_TRACE(killedBefore);
     if (killedBefore) {
-      // What a batch killed during this data set's run leaves behind.
-      for (const char* ext : {"kka", "elm", "yno"})
-        fs::rename(data / ("one." + std::string(ext)), data / (".one." + std::string(ext) + ".kept"));
-      WriteBytes(data / "one.elm", "partial\r\n");
-      WriteBytes(data / "one.yno", "2\r\n");
+      // A batch killed during this data set's run, after its partial summary.
+      StubSolvers::during = [this] {
+        WriteBytes(data / "one.elm", "partial\r\n");
+        brel::testing::ReadyToBeKilled(root / "ready");
+      };
+      ASSERT_TRUE(brel::testing::KillWhenReady(root / "ready", [this] {
+        runner->StartBatch();
+        runner->RunNextBatchEntry();
+      }));
+      std::map<std::string, std::string> left = aside;
+      left["one.elm"] = "partial\r\n";
+      ASSERT_EQ(files(), left);
     }
     StubSolvers::Reset();
     StubSolvers::results = {1};
     StubSolvers::during = [&] {
-      // The run sees no table, and its own marker; the previous files wait aside.
-      EXPECT_EQ(files(), (std::map<std::string, std::string>{{".one.kka.kept", "good table\r\n"},
-                                                             {".one.elm.kept", "good summary\r\n"},
-                                                             {".one.yno.kept", "2\r\n"},
-                                                             {"one.yno", "2\r\n"}}));
+      EXPECT_EQ(files(), aside);
       WriteBytes(data / "one.elm", "new summary\r\n");
     };
     runner->StartBatch();
@@ -514,6 +524,28 @@ TEST_F(BatchRunnerTest, TheMarkerGoesWithItsTableAndAKilledRunsFilesComeBack) {
     EXPECT_EQ(States(), std::vector<std::string>{"中断"});
     EXPECT_EQ(files(), previous);
   }
+}
+
+// A run that ended normally but whose marker could not be written is no new
+// result: the previous files come back and the entry stops. The marker used to
+// be written before the run, so a batch killed mid-run left one for a table
+// that was never computed.
+TEST_F(BatchRunnerTest, AMarkerThatCannotBeWrittenStopsTheEntryWithItsPreviousFiles) {
+  WriteBytes(data / "one.kka", "previous table\r\n");
+  StubSolvers::during = [this] {
+    WriteBytes(data / "one.kka", "new table\r\n");
+    LimitFileSize(true);  // the disk is full by the end of the run
+  };
+  runner->LoadPnzFiles({Pnz("one"), Pnz("two")});
+  runner->StartBatch();
+  RunBatch();
+  LimitFileSize(false);
+  EXPECT_EQ(Called(), std::vector<std::string>{"one"});
+  EXPECT_EQ(States(), (std::vector<std::string>{"中断", "待ち"}));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"YNO: YNO：ファイル作成に失敗しました"});
+  EXPECT_EQ(ReadBytes(data / "one.kka"), "previous table\r\n");
+  EXPECT_FALSE(fs::exists(data / "one.yno"));
+  EXPECT_EQ(fronts, 0);
 }
 
 }  // namespace

@@ -325,13 +325,16 @@ bool CMainFrame::RefuseWhileComputing(const AppDocument* document, const std::st
 }
 
 void CMainFrame::SettleEndedRuns() {
-  for (CBrel_WinView* view : Views()) {
-    if (view->waveComputation().SettleEndedRun() != CWaveComputation::RunEnd::Normal) continue;
-    // The results have gone from every window of the project; the new ones
-    // come in with ｺﾝﾀｰ発生, which the status bar says.
-    view->doc().ContentsChanged();
-    SetPrompt(QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"));
-  }
+  for (CBrel_WinView* view : Views()) TellRunEnd(*view, view->waveComputation().SettleEndedRun());
+}
+
+void CMainFrame::TellRunEnd(CBrel_WinView& view, CWaveComputation::RunEnd end) {
+  // After a normal end the results have gone from every window of the project;
+  // the new ones come in with ｺﾝﾀｰ発生, which the status bar says. A test run
+  // leaves the project alone: the status bar says where its files are.
+  if (end == CWaveComputation::RunEnd::Normal) view.doc().ContentsChanged();
+  const std::string text = view.waveComputation().RunEndText(end);
+  if (!text.empty()) SetPrompt(Q(text));
 }
 
 QAction* CMainFrame::Action(const std::string& name) const {
@@ -419,8 +422,9 @@ CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name) {
   document->doc().SetModifiedFlag(false);
   AddRecentFile(path);
   CBrel_WinView* view = ShowView(std::move(document));
-  // The previous results a killed run of this project left set aside come back.
-  view->waveComputation().RecoverInterruptedRun();
+  // The previous results a killed run of this project left set aside come back;
+  // a normal end that was not imported before the program ended comes in as it would have.
+  TellRunEnd(*view, view->waveComputation().RecoverInterruptedRun(view->document().ReadOnly()));
   return view;
 }
 

@@ -21,6 +21,7 @@
 #include "main/app/command_registry.h"
 #include "main/app/command_table.h"
 #include "main/compute/calc_progress.h"
+#include "main/compute/wave_computation.h"
 
 class AppDocument;
 class CBrel_WinView;
@@ -140,6 +141,9 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // What the status bar says of a view's run end, taken in by SettleEndedRuns
+  // or found at the project's opening.
+  void TellRunEnd(CBrel_WinView& view, CWaveComputation::RunEnd end);
   void CreateActions();
   void CreateToolBar();
   void CreateStatusBar();

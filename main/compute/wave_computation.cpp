@@ -1,6 +1,8 @@
 #include "main/compute/wave_computation.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <mutex>
@@ -387,13 +389,12 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   // project's result until the new run has ended normally: it, the old summary
   // and a batch marker are set aside for the run, after what a killed run of
   // this data set left aside has been put back.
-  fs::path failed;
+  brel::SetAsideRefusal refusal;
   std::optional<brel::SetAsideFiles> previous =
-      brel::SetAsideFiles::Take(brel::ResultFiles(directory, name), &failed);
+      brel::SetAsideFiles::Take(brel::ResultFiles(directory, name), &refusal);
   if (!previous) {
     holder_.reset();
-    brel::ShowMessage("計算結果ファイル(" + failed.filename().string() + ")を退避できません。", "波浪計算",
-                      MsgButtons::Ok, MsgIcon::None);
+    brel::ShowMessage(brel::SetAsideRefusalText(refusal), "波浪計算", MsgButtons::Ok, MsgIcon::None);
     return -1;
   }
   holder_->KeepPreviousResults(std::move(*previous));
@@ -416,10 +417,29 @@ enum class TableRead { Missing, Read, OtherGrid, Diverged };
 // before them, coordinates and bed, the run only copied.
 constexpr size_t kComputedColumn = 46;
 
+// Whether the computed values of a record hold one that no single-precision
+// result can be, whoever wrote the table: "nan", "inf", or a value beyond the
+// float range such as 1.0e39 (which would be imported as infinity).
+bool HoldsNoFiniteValue(std::string_view computed) {
+  size_t at = 0;
+  while (at < computed.size()) {
+    const size_t begin = computed.find_first_not_of(" \t", at);
+    if (begin == std::string_view::npos) break;
+    at = std::min(computed.find_first_of(" \t", begin), computed.size());
+    std::string_view token = computed.substr(begin, at - begin);
+    if (token.front() == '+') token.remove_prefix(1);
+    long double value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (end != token.data() + token.size()) continue;  // no number at all: the field checks say so
+    if (error == std::errc::result_out_of_range || !(std::fabs(value) <= FLT_MAX)) return true;
+  }
+  return false;
+}
+
 // The wave-height ratios of a result table in grid order, rows from the top,
 // when the table holds exactly one well-formed record per grid node. A value
-// that is no number, or asterisks where one did not fit its field, is the table
-// of a diverged computation.
+// that is no finite number, or asterisks where one did not fit its field, is
+// the table of a diverged computation.
 TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pitch, std::vector<float>& ratios) {
   ratios.clear();
   if (rows < 1 || columns < 1) return TableRead::Missing;
@@ -441,19 +461,31 @@ TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pi
   while (brel::ReadLine(in, line)) {
     if (line.find_first_not_of(' ') == std::string::npos) continue;
     if (ratios.size() == expected) return TableRead::OtherGrid;  // longer than the grid
-    if (line.find('*', kComputedColumn) != std::string::npos) return TableRead::Diverged;
+    if (line.find('*', kComputedColumn) != std::string::npos ||
+        (line.size() > kComputedColumn && HoldsNoFiniteValue(std::string_view(line).substr(kComputedColumn))))
+      return TableRead::Diverged;
     const size_t k = ratios.size();
     const double wantX = static_cast<double>(k / static_cast<size_t>(columns)) * writtenPitch;
     const double wantY = static_cast<double>(k % static_cast<size_t>(columns)) * writtenPitch;
     double x, y, ratio;
     // Fixed columns: x 3-18, y 21-36, ratio 49-55.
     if (!field(2, 18, x) || !field(20, 36, y) || !field(48, 55, ratio)) return TableRead::OtherGrid;
-    if (!std::isfinite(ratio)) return TableRead::Diverged;
     if (std::fabs(x - wantX) > 0.002 + 1e-6 * wantX || std::fabs(y - wantY) > 0.002 + 1e-6 * wantY)
       return TableRead::OtherGrid;
     ratios.push_back(static_cast<float>(ratio));
   }
   return ratios.size() == expected ? TableRead::Read : TableRead::OtherGrid;
+}
+
+// A result file of the project beside it, in any case of its name.
+fs::path ProjectFile(const CBrel_WinDoc& doc, const char* extension) {
+  return brel::ResolveNoCase(fs::path(doc.BasePath()).concat(extension));
+}
+
+// The project's result table, read against its grid.
+TableRead ReadProjectTable(const CBrel_WinDoc& doc, std::vector<float>& ratios) {
+  const CDigitalMap& map = doc.m_DigitalMap;
+  return ReadResultTable(ProjectFile(doc, ".kka"), map.GetRowCount(), map.GetColumnCount(), map.GetPitch(), ratios);
 }
 
 // Says why a table that is there is no result for the project.
@@ -488,26 +520,23 @@ int CWaveComputation::ImportWaveResults(bool projectReadOnly) {
     const int refusal = stateRefusal();
     return refusal ? refusal : -2;
   }
-  // A batch run may have computed this data set since: its table is then the newer result.
-  const fs::path marker = brel::ResolveNoCase(fs::path(base).concat(".yno"));
-  const bool batchMarker = !projectReadOnly && inf.m_nCalcState >= 1 && fs::exists(marker);
-  if (!batchMarker)
+  // A run (of the batch, or one of this program's that was not imported before
+  // it ended) may have computed this data set since: its table is then the newer
+  // result, and one that is no result is said to be so, whatever the state.
+  const fs::path marker = ProjectFile(doc_, ".yno");
+  const bool marked = !projectReadOnly && inf.m_nCalcState >= 1 && fs::exists(marker);
+  if (!marked)
     if (int refusal = stateRefusal()) return refusal;
   if (projectReadOnly) return Refuse("読み取り専用で開いているため、計算結果を読み込めません。", "CAL"), -2;
 
   const int rows = map.GetRowCount(), columns = map.GetColumnCount();
-  const fs::path kka = brel::ResolveNoCase(fs::path(base).concat(".kka"));
+  const fs::path kka = ProjectFile(doc_, ".kka");
   std::vector<float> ratios;
-  const TableRead read = ReadResultTable(kka, rows, columns, map.GetPitch(), ratios);
+  const TableRead read = ReadProjectTable(doc_, ratios);
 
-  if (batchMarker && read == TableRead::Read) {
-    const double height = map.GetWaveHeight();
-    std::error_code ec;
-    fs::remove(marker, ec);
-    inf.m_nCalcState = 2;
-    doc_.ClearWaveResults();
-    redraw();
-    map.SetWaveHeight(height);
+  if (marked && read != TableRead::Missing) {
+    if (read != TableRead::Read) return RefuseTable(read, kka), -2;
+    LetResultsGo(map.GetWaveHeight());
   }
   if (int refusal = stateRefusal()) return refusal;
   if (read == TableRead::Missing) return -2;
@@ -537,7 +566,11 @@ int CWaveComputation::ImportWaveResults(bool projectReadOnly) {
   inf.m_nCalcState = 3;
   doc_.RecalcAverageValues();
   brel::ShowMessage("計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。", "結果更新", MsgButtons::Ok, MsgIcon::Information);
-  doc_.OnSaveDocument(doc_.m_strPath);
+  // The marker goes once the project holds the table's results on the disk.
+  if (doc_.OnSaveDocument(doc_.m_strPath) && marked) {
+    std::error_code ec;
+    fs::remove(marker, ec);
+  }
   return 0;
 }
 
@@ -552,34 +585,60 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   if (holder_->ExitCode() != 0) return RunEnd::Stopped;
   if (runMode_ == kTest) {
     holder_->SettlePreviousResults(true);
-    return RunEnd::Normal;
+    return RunEnd::Test;
   }
-  CDigitalMap& map = doc_.m_DigitalMap;
   // Depths discarded while the run went: its table belongs to none the project has.
   if (doc_.m_Inf.m_nCalcState == 0) {
     holder_->SettlePreviousResults(false);
     return RunEnd::Stopped;
   }
   // The project lets its results go only for a table the import will take.
-  const fs::path kka = brel::ResolveNoCase(fs::path(doc_.BasePath()).concat(".kka"));
   std::vector<float> ratios;
-  const TableRead read = ReadResultTable(kka, map.GetRowCount(), map.GetColumnCount(), map.GetPitch(), ratios);
+  const TableRead read = ReadProjectTable(doc_, ratios);
   if (read != TableRead::Read) {
-    if (read != TableRead::Missing) RefuseTable(read, kka);
+    if (read != TableRead::Missing) RefuseTable(read, ProjectFile(doc_, ".kka"));
+    holder_->SettlePreviousResults(false);
+    return RunEnd::Stopped;
+  }
+  // The end is on the disk before the previous table goes: a program killed
+  // from here on leaves the new table with its marker for the next import.
+  const fs::path base = fs::absolute(doc_.BasePath());
+  if (!brel::WriteResultMarker(base.parent_path(), base.filename().string())) {
+    Refuse("YNO：ファイル作成に失敗しました", "YNO");
     holder_->SettlePreviousResults(false);
     return RunEnd::Stopped;
   }
   holder_->SettlePreviousResults(true);
-  doc_.ClearWaveResults();
-  map.SetWaveHeight(runHeight_);
-  doc_.m_Inf.m_nCalcState = 2;
-  doc_.SetModifiedFlag();
-  redraw();
+  LetResultsGo(runHeight_);
   return RunEnd::Normal;
 }
 
-void CWaveComputation::RecoverInterruptedRun() const {
-  if (doc_.IsUntitled()) return;
+void CWaveComputation::LetResultsGo(double waveHeight) {
+  doc_.ClearWaveResults();
+  doc_.m_DigitalMap.SetWaveHeight(waveHeight);
+  doc_.m_Inf.m_nCalcState = 2;
+  doc_.SetModifiedFlag();
+  redraw();
+}
+
+std::string CWaveComputation::RunEndText(RunEnd end) const {
+  if (end == RunEnd::Normal) return "計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。";
+  if (end != RunEnd::Test) return {};
+  const fs::path table = brel::ResolveNoCase(fs::absolute(startup_) / "test.kka");
+  return "ﾃｽﾄ計算が終了しました。結果は " + table.string() + " にあり、ﾌﾟﾛｼﾞｪｸﾄには読み込みません。";
+}
+
+CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun(bool projectReadOnly) {
+  if (doc_.IsUntitled()) return RunEnd::None;
   const fs::path base = fs::absolute(doc_.BasePath());
-  brel::RestoreAbandonedFiles(brel::ResultFiles(base.parent_path(), base.filename().string()));
+  const brel::AbandonedFiles found =
+      brel::RestoreAbandonedFiles(brel::ResultFiles(base.parent_path(), base.filename().string()));
+  if (!found.foreign.empty())
+    brel::ShowMessage(brel::ForeignSetAsideText(found.foreign), "波浪計算", MsgButtons::Ok, MsgIcon::Warning);
+  // A normal end that a killed program had taken in, or a batch run's.
+  if (projectReadOnly || doc_.m_Inf.m_nCalcState < 1 || !fs::exists(ProjectFile(doc_, ".yno"))) return RunEnd::None;
+  std::vector<float> ratios;
+  if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
+  if (doc_.m_Inf.m_nCalcState != 2) LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());
+  return RunEnd::Normal;
 }

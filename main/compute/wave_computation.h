@@ -96,18 +96,26 @@ class CWaveComputation {
     None,     // no run, or its end was taken in before
     Running,  // still going
     Normal,   // ended normally: its table waits for the import (state 2)
+    Test,     // a test run ended normally: its files are in the start-up
+              // directory, and the project is as it was
     Stopped,  // stopped, failed, or left a table that is no result: the project
               // and its result files are as they were before the run
   };
   // Takes in the end of the last run once it has ended. Until then the project
   // keeps its results, state, drawings and modified flag; a normal end with a
   // table the import will take turns them into "results pending" and lets the
-  // previous table go. The window calls it regularly and before closing; the
-  // commands here call it first.
+  // previous table go, once the marker of a newer table (.yno) is written: a
+  // program killed afterwards leaves the end for the next opening. The window
+  // calls it regularly and before closing; the commands here call it first.
   RunEnd SettleEndedRun();
-  // Puts back the previous result files that a run of a program since killed
-  // left set aside (at the project's opening; a start does it too).
-  void RecoverInterruptedRun() const;
+  // What the status bar says of a run's end (empty: nothing).
+  std::string RunEndText(RunEnd end) const;
+  // At the project's opening: puts back the previous result files that a run of
+  // a program since killed left set aside, and names the hidden files there that
+  // this program did not set aside. A normal end not yet imported (a marker with
+  // a table the import will take) is taken in as SettleEndedRun does (Normal);
+  // a project open read-only is left as it is.
+  RunEnd RecoverInterruptedRun(bool projectReadOnly = false);
 
   // The split count the commands pass: period divisions for wave model 2, else
   // the height divisions.
@@ -120,6 +128,9 @@ class CWaveComputation {
   // Running: this program's own run or another program's run holding CALC.DAT;
   // `name` gets the data set's name.
   brel::CalcFlagState BusyWith(std::string& name) const;
+  // The project drops its results for a newer table: results pending (state 2),
+  // the run's incident height, modified, redrawn.
+  void LetResultsGo(double waveHeight);
 
 
   CBrel_WinDoc& doc_;

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/numbers.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -296,6 +298,117 @@ namespace {
 // The hidden name a set-aside gives `file` (as it is spelt on the disk).
 fs::path KeptName(const fs::path& file) { return TempFolder(file) / (TempPrefix(file) + "kept"); }
 
+// The record of a set-aside whose first file is `first`: while its run goes,
+// and once the run has ended normally and the previous files may go.
+fs::path RecordName(const fs::path& first) { return TempFolder(first) / (TempPrefix(first) + "aside"); }
+fs::path SettledName(const fs::path& first) { return TempFolder(first) / (TempPrefix(first) + "settled"); }
+
+// A folder as a record names it: absolute, with its links resolved.
+std::string FolderIdentity(const fs::path& dir) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(dir, ec);
+  const fs::path canonical = fs::weakly_canonical(absolute, ec);
+  return (ec ? absolute.lexically_normal() : canonical).string();
+}
+
+// What a set-aside record says: the folder, then each file by name with the
+// size and modification time it had when it was set aside, or that there was none.
+struct AsideRecord {
+  struct Item {
+    std::string name;
+    bool kept = false;
+    long long size = 0, seconds = 0, nanoseconds = 0;
+  };
+  std::string folder;
+  std::vector<Item> items;
+};
+
+constexpr std::string_view kRecordHeader = "brel set-aside 1\n";
+constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+
+// A text goes in with its length first: a file name may hold any byte but '/'.
+void PutText(std::string& out, const std::string& text) { out += std::to_string(text.size()) + "\n" + text + "\n"; }
+
+std::string Encode(const AsideRecord& record) {
+  std::string out(kRecordHeader);
+  PutText(out, record.folder);
+  for (const AsideRecord::Item& item : record.items) {
+    out += item.kept ? "kept " + std::to_string(item.size) + " " + std::to_string(item.seconds) + " " +
+                           std::to_string(item.nanoseconds) + "\n"
+                     : std::string("none\n");
+    PutText(out, item.name);
+  }
+  return out;
+}
+
+// Reads a record back; anything but a whole record written by Encode is none.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view bytes) : rest_(bytes) {}
+  bool AtEnd() const { return rest_.empty(); }
+  bool Line(std::string_view& line) {
+    const std::size_t end = rest_.find('\n');
+    if (end == std::string_view::npos) return false;
+    line = rest_.substr(0, end);
+    rest_.remove_prefix(end + 1);
+    return true;
+  }
+  bool Text(std::string& text) {
+    std::string_view length;
+    long long n = 0;
+    if (!Line(length) || !ParseInt(length, n) || n < 0 || static_cast<unsigned long long>(n) >= rest_.size() ||
+        rest_[static_cast<std::size_t>(n)] != '\n')
+      return false;
+    text.assign(rest_.substr(0, static_cast<std::size_t>(n)));
+    rest_.remove_prefix(static_cast<std::size_t>(n) + 1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+std::optional<AsideRecord> Decode(std::string_view bytes) {
+  if (!bytes.starts_with(kRecordHeader)) return std::nullopt;
+  RecordReader in(bytes.substr(kRecordHeader.size()));
+  AsideRecord record;
+  if (!in.Text(record.folder)) return std::nullopt;
+  while (!in.AtEnd()) {
+    std::string_view kind;
+    if (!in.Line(kind)) return std::nullopt;
+    AsideRecord::Item item;
+    if (kind.starts_with("kept ")) {
+      item.kept = true;
+      std::string_view rest = kind.substr(5);
+      for (long long* value : {&item.size, &item.seconds, &item.nanoseconds}) {
+        const std::size_t blank = rest.find(' ');
+        if (!ParseInt(rest.substr(0, blank), *value)) return std::nullopt;
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+      }
+    } else if (kind != "none") {
+      return std::nullopt;
+    }
+    if (!in.Text(item.name)) return std::nullopt;
+    record.items.push_back(std::move(item));
+  }
+  return record;
+}
+
+// The size and modification time of `file` itself (a link is not followed).
+std::optional<AsideRecord::Item> Identity(const fs::path& file) {
+  struct stat st {};
+  if (lstat(file.c_str(), &st) != 0) return std::nullopt;
+  AsideRecord::Item item{file.filename().string(), true, static_cast<long long>(st.st_size),
+                         static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+  return item;
+}
+
+// Whether `kept` is the very file that `item` recorded as set aside.
+bool SameIdentity(const fs::path& kept, const AsideRecord::Item& item) {
+  const std::optional<AsideRecord::Item> now = Identity(kept);
+  return now && now->size == item.size && now->seconds == item.seconds && now->nanoseconds == item.nanoseconds;
+}
+
 // Opens the regular file `file` without following a link and takes its lock
 // without waiting: the descriptor, -1 when it is no regular file or cannot be
 // opened, and `held` set when another descriptor (of this program or another)
@@ -317,6 +430,28 @@ int LockFile(const fs::path& file, bool& held) {
   return fd;
 }
 
+// Whether a run still going holds the record `record`.
+bool Held(const fs::path& record) {
+  bool held = false;
+  const int fd = LockFile(record, held);
+  if (fd >= 0) close(fd);
+  return held;
+}
+
+// The bytes of a small open file (a record), empty beyond the size a record has.
+std::string ReadRecord(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxRecordBytes) return {};
+  }
+  return bytes;
+}
+
 // Renames `from` to `to` unless `to` exists.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -328,9 +463,15 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   return !ec;
 }
 
+bool Exists(const fs::path& file) {
+  std::error_code ec;
+  return fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+}
+
 // A kept file back under `file`'s name: what a run left there, in any case of
-// the name, goes first.
+// the name, goes first. Nothing moves when the kept file is not there.
 void PutBack(const fs::path& kept, const fs::path& file) {
+  if (!Exists(kept)) return;
   std::error_code ec;
   fs::remove(ResolveNoCase(file), ec);
   fs::rename(kept, file, ec);
@@ -338,47 +479,101 @@ void PutBack(const fs::path& kept, const fs::path& file) {
 
 }  // namespace
 
-std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& files, fs::path* failed) {
-  RestoreAbandonedFiles(files);
+std::string SetAsideRefusalText(const SetAsideRefusal& refusal) {
+  const std::string text = "計算結果ファイル(" + refusal.file.filename().string() + ")を退避できません。";
+  if (refusal.running) return text + "\n同じデータの計算が実行中です。";
+  if (refusal.obstacle.empty()) return text + "\n" + TempFolder(refusal.file).string() + " に書き込めません。";
+  return text + "\n退避先に、このプログラムが退避したものではない " + refusal.obstacle.string() +
+         " があります。中身を確かめて、不要なら削除してください。";
+}
+
+std::string ForeignSetAsideText(const std::vector<fs::path>& foreign) {
+  std::string text =
+      "次のファイルは、このプログラムが計算の間だけ退避したものではないため、元に戻さずにそのまま残しています。"
+      "中身を確かめて、不要なら削除してください。";
+  for (const fs::path& file : foreign) text += "\n" + file.string();
+  return text;
+}
+
+std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& files, SetAsideRefusal* refusal) {
+  auto refuse = [refusal](SetAsideRefusal why) -> std::optional<SetAsideFiles> {
+    if (refusal) *refusal = std::move(why);
+    return std::nullopt;
+  };
   SetAsideFiles taken;
+  if (files.empty()) return taken;
+  const fs::path& first = files.front();
+  const fs::path record = RecordName(first);
+  if (!RestoreAbandonedFiles(files).idle) return refuse({first, record, true});
+
+  // What the run will replace, as it stands now.
+  AsideRecord said{FolderIdentity(TempFolder(first)), {}};
+  std::vector<Entry> entries;
   for (const fs::path& named : files) {
-    const fs::path file = ResolveNoCase(named);
+    Entry entry{ResolveNoCase(named), false};
+    AsideRecord::Item item{entry.file.filename().string()};
+    if (Exists(entry.file)) {
+      // A hidden file already there is not this program's: it is never overwritten.
+      if (Exists(KeptName(entry.file))) return refuse({entry.file, KeptName(entry.file)});
+      const std::optional<AsideRecord::Item> identity = Identity(entry.file);
+      if (!identity) return refuse({entry.file, {}});
+      item = *identity;
+      entry.kept = true;
+    }
+    said.items.push_back(std::move(item));
+    entries.push_back(std::move(entry));
+  }
+
+  // The record, complete and locked, takes its name before anything moves.
+  fs::path temp;
+  const int fd = CreateTempBeside(first, temp);
+  if (fd < 0) return refuse({first, {}});
+  if (!WriteAll(fd, Encode(said)) || fsync(fd) != 0 || !RenameNoReplace(temp, record)) {
     std::error_code ec;
-    Entry entry{file, {}, -1};
-    if (fs::symlink_status(file, ec).type() != fs::file_type::not_found) {
-      // Locked before it moves: it is never seen unlocked under its hidden name.
-      bool held = false;
-      entry.lock = LockFile(file, held);
-      entry.kept = KeptName(file);
-      if (held || !RenameNoReplace(file, entry.kept)) {
-        if (entry.lock >= 0) close(entry.lock);
-        if (failed) *failed = file;
-        return std::nullopt;  // `taken` puts back what it moved
-      }
+    fs::remove(temp, ec);
+    close(fd);
+    if (!Exists(record)) return refuse({first, {}});
+    return refuse({first, record, Held(record)});
+  }
+  taken.first_ = first;
+  taken.lock_ = fd;
+  for (Entry& entry : entries) {
+    if (entry.kept && !RenameNoReplace(entry.file, KeptName(entry.file))) {
+      const fs::path kept = KeptName(entry.file);
+      return refuse({entry.file, Exists(kept) ? kept : fs::path()});  // `taken` puts back what it moved
     }
     taken.entries_.push_back(std::move(entry));
   }
   return taken;
 }
 
-SetAsideFiles::SetAsideFiles(SetAsideFiles&& other) noexcept : entries_(std::move(other.entries_)) {
+SetAsideFiles::SetAsideFiles(SetAsideFiles&& other) noexcept
+    : first_(std::move(other.first_)), lock_(std::exchange(other.lock_, -1)), entries_(std::move(other.entries_)) {
   other.entries_.clear();
 }
 
 SetAsideFiles::~SetAsideFiles() { Settle(false); }
 
 void SetAsideFiles::Settle(bool runEndedNormally) {
-  for (const Entry& entry : entries_) {
-    std::error_code ec;
-    if (runEndedNormally) {
-      if (!entry.kept.empty()) fs::remove(entry.kept, ec);
-    } else if (!entry.kept.empty()) {
-      PutBack(entry.kept, entry.file);
-    } else {
-      fs::remove(ResolveNoCase(entry.file), ec);  // the run made it; there was none before
+  if (lock_ < 0) return;
+  std::error_code ec;
+  fs::path record = RecordName(first_);
+  if (runEndedNormally) {
+    // From here on the run's files are the data set's, even when this program
+    // is killed before the previous ones have gone.
+    fs::rename(record, SettledName(first_), ec);
+    if (!ec) record = SettledName(first_);
+    for (const Entry& entry : entries_)
+      if (entry.kept) fs::remove(KeptName(entry.file), ec);
+  } else {
+    for (const Entry& entry : entries_) {
+      if (entry.kept) PutBack(KeptName(entry.file), entry.file);
+      else fs::remove(ResolveNoCase(entry.file), ec);  // the run made it; there was none before
     }
-    if (entry.lock >= 0) close(entry.lock);
   }
+  fs::remove(record, ec);
+  close(lock_);
+  lock_ = -1;
   entries_.clear();
 }
 
@@ -386,24 +581,55 @@ std::vector<fs::path> ResultFiles(const fs::path& directory, const std::string& 
   return {directory / (name + ".kka"), directory / (name + ".elm"), directory / (name + ".yno")};
 }
 
-bool RestoreAbandonedFiles(const std::vector<fs::path>& files) {
-  bool idle = true;
-  for (const fs::path& named : files) {
-    const std::string hidden = TempPrefix(named) + "kept";
-    const std::optional<fs::path> kept = FindFileNoCase(TempFolder(named), hidden);
-    if (!kept) continue;
+bool WriteResultMarker(const fs::path& directory, const std::string& name) {
+  return WriteFileAtomically(ResolveNoCase(ResultFiles(directory, name)[2]),
+                             [](std::ostream& out) { return static_cast<bool>(out << "2\r\n"); });
+}
+
+AbandonedFiles RestoreAbandonedFiles(const std::vector<fs::path>& files) {
+  AbandonedFiles found;
+  if (files.empty()) return found;
+  const fs::path& first = files.front();
+  const fs::path dir = TempFolder(first);
+  const std::string folder = FolderIdentity(dir);
+  // A record names only these files, in this folder: anything else it says is
+  // not this program's set-aside of them.
+  const auto named = [&files](const AsideRecord::Item& item) {
+    return std::any_of(files.begin(), files.end(),
+                       [&item](const fs::path& file) { return EqualNoCase(file.filename().string(), item.name); });
+  };
+  for (const bool settled : {false, true}) {
+    const fs::path record = settled ? SettledName(first) : RecordName(first);
+    if (!Exists(record)) continue;
     bool held = false;
-    const int lock = LockFile(*kept, held);
-    if (lock < 0) {
-      if (held) idle = false;
+    const int lock = LockFile(record, held);
+    if (held) return AbandonedFiles{false, {}};
+    const std::optional<AsideRecord> said = lock >= 0 ? Decode(ReadRecord(lock)) : std::nullopt;
+    if (!said || said->folder != folder || !std::all_of(said->items.begin(), said->items.end(), named)) {
+      found.foreign.push_back(record);
+      if (lock >= 0) close(lock);
       continue;
     }
-    // The name as it was spelt before it was set aside: ".name.kept" less its dots.
-    const std::string name = kept->filename().string();
-    PutBack(*kept, TempFolder(named) / name.substr(1, named.filename().string().size()));
+    std::error_code ec;
+    for (const AsideRecord::Item& item : said->items) {
+      const fs::path file = dir / item.name, kept = KeptName(file);
+      if (item.kept) {
+        // Only the very file set aside; one that never moved stays where it is.
+        if (!SameIdentity(kept, item)) continue;
+        if (settled) fs::remove(kept, ec);
+        else PutBack(kept, file);
+      } else if (!settled) {
+        fs::remove(ResolveNoCase(file), ec);  // the killed run made it
+      }
+    }
+    fs::remove(record, ec);
     close(lock);
   }
-  return idle;
+  // A hidden copy still there is none of this program's set-asides here.
+  for (const fs::path& file : files)
+    if (const auto kept = FindFileNoCase(dir, TempPrefix(file) + "kept")) found.foreign.push_back(*kept);
+  for (const fs::path& file : files) RemoveStagedLeftovers(file);
+  return found;
 }
 
 bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {

@@ -1,5 +1,7 @@
 #include "platform/files.h"
+#include "testsupport/killed_program.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,12 +189,13 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
   Touch("r.elm", "new summary");
   // While its run goes (its holder alive) it is left alone, and a second
   // set-aside is refused rather than overwrite it.
-  EXPECT_FALSE(RestoreAbandonedFiles({dir_ / "r.kka", dir_ / "r.elm"}));
+  EXPECT_FALSE(RestoreAbandonedFiles({dir_ / "r.kka", dir_ / "r.elm"}).idle);
   EXPECT_EQ(Read(".r.kka.kept"), "previous table");
-  fs::path failed;
-  EXPECT_FALSE(SetAsideFiles::Take({dir_ / "r.elm", dir_ / "r.kka"}, &failed));
-  EXPECT_EQ(failed, dir_ / "r.kka");
-  EXPECT_EQ(Read("r.elm"), "new summary");  // the one moved first is back
+  SetAsideRefusal refusal;
+  EXPECT_FALSE(SetAsideFiles::Take({dir_ / "r.kka", dir_ / "r.elm"}, &refusal));
+  EXPECT_TRUE(refusal.running);
+  EXPECT_EQ(SetAsideRefusalText(refusal), "計算結果ファイル(r.kka)を退避できません。\n同じデータの計算が実行中です。");
+  EXPECT_EQ(Read("r.elm"), "new summary");
   EXPECT_EQ(Read("r.kka"), "new table");
   // A stop puts the previous table back and takes away what the run made.
   taken->Settle(false);
@@ -200,18 +203,73 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
   EXPECT_FALSE(fs::exists(dir_ / "r.elm"));
 
   // What a killed program left: nobody holds it, so it comes back over the
-  // killed run's files, in the case it was spelt in. A directory of that name
-  // is nobody's result and stays.
-  Touch(".s.KKA.kept", "previous table");
-  Touch("s.kka", "partial");
+  // killed run's files, in the case it was spelt in; what the run made where
+  // there was none goes, and so does a table it was still writing. A directory
+  // under a hidden name is nobody's result: it stays, and is named.
+  Touch("s.KKA", "previous table");
   fs::create_directories(dir_ / ".s.elm.kept");
-  Touch("s.elm", "partial summary");
-  EXPECT_TRUE(RestoreAbandonedFiles({dir_ / "s.kka", dir_ / "s.elm", dir_ / "s.yno"}));
+  const std::vector<fs::path> files{dir_ / "s.kka", dir_ / "s.elm", dir_ / "s.yno"};
+  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
+    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
+    if (!run) return;
+    Touch("s.kka", "partial");
+    Touch("s.elm", "partial summary");
+    static std::optional<StagedFile> table = StagedFile::Create(dir_ / "s.kka");
+    if (table) table->Append("half a tab");
+  }));
+  const AbandonedFiles found = RestoreAbandonedFiles(files);
+  EXPECT_TRUE(found.idle);
+  EXPECT_EQ(found.foreign, std::vector<fs::path>{dir_ / ".s.elm.kept"});
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (e.path().filename().string().find("s.") != std::string::npos) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".s.elm.kept", "s.KKA"}));
   EXPECT_EQ(Read("s.KKA"), "previous table");
-  EXPECT_FALSE(fs::exists(dir_ / "s.kka") && !fs::equivalent(dir_ / "s.kka", dir_ / "s.KKA"));
-  EXPECT_FALSE(fs::exists(dir_ / ".s.KKA.kept"));
-  EXPECT_EQ(Read("s.elm"), "partial summary");
-  EXPECT_TRUE(fs::is_directory(dir_ / ".s.elm.kept"));
+}
+
+// A hidden copy is put back only while it is the very file that was set aside:
+// one written over since (its size or time differ) is named and left alone.
+TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
+  Touch("u.kka", "previous table");
+  const std::vector<fs::path> files{dir_ / "u.kka", dir_ / "u.elm", dir_ / "u.yno"};
+  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
+    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
+    Touch("u.kka", "partial");
+  }));
+  Touch(".u.kka.kept", "another table, longer than the first");
+  const AbandonedFiles found = RestoreAbandonedFiles(files);
+  EXPECT_EQ(found.foreign, std::vector<fs::path>{dir_ / ".u.kka.kept"});
+  EXPECT_EQ(Read("u.kka"), "partial");
+  EXPECT_EQ(Read(".u.kka.kept"), "another table, longer than the first");
+  EXPECT_FALSE(fs::exists(dir_ / ".u.kka.aside"));
+}
+
+// A program killed while the previous files of a normal end were going away
+// left them hidden beside the new ones; the next opening put the previous table
+// back over the new one.
+TEST_F(FilesTest, ANormalEndStaysOnceItIsSettled) {
+  Touch("t.kka", "previous table");
+  Touch("t.yno", "2\r\n");
+  const std::vector<fs::path> files{dir_ / "t.kka", dir_ / "t.elm", dir_ / "t.yno"};
+  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
+    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
+    if (!run) return;
+    Touch("t.kka", "new table");
+    Touch("t.elm", "new summary");
+    Touch("t.yno", "2\r\n");
+    // Settled, and killed before the previous files are gone.
+    std::error_code ec;
+    fs::rename(dir_ / ".t.kka.aside", dir_ / ".t.kka.settled", ec);
+  }));
+  ASSERT_TRUE(fs::exists(dir_ / ".t.kka.kept"));
+  const AbandonedFiles found = RestoreAbandonedFiles(files);
+  EXPECT_TRUE(found.idle);
+  EXPECT_TRUE(found.foreign.empty());
+  EXPECT_EQ(Read("t.kka"), "new table");
+  EXPECT_EQ(Read("t.elm"), "new summary");
+  EXPECT_EQ(Read("t.yno"), "2\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
 }
 
 }  // namespace

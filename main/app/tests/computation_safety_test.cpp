@@ -356,6 +356,57 @@ TEST_F(ComputationSafety, ANormalEndSaysHowItsResultsComeIn) {
   EXPECT_NE(frame().PaneText("Prompt"), word);
 }
 
+// A normal end taken in (the status bar said so), then the project closed with
+// いいえ to saving, as a kill or a crash leaves it: the project on the disk kept
+// its state, and the new table was never read ("波浪計算を行ってください。" on
+// the sample, "loaded already" on a computed project).
+TEST_F(ComputationSafety, ANormalEndNotImportedComesInAtTheNextOpening) {
+  OpenComputedSample();
+  const QString word = QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。");
+  const fs::path project = view->doc().m_strPath;
+  view->doc().m_Inf.m_nRepetitions = 1;  // a short run
+  ui->Answer(brel::MsgAnswer::Ok);       // "波浪計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+  view->waveComputation().Holder()->Wait();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame().PaneText("Prompt") == word; }, 10000));
+  ui->Answer(brel::MsgAnswer::No);  // "… への変更を保存しますか?"
+  ASSERT_TRUE(frame().RunCommand("FileClose"));
+  Settle();
+  ASSERT_TRUE(frame().Views().empty());
+  frame().SetPrompt(QString());
+
+  view = frame().OpenDocument(project);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(frame().PaneText("Prompt"), word);
+  EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 2);
+  OnDialog([](QDialog& d) { d.accept(); });
+  ASSERT_TRUE(frame().RunCommand("ContourGenerate"));
+  EXPECT_EQ(ui->messages().back().text, "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。");
+  EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 3);
+  EXPECT_GT(view->doc().m_ResultContGroup[0].GetLineCount(), 0);
+}
+
+// A test run's end was announced as a normal end, whose results ｺﾝﾀｰ発生 would
+// read; nothing of a test run is ever read.
+TEST_F(ComputationSafety, ATestRunsEndSaysWhereItsTableIs) {
+  OpenComputedSample();
+  CBrel_WinDoc& doc = view->doc();
+  doc.m_Inf.m_nWaveModel = 1;
+  doc.m_Inf.m_nHeightDivisions = 100;
+  doc.m_Inf.m_nRepetitions = 1;  // a short run
+  ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("WaveComputationTest"));
+  view->waveComputation().Holder()->Wait();
+  const fs::path table = brel::ResolveNoCase(fs::absolute(brel::StartupDirectory()) / "test.kka");
+  const QString word = QString::fromStdString("ﾃｽﾄ計算が終了しました。結果は " + table.string() +
+                                              " にあり、ﾌﾟﾛｼﾞｪｸﾄには読み込みません。");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame().PaneText("Prompt") == word; }, 10000))
+      << frame().PaneText("Prompt").toStdString();
+  EXPECT_TRUE(fs::exists(table));
+  EXPECT_EQ(doc.m_Inf.m_nCalcState, 1);
+  EXPECT_FALSE(doc.IsModified());
+}
+
 // The user's trip: a computed project, the period changed from 8.00 to 7.00, a
 // re-run cancelled, then ｺﾝﾀｰ発生. The old table came back while the project had
 // dropped its results, and the contour command imported it as the T = 7 result.

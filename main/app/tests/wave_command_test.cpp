@@ -6,6 +6,7 @@
 #include "main/app/tests/app_support.h"
 #include "main/compute/wave_computation.h"
 #include "platform/files.h"
+#include "testsupport/killed_program.h"
 
 namespace {
 
@@ -41,19 +42,29 @@ TEST_F(AppTest, EveryWaveModelStartsItsSolverLibrary) {
 
 // A program killed during a wave run left the previous table and summary under
 // hidden names beside the killed run's partial summary; nothing put them back.
-TEST_F(AppTest, OpeningAProjectPutsBackWhatAKilledRunSetAside) {
+// A hidden table this program did not set aside used to replace the project's
+// own at the opening, without a word.
+TEST_F(AppTest, OpeningAProjectPutsBackWhatAKilledRunSetAsideAndNamesTheRest) {
   namespace fs = std::filesystem;
   const fs::path sample = CopySample(scratch);
   const auto write = [](const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; };
-  write(scratch / ".harbour.kka.kept", "previous table");
-  write(scratch / ".harbour.elm.kept", "previous summary");
-  write(scratch / "harbour.elm", "partial");
+  write(scratch / "harbour.kka", "previous table");
+  write(scratch / "harbour.elm", "previous summary");
+  ASSERT_TRUE(brel::testing::KillWhenReady(scratch / "ready", [&] {
+    static auto run = brel::SetAsideFiles::Take(brel::ResultFiles(scratch, "harbour"));
+    write(scratch / "harbour.elm", "partial");
+  }));
+  ASSERT_FALSE(fs::exists(scratch / "harbour.kka"));
+  write(scratch / ".harbour.yno.kept", "2\r\n");  // not this program's
   Start({QString::fromStdString(sample.string())});
   ASSERT_NE(frame().ActiveView(), nullptr);
   EXPECT_EQ(brel::ReadFileBytes(scratch / "harbour.kka").value_or(""), "previous table");
   EXPECT_EQ(brel::ReadFileBytes(scratch / "harbour.elm").value_or(""), "previous summary");
   EXPECT_FALSE(fs::exists(scratch / ".harbour.kka.kept"));
   EXPECT_FALSE(fs::exists(scratch / ".harbour.elm.kept"));
+  EXPECT_TRUE(fs::exists(scratch / ".harbour.yno.kept"));
+  EXPECT_TRUE(Said(*ui, "次のファイルは、このプログラムが計算の間だけ退避したものではないため、元に戻さずにそのまま残しています。"
+                        "中身を確かめて、不要なら削除してください。\n" + (scratch / ".harbour.yno.kept").string()));
 }
 
 }  // namespace

@@ -8,15 +8,19 @@
 #include <sstream>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "batch/batch_runner.h"
 #include "platform/numbers.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "testsupport/killed_program.h"
 
 namespace fs = std::filesystem;
 using brel::MsgAnswer;
@@ -419,30 +423,69 @@ TEST_F(WaveComputationTest, MalformedResultTablesAreRefusedAndTheStateStays) {
   // refused as "…が計算領域と合いません", the wrong cause.
   std::string height = good;
   height.replace(height.find("0.7500"), 6, "******");
-  struct Row { const char* name; std::string table; } rows[] = {
-      {"short", good.substr(0, good.size() / 2)},
-      {"ratio of 100 or more", asterisks},
-      {"height of 100 or more", height},
-      {"another grid", good + KkaRecord(15.0, 0.0, -1.0, 0.5, 0.75, 0.0)},
+  // Values another program may write: a ratio beyond the float range was
+  // imported as infinity (and the save then refused); "nan" was blamed on the grid.
+  auto ratio = [&good](const char* text) {
+    std::string table = good;
+    table.replace(table.find("0.5000"), 6, text);
+    return table;
+  };
+  struct Row {
+    const char* name;
+    std::string table;
+    bool diverged;
+  } rows[] = {
+      {"short", good.substr(0, good.size() / 2), false},
+      {"ratio of 100 or more", asterisks, true},
+      {"height of 100 or more", height, true},
+      {"ratio 1.0e39", ratio("1.0e39"), true},
+      {"ratio -1e400", ratio("-1e400"), true},
+      {"ratio nan", ratio("   nan"), true},
+      {"ratio -inf", ratio("  -inf"), true},
+      {"height NaN", [&good] {
+         std::string table = good;
+         table.replace(table.find("0.7500"), 6, "   NaN");
+         return table;
+       }(), true},
+      {"another grid", good + KkaRecord(15.0, 0.0, -1.0, 0.5, 0.75, 0.0), false},
       {"another pitch", [] {
          std::string t;
          for (int k = 0; k < 12; ++k) t += KkaRecord((k / 4) * 4.0, (k % 4) * 4.0, -1.0, 0.5, 0.75, 0.0);
          return t;
-       }()},
-      {"garbage", std::string(500, 'x')},
+       }(), false},
+      {"garbage", std::string(500, 'x'), false},
   };
   auto commands = Commands();
+  auto refusal = [](bool diverged) {
+    return diverged ? "計算結果ファイル(port.kka)の値が発散しています。読み込みを中止します。"
+                    : "計算結果ファイル(port.kka)が計算領域と合いません。読み込みを中止します。";
+  };
   for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
     brel::ScriptedUi ui;
     WriteFile(dir_ / "port.kka", row.table);
-    EXPECT_EQ(commands.ImportWaveResults(), -2) << row.name;
-    EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2) << row.name;
-    ASSERT_EQ(ui.messages().size(), 1u) << row.name;
-    const bool diverged = std::string(row.name).find("100 or more") != std::string::npos;
-    EXPECT_EQ(ui.messages()[0].text, diverged ? "計算結果ファイル(port.kka)の値が発散しています。読み込みを中止します。"
-                                              : "計算結果ファイル(port.kka)が計算領域と合いません。読み込みを中止します。")
-        << row.name;
+    EXPECT_EQ(commands.ImportWaveResults(), -2);
+    EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, refusal(row.diverged));
   }
+  // A batch's table that is no result, on a project that has results: it used
+  // to be passed over without a word, and a table of 1.0e39 taken in and lost
+  // with its marker. The project keeps its results, the marker stays.
+  doc_->m_Inf.m_nCalcState = 3;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("batch, ") + row.name);
+    brel::ScriptedUi ui;
+    WriteFile(dir_ / "port.kka", row.table);
+    WriteFile(dir_ / "port.yno", "2\r\n");
+    EXPECT_EQ(commands.ImportWaveResults(), -2);
+    EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+    EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, refusal(row.diverged));
+  }
+  fs::remove(dir_ / "port.yno");
+  doc_->m_Inf.m_nCalcState = 2;
   brel::ScriptedUi ui;
   fs::remove(dir_ / "port.kka");
   EXPECT_EQ(commands.ImportWaveResults(), -2);  // missing: no message
@@ -535,7 +578,7 @@ class RunEndTest : public WaveComputationTest {
     Populate(*doc_);
     doc_->SetPathName((dir_ / "port.zvk").string());
     for (const auto& e : fs::directory_iterator(dir_))
-      if (e.is_regular_file()) fs::remove(e.path());
+      if (e.path().filename() != "home") fs::remove_all(e.path());
     WriteFile(dir_ / "port.kka", Table(0.5));
     WriteFile(dir_ / "port.elm", "previous summary");
     doc_->m_Inf.m_nCalcState = 2;
@@ -555,6 +598,24 @@ class RunEndTest : public WaveComputationTest {
   CWaveComputation Scripted() {
     return CWaveComputation(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
   }
+
+  // The project as the next opening finds it on the disk.
+  std::unique_ptr<CBrel_WinDoc> Reopened() {
+    auto doc = std::make_unique<CBrel_WinDoc>(context_);
+    EXPECT_TRUE(doc->OnOpenDocument(dir_ / "port.zvk"));
+    doc->SetModifiedFlag(false);
+    return doc;
+  }
+
+  // In a program that is to be killed: says it may be, and waits.
+  [[noreturn]] void ReadyToBeKilled() const { brel::testing::ReadyToBeKilled(dir_ / "ready"); }
+
+  // Runs `program` in a child process, killed (SIGKILL) once it is ready: when
+  // `program` has returned, or where it calls ReadyToBeKilled itself.
+  void KillWhenReady(const std::function<void()>& program) {
+    CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
+    ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", program));
+  }
 };
 
 // After a cancelled, diverged or failed re-run the previous table used to come
@@ -562,23 +623,27 @@ class RunEndTest : public WaveComputationTest {
 // contour command imported the T = 8 table into the T = 7 project as its new
 // result ("計算結果を読み込みました。") and saved it. A start refused because
 // the previous table could not be set aside had cleared the results as well.
+// A program killed on the way is opened again, and must find the project as
+// the row's end left it.
 TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) {
   const std::string kSummary = "new summary";
   auto summary = [&](const SolverParamBlock& b) { WriteFile(RunFile(b, ".elm"), kSummary); };
+  auto normalEnd = [&](const SolverParamBlock& b) {
+    summary(b);
+    WriteFile(RunFile(b, ".KKA"), Table(0.25));
+    return 0;
+  };
+  // Where the program is killed; the project is opened again after a kill.
+  enum class Kill { None, MidRun, AfterSettle, BatchMidRun };
   struct Row {
     const char* name;
     std::function<int(const SolverParamBlock&)> solver;
-    std::string lastMessage;  // the last message of the start and the end
+    std::string lastMessage;  // the last message of the start and the end; empty: none
     bool refused = false;
+    Kill kill = Kill::None;
   };
   const Row rows[] = {
-      {"normal end",
-       [&](const SolverParamBlock& b) {
-         summary(b);
-         WriteFile(RunFile(b, ".KKA"), Table(0.25));
-         return 0;
-       },
-       "波浪計算を開始します。"},
+      {"normal end", normalEnd, "波浪計算を開始します。"},
       {"cancel",
        [&](const SolverParamBlock& b) {
          summary(b);
@@ -610,8 +675,8 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          throw std::runtime_error("out of order");
        },
        "波浪計算を開始します。"},
-      // Another program's live run holds a set-aside summary of this data set.
-      {"refused start", nullptr, "計算結果ファイル(port.elm)を退避できません。", true},
+      // Another program's live run holds the set-aside of this data set.
+      {"refused start", nullptr, "計算結果ファイル(port.kka)を退避できません。\n同じデータの計算が実行中です。", true},
       // The disk fills up: neither the summary nor the table can be written.
       {"full disk",
        [&](const SolverParamBlock& b) {
@@ -633,6 +698,29 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          return 1;
        },
        "計算結果ファイル(.KKA)に書き込めません."},
+      // Killed while the run wrote its table: the table's temporary file stayed for good.
+      {"killed mid-run",
+       [&](const SolverParamBlock& b) -> int {
+         summary(b);
+         static std::optional<brel::StagedFile> table = brel::StagedFile::Create(RunFile(b, ".kka"));
+         if (table) table->Append(Table(0.25).substr(0, 100));
+         ReadyToBeKilled();
+       },
+       "", false, Kill::MidRun},
+      // Killed once the window had taken in a normal end (its status bar said
+      // "計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"): the project on the
+      // disk kept its old results in state 3, and the next import said "loaded
+      // already" while the viewer showed the new table.
+      {"killed after the settle", normalEnd, "", false, Kill::AfterSettle},
+      // A batch killed mid-run left its marker: the next import took the
+      // previous table in as the batch's new result.
+      {"batch killed mid-run",
+       [&](const SolverParamBlock& b) -> int {
+         summary(b);
+         WriteFile(RunFile(b, ".kka"), Table(0.25).substr(0, 200));
+         ReadyToBeKilled();
+       },
+       "", false, Kill::BatchMidRun},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -640,49 +728,78 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
     Snapshot before = Take(*doc_);
     before.modified = false;  // saved with the solver input, before the question
     brel::ScriptedUi ui;
-    int held = -1;
-    if (row.refused) {
-      WriteFile(dir_ / ".port.elm.kept", "another run's summary");
-      held = open((dir_ / ".port.elm.kept").c_str(), O_RDONLY);
-      ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    }
+    std::optional<brel::SetAsideFiles> otherRun =
+        row.refused ? brel::SetAsideFiles::Take(brel::ResultFiles(dir_, "port")) : std::nullopt;
     int calls = 0;
     ScriptedSolver::run = [&](const SolverParamBlock& b) {
       ++calls;
       return row.solver(b);
     };
-    auto commands = Scripted();
-    ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
-    ASSERT_EQ(commands.OnWaveComputation(), row.refused ? -1 : 0);
-    if (!row.refused) commands.Holder()->Wait();
-    const CWaveComputation::RunEnd end = commands.SettleEndedRun();
-    EXPECT_EQ(calls, row.refused ? 0 : 1);
-    ASSERT_FALSE(ui.messages().empty());
-    EXPECT_EQ(ui.messages().back().text, row.lastMessage);
-    if (held >= 0) close(held);
+    std::optional<CWaveComputation> commands;
+    CWaveComputation::RunEnd end = CWaveComputation::RunEnd::None;
+    if (row.kill == Kill::None) {
+      commands.emplace(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
+      ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
+      ASSERT_EQ(commands->OnWaveComputation(), row.refused ? -1 : 0);
+      if (!row.refused) commands->Holder()->Wait();
+      end = commands->SettleEndedRun();
+      EXPECT_EQ(calls, row.refused ? 0 : 1);
+      if (otherRun) otherRun->Settle(false);
+    } else {
+      // The batch computes the data set the main program wrote, beside the saved project.
+      if (row.kill == Kill::BatchMidRun) {
+        ASSERT_EQ(Scripted().WriteCalcData(CWaveComputation::kNormal, 5), 0);
+      }
+      KillWhenReady([&] {
+        ui.Answer(MsgAnswer::Ok);
+        if (row.kill == Kill::BatchMidRun) {
+          CBatchRunner batch(context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
+          batch.LoadPnzFiles({dir_ / "port.pnz"});
+          batch.StartBatch();
+          batch.RunNextBatchEntry();
+          return;
+        }
+        auto killed = Scripted();
+        if (killed.OnWaveComputation() != 0) return;
+        killed.Holder()->Wait();
+        killed.SettleEndedRun();
+      });
+      doc_ = Reopened();
+      commands.emplace(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
+      end = commands->RecoverInterruptedRun();
+    }
+    if (row.lastMessage.empty()) {
+      EXPECT_TRUE(ui.messages().empty()) << ui.messages().back().text;
+    } else {
+      ASSERT_FALSE(ui.messages().empty());
+      EXPECT_EQ(ui.messages().back().text, row.lastMessage);
+    }
 
-    const bool normal = std::string(row.name) == "normal end";
+    const bool normal = std::string(row.name) == "normal end" || row.kill == Kill::AfterSettle;
     std::map<std::string, std::string> files = Files(dir_);
     if (normal) {
       EXPECT_EQ(end, CWaveComputation::RunEnd::Normal);
-      // Results pending: the old ones and their contours are gone, the table waits.
+      // Results pending: the old ones and their contours are gone, the table
+      // waits with the marker that says it is newer than the project's results.
       const Snapshot pending{2, std::vector<double>(before.ratios.size(), 0.0), 0, true};
       EXPECT_EQ(Take(*doc_), pending);
-      EXPECT_EQ(files, (std::map<std::string, std::string>{{"port.KKA", Table(0.25)}, {"port.elm", kSummary}}));
+      EXPECT_EQ(files, (std::map<std::string, std::string>{
+                           {"port.KKA", Table(0.25)}, {"port.elm", kSummary}, {"port.yno", "2\r\n"}}));
     } else {
-      EXPECT_EQ(end, row.refused ? CWaveComputation::RunEnd::None : CWaveComputation::RunEnd::Stopped);
+      const bool stopped = !row.refused && row.kill == Kill::None;
+      EXPECT_EQ(end, stopped ? CWaveComputation::RunEnd::Stopped : CWaveComputation::RunEnd::None);
       EXPECT_EQ(Take(*doc_), before);
-      std::map<std::string, std::string> previous{{"port.kka", Table(0.5)}, {"port.elm", "previous summary"}};
-      if (row.refused) previous[".port.elm.kept"] = "another run's summary";  // left to its run
+      const std::map<std::string, std::string> previous{{"port.kka", Table(0.5)}, {"port.elm", "previous summary"}};
       EXPECT_EQ(files, previous);
     }
 
     // The next result command: only the normal end brings in a table, its own.
     const size_t messages = ui.messages().size();
-    EXPECT_EQ(commands.ImportWaveResults(), normal ? 0 : -3);
+    EXPECT_EQ(commands->ImportWaveResults(), normal ? 0 : -3);
     EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
     EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), normal ? 0.25 : 0.5);
     EXPECT_EQ(ui.messages().size(), messages + (normal ? 1u : 0u));
+    EXPECT_FALSE(fs::exists(dir_ / "port.yno"));  // taken in with its table
     EXPECT_TRUE(ui.Problems().empty());
   }
 }
@@ -696,32 +813,25 @@ TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
     brel::ScriptedUi ui;
     ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
   }
-  const fs::path ready = dir_ / "running";
-  CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The program that is killed in the middle of its run.
+  // The program that is killed in the middle of its run.
+  auto killedMidRun = [this](CWaveComputation& commands) {
     brel::ScriptedUi ui;
     ui.Answer(MsgAnswer::Ok);
-    ScriptedSolver::run = [&](const SolverParamBlock& b) {
+    ScriptedSolver::run = [this](const SolverParamBlock& b) -> int {
       WriteFile(RunFile(b, ".elm"), "partial sum");
-      WriteFile(ready, "");
-      for (;;) pause();
-      return 0;
+      ReadyToBeKilled();
     };
-    auto commands = Scripted();
     commands.OnWaveComputation();
     for (;;) pause();
-  }
-  for (int wait = 0; !fs::exists(ready) && wait < 10000; ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(fs::exists(ready));
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  fs::remove(ready);
-  ASSERT_EQ(Files(dir_), (std::map<std::string, std::string>{
-                             {".port.kka.kept", Table(0.5)}, {".port.elm.kept", "previous summary"}, {"port.elm", "partial sum"}}));
+  };
+  KillWhenReady([&] {
+    auto commands = Scripted();
+    killedMidRun(commands);
+  });
+  std::map<std::string, std::string> left = Files(dir_);
+  left.erase(".port.kka.aside");  // the record of what was set aside
+  ASSERT_EQ(left, (std::map<std::string, std::string>{
+                      {".port.kka.kept", Table(0.5)}, {".port.elm.kept", "previous summary"}, {"port.elm", "partial sum"}}));
 
   // Opened again: the previous table and summary are back.
   brel::ScriptedUi ui;
@@ -735,9 +845,10 @@ TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
 
   // Killed again, leaving its hidden files; the next start puts them back
   // before it sets anything aside, and a stop of that run keeps them.
-  fs::rename(dir_ / "port.kka", dir_ / ".port.kka.kept");
-  fs::rename(dir_ / "port.elm", dir_ / ".port.elm.kept");
-  WriteFile(dir_ / "port.elm", "partial sum");
+  KillWhenReady([&] {
+    CWaveComputation again(reopened, context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
+    killedMidRun(again);
+  });
   ScriptedSolver::run = [](const SolverParamBlock&) { return 1; };
   ui.Answer(MsgAnswer::Ok);
   ASSERT_EQ(commands.OnWaveComputation(), 0);
@@ -746,6 +857,114 @@ TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
   EXPECT_EQ(Files(dir_), previous);
   EXPECT_EQ(commands.ImportWaveResults(), -3);
   EXPECT_TRUE(ui.Problems().empty());
+}
+
+// A hidden ".port.kka.kept" that this program did not set aside used to replace
+// the project's own table at the next opening, without a word. One that was no
+// regular file stayed for good, and every later run stopped with
+// "計算結果ファイル(port.kka)を退避できません。", which did not say what was in the way.
+TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
+  const fs::path kept = dir_ / ".port.kka.kept", record = dir_ / ".port.kka.aside";
+  // The hidden files a program killed in a run of data set `name` in `folder` left.
+  auto killedSetAside = [this](const fs::path& folder, const std::string& name) {
+    KillWhenReady([&] {
+      static std::optional<brel::SetAsideFiles> run = brel::SetAsideFiles::Take(brel::ResultFiles(folder, name));
+    });
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> plant;
+    std::vector<fs::path> named;  // what the opening names and leaves
+  };
+  const Row rows[] = {
+      {"planted", [&] { WriteFile(kept, Table(0.9)); }, {kept}},
+      {"another project's",
+       [&] {
+         WriteFile(dir_ / "other.kka", Table(0.9));
+         killedSetAside(dir_, "other");
+         fs::rename(dir_ / ".other.kka.kept", kept);
+         fs::rename(dir_ / ".other.kka.aside", record);
+       },
+       {record, kept}},
+      {"copied in with a folder",
+       [&] {
+         const fs::path original = dir_ / "original";
+         fs::create_directories(original);
+         WriteFile(original / "port.kka", Table(0.9));
+         killedSetAside(original, "port");
+         for (const fs::path& hidden : {original / kept.filename(), original / record.filename()}) {
+           fs::copy_file(hidden, dir_ / hidden.filename());
+           fs::last_write_time(dir_ / hidden.filename(), fs::last_write_time(hidden));
+         }
+         fs::remove_all(original);
+       },
+       {record, kept}},
+      {"a directory", [&] { fs::create_directories(kept / "in"); }, {kept}},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(kept.c_str(), 0600), 0); }, {kept}},
+      {"a symbolic link",
+       [&] {
+         WriteFile(dir_ / "elsewhere.kka", Table(0.9));
+         fs::create_symlink(dir_ / "elsewhere.kka", kept);
+       },
+       {kept}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MakeComputedProject();
+    {
+      brel::ScriptedUi ui;
+      ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
+    }
+    row.plant();
+    brel::ScriptedUi ui;
+    doc_ = Reopened();
+    auto commands = Scripted();
+    EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::None);
+    // The project keeps its own table; what it did not set aside is named, and stays.
+    EXPECT_EQ(ReadFile(dir_ / "port.kka"), Table(0.5));
+    std::string named =
+        "次のファイルは、このプログラムが計算の間だけ退避したものではないため、元に戻さずにそのまま残しています。"
+        "中身を確かめて、不要なら削除してください。";
+    for (const fs::path& file : row.named) {
+      named += "\n" + file.string();
+      EXPECT_NE(fs::symlink_status(file).type(), fs::file_type::not_found) << file;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, named);
+    EXPECT_EQ(commands.ImportWaveResults(), -3);
+    EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), 0.5);
+
+    // A run cannot set the table aside where that file stands: it says which it is.
+    ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
+    EXPECT_EQ(commands.OnWaveComputation(), -1);
+    EXPECT_EQ(ui.messages().back().text, "計算結果ファイル(port.kka)を退避できません。\n退避先に、このプログラムが退避したものではない " +
+                                             kept.string() + " があります。中身を確かめて、不要なら削除してください。");
+    EXPECT_EQ(ReadFile(dir_ / "port.kka"), Table(0.5));
+    EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+// A test run's end used to be announced as a normal end ("計算が終了しました。
+// ｺﾝﾀｰ発生で結果を読み込みます。"), though nothing of it is ever read.
+TEST_F(WaveComputationTest, ATestRunSaysWhereItsTableIsAndLeavesTheProjectAlone) {
+  brel::ScriptedUi ui;
+  doc_->m_Inf.m_nWaveModel = 1;
+  doc_->m_Inf.m_nHeightDivisions = 100;
+  CWaveComputation commands(*doc_, context_.startupDirectory, SolverEntries{nullptr, &StubSolver::Entry, nullptr});
+  ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_EQ(commands.OnWaveComputationTest(), 0);
+  commands.Holder()->Wait();
+  const CWaveComputation::RunEnd end = commands.SettleEndedRun();
+  EXPECT_EQ(end, CWaveComputation::RunEnd::Test);
+  const fs::path table = dir_ / "home" / "test.KKA";
+  EXPECT_TRUE(fs::exists(table));
+  EXPECT_EQ(commands.RunEndText(end),
+            "ﾃｽﾄ計算が終了しました。結果は " + table.string() + " にあり、ﾌﾟﾛｼﾞｪｸﾄには読み込みません。");
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_FALSE(fs::exists(dir_ / "home" / "test.yno"));
+  EXPECT_FALSE(fs::exists(dir_ / "port.yno"));
+  EXPECT_EQ(commands.ImportWaveResults(), -2);  // "波浪計算を行ってください。"
 }
 
 }  // namespace
