@@ -94,7 +94,7 @@ int CBrel_WinApp::PrintDocuments(const QStringList& files, QPrinter& printer) {
   bool printed = !files.isEmpty();
   for (const QString& file : files) {
     CBrel_WinView* view = frame_->OpenDocument(PathOf(file));
-    if (view && PrintView(*view, printer, [](QPrinter&) { return true; })) continue;
+    if (view && PrintDirect(*view, printer)) continue;
     std::fprintf(stderr, "Brel_Win: %s was not printed\n", file.toLocal8Bit().constData());
     printed = false;
   }

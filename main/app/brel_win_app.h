@@ -31,7 +31,8 @@ class CBrel_WinApp {
   bool InitInstance(const QStringList& arguments, bool showTitleWindow = true);
   // The desktop's print command: each project file printed on `printer` (the
   // default printer) as the direct-print command prints it, without showing a
-  // window, then the program's end. The exit code: 0 when every file printed,
+  // window, then the program's end. Where the system has no printer, each
+  // project's sheet becomes its PDF beside it. The exit code: 0 when every file printed,
   // whether or not the defaults file could be written at the end.
   int PrintDocuments(const QStringList& files, QPrinter& printer);
   // Writes the defaults file. Returns the program's exit code.

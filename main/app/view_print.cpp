@@ -13,6 +13,7 @@
 #include "main/app/command_registry.h"
 #include "main/app/main_frame.h"
 #include "main/app/output_commands.h"
+#include "main/app/qstring_utf8.h"
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
 #include "main/model/document.h"
@@ -50,7 +51,40 @@ std::optional<PrintedSheet> PrepareSheetAndPage(CBrel_WinView& view, QPrinter& p
   return sheet;
 }
 
+// While the print dialog is up (the preview's print button opens it too), its
+// file offers the project's PDF, or Qt's own default for an untitled project,
+// and the printer or the file chosen last stays chosen. A printer must not keep
+// a file name after it: the printer engine would write that file instead of
+// printing.
+class OfferedPrintFile {
+ public:
+  OfferedPrintFile(QPrinter& printer, const QString& file) : printer_(printer) {
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString printerName = printer.printerName();
+    // A name ending in .pdf makes the printer a PDF writer, an empty one makes
+    // it the default printer: what was chosen is put back.
+    printer.setOutputFileName(file);
+    if (toFile)
+      printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+      printer.setPrinterName(printerName);
+  }
+  ~OfferedPrintFile() {
+    if (printer_.outputFormat() == QPrinter::NativeFormat) printer_.setOutputFileName(QString());
+  }
+  OfferedPrintFile(const OfferedPrintFile&) = delete;
+  OfferedPrintFile& operator=(const OfferedPrintFile&) = delete;
+
+ private:
+  QPrinter& printer_;
+};
+
 }  // namespace
+
+QString PrintFileOf(const CBrel_WinDoc& doc) {
+  if (doc.IsUntitled()) return {};
+  return Q(doc.BasePath().string() + ".pdf");
+}
 
 std::optional<PrintedSheet> PreparePrinting(CBrel_WinView& view) {
   const brel::output::CompositionSetting setting = CompositionOf(view);
@@ -89,23 +123,38 @@ bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(
   const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer);
   if (!sheet || !choose(printer)) return false;
   const bool printed = PrintOn(view, *sheet, printer);
-  if (printed && !printer.outputFileName().isEmpty()) ShowWrittenFile(view, printer.outputFileName().toStdString());
+  if (printed && printer.outputFormat() == QPrinter::PdfFormat)
+    ShowWrittenFile(view, PathOf(printer.outputFileName()));
+  return printed;
+}
+
+bool PrintDirect(CBrel_WinView& view, QPrinter& printer) {
+  const bool nameFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+  const bool printed = PrintView(view, printer, [&view, nameFile](QPrinter& chosen) {
+    if (nameFile) chosen.setOutputFileName(PrintFileOf(view.doc()));
+    return true;
+  });
+  // The next project's print gets its own name.
+  if (nameFile) {
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+  }
   return printed;
 }
 
 void BindPrintCommands(CommandRegistry& registry) {
   const auto printer = std::make_shared<ProgramPrinter>();
   registry.BindView("FilePrint", [printer](CBrel_WinView& view) {
+    const OfferedPrintFile offered(printer->Get(), PrintFileOf(view.doc()));
     PrintView(view, printer->Get(), [&view](QPrinter& chosen) {
       QPrintDialog dialog(&chosen, &view.frame());
       dialog.setMinMax(1, view.doc().m_nPageCount);
       return dialog.exec() == QDialog::Accepted;
     });
   });
-  registry.BindView("FilePrintDirect", [printer](CBrel_WinView& view) {
-    PrintView(view, printer->Get(), [](QPrinter&) { return true; });
-  });
+  registry.BindView("FilePrintDirect", [printer](CBrel_WinView& view) { PrintDirect(view, printer->Get()); });
   registry.BindView("FilePrintPreview", [printer](CBrel_WinView& view) {
+    const OfferedPrintFile offered(printer->Get(), PrintFileOf(view.doc()));
     const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer->Get());
     if (!sheet) return;
     QPrintPreviewDialog preview(&printer->Get(), &view.frame());

@@ -17,6 +17,7 @@
 #include "platform/canvas.h"
 
 class CBrel_WinView;
+class CBrel_WinDoc;
 class CBrel_Inf;
 class CommandRegistry;
 
@@ -38,5 +39,14 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf);
 // sheet, lets `choose` change the printer or cancel (false), and prints the page.
 // True when the page was printed.
 bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose);
+
+// The PDF a print to a file writes unless the user names another: the project's
+// name beside it (harbour.pdf beside harbour.zvk); empty for an untitled project.
+QString PrintFileOf(const CBrel_WinDoc& doc);
+
+// A print without a dialog, on the printer as it is set. A PDF writer with no
+// file named (what a system without a printer has) writes PrintFileOf the
+// project, for this print only.
+bool PrintDirect(CBrel_WinView& view, QPrinter& printer);
 
 void BindPrintCommands(CommandRegistry& registry);

@@ -1,11 +1,17 @@
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QStatusBar>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "main/app/tests/app_support.h"
+#include "main/app/tests/dialog_support.h"
 #include "main/app/view_print.h"
 #include "main/output/print_page.h"
 #include "platform/recording_canvas.h"
@@ -176,6 +182,82 @@ TEST_F(PrintTest, APrintToAPdfFileHasTheSheetsSize) {
   ASSERT_TRUE(std::regex_search(bytes, box, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])")));
   EXPECT_NEAR(std::stod(box[1]), 1190.55, 0.5);
   EXPECT_NEAR(std::stod(box[2]), 841.89, 0.5);
+}
+
+// The file a print dialog writes when the file is chosen (the field's name in
+// Qt's own print widget).
+std::string OutputFile(QDialog& dialog) {
+  auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  return file ? file->text().toStdString() : "(no file field)";
+}
+
+// A print to a file offers the project's own name in its folder (harbour.pdf
+// beside harbour.zvk), for every project printed in turn; it used to offer
+// ~/print.pdf, and after one print the same file for every other project. An
+// untitled project keeps Qt's default, never another project's file.
+TEST_F(PrintTest, PrintToAFileOffersTheProjectsPdfBesideIt) {
+  std::string qtDefault;
+  {
+    QPrinter fresh(QPrinter::HighResolution);
+    QPrintDialog dialog(&fresh);
+    qtDefault = OutputFile(dialog);
+  }
+  const std::filesystem::path bay = CopySample(scratch / "bay", "bay");
+
+  struct Case {
+    const char* name;
+    std::function<CBrel_WinView*()> open;
+    std::string offered;
+    bool print;
+  } cases[] = {
+      {"the sample", [this] { return view; }, (scratch / "harbour.pdf").string(), true},
+      {"another project, after the sample was printed to its file",
+       [this, &bay] { return frame().OpenDocument(bay); }, (scratch / "bay" / "bay.pdf").string(), false},
+      {"an untitled project",
+       [this] {
+         CBrel_WinView* sample = frame().OpenDocument(scratch / "harbour.zvk");
+         sample->doc().SetPathName(kUntitledPath);
+         return sample;
+       },
+       qtDefault, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBrel_WinView* printed = c.open();
+    ASSERT_NE(printed, nullptr);
+    ASSERT_EQ(frame().ActiveView(), printed);
+    bool shown = false;
+    OnDialog([&](QDialog& dialog) {
+      shown = true;
+      EXPECT_EQ(OutputFile(dialog), c.offered);
+      if (!c.print) return dialog.reject();
+      // Where the system has printers, the file is the last entry.
+      auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+      ASSERT_NE(printers, nullptr);
+      printers->setCurrentIndex(printers->count() - 1);
+      dialog.accept();
+    });
+    ASSERT_TRUE(frame().RunCommand("FilePrint"));
+    EXPECT_TRUE(shown);
+  }
+  EXPECT_EQ(Head(scratch / "harbour.pdf", 4), "%PDF");
+  EXPECT_FALSE(std::filesystem::exists(scratch / "bay" / "bay.pdf"));
+}
+
+// The preview's print button opens the print dialog on the preview's printer:
+// it offers the project's PDF too.
+TEST_F(PrintTest, ThePreviewsPrinterOffersTheProjectsPdf) {
+  bool shown = false;
+  OnDialog([&](QDialog& dialog) {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+    ASSERT_NE(preview, nullptr);
+    shown = true;
+    QPrintDialog printDialog(preview->printer());
+    EXPECT_EQ(OutputFile(printDialog), (scratch / "harbour.pdf").string());
+    dialog.reject();
+  });
+  ASSERT_TRUE(frame().RunCommand("FilePrintPreview"));
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "main/app/brel_win_app.h"
 #include "main/app/main_frame.h"
@@ -22,12 +24,23 @@ inline QApplication& TestQtApp() {
   return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-// The bundled sample project, copied into `folder`.
-inline std::filesystem::path CopySample(const std::filesystem::path& folder) {
+// The bundled sample project, copied into `folder` (made when missing) under the
+// name `stem`.
+inline std::filesystem::path CopySample(const std::filesystem::path& folder, const std::string& stem = "harbour") {
   const std::filesystem::path samples = std::filesystem::path("../../samples/harbour");
-  for (const char* name : {"harbour.zvk", "harbour.brl"})
-    std::filesystem::copy_file(samples / name, folder / name, std::filesystem::copy_options::overwrite_existing);
-  return folder / "harbour.zvk";
+  std::filesystem::create_directories(folder);
+  for (const std::string extension : {".zvk", ".brl"})
+    std::filesystem::copy_file(samples / ("harbour" + extension), folder / (stem + extension),
+                               std::filesystem::copy_options::overwrite_existing);
+  return folder / (stem + ".zvk");
+}
+
+// The first `bytes` bytes of a file; empty when it is shorter or missing.
+inline std::string Head(const std::filesystem::path& file, std::size_t bytes) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(bytes, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(bytes));
+  return in ? head : std::string();
 }
 
 struct AppTest : ::testing::Test {

@@ -2,6 +2,7 @@
 // default printer (here a PDF file set up by the test) without a window, and
 // says by its exit code whether everything printed.
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <fstream>
 
@@ -11,13 +12,6 @@
 #include "main/app/tests/app_support.h"
 
 namespace {
-
-std::string Head(const std::filesystem::path& file, std::size_t bytes) {
-  std::ifstream in(file, std::ios::binary);
-  std::string head(bytes, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(bytes));
-  return in ? head : std::string();
-}
 
 TEST_F(AppTest, ThePrintCommandPrintsWithoutAWindowAndReportsByItsExitCode) {
   const QString sample = QString::fromStdString(CopySample(scratch).string());
@@ -49,6 +43,25 @@ TEST_F(AppTest, ThePrintCommandPrintsWithoutAWindowAndReportsByItsExitCode) {
     EXPECT_FALSE(windowShown);
     app.reset();
   }
+}
+
+// On a system without a printer the default printer is a PDF writer with no
+// file: the command used to report every project as not printed. Now each
+// project's sheet becomes its PDF beside it, one file per project.
+TEST_F(AppTest, WithoutAPrinterThePrintCommandWritesEachProjectsPdfBesideIt) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed: it would print there";
+  const std::filesystem::path harbour = CopySample(scratch);
+  const std::filesystem::path bay = CopySample(scratch / "bay", "bay");
+  QPrinter printer(QPrinter::HighResolution);
+  ASSERT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+  app = std::make_unique<CBrel_WinApp>();
+  const QStringList files{QString::fromStdString(harbour.string()),
+                          QString::fromStdString(bay.string())};
+  EXPECT_EQ(app->PrintDocuments(files, printer), 0);
+  app.reset();
+  EXPECT_EQ(Head(scratch / "harbour.pdf", 4), "%PDF");
+  EXPECT_EQ(Head(scratch / "bay" / "bay.pdf", 4), "%PDF");
+  EXPECT_TRUE(printer.outputFileName().isEmpty());
 }
 
 // The exit code used to be 1 when every file printed but the defaults file
