@@ -87,7 +87,7 @@ void SetDivisionLabels(DivisionLabels labels) {
   Labels() = std::move(labels);
 }
 
-std::string CountText(int i, int n) { return "(" + FortranI(i, 3) + "/" + FortranI(n, 3) + ")"; }
+std::string CountText(int i, int n) { return Format("(%3d/%3d)", i, n); }
 
 SolverBox* OpenBox(ProgressBoxRecord& box) { return static_cast<SolverBox*>(box.dialog.get()); }
 
