@@ -27,19 +27,30 @@ int LinesIn(const std::filesystem::path& project) {
 
 QString ShownTitle(CBrel_WinView& view) { return view.parentWidget()->windowTitle(); }
 
-TEST_F(AppTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenTheUserSaysSo) {
+struct OneWriterTest : AppTest {
+  // Opens `project` and answers No to the one question, whether to open it
+  // read-only: nothing opens. Returns the question.
+  brel::ScriptedUi::Message DeclineToOpen(const std::filesystem::path& project) {
+    const std::size_t before = ui->messages().size();
+    ui->Answer(brel::MsgAnswer::No);
+    EXPECT_EQ(frame().OpenDocument(project), nullptr);
+    EXPECT_EQ(ui->messages().size(), before + 1);
+    const brel::ScriptedUi::Message told = ui->messages().back();
+    EXPECT_EQ(told.caption, "ファイルオープン");
+    EXPECT_EQ(told.buttons, brel::MsgButtons::YesNo);
+    return told;
+  }
+};
+
+TEST_F(OneWriterTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenTheUserSaysSo) {
   const std::filesystem::path sample = CopySample(scratch);
   ProjectLock otherProgram;
   ASSERT_EQ(otherProgram.Take(sample), ProjectLock::Outcome::kTaken);
   Start();
   const std::size_t startup = ui->messages().size();  // what start-up itself reported
 
-  ui->Answer(brel::MsgAnswer::No);
-  EXPECT_EQ(frame().OpenDocument(sample), nullptr);
+  const brel::ScriptedUi::Message told = DeclineToOpen(sample);
   ASSERT_EQ(ui->messages().size(), startup + 1);
-  const brel::ScriptedUi::Message told = ui->messages().back();
-  EXPECT_EQ(told.caption, "ファイルオープン");
-  EXPECT_EQ(told.buttons, brel::MsgButtons::YesNo);
   EXPECT_NE(told.text.find(sample.string() + " は他のプログラムが開いています。"), std::string::npos) << told.text;
   EXPECT_NE(told.text.find("プロセス番号：" + std::to_string(::getpid())), std::string::npos) << told.text;
   EXPECT_NE(told.text.find("読み取り専用で開きますか？"), std::string::npos);
@@ -154,7 +165,7 @@ TEST_F(AppTest, ClosingTheProjectLetsItGo) {
 // folder, a named pipe or a symbolic link), opening it says so and offers it
 // read-only, in every window that tries. It used to open writable with no
 // question, twice over.
-TEST_F(AppTest, AProjectWhoseLockCannotBeKeptIsOfferedReadOnly) {
+TEST_F(OneWriterTest, AProjectWhoseLockCannotBeKeptIsOfferedReadOnly) {
   const std::filesystem::path sample = CopySample(scratch);
   const std::filesystem::path lock = scratch / "harbour.lck";
   struct Case {
@@ -171,13 +182,7 @@ TEST_F(AppTest, AProjectWhoseLockCannotBeKeptIsOfferedReadOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.plant();
-    const std::size_t before = ui->messages().size();
-    ui->Answer(brel::MsgAnswer::No);
-    EXPECT_EQ(frame().OpenDocument(sample), nullptr);
-    ASSERT_EQ(ui->messages().size(), before + 1);
-    const brel::ScriptedUi::Message told = ui->messages().back();
-    EXPECT_EQ(told.caption, "ファイルオープン");
-    EXPECT_EQ(told.buttons, brel::MsgButtons::YesNo);
+    const brel::ScriptedUi::Message told = DeclineToOpen(sample);
     EXPECT_EQ(told.text, sample.string() +
                              " はロックファイルを使えないため、他のプログラムが同時に書き込むのを防げません。\n\n"
                              "ロックファイルの名前 " +

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,46 @@ class ProjectLockTest : public ::testing::Test {
     const fs::path file = dir_ / "port.lck";
     std::ofstream(file) << "user=someone\nhost=" << host << "\npid=" << pid << "\nsince=2026/01/02 03:04:05\n";
     fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+  }
+
+  // In a child: user `uid` from now on (root may switch; this user's own uid
+  // switches nothing), with the usual umask.
+  static void BecomeUser(uid_t uid) {
+    ::umask(022);
+    if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(2);
+  }
+
+  // Forks a child as user `uid` that runs `body` and sends back what it
+  // returns; with `stay` the child then waits to be killed (End), else it ends.
+  template <class Result>
+  static std::pair<pid_t, Result> Fork(uid_t uid, const std::function<Result()>& body, bool stay) {
+    int channel[2];
+    EXPECT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(channel[0]);
+      BecomeUser(uid);
+      const Result result = body();
+      if (::write(channel[1], &result, sizeof result) != sizeof result) ::_exit(1);
+      while (stay) ::pause();
+      ::_exit(0);
+    }
+    ::close(channel[1]);
+    Result result{};
+    EXPECT_EQ(::read(channel[0], &result, sizeof result), static_cast<ssize_t>(sizeof result));
+    ::close(channel[0]);
+    return {child, result};
+  }
+
+  // A child as user `uid` that keeps what `hold` took until it is killed.
+  static pid_t Holder(uid_t uid, const std::function<bool()>& hold) {
+    const auto [child, ok] = Fork<char>(uid, [&] { return hold() ? 'y' : 'n'; }, true);
+    EXPECT_EQ(ok, 'y');
+    return child;
+  }
+  static void End(pid_t child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
   }
 
   fs::path dir_, project_;
@@ -82,28 +123,17 @@ TEST_F(ProjectLockTest, ASecondTakerIsToldWhoHoldsItUntilTheHolderLetsGo) {
 // A holder killed outright never removes its lock file; the system drops its
 // lock, and the next program takes the project over at once.
 TEST_F(ProjectLockTest, TheLockOfAKilledHolderDoesNotBlock) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ProjectLock held;
-    const char ok = held.Take(project_) == ProjectLock::Outcome::kTaken ? 'y' : 'n';
-    if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(ok, 'y');
+  const fs::path project = project_;
+  const pid_t child = Holder(::geteuid(), [project] {
+    static ProjectLock held;  // lives until the child is killed
+    return held.Take(project) == ProjectLock::Outcome::kTaken;
+  });
 
   ProjectLock lock;
   ProjectHolder holder;
   EXPECT_EQ(lock.Take(project_, &holder), ProjectLock::Outcome::kHeld);
   EXPECT_EQ(holder.pid, child);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  End(child);
   EXPECT_TRUE(fs::exists(dir_ / "port.lck"));
   EXPECT_EQ(lock.Take(project_, &holder), ProjectLock::Outcome::kTaken);
 }
@@ -248,48 +278,9 @@ class TwoUsersTest : public ProjectLockTest {
 
   // Runs `body` in a child as user `uid` (umask 022) and returns what it saw.
   static Seen As(uid_t uid, const std::function<Seen()>& body) {
-    int channel[2];
-    EXPECT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(channel[0]);
-      ::umask(022);
-      if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
-        ::_exit(2);
-      const Seen seen = body();
-      ::_exit(::write(channel[1], &seen, sizeof seen) == sizeof seen ? 0 : 1);
-    }
-    ::close(channel[1]);
-    Seen seen;
-    EXPECT_EQ(::read(channel[0], &seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
-    ::close(channel[0]);
+    const auto [child, seen] = Fork<Seen>(uid, body, false);
     ::waitpid(child, nullptr, 0);
     return seen;
-  }
-
-  // A child as user `uid` that keeps `hold` running until it is killed.
-  static pid_t Holder(uid_t uid, const std::function<bool()>& hold) {
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(ready[0]);
-      ::umask(022);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(2);
-      const char ok = hold() ? 'y' : 'n';
-      if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
-      for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char ok = 0;
-    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-    ::close(ready[0]);
-    EXPECT_EQ(ok, 'y');
-    return child;
-  }
-  static void End(pid_t child) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
   }
 
   // The second user tries to take the project.
