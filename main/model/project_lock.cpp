@@ -181,7 +181,7 @@ ProjectLock::Outcome ProjectLock::Take(const fs::path& project, ProjectHolder* h
     if (holder) *holder = record;
     return Outcome::kHeld;
   };
-  // What stands under the name, once a regular file was expected there.
+  // What stands under the name, where a regular file could not be opened.
   const auto inTheWay = [&](int error) {
     struct stat named{};
     if (::lstat(file.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) return unmarkable(KindOf(named.st_mode));
@@ -193,7 +193,7 @@ ProjectLock::Outcome ProjectLock::Take(const fs::path& project, ProjectHolder* h
   for (int attempt = 0; attempt < 8; ++attempt) {
     struct stat st{};
     if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return unmarkable(KindOf(st.st_mode));
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0600);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
     if (fd < 0) {
       if (errno != EEXIST) return unmarkable(LockObstacle::Kind::kFolderNotWritable, {}, errno);
       fd = ::open(file.c_str(), O_RDWR | kOpenFlags);
@@ -214,16 +214,17 @@ ProjectLock::Outcome ProjectLock::Take(const fs::path& project, ProjectHolder* h
       }
       if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return inTheWay(0);
+        return unmarkable(KindOf(st.st_mode));
       }
       const ProjectHolder record = ReadRecord(fd);
       if (Held(TestLock(fd), record, fd)) return held(fd, record);
       ::close(fd);
+      if (error == EROFS) return unmarkable(LockObstacle::Kind::kFolderNotWritable, {}, error);
       return unmarkable(LockObstacle::Kind::kNotWritable, UserName(st.st_uid));
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      return inTheWay(0);
+      return unmarkable(KindOf(st.st_mode));
     }
     // An open-file-description lock: held by this open, not by the process, so
     // a second window of this program conflicts with the first as another

@@ -34,7 +34,7 @@ struct ProjectHolder {
 struct LockObstacle {
   enum class Kind {
     kNone,
-    kFolderNotWritable,  // no lock file is there and none can be made in the folder
+    kFolderNotWritable,  // no lock file can be made or written in the folder (read-only folder or file system)
     kDirectory,          // a folder stands under the lock file's name
     kPipe,               // a named pipe stands there
     kSymlink,            // a symbolic link stands there (never followed)
