@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 namespace fs = std::filesystem;
@@ -88,10 +89,9 @@ SolverParamBlock PnzDataSet::DefaultConditions() {
 }
 
 PnzStatus ReadPnzFile(const fs::path& file, PnzDataSet& data, int& badLine) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return PnzStatus::CannotOpen;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return PnzStatus::CannotOpen;
+  // Seventeen short lines: a small file, never waited on.
+  std::ifstream in;
+  if (!brel::OpenRegularStream(file, brel::kMaxSmallFileBytes, in)) return PnzStatus::CannotOpen;
   std::vector<std::string> lines;
   std::string line;
   while (static_cast<int>(lines.size()) < kLines && brel::ReadLine(in, line)) lines.push_back(line);

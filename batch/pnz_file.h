@@ -26,7 +26,8 @@ struct PnzDataSet {
 
 enum class PnzStatus { Read, CannotOpen, Malformed };
 
-// Reads `file`. Every line 2 to 17 must hold its number(s): a short file or a
+// Reads `file`: CannotOpen also for what is no regular file (a FIFO is not
+// waited on) or is larger than a small file (kMaxSmallFileBytes). Every line 2 to 17 must hold its number(s): a short file or a
 // token that is not a number of its field's type is Malformed, with the number
 // of the first bad line (1-based) in `badLine`; `data` is then unchanged.
 PnzStatus ReadPnzFile(const std::filesystem::path& file, PnzDataSet& data, int& badLine);

@@ -201,11 +201,9 @@ std::string TruncateAtCharBoundary(std::string_view bytes, std::size_t limit) {
 }
 
 bool OpenPlotFile(const std::filesystem::path& path, std::ifstream& plot) {
-  const std::filesystem::path file = ResolveNoCase(path);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return false;
-  plot.open(file, std::ios::binary);
-  return plot.is_open();
+  // The main program's own drawings: far below this.
+  constexpr std::uintmax_t kMaxPlotBytes = std::uintmax_t{1} << 30;
+  return OpenRegularStream(ResolveNoCase(path), kMaxPlotBytes, plot);
 }
 
 std::optional<std::filesystem::path> FindHandOverFile(const std::string& name) {

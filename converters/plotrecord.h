@@ -72,7 +72,8 @@ int SplitQrdTextRun(std::string& text, std::string& run, int& cells, int& units)
 std::string TruncateAtCharBoundary(std::string_view bytes, std::size_t limit);
 
 // Opens a plot file, found without regard to case, for reading; false when it
-// is missing, cannot be opened or is no regular file (a directory).
+// is missing, cannot be opened, is no regular file (a directory, a FIFO, which is
+// not waited on) or is larger than any drawing (a gigabyte).
 bool OpenPlotFile(const std::filesystem::path& path, std::ifstream& plot);
 
 // The hand-over file `name` in the current directory, found without regard to case.

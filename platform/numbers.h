@@ -69,7 +69,9 @@ bool ParseInt(std::string_view text, long long& value);
 
 // C's atof/atol on a field: blanks, then the longest numeric prefix; 0 when none.
 // `consumed`, when given, receives the index after the number (0 when none).
-double LeadingDouble(std::string_view text, std::size_t* consumed = nullptr);
+// A number beyond a double's range (1e999, 1e-999) counts as none; `outOfRange`,
+// when given, tells it from text that holds no number.
+double LeadingDouble(std::string_view text, std::size_t* consumed = nullptr, bool* outOfRange = nullptr);
 long long LeadingInt(std::string_view text, std::size_t* consumed = nullptr);
 
 }  // namespace brel

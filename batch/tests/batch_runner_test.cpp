@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -118,9 +119,17 @@ TEST_F(BatchRunnerTest, AFileThatCannotBeReadEndsTheLoadingWithAMessage) {
     std::string bytes;  // empty with `missing`: no such file
     bool missing;
     std::string message;
+    void (*make)(const fs::path&) = nullptr;  // what stands there instead
   };
   const std::vector<Case> cases = {
       {"missing", "", true, "が開けません。"},
+      {"a named pipe", "", true, "が開けません。", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      // It was read, as far as its lines went.
+      {"larger than any data set", "", true, "が開けません。",
+       [](const fs::path& p) {
+         WriteBytes(p, PnzText(2, "t"));
+         fs::resize_file(p, brel::kMaxSmallFileBytes + 1);
+       }},
       {"empty", "", false, "の1行目が正しくありません。"},
       {"short", good.substr(0, good.rfind("    1\r\n")), false, "の17行目が正しくありません。"},
       {"one spread", withLine(13, "      45.0"), false, "の13行目が正しくありません。"},
@@ -137,6 +146,7 @@ TEST_F(BatchRunnerTest, AFileThatCannotBeReadEndsTheLoadingWithAMessage) {
     const fs::path bad = data / "bad.pnz";
     fs::remove(bad);
     if (!c.missing) WriteBytes(bad, c.bytes);
+    if (c.make) c.make(bad);
     const size_t before = ui.messages().size();
     // The first file loads, the bad one stops the loading, the third is not read.
     EXPECT_EQ(runner->LoadPnzFiles({Pnz("first"), bad, Pnz("third")}), 1);

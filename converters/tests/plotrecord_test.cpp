@@ -1,10 +1,15 @@
 #include "converters/plotrecord.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "converters/tests/testsupport.h"
 #include "platform/text.h"
 
 namespace brel::conv {
@@ -198,6 +203,35 @@ TEST(TruncateAtCharBoundary, NeverCutsACharacter) {
   EXPECT_EQ(TruncateAtCharBoundary(name, 3), "ab");
   EXPECT_EQ(TruncateAtCharBoundary(name, 4), "ab" + Sj("波"));
   EXPECT_EQ(TruncateAtCharBoundary(name, 63), name);
+}
+
+// A plot file opens only as a regular file of a drawing's size, found in any
+// case. The reader looked at the name and opened it afterwards, and took a file
+// of any size.
+TEST(OpenPlotFile, OnlyARegularFileOfADrawingsSizeOpens) {
+  testing::ScratchDir scratch;
+  const std::filesystem::path dir = scratch.path();
+  testing::WriteBytes(dir / "PDATA000.PLT", "title\r\nSC100000,0,0,0\r\n");
+  std::filesystem::create_directory(dir / "folder.plt");
+  ASSERT_EQ(::mkfifo((dir / "pipe.plt").c_str(), 0600), 0);
+  std::ofstream(dir / "huge.plt").close();
+  std::filesystem::resize_file(dir / "huge.plt", (std::uintmax_t{1} << 30) + 1);  // sparse
+  struct Case {
+    const char* name;
+    bool opens;
+  } cases[] = {{"pdata000.plt", true}, {"folder.plt", false}, {"pipe.plt", false},
+               {"huge.plt", false},    {"missing.plt", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ifstream plot;
+    EXPECT_EQ(OpenPlotFile(dir / c.name, plot), c.opens);
+    EXPECT_EQ(plot.is_open(), c.opens);
+    if (c.opens) {
+      std::string line;
+      EXPECT_TRUE(ReadTerminatedLine(plot, line));
+      EXPECT_EQ(line, "title");
+    }
+  }
 }
 
 }  // namespace

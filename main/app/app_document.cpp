@@ -1,6 +1,7 @@
 #include "main/app/app_document.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "main/app/qstring_utf8.h"
@@ -10,6 +11,28 @@
 namespace {
 
 std::string OrUnknown(const std::string& text) { return text.empty() ? "不明" : text; }
+
+constexpr const char* kOpenReadOnlyQuestion =
+    "\n\n読み取り専用で開きますか？\n（上書き保存はできません。名前を付けて保存はできます。）";
+
+// Why `path` is to be opened read-only, or nothing when this document holds it now.
+std::optional<std::string> ReadOnlyReason(ProjectLock& lock, const std::filesystem::path& path) {
+  ProjectHolder holder;
+  LockObstacle obstacle;
+  switch (lock.Take(path, &holder, &obstacle)) {
+    case ProjectLock::Outcome::kTaken:
+      return std::nullopt;
+    case ProjectLock::Outcome::kHeld:
+      return path.string() + " は他のプログラムが開いています。\n\n使用者：" + OrUnknown(holder.user) +
+             "\nコンピューター：" + OrUnknown(holder.host) + "\nプロセス番号：" +
+             (holder.pid > 0 ? std::to_string(holder.pid) : std::string("不明")) + "\n開いた時刻：" +
+             OrUnknown(holder.since);
+    case ProjectLock::Outcome::kUnmarkable:
+      break;
+  }
+  return path.string() + " はロックファイルを使えないため、他のプログラムが同時に書き込むのを防げません。\n\n" +
+         DescribeObstacle(obstacle);
+}
 
 }  // namespace
 
@@ -34,22 +57,16 @@ void AppDocument::UpdateTitles() {
   }
 }
 
-bool AppDocument::Open(const std::filesystem::path& path) {
-  ProjectHolder holder;
-  if (lock_.Take(path, &holder) == ProjectLock::Outcome::kHeld) {
-    const std::string text = path.string() + " は他のプログラムが開いています。\n\n使用者：" + OrUnknown(holder.user) +
-                             "\nコンピューター：" + OrUnknown(holder.host) + "\nプロセス番号：" +
-                             (holder.pid > 0 ? std::to_string(holder.pid) : std::string("不明")) +
-                             "\n開いた時刻：" + OrUnknown(holder.since) +
-                             "\n\n読み取り専用で開きますか？\n（上書き保存はできません。名前を付けて保存はできます。）";
-    if (brel::ShowMessage(text, "ファイルオープン", brel::MsgButtons::YesNo, brel::MsgIcon::Question) !=
-        brel::MsgAnswer::Yes)
-      return false;
+AppDocument::OpenOutcome AppDocument::Open(const std::filesystem::path& path) {
+  if (const std::optional<std::string> reason = ReadOnlyReason(lock_, path)) {
+    if (brel::ShowMessage(*reason + kOpenReadOnlyQuestion, "ファイルオープン", brel::MsgButtons::YesNo,
+                          brel::MsgIcon::Question) != brel::MsgAnswer::Yes)
+      return OpenOutcome::kDeclined;
     readOnly_ = true;
   }
-  if (!doc_.OnOpenDocument(path)) return false;
+  if (!doc_.OnOpenDocument(path)) return OpenOutcome::kFailed;
   if (lock_.Holds()) lockRefresh_.start();
-  return true;
+  return OpenOutcome::kOpened;
 }
 
 bool AppDocument::Save() {
@@ -67,16 +84,20 @@ bool AppDocument::Save() {
 bool AppDocument::SaveAs(const std::filesystem::path& path) {
   const bool ours = lock_.Holds(path);
   ProjectLock claim;
-  if (!ours && claim.Take(path) == ProjectLock::Outcome::kHeld) {
-    brel::ShowMessage(path.string() + " は他のプログラムが開いているため、この名前では保存できません。",
+  LockObstacle obstacle;
+  const ProjectLock::Outcome outcome = ours ? ProjectLock::Outcome::kTaken : claim.Take(path, nullptr, &obstacle);
+  if (outcome != ProjectLock::Outcome::kTaken) {
+    brel::ShowMessage(outcome == ProjectLock::Outcome::kHeld
+                          ? path.string() + " は他のプログラムが開いているため、この名前では保存できません。"
+                          : path.string() + " はロックファイルを使えないため、この名前では保存できません。\n\n" +
+                                DescribeObstacle(obstacle),
                       "名前を付けて保存", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
     return false;
   }
   if (!doc_.SaveAs(path)) return false;
-  // The old name is let go (none is held where no lock file can be kept).
+  // The old name is let go.
   if (!ours) lock_ = std::move(claim);
   readOnly_ = false;
-  if (lock_.Holds()) lockRefresh_.start();
-  else lockRefresh_.stop();
+  lockRefresh_.start();
   return true;
 }

@@ -2,9 +2,10 @@
 // document lives while at least one of its views does.
 //
 // One writer at a time: while the project is open for writing this program
-// holds its lock (ProjectLock); a project another program holds opens only
-// read-only, and a save asks before it overwrites a project file that someone
-// else wrote since this document read or last wrote it.
+// holds its lock (ProjectLock); a project another program holds, or one whose
+// lock cannot be kept, opens only read-only, and a save asks before it
+// overwrites a project file that someone else wrote since this document read or
+// last wrote it.
 #pragma once
 
 #include <QString>
@@ -42,17 +43,22 @@ class AppDocument {
   // show it, and "(読み取り専用)" while it is read-only).
   void UpdateTitles();
 
+  enum class OpenOutcome {
+    kOpened,
+    kDeclined,  // the user did not want it read-only
+    kFailed,    // it could not be read (a message has said why)
+  };
   // Reads the project at `path` into this fresh document. When another program
-  // holds it the user is told who and asked whether to open it read-only.
-  // False: declined, or it could not be read (a message has said why).
-  bool Open(const std::filesystem::path& path);
+  // holds it the user is told who, and when no lock can be kept for it what is
+  // in the way; then the user is asked whether to open it read-only.
+  OpenOutcome Open(const std::filesystem::path& path);
   // Saves under the document's own path; asks first when the file was written
   // by someone else since this document read or wrote it. Not for a read-only
   // or untitled document.
   bool Save();
   // Saves under `path` and takes that name (Save As). Refused with a message
-  // while another program holds that project. A read-only document saved
-  // under a name of its own becomes writable.
+  // while another program holds that project or where no lock can be kept for
+  // it. A read-only document saved under a name of its own becomes writable.
   bool SaveAs(const std::filesystem::path& path);
   bool ReadOnly() const { return readOnly_; }
 

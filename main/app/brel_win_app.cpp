@@ -79,9 +79,12 @@ bool CBrel_WinApp::InitInstance(const QStringList& arguments, bool showTitleWind
   CreateFrame();
   // Shown first, so that the first view is fitted to the window it really has.
   frame_->show();
+  // A project the user declined to open read-only leaves the program open
+  // without it, as a declined 開く does.
+  bool declined = false;
   const bool opened = arguments.isEmpty() ? frame_->NewDocument() != nullptr
-                                          : frame_->OpenDocument(PathOf(arguments.front())) != nullptr;
-  if (!opened) return false;
+                                          : frame_->OpenDocument(PathOf(arguments.front()), &declined) != nullptr;
+  if (!opened && !declined) return false;
   // Their messages come over the shown window.
   ReadStartupFiles(state_);
   if (showTitleWindow) FlashTitleWindow();

@@ -27,7 +27,8 @@ class CBrel_WinApp {
 
   // Start-up. `arguments` are the command line without the program name: none
   // opens a new project "無題", a file name opens that file. False when the
-  // program must end (the file could not be opened).
+  // program must end (the file could not be read); a project the user declined
+  // to open read-only leaves the program open with no project.
   bool InitInstance(const QStringList& arguments, bool showTitleWindow = true);
   // The desktop's print command: each project file printed on `printer` (the
   // default printer) as the direct-print command prints it, without showing a

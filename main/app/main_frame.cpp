@@ -404,7 +404,8 @@ CBrel_WinView* CMainFrame::NewDocument() {
   return ShowView(std::move(document));
 }
 
-CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name) {
+CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name, bool* declined) {
+  if (declined) *declined = false;
   // The project keeps its full name: the viewer and the converters start in the
   // start-up directory, not in the folder a relative name was given from.
   const std::filesystem::path path = std::filesystem::absolute(name).lexically_normal();
@@ -418,7 +419,15 @@ CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name) {
     }
   }
   auto document = std::make_shared<AppDocument>(app_.document);
-  if (!document->Open(path)) return nullptr;
+  switch (document->Open(path)) {
+    case AppDocument::OpenOutcome::kOpened:
+      break;
+    case AppDocument::OpenOutcome::kDeclined:
+      if (declined) *declined = true;
+      return nullptr;
+    case AppDocument::OpenOutcome::kFailed:
+      return nullptr;
+  }
   document->doc().SetModifiedFlag(false);
   AddRecentFile(path);
   CBrel_WinView* view = ShowView(std::move(document));

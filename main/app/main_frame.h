@@ -97,9 +97,10 @@ class CMainFrame : public QMainWindow {
   std::vector<CBrel_WinView*> Views() const;
 
   // Projects. Both return the new view, or null (nothing opened; a message was
-  // shown when a file could not be read).
+  // shown when a file could not be read). `declined`, when given, tells
+  // whether the user declined to open the project read-only.
   CBrel_WinView* NewDocument();
-  CBrel_WinView* OpenDocument(const std::filesystem::path& path);
+  CBrel_WinView* OpenDocument(const std::filesystem::path& path, bool* declined = nullptr);
   // A further window on the document of `view` (Window > New window).
   CBrel_WinView* NewWindow(CBrel_WinView& view);
   // The save question of a modified project ("… への変更を保存しますか?"):

@@ -23,9 +23,11 @@ namespace {
 // is something else, and reading stops before it eats the memory.
 constexpr std::size_t kMaxLineBytes = 4096;
 
-// A damaged file: the number of the offending line.
+// A damaged file: the number of the offending line, and whether it holds a
+// number too large to be a position.
 struct FileFault {
   long line;
+  bool outOfRange = false;
 };
 
 // The UTF-8 byte-order mark some programs put before a table's first row.
@@ -82,7 +84,7 @@ struct Run {
 // such a point, so the file is refused at `line`.
 CPointD ImportedPosition(double x, double y, double factor, long line) {
   const CPointD p{RoundToDecimals(x * factor, 3) + 0.0, RoundToDecimals(y * factor, 3) + 0.0};
-  if (!StorablePoint(p)) throw FileFault{line};
+  if (!StorablePoint(p)) throw FileFault{line, true};
   return p;
 }
 
@@ -378,16 +380,23 @@ class DxfParser {
 
 // ---- CSV ----
 
-// The first number of the line and the number after its first comma; false when
-// the line has no comma or either field does not start with a number.
-bool CsvPosition(std::string_view line, double& first, double& second) {
+enum class CsvRow { kPosition, kNoPosition, kOutOfRange };
+
+// The first number of the line and the number after its first comma. Out of
+// range when either field starts with a number beyond a double (1e999); no
+// position when the line has no comma or either field does not start with a
+// number.
+CsvRow CsvPosition(std::string_view line, double& first, double& second) {
   std::size_t comma = line.find(',');
-  if (comma == std::string_view::npos) return false;
+  if (comma == std::string_view::npos) return CsvRow::kNoPosition;
   std::size_t used1 = 0;
   std::size_t used2 = 0;
-  first = brel::LeadingDouble(line.substr(0, comma), &used1);
-  second = brel::LeadingDouble(line.substr(comma + 1), &used2);
-  return used1 > 0 && used2 > 0 && std::isfinite(first) && std::isfinite(second);
+  bool beyond1 = false;
+  bool beyond2 = false;
+  first = brel::LeadingDouble(line.substr(0, comma), &used1, &beyond1);
+  second = brel::LeadingDouble(line.substr(comma + 1), &used2, &beyond2);
+  if (beyond1 || beyond2) return CsvRow::kOutOfRange;
+  return used1 > 0 && used2 > 0 ? CsvRow::kPosition : CsvRow::kNoPosition;
 }
 
 bool IsBlankLine(std::string_view line) {
@@ -404,11 +413,11 @@ std::vector<CPointD> ParseCsv(std::istream& in, CsvAxes axes) {
     if (IsBlankLine(line)) continue;
     double a = 0.0;
     double b = 0.0;
-    bool ok = CsvPosition(line, a, b);
-    bool heading = first && !ok;
+    const CsvRow row = CsvPosition(line, a, b);
+    bool heading = first && row == CsvRow::kNoPosition;
     first = false;
     if (heading) continue;
-    if (!ok) throw FileFault{lines.Number()};
+    if (row != CsvRow::kPosition) throw FileFault{lines.Number(), row == CsvRow::kOutOfRange};
     const long at = lines.Number();
     points.push_back(axes == CsvAxes::kMathematical ? ImportedPosition(a, b, 1.0, at) : ImportedPosition(b, a, 1.0, at));
   }
@@ -444,8 +453,10 @@ int ReadCsvTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const A
   try {
     points = ParseCsv(in, *axes);
   } catch (const FileFault& fault) {
-    brel::ShowMessage(brel::Format("CSVファイルの%ld行目に座標がありません。読み込みを中止します。", fault.line), "CSV",
-                      brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    brel::ShowMessage(brel::Format(fault.outOfRange ? "CSVファイルの%ld行目の値が範囲外です。読み込みを中止します。"
+                                                    : "CSVファイルの%ld行目に座標がありません。読み込みを中止します。",
+                                   fault.line),
+                      "CSV", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
     return -1;
   }
   ImportIndex index(doc);

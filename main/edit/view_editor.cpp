@@ -36,7 +36,10 @@ ViewEditor::ViewEditor(CBrel_WinDoc& doc, EditPort& port, EditDialogs dialogs, s
       startupDirectory_(std::move(startupDirectory)),
       solvers_(solvers),
       changes_(doc.Changes().Listen([this](const DocumentChange& change) {
-        if (!change.element) ShowChangedContents();
+        if (change.element)
+          DropPicksOf(*change.element);
+        else
+          ShowChangedContents();
       })) {}
 
 ViewEditor::~ViewEditor() = default;
@@ -55,13 +58,36 @@ void ViewEditor::RecheckPicks() {
   controller_.Reset();
 }
 
+void ViewEditor::DropPicksOf(const ElementChange& change) {
+  if (stepping_) return;
+  const ViewState& s = state_;
+  const auto names = [&](int pick) { return pick >= 0 && change.Covers(pick); };
+  const bool picked = change.table == ElementTable::kPoints
+                          ? names(s.m_nFirstPoint) || names(s.m_nSecondPoint) || names(s.m_nPickPoint) ||
+                                names(s.m_nDigitizerPrevPoint)
+                          : names(s.m_nPickLine);
+  if (picked) controller_.Reset();
+}
+
+namespace {
+
+// Sets a flag for as long as it lives, then gives it its value before.
+class FlagWhile {
+ public:
+  explicit FlagWhile(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+  ~FlagWhile() { flag_ = before_; }
+  FlagWhile(const FlagWhile&) = delete;
+  FlagWhile& operator=(const FlagWhile&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+}  // namespace
+
 void ViewEditor::TellContentsChanged() {
-  const bool outer = std::exchange(telling_, true);
-  struct Restore {
-    bool& flag;
-    bool value;
-    ~Restore() { flag = value; }
-  } restore{telling_, outer};
+  const FlagWhile telling(telling_);
   doc_.ContentsChanged();
 }
 
@@ -76,6 +102,7 @@ void ViewEditor::Guarded(const char* what, Step&& step) {
   std::string detail;
   try {
     RecheckPicks();
+    const FlagWhile stepping(stepping_);
     step();
     return;
   } catch (const std::exception& e) {

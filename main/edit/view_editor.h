@@ -64,7 +64,10 @@ class ViewEditor {
   // is gone (a point, a line, the digitizer's chain point, the fill's base node)
   // ends the mode it belongs to, so no step reaches a freed slot. Every mouse
   // event and command checks first, too, and every change of the document's
-  // contents that another window tells.
+  // contents that another window tells. A picked slot that is vacated or taken
+  // by a new element ends the mode as soon as the table tells it (outside this
+  // window's own steps, which see to their picks themselves): a new element in
+  // the slot would pass for the one the user picked.
   void RecheckPicks();
 
   // What escaped a step or command of `operation`: the mode ends with a
@@ -107,6 +110,8 @@ class ViewEditor {
   // This window changed the document: every window of it shows the change;
   // this one keeps its picks, which its own step saw to.
   void TellContentsChanged();
+  // A slot of a table was vacated or taken (RecheckPicks).
+  void DropPicksOf(const ElementChange& change);
   // What each window does on a change of the contents.
   void ShowChangedContents();
 
@@ -114,6 +119,7 @@ class ViewEditor {
   EditPort& port_;
   StepPort stepPort_;
   bool telling_ = false;
+  bool stepping_ = false;  // one of this window's steps or commands runs
   ViewState state_;
   EditController controller_;
   std::filesystem::path startupDirectory_;

@@ -364,11 +364,19 @@ size_t NumberEnd(std::string_view text, size_t i, bool allowFraction) {
   return j;
 }
 
+// The whole of `s` as a number: no error, std::errc::result_out_of_range for a
+// number beyond the type's range, another error for anything else.
 template <typename T>
-bool FromChars(std::string_view s, T& v) {
+std::errc FromCharsError(std::string_view s, T& v) {
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  if (r.ec == std::errc() && r.ptr != s.data() + s.size()) return std::errc::invalid_argument;
+  return r.ec;
+}
+
+template <typename T>
+bool FromChars(std::string_view s, T& v) {
+  return FromCharsError(s, v) == std::errc();
 }
 
 }  // namespace
@@ -393,12 +401,14 @@ bool ParseInt(std::string_view text, long long& value) {
   return FromChars(text.substr(i, end - i), value);
 }
 
-double LeadingDouble(std::string_view text, std::size_t* consumed) {
+double LeadingDouble(std::string_view text, std::size_t* consumed, bool* outOfRange) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   size_t end = NumberEnd(text, i, true);
   double v = 0.0;
-  if (end == i || !FromChars(text.substr(i, end - i), v)) {
+  const std::errc error = end == i ? std::errc::invalid_argument : FromCharsError(text.substr(i, end - i), v);
+  if (outOfRange) *outOfRange = error == std::errc::result_out_of_range;
+  if (error != std::errc()) {
     if (consumed) *consumed = 0;
     return 0.0;
   }

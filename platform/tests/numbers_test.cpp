@@ -91,6 +91,17 @@ TEST(Parser, WholeFieldsAndPrefixes) {
   EXPECT_EQ(LeadingDouble("x1", &used), 0.0);
   EXPECT_EQ(used, 0u);
   EXPECT_EQ(LeadingDouble("1e"), 1.0);
+  // A number beyond a double is none, and says so; text that is no number is none.
+  bool beyond = false;
+  EXPECT_EQ(LeadingDouble(" -1e999,2", &used, &beyond), 0.0);
+  EXPECT_EQ(used, 0u);
+  EXPECT_TRUE(beyond);
+  EXPECT_EQ(LeadingDouble("1e-999", &used, &beyond), 0.0);
+  EXPECT_TRUE(beyond);
+  EXPECT_EQ(LeadingDouble("nan", &used, &beyond), 0.0);
+  EXPECT_FALSE(beyond);
+  EXPECT_EQ(LeadingDouble("1e308", &used, &beyond), 1e308);
+  EXPECT_FALSE(beyond);
   EXPECT_EQ(LeadingInt("12.9"), 12);
   EXPECT_EQ(LeadingInt("-"), 0);
 }

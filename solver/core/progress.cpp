@@ -41,7 +41,13 @@ DialogControl Field(std::string name, int x, int y, int w, int h, bool sizeField
   return c;
 }
 
-DialogControl Bar(std::string name, int x, int y) { return {std::move(name), Kind::Bar, "", x, y, 251, 16}; }
+// The counts stand between their labels and the bars, wide enough for five
+// digits each way, "(12345/12345)"; the bars end where they always did.
+constexpr int kCountX = 37, kCountWidth = 52, kBarX = kCountX + kCountWidth + 1, kBarEnd = 320;
+
+DialogControl Count(std::string name, int y) { return Field(std::move(name), kCountX, y, kCountWidth, 12, false); }
+
+DialogControl Bar(std::string name, int y) { return {std::move(name), Kind::Bar, "", kBarX, y, kBarEnd - kBarX, 16}; }
 
 }  // namespace
 
@@ -65,16 +71,16 @@ const DialogTemplate& SolverBoxTemplate() {
         Field("memory", 239, 4, 35, 12, true),
         Label("", "KB", 277, 1, 20, 15),
         Label("outerLabel", "方向分割", 7, 30, 30, 9),
-        Field("outerCount", 37, 30, 30, 12, false),
-        Bar("outerBar", 69, 26),
+        Count("outerCount", 30),
+        Bar("outerBar", 26),
         Label("innerLabel", "波高分割", 7, 50, 30, 10),
-        Field("innerCount", 37, 50, 31, 12, false),
-        Bar("innerBar", 69, 46),
+        Count("innerCount", 50),
+        Bar("innerBar", 46),
         Label("", "検討時間", 6, 70, 39, 10),
-        Field("repeatCount", 37, 70, 31, 12, false),
-        Bar("repeatBar", 69, 66),
+        Count("repeatCount", 70),
+        Bar("repeatBar", 66),
         Label("", "Δt時間", 6, 89, 33, 9),
-        Bar("stepBar", 69, 86),
+        Bar("stepBar", 86),
         {"preview", Kind::Picture, "", 17, 109, 292, 229},
     };
     return t;
@@ -87,7 +93,7 @@ void SetDivisionLabels(DivisionLabels labels) {
   Labels() = std::move(labels);
 }
 
-std::string CountText(int i, int n) { return "(" + FortranI(i, 3) + "/" + FortranI(n, 3) + ")"; }
+std::string CountText(int i, int n) { return Format("(%3d/%3d)", i, n); }
 
 SolverBox* OpenBox(ProgressBoxRecord& box) { return static_cast<SolverBox*>(box.dialog.get()); }
 

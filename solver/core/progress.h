@@ -34,7 +34,7 @@ BREL_SOLVER_EXPORT int DISPLAYPROGRESSBOX(brel::solver::ProgressBoxRecord* box, 
 // Sets bar `controlId` (1000 to 1003) to `percent`. Returns -2 once for each
 // press of Cancel, else 1.
 BREL_SOLVER_EXPORT int SETPROGRESS(brel::solver::ProgressBoxRecord* box, const int* controlId, const int* percent);
-// Writes "(  i/  n)" into count `controlId` (1012 to 1014). Always 1.
+// Writes "(  i/  n)" (CountText) into count `controlId` (1012 to 1014). Always 1.
 BREL_SOLVER_EXPORT int SETCOUNT(brel::solver::ProgressBoxRecord* box, const int* controlId, const int* index,
                                 const int* total);
 // Code -1 asks whether to stop: No returns -1 and leaves the box open. Any other
@@ -64,8 +64,8 @@ struct DivisionLabels {
 };
 void SetDivisionLabels(DivisionLabels labels);
 
-// "(", i in three places, "/", n in three places, ")"; a number that does not
-// fit shows as asterisks.
+// "(", i in three places, "/", n in three places, ")"; a larger number takes
+// the places it needs (a run of 1,000 repetitions or more shows its count).
 std::string CountText(int i, int n);
 
 // What the record's dialog holds while a box is open: the backend's box and the

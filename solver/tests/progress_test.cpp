@@ -58,7 +58,9 @@ TEST_F(OpenBoxTest, AnEvenShowCancelFlagLeavesCancelHidden) {
   EXPECT_FALSE(Logged(ui.progressLog(), "solver:show.cancel=1"));
 }
 
-TEST_F(OpenBoxTest, CountsFillThreePlacesAndOverflowToAsterisks) {
+// Counts of 1,000 and more showed as "***"; a run of many repetitions could not
+// be followed.
+TEST_F(OpenBoxTest, CountsFillThreePlacesAndLargerCountsShowWhole) {
   ASSERT_EQ(Open(), 1);
   struct Case {
     int control, i, n;
@@ -66,8 +68,9 @@ TEST_F(OpenBoxTest, CountsFillThreePlacesAndOverflowToAsterisks) {
   } const cases[] = {
       {kOuterCount, 1, 5, "solver:outerCount=(  1/  5)"},
       {kInnerCount, 12, 999, "solver:innerCount=( 12/999)"},
-      {kRepeatCount, 1000, 5, "solver:repeatCount=(***/  5)"},
-      {kOuterCount, 3, 1234, "solver:outerCount=(  3/***)"},
+      {kRepeatCount, 1000, 5, "solver:repeatCount=(1000/  5)"},
+      {kOuterCount, 3, 1234, "solver:outerCount=(  3/1234)"},
+      {kRepeatCount, 12345, 99999, "solver:repeatCount=(12345/99999)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);

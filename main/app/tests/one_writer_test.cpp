@@ -1,7 +1,10 @@
 // Two programs on one project: the second is told at open and may only read it;
 // a save asks before it overwrites what someone else wrote since.
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -24,19 +27,30 @@ int LinesIn(const std::filesystem::path& project) {
 
 QString ShownTitle(CBrel_WinView& view) { return view.parentWidget()->windowTitle(); }
 
-TEST_F(AppTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenTheUserSaysSo) {
+struct OneWriterTest : AppTest {
+  // Opens `project` and answers No to the one question, whether to open it
+  // read-only: nothing opens. Returns the question.
+  brel::ScriptedUi::Message DeclineToOpen(const std::filesystem::path& project) {
+    const std::size_t before = ui->messages().size();
+    ui->Answer(brel::MsgAnswer::No);
+    EXPECT_EQ(frame().OpenDocument(project), nullptr);
+    EXPECT_EQ(ui->messages().size(), before + 1);
+    const brel::ScriptedUi::Message told = ui->messages().back();
+    EXPECT_EQ(told.caption, "ファイルオープン");
+    EXPECT_EQ(told.buttons, brel::MsgButtons::YesNo);
+    return told;
+  }
+};
+
+TEST_F(OneWriterTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenTheUserSaysSo) {
   const std::filesystem::path sample = CopySample(scratch);
   ProjectLock otherProgram;
   ASSERT_EQ(otherProgram.Take(sample), ProjectLock::Outcome::kTaken);
   Start();
   const std::size_t startup = ui->messages().size();  // what start-up itself reported
 
-  ui->Answer(brel::MsgAnswer::No);
-  EXPECT_EQ(frame().OpenDocument(sample), nullptr);
+  const brel::ScriptedUi::Message told = DeclineToOpen(sample);
   ASSERT_EQ(ui->messages().size(), startup + 1);
-  const brel::ScriptedUi::Message told = ui->messages().back();
-  EXPECT_EQ(told.caption, "ファイルオープン");
-  EXPECT_EQ(told.buttons, brel::MsgButtons::YesNo);
   EXPECT_NE(told.text.find(sample.string() + " は他のプログラムが開いています。"), std::string::npos) << told.text;
   EXPECT_NE(told.text.find("プロセス番号：" + std::to_string(::getpid())), std::string::npos) << told.text;
   EXPECT_NE(told.text.find("読み取り専用で開きますか？"), std::string::npos);
@@ -145,6 +159,85 @@ TEST_F(AppTest, ClosingTheProjectLetsItGo) {
   EXPECT_TRUE(frame().Views().empty());
   EXPECT_FALSE(std::filesystem::exists(scratch / "harbour.lck"));
   EXPECT_EQ(other.Take(sample), ProjectLock::Outcome::kTaken);
+}
+
+// Where no lock can be kept for a project (its lock file's name taken by a
+// folder, a named pipe or a symbolic link), opening it says so and offers it
+// read-only, in every window that tries. It used to open writable with no
+// question, twice over.
+TEST_F(OneWriterTest, AProjectWhoseLockCannotBeKeptIsOfferedReadOnly) {
+  const std::filesystem::path sample = CopySample(scratch);
+  const std::filesystem::path lock = scratch / "harbour.lck";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* described;
+  } cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(lock); }, "にフォルダーがあります。"},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0); }, "に名前付きパイプがあります。"},
+      {"a symbolic link", [&] { std::filesystem::create_symlink(scratch / "harbour.zvk", lock); },
+       "にシンボリックリンクがあります。"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.plant();
+    const brel::ScriptedUi::Message told = DeclineToOpen(sample);
+    EXPECT_EQ(told.text, sample.string() +
+                             " はロックファイルを使えないため、他のプログラムが同時に書き込むのを防げません。\n\n"
+                             "ロックファイルの名前 " +
+                             lock.string() + " " + c.described +
+                             "\n\n読み取り専用で開きますか？\n（上書き保存はできません。名前を付けて保存はできます。）");
+
+    ui->Answer(brel::MsgAnswer::Yes);
+    CBrel_WinView* view = frame().OpenDocument(sample);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->document().ReadOnly());
+    EXPECT_EQ(ShownTitle(*view), QStringLiteral("harbour.zvk (読み取り専用)"));
+    // A second program is asked as well.
+    AppDocument second(app->state().document);
+    ui->Answer(brel::MsgAnswer::No);
+    EXPECT_EQ(second.Open(sample), AppDocument::OpenOutcome::kDeclined);
+    EXPECT_EQ(ui->messages().back().text, told.text);
+
+    // Save As under a name whose lock cannot be kept either is refused.
+    const std::filesystem::path other = scratch / "other.zvk";
+    std::filesystem::create_directory(scratch / "other.lck");
+    chosenFiles.push_back(QString::fromStdString(other.string()));
+    ui->Answer(brel::MsgAnswer::Ok);
+    frame().RunCommand("FileSaveAs");
+    EXPECT_EQ(ui->messages().back().text, other.string() +
+                                              " はロックファイルを使えないため、この名前では保存できません。\n\n"
+                                              "ロックファイルの名前 " +
+                                              (scratch / "other.lck").string() + " にフォルダーがあります。");
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_TRUE(view->document().ReadOnly());
+    std::filesystem::remove(scratch / "other.lck");
+
+    frame().RunCommand("FileClose");
+    Settle();
+    std::filesystem::remove(lock);
+  }
+}
+
+// Declining the read-only offer for the project named on the command line
+// leaves the program open with no project, as a declined 開く does. The
+// program used to end at once.
+TEST_F(AppTest, DecliningReadOnlyAtStartUpKeepsTheProgramOpen) {
+  const std::filesystem::path sample = CopySample(scratch);
+  ProjectLock otherProgram;
+  ASSERT_EQ(otherProgram.Take(sample), ProjectLock::Outcome::kTaken);
+  ui->Answer(brel::MsgAnswer::No);
+  Start({QString::fromStdString(sample.string())});
+  EXPECT_EQ(ui->messages().front().caption, "ファイルオープン");
+  EXPECT_TRUE(frame().Views().empty());
+  EXPECT_TRUE(frame().isVisible());
+  // The program goes on: 開く works.
+  otherProgram.Release();
+  chosenFiles.push_back(QString::fromStdString(sample.string()));
+  frame().RunCommand("FileOpen");
+  ASSERT_EQ(frame().Views().size(), 1u);
+  EXPECT_FALSE(frame().Views().front()->document().ReadOnly());
 }
 
 }  // namespace

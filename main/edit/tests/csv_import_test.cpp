@@ -76,12 +76,19 @@ TEST_F(CsvImportTest, RefusalsLeaveTheDocumentUnchanged) {
        false},
       {"an overlong line", "1,2\n" + std::string(50000, '7') + ",1\n",
        "CSVファイルの2行目に座標がありません。読み込みを中止します。", false},
+      {"a value that is not a number", "1,2\nnan,3\n", "CSVファイルの2行目に座標がありません。読み込みを中止します。",
+       false},
       // Finite as written, but not once rounded to 3 decimals: the saved project
-      // would not open again.
+      // would not open again. Such a line was said to have no position.
       {"a position that overflows in the rounding", "1,2\n1e308,1e308\n",
-       "CSVファイルの2行目に座標がありません。読み込みを中止します。", false},
-      {"only its second value overflows", "5,-1.5e308\n",
-       "CSVファイルの1行目に座標がありません。読み込みを中止します。", false},
+       "CSVファイルの2行目の値が範囲外です。読み込みを中止します。", false},
+      {"only its second value overflows", "5,-1.5e308\n", "CSVファイルの1行目の値が範囲外です。読み込みを中止します。",
+       false},
+      {"a value beyond a double", "1,2\n3,1e999\n", "CSVファイルの2行目の値が範囲外です。読み込みを中止します。",
+       false},
+      // A first line with numbers is no heading, however large they are.
+      {"a first line beyond a double", "-1e999,2\n", "CSVファイルの1行目の値が範囲外です。読み込みを中止します。",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

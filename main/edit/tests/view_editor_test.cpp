@@ -1,7 +1,9 @@
 #include "main/edit/view_editor.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -109,6 +111,100 @@ TEST(ViewEditorTest, PicksOfElementsDeletedInAnotherWindowNeverReachAFreedSlot) 
   }
 }
 
+// Every point and line with what a step may change of it, slot by slot.
+std::vector<std::string> Contents(const CBrel_WinDoc& doc) {
+  std::vector<std::string> out;
+  doc.m_Sokuten.ForEachInUse([&](int slot, const CSokutenZokusei& p) {
+    out.push_back(brel::Format("P%d %.3f,%.3f h%.3f s%d", slot, p.GetPoint().x, p.GetPoint().y, p.GetHeight(),
+                               p.GetState()));
+  });
+  doc.m_Line.ForEachInUse([&](int slot, const CLineZokusei& l) {
+    out.push_back(brel::Format("L%d %d-%d c%d b%d r%d t%.3f h%.3f s%d", slot, l.GetStartIndex(), l.GetEndIndex(),
+                               l.GetLineClass(), l.GetBoundaryMode(), l.GetReflectionKind(), l.GetTransmissivity(),
+                               l.GetLineHeight(), l.GetState()));
+  });
+  return out;
+}
+
+// Every mode whose first click picks a point or a line: window A makes that
+// click, then another window deletes what A picked (a point with its lines),
+// and, where new elements take the freed slots, adds them far away. A's mode
+// ends at once, and its next click and right click make nothing. A pick whose
+// slot a new element had taken used to pass for the element the user picked:
+// the step ran on the new one (a line from a point the user never picked, a
+// point moved or a line split elsewhere, the view turned about another point).
+TEST(ViewEditorTest, NoHalfFinishedStepReachesAnElementAnotherWindowReplaced) {
+  struct Start {
+    std::string name;
+    std::function<void(ViewEditor&)> start;
+  };
+  std::vector<Start> starts;
+  for (const EditCommand& command : EditModeCommands())
+    starts.push_back({command.name, [name = command.name](ViewEditor& e) { ASSERT_TRUE(e.Command(name)); }});
+  starts.push_back({"RotateMode", [](ViewEditor& e) { e.state().SetEditMode(EditMode::kModeRotateCentre); }});
+
+  std::set<std::string> twoClickModes;
+  for (const Start& start : starts)
+    for (const int lineClass : {kPlainLine, kTerrainLine, kAuxiliaryLine})
+      for (const bool slotsTaken : {true, false}) {
+      SCOPED_TRACE(start.name + " on lines of class " + std::to_string(lineClass) +
+                   (slotsTaken ? ", slots taken by new elements" : ", slots left free"));
+      brel::ScriptedUi ui;
+      TwoWindows w;
+      for (int l : w.lines) {
+        CLineZokusei line = w.doc.m_Line.GetAt(l);
+        line.SetLineClass(lineClass);
+        w.doc.m_Line.SetAt(l, line);
+      }
+      start.start(w.a);
+      w.Click(1, 0);  // p0, and L0 at its start
+      const ViewState& s = w.a.state();
+      std::set<int> points, lines;
+      for (int p : {s.m_nFirstPoint, s.m_nSecondPoint, s.m_nPickPoint})
+        if (p >= 0) points.insert(p);
+      if (s.m_nPickLine >= 0) lines.insert(s.m_nPickLine);
+      if (points.empty() && lines.empty()) continue;
+      twoClickModes.insert(start.name);
+
+      // The other window.
+      w.doc.m_Line.ForEachInUse([&](int l, const CLineZokusei& line) {
+        if (points.contains(line.GetStartIndex()) || points.contains(line.GetEndIndex())) lines.insert(l);
+      });
+      for (int l : lines) w.doc.m_Line.DeleteLine(l);
+      for (int p : points) w.doc.m_Sokuten.DeletePoint(p);
+      if (slotsTaken) {
+        std::vector<int> added;
+        for (std::size_t k = 0; k < std::max<std::size_t>(points.size(), lines.size() + 1); ++k)
+          added.push_back(w.doc.m_Sokuten.AddPoint(100.0 + 10.0 * static_cast<double>(k), 100.0, 0, 0.0,
+                                                   brel::Cp932String::FromBytes("n")));
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+          CPointD a = w.doc.m_Sokuten.GetAt(added[k]).GetPoint(), b = w.doc.m_Sokuten.GetAt(added[k + 1]).GetPoint();
+          w.doc.m_Line.AddLine(a.x, a.y, b.x, b.y, 0, 0, 0, 0.0, 0.0, kPlainLine, added[k], added[k + 1]);
+        }
+        w.doc.RebuildPointLinks(0);
+        for (int p : points) ASSERT_GE(w.doc.m_Sokuten.GetAt(p).GetState(), 0);
+        for (int l : lines) ASSERT_GE(w.doc.m_Line.GetAt(l).GetState(), 0);
+      }
+      w.doc.ContentsChanged();
+      EXPECT_EQ(s.m_nFirstPoint, -1);
+      EXPECT_EQ(s.m_nSecondPoint, -1);
+      EXPECT_EQ(s.m_nPickPoint, -1);
+      EXPECT_EQ(s.m_nPickLine, -1);
+
+      const std::vector<std::string> before = Contents(w.doc);
+      const double rotation = w.doc.m_Inf.m_dRotation;
+      w.doc.SetModifiedFlag(false);
+      w.Click(20, 0);
+      w.a.RightDown(kKeyRButton, 0, 0);
+      EXPECT_EQ(Contents(w.doc), before);
+      EXPECT_EQ(w.doc.m_Inf.m_dRotation, rotation);
+      EXPECT_FALSE(w.doc.IsModified());
+    }
+  // Line input, joins, splits, merges, intersections, end changes, the point
+  // moves, the runs of every attribute, offsets, perpendiculars and rotation.
+  EXPECT_GE(twoClickModes.size(), 18u) << ::testing::PrintToString(twoClickModes);
+}
+
 // A change of the document shows in every window of the project at once: each
 // repaints, and a window whose pick is gone ends that mode before it is clicked
 // again. The window whose step made the change keeps its picks while the step
@@ -137,14 +233,15 @@ TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
   EXPECT_GT(w.portB.redraws, redrawsB);
 
   // A change the document tells by itself (an import, a reading, a computation).
+  // The picked line's slot is told as it is vacated: the mode ends at once.
   ASSERT_TRUE(w.b.Command("SplitLineMode"));
   w.Click(w.b, 15, 0);
   ASSERT_EQ(w.b.state().m_nPickLine, w.lines[1]);
   w.DeleteLine(1);
-  EXPECT_EQ(w.b.state().m_nEditMode, EditMode::kModeSplitPoint);  // nothing told yet
+  EXPECT_EQ(w.b.state().m_nEditMode, EditMode{0});
+  EXPECT_EQ(w.b.state().m_nPickLine, -1);
   const int redrawsBefore = w.portB.redraws;
   w.doc.ContentsChanged();
-  EXPECT_EQ(w.b.state().m_nEditMode, EditMode{0});
   EXPECT_GT(w.portB.redraws, redrawsBefore);
   EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
 }
