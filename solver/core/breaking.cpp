@@ -138,15 +138,16 @@ bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
   const float a = row.amp[j];
   if (length == 0.0f || a == 0.0f) return false;
   const float k = s.PI * 2.0f / length, omega = s.PI * 2.0f / s.TCOMP, h = -row.z[j];
-  // A wave steeper than the limiting steepness H/L = 0.142·tanh(kh) breaks
-  // whatever its particles do: so does a wave heaped up over a shoal or a
-  // steep beach, where the flux that the particle speed is worked out from
-  // lags the surface.
-  if (2.0f * a > 0.142f * length * std::tanh(k * h)) return true;
   const CellFlux f = row.flux.Cell(j - 1);
   const float es = row.etaSin[j], ec = row.etaCos[j];
   float& factor = row.crest[j];
   if (factor == 0.0f) factor = k / std::tanh(k * h);
+  // A wave steeper than the limiting steepness H/L = 0.142·tanh(kh) breaks
+  // whatever its particles do: so does a wave heaped up over a shoal or a
+  // steep beach, where the flux that the particle speed is worked out from
+  // lags the surface. With tanh(kh) = k / factor and L = 2π/k the test is
+  // H·factor > 0.142·2π.
+  if (2.0f * a * factor > 0.142f * 2.0f * s.PI) return true;
   const float ux = (f.ps * es + f.pc * ec) * factor / a;
   const float uy = (f.qs * es + f.qc * ec) * factor / a;
   const float u = std::sqrt(ux * ux + uy * uy);
