@@ -185,6 +185,7 @@ struct HeldSolverRun {
 TEST_F(ComputationSafety, NoCloseWhileTheSolverRunsAndNoSecondRun) {
   OpenComputedSample();
   HeldSolverRun run(*ui);
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   run.WaitUntilHeld();
@@ -215,6 +216,7 @@ TEST_F(ComputationSafety, NoCloseWhileTheSolverRunsAndNoSecondRun) {
 TEST_F(ComputationSafety, TheProgramEndsOnlyAfterARunningSolverHasStopped) {
   OpenComputedSample();
   HeldSolverRun run(*ui);
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   run.WaitUntilHeld();
@@ -281,6 +283,7 @@ TEST_F(ComputationSafety, NothingRenamesOrReplacesTheProjectWhileItsSolverRuns) 
   OpenComputedSample();
   const std::string path = view->doc().m_strPath;
   HeldSolverRun run(*ui);
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   run.WaitUntilHeld();
@@ -344,6 +347,7 @@ TEST_F(ComputationSafety, ANormalEndSaysHowItsResultsComeIn) {
   OpenComputedSample();
   const QString word = QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。");
   view->doc().m_Inf.m_nRepetitions = 1;  // a short run
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);       // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   view->waveComputation().Holder()->Wait();
@@ -374,6 +378,7 @@ TEST_F(ComputationSafety, ACancelledReRunLeavesTheComputedProjectAsItWas) {
   doc.SetModifiedFlag();
 
   HeldSolverRun run(*ui);
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   run.WaitUntilHeld();
