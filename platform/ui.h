@@ -82,6 +82,25 @@ ProgressService& Progress();
 MsgAnswer ShowMessage(const std::string& text, const std::string& caption, MsgButtons buttons = MsgButtons::Ok,
                       MsgIcon icon = MsgIcon::None);
 
+// Keeps the texts of the message boxes shown on the calling thread while it
+// lives, so that a caller learns what a library it ran told the user (a solver
+// run says why it stopped only in its own box). An inner log takes the texts
+// until it ends.
+class ThreadMessageLog {
+ public:
+  ThreadMessageLog();
+  ~ThreadMessageLog();
+  ThreadMessageLog(const ThreadMessageLog&) = delete;
+  ThreadMessageLog& operator=(const ThreadMessageLog&) = delete;
+
+  const std::vector<std::string>& texts() const { return texts_; }
+
+ private:
+  friend MsgAnswer ShowMessage(const std::string&, const std::string&, MsgButtons, MsgIcon);
+  std::vector<std::string> texts_;
+  ThreadMessageLog* outer_;
+};
+
 // No window: messages go to stderr, questions take their default answer,
 // progress boxes record nothing and are never cancelled.
 class HeadlessUi : public MessageService, public ProgressService {

@@ -55,9 +55,14 @@ void CCalcCondDlg::OnInitDialog() {
 }
 
 std::string CCalcCondDlg::RecommendedPitchText() const {
-  const double length =
-      CalcDepthWaveLength(m_nWaveModel, m_nPeriodDivisions, m_dDesignTide, m_dBreakGroundHeight, m_dWavePeriod, 0);
-  return brel::Format("%.1f～%.1f", length / 40.0, length / 10.0);
+  return AdvisePitch(m_nWaveModel, m_nPeriodDivisions, m_dDesignTide, m_dBreakGroundHeight, m_dWavePeriod, m_dPitch,
+                     nullptr)
+      .RangeText();
+}
+
+PitchAdvice CCalcCondDlg::PitchAdviceNow() const {
+  return AdvisePitch(m_nWaveModel, m_nPeriodDivisions, m_dDesignTide, m_dBreakGroundHeight, m_dWavePeriod, m_dPitch,
+                     m_keptDepthGrid ? m_keptDepthGrid(*this) : nullptr);
 }
 
 void CCalcCondDlg::OnPitchChanged() {
@@ -82,7 +87,7 @@ bool CCalcCondDlg::OnOK() const {
   if (!(m_dPitch >= kTiny)) return Warn("ﾒｯｼｭﾋﾟｯﾁは正数を指定して下さい。", "計算領域");
   if (m_nCountY < 0 || m_nCountX < 0) return Warn("ﾒｯｼｭ数は正数を指定して下さい。", "計算領域");
   if (!AreaCountsUsable(m_nCountX, m_nCountY)) return Warn(kAreaCountsTooLargeText, "計算領域");
-  return true;
+  return GoOnWithPitch(PitchAdviceNow(), "計算領域");
 }
 
 namespace {

@@ -3,9 +3,11 @@
 // closes with OK only when OnOK() accepts.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "main/compute/pitch_advice.h"
 #include "main/model/document.h"
 #include "platform/text.h"
 
@@ -43,6 +45,9 @@ struct CCalcCondDlg {
   double m_dLastPitch = 0.0;
   int m_nLastCountX = 0;
   int m_nLastCountY = 0;
+  // The project's depth grid while the values the dialog holds keep it (the
+  // computation-conditions command knows which do); none when not set.
+  std::function<const CDigitalMap*(const CCalcCondDlg&)> m_keptDepthGrid;
 
   // Which irregular-sea fields the wave model uses; the others are disabled.
   struct Enabling {
@@ -57,12 +62,16 @@ struct CCalcCondDlg {
   // The recommended pitch range L/40～L/10, with L the shortest component's
   // wavelength over the ground near the breaking point.
   std::string RecommendedPitchText() const;
+  // The pitch against that range, and over the kept depth grid when there is one.
+  PitchAdvice PitchAdviceNow() const;
   // The pitch field was left: the counts follow so that the area keeps its extent.
   void OnPitchChanged();
   // A count field was left: the count as typed is the one the next recount uses.
   void OnCountXChanged() { m_nLastCountX = m_nCountX; }
   void OnCountYChanged() { m_nLastCountY = m_nCountY; }
-  // Warns about the first unacceptable value and returns false, else true.
+  // Warns about the first unacceptable value and returns false; asks whether
+  // to go on with a pitch beyond the recommended range (false for いいえ);
+  // else true.
   bool OnOK() const;
 
   // The members to and from a project record and computation area: the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/compute/calc_dialogs.h"
+#include "main/compute/pitch_advice.h"
 #include "main/compute/wave_formulas.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -28,6 +29,10 @@ constexpr double kSmallest = 0.0001;
 void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None); }
 
 std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
+
+// How the box begins that a solver library shows when its wave field stops
+// being finite; the library's result says only that the run stopped.
+constexpr std::string_view kDivergedText = "計算が発散しました";
 
 // What the irregular-sea libraries would refuse at their start, by which time the
 // previous results are gone: caught here, before anything is cleared.
@@ -59,6 +64,7 @@ struct CSolverThreadWnd::Run {
   std::atomic<bool> started{false};
   std::atomic<bool> ended{false};
   std::atomic<int> exitCode{-1};
+  std::atomic<bool> diverged{false};
 };
 
 CSolverThreadWnd::CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries)
@@ -127,10 +133,16 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
   run->started = true;
   std::thread thread([run, entry] {
     int code = 1;
-    try {
-      code = entry(&run->record);
-    } catch (...) {
-      code = 1;
+    {
+      brel::ThreadMessageLog shown;
+      try {
+        code = entry(&run->record);
+      } catch (...) {
+        code = 1;
+      }
+      run->diverged = code != 0 && std::any_of(shown.texts().begin(), shown.texts().end(), [](const std::string& text) {
+                        return text.starts_with(kDivergedText);
+                      });
     }
     // A stop puts the previous results back at once; a normal end leaves them
     // aside until its table has been looked at.
@@ -160,6 +172,8 @@ void CSolverThreadWnd::SettlePreviousResults(bool keepNew) {
 bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->ended.load(); }
 
 int CSolverThreadWnd::ExitCode() const { return run_->ended.load() ? run_->exitCode.load() : -1; }
+
+bool CSolverThreadWnd::Diverged() const { return run_->ended.load() && run_->diverged.load(); }
 
 void CSolverThreadWnd::Wait() {
   JoinThreads(TakeThreads([this](const std::atomic<bool>& ended) { return &ended == &run_->ended; }));
@@ -237,6 +251,7 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
     if (kind < 0 || kind >= kReflectKinds) return Refuse("反射率の種類が不正な境界があります。", "計算条件"), -1;
   }
   if (!(doc_.m_CalArea.GetPitch() >= kSmallest)) return Refuse("計算領域を設定してください", "計算条件"), -1;
+  if (!GoOnWithPitch(AdvisePitch(inf, doc_.m_CalArea, &map), "確認")) return -1;
 
   resetEditMode();
   map.SetWaveHeight(inf.m_dWaveHeight);
@@ -582,7 +597,10 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   if (!holder_->HasEnded()) return RunEnd::Running;
   runTakenIn_ = true;
   // A stop has had its previous files put back by the run itself.
-  if (holder_->ExitCode() != 0) return RunEnd::Stopped;
+  if (holder_->ExitCode() != 0) {
+    if (holder_->Diverged()) AdviseAfterDivergence();
+    return RunEnd::Stopped;
+  }
   if (runMode_ == kTest) {
     holder_->SettlePreviousResults(true);
     return RunEnd::Test;
@@ -597,6 +615,7 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   const TableRead read = ReadProjectTable(doc_, ratios);
   if (read != TableRead::Read) {
     if (read != TableRead::Missing) RefuseTable(read, ProjectFile(doc_, ".kka"));
+    if (read == TableRead::Diverged) AdviseAfterDivergence();
     holder_->SettlePreviousResults(false);
     return RunEnd::Stopped;
   }
@@ -611,6 +630,10 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   holder_->SettlePreviousResults(true);
   LetResultsGo(runHeight_);
   return RunEnd::Normal;
+}
+
+void CWaveComputation::AdviseAfterDivergence() const {
+  brel::ShowMessage(DivergenceAdvice(doc_.m_Inf, doc_.m_CalArea), "波浪計算", MsgButtons::Ok, MsgIcon::Information);
 }
 
 void CWaveComputation::LetResultsGo(double waveHeight) {

@@ -44,6 +44,9 @@ class CSolverThreadWnd {
   bool HasEnded() const;
   // The entry's result once ended; -1 while running or never started.
   int ExitCode() const;
+  // Once ended: whether the run stopped because the computation diverged (the
+  // library said so in its own box).
+  bool Diverged() const;
   // Waits for the run to end (tests and the command-line runner).
   void Wait();
   const SolverParamBlock& Record() const;
@@ -132,6 +135,8 @@ class CWaveComputation {
   // the run's incident height, modified, redrawn.
   void LetResultsGo(double waveHeight);
 
+  // After a run that diverged: where to act on it.
+  void AdviseAfterDivergence() const;
 
   CBrel_WinDoc& doc_;
   std::filesystem::path startup_;

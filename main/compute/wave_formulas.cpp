@@ -1,6 +1,7 @@
 #include "main/compute/wave_formulas.h"
 
 #include <cmath>
+#include <limits>
 
 #include "main/model/project_record.h"
 
@@ -54,13 +55,24 @@ int SplitIrregularWave(int n, double period, int extreme, double& result) {
   return 0;
 }
 
+double CheckPeriod(int waveModel, int divisions, double period, int extreme) {
+  double componentPeriod = period;
+  if (waveModel > 1 && SplitIrregularWave(divisions, period, extreme, componentPeriod) != 0) return 0.0;
+  return componentPeriod;
+}
+
 double CalcDepthWaveLength(int waveModel, int divisions, double tide, double ground, double period, int extreme) {
   const double depth = tide - ground;
   if (depth < kSmallest) return 0.0;
-  double componentPeriod = period;
-  if (waveModel > 1 && SplitIrregularWave(divisions, period, extreme, componentPeriod) != 0) return 0.0;
-  const double length = CalcWaveLength(componentPeriod, depth);
+  const double length = CalcWaveLength(CheckPeriod(waveModel, divisions, period, extreme), depth);
   return length >= kSmallest ? length : 0.0;
+}
+
+double DepthOfWaveLength(double period, double length) {
+  if (!(length > 0.0) || !(period > 0.0)) return 0.0;
+  const double deep = kGravity * period * period / kTwoPi;
+  if (length >= deep) return std::numeric_limits<double>::infinity();
+  return length / kTwoPi * std::atanh(length / deep);
 }
 
 int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch) {

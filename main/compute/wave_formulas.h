@@ -23,6 +23,18 @@ double CalcWaveLength(double period, double depth);
 // 0 when the water is shallower than 0.0001 m or the wavelength is not meaningful.
 double CalcDepthWaveLength(int waveModel, int divisions, double tide, double ground, double period, int extreme);
 
+// The period CalcDepthWaveLength takes for a wave model: T itself for models 0
+// and 1, else the shortest (extreme == 0) or longest component period of an
+// irregular sea split into `divisions` parts; 0 when the split is refused.
+double CheckPeriod(int waveModel, int divisions, double period, int extreme);
+
+// The depth over which a wave of `period` is `length` long: the dispersion
+// relation solved for h, h = L / 2 pi * artanh(L / L0), so that
+// CalcWaveLength(period, h) gives `length` back. Every depth gives a wave
+// shorter than L0 = g T^2 / 2 pi: a length of L0 or more gives infinity. 0 for a
+// length or period that is not positive.
+double DepthOfWaveLength(double period, double length);
+
 // The smallest step index the input checks accept: at least sqrt(2) L / pitch
 // steps per period for the longest component over the deepest ground.
 int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch);

@@ -28,6 +28,11 @@ bool GridChanged(const CCalcCondDlg& dlg, const CBrel_Inf& inf, const CCalArea& 
 CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc) {
   CCalcCondDlg dlg;
   dlg.CopyFrom(doc.m_Inf, doc.m_CalArea);
+  dlg.m_keptDepthGrid = [&doc](const CCalcCondDlg& shown) -> const CDigitalMap* {
+    const bool computed = doc.m_Inf.m_nCalcState >= 1 && doc.m_DigitalMap.GetRowCount() >= 1;
+    if (!computed || DirectionChanged(shown, doc.m_Inf) || GridChanged(shown, doc.m_Inf, doc.m_CalArea)) return nullptr;
+    return &doc.m_DigitalMap;
+  };
   return dlg;
 }
 

@@ -18,7 +18,8 @@ using TimeCondRunner = std::function<bool(CTimeCondDlg&)>;
 using DrawCondRunner = std::function<bool(CDrawCondDlg&)>;
 using ReflectivityRunner = std::function<bool(CReflectivityDlg&)>;
 
-// Fills the dialog from the project record and the computation area.
+// Fills the dialog from the project record and the computation area; the
+// dialog keeps the document's depth grid while its values keep the depths.
 CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc);
 
 // Computation conditions. On OK the values go back to the document; time

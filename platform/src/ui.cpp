@@ -9,6 +9,7 @@ namespace {
 
 ServiceSlot<MessageService, HeadlessUi> g_messages;
 ServiceSlot<ProgressService, HeadlessUi> g_progress;
+thread_local ThreadMessageLog* t_messageLog = nullptr;
 
 class SilentBox : public ProgressBox {
  public:
@@ -54,8 +55,13 @@ MessageService& Messages() { return g_messages.Current(); }
 ProgressService& Progress() { return g_progress.Current(); }
 
 MsgAnswer ShowMessage(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+  if (t_messageLog) t_messageLog->texts_.push_back(text);
   return Messages().Show(text, caption, buttons, icon);
 }
+
+ThreadMessageLog::ThreadMessageLog() : outer_(t_messageLog) { t_messageLog = this; }
+
+ThreadMessageLog::~ThreadMessageLog() { t_messageLog = outer_; }
 
 MsgAnswer HeadlessUi::Show(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon) {
   MsgAnswer answer = DefaultAnswer(buttons);

@@ -49,6 +49,32 @@ TEST(ScriptedUiTest, CallsFromAWorkerThreadAreSeen) {
   EXPECT_TRUE(ui.Problems().empty());
 }
 
+// A run's thread learns what the library it called told the user; boxes of
+// other threads and those shown before or after do not count.
+TEST(ThreadMessageLogTest, KeepsWhatItsOwnThreadShowedWhileItLived) {
+  ScriptedUi ui;
+  ShowMessage("before", "c");
+  std::vector<std::string> outer, inner;
+  std::thread run([&] {
+    ThreadMessageLog log;
+    ShowMessage("first", "c");
+    {
+      ThreadMessageLog nested;
+      ShowMessage("nested", "c");
+      inner = nested.texts();
+    }
+    std::thread other([] { ShowMessage("another thread", "c"); });
+    other.join();
+    ShowMessage("last", "c");
+    outer = log.texts();
+  });
+  run.join();
+  ShowMessage("after", "c");
+  EXPECT_EQ(outer, (std::vector<std::string>{"first", "last"}));
+  EXPECT_EQ(inner, (std::vector<std::string>{"nested"}));
+  EXPECT_EQ(ui.messages().size(), 6u);  // every box was still shown
+}
+
 TEST(HeadlessUiTest, DefaultsWithoutABackend) {
   EXPECT_EQ(ShowMessage("headless", "c", MsgButtons::YesNo), MsgAnswer::Yes);
   EXPECT_FALSE(Progress().Open("solver")->CancelRequested());

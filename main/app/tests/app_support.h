@@ -16,6 +16,7 @@
 #include "main/app/brel_win_app.h"
 #include "main/app/main_frame.h"
 #include "main/app/view_widget.h"
+#include "main/compute/pitch_advice.h"
 #include "platform/ui.h"
 
 // The one application of the window tests, made by their main().
@@ -83,6 +84,12 @@ struct AppTest : ::testing::Test {
     Settle();
   }
   CMainFrame& frame() { return app->frame(); }
+  // A wave computation first asks whether to go on with a pitch beyond the
+  // advice (the sample's 5 m is): answered はい.
+  void GoOnWithItsPitch(const CBrel_WinView& view) {
+    const CBrel_WinDoc& doc = view.doc();
+    if (AdvisePitch(doc.m_Inf, doc.m_CalArea, nullptr).Coarse()) ui->Answer(brel::MsgAnswer::Yes);
+  }
   // Lets pending events (closing windows, paints) happen.
   static void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -169,13 +169,60 @@ TEST_F(DialogTest, CalcConditionsRefusedOkStaysOpenAndDefaultsRoundTrip) {
     EXPECT_EQ(ui.messages()[0].text, "整数を入力してください。");
     EXPECT_TRUE(dialog.isVisible());
   }
+  // The pitch of 10 m is coarser than the advice: the OK is questioned and goes
+  // through with はい.
   brel::ScriptedUi ui;
+  ui.Answer(brel::MsgAnswer::Yes);
   Type(dialog, "1022", "150");
   Click(dialog, "1");
-  EXPECT_TRUE(ui.messages().empty());
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].caption, "計算領域");
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(data.m_nCountX, 150);
   EXPECT_DOUBLE_EQ(data.m_dWaveHeight, 3.5);
+}
+
+// The OK questions a pitch beyond the advice the dialog shows (2.3～9.2 m for
+// T 10 s over 10 m of water), and only such a pitch; いいえ keeps the dialog
+// open with what was typed.
+TEST_F(DialogTest, CalcConditionsOkQuestionsAPitchBeyondTheAdvice) {
+  const QString question = "ﾒｯｼｭﾋﾟｯﾁ 9.5m は推奨値(2.3～9.2m)より粗く、砕波点付近で波長の1/10を超えます。"
+                           "このまま続けますか？";
+  struct Row {
+    const char* name;
+    const char* pitch;
+    const char* breakGround;
+    brel::MsgAnswer answer;  // Ok: no question
+    bool accepted;
+  } rows[] = {
+      {"within", "9.2", "-5", brel::MsgAnswer::Ok, true},
+      {"beyond, いいえ", "9.5", "-5", brel::MsgAnswer::No, false},
+      {"beyond, はい", "9.5", "-5", brel::MsgAnswer::Yes, true},
+      {"deeper breaking point: within", "9.5", "-8", brel::MsgAnswer::Ok, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    CCalcCondDlg data = Conditions();
+    CBrel_Inf defaults;
+    CCalArea defaultArea;
+    CalcCondDialog dialog(data, defaults, defaultArea);
+    Open(dialog, "calc_conditions_pitch");
+    Type(dialog, "1021", r.pitch);
+    Type(dialog, "1008", r.breakGround);
+    brel::ScriptedUi ui;
+    if (r.answer != brel::MsgAnswer::Ok) ui.Answer(r.answer);
+    Click(dialog, "1");
+    if (r.answer == brel::MsgAnswer::Ok) {
+      EXPECT_TRUE(ui.messages().empty());
+    } else {
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_EQ(QString::fromStdString(ui.messages()[0].text), question);
+    }
+    EXPECT_EQ(dialog.isVisible(), !r.accepted);
+    EXPECT_EQ(dialog.result(), r.accepted ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(Text(dialog, "1021"), QString(r.pitch));
+    EXPECT_TRUE(ui.Problems().empty());
+  }
 }
 
 TEST_F(DialogTest, TimeConditionsReferenceValuesAndStepList) {

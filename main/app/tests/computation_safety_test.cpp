@@ -185,6 +185,7 @@ struct HeldSolverRun {
 TEST_F(ComputationSafety, NoCloseWhileTheSolverRunsAndNoSecondRun) {
   OpenComputedSample();
   HeldSolverRun run(*ui);
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   run.WaitUntilHeld();
@@ -215,6 +216,7 @@ TEST_F(ComputationSafety, NoCloseWhileTheSolverRunsAndNoSecondRun) {
 TEST_F(ComputationSafety, TheProgramEndsOnlyAfterARunningSolverHasStopped) {
   OpenComputedSample();
   HeldSolverRun run(*ui);
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   run.WaitUntilHeld();
@@ -281,6 +283,7 @@ TEST_F(ComputationSafety, NothingRenamesOrReplacesTheProjectWhileItsSolverRuns) 
   OpenComputedSample();
   const std::string path = view->doc().m_strPath;
   HeldSolverRun run(*ui);
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   run.WaitUntilHeld();
@@ -344,6 +347,7 @@ TEST_F(ComputationSafety, ANormalEndSaysHowItsResultsComeIn) {
   OpenComputedSample();
   const QString word = QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。");
   view->doc().m_Inf.m_nRepetitions = 1;  // a short run
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);       // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   view->waveComputation().Holder()->Wait();
@@ -365,6 +369,7 @@ TEST_F(ComputationSafety, ANormalEndNotImportedComesInAtTheNextOpening) {
   const QString word = QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。");
   const fs::path project = view->doc().m_strPath;
   view->doc().m_Inf.m_nRepetitions = 1;  // a short run
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);       // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   view->waveComputation().Holder()->Wait();
@@ -394,6 +399,7 @@ TEST_F(ComputationSafety, ATestRunsEndSaysWhereItsTableIs) {
   doc.m_Inf.m_nWaveModel = 1;
   doc.m_Inf.m_nHeightDivisions = 100;
   doc.m_Inf.m_nRepetitions = 1;  // a short run
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputationTest"));
   view->waveComputation().Holder()->Wait();
@@ -425,6 +431,7 @@ TEST_F(ComputationSafety, ACancelledReRunLeavesTheComputedProjectAsItWas) {
   doc.SetModifiedFlag();
 
   HeldSolverRun run(*ui);
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   run.WaitUntilHeld();

@@ -437,6 +437,7 @@ TEST_F(SampleWithDepths, AWaveComputationOfAnUnsavedProjectOffersToSaveItAndGoes
 
   ui->Answer(brel::MsgAnswer::Ok);
   chosenFiles.push_back(Q(scratch / "bay.zvk"));
+  GoOnWithItsPitch(*view);
   ui->Answer(brel::MsgAnswer::Cancel);  // "波浪計算を開始します。"
   ASSERT_TRUE(frame().RunCommand("WaveComputation"));
   EXPECT_EQ(asked.size(), 2u);

@@ -25,6 +25,7 @@ TEST_F(AppTest, EveryWaveModelStartsItsSolverLibrary) {
   for (int model : {0, 1, 2}) {
     SCOPED_TRACE(model);
     view->doc().m_Inf.m_nWaveModel = model;
+    GoOnWithItsPitch(*view);
     ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
     ui->CancelAfterPolls(0);          // stop the run at its first look at the progress box
     ui->Answer(brel::MsgAnswer::Yes);  // "処理を中断しますか？"

@@ -627,6 +627,11 @@ class RunEndTest : public WaveComputationTest {
 // the row's end left it.
 TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) {
   const std::string kSummary = "new summary";
+  // After a divergence the window says where to act: the fixture's step
+  // parameter is already the largest.
+  const std::string kLargestStepAdvice =
+      "Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の 800 で、Δtはこれ以上小さくできません。"
+      "設定 > 計算条件 の条件を見直してください。";
   auto summary = [&](const SolverParamBlock& b) { WriteFile(RunFile(b, ".elm"), kSummary); };
   auto normalEnd = [&](const SolverParamBlock& b) {
     summary(b);
@@ -657,7 +662,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
                            brel::MsgButtons::Ok, brel::MsgIcon::Error);
          return 1;
        },
-       "計算が発散しました. 時間間隔Δtを小さくして計算し直してください."},
+       kLargestStepAdvice},
       // A "normal end" whose table held asterisks: it used to replace the
       // previous table and then be refused as "…が計算領域と合いません".
       {"overflowing table",
@@ -668,7 +673,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          WriteFile(RunFile(b, ".KKA"), table);
          return 0;
        },
-       "計算結果ファイル(port.KKA)の値が発散しています。読み込みを中止します。"},
+       kLargestStepAdvice},
       {"exception in the library",
        [&](const SolverParamBlock& b) -> int {
          summary(b);
@@ -800,6 +805,137 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
     EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), normal ? 0.25 : 0.5);
     EXPECT_EQ(ui.messages().size(), messages + (normal ? 1u : 0u));
     EXPECT_FALSE(fs::exists(dir_ / "port.yno"));  // taken in with its table
+    EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+// Regular waves of 8 s at pitch 5 m over the fixture's grid. The water of the
+// breaking point decides the advice: 4 m gives L = 47.98 m, advice 1.2～4.8 m,
+// 10 m gives L = 70.85 m, advice 1.8～7.1 m. Under-resolved at pitch 5 m is
+// water shallower than 4.38 m (L < 50 m): the nodes of 0.25, 1.25, 2.25 and
+// 3.25 m, of the ten.
+class CoarsePitchTest : public RunEndTest {
+ protected:
+  void SetUp() override {
+    RunEndTest::SetUp();
+    doc_->m_Inf.m_nWaveModel = 0;
+    doc_->m_Inf.m_nTimeStepIndex = 16;  // 128 steps
+  }
+  void BreakingWater(double depth) { doc_->m_Inf.m_dBreakGroundHeight = doc_->m_Inf.m_dDesignTide - depth; }
+  CWaveComputation Regular() {
+    return CWaveComputation(*doc_, context_.startupDirectory, SolverEntries{&ScriptedSolver::Entry, nullptr, nullptr});
+  }
+  static constexpr const char* kQuestion =
+      "ﾒｯｼｭﾋﾟｯﾁ 5.0m は推奨値(1.2～4.8m)より粗く、水深計算済みの水域 10 ﾒｯｼｭのうち 4 ﾒｯｼｭで波長の1/10を超えます。"
+      "このまま続けますか？";
+};
+
+// The start of a run questions a pitch beyond the advice, after the checks and
+// before "波浪計算を開始します。": はい goes on, いいえ stops with nothing written.
+TEST_F(CoarsePitchTest, TheRunsStartQuestionsAPitchBeyondTheAdvice) {
+  struct Row {
+    const char* name;
+    double breakingWater;
+    std::vector<MsgAnswer> answers;
+    std::vector<std::string> messages;
+    bool started;
+  } rows[] = {
+      {"within the advice", 10.0, {MsgAnswer::Ok}, {"波浪計算を開始します。"}, true},
+      {"beyond, はい", 4.0, {MsgAnswer::Yes, MsgAnswer::Ok}, {kQuestion, "波浪計算を開始します。"}, true},
+      {"beyond, いいえ", 4.0, {MsgAnswer::No}, {kQuestion}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove(dir_ / "port.cal");
+    BreakingWater(r.breakingWater);
+    int calls = 0;
+    ScriptedSolver::run = [&](const SolverParamBlock& b) {
+      ++calls;
+      WriteFile(RunFile(b, ".KKA"), Table(0.25));
+      return 0;
+    };
+    brel::ScriptedUi ui;
+    for (MsgAnswer a : r.answers) ui.Answer(a);
+    auto commands = Regular();
+    EXPECT_EQ(commands.OnWaveComputation(), r.started ? 0 : -1);
+    if (r.started) commands.Holder()->Wait();
+    std::vector<std::string> shown;
+    for (const auto& m : ui.messages()) shown.push_back(m.text);
+    EXPECT_EQ(shown, r.messages);
+    if (!r.messages.empty() && r.messages[0] == kQuestion) {
+      EXPECT_EQ(ui.messages()[0].caption, "確認");
+      EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::YesNo);
+    }
+    EXPECT_EQ(calls, r.started ? 1 : 0);
+    EXPECT_EQ(fs::exists(dir_ / "port.cal"), r.started);
+    EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+// The solver's divergence box keeps its text; once the run has ended the
+// window says where to act: the coarse pitch where it is beyond the advice,
+// else the time-step parameter. A cancel or another stop gets no advice.
+TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
+  const std::string diverged = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
+  const std::string stepAdvice =
+      "Δtを小さくするには、設定 > 時間条件 の Δｔ算出用ﾊﾟﾗﾒｰﾀ を今の 128 より大きな値にしてください。"
+      "値が大きいほど Δt は小さくなります。";
+  const std::string pitchAdvice =
+      "ﾒｯｼｭﾋﾟｯﾁ 5.0m が推奨値(1.2～4.8m)より粗いことが発散の原因と考えられます。設定 > 計算条件 で ﾒｯｼｭﾋﾟｯﾁ "
+      "を推奨値の範囲にして、水深計算からやり直してください。";
+  auto divergence = [&](const SolverParamBlock&) {
+    brel::ShowMessage(diverged, "Error", brel::MsgButtons::Ok, brel::MsgIcon::Error);
+    return 1;
+  };
+  struct Row {
+    const char* name;
+    double breakingWater;
+    std::function<int(const SolverParamBlock&)> solver;
+    std::vector<std::string> afterStart;  // the messages from the run on
+  } rows[] = {
+      {"divergence, advised pitch", 10.0, divergence, {diverged, stepAdvice}},
+      {"divergence, coarse pitch", 4.0, divergence, {diverged, pitchAdvice}},
+      {"table that overflowed", 10.0,
+       [](const SolverParamBlock& b) {
+         std::string table = Table(0.25);
+         table.replace(table.find("0.2500"), 6, "******");
+         WriteFile(RunFile(b, ".KKA"), table);
+         return 0;
+       },
+       {"計算結果ファイル(port.KKA)の値が発散しています。読み込みを中止します。", stepAdvice}},
+      {"cancel", 10.0, [](const SolverParamBlock&) { return 1; }, {}},
+      {"another failure", 4.0,
+       [](const SolverParamBlock&) {
+         brel::ShowMessage("計算用データファイル(.CAL)が見つかりません.", "Error", brel::MsgButtons::Ok,
+                           brel::MsgIcon::Error);
+         return 1;
+       },
+       {"計算用データファイル(.CAL)が見つかりません."}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    MakeComputedProject();
+    doc_->m_Inf.m_nWaveModel = 0;
+    doc_->m_Inf.m_dWavePeriod = 8.0;
+    doc_->m_Inf.m_nTimeStepIndex = 16;
+    BreakingWater(r.breakingWater);
+    ScriptedSolver::run = r.solver;
+    brel::ScriptedUi ui;
+    if (r.breakingWater < 5.0) ui.Answer(MsgAnswer::Yes);  // the pitch question
+    ui.Answer(MsgAnswer::Ok);                               // "波浪計算を開始します。"
+    auto commands = Regular();
+    ASSERT_EQ(commands.OnWaveComputation(), 0);
+    const size_t atStart = ui.messages().size();
+    commands.Holder()->Wait();
+    EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Stopped);
+    EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::None);  // advised once
+    std::vector<std::string> shown;
+    for (size_t i = atStart; i < ui.messages().size(); ++i) shown.push_back(ui.messages()[i].text);
+    EXPECT_EQ(shown, r.afterStart);
+    if (shown.size() == 2) {
+      EXPECT_EQ(ui.messages().back().caption, "波浪計算");
+      EXPECT_EQ(ui.messages().back().icon, brel::MsgIcon::Information);
+    }
     EXPECT_TRUE(ui.Problems().empty());
   }
 }

@@ -60,6 +60,26 @@ TEST(WaveFormulas, DepthWaveLengthPicksThePeriodByModel) {
   EXPECT_EQ(CalcDepthWaveLength(0, 5, 1.0, 1.0 - 0.00005, 10.0, 0), 0.0);
 }
 
+// The dispersion relation solved for the depth gives the wavelength back.
+TEST(WaveFormulas, DepthOfAWaveLength) {
+  for (double T : {3.8, 8.0, 14.0})
+    for (double h : {0.01, 0.5, 4.0, 30.0}) {
+      const double L = CalcWaveLength(T, h);
+      EXPECT_NEAR(DepthOfWaveLength(T, L), h, 1e-5 * h) << T << " s, " << h << " m";
+    }
+  // 8 s: L0 = 99.82 m, and a 50 m wave runs over 4.38 m of water.
+  EXPECT_NEAR(DepthOfWaveLength(8.0, 50.0), 4.3807, 0.0001);
+  EXPECT_TRUE(std::isinf(DepthOfWaveLength(8.0, 9.8 * 64.0 / 6.283185307179586)));
+  EXPECT_TRUE(std::isinf(DepthOfWaveLength(8.0, 100.0)));
+  EXPECT_EQ(DepthOfWaveLength(8.0, 0.0), 0.0);
+  EXPECT_EQ(DepthOfWaveLength(0.0, 50.0), 0.0);
+  // The checks' period: T for models 0 and 1, a component of model 2.
+  EXPECT_EQ(CheckPeriod(1, 5, 8.0, 0), 8.0);
+  EXPECT_NEAR(CheckPeriod(2, 5, 10.0, 0), 4.74, 0.005);
+  EXPECT_NEAR(CheckPeriod(2, 5, 10.0, 1), 12.36, 0.005);
+  EXPECT_EQ(CheckPeriod(2, 31, 10.0, 0), 0.0);
+}
+
 TEST(WaveFormulas, FindStepIndex) {
   const double L = CalcWaveLength(10.0, 10.0);
   struct Row { double pitch; int expected; } rows[] = {

@@ -38,6 +38,8 @@ CCalcCondDlg ValidDialog() {
   CBrel_Inf inf;
   CCalArea area;
   SetConditions(inf, area);
+  // 15 m of water at the breaking point: L = 109.0 m, so pitch 10 m is advised.
+  inf.m_dBreakGroundHeight = -10.0;
   CCalcCondDlg dlg;
   dlg.CopyFrom(inf, area);
   return dlg;
@@ -147,6 +149,7 @@ TEST(CalcCondDlg, FieldsAndRecommendedPitch) {
   EXPECT_EQ(ReformatNumber("-7.25", "%.1f"), "-7.3");
 
   CCalcCondDlg dlg = ValidDialog();
+  dlg.m_dBreakGroundHeight = -5.0;
   EXPECT_EQ(dlg.RecommendedPitchText(), "2.3～9.2");  // L = 92.3 m
   dlg.m_dBreakGroundHeight = 5.0;                      // no water
   EXPECT_EQ(dlg.RecommendedPitchText(), "0.0～0.0");
@@ -235,6 +238,86 @@ TEST_F(CalcCommands, ConditionsInvalidateOnlyWhatTheDepthsDependOn) {
     EXPECT_EQ(doc.m_Inf.m_dAreaRotation != 123.0, r.rotates) << r.what;
     EXPECT_TRUE(doc.IsModified()) << r.what;
     EXPECT_EQ(view.m_nEditMode, EditMode{0}) << r.what;
+  }
+}
+
+// The dialog's OK questions a pitch beyond the advice (pitch 10 m against
+// 2.3～9.2 m), counting the under-resolved water of the depth grid only while
+// the dialog's values keep that grid. T = 10 s at pitch 10 m: L < 100 m below
+// 12.10 m of water (L(12 m) = 99.67, L(12.5 m) = 101.35), so the nodes of 2, 8
+// and 12 m of the five are under-resolved.
+TEST_F(CalcCommands, OkQuestionsAPitchBeyondTheAdvice) {
+  // A conditions change that discards the depths takes the grid away: each
+  // case starts with it.
+  auto computeDepths = [this] {
+    CDigitalMap& grid = doc.m_DigitalMap;
+    const std::vector<float> depths = {2.0f, 8.0f, 12.0f, 12.5f, 20.0f};
+    grid.SetRowCount(1);
+    grid.SetColumnCount(5);
+    grid.SetPitch(10.0);
+    grid.SetNodeCount(5);
+    grid.AllocNodesAndGrids();
+    for (int i = 0; i < 5; ++i) {
+      CCalValue node;
+      node.SetDepth(depths[static_cast<size_t>(i)]);
+      grid.SetNode(i, node);
+      grid.SetNodeIndex(0, i, i);
+    }
+  };
+  const std::string counted =
+      "ﾒｯｼｭﾋﾟｯﾁ 10.0m は推奨値(2.3～9.2m)より粗く、水深計算済みの水域 5 ﾒｯｼｭのうち 3 ﾒｯｼｭで波長の1/10を超えます。"
+      "このまま続けますか？";
+  const std::string adviceOnly = [](const char* pitch) {
+    return "ﾒｯｼｭﾋﾟｯﾁ " + std::string(pitch) + "m は推奨値(2.3～9.2m)より粗く、砕波点付近で波長の1/10を超えます。"
+           "このまま続けますか？";
+  }("10.0");
+  struct Row {
+    const char* what;
+    int state;
+    std::function<void(CCalcCondDlg&)> edit;
+    brel::MsgAnswer answer;  // Ok: no question
+    std::string question;
+  } rows[] = {
+      {"within the advice", 1, [](CCalcCondDlg& d) { d.m_dBreakGroundHeight = -10.0; }, brel::MsgAnswer::Ok, ""},
+      {"beyond, depths kept, yes", 1, [](CCalcCondDlg&) {}, brel::MsgAnswer::Yes, counted},
+      {"beyond, depths kept, no", 1, [](CCalcCondDlg&) {}, brel::MsgAnswer::No, counted},
+      {"shorter wave, depths kept", 1, [](CCalcCondDlg& d) { d.m_dWavePeriod = 8.0; }, brel::MsgAnswer::Yes,
+       "ﾒｯｼｭﾋﾟｯﾁ 10.0m は推奨値(1.8～7.1m)より粗く、水深計算済みの水域 5 ﾒｯｼｭのうち 5 ﾒｯｼｭで波長の1/10を超えます。"
+       "このまま続けますか？"},
+      {"no depths yet", 0, [](CCalcCondDlg&) {}, brel::MsgAnswer::Yes, adviceOnly},
+      {"pitch changed: the depths go", 1,
+       [](CCalcCondDlg& d) {
+         d.m_dPitch = 9.5;
+         d.OnPitchChanged();
+       },
+       brel::MsgAnswer::Yes,
+       "ﾒｯｼｭﾋﾟｯﾁ 9.5m は推奨値(2.3～9.2m)より粗く、砕波点付近で波長の1/10を超えます。このまま続けますか？"},
+      {"origin moved: the depths go", 1, [](CCalcCondDlg& d) { d.m_dOriginX += 1.0; }, brel::MsgAnswer::Yes,
+       adviceOnly},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    SetConditions(doc.m_Inf, doc.m_CalArea);
+    computeDepths();
+    doc.m_Inf.m_nCalcState = r.state;
+    brel::ScriptedUi ui;
+    if (r.answer != brel::MsgAnswer::Ok) ui.Answer(r.answer);
+    bool accepted = false;
+    const bool ok = OnCalcConditions(doc, view, [&](CCalcCondDlg& d) {
+      r.edit(d);
+      accepted = d.OnOK();  // a refused OK keeps the dialog open: here it is cancelled
+      return accepted;
+    });
+    EXPECT_EQ(ok, accepted);
+    EXPECT_EQ(accepted, r.answer != brel::MsgAnswer::No);
+    EXPECT_TRUE(ui.Problems().empty());
+    if (r.question.empty()) {
+      EXPECT_TRUE(ui.messages().empty());
+      continue;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, r.question);
+    EXPECT_EQ(ui.messages()[0].caption, "計算領域");
   }
 }
 

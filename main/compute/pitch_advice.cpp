@@ -1,0 +1,86 @@
+#include "main/compute/pitch_advice.h"
+
+#include <algorithm>
+
+#include "main/compute/wave_formulas.h"
+#include "platform/numbers.h"
+#include "platform/ui.h"
+
+namespace {
+
+// Nodes under water as the depth computation keeps them (shallower ground is land).
+constexpr float kWater = 0.0001f;
+
+}  // namespace
+
+std::string PitchAdvice::RangeText() const { return brel::Format("%.1f～%.1f", low, high); }
+
+bool PitchAdvice::Coarse() const {
+  double shownHigh = 0.0;
+  return high > 0.0 && brel::ParseDouble(brel::Format("%.1f", high), shownHigh) && pitch > shownHigh;
+}
+
+std::string PitchAdvice::PitchText() const {
+  std::string text = brel::Format("%.3f", pitch);
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return text;
+  const std::size_t last = std::max(text.find_last_not_of('0'), point + 1);
+  return text.substr(0, last + 1);
+}
+
+PitchAdvice AdvisePitch(int waveModel, int periodDivisions, double designTide, double breakGroundHeight,
+                        double period, double pitch, const CDigitalMap* depthGrid) {
+  PitchAdvice advice;
+  advice.pitch = pitch;
+  const double length = CalcDepthWaveLength(waveModel, periodDivisions, designTide, breakGroundHeight, period, 0);
+  advice.low = length / 40.0;
+  advice.high = length / 10.0;
+  if (!depthGrid) return advice;
+  // The local wavelength grows with the depth, so the pitch exceeds a tenth of
+  // it exactly where the water is shallower than the depth of a wave ten
+  // pitches long.
+  const double limit = DepthOfWaveLength(CheckPeriod(waveModel, periodDivisions, period, 0), 10.0 * pitch);
+  advice.waterNodes = advice.underResolvedNodes = 0;
+  for (int i = 0; i < depthGrid->GetNodeCount(); ++i) {
+    const float depth = depthGrid->GetNode(i).GetDepth();
+    if (!(depth > kWater)) continue;
+    ++advice.waterNodes;
+    if (depth < limit) ++advice.underResolvedNodes;
+  }
+  return advice;
+}
+
+PitchAdvice AdvisePitch(const CBrel_Inf& inf, const CCalArea& area, const CDigitalMap* depthGrid) {
+  return AdvisePitch(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide, inf.m_dBreakGroundHeight,
+                     inf.m_dWavePeriod, area.GetPitch(), depthGrid);
+}
+
+bool GoOnWithPitch(const PitchAdvice& advice, const char* caption) {
+  if (!advice.Coarse()) return true;
+  const std::string where =
+      advice.underResolvedNodes < 0
+          ? std::string("砕波点付近で波長の1/10を超えます。")
+          : brel::Format("水深計算済みの水域 %d ﾒｯｼｭのうち %d ﾒｯｼｭで波長の1/10を超えます。", advice.waterNodes,
+                         advice.underResolvedNodes);
+  const std::string text = "ﾒｯｼｭﾋﾟｯﾁ " + advice.PitchText() + "m は推奨値(" + advice.RangeText() + "m)より粗く、" +
+                           where + "このまま続けますか？";
+  return brel::ShowMessage(text, caption, brel::MsgButtons::YesNo, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
+}
+
+std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area) {
+  const PitchAdvice pitch = AdvisePitch(inf, area, nullptr);
+  if (pitch.Coarse())
+    return "ﾒｯｼｭﾋﾟｯﾁ " + pitch.PitchText() + "m が推奨値(" + pitch.RangeText() +
+           "m)より粗いことが発散の原因と考えられます。設定 > 計算条件 で ﾒｯｼｭﾋﾟｯﾁ を推奨値の範囲にして、"
+           "水深計算からやり直してください。";
+  const int last = static_cast<int>(StepList.size()) - 1;
+  const int index = std::clamp(inf.m_nTimeStepIndex, 0, last);
+  const int step = StepList[static_cast<std::size_t>(index)];
+  if (index == last)
+    return brel::Format("Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の %d で、Δtはこれ以上小さくできません。"
+                        "設定 > 計算条件 の条件を見直してください。",
+                        step);
+  return brel::Format("Δtを小さくするには、設定 > 時間条件 の Δｔ算出用ﾊﾟﾗﾒｰﾀ を今の %d より大きな値にしてください。"
+                      "値が大きいほど Δt は小さくなります。",
+                      step);
+}

@@ -1,0 +1,169 @@
+#include "main/compute/pitch_advice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main/compute/wave_formulas.h"
+#include "platform/ui.h"
+
+namespace {
+
+using brel::MsgAnswer;
+
+// A depth grid holding only water nodes of the given depths.
+CDigitalMap DepthGrid(const std::vector<float>& depths) {
+  CDigitalMap map;
+  map.SetRowCount(1);
+  map.SetColumnCount(static_cast<int>(depths.size()));
+  map.SetNodeCount(static_cast<int>(depths.size()));
+  map.AllocNodesAndGrids();
+  for (int i = 0; i < static_cast<int>(depths.size()); ++i) {
+    CCalValue node;
+    node.SetDepth(depths[static_cast<size_t>(i)]);
+    map.SetNode(i, node);
+    map.SetNodeIndex(0, i, i);
+  }
+  return map;
+}
+
+// Regular waves of 8 s over 4 m of water at the breaking point: L = 47.98 m,
+// so the advice is 1.2～4.8 m.
+PitchAdvice RegularEightSeconds(double pitch, const CDigitalMap* grid) {
+  return AdvisePitch(0, 0, 0.0, -4.0, 8.0, pitch, grid);
+}
+
+// The test is the dialog's own range: the pitch is questioned exactly when it is
+// coarser than the L/10 the dialog shows (from the same L), never within it.
+// The dialog shows L/10 = 4.798 as 4.8: a user who takes 4.8 from it is not
+// told that it is too coarse.
+TEST(PitchAdvice, BeyondTheDialogsUpperBoundOnly) {
+  const double tenth = CalcWaveLength(8.0, 4.0) / 10.0;  // 4.798
+  struct Row {
+    const char* name;
+    int model, divisions;
+    double tide, breakGround, period, pitch;
+    bool coarse;
+  } rows[] = {
+      {"finest advised", 0, 0, 0.0, -4.0, 8.0, tenth / 4.0, false},
+      {"pitch at L/10", 0, 0, 0.0, -4.0, 8.0, tenth, false},
+      {"pitch at L/10 as shown", 0, 0, 0.0, -4.0, 8.0, 4.8, false},
+      {"just beyond L/10 as shown", 0, 0, 0.0, -4.0, 8.0, 4.81, true},
+      {"twice L/10", 0, 0, 0.0, -4.0, 8.0, 2.0 * tenth, true},
+      // 2 m of water: L/10 = 3.467, shown 3.5.
+      {"the shown 3.5 of 3.467", 0, 0, 0.0, -2.0, 8.0, 3.5, false},
+      {"3.55 beyond the shown 3.5", 0, 0, 0.0, -2.0, 8.0, 3.55, true},
+      {"height classes: T itself", 1, 5, 0.0, -4.0, 8.0, 4.7, false},
+      // Period components: the shortest of five (4.74 s of T 10 s), L 23.37 m
+      // over 3 m of water, where T itself would advise up to 5.3 m.
+      {"shortest component", 2, 5, 1.0, -2.0, 10.0, 2.4, true},
+      {"shortest component within", 2, 5, 1.0, -2.0, 10.0, 2.3, false},
+      {"no water at the breaking point", 0, 0, 0.0, 0.0, 8.0, 50.0, false},
+      {"ground above the tide", 0, 0, 0.0, 1.0, 8.0, 50.0, false},
+  };
+  for (const Row& r : rows) {
+    const PitchAdvice advice = AdvisePitch(r.model, r.divisions, r.tide, r.breakGround, r.period, r.pitch, nullptr);
+    EXPECT_EQ(advice.Coarse(), r.coarse) << r.name;
+    EXPECT_EQ(advice.waterNodes, -1) << r.name;
+    EXPECT_EQ(advice.underResolvedNodes, -1) << r.name;
+  }
+  EXPECT_EQ(RegularEightSeconds(5.0, nullptr).RangeText(), "1.2～4.8");
+}
+
+// Hand calculation, T = 8 s, pitch 5 m: the pitch exceeds a tenth of the local
+// wavelength where L < 50 m. L(0.5 m) = 17.62, L(2 m) = 34.67, L(4.2 m) = 49.06,
+// L(4.6 m) = 51.11, L(6 m) = 57.47, L(10 m) = 70.85, L(15 m) = 81.73: the nodes
+// at 0.5, 2 and 4.2 m are under-resolved (the limit depth is 4.38 m). A node of
+// 0.00005 m is no water.
+TEST(PitchAdvice, CountsTheWaterNodesShallowerThanTenPitchesOfWave) {
+  const CDigitalMap grid = DepthGrid({0.5f, 2.0f, 4.2f, 4.6f, 6.0f, 10.0f, 15.0f, 0.00005f});
+  const PitchAdvice advice = RegularEightSeconds(5.0, &grid);
+  EXPECT_EQ(advice.waterNodes, 7);
+  EXPECT_EQ(advice.underResolvedNodes, 3);
+  // Each node agrees with the direct test, pitch > L(h) / 10.
+  int direct = 0;
+  for (float h : {0.5f, 2.0f, 4.2f, 4.6f, 6.0f, 10.0f, 15.0f})
+    if (5.0 > CalcWaveLength(8.0, h) / 10.0) ++direct;
+  EXPECT_EQ(direct, 3);
+
+  // Period components use the shortest one: T = 10 s in five parts gives 4.74 s,
+  // and at pitch 2 m, L(4.74 s) is 17.34 m at 1.5 m and 19.27 m at 1.9 m (under
+  // 20 m), 20.94 m at 2.3 m and 23.37 m at 3 m. T itself would leave none.
+  const CDigitalMap shallow = DepthGrid({1.5f, 1.9f, 2.3f, 3.0f});
+  EXPECT_EQ(AdvisePitch(2, 5, 1.0, -2.0, 10.0, 2.0, &shallow).underResolvedNodes, 2);
+  EXPECT_EQ(AdvisePitch(0, 5, 1.0, -2.0, 10.0, 2.0, &shallow).underResolvedNodes, 0);
+
+  // Ten pitches longer than the deep-water wave (99.82 m at 8 s): no depth
+  // carries it, every water node is under-resolved.
+  EXPECT_EQ(RegularEightSeconds(10.0, &grid).underResolvedNodes, 7);
+  // Fine enough everywhere.
+  EXPECT_EQ(RegularEightSeconds(0.1, &grid).underResolvedNodes, 0);
+}
+
+TEST(PitchAdvice, QuestionsOnlyAPitchBeyondTheAdviceAndTheUserMayGoOn) {
+  const CDigitalMap grid = DepthGrid({0.5f, 2.0f, 4.2f, 4.6f, 6.0f, 10.0f, 15.0f});
+  const std::string withGrid =
+      "ﾒｯｼｭﾋﾟｯﾁ 5.0m は推奨値(1.2～4.8m)より粗く、水深計算済みの水域 7 ﾒｯｼｭのうち 3 ﾒｯｼｭで波長の1/10を超えます。"
+      "このまま続けますか？";
+  const std::string withoutGrid = "ﾒｯｼｭﾋﾟｯﾁ 5.25m は推奨値(1.2～4.8m)より粗く、砕波点付近で波長の1/10を超えます。"
+                                  "このまま続けますか？";
+  struct Row {
+    const char* name;
+    PitchAdvice advice;
+    MsgAnswer answer;  // Ok: no question expected
+    std::string question;
+    bool goesOn;
+  } rows[] = {
+      {"within", RegularEightSeconds(4.5, &grid), MsgAnswer::Ok, "", true},
+      {"beyond, yes", RegularEightSeconds(5.0, &grid), MsgAnswer::Yes, withGrid, true},
+      {"beyond, no", RegularEightSeconds(5.0, &grid), MsgAnswer::No, withGrid, false},
+      {"no depth grid", RegularEightSeconds(5.25, nullptr), MsgAnswer::No, withoutGrid, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    brel::ScriptedUi ui;
+    if (r.answer != MsgAnswer::Ok) ui.Answer(r.answer);
+    EXPECT_EQ(GoOnWithPitch(r.advice, "計算領域"), r.goesOn);
+    if (r.question.empty()) {
+      EXPECT_TRUE(ui.messages().empty());
+      continue;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, r.question);
+    EXPECT_EQ(ui.messages()[0].caption, "計算領域");
+    EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::YesNo);
+    EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStep) {
+  CBrel_Inf inf;
+  inf.m_nWaveModel = 0;
+  inf.m_dWavePeriod = 8.0;
+  inf.m_dDesignTide = 0.0;
+  inf.m_dBreakGroundHeight = -4.0;
+  CCalArea area;
+  struct Row {
+    const char* name;
+    double pitch;
+    int stepIndex;
+    std::string advice;
+  } rows[] = {
+      {"coarse pitch", 6.0, 16,
+       "ﾒｯｼｭﾋﾟｯﾁ 6.0m が推奨値(1.2～4.8m)より粗いことが発散の原因と考えられます。設定 > 計算条件 で ﾒｯｼｭﾋﾟｯﾁ "
+       "を推奨値の範囲にして、水深計算からやり直してください。"},
+      {"advised pitch", 4.0, 16,
+       "Δtを小さくするには、設定 > 時間条件 の Δｔ算出用ﾊﾟﾗﾒｰﾀ を今の 128 より大きな値にしてください。"
+       "値が大きいほど Δt は小さくなります。"},
+      {"advised pitch, largest step parameter", 4.0, 27,
+       "Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の 800 で、Δtはこれ以上小さくできません。"
+       "設定 > 計算条件 の条件を見直してください。"},
+  };
+  for (const Row& r : rows) {
+    area.SetPitch(r.pitch);
+    inf.m_nTimeStepIndex = r.stepIndex;
+    EXPECT_EQ(DivergenceAdvice(inf, area), r.advice) << r.name;
+  }
+}
+
+}  // namespace
