@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "main/compute/tests/question_check.h"
 #include "main/compute/wave_formulas.h"
 #include "platform/ui.h"
 
@@ -124,15 +125,7 @@ TEST(PitchAdvice, QuestionsOnlyAPitchBeyondTheAdviceAndTheUserMayGoOn) {
     brel::ScriptedUi ui;
     if (r.answer != MsgAnswer::Ok) ui.Answer(r.answer);
     EXPECT_EQ(GoOnWithPitch(r.advice, "計算領域"), r.goesOn);
-    if (r.question.empty()) {
-      EXPECT_TRUE(ui.messages().empty());
-      continue;
-    }
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, r.question);
-    EXPECT_EQ(ui.messages()[0].caption, "計算領域");
-    EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::YesNo);
-    EXPECT_TRUE(ui.Problems().empty());
+    ExpectQuestionOrNone(ui, r.question, "計算領域");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/compute/calc_dialogs.h"
+#include "main/compute/tests/question_check.h"
 #include "main/compute/wave_formulas.h"
 #include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
@@ -310,14 +311,7 @@ TEST_F(CalcCommands, OkQuestionsAPitchBeyondTheAdvice) {
     });
     EXPECT_EQ(ok, accepted);
     EXPECT_EQ(accepted, r.answer != brel::MsgAnswer::No);
-    EXPECT_TRUE(ui.Problems().empty());
-    if (r.question.empty()) {
-      EXPECT_TRUE(ui.messages().empty());
-      continue;
-    }
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, r.question);
-    EXPECT_EQ(ui.messages()[0].caption, "計算領域");
+    ExpectQuestionOrNone(ui, r.question, "計算領域");
   }
 }
 
