@@ -925,10 +925,15 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
     ui.Answer(MsgAnswer::Ok);                               // "波浪計算を開始します。"
     auto commands = Regular();
     ASSERT_EQ(commands.OnWaveComputation(), 0);
-    const size_t atStart = ui.messages().size();
     commands.Holder()->Wait();
     EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Stopped);
     EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::None);  // advised once
+    // The run's own messages come from its thread, which may show them
+    // before the command returns: what follows the start question.
+    size_t atStart = 0;
+    for (size_t i = 0; i < ui.messages().size(); ++i)
+      if (ui.messages()[i].text == "波浪計算を開始します。") atStart = i + 1;
+    ASSERT_GT(atStart, 0u);
     std::vector<std::string> shown;
     for (size_t i = atStart; i < ui.messages().size(); ++i) shown.push_back(ui.messages()[i].text);
     EXPECT_EQ(shown, r.afterStart);
