@@ -203,18 +203,35 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
 
 void YOPENBOUNDARY(SolverState& s) { ApplyYOpen(s, s.I, s.J, YOpenTerms(s, s.I, s.J)); }
 
+namespace {
+
+// A wall's terms with its lag in steps and its gain, worked out once a
+// period for WallFlux: the lag modulo a period (for a wave of the period the
+// same flux), at most the history's length.
+ReflectionTerms WallTerms(const SolverState& s, ReflectionTerms terms) {
+  terms = Turned(s, terms);
+  float steps = std::min(std::fmod(terms.lag, s.TCOMP) / s.DT, static_cast<float>(s.WALLHISTORYLENGTH - 1));
+  if (!(steps >= 0.0f)) steps = 0.0f;  // no history, or a lag that is no number
+  terms.back = static_cast<int>(steps);
+  terms.part = steps - static_cast<float>(terms.back);
+  terms.gain = (1.0f - terms.r) / terms.norm;
+  return terms;
+}
+
+}  // namespace
+
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
   if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
   const float c = std::fabs(std::cos(TravelDirection(s, i, j)));
-  return Turned(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c));
+  return WallTerms(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c));
 }
 
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
   if (r >= 1.0f) return {.closed = true};
   const float c = std::fabs(std::cos(TravelDirection(s, i, j) - s.PI * 0.5f));
-  return Turned(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c));
+  return WallTerms(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c));
 }
 
 int WallInnerFace(int at, int side) { return side == 1 ? at + 1 : at; }
@@ -222,17 +239,14 @@ int WallInnerFace(int at, int side) { return side == 1 ? at + 1 : at; }
 float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms, float newInner) {
   if (terms.closed) return 0.0f;
   const int length = s.WALLHISTORYLENGTH;
-  const float steps = std::min(std::fmod(terms.lag, s.TCOMP) / s.DT, static_cast<float>(length - 1));
-  const int back = static_cast<int>(steps);
-  const float part = steps - static_cast<float>(back);
   const float* ring = s.WALLHISTORY.data() + wall * static_cast<std::size_t>(length);
   auto sample = [&](int b) -> float {
     if (b == 0) return newInner;
     if (b > s.WALLSTEPS) return 0.0f;
     return ring[(s.WALLSTEPS + 1 - b) % length];
   };
-  const float delayed = (1.0f - part) * sample(back) + part * sample(back + 1);
-  return (1.0f - terms.r) / terms.norm * delayed;
+  const float delayed = (1.0f - terms.part) * sample(terms.back) + terms.part * sample(terms.back + 1);
+  return terms.gain * delayed;
 }
 
 void XWALLBOUNDARY(SolverState& s, const std::int32_t& side) {

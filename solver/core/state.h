@@ -48,6 +48,10 @@ struct ReflectionTerms {
   float lag = 0.0f;   // δ
   // cos ωΔt and sin ωΔt of the period, for the fit of the inner face's flux.
   float turnCos = 1.0f, turnSin = 0.0f;
+  // A listed wall's lag in steps of the period (back whole steps and part of
+  // the next) and its gain (1 - r)/norm.
+  int back = 0;
+  float part = 0.0f, gain = 0.0f;
 };
 
 // An incident wave at a face: amplitude·sin(phase - ω·t).

@@ -30,7 +30,7 @@ std::size_t YWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k) +
 // once a step is complete.
 void RecordWallInnerFluxes(SolverState& s) {
   const int length = s.WALLHISTORYLENGTH;
-  if (length == 0) return;
+  if (length == 0 || s.WALLCELLS.empty()) return;
   const std::size_t at = static_cast<std::size_t>((s.WALLSTEPS + 1) % length);
   ForRows(s, 1, s.NX, [&](int i) {
     for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
