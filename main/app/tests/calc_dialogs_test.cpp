@@ -29,6 +29,7 @@
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
 #include "main/edit/calc_commands.h"
+#include "main/model/tests/regular_sea.h"
 #include "platform/ui.h"
 
 namespace {
@@ -67,22 +68,13 @@ class DialogTest : public ::testing::Test {
   }
 };
 
-// Regular sea, T 10 s, 10 m of water at the breaking point, 101 x 51 at pitch 10.
+// The common regular sea (RegularSea).
 CCalcCondDlg Conditions() {
   CBrel_Inf inf;
-  inf.m_nWaveModel = 0;
-  inf.m_dWavePeriod = 10.0;
-  inf.m_dWaveHeight = 2.0;
-  inf.m_dDesignTide = 5.0;
-  inf.m_dBreakGroundHeight = -5.0;
-  inf.m_dDeepGroundHeight = -20.0;
+  CCalArea area;
+  brel::testing::RegularSea{}.Set(inf, area);
   inf.m_nDirectionMode = 0;
   inf.m_dSmax = 10.0;
-  CCalArea area;
-  area.SetOrigin(100.0, 200.0);
-  area.SetPitch(10.0);
-  area.SetCountX(101);
-  area.SetCountY(51);
   CCalcCondDlg dlg;
   dlg.CopyFrom(inf, area);
   return dlg;

@@ -24,6 +24,7 @@
 #include "main/compute/calc_dialogs.h"
 #include "main/compute/wave_computation.h"
 #include "main/compute/wave_formulas.h"
+#include "main/model/tests/regular_sea.h"
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
 
@@ -228,20 +229,11 @@ struct KeptDefaults {
   CCalArea area;
 };
 
-// Waves and an area as the start-up defaults may give them: T 10 s over 10 m
-// of water at the breaking point, 101 x 51 points 10 m apart (reference: 13
-// repetitions).
+// Waves and an area as the start-up defaults may give them: the common regular
+// sea (RegularSea) where the default area lies (reference: 13 repetitions).
 void GiveDefaults(DocumentContext& context) {
-  CBrel_Inf& d = context.startupDefaults;
-  d.m_nWaveModel = 0;
-  d.m_dWaveHeight = 2.0;
-  d.m_dWavePeriod = 10.0;
-  d.m_dDesignTide = 5.0;
-  d.m_dBreakGroundHeight = -5.0;
-  d.m_dDeepGroundHeight = -20.0;
-  context.defaultArea.SetPitch(10.0);
-  context.defaultArea.SetCountX(101);
-  context.defaultArea.SetCountY(51);
+  brel::testing::RegularSea{.origin = context.defaultArea.GetOrigin()}.Set(context.startupDefaults,
+                                                                            context.defaultArea);
 }
 
 // Refines the mesh pitch in "計算条件" and closes it with OK.

@@ -16,6 +16,7 @@
 
 #include "main/compute/wave_formulas.h"
 #include "main/model/document.h"
+#include "main/model/tests/regular_sea.h"
 
 namespace brel::testing {
 
@@ -44,12 +45,16 @@ struct BreakwaterExample {
   // 4 mm are legible around the breakwater.
   static void Draw(CBrel_WinDoc& doc) {
     CBrel_Inf& inf = doc.m_Inf;
-    inf.m_nWaveModel = 0;
-    inf.m_dWaveHeight = 1.0;
-    inf.m_dWavePeriod = 8.0;
-    inf.m_dDesignTide = 0.0;
-    inf.m_dBreakGroundHeight = kShallowLevel;
-    inf.m_dDeepGroundHeight = kDeepLevel;
+    RegularSea{.height = 1.0,
+               .period = 8.0,
+               .tide = 0.0,
+               .breakingGround = kShallowLevel,
+               .deepGround = kDeepLevel,
+               .origin = {0.0, 0.0},
+               .pitch = kPitch,
+               .countX = kCountX,
+               .countY = kCountY}
+        .Set(inf, doc.m_CalArea);
     inf.m_nDirectionMode = 0;
     inf.m_dDirection = 270.0;  // from the far side towards the near side
     inf.m_dAreaRotation = 0.0;
@@ -58,10 +63,6 @@ struct BreakwaterExample {
     inf.m_dMapTextSize = 4.0;
     inf.m_dCenterX = (kCountX - 1) * kPitch / 2;
     inf.m_dCenterY = (kCountY - 1) * kPitch / 2;
-    doc.m_CalArea.SetOrigin(0.0, 0.0);
-    doc.m_CalArea.SetPitch(kPitch);
-    doc.m_CalArea.SetCountX(kCountX);
-    doc.m_CalArea.SetCountY(kCountY);
     inf.m_nTimeStepIndex = FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
                                          inf.m_dDeepGroundHeight, inf.m_dWavePeriod, kPitch);
 

@@ -11,28 +11,19 @@
 #include "main/compute/calc_dialogs.h"
 #include "main/compute/tests/question_check.h"
 #include "main/compute/wave_formulas.h"
+#include "main/model/tests/regular_sea.h"
 #include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 
 namespace {
 
-// Regular sea, T 10 s over 10 m of water at the breaking point, a 101 x 51 area
-// at pitch 10 m.
+// The common regular sea (RegularSea), from 30 degrees, magnetic north at 90.
 void SetConditions(CBrel_Inf& inf, CCalArea& area) {
-  inf.m_nWaveModel = 0;
-  inf.m_dWavePeriod = 10.0;
-  inf.m_dWaveHeight = 2.0;
-  inf.m_dDesignTide = 5.0;
-  inf.m_dBreakGroundHeight = -5.0;
-  inf.m_dDeepGroundHeight = -20.0;
+  brel::testing::RegularSea{}.Set(inf, area);
   inf.m_nDirectionMode = 0;
   inf.m_dDirection = 30.0;
   inf.m_dMagneticNorth = 90.0;
   inf.m_dSmax = 10.0;
-  area.SetOrigin(100.0, 200.0);
-  area.SetPitch(10.0);
-  area.SetCountX(101);
-  area.SetCountY(51);
 }
 
 CCalcCondDlg ValidDialog() {

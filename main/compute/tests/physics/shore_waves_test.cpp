@@ -6,6 +6,7 @@
 
 #include "main/compute/tests/physics/wave_run_fixture.h"
 #include "main/compute/wave_formulas.h"
+#include "main/model/tests/regular_sea.h"
 #include "platform/ui.h"
 
 namespace {
@@ -21,19 +22,19 @@ class ShoreWaves : public WaveRunTest {
   bool Run(CBrel_WinDoc& doc, int kind, double reflectivity, bool block) {
     doc.OnNewDocument();
     CBrel_Inf& inf = doc.m_Inf;
-    inf.m_nWaveModel = 0;
-    inf.m_dWaveHeight = 1.0;
-    inf.m_dWavePeriod = 8.0;
-    inf.m_dDesignTide = 0.0;
-    inf.m_dBreakGroundHeight = -5.0;
-    inf.m_dDeepGroundHeight = -10.0;
+    brel::testing::RegularSea{.height = 1.0,
+                              .period = 8.0,
+                              .tide = 0.0,
+                              .breakingGround = -5.0,
+                              .deepGround = -10.0,
+                              .origin = {0.0, 0.0},
+                              .pitch = 5.0,
+                              .countX = 61,
+                              .countY = 51}
+        .Set(inf, doc.m_CalArea);
     inf.m_dAreaRotation = 0.0;
     inf.m_nRepetitions = 20;
     inf.m_dReflectivity[kind] = reflectivity;
-    doc.m_CalArea.SetOrigin(0, 0);
-    doc.m_CalArea.SetPitch(5.0);
-    doc.m_CalArea.SetCountX(61);
-    doc.m_CalArea.SetCountY(51);
     inf.m_nTimeStepIndex = FindStepIndex(0, inf.m_nPeriodDivisions, 0.0, -10.0, 8.0, 5.0);
     auto line = [&](double y, double height, int lineClass, int reflectKind) {
       const int a = doc.m_Sokuten.AddPoint(-20, y, 0, height, {}), b = doc.m_Sokuten.AddPoint(320, y, 0, height, {});
