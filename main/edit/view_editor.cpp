@@ -1,6 +1,6 @@
 #include "main/edit/view_editor.h"
 
-#include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 

@@ -7,13 +7,15 @@
 //
 // How a change reaches every window: a step marks the document changed
 // (EditContext::MarkChanged), and the guard that ran it here tells the
-// document once the step is done (CBrel_WinDoc::TellChanges). The menu
-// commands are run the same way by the frame's command guard (RunThenTell).
+// document once the step is done (CBrel_WinDoc::TellChanges), through
+// RunThenTell. The menu commands are run the same way by the command
+// registry's guard (CommandRegistry::Run), a run's end by the frame that
+// takes it in.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
