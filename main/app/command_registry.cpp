@@ -1,7 +1,8 @@
 #include "main/app/command_registry.h"
 
-#include <exception>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "main/app/command_table.h"
 #include "main/app/main_frame.h"
@@ -64,22 +65,18 @@ bool CommandRegistry::IsChecked(const std::string& name, const CommandContext& c
 
 bool CommandRegistry::Run(const std::string& name, CommandContext& context) const {
   if (!IsEnabled(name, context)) return false;
-  std::string detail;
-  try {
-    Find(name)->run(context);
-    return true;
-  } catch (const std::exception& e) {
-    detail = e.what();
-  } catch (...) {
-    detail = "不明なエラー";
-  }
+  // What the command marked changed shows in every window of its project, once
+  // it is done, also when it failed.
+  const std::optional<std::string> failure =
+      RunThenTell([&] { Find(name)->run(context); }, [&] { context.frame.TellChanges(); });
+  if (!failure) return true;
   // Nothing escapes a command into the event loop: the command is named, the
   // view's mode ends, and the document stays open with its changes.
   const CommandInfo* command = FindCommand(name);
   const std::string operation = command ? CommandTip(*command) : name;
   if (context.view)
-    context.view->editor().Abandon(operation, detail);
+    context.view->editor().Abandon(operation, *failure);
   else
-    ReportAbandoned(operation, detail);
+    ReportAbandoned(operation, *failure);
   return true;
 }

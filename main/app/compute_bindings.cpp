@@ -47,7 +47,7 @@ void BindComputeCommands(CommandRegistry& registry) {
       registry, "DepthComputation",
       [](CBrel_WinView& view) {
         OnDepthComputation(view.doc(), view.state(), view.frame().busy(), view.frame().app().document.startupDirectory);
-        view.doc().ContentsChanged();
+        view.doc().MarkChanged();
       },
       DocumentRunning);
   BindUnlessRunning(

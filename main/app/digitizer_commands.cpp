@@ -61,7 +61,7 @@ DigitizerViewReading& DigitizerOf(CBrel_WinView& view) {
 
 // What a reading changed shows in every window of the project.
 void ShowReading(CBrel_WinView& view) {
-  view.doc().ContentsChanged();
+  view.doc().MarkChanged();
 }
 
 void ReadDrawingSetup(CBrel_WinView& view) {

@@ -36,7 +36,7 @@ std::optional<std::filesystem::path> ChooseImport(CBrel_WinView& view, const cha
 // fits the whole model.
 void ShowImported(CBrel_WinView& view) {
   view.FitAllAndScroll();
-  view.doc().ContentsChanged();
+  view.doc().MarkChanged();
 }
 
 // The edit state of every window of a project whose tables were replaced: no

@@ -328,11 +328,16 @@ void CMainFrame::SettleEndedRuns() {
   for (CBrel_WinView* view : Views()) TellRunEnd(*view, view->waveComputation().SettleEndedRun());
 }
 
+void CMainFrame::TellChanges() {
+  for (CBrel_WinView* view : Views()) view->doc().TellChanges();
+}
+
 void CMainFrame::TellRunEnd(CBrel_WinView& view, CWaveComputation::RunEnd end) {
-  // After a normal end the results have gone from every window of the project;
-  // the new ones come in with ｺﾝﾀｰ発生, which the status bar says. A test run
-  // leaves the project alone: the status bar says where its files are.
-  if (end == CWaveComputation::RunEnd::Normal) view.doc().ContentsChanged();
+  // After a normal end the results have gone from the project (the computation
+  // marked it changed) and now from every window of it; the new ones come in
+  // with ｺﾝﾀｰ発生, which the status bar says. A test run leaves the project
+  // alone: the status bar says where its files are.
+  view.doc().TellChanges();
   const std::string text = view.waveComputation().RunEndText(end);
   if (!text.empty()) SetPrompt(Q(text));
 }

@@ -87,6 +87,9 @@ class CMainFrame : public QMainWindow {
   // normal end leaves its project's results pending, any other end leaves the
   // project as it was. The idle timer calls it, and so does every close.
   void SettleEndedRuns();
+  // Every open project tells what was marked changed in it since its last
+  // telling, once (a command, a run's end).
+  void TellChanges();
   // Whether the program may end (main window closed, exit command, desktop
   // session ending): refused while a computation runs, else the save questions
   // of the modified projects. False when the program must stay.

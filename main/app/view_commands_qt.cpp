@@ -37,7 +37,7 @@ void BindViewCommands(CommandRegistry& registry) {
       "RestoreRotation",
       [](CBrel_WinView& view) {
         RestoreRotation(view.state(), view.doc());
-        view.doc().ContentsChanged();
+        view.doc().MarkChanged();
       },
       [](const CBrel_WinView& view) { return CanRestoreRotation(view.doc()); });
   BindToggle(registry, "ToggleGrid", &ViewState::gridToggle);

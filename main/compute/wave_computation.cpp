@@ -641,7 +641,7 @@ void CWaveComputation::LetResultsGo(double waveHeight) {
   doc_.m_DigitalMap.SetWaveHeight(waveHeight);
   doc_.m_Inf.m_nCalcState = 2;
   doc_.SetModifiedFlag();
-  redraw();
+  doc_.MarkChanged();
 }
 
 std::string CWaveComputation::RunEndText(RunEnd end) const {

@@ -72,9 +72,8 @@ class CWaveComputation {
   CWaveComputation(CBrel_WinDoc& doc, std::filesystem::path startupDirectory, SolverEntries entries);
   ~CWaveComputation();
 
-  // The view's hooks: leave any mouse mode, redraw.
+  // The view's hook: leave any mouse mode.
   std::function<void()> resetEditMode = [] {};
-  std::function<void()> redraw = [] {};
 
   // The three menu commands.
   int OnWaveComputation();
@@ -132,7 +131,8 @@ class CWaveComputation {
   // `name` gets the data set's name.
   brel::CalcFlagState BusyWith(std::string& name) const;
   // The project drops its results for a newer table: results pending (state 2),
-  // the run's incident height, modified, redrawn.
+  // the run's incident height, modified, marked changed (whoever took the run's
+  // end in tells the windows).
   void LetResultsGo(double waveHeight);
 
   // After a run that diverged: where to act on it.

@@ -156,7 +156,7 @@ void OnClickDigitalMapFill(EditContext& c, double x, double y) {
   c.view.m_nFillBaseNode = node;
   (depthMap ? c.doc.m_Inf.m_ptDepthMapBase : c.doc.m_Inf.m_ptResultMapBase) = c.doc.m_DigitalMap.GetNode(node).GetPoint();
   MarkDigitalMapCells(c.doc, depthMap ? 1 : 0);
-  c.port.ContentsChanged();
+  c.MarkChanged();
   c.Modified();
 }
 
@@ -165,7 +165,7 @@ void OnClickDigitalMapToggle(EditContext& c, double x, double y) {
   if (node < 0) return;
   CDigitalMap& map = c.doc.m_DigitalMap;
   map.SetResultMark(node, map.GetResultMark(node) != 0 ? 0 : 1);
-  c.port.ContentsChanged();
+  c.MarkChanged();
   c.Modified();
 }
 
@@ -194,7 +194,7 @@ void OnClickContourInsert(EditContext& c, double x, double y) {
     para.SetExtraCount(static_cast<int>(levels.size()));
     para.SetExtraLevels(levels);
   }
-  c.port.ContentsChanged();
+  c.MarkChanged();
   c.Modified();
 }
 
@@ -208,7 +208,7 @@ void OnClickContourValue(EditContext& c, double x, double y) {
   CContPoint v = group.GetPoint(line, point);
   v.label = v.label == 1 ? 0 : 1;
   group.SetPoint(line, point, v);
-  c.port.ContentsChanged();
+  c.MarkChanged();
   c.Modified();
 }
 
@@ -219,7 +219,7 @@ void OnClickContourRunSelect(EditContext& c, double x, double y) {
   group.PickSegment(p.x, p.y, c.doc.m_CalArea.GetPitch(), line, point);
   if (line < 0) return;
   group.ToggleRunSelection(line, point);
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 int OnRClickContourRunDelete(EditContext& c) {
@@ -230,14 +230,14 @@ int OnRClickContourRunDelete(EditContext& c) {
       if (group.GetPoint(i, j).selected) selected = true;
   c.view.EndEditMode();
   if (!selected) return 0;
-  if (brel::ShowMessage("選択線分を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
+  if (c.Ask("選択線分を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
       brel::MsgAnswer::Yes) {
     group.DeleteSelected();
     c.Modified();
   } else {
     group.ClearSelection();
   }
-  c.port.ContentsChanged();
+  c.MarkChanged();
   return 0;
 }
 
@@ -255,10 +255,10 @@ int OnRClickAreaApply(EditContext& c) {
     c.port.RefreshFeedback();
     return 0;
   }
-  c.port.ContentsChanged();
+  c.MarkChanged();
   bool release = ReleasedClass(mode) >= 0;
   brel::MsgAnswer answer =
-      brel::ShowMessage(release ? "選択したﾃﾞｰﾀを解除します。" : "選択したﾃﾞｰﾀを削除します。", release ? "解除" : "削除",
+      c.Ask(release ? "選択したﾃﾞｰﾀを解除します。" : "選択したﾃﾞｰﾀを削除します。", release ? "解除" : "削除",
                         brel::MsgButtons::YesNo, brel::MsgIcon::Warning);
   if (answer == brel::MsgAnswer::Yes) {
     ApplyInside(c, mode);
@@ -267,7 +267,7 @@ int OnRClickAreaApply(EditContext& c) {
     UndoSelection(c, mode);
   }
   polygon.Drop();
-  c.port.ContentsChanged();
+  c.MarkChanged();
   return 0;
 }
 
@@ -282,7 +282,7 @@ int OnRClickAverageAreaSet(EditContext& c) {
     doc.m_AveArea.SetValue(area, doc.m_DigitalMap.AverageInPolygon(ValueKind(doc), doc.m_Inf.m_nAverageMethod,
                                                                    AreaFrame(doc), stored));
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
   return 0;
 }
 

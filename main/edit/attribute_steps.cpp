@@ -49,7 +49,7 @@ void EndRun(EditContext& c, EditMode backMode) {
   c.ClearPicks();
   ClearSelectionFlags(c);
   c.view.SetEditMode(backMode);
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 // The run from the picked first line (walked away from the first pick) to the
@@ -134,7 +134,7 @@ void SetOnPickedLine(EditContext& c, double x, double y, AskLineChange ask) {
     c.Modified();
   }
   c.view.m_nPickLine = -1;
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 // The value of every line of the run to the terrain line nearest the click,
@@ -183,7 +183,7 @@ void OnClickDepthLine(EditContext& c, double x, double y) {
     SetClassKeepingBoundary(c.doc, picked, kPlainLine);
     for (std::size_t k = 1; k < chain.size(); ++k) SetClass(c.doc, chain[k], kPlainLine, kGroundHeightLine);
     c.Modified();
-    c.port.ContentsChanged();
+    c.MarkChanged();
   } else if (!c.view.m_pLineSel.empty()) {
     int flag = LineFlag(c, picked) == 1 ? 0 : 1;
     for (int line : chain) LineFlag(c, line) = flag;
@@ -226,7 +226,7 @@ int OnRClickDepthLineSet(EditContext& c) {
     c.Modified();
   }
   ClearSelectionFlags(c);
-  c.port.ContentsChanged();
+  c.MarkChanged();
   return 0;
 }
 
@@ -245,7 +245,7 @@ void OnClickTerrainLineSet(EditContext& c, double x, double y) {
     c.Modified();
   }
   c.ClearPicks();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickTerrainRunStart(EditContext& c, double x, double y) {
@@ -282,7 +282,7 @@ void OnClickTerrainLineRelease(EditContext& c, double x, double y) {
   if (line < 0) return;
   SetClass(c.doc, line, kPlainLine, kGroundHeightLine);
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickRunStart(EditContext& c, double x, double y) {
@@ -298,7 +298,7 @@ void OnClickReleaseRunEnd(EditContext& c, double x, double y) {
   bool auxiliary = c.view.m_nEditMode == kModeAuxRunReleaseEnd;
   LineRun run;
   if (!SelectPickedRun(c, x, y, auxiliary ? kAuxiliaryOnly : kTerrainOnly, run)) return;
-  if (brel::ShowMessage("選択したﾃﾞｰﾀを解除します。", "解除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
+  if (c.Ask("選択したﾃﾞｰﾀを解除します。", "解除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
       brel::MsgAnswer::Yes) {
     for (int line : run.lines) SetClass(c.doc, line, kPlainLine, kGroundHeightLine);
     c.Modified();

@@ -129,6 +129,7 @@ void DigitizerViewReading::EndReading() {
 }
 
 void DigitizerViewReading::OnDigitizerData() {
+  doc_.MarkChanged();
   for (const DigitizerRecord& r : reader_.TakeRecords()) {
     if (!reading_) return;  // a record before this one ended the reading
     Apply(r);

@@ -85,7 +85,9 @@ class DigitizerViewReading {
   // reading ends and the mode stays. True when a reading ended.
   bool StopOutsideItsModes();
   // Applies the records read so far. A reader that ended on a receive error
-  // (reported once) ends the reading: edit mode 0.
+  // (reported once) ends the reading: edit mode 0. The document is marked
+  // changed: what the records added, the chain's rubber end and the end of the
+  // reading show once the records are done.
   void OnDigitizerData();
   void Apply(const DigitizerRecord& record);
   // Stops the reading, lets `runDialog` run the set-up on the calibration and

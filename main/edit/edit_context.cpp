@@ -15,16 +15,22 @@ bool PositionTaken(const CBrel_WinDoc& doc, CPointD p, double tolerance) {
   return !StorablePoint(p) || doc.m_Sokuten.FindNearPoint(p.x, p.y, tolerance) >= 0;
 }
 
+brel::MsgAnswer EditContext::Ask(const std::string& text, const std::string& caption, brel::MsgButtons buttons,
+                                 brel::MsgIcon icon) const {
+  doc.TellChanges();
+  return brel::ShowMessage(text, caption, buttons, icon);
+}
+
 Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption) {
   if (PositionTaken(c.doc, p, kSamePointDistance)) return Offer::kOccupied;
   int point = AddEditPoint(c.doc, p.x, p.y);
-  c.port.ContentsChanged();
-  if (brel::ShowMessage(text, caption, brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok) {
+  c.MarkChanged();
+  if (c.Ask(text, caption, brel::MsgButtons::OkCancel) == brel::MsgAnswer::Ok) {
     c.Modified();
     return Offer::kTaken;
   }
   c.doc.m_Sokuten.DeletePoint(point);
-  c.port.ContentsChanged();
+  c.MarkChanged();
   return Offer::kRefused;
 }
 

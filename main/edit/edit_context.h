@@ -2,6 +2,12 @@
 // one state struct, the port through which the view is asked to repaint, and the
 // runners of the small input dialogs. Steps reach the user's message boxes
 // through the platform message service.
+//
+// A step that changes the document marks it changed (MarkChanged); the view
+// editor that ran the step tells the document once the step is done, and every
+// window of it shows the change (see ViewEditor). A step that waits on the user
+// (Ask, the dialogs) has what it marked so far shown first: the user sees what
+// the question is about, in every window.
 #pragma once
 
 #include <functional>
@@ -12,6 +18,7 @@
 #include "main/model/document.h"
 #include "main/model/model_edits.h"
 #include "main/view/view_state.h"
+#include "platform/ui.h"
 
 // Windows-style key flags of a mouse event.
 enum EditKeyFlags : unsigned {
@@ -25,7 +32,7 @@ enum EditKeyFlags : unsigned {
 // The mouse cursor a mode shows.
 enum class EditCursor { kArrow, kMagnifier };
 
-// The view as the edit steps see it. Feedback (picked marks, rubber lines, the
+// This view as the edit steps see it. Feedback (picked marks, rubber lines, the
 // drag rectangle, placement marks) is drawn by the view's paint from the state;
 // steps only say what must be repainted.
 class EditPort {
@@ -33,10 +40,6 @@ class EditPort {
   virtual ~EditPort() = default;
   // This view is repainted whole: its zoom, its mode or its picks changed.
   virtual void Redraw() = 0;
-  // The step changed the document: whatever shows it may differ. A port of a
-  // single view repaints it; a view editor tells the document, so every
-  // window of it shows the change (see ViewEditor).
-  virtual void ContentsChanged() { Redraw(); }
   // The edit feedback changed and the model's look with it: picks,
   // selections, placed marks (the results stay as they are).
   virtual void RefreshFeedback() = 0;
@@ -74,16 +77,24 @@ struct EditContext {
   EditDialogs& dialogs;
 
   void Modified() { doc.SetModifiedFlag(); }
+  // Whatever shows the document may differ: told when the step is done.
+  void MarkChanged() { doc.MarkChanged(); }
+  // A question to the user, with what the step has marked shown first.
+  brel::MsgAnswer Ask(const std::string& text, const std::string& caption, brel::MsgButtons buttons,
+                      brel::MsgIcon icon = brel::MsgIcon::None) const;
   // No point, line or end picked.
   void ClearPicks() { view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = -1; }
   // Same-point tolerance of mouse input in metres: pixels over the frame scale.
   double PickTolerance() const;
   CPointD PointAt(int point) const { return doc.m_Sokuten.GetAt(point).GetPoint(); }
-  bool RunValueInput(CValueInputDlg& dlg) const { return dialogs.valueInput && dialogs.valueInput(dlg); }
-  // Runs one of the dialogs above; false (Cancel) when the view has none.
+  bool RunValueInput(CValueInputDlg& dlg) const { return Run(dialogs.valueInput, dlg); }
+  // Runs one of the dialogs above, with what the step has marked shown first;
+  // false (Cancel) when the view has none.
   template <class Dialog>
   bool Run(const std::function<bool(Dialog&)>& runner, Dialog& dialog) const {
-    return runner && runner(dialog);
+    if (!runner) return false;
+    doc.TellChanges();
+    return runner(dialog);
   }
 };
 

@@ -291,7 +291,7 @@ void EditController::SetCalcArea(const ViewRect& r) {
   doc_.InvalidateResults();
   doc_.ClearWaveResults();
   view_.SetEditMode(kModeCalcArea);
-  port_.ContentsChanged();
+  doc_.MarkChanged();
 }
 
 void EditController::SelectLinesInRect(const ViewRect& r) {
@@ -393,11 +393,11 @@ bool EditController::OnCommand(std::string_view name) {
   if (it->mode) view_.StartEditMode(*it->mode);
   if (effects & kCmdPointAddDialog) {
     if (dialogs_.pointAdd) dialogs_.pointAdd();
-    port_.ContentsChanged();
+    doc_.MarkChanged();
   }
   if ((effects & kCmdShowAverageAreas) && doc_.m_Inf.m_nAverageMethod == 0) {
     doc_.m_Inf.m_nAverageMethod = 1;
-    port_.ContentsChanged();
+    doc_.MarkChanged();
   }
   auto clearMark = [this](CPointD& mark) {
     mark = CPointD(kUnsetCoordD, kUnsetCoordD);

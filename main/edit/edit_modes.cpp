@@ -139,7 +139,7 @@ static_assert(std::ranges::is_sorted(kModes, {}, &EditModeInfo::mode), "rows in 
 void OnClickBlockSet(EditContext& c, const EditClick& k) {
   c.doc.m_Block.AddBlock(k.wx, k.wy);
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickBlockRelease(EditContext& c, const EditClick& k) {
@@ -147,7 +147,7 @@ void OnClickBlockRelease(EditContext& c, const EditClick& k) {
   if (block < 0) return;
   c.doc.m_Block.DeleteBlock(block);
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 // The sheet frame, the north arrow and the incident information follow the
@@ -158,7 +158,7 @@ void Place(EditContext& c, CPointD& where, const EditClick& k) {
   if (!StorablePoint(CPointD(k.wx, k.wy))) return;
   where = CPointD(k.wx, k.wy);
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickSheetCentre(EditContext& c, const EditClick& k) {
@@ -166,7 +166,7 @@ void OnClickSheetCentre(EditContext& c, const EditClick& k) {
   c.doc.m_Inf.m_dCenterX = k.wx;
   c.doc.m_Inf.m_dCenterY = k.wy;
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickAverageAreaRelease(EditContext& c, const EditClick& k) {
@@ -176,7 +176,7 @@ void OnClickAverageAreaRelease(EditContext& c, const EditClick& k) {
   c.doc.m_AveArea.RemovePolygon(polygon);
   c.Modified();
   c.doc.m_AveArea.RemoveAt(index);
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void BindViewClicks(EditModeTable& t) {

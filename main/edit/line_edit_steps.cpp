@@ -40,7 +40,7 @@ double Distance(const CPointD& a, const CPointD& b) { return std::hypot(a.x - b.
 void BackTo(EditContext& c, EditMode mode, int& pick) {
   c.view.SetEditMode(mode);
   pick = -1;
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 // Lines of the point's attached list that are in use and really end there.
@@ -88,7 +88,7 @@ void OnClickConnectEnd(EditContext& c, double x, double y) {
   c.Modified();
   c.view.m_nFirstPoint = q;
   c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickSplitMergeLine(EditContext& c, double x, double y) {
@@ -223,13 +223,13 @@ int OnRClickDeleteLines(EditContext& c) {
       selected.push_back(i);
   });
   if (selected.empty()) return -1;
-  if (brel::ShowMessage("選択した要素を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) !=
+  if (c.Ask("選択した要素を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) !=
       brel::MsgAnswer::Yes)
     return -1;
   for (int line : selected) c.doc.m_Line.DeleteLine(line);
   c.Modified();
   PrepareLineFlags(c);
-  c.port.ContentsChanged();
+  c.MarkChanged();
   return 0;
 }
 
@@ -291,7 +291,7 @@ void OnClickRotateLine(EditContext& c, double lx, double ly) {
   c.doc.m_Inf.m_dRotation = a - 360.0;
   c.view.SetEditMode(kModeRotateCentre);
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickMeasureStart(EditContext& c, double x, double y) {

@@ -123,7 +123,7 @@ void OnClickLineEnd(EditContext& c, double x, double y) {
   c.Modified();
   c.view.m_nFirstPoint = q;
   c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 int LineExistsBetween(const CBrel_WinDoc& doc, int higher, int lower) {
@@ -162,14 +162,14 @@ void CreateOffsetLines(EditContext& c, const std::vector<int>& path) {
         tried.Undo(c.doc);
         continue;
       }
-      c.port.ContentsChanged();
-      if (brel::ShowMessage("オフセット線を追加します。", "オフセット", brel::MsgButtons::OkCancel) ==
+      c.MarkChanged();
+      if (c.Ask("オフセット線を追加します。", "オフセット", brel::MsgButtons::OkCancel) ==
           brel::MsgAnswer::Ok) {
         c.Modified();
         break;
       }
       tried.Undo(c.doc);
-      c.port.ContentsChanged();
+      c.MarkChanged();
     }
   }
   c.view.m_nPickPoint = c.view.m_nPickLine = c.view.m_nSecondPoint = c.view.m_nFirstPoint = -1;

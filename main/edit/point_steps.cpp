@@ -49,7 +49,7 @@ void OnClickAddPoint(EditContext& c, double x, double y) {
   if (PositionTaken(c.doc, p, c.PickTolerance())) return;
   AddEditPoint(c.doc, p.x, p.y);
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickEditPointCoords(EditContext& c, double x, double y) {
@@ -61,7 +61,7 @@ void OnClickEditPointCoords(EditContext& c, double x, double y) {
   CPointAddDlg input;
   input.m_dX = at.x;
   input.m_dY = at.y;
-  if (c.dialogs.pointCoords && c.dialogs.pointCoords(input)) {
+  if (c.Run(c.dialogs.pointCoords, input)) {
     CPointD p = RoundedPoint(input.m_dX, input.m_dY);
     if (!PositionTaken(c.doc, p, kSamePointDistance)) {
       MoveSurveyPoint(c.doc, point, p.x, p.y);
@@ -69,7 +69,7 @@ void OnClickEditPointCoords(EditContext& c, double x, double y) {
     }
   }
   c.view.m_nPickPoint = -1;
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickMovePointPick(EditContext& c, double x, double y) {
@@ -83,7 +83,7 @@ void OnClickMovePointPlace(EditContext& c, double x, double y) {
   if (c.view.m_nPickPoint < 0 || PositionTaken(c.doc, CPointD(x, y), kSamePointDistance)) return;
   MoveSurveyPoint(c.doc, c.view.m_nPickPoint, x, y);
   c.Modified();
-  c.port.ContentsChanged();
+  c.MarkChanged();
 }
 
 void OnClickStretchPoint(EditContext& c, double x, double y) {
@@ -124,7 +124,7 @@ void OnClickAngleDistance(EditContext& c, double x, double y) {
   if (PickLineEnd(c, x, y) != 0) return;
   CAngleDistanceDlg input;
   double theta = StoredDirection(c);
-  while (c.dialogs.angleDistance && c.dialogs.angleDistance(input)) {
+  while (c.Run(c.dialogs.angleDistance, input)) {
     CPointD p = c.PointAt(c.view.m_nPickPoint);
     double qx = p.x + input.m_dDistance * std::cos(theta), qy = p.y + input.m_dDistance * std::sin(theta);
     double a = brel::Radians(input.m_dAngle);
@@ -172,14 +172,14 @@ int OnRClickStretchMove(EditContext& c) {
       CPointD n = RoundedPoint(p.x + amount.m_dValue * std::cos(theta), p.y + amount.m_dValue * std::sin(theta));
       if (!PositionTaken(c.doc, n, kSamePointDistance)) MoveSurveyPoint(c.doc, point, n.x, n.y);
     }
-    c.port.ContentsChanged();
-    if (brel::ShowMessage("選択した測点要素を移動します。", "測点移動", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
+    c.MarkChanged();
+    if (c.Ask("選択した測点要素を移動します。", "測点移動", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
         brel::MsgAnswer::Yes) {
       c.Modified();
       break;
     }
     for (std::size_t i = 0; i < selected.size(); ++i) MoveSurveyPoint(c.doc, selected[i], saved[i].x, saved[i].y);
-    c.port.ContentsChanged();
+    c.MarkChanged();
   }
   c.view.m_nFirstPoint = c.view.m_nSecondPoint = c.view.m_nPickLine = -1;
   PreparePointFlags(c);
@@ -204,7 +204,7 @@ void OnClickUpSelectPoints(EditContext& c, double lx, double ly) {
 int OnRClickDeletePoints(EditContext& c) {
   std::vector<int> selected = SelectedPoints(c);
   if (selected.empty()) return -1;
-  if (brel::ShowMessage("選択した要素を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) !=
+  if (c.Ask("選択した要素を削除します。", "要素削除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) !=
       brel::MsgAnswer::Yes)
     return -1;
   // A point that a line element still uses stays: deleting it would leave the
@@ -214,7 +214,7 @@ int OnRClickDeletePoints(EditContext& c) {
     if (!used.contains(point)) c.doc.m_Sokuten.DeletePoint(point);
   c.Modified();
   PreparePointFlags(c);
-  c.port.ContentsChanged();
+  c.MarkChanged();
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "main/edit/view_editor.h"
 
-#include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,15 +31,17 @@ ViewEditor::ViewEditor(CBrel_WinDoc& doc, EditPort& port, EditDialogs dialogs, s
                        SolverEntries solvers)
     : doc_(doc),
       port_(port),
-      stepPort_(*this, port),
-      controller_(doc, state_, stepPort_, std::move(dialogs)),
+      controller_(doc, state_, port, std::move(dialogs)),
       startupDirectory_(std::move(startupDirectory)),
       solvers_(solvers),
       changes_(doc.Changes().Listen([this](const DocumentChange& change) {
-        if (change.element)
-          DropPicksOf(*change.element);
-        else
-          ShowChangedContents();
+        if (!stepping_) {
+          if (change.element)
+            DropPicksOf(*change.element);
+          else
+            RecheckPicks();
+        }
+        if (!change.element) port_.Redraw();
       })) {}
 
 ViewEditor::~ViewEditor() = default;
@@ -59,7 +61,6 @@ void ViewEditor::RecheckPicks() {
 }
 
 void ViewEditor::DropPicksOf(const ElementChange& change) {
-  if (stepping_) return;
   const ViewState& s = state_;
   const auto names = [&](int pick) { return pick >= 0 && change.Covers(pick); };
   const bool picked = change.table == ElementTable::kPoints
@@ -86,31 +87,20 @@ class FlagWhile {
 
 }  // namespace
 
-void ViewEditor::TellContentsChanged() {
-  const FlagWhile telling(telling_);
-  doc_.ContentsChanged();
-}
-
-void ViewEditor::ShowChangedContents() {
-  if (!telling_) RecheckPicks();
-  port_.Redraw();
-}
-
 template <class Step>
 void ViewEditor::Guarded(const char* what, Step&& step) {
   const std::string operation = what ? std::string(what) : OperationName(state_.m_nEditMode);
-  std::string detail;
-  try {
-    RecheckPicks();
+  std::optional<std::string> failure;
+  {
     const FlagWhile stepping(stepping_);
-    step();
-    return;
-  } catch (const std::exception& e) {
-    detail = e.what();
-  } catch (...) {
-    detail = "不明なエラー";
+    failure = RunThenTell(
+        [&] {
+          RecheckPicks();
+          step();
+        },
+        [this] { doc_.TellChanges(); });
   }
-  Abandon(operation, detail);
+  if (failure) Abandon(operation, *failure);
 }
 
 void ViewEditor::Abandon(const std::string& operation, const std::string& detail) {
@@ -153,7 +143,6 @@ CWaveComputation& ViewEditor::waveComputation() {
   if (!wave_) {
     wave_ = std::make_unique<CWaveComputation>(doc_, startupDirectory_, solvers_);
     wave_->resetEditMode = [this] { state_.SetEditMode(EditMode::kModeNone); };
-    wave_->redraw = [this] { TellContentsChanged(); };
   }
   return *wave_;
 }
@@ -169,7 +158,6 @@ DigitizerViewReading& ViewEditor::digitizer(DigitizerPort& port, std::function<v
 void ViewEditor::DigitizerData() {
   if (!digitizer_) return;
   Guarded("タブレット入力", [&] { digitizer_->OnDigitizerData(); });
-  TellContentsChanged();
 }
 
 bool ViewEditor::StopDigitizerOutsideItsModes() { return digitizer_ && digitizer_->StopOutsideItsModes(); }

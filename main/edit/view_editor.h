@@ -4,11 +4,20 @@
 // mode commands, and paints what the state says. It hears the document's
 // change notice for its window: a change of the contents, whichever window or
 // command made it, repaints the window and re-checks its picks.
+//
+// How a change reaches every window: a step marks the document changed
+// (EditContext::MarkChanged), and the guard that ran it here tells the
+// document once the step is done (CBrel_WinDoc::TellChanges), through
+// RunThenTell. The menu commands are run the same way by the command
+// registry's guard (CommandRegistry::Run), a run's end by the frame that
+// takes it in.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +30,27 @@ class CWaveComputation;
 
 // Tells the user that `operation` failed and was abandoned (`detail` says how).
 void ReportAbandoned(const std::string& operation, const std::string& detail);
+
+// Runs `work` and then `tell`, which tells what the work marked changed: also
+// when the work failed, since what it did before stays. What escaped comes back
+// as its text; nothing when the work ran through.
+template <class Work, class Tell>
+std::optional<std::string> RunThenTell(Work&& work, Tell&& tell) {
+  try {
+    try {
+      work();
+    } catch (...) {
+      tell();
+      throw;
+    }
+    tell();
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  } catch (...) {
+    return std::string("不明なエラー");
+  }
+}
 
 class ViewEditor {
  public:
@@ -81,45 +111,20 @@ class ViewEditor {
   void TablesReplaced();
 
  private:
-  // Runs a step of the mouse or a command; what escapes it is reported and the
-  // mode ends.
+  // Runs a step of the mouse or a command, then tells the document what it
+  // marked changed: once, and also when the step failed, since the document
+  // keeps what was done. What escaped is reported and the mode ends.
   template <class Step>
   void Guarded(const char* what, Step&& step);
 
-  // The window as the steps see it: a change of the contents is told to the
-  // document, which every window of it hears; the rest is this window's own.
-  class StepPort : public EditPort {
-   public:
-    StepPort(ViewEditor& editor, EditPort& window) : editor_(editor), window_(window) {}
-    void Redraw() override { window_.Redraw(); }
-    void ContentsChanged() override { editor_.TellContentsChanged(); }
-    void RefreshFeedback() override { window_.RefreshFeedback(); }
-    void RefreshOverlay() override { window_.RefreshOverlay(); }
-    void SetPrompt(const std::string& text) override { window_.SetPrompt(text); }
-    void SetCursor(EditCursor cursor) override { window_.SetCursor(cursor); }
-    void ShowHeightPopup(const std::string& text, int clientX, int clientY) override {
-      window_.ShowHeightPopup(text, clientX, clientY);
-    }
-    void ScrollChanged() override { window_.ScrollChanged(); }
-
-   private:
-    ViewEditor& editor_;
-    EditPort& window_;
-  };
-
-  // This window changed the document: every window of it shows the change;
-  // this one keeps its picks, which its own step saw to.
-  void TellContentsChanged();
   // A slot of a table was vacated or taken (RecheckPicks).
   void DropPicksOf(const ElementChange& change);
-  // What each window does on a change of the contents.
-  void ShowChangedContents();
 
   CBrel_WinDoc& doc_;
   EditPort& port_;
-  StepPort stepPort_;
-  bool telling_ = false;
-  bool stepping_ = false;  // one of this window's steps or commands runs
+  // One of this window's steps or commands runs: its picks are its own to see
+  // to, whatever change of the document it hears meanwhile, its own included.
+  bool stepping_ = false;
   ViewState state_;
   EditController controller_;
   std::filesystem::path startupDirectory_;

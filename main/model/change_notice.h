@@ -8,10 +8,11 @@
 //   Anything a window keeps by slot number (selection flags) is about an
 //   element that is gone once it hears of that slot. The tables tell these
 //   themselves, as they happen.
-// - the contents at large (CBrel_WinDoc::ContentsChanged): whatever a window
-//   draws may differ, so each window shows the document again and drops the
-//   picks of elements that are gone. Told once an edit, a reading, an import
-//   or a computation is done with the document.
+// - the contents at large: whatever a window draws may differ, so each window
+//   shows the document again and drops the picks of elements that are gone.
+//   Whoever changes the contents marks them (CBrel_WinDoc::MarkChanged); they
+//   are told once (CBrel_WinDoc::TellChanges) when an edit step, a command, a
+//   reading or a computation is done with the document.
 #pragma once
 
 #include <cstddef>

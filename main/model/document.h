@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/model/archive.h"
@@ -68,9 +69,16 @@ class CBrel_WinDoc {
 
   // Heard by every window on this document.
   ChangeNotice& Changes() { return changes_; }
-  // The contents changed: every window of the document shows them again and
-  // drops its picks of elements that are gone.
-  void ContentsChanged() { changes_.Tell({}); }
+  // Whoever changes the contents marks them changed; nothing is told yet.
+  void MarkChanged() { contentsChanged_ = true; }
+  // What was marked since the last telling is told once: every window of the
+  // document shows the contents again and drops its picks of elements that are
+  // gone. Nothing is told when nothing was marked. The one who ran the change
+  // tells, once it is done: a window's step, a command, a run's end.
+  void TellChanges() {
+    if (!std::exchange(contentsChanged_, false)) return;
+    changes_.Tell({});
+  }
 
   // The project file as this document last read or wrote it: a file that no
   // longer matches was written by someone else since. Empty before either.
@@ -147,6 +155,7 @@ class CBrel_WinDoc {
 
   const DocumentContext& context_;
   bool m_bModified = false;
+  bool contentsChanged_ = false;  // marked, not yet told
   ChangeNotice changes_;
   std::optional<FileStamp> fileState_;
 };

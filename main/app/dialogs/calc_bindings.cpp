@@ -27,9 +27,8 @@ bool Run(Args&&... args) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-// A contour command on the view: the dialogs open over the view, the results
-// come in through the view's wave computation, and every window of the project
-// shows what the command made.
+// A contour command on the view: the dialogs open over the view and the
+// results come in through the view's wave computation.
 void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContext&)) {
   WaitCursor wait;
   ContourCommandContext c{view.doc(), view.state(), view.frame().busy(), Context(view).startupDefaults, {}};
@@ -40,7 +39,14 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   c.hooks.contourCond = [parent](CContourCondDlg& d) { return Run<ContourCondDialog>(d, parent); };
   c.hooks.contourColorCond = [parent](CContourColorCondDlg& d) { return Run<ContourCondDialog>(d, parent); };
   c.hooks.heightCheck = [&view](CHeightCheckDlg& d, CContGroup& group) {
-    HeightCheckDialog dialog(d, group, [&view] { view.doc().ContentsChanged(); }, &view);
+    // The dialog stays open: each change of its selection shows at once.
+    HeightCheckDialog dialog(
+        d, group,
+        [&view] {
+          view.doc().MarkChanged();
+          view.doc().TellChanges();
+        },
+        &view);
     dialog.exec();
   };
   c.hooks.interval = [parent](CDigitalMapIntervalDlg& d) { return Run<DigitalMapIntervalDialog>(d, parent); };
@@ -51,15 +57,17 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   command(c);
   // The status bar's word on a finished run (read the results in) is done with.
   RefreshEditPrompt(view);
-  view.doc().ContentsChanged();
 }
 
 // While a computation with a progress box owns the document (its box pumps the
-// input), the commands leave it alone.
+// input), the commands leave it alone. A command that ran may have changed the
+// project: every window of it shows what the command made.
 template <class Handler>
 CommandRegistry::ViewHandler WhenIdle(Handler handler) {
   return [handler](CBrel_WinView& view) {
-    if (!view.frame().busy().IsSet()) handler(view);
+    if (view.frame().busy().IsSet()) return;
+    handler(view);
+    view.doc().MarkChanged();
   };
 }
 
@@ -71,25 +79,20 @@ void BindCalcCommands(CommandRegistry& registry) {
     OnCalcConditions(view.doc(), view.state(), [&](CCalcCondDlg& d) {
       return Run<CalcCondDialog>(d, context.startupDefaults, context.defaultArea, &view);
     });
-    view.doc().ContentsChanged();
   }));
   registry.BindView("CalcArea", WhenIdle([](CBrel_WinView& view) {
     OnCalcArea(view.doc(), view.state());
-    view.doc().ContentsChanged();
   }));
   registry.BindView("TimeConditions", WhenIdle([](CBrel_WinView& view) {
     OnTimeConditions(view.doc(), [&](CTimeCondDlg& d) { return Run<TimeCondDialog>(d, &view); });
-    view.doc().ContentsChanged();
   }));
   registry.BindView("DrawConditions", WhenIdle([](CBrel_WinView& view) {
     OnDrawConditions(view.doc(), view.state(), Context(view).startupDefaults,
                      [&](CDrawCondDlg& d) { return Run<DrawCondDialog>(d, &view); });
-    view.doc().ContentsChanged();
   }));
   registry.BindView("Reflectivity", WhenIdle([](CBrel_WinView& view) {
     OnReflectivity(view.doc(),
                    [&](CReflectivityDlg& d) { return RunReflectivityDialog(&view, d, Context(view).startupDefaults); });
-    view.doc().ContentsChanged();
   }));
 
   const std::pair<const char*, void (*)(ContourCommandContext&)> contourCommands[] = {

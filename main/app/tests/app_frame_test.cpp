@@ -7,6 +7,8 @@
 #include <QSettings>
 
 #include <fstream>
+#include <stdexcept>
+#include <vector>
 
 #include "main/app/app_document.h"
 #include "main/app/command_table.h"
@@ -411,6 +413,35 @@ TEST_F(AppTest, TheOtherWindowShowsTheDepthsComputedInOne) {
   ASSERT_GE(first->doc().m_Inf.m_nCalcState, 1);
   first->PaintPending();
   EXPECT_NE(first->screen(), before);  // the land now filled
+}
+
+// A menu command is heard by every window of its project once, when it is done,
+// however often it marked the project changed; a command that failed after
+// changing the project is heard too, before its message.
+TEST_F(AppTest, EveryWindowHearsACommandOnceAlsoWhenItFailed) {
+  Start();
+  frame().RunCommand("WindowNew");
+  ASSERT_EQ(frame().Views().size(), 2u);
+  CBrel_WinDoc& doc = frame().ActiveView()->doc();
+  std::vector<std::size_t> messagesWhenHeard;
+  const auto listening = doc.Changes().Listen([&](const DocumentChange& c) {
+    if (!c.element) messagesWhenHeard.push_back(ui->messages().size());
+  });
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing command" : "command");
+    messagesWhenHeard.clear();
+    const std::size_t messages = ui->messages().size();
+    CommandRegistry registry;
+    registry.BindView("CalcArea", [fails](CBrel_WinView& view) {
+      view.doc().MarkChanged();
+      view.doc().MarkChanged();
+      if (fails) throw std::runtime_error("broken");
+    });
+    CommandContext context{frame(), frame().ActiveView()};
+    EXPECT_TRUE(registry.Run("CalcArea", context));
+    EXPECT_EQ(messagesWhenHeard, std::vector<std::size_t>{messages});
+    EXPECT_EQ(ui->messages().size(), messages + (fails ? 1 : 0));
+  }
 }
 
 }  // namespace

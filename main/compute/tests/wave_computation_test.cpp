@@ -370,6 +370,24 @@ TEST_F(WaveComputationTest, PreviousResultsStayUntilTheNewRunEndsNormally) {
   EXPECT_TRUE(ui.Problems().empty());
 }
 
+// A normal end used to be told twice: by the computation as the project let its
+// results go, and again by the window that took the end in.
+TEST_F(WaveComputationTest, ANormalEndIsToldOnceByWhoeverTakesItIn) {
+  brel::ScriptedUi ui;
+  int heard = 0;
+  const auto listening = doc_->Changes().Listen([&](const DocumentChange& c) { heard += c.element ? 0 : 1; });
+  auto commands = Commands();
+  ui.Answer(MsgAnswer::Ok);
+  ASSERT_EQ(commands.OnWaveComputation(), 0);
+  commands.Holder()->Wait();
+  ASSERT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Normal);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2);
+  EXPECT_EQ(heard, 0);
+  doc_->TellChanges();
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
 // A NaN depth used to be written into the solver input as "nan".
 TEST_F(WaveComputationTest, ANonFiniteDepthIsRefusedBeforeTheInputIsWritten) {
   brel::ScriptedUi ui;

@@ -65,7 +65,7 @@ TEST_F(ControllerTest, CommandsDoTheirOwnAfterEffectsOnly) {
     bool dialog;
     int averageMethodAfter;
     bool northArrowCleared, incidentInfoCleared;
-    int redraws, feedback;  // beyond those of a change of mode
+    int changes, feedback;  // told changes of the document; feedback beyond that of a change of mode
   } cases[] = {
       {"PointCoordInput", 0, true, 0, false, false, 1, 0},
       {"AverageAreaReleaseMode", 0, false, 1, false, false, 1, 0},
@@ -74,6 +74,8 @@ TEST_F(ControllerTest, CommandsDoTheirOwnAfterEffectsOnly) {
       {"IncidentInfoClear", 0, false, 0, false, true, 0, 1},
       {"MeasureMode", 0, false, 0, false, false, 0, 0},
   };
+  int told = 0;
+  const auto heard = doc.Changes().Listen([&](const DocumentChange& change) { told += change.element ? 0 : 1; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     int dialogs = 0;
@@ -82,14 +84,16 @@ TEST_F(ControllerTest, CommandsDoTheirOwnAfterEffectsOnly) {
     doc.m_Inf.m_nAverageMethod = c.averageMethodBefore;
     doc.m_Inf.m_ptNorthArrow = doc.m_Inf.m_ptIncidentInfo = CPointD(5, 5);
     const int modes = port.prompts;
-    const int redraws = port.redraws, feedback = port.feedback;
+    const int redraws = port.redraws, feedback = port.feedback, toldBefore = told;
     Command(c.command);
+    doc.TellChanges();  // as the view editor does once the command is done
     const int modeChanges = port.prompts - modes;  // each refreshes the feedback once
     EXPECT_EQ(dialogs, c.dialog ? 1 : 0);
     EXPECT_EQ(doc.m_Inf.m_nAverageMethod, c.averageMethodAfter);
     EXPECT_EQ(doc.m_Inf.m_ptNorthArrow.x == kUnsetCoordD, c.northArrowCleared);
     EXPECT_EQ(doc.m_Inf.m_ptIncidentInfo.x == kUnsetCoordD, c.incidentInfoCleared);
-    EXPECT_EQ(port.redraws - redraws, c.redraws);
+    EXPECT_EQ(told - toldBefore, c.changes);
+    EXPECT_EQ(port.redraws, redraws);
     EXPECT_EQ(port.feedback - feedback - modeChanges, c.feedback);
   }
 }

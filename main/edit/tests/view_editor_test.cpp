@@ -185,7 +185,8 @@ TEST(ViewEditorTest, NoHalfFinishedStepReachesAnElementAnotherWindowReplaced) {
         for (int p : points) ASSERT_GE(w.doc.m_Sokuten.GetAt(p).GetState(), 0);
         for (int l : lines) ASSERT_GE(w.doc.m_Line.GetAt(l).GetState(), 0);
       }
-      w.doc.ContentsChanged();
+      w.doc.MarkChanged();
+      w.doc.TellChanges();
       EXPECT_EQ(s.m_nFirstPoint, -1);
       EXPECT_EQ(s.m_nSecondPoint, -1);
       EXPECT_EQ(s.m_nPickPoint, -1);
@@ -207,8 +208,8 @@ TEST(ViewEditorTest, NoHalfFinishedStepReachesAnElementAnotherWindowReplaced) {
 
 // A change of the document shows in every window of the project at once: each
 // repaints, and a window whose pick is gone ends that mode before it is clicked
-// again. The window whose step made the change keeps its picks while the step
-// runs; the step sees to them.
+// again. The window whose step made the change keeps its picks as the step
+// left them; the step sees to them.
 TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
   brel::ScriptedUi ui;
   TwoWindows w;
@@ -218,11 +219,14 @@ TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
     ASSERT_EQ(window->state().m_nEditMode, EditMode::kModeSplitPoint);
     ASSERT_EQ(window->state().m_nPickLine, w.lines[0]);
   }
-  EditMode modeAfterTheChange{-1};
   w.a.controller().Modes().BindClick(EditMode::kModeSplitPoint, [&](EditContext& c, const EditClick&) {
     w.DeleteLine(0);
-    c.port.ContentsChanged();
-    modeAfterTheChange = c.view.m_nEditMode;
+    c.MarkChanged();
+  });
+  // Heard after both windows heard the step's change.
+  EditMode modeAfterTheChange{-1};
+  const auto listening = w.doc.Changes().Listen([&](const DocumentChange& c) {
+    if (!c.element && modeAfterTheChange == EditMode{-1}) modeAfterTheChange = w.a.state().m_nEditMode;
   });
   const int redrawsA = w.portA.redraws, redrawsB = w.portB.redraws;
   w.Click(w.a, 15, 0);
@@ -241,7 +245,8 @@ TEST(ViewEditorTest, AChangeOfTheDocumentShowsInEveryWindowAtOnce) {
   EXPECT_EQ(w.b.state().m_nEditMode, EditMode{0});
   EXPECT_EQ(w.b.state().m_nPickLine, -1);
   const int redrawsBefore = w.portB.redraws;
-  w.doc.ContentsChanged();
+  w.doc.MarkChanged();
+  w.doc.TellChanges();
   EXPECT_GT(w.portB.redraws, redrawsBefore);
   EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
 }
@@ -306,6 +311,64 @@ TEST(ViewEditorTest, AFailingStepEndsItsModeAndLeavesTheDocumentSavable) {
   EXPECT_GT(std::filesystem::file_size(file), 0u);
   std::filesystem::remove(file);
   std::filesystem::remove(std::filesystem::path(file).replace_extension(".brl"));  // the companion beside it
+}
+
+// The other windows hear a step once, when it is done, however often it marked
+// the document changed. A step that failed after changing the document is heard
+// too, before its message: the document keeps what it did, so every window must
+// show it.
+TEST(ViewEditorTest, TheOtherWindowsHearAStepOnceWhenItIsDone) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing step" : "step");
+    brel::ScriptedUi ui;
+    TwoWindows w;
+    int heard = 0, heardWhileStepping = -1;
+    std::size_t messagesWhenHeard = 0;
+    const auto listening = w.doc.Changes().Listen([&](const DocumentChange& c) {
+      if (c.element) return;
+      ++heard;
+      messagesWhenHeard = ui.messages().size();
+    });
+    ASSERT_TRUE(w.a.Command("SplitLineMode"));
+    w.a.controller().Modes().BindClick(EditMode::kModeSplitLine, [&](EditContext& c, const EditClick& k) {
+      for (double dy : {50.0, 60.0, 70.0}) {
+        c.doc.m_Sokuten.AddPoint(k.wx, k.wy + dy, 0, 0.0, brel::Cp932String::FromBytes("q"));
+        c.MarkChanged();
+      }
+      heardWhileStepping = heard;
+      if (fails) throw std::runtime_error("broken");
+    });
+    const int redrawsB = w.portB.redraws;
+    w.Click(5, 0);
+    EXPECT_EQ(heardWhileStepping, 0);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(messagesWhenHeard, 0u);
+    EXPECT_EQ(w.portB.redraws - redrawsB, 1);
+    EXPECT_EQ(ui.messages().size(), fails ? 1u : 0u);
+  }
+}
+
+// A step that asks about a change it made has every window show the change
+// before the question; a change it takes back after the answer is heard too.
+TEST(ViewEditorTest, AQuestionAboutAChangeComesAfterEveryWindowShowsIt) {
+  for (const brel::MsgAnswer answer : {brel::MsgAnswer::Ok, brel::MsgAnswer::Cancel}) {
+    SCOPED_TRACE(brel::AnswerName(answer));
+    brel::ScriptedUi ui;
+    TwoWindows w;
+    std::vector<std::size_t> questionsBeforeHearing;
+    const auto listening = w.doc.Changes().Listen([&](const DocumentChange& c) {
+      if (!c.element) questionsBeforeHearing.push_back(ui.messages().size());
+    });
+    ASSERT_TRUE(w.a.Command("SplitLineMode"));
+    w.a.controller().Modes().BindClick(EditMode::kModeSplitLine, [](EditContext& c, const EditClick&) {
+      OfferPoint(c, CPointD(50, 50), "測点を追加します。", "測点追加");
+    });
+    ui.Answer(answer);
+    w.Click(5, 0);
+    EXPECT_EQ(questionsBeforeHearing,
+              (answer == brel::MsgAnswer::Ok ? std::vector<std::size_t>{0} : std::vector<std::size_t>{0, 1}));
+    EXPECT_TRUE(ui.Problems().empty());
+  }
 }
 
 }  // namespace
