@@ -74,7 +74,7 @@ class CBrel_WinDoc {
   // side files (.cal, .pnz, .kka, .yno) at the new base copies of the old
   // base's, removing those the old base (or an untitled project) does not have.
   bool SaveAs(const std::filesystem::path& path);
-  // Opened read-only: nothing of the project is written (OneWriter).
+  // Opened read-only (OneWriter): what would write the project asks this first.
   bool ReadOnly() const { return writer_.ReadOnly(); }
   // The program calls this every brel::ProjectLock::kRefreshEvery while the
   // document is open.

@@ -2,9 +2,9 @@
 // writing it holds the project's lock (brel::ProjectLock); a project another
 // program holds, or one whose lock cannot be kept, opens only read-only, and
 // only when the user says so; an overwrite asks first when someone else wrote
-// the project file since the document last read or wrote it. A read-only
-// document writes nothing of its project: it may only be saved under a name of
-// its own, which makes it writable.
+// the project file since the document last read or wrote it. What would write
+// a read-only document's project asks ReadOnly() first; Save As under a name of
+// its own makes the document writable.
 //
 // The user is told and asked through the platform message service.
 #pragma once
