@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "solver/result_files.h"
 
 namespace fs = std::filesystem;
 using brel::MsgButtons;
@@ -164,7 +165,7 @@ void CBatchRunner::RunNextBatchEntry() {
   // the marker that says it is new are set aside for the run, after what a
   // killed run of this data set left aside has been put back.
   brel::SetAsideRefusal refusal;
-  std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(brel::ResultFiles(directory, name), &refusal);
+  std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(ResultFiles(directory, name), &refusal);
   if (!previous) return StopBefore(k, brel::SetAsideRefusalText(refusal), kCaption);
 
   SolverParamBlock block = entry.data.conditions;
@@ -181,7 +182,7 @@ void CBatchRunner::RunNextBatchEntry() {
   // The marker by which the main program knows that this data set's results are
   // new, only once they are: a run killed before has none, and recovery takes
   // away what it made.
-  const bool marked = result == 0 && brel::WriteResultMarker(directory, name);
+  const bool marked = result == 0 && WriteResultMarker(directory, name);
   previous->Settle(marked);
 
   if (!marked) {

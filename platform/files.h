@@ -140,14 +140,6 @@ class SetAsideFiles {
   std::vector<Entry> entries_;
 };
 
-// The files a run replaces in `directory` for data set `name`: the result
-// table, the summary and the batch marker that goes with the table.
-std::vector<std::filesystem::path> ResultFiles(const std::filesystem::path& directory, const std::string& name);
-
-// Writes the marker that says the data set's result table is newer than the
-// results its project holds (the line "2"); false when it cannot be written.
-bool WriteResultMarker(const std::filesystem::path& directory, const std::string& name);
-
 // What RestoreAbandonedFiles found.
 struct AbandonedFiles {
   bool idle = true;  // false: a run still going holds the files; nothing was touched

@@ -38,7 +38,7 @@ bool SavedForComputation(CBrel_WinView& view) {
 bool DocumentRunning(const CommandContext& c) { return c.frame.SolverRunning(&c.view->document()); }
 // One solver run at a time.
 bool AnyRunning(const CommandContext& c) { return c.frame.SolverRunning(); }
-bool Writable(const CBrel_WinView& view) { return !view.sharedDocument()->ReadOnly(); }
+bool Writable(const CBrel_WinView& view) { return !view.doc().ReadOnly(); }
 
 }  // namespace
 

@@ -49,7 +49,7 @@ bool CMainFrame::SaveAs(AppDocument& document) {
   if (chosen.isEmpty()) return false;
   const std::filesystem::path path = std::filesystem::absolute(PathOf(chosen)).lexically_normal();
   // A failed save keeps the old name and side files (the save has said why).
-  if (!document.SaveAs(path)) return false;
+  if (!document.doc().SaveAs(path)) return false;
   AddRecentFile(path);
   document.UpdateTitles();
   RefreshCommands();

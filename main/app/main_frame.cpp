@@ -424,13 +424,13 @@ CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name, bool*
     }
   }
   auto document = std::make_shared<AppDocument>(app_.document);
-  switch (document->Open(path)) {
-    case AppDocument::OpenOutcome::kOpened:
+  switch (document->doc().Open(path)) {
+    case CBrel_WinDoc::OpenOutcome::kOpened:
       break;
-    case AppDocument::OpenOutcome::kDeclined:
+    case CBrel_WinDoc::OpenOutcome::kDeclined:
       if (declined) *declined = true;
       return nullptr;
-    case AppDocument::OpenOutcome::kFailed:
+    case CBrel_WinDoc::OpenOutcome::kFailed:
       return nullptr;
   }
   document->doc().SetModifiedFlag(false);
@@ -438,7 +438,7 @@ CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name, bool*
   CBrel_WinView* view = ShowView(std::move(document));
   // The previous results a killed run of this project left set aside come back;
   // a normal end that was not imported before the program ended comes in as it would have.
-  TellRunEnd(*view, view->waveComputation().RecoverInterruptedRun(view->document().ReadOnly()));
+  TellRunEnd(*view, view->waveComputation().RecoverInterruptedRun());
   return view;
 }
 
@@ -460,12 +460,12 @@ bool CMainFrame::SaveModified(AppDocument& document) {
 
 bool CMainFrame::Save(AppDocument& document) {
   if (document.doc().IsUntitled()) return SaveAs(document);
-  if (document.ReadOnly()) {
+  if (document.doc().ReadOnly()) {
     brel::ShowMessage(document.doc().m_strPath + " は読み取り専用で開いています。名前を付けて保存してください。",
                       "上書き保存", brel::MsgButtons::Ok, brel::MsgIcon::Information);
     return SaveAs(document);
   }
-  const bool saved = document.Save();
+  const bool saved = document.doc().Save();
   RefreshCommands();
   return saved;
 }

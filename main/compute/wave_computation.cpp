@@ -17,6 +17,7 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "solver/result_files.h"
 
 namespace fs = std::filesystem;
 using brel::MsgButtons;
@@ -406,7 +407,7 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   // this data set left aside has been put back.
   brel::SetAsideRefusal refusal;
   std::optional<brel::SetAsideFiles> previous =
-      brel::SetAsideFiles::Take(brel::ResultFiles(directory, name), &refusal);
+      brel::SetAsideFiles::Take(ResultFiles(directory, name), &refusal);
   if (!previous) {
     holder_.reset();
     brel::ShowMessage(brel::SetAsideRefusalText(refusal), "波浪計算", MsgButtons::Ok, MsgIcon::None);
@@ -500,7 +501,7 @@ fs::path ProjectFile(const CBrel_WinDoc& doc, const char* extension) {
 // The project's result table, read against its grid.
 TableRead ReadProjectTable(const CBrel_WinDoc& doc, std::vector<float>& ratios) {
   const CDigitalMap& map = doc.m_DigitalMap;
-  return ReadResultTable(ProjectFile(doc, ".kka"), map.GetRowCount(), map.GetColumnCount(), map.GetPitch(), ratios);
+  return ReadResultTable(ProjectFile(doc, kResultTableExtension), map.GetRowCount(), map.GetColumnCount(), map.GetPitch(), ratios);
 }
 
 // Says why a table that is there is no result for the project.
@@ -514,7 +515,7 @@ void RefuseTable(TableRead read, const fs::path& file) {
 
 }  // namespace
 
-int CWaveComputation::ImportWaveResults(bool projectReadOnly) {
+int CWaveComputation::ImportWaveResults() {
   SettleEndedRun();
   CBrel_Inf& inf = doc_.m_Inf;
   CDigitalMap& map = doc_.m_DigitalMap;
@@ -538,14 +539,14 @@ int CWaveComputation::ImportWaveResults(bool projectReadOnly) {
   // A run (of the batch, or one of this program's that was not imported before
   // it ended) may have computed this data set since: its table is then the newer
   // result, and one that is no result is said to be so, whatever the state.
-  const fs::path marker = ProjectFile(doc_, ".yno");
-  const bool marked = !projectReadOnly && inf.m_nCalcState >= 1 && fs::exists(marker);
+  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
+  const bool marked = !doc_.ReadOnly() && inf.m_nCalcState >= 1 && fs::exists(marker);
   if (!marked)
     if (int refusal = stateRefusal()) return refusal;
-  if (projectReadOnly) return Refuse("読み取り専用で開いているため、計算結果を読み込めません。", "CAL"), -2;
+  if (doc_.ReadOnly()) return Refuse("読み取り専用で開いているため、計算結果を読み込めません。", "CAL"), -2;
 
   const int rows = map.GetRowCount(), columns = map.GetColumnCount();
-  const fs::path kka = ProjectFile(doc_, ".kka");
+  const fs::path kka = ProjectFile(doc_, kResultTableExtension);
   std::vector<float> ratios;
   const TableRead read = ReadProjectTable(doc_, ratios);
 
@@ -614,7 +615,7 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   std::vector<float> ratios;
   const TableRead read = ReadProjectTable(doc_, ratios);
   if (read != TableRead::Read) {
-    if (read != TableRead::Missing) RefuseTable(read, ProjectFile(doc_, ".kka"));
+    if (read != TableRead::Missing) RefuseTable(read, ProjectFile(doc_, kResultTableExtension));
     if (read == TableRead::Diverged) AdviseAfterDivergence();
     holder_->SettlePreviousResults(false);
     return RunEnd::Stopped;
@@ -622,7 +623,7 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   // The end is on the disk before the previous table goes: a program killed
   // from here on leaves the new table with its marker for the next import.
   const fs::path base = fs::absolute(doc_.BasePath());
-  if (!brel::WriteResultMarker(base.parent_path(), base.filename().string())) {
+  if (!WriteResultMarker(base.parent_path(), base.filename().string())) {
     Refuse("YNO：ファイル作成に失敗しました", "YNO");
     holder_->SettlePreviousResults(false);
     return RunEnd::Stopped;
@@ -651,15 +652,15 @@ std::string CWaveComputation::RunEndText(RunEnd end) const {
   return "ﾃｽﾄ計算が終了しました。結果は " + table.string() + " にあり、ﾌﾟﾛｼﾞｪｸﾄには読み込みません。";
 }
 
-CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun(bool projectReadOnly) {
+CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun() {
   if (doc_.IsUntitled()) return RunEnd::None;
   const fs::path base = fs::absolute(doc_.BasePath());
   const brel::AbandonedFiles found =
-      brel::RestoreAbandonedFiles(brel::ResultFiles(base.parent_path(), base.filename().string()));
+      brel::RestoreAbandonedFiles(ResultFiles(base.parent_path(), base.filename().string()));
   if (!found.foreign.empty())
     brel::ShowMessage(brel::ForeignSetAsideText(found.foreign), "波浪計算", MsgButtons::Ok, MsgIcon::Warning);
   // A normal end that a killed program had taken in, or a batch run's.
-  if (projectReadOnly || doc_.m_Inf.m_nCalcState < 1 || !fs::exists(ProjectFile(doc_, ".yno"))) return RunEnd::None;
+  if (doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1 || !fs::exists(ProjectFile(doc_, kResultMarkerExtension))) return RunEnd::None;
   std::vector<float> ratios;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
   if (doc_.m_Inf.m_nCalcState != 2) LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());

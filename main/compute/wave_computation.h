@@ -89,9 +89,9 @@ class CWaveComputation {
   int StartWaveComputation(int mode, int splitCount);
   // Loads the ratios of the result table into the project: 0 loaded now, -2
   // nothing to load (a message was shown or the table is missing), -3 loaded already.
-  // Loading saves the project and takes a batch run's marker away, so a project
-  // open read-only (another program writes it) loads nothing new.
-  int ImportWaveResults(bool projectReadOnly = false);
+  // Loading saves the project and takes a batch run's marker away, so a
+  // read-only document (another program writes its project) loads nothing new.
+  int ImportWaveResults();
 
   // What became of this view's last run.
   enum class RunEnd {
@@ -116,8 +116,8 @@ class CWaveComputation {
   // a program since killed left set aside, and names the hidden files there that
   // this program did not set aside. A normal end not yet imported (a marker with
   // a table the import will take) is taken in as SettleEndedRun does (Normal);
-  // a project open read-only is left as it is.
-  RunEnd RecoverInterruptedRun(bool projectReadOnly = false);
+  // a read-only document is left as it is.
+  RunEnd RecoverInterruptedRun();
 
   // The split count the commands pass: period divisions for wave model 2, else
   // the height divisions.

@@ -405,13 +405,13 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
     ShowFileError(path.string() + " を保存できませんでした。\n" + error);
     return false;
   }
-  fileState_ = StampOf(path);
+  fileState_ = brel::StampOf(path);
   m_bModified = false;
   return true;
 }
 
 bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
-  fileState_ = StampOf(path);
+  fileState_ = brel::StampOf(path);
   brel::ReadRefusal refusal = brel::ReadRefusal::kNone;
   std::optional<std::string> bytes = brel::ReadRegularFile(path, kMaxProjectFileBytes, &refusal);
   if (!bytes) {
@@ -531,7 +531,21 @@ void CBrel_WinDoc::RebuildAfterOpen() {
   RecalcAverageValues();
 }
 
+CBrel_WinDoc::OpenOutcome CBrel_WinDoc::Open(const fs::path& path) {
+  if (!writer_.ClaimToOpen(path)) return OpenOutcome::kDeclined;
+  return OnOpenDocument(path) ? OpenOutcome::kOpened : OpenOutcome::kFailed;
+}
+
+bool CBrel_WinDoc::Save() {
+  const fs::path path = SavedPath();
+  return OneWriter::MayOverwrite(path, fileState_) && OnSaveDocument(path);
+}
+
 bool CBrel_WinDoc::SaveAs(const fs::path& path) {
+  return writer_.SaveAs(path, [&] { return SaveUnderName(path); });
+}
+
+bool CBrel_WinDoc::SaveUnderName(const fs::path& path) {
   const bool hadPath = !IsUntitled();
   const fs::path oldBase = BasePath();
   if (!OnSaveDocument(path)) return false;

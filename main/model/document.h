@@ -20,7 +20,7 @@
 #include "main/model/digital_map.h"
 #include "main/model/lines.h"
 #include "main/model/points.h"
-#include "main/model/project_lock.h"
+#include "main/model/one_writer.h"
 #include "main/model/project_record.h"
 
 // What the document needs from the application's start-up.
@@ -54,11 +54,32 @@ class CBrel_WinDoc {
   // written is reported and the save goes on.
   bool OnSaveDocument(const std::filesystem::path& path);
 
-  // The save of the Save As command once the user has chosen `path`: saves there;
-  // on success takes the new path and makes the data set's side files (.cal,
-  // .pnz, .kka, .yno) at the new base copies of the old base's, removing those
-  // the old base (or an untitled project) does not have.
+  // The one-writer rule (OneWriter) on top of the reads and writes above.
+  enum class OpenOutcome {
+    kOpened,
+    kDeclined,  // the user did not want it read-only
+    kFailed,    // it could not be read (a message has said why)
+  };
+  // Opens the project at `path` into this freshly constructed document for
+  // editing: holds its lock, or, when another program holds it or no lock can
+  // be kept, asks whether to open it read-only; then reads it (OnOpenDocument).
+  OpenOutcome Open(const std::filesystem::path& path);
+  // Saves under the document's own path; asks first when the file was written
+  // by someone else since this document read or wrote it. Not for a read-only
+  // or untitled document.
+  bool Save();
+  // The save of the Save As command once the user has chosen `path`. Refused
+  // with a message while another program holds that project or where no lock
+  // can be kept for it. Else saves there; on success takes the new path (and
+  // its lock: a read-only document becomes writable) and makes the data set's
+  // side files (.cal, .pnz, .kka, .yno) at the new base copies of the old
+  // base's, removing those the old base (or an untitled project) does not have.
   bool SaveAs(const std::filesystem::path& path);
+  // Opened read-only (OneWriter): what would write the project asks this first.
+  bool ReadOnly() const { return writer_.ReadOnly(); }
+  // The program calls this every brel::ProjectLock::kRefreshEvery while the
+  // document is open.
+  void RefreshLock() const { writer_.Refresh(); }
 
   void SetPathName(const std::string& path);
   bool IsUntitled() const { return m_strPath == kUntitledPath; }
@@ -82,7 +103,7 @@ class CBrel_WinDoc {
 
   // The project file as this document last read or wrote it: a file that no
   // longer matches was written by someone else since. Empty before either.
-  const std::optional<FileStamp>& FileState() const { return fileState_; }
+  const std::optional<brel::FileStamp>& FileState() const { return fileState_; }
 
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -141,6 +162,8 @@ class CBrel_WinDoc {
   std::int32_t m_nPageCount = 1;
 
  private:
+  // SaveAs once the name is this document's to take.
+  bool SaveUnderName(const std::filesystem::path& path);
   void StoreCompanion(CArchive& ar);
   void LoadCompanion(CArchive& ar);
   // Throws ArchiveError when the triangulation or the depth-check drawing names
@@ -157,5 +180,6 @@ class CBrel_WinDoc {
   bool m_bModified = false;
   bool contentsChanged_ = false;  // marked, not yet told
   ChangeNotice changes_;
-  std::optional<FileStamp> fileState_;
+  std::optional<brel::FileStamp> fileState_;
+  OneWriter writer_;
 };

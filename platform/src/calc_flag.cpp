@@ -9,26 +9,15 @@
 
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/src/lock_files.h"
 #include "platform/text.h"
 #include "platform/unique_fd.h"
 
 namespace brel {
 namespace {
 
-std::string ReadAll(int fd) {
-  std::string bytes;
-  char buffer[512];
-  off_t at = 0;
-  for (;;) {
-    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    at += n;
-    if (bytes.size() > 4096) break;  // the two records are short
-  }
-  return bytes;
-}
+// The two records are short.
+constexpr std::size_t kRecordsLimit = 4096;
 
 bool RewriteIdle(int fd) {
   static const char kIdle[] = "0\r\n";
@@ -49,7 +38,7 @@ CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::
   if (fd < 0) return CalcFlagState::CannotOpen;
   if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) return CalcFlagState::CannotOpen;
-    std::istringstream records(ReadAll(fd));
+    std::istringstream records(ReadHead(fd, kRecordsLimit));
     std::string first, second;
     ReadLine(records, first);
     ReadLine(records, second);
@@ -59,7 +48,7 @@ CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::
     runningName = ToUtf8Lossy(Cp932String::FromBytes(word));
     return CalcFlagState::Running;
   }
-  const std::string bytes = ReadAll(fd);
+  const std::string bytes = ReadHead(fd, kRecordsLimit);
   std::istringstream records(bytes);
   std::string first;
   ReadLine(records, first);

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/numbers.h"
+#include "platform/src/lock_files.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
@@ -415,7 +416,7 @@ bool SameIdentity(const fs::path& kept, const AsideRecord::Item& item) {
 // has the lock.
 int LockFile(const fs::path& file, bool& held) {
   held = false;
-  const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenLockFile(file, O_RDONLY);
   if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -440,16 +441,9 @@ bool Held(const fs::path& record) {
 
 // The bytes of a small open file (a record), empty beyond the size a record has.
 std::string ReadRecord(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > kMaxRecordBytes) return {};
-  }
-  return bytes;
+  bool more = false;
+  std::string bytes = ReadHead(fd, kMaxRecordBytes, &more);
+  return more ? std::string() : bytes;
 }
 
 // Renames `from` to `to` unless `to` exists.
@@ -575,15 +569,6 @@ void SetAsideFiles::Settle(bool runEndedNormally) {
   close(lock_);
   lock_ = -1;
   entries_.clear();
-}
-
-std::vector<fs::path> ResultFiles(const fs::path& directory, const std::string& name) {
-  return {directory / (name + ".kka"), directory / (name + ".elm"), directory / (name + ".yno")};
-}
-
-bool WriteResultMarker(const fs::path& directory, const std::string& name) {
-  return WriteFileAtomically(ResolveNoCase(ResultFiles(directory, name)[2]),
-                             [](std::ostream& out) { return static_cast<bool>(out << "2\r\n"); });
 }
 
 AbandonedFiles RestoreAbandonedFiles(const std::vector<fs::path>& files) {

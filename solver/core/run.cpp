@@ -16,6 +16,7 @@
 #include "solver/core/rows.h"
 #include "solver/core/setup.h"
 #include "solver/core/timestep.h"
+#include "solver/result_files.h"
 
 namespace brel::solver {
 namespace {
@@ -112,7 +113,7 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
 }
 
 bool SolverRun::WriteSummary(const std::vector<std::string>& records) {
-  if (WriteRecords(DataFile(".elm"), records)) return true;
+  if (WriteRecords(DataFile(kRunSummaryExtension), records)) return true;
   ShowRunError("計算条件ファイル(.ELM)に書き込めません.");
   return false;
 }
@@ -144,7 +145,7 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
     ReportDivergence();
     return Stop();
   }
-  auto file = StagedFile::Write(DataFile(".kka"), std::move(table).str());
+  auto file = StagedFile::Write(DataFile(kResultTableExtension), std::move(table).str());
   if (!file || !file->Commit()) {
     ShowRunError("計算結果ファイル(.KKA)に書き込めません.");
     return Stop();

@@ -33,9 +33,7 @@ void RunContourCommand(CBrel_WinView& view, void (*command)(ContourCommandContex
   WaitCursor wait;
   ContourCommandContext c{view.doc(), view.state(), view.frame().busy(), Context(view).startupDefaults, {}};
   QWidget* parent = &view;
-  c.hooks.importResults = [&view] {
-    return view.waveComputation().ImportWaveResults(view.document().ReadOnly());
-  };
+  c.hooks.importResults = [&view] { return view.waveComputation().ImportWaveResults(); };
   c.hooks.contourCond = [parent](CContourCondDlg& d) { return Run<ContourCondDialog>(d, parent); };
   c.hooks.contourColorCond = [parent](CContourColorCondDlg& d) { return Run<ContourCondDialog>(d, parent); };
   c.hooks.heightCheck = [&view](CHeightCheckDlg& d, CContGroup& group) {

@@ -20,7 +20,7 @@
 #include "main/app/tests/app_support.h"
 #include "main/app/tests/dialog_support.h"
 #include "main/compute/wave_computation.h"
-#include "main/model/project_lock.h"
+#include "platform/project_lock.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
@@ -324,12 +324,12 @@ TEST_F(ComputationSafety, AReadOnlyProjectDoesNotTakeInAPendingResult) {
   ASSERT_TRUE(view->doc().OnSaveDocument(view->doc().m_strPath));
   frame().RunCommand("FileClose");
   Settle();
-  ProjectLock otherProgram;
-  ASSERT_EQ(otherProgram.Take(project), ProjectLock::Outcome::kTaken);
+  brel::ProjectLock otherProgram;
+  ASSERT_EQ(otherProgram.Take(project), brel::ProjectLock::Outcome::kTaken);
   ui->Answer(brel::MsgAnswer::Yes);  // "…読み取り専用で開きますか？"
   view = frame().OpenDocument(project);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(view->document().ReadOnly());
+  ASSERT_TRUE(view->doc().ReadOnly());
   ASSERT_EQ(view->doc().m_Inf.m_nCalcState, 2);
   auto bytes = [](const fs::path& file) { return brel::ReadFileBytes(file).value_or(""); };
   const std::string zvk = bytes(project), brl = bytes(fs::path(base).concat(".brl"));

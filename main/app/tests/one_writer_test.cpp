@@ -1,5 +1,5 @@
-// Two programs on one project: the second is told at open and may only read it;
-// a save asks before it overwrites what someone else wrote since.
+// Two programs on one project, as the window shows it: the second is told at
+// open and may only read it.
 
 #include <sys/stat.h>
 
@@ -8,21 +8,15 @@
 #include <iterator>
 #include <string>
 
-#include "main/app/app_document.h"
 #include "main/app/tests/app_support.h"
+#include "main/model/document.h"
+#include "platform/project_lock.h"
 
 namespace {
 
 std::string Bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-int LinesIn(const std::filesystem::path& project) {
-  DocumentContext context;
-  CBrel_WinDoc doc(context);
-  EXPECT_TRUE(doc.OnOpenDocument(project));
-  return doc.m_Line.GetCount();
 }
 
 QString ShownTitle(CBrel_WinView& view) { return view.parentWidget()->windowTitle(); }
@@ -44,8 +38,8 @@ struct OneWriterTest : AppTest {
 
 TEST_F(OneWriterTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenTheUserSaysSo) {
   const std::filesystem::path sample = CopySample(scratch);
-  ProjectLock otherProgram;
-  ASSERT_EQ(otherProgram.Take(sample), ProjectLock::Outcome::kTaken);
+  brel::ProjectLock otherProgram;
+  ASSERT_EQ(otherProgram.Take(sample), brel::ProjectLock::Outcome::kTaken);
   Start();
   const std::size_t startup = ui->messages().size();  // what start-up itself reported
 
@@ -59,7 +53,7 @@ TEST_F(OneWriterTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenThe
   ui->Answer(brel::MsgAnswer::Yes);
   CBrel_WinView* view = frame().OpenDocument(sample);
   ASSERT_NE(view, nullptr);
-  EXPECT_TRUE(view->document().ReadOnly());
+  EXPECT_TRUE(view->doc().ReadOnly());
   EXPECT_EQ(ShownTitle(*view), QStringLiteral("harbour.zvk (読み取り専用)"));
   // The wave computation writes the data set beside the project and the project.
   Settle();
@@ -83,82 +77,30 @@ TEST_F(OneWriterTest, AProjectAnotherProgramHoldsOpensOnlyReadOnlyAndOnlyWhenThe
   frame().RunCommand("FileSaveAs");
   EXPECT_EQ(ui->messages().back().text, sample.string() + " は他のプログラムが開いているため、この名前では保存できません。");
   EXPECT_EQ(Bytes(sample), before);
-  EXPECT_TRUE(view->document().ReadOnly());
+  EXPECT_TRUE(view->doc().ReadOnly());
 
   const std::filesystem::path own = scratch / "mine.zvk";
   chosenFiles.push_back(QString::fromStdString(own.string()));
   frame().RunCommand("FileSaveAs");
-  EXPECT_FALSE(view->document().ReadOnly());
+  EXPECT_FALSE(view->doc().ReadOnly());
   EXPECT_EQ(ShownTitle(*view), QStringLiteral("mine.zvk"));
   Settle();
   EXPECT_TRUE(frame().Action("WaveComputation")->isEnabled());
-  ProjectLock third;
-  EXPECT_EQ(third.Take(own), ProjectLock::Outcome::kHeld);
-}
-
-// Another program saves the project this window has open (it deleted a line):
-// this window's save asks first, and No keeps the other program's work.
-TEST_F(AppTest, ASaveAsksBeforeOverwritingWhatAnotherProgramWroteSince) {
-  const std::filesystem::path sample = CopySample(scratch);
-  Start({QString::fromStdString(sample.string())});
-  CBrel_WinView* view = frame().ActiveView();
-  ASSERT_NE(view, nullptr);
-  EXPECT_FALSE(view->document().ReadOnly());
-  const int lines = view->doc().m_Line.GetCount();
-  ASSERT_GT(lines, 0);
-  const std::size_t startup = ui->messages().size();  // what start-up itself reported
-
-  // An unchanged file is saved without a question, also after the document
-  // saved itself (as the wave computation does).
-  ASSERT_TRUE(view->doc().OnSaveDocument(sample));
-  view->doc().SetModifiedFlag();
-  frame().RunCommand("FileSave");
-  EXPECT_EQ(ui->messages().size(), startup);
-
-  {
-    DocumentContext context;
-    CBrel_WinDoc other(context);
-    ASSERT_TRUE(other.OnOpenDocument(sample));
-    int first = -1;
-    other.m_Line.ForEachInUse([&](int slot, const CLineZokusei&) {
-      if (first < 0) first = slot;
-    });
-    other.m_Line.DeleteLine(first);
-    ASSERT_TRUE(other.OnSaveDocument(sample));
-  }
-  ASSERT_EQ(LinesIn(sample), lines - 1);
-
-  view->doc().SetModifiedFlag();
-  ui->Answer(brel::MsgAnswer::No);
-  frame().RunCommand("FileSave");
-  ASSERT_EQ(ui->messages().size(), startup + 1);
-  EXPECT_EQ(ui->messages().back().caption, "上書き保存");
-  EXPECT_EQ(ui->messages().back().buttons, brel::MsgButtons::YesNo);
-  EXPECT_NE(ui->messages().back().text.find("他のプログラムによって書き換えられています"), std::string::npos);
-  EXPECT_EQ(LinesIn(sample), lines - 1);
-  EXPECT_TRUE(view->doc().IsModified());
-
-  ui->Answer(brel::MsgAnswer::Yes);
-  frame().RunCommand("FileSave");
-  EXPECT_EQ(LinesIn(sample), lines);
-  EXPECT_FALSE(view->doc().IsModified());
-  // Its own save is this window's from now on: no question again.
-  view->doc().SetModifiedFlag();
-  frame().RunCommand("FileSave");
-  EXPECT_EQ(ui->messages().size(), startup + 2);
+  brel::ProjectLock third;
+  EXPECT_EQ(third.Take(own), brel::ProjectLock::Outcome::kHeld);
 }
 
 TEST_F(AppTest, ClosingTheProjectLetsItGo) {
   const std::filesystem::path sample = CopySample(scratch);
   Start({QString::fromStdString(sample.string())});
   EXPECT_TRUE(std::filesystem::exists(scratch / "harbour.lck"));
-  ProjectLock other;
-  EXPECT_EQ(other.Take(sample), ProjectLock::Outcome::kHeld);
+  brel::ProjectLock other;
+  EXPECT_EQ(other.Take(sample), brel::ProjectLock::Outcome::kHeld);
   frame().RunCommand("FileClose");
   Settle();
   EXPECT_TRUE(frame().Views().empty());
   EXPECT_FALSE(std::filesystem::exists(scratch / "harbour.lck"));
-  EXPECT_EQ(other.Take(sample), ProjectLock::Outcome::kTaken);
+  EXPECT_EQ(other.Take(sample), brel::ProjectLock::Outcome::kTaken);
 }
 
 // Where no lock can be kept for a project (its lock file's name taken by a
@@ -192,12 +134,12 @@ TEST_F(OneWriterTest, AProjectWhoseLockCannotBeKeptIsOfferedReadOnly) {
     ui->Answer(brel::MsgAnswer::Yes);
     CBrel_WinView* view = frame().OpenDocument(sample);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->document().ReadOnly());
+    EXPECT_TRUE(view->doc().ReadOnly());
     EXPECT_EQ(ShownTitle(*view), QStringLiteral("harbour.zvk (読み取り専用)"));
     // A second program is asked as well.
-    AppDocument second(app->state().document);
+    CBrel_WinDoc second(app->state().document);
     ui->Answer(brel::MsgAnswer::No);
-    EXPECT_EQ(second.Open(sample), AppDocument::OpenOutcome::kDeclined);
+    EXPECT_EQ(second.Open(sample), CBrel_WinDoc::OpenOutcome::kDeclined);
     EXPECT_EQ(ui->messages().back().text, told.text);
 
     // Save As under a name whose lock cannot be kept either is refused.
@@ -211,7 +153,7 @@ TEST_F(OneWriterTest, AProjectWhoseLockCannotBeKeptIsOfferedReadOnly) {
                                               "ロックファイルの名前 " +
                                               (scratch / "other.lck").string() + " にフォルダーがあります。");
     EXPECT_FALSE(std::filesystem::exists(other));
-    EXPECT_TRUE(view->document().ReadOnly());
+    EXPECT_TRUE(view->doc().ReadOnly());
     std::filesystem::remove(scratch / "other.lck");
 
     frame().RunCommand("FileClose");
@@ -225,8 +167,8 @@ TEST_F(OneWriterTest, AProjectWhoseLockCannotBeKeptIsOfferedReadOnly) {
 // program used to end at once.
 TEST_F(AppTest, DecliningReadOnlyAtStartUpKeepsTheProgramOpen) {
   const std::filesystem::path sample = CopySample(scratch);
-  ProjectLock otherProgram;
-  ASSERT_EQ(otherProgram.Take(sample), ProjectLock::Outcome::kTaken);
+  brel::ProjectLock otherProgram;
+  ASSERT_EQ(otherProgram.Take(sample), brel::ProjectLock::Outcome::kTaken);
   ui->Answer(brel::MsgAnswer::No);
   Start({QString::fromStdString(sample.string())});
   EXPECT_EQ(ui->messages().front().caption, "ファイルオープン");
@@ -237,7 +179,7 @@ TEST_F(AppTest, DecliningReadOnlyAtStartUpKeepsTheProgramOpen) {
   chosenFiles.push_back(QString::fromStdString(sample.string()));
   frame().RunCommand("FileOpen");
   ASSERT_EQ(frame().Views().size(), 1u);
-  EXPECT_FALSE(frame().Views().front()->document().ReadOnly());
+  EXPECT_FALSE(frame().Views().front()->doc().ReadOnly());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "main/app/tests/app_support.h"
 #include "main/compute/wave_computation.h"
 #include "platform/files.h"
+#include "solver/result_files.h"
 #include "testsupport/killed_program.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(AppTest, OpeningAProjectPutsBackWhatAKilledRunSetAsideAndNamesTheRest) {
   write(scratch / "harbour.kka", "previous table");
   write(scratch / "harbour.elm", "previous summary");
   ASSERT_TRUE(brel::testing::KillWhenReady(scratch / "ready", [&] {
-    static auto run = brel::SetAsideFiles::Take(brel::ResultFiles(scratch, "harbour"));
+    static auto run = brel::SetAsideFiles::Take(ResultFiles(scratch, "harbour"));
     write(scratch / "harbour.elm", "partial");
   }));
   ASSERT_FALSE(fs::exists(scratch / "harbour.kka"));

@@ -19,7 +19,9 @@
 #include "batch/batch_runner.h"
 #include "platform/numbers.h"
 #include "platform/files.h"
+#include "platform/project_lock.h"
 #include "platform/ui.h"
+#include "solver/result_files.h"
 #include "testsupport/killed_program.h"
 
 namespace fs = std::filesystem;
@@ -532,6 +534,36 @@ TEST_F(WaveComputationTest, BatchMarkerBringsInTheNewerTable) {
   EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
 }
 
+// A project another program holds, opened read-only: neither the look at the
+// opening nor the import takes in the pending table that a run marked, though
+// no caller tells them the document is read-only. Either would have saved the
+// project or taken the marker away.
+TEST_F(WaveComputationTest, AReadOnlyDocumentTakesInNoResult) {
+  brel::ScriptedUi ui;
+  doc_->m_Inf.m_nCalcState = 2;
+  ASSERT_TRUE(doc_->OnSaveDocument(dir_ / "port.zvk"));
+  std::string table;
+  for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
+  WriteFile(dir_ / "port.kka", table);
+  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  brel::ProjectLock otherProgram;
+  ASSERT_EQ(otherProgram.Take(dir_ / "port.zvk"), brel::ProjectLock::Outcome::kTaken);
+  doc_ = std::make_unique<CBrel_WinDoc>(context_);
+  ui.Answer(MsgAnswer::Yes);  // "…読み取り専用で開きますか？"
+  ASSERT_EQ(doc_->Open(dir_ / "port.zvk"), CBrel_WinDoc::OpenOutcome::kOpened);
+  ASSERT_TRUE(doc_->ReadOnly());
+  const std::string zvk = ReadFile(dir_ / "port.zvk"), yno = ReadFile(dir_ / "port.yno");
+
+  auto commands = Commands();
+  EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::None);
+  EXPECT_EQ(commands.ImportWaveResults(), -2);
+  EXPECT_EQ(ui.messages().back().text, "読み取り専用で開いているため、計算結果を読み込めません。");
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2);
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_EQ(ReadFile(dir_ / "port.zvk"), zvk);
+  EXPECT_EQ(ReadFile(dir_ / "port.yno"), yno);
+}
+
 
 // ---------------------------------------------------------------------------
 // How a run ends, and what the project and its files are afterwards
@@ -752,7 +784,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
     before.modified = false;  // saved with the solver input, before the question
     brel::ScriptedUi ui;
     std::optional<brel::SetAsideFiles> otherRun =
-        row.refused ? brel::SetAsideFiles::Take(brel::ResultFiles(dir_, "port")) : std::nullopt;
+        row.refused ? brel::SetAsideFiles::Take(ResultFiles(dir_, "port")) : std::nullopt;
     int calls = 0;
     ScriptedSolver::run = [&](const SolverParamBlock& b) {
       ++calls;
@@ -1027,7 +1059,7 @@ TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
   // The hidden files a program killed in a run of data set `name` in `folder` left.
   auto killedSetAside = [this](const fs::path& folder, const std::string& name) {
     KillWhenReady([&] {
-      static std::optional<brel::SetAsideFiles> run = brel::SetAsideFiles::Take(brel::ResultFiles(folder, name));
+      static std::optional<brel::SetAsideFiles> run = brel::SetAsideFiles::Take(ResultFiles(folder, name));
     });
   };
   struct Row {

@@ -662,6 +662,66 @@ TEST_F(DocumentTest, SaveAsClearsSideFilesTheProjectDoesNotHave) {
   }
 }
 
+// Another program saves the project this document has open: this document's
+// save asks first, and No keeps the other program's work.
+TEST_F(DocumentTest, ASaveAsksBeforeOverwritingWhatAnotherProgramWroteSince) {
+  brel::ScriptedUi ui;
+  const fs::path project = dir_ / "port.zvk";
+  const auto remarksIn = [&] {
+    CBrel_WinDoc reader(context_);
+    EXPECT_TRUE(reader.OnOpenDocument(project));
+    return reader.m_Inf.m_strRemarks.bytes();
+  };
+  {
+    CBrel_WinDoc made(context_);
+    ASSERT_TRUE(made.OnNewDocument());
+    ASSERT_TRUE(made.OnSaveDocument(project));
+  }
+  CBrel_WinDoc doc(context_);
+  ASSERT_EQ(doc.Open(project), CBrel_WinDoc::OpenOutcome::kOpened);
+  EXPECT_FALSE(doc.ReadOnly());
+  doc.m_Inf.m_strRemarks = brel::Cp932String::FromBytes("mine");
+
+  // An unchanged file is saved without a question, also after the document
+  // saved itself (as the wave computation does).
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  doc.SetModifiedFlag();
+  EXPECT_TRUE(doc.Save());
+  EXPECT_TRUE(ui.messages().empty());
+
+  // Another program, which keeps no lock, changes the remarks and saves.
+  {
+    CBrel_WinDoc other(context_);
+    ASSERT_TRUE(other.OnOpenDocument(project));
+    other.m_Inf.m_strRemarks = brel::Cp932String::FromBytes("theirs");
+    ASSERT_TRUE(other.OnSaveDocument(project));
+  }
+  ASSERT_EQ(remarksIn(), "theirs");
+
+  doc.SetModifiedFlag();
+  ui.Answer(brel::MsgAnswer::No);
+  EXPECT_FALSE(doc.Save());
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages().back().caption, "上書き保存");
+  EXPECT_EQ(ui.messages().back().buttons, brel::MsgButtons::YesNo);
+  EXPECT_EQ(ui.messages().back().text,
+            project.string() +
+                " は、このウィンドウで開いた後に他のプログラムによって書き換えられています。\n"
+                "上書きすると、その変更は失われます。上書きしますか？");
+  EXPECT_EQ(remarksIn(), "theirs");
+  EXPECT_TRUE(doc.IsModified());
+
+  ui.Answer(brel::MsgAnswer::Yes);
+  EXPECT_TRUE(doc.Save());
+  EXPECT_EQ(remarksIn(), "mine");
+  EXPECT_FALSE(doc.IsModified());
+  // Its own save is this document's from now on: no question again.
+  doc.SetModifiedFlag();
+  EXPECT_TRUE(doc.Save());
+  EXPECT_EQ(ui.messages().size(), 2u);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
 TEST_F(DocumentTest, NewDocumentTakesTheStartupDefaultsItShould) {
   context_.startupDefaults.m_dWaveHeight = 3.5;
   context_.startupDefaults.m_nRepetitions = 77;    // not taken

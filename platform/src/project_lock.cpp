@@ -1,4 +1,4 @@
-#include "main/model/project_lock.h"
+#include "platform/project_lock.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -15,9 +15,11 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/src/lock_files.h"
 
 namespace fs = std::filesystem;
 
+namespace brel {
 namespace {
 
 constexpr std::size_t kRecordLimit = 4096;
@@ -45,11 +47,8 @@ std::string Now() {
 
 // Lines "key=value"; unknown keys and a cut record are ignored.
 ProjectHolder ReadRecord(int fd) {
-  std::string bytes(kRecordLimit, '\0');
-  const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
-  bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   ProjectHolder holder;
-  std::istringstream lines(bytes);
+  std::istringstream lines(ReadHead(fd, kRecordLimit));
   for (std::string line; std::getline(lines, line);) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
@@ -163,7 +162,7 @@ ProjectLock& ProjectLock::operator=(ProjectLock&& other) noexcept {
   return *this;
 }
 
-fs::path ProjectLock::LockFileOf(const fs::path& project) { return fs::path(brel::BaseName(project)).concat(".lck"); }
+fs::path ProjectLock::LockFileOf(const fs::path& project) { return fs::path(BaseName(project)).concat(".lck"); }
 
 bool ProjectLock::Holds(const fs::path& project) const {
   return fd_ >= 0 && LockFileOf(fs::absolute(project).lexically_normal()) == file_;
@@ -187,16 +186,15 @@ ProjectLock::Outcome ProjectLock::Take(const fs::path& project, ProjectHolder* h
     if (::lstat(file.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) return unmarkable(KindOf(named.st_mode));
     return unmarkable(LockObstacle::Kind::kCannotOpen, {}, error);
   };
-  constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   // A holder letting go between our open and our lock removes the file: try again
   // on the one the name gives then.
   for (int attempt = 0; attempt < 8; ++attempt) {
     struct stat st{};
     if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return unmarkable(KindOf(st.st_mode));
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    int fd = OpenLockFile(file, O_RDWR | O_CREAT | O_EXCL);
     if (fd < 0) {
       if (errno != EEXIST) return unmarkable(LockObstacle::Kind::kFolderNotWritable, {}, errno);
-      fd = ::open(file.c_str(), O_RDWR | kOpenFlags);
+      fd = OpenLockFile(file, O_RDWR);
     }
     if (fd < 0) {
       const int error = errno;
@@ -204,7 +202,7 @@ ProjectLock::Outcome ProjectLock::Take(const fs::path& project, ProjectHolder* h
       if (error != EACCES && error != EPERM && error != EROFS) return inTheWay(error);
       // A lock file this user may not write: its lock and record are still
       // looked at, so that its holder keeps this program out.
-      fd = ::open(file.c_str(), O_RDONLY | kOpenFlags);
+      fd = OpenLockFile(file, O_RDONLY);
       if (fd < 0) {
         const int readError = errno;
         if (readError == ENOENT) continue;
@@ -331,3 +329,5 @@ std::optional<FileStamp> StampOf(const fs::path& file) {
                    static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
                    static_cast<long long>(st.st_mtim.tv_nsec)};
 }
+
+}  // namespace brel

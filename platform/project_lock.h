@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+namespace brel {
+
 struct ProjectHolder {
   std::string user;
   std::string host;
@@ -105,3 +107,5 @@ struct FileStamp {
 };
 // Empty when the file does not exist (or cannot be looked at).
 std::optional<FileStamp> StampOf(const std::filesystem::path& file);
+
+}  // namespace brel

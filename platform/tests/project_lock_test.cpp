@@ -1,4 +1,4 @@
-#include "main/model/project_lock.h"
+#include "platform/project_lock.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -22,6 +22,7 @@
 
 namespace fs = std::filesystem;
 
+namespace brel {
 namespace {
 
 std::string ThisHost() {
@@ -408,3 +409,4 @@ TEST_F(TwoUsersTest, AFolderNobodyMayWriteIntoIsNamed) {
 }
 
 }  // namespace
+}  // namespace brel
