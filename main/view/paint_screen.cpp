@@ -1,5 +1,7 @@
 #include "main/view/paint_screen.h"
 
+#include <optional>
+
 #include "main/view/annotation_layers.h"
 #include "main/view/color_contour_map_screen.h"
 #include "main/view/feedback_layers.h"
@@ -25,16 +27,11 @@ struct PolygonFeedback {
 constexpr PolygonFeedback kPolygonFeedback[] = {{FeedbackLayer::kAveragePolygon, &ViewState::averagePolygon},
                                                 {FeedbackLayer::kAreaPolygon, &ViewState::areaPolygon}};
 
-void PaintResults(const LayerTarget& t, ScreenLayerSink& sink) {
-  const ViewState& view = t.view;
-  t.dc.FillSolidRect(0, 0, view.clientWidth, view.clientHeight, {0, 0, 0});
-  const CBrel_Inf& inf = t.doc.m_Inf;
-  if (inf.m_nColorContour == 1) sink.Draw(t, {ScreenLayer::kColorContourMap});
-  if (view.landToggle != 0) {
-    sink.Draw(t, {ScreenLayer::kLandFill, 1});
-  } else if (inf.m_nColorContour == 1) {
-    sink.Draw(t, {ScreenLayer::kLandFill, 0});
-  }
+void PaintResults(const LayerTarget& t, const ResultInputs& key, ScreenLayerSink& sink) {
+  t.dc.FillSolidRect(0, 0, key.clientWidth, key.clientHeight, {0, 0, 0});
+  auto draw = [&](ScreenLayer layer, int a = 0) { sink.Draw(t, {.layer = layer, .a = a, .results = &key}); };
+  if (key.DrawsColourMap()) draw(ScreenLayer::kColorContourMap);
+  if (const std::optional<int> colour = key.LandFillColour()) draw(ScreenLayer::kLandFill, *colour);
 }
 
 bool ResultMapShown(const CBrel_Inf& inf) { return inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3; }
@@ -109,16 +106,10 @@ std::string ScreenLayerName(ScreenLayer layer) {
   return kNames[static_cast<int>(layer)];
 }
 
-const ResultInputs& DrawingLayerSink::Results(const LayerTarget& t) {
-  if (given_) return *given_;
-  if (!gathered_) gathered_ = ResultInputsOf(t.doc, t.view);
-  return *gathered_;
-}
-
 void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
   switch (call.layer) {
-    case ScreenLayer::kColorContourMap: DrawColorContourMap(t.dc, Results(t)); break;
-    case ScreenLayer::kLandFill: DrawLandFill(t.dc, Results(t), call.a); break;
+    case ScreenLayer::kColorContourMap: DrawColorContourMap(t.dc, *call.results, ResultGridOf(t.doc)); break;
+    case ScreenLayer::kLandFill: DrawLandFill(t.dc, *call.results, ResultGridOf(t.doc), call.a); break;
     case ScreenLayer::kBlocks: DrawBlocks(t); break;
     case ScreenLayer::kLineElements: DrawLineElements(t); break;
     case ScreenLayer::kPoints: DrawPoints(t); break;
@@ -153,10 +144,10 @@ void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
 }
 
 void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view,
-                     ScreenLayerSink& sink) {
+                     ScreenLayerSink& sink, const ResultInputs* results) {
   const LayerTarget t{canvas, doc, view, view.scrollX, view.scrollY};
   switch (pass) {
-    case ScreenPass::kResults: PaintResults(t, sink); break;
+    case ScreenPass::kResults: PaintResults(t, results ? *results : ResultInputsOf(doc, view), sink); break;
     case ScreenPass::kModel: PaintModel(t, sink); break;
     case ScreenPass::kFeedback: PaintFeedback(t, sink); break;
   }
