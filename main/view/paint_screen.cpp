@@ -17,15 +17,9 @@ void DrawPickedPoint(const LayerTarget& t, int index) {
   DrawSquareMarker(p.x, p.y, 4, {255, 255, 0}, t.view.gridToggle, t.dc);
 }
 
-// The polygons being entered, by the choice an area-polygon call names them
-// with (0 the averaging polygon, 1 the selection polygon), and the feedback
-// that shows each.
-struct PolygonFeedback {
-  FeedbackLayer layer;
-  PolygonInput ViewState::*input;
-};
-constexpr PolygonFeedback kPolygonFeedback[] = {{FeedbackLayer::kAveragePolygon, &ViewState::averagePolygon},
-                                                {FeedbackLayer::kAreaPolygon, &ViewState::areaPolygon}};
+// The feedback of the polygons being entered, by the choice an area-polygon
+// call names them with (0 the averaging polygon, 1 the selection polygon).
+constexpr FeedbackLayer kPolygonFeedback[] = {FeedbackLayer::kAveragePolygon, FeedbackLayer::kAreaPolygon};
 
 void PaintResults(const LayerTarget& t, const ResultInputs& key, ScreenLayerSink& sink) {
   t.dc.FillSolidRect(0, 0, key.clientWidth, key.clientHeight, {0, 0, 0});
@@ -76,8 +70,8 @@ void PaintFeedback(const LayerTarget& t, ScreenLayerSink& sink) {
   if (view.ShowsFeedback(F::kMeasureLine))
     sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
   for (int choice : {0, 1}) {
-    const PolygonFeedback& polygon = kPolygonFeedback[choice];
-    if (view.ShowsFeedback(polygon.layer) && (view.*polygon.input).IsOpen())
+    const FeedbackLayer polygon = kPolygonFeedback[choice];
+    if (view.ShowsFeedback(polygon) && view.PolygonShownBy(polygon)->IsOpen())
       draw(ScreenLayer::kAreaPolygon, 0, 2, choice);
   }
   if (view.ShowsFeedback(F::kPickMarks)) draw(ScreenLayer::kPickMarks);
@@ -132,7 +126,7 @@ void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
     case ScreenLayer::kRubberLine: DrawRubberLine(t, call.a, call.end); break;
     case ScreenLayer::kMeasureLine: DrawMeasureLine(t, call.start, call.end); break;
     case ScreenLayer::kAreaPolygon: {
-      const PolygonInput& input = t.view.*kPolygonFeedback[call.c].input;
+      const PolygonInput& input = *t.view.PolygonShownBy(kPolygonFeedback[call.c]);
       DrawAreaPolygon(t, input.Vertices(), call.a, call.b, input.Cursor());
       break;
     }
