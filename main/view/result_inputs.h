@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "main/model/area_frame.h"
+#include "main/model/content_stamp.h"
 #include "main/view/color_contour_map_palette.h"
 #include "main/view/layer_target.h"
 
