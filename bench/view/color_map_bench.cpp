@@ -22,8 +22,8 @@ void Run(benchmark::State& state, double scale, double frameAngle) {
 #endif
   scene.doc.m_Inf.m_nColorContour = 1;
   for (auto _ : state) {
-    // A results repaint: the inputs taken from the document, then the map.
-    DrawColorContourMap(canvas, ResultInputsOf(scene.doc, scene.view));
+    // A results repaint: the key taken from the document, then the map.
+    DrawColorContourMap(canvas, ResultInputsOf(scene.doc, scene.view), ResultGridOf(scene.doc));
 #ifndef BREL_BENCH_QT_CANVAS
     canvas.ClearCalls();
 #endif

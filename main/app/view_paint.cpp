@@ -21,8 +21,8 @@ void CopyPicture(const QImage& from, QImage& to) {
 void PaintPass(ScreenPass pass, QImage& image, const CBrel_WinDoc& doc, const ViewState& view,
                const ResultInputs* results = nullptr) {
   brel::QtRasterCanvas canvas(image);
-  DrawingLayerSink sink(results);
-  PaintScreenPass(pass, canvas, doc, view, sink);
+  DrawingLayerSink sink;
+  PaintScreenPass(pass, canvas, doc, view, sink, results);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ const QImage& LayeredBackBuffer::Paint(const CBrel_WinDoc& doc, const ViewState&
     layers_.Lost();
   }
   const ScreenLayers::Passes passes = layers_.Take(doc, view);
-  // The results paint from the inputs Take has just kept, not gathered again.
+  // The results paint from the key Take has just kept, not gathered again.
   if (passes.results) PaintPass(ScreenPass::kResults, results_, doc, view, layers_.Painted());
   if (passes.model) {
     CopyPicture(results_, model_);

@@ -294,8 +294,8 @@ void BindAreaSteps(EditModeTable& t) {
   t.BindClick(kModeContourValue, WorldStep<OnClickContourValue>());
   t.BindClick(kModeContourRunDelete, WorldStep<OnClickContourRunSelect>());
   t.BindConfirm(kModeContourRunDelete, OnRClickContourRunDelete);
-  for (EditMode mode : ModesWithRubber(RubberBand::kAreaPolygon)) t.BindConfirm(mode, OnRClickAreaApply);
+  for (EditMode mode : ModesShowing(FeedbackLayer::kAreaPolygon)) t.BindConfirm(mode, OnRClickAreaApply);
   t.BindConfirm(kModeAverageAreaSet, OnRClickAverageAreaSet);
-  for (RubberBand polygon : {RubberBand::kAreaPolygon, RubberBand::kAveragePolygon})
-    for (EditMode mode : ModesWithRubber(polygon)) t.BindClick(mode, WorldStep<OnClickPolygonVertex>());
+  for (FeedbackLayer polygon : {FeedbackLayer::kAreaPolygon, FeedbackLayer::kAveragePolygon})
+    for (EditMode mode : ModesShowing(polygon)) t.BindClick(mode, WorldStep<OnClickPolygonVertex>());
 }

@@ -23,7 +23,7 @@ int OnRClickContourRunDelete(EditContext& c);                       // mode 107
 // In the modes that enter a polygon: a vertex of the mode's polygon.
 void OnClickPolygonVertex(EditContext& c, double x, double y);
 // The right click of the modes that draw a polygon and release or delete what
-// lies inside it (their rubber band the selection polygon), and of mode 121,
+// lies inside it (their feedback the selection polygon), and of mode 121,
 // whose averaging polygon becomes an area: -1 when no polygon is open, else 0
 // (the mode stays).
 int OnRClickAreaApply(EditContext& c);

@@ -122,8 +122,9 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
     view_.SetEditMode(mode->dragMode);
     mode = ModeInfo();
   }
-  switch (mode ? mode->rubber : RubberBand::kNone) {
-    case RubberBand::kDragRect: {
+  // What follows the mouse is the mode's feedback.
+  switch (mode ? FeedbackOf(mode->mode) : FeedbackLayer::kNone) {
+    case FeedbackLayer::kDragRect: {
       ViewRect& r = view_.m_rcDrag;
       r.right = x;
       r.bottom = y;
@@ -139,21 +140,21 @@ void EditController::OnMouseMove(unsigned, int x, int y) {
       port_.RefreshOverlay();
       break;
     }
-    case RubberBand::kFromFirstPoint:
+    case FeedbackLayer::kRubberLine:
       if (view_.m_nFirstPoint < 0) break;
       [[fallthrough]];
-    case RubberBand::kMeasure:
+    case FeedbackLayer::kMeasureLine:
       view_.m_ptRubberEnd = CPointD(view_.m_dMouseX, view_.m_dMouseY);
       port_.RefreshOverlay();
       break;
-    case RubberBand::kAveragePolygon:
-    case RubberBand::kAreaPolygon: {
+    case FeedbackLayer::kAveragePolygon:
+    case FeedbackLayer::kAreaPolygon: {
       CPointD cursor;
       view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, cursor.x, cursor.y);
       if (view_.PolygonInputOf(mode->mode)->MoveCursor(cursor)) port_.RefreshOverlay();
       break;
     }
-    case RubberBand::kNone:
+    default:
       break;
   }
 }
@@ -163,7 +164,7 @@ void EditController::OnLButtonUp(unsigned, int x, int y) {
   view_.m_rcDrag = Normalized(view_.m_rcDrag);
   const EditModeInfo* mode = ModeInfo();
   if (!mode || mode->release == ReleaseRule::kNone) return;
-  Release(mode->release, mode->rubber == RubberBand::kDragRect && !Small(view_.m_rcDrag));
+  Release(mode->release, FeedbackOf(mode->mode) == FeedbackLayer::kDragRect && !Small(view_.m_rcDrag));
   EndDrag();
 }
 
@@ -417,7 +418,4 @@ std::string EditController::StatusPrompt() const {
   return modes_.Prompt(view_.m_nEditMode);
 }
 
-bool EditController::DragRectShown() const {
-  const EditModeInfo* mode = ModeInfo();
-  return mode && mode->rubber == RubberBand::kDragRect;
-}
+bool EditController::DragRectShown() const { return FeedbackOf(view_.m_nEditMode) == FeedbackLayer::kDragRect; }

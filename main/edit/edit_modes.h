@@ -1,10 +1,11 @@
 // The main view's edit machine: one row per mode, its facts (prompt, cursor,
-// right-click, press, drag and release rules, rubber band) and the steps a left
-// and a right click run. The facts are the table in edit_modes.cpp; each file of
-// steps binds its steps to their rows in a Bind...Steps function that the
-// table's constructor calls. The press, drag and release rules are carried out
-// by the edit controller (edit_controller.cpp); the feedback a mode shows is
-// the display's look-up, FeedbackOf in main/view/edit_mode.h.
+// right-click, press, drag and release rules) and the steps a left and a right
+// click run. The facts are the table in edit_modes.cpp; each file of steps binds
+// its steps to their rows in a Bind...Steps function that the table's
+// constructor calls. The press, drag and release rules are carried out by the
+// edit controller (edit_controller.cpp). What follows the mouse in a mode (its
+// rubber band) is the feedback the mode shows: the display's table, FeedbackOf
+// in main/view/edit_mode.h, which the controller and the display both read.
 #pragma once
 
 #include <functional>
@@ -46,16 +47,6 @@ enum class ReleaseRule {
   kSelectPoints, // a click picks a point, a rectangle the free points inside
 };
 
-// The line that follows the mouse.
-enum class RubberBand {
-  kNone,
-  kFromFirstPoint,   // from the first picked point, once there is one
-  kMeasure,          // from the measure start
-  kAveragePolygon,   // the next side of the averaging polygon being entered
-  kAreaPolygon,      // the next side of the selection polygon being entered
-  kDragRect,         // the drag rectangle
-};
-
 struct EditModeInfo {
   EditMode mode = EditMode::kModeNone;
   const char* prompt = nullptr;  // nullptr: the idle prompt
@@ -66,7 +57,6 @@ struct EditModeInfo {
   EditMode pressMode = EditMode::kModeNone;  // the mode the left button's press turns this one into
   EditMode dragMode = EditMode::kModeNone;   // the mode a move with the button held turns this one into
   ReleaseRule release = ReleaseRule::kNone;
-  RubberBand rubber = RubberBand::kNone;
 };
 
 // The status prompt of no mode and of modes without their own.
@@ -76,9 +66,6 @@ inline constexpr const char* kIdlePrompt = "Ctrl+左ｸﾘｯｸで地形/水深
 std::span<const EditModeInfo> EditModeInfos();
 // The facts of a mode; nullptr for a number that is no mode.
 const EditModeInfo* FindEditMode(EditMode mode);
-
-// The modes whose rubber band is this one, in number order.
-std::vector<EditMode> ModesWithRubber(RubberBand rubber);
 
 // One left click: the world point the steps receive (the logical point
 // truncated to ints, through the frame), the logical point (client point plus

@@ -17,7 +17,10 @@ void CBndValue::Serialize(CArchive& ar, int) { TransferField(ar, reflectKind_); 
 // ---- element access ----
 
 CCalValue CDigitalMap::GetNode(int i) const { return CountedValue(nodes_, nodeCount_, i, CCalValue()); }
-void CDigitalMap::SetNode(int i, const CCalValue& node) { SetCountedValue(nodes_, nodeCount_, i, node); }
+void CDigitalMap::SetNode(int i, const CCalValue& node) {
+  SetCountedValue(nodes_, nodeCount_, i, node);
+  gridStamp_.Touch();
+}
 std::int16_t CDigitalMap::GetDepthMark(int i) const {
   return CountedValue(depthMarks_, nodeCount_, i, std::int16_t{0});
 }
@@ -46,6 +49,7 @@ int CDigitalMap::GetNodeIndex(int row, int column) const {
 
 void CDigitalMap::SetNodeIndex(int row, int column, int index) {
   if (std::int32_t* cell = GridCell(nodeGrid_, rows_, columns_, row, column)) *cell = index;
+  gridStamp_.Touch();
 }
 
 int CDigitalMap::GetNodeBoundary(int row, int column) const {
@@ -64,6 +68,7 @@ std::int16_t CDigitalMap::GetCellCode(int row, int column) const {
 
 void CDigitalMap::SetCellCode(int row, int column, std::int16_t code) {
   if (std::int16_t* cell = GridCell(cellGrid_, rows_ - 1, columns_ - 1, row, column)) *cell = code;
+  gridStamp_.Touch();
 }
 
 CBndValue CDigitalMap::GetBoundary(int i) const {
@@ -75,18 +80,34 @@ void CDigitalMap::SetBoundary(int i, const CBndValue& boundary) {
 
 // ---- allocation ----
 
-void CDigitalMap::AllocNodes() { AllocateCounted(nodes_, nodeCount_, CCalValue()); }
-void CDigitalMap::FreeNodes() { FreeCounted(nodes_); }
+void CDigitalMap::AllocNodes() {
+  AllocateCounted(nodes_, nodeCount_, CCalValue());
+  gridStamp_.Touch();
+}
+void CDigitalMap::FreeNodes() {
+  FreeCounted(nodes_);
+  gridStamp_.Touch();
+}
 void CDigitalMap::AllocDepthMarks() { AllocateCounted(depthMarks_, nodeCount_, std::int16_t{0}); }
 void CDigitalMap::FreeDepthMarks() { FreeCounted(depthMarks_); }
 void CDigitalMap::AllocResultMarks() { AllocateCounted(resultMarks_, nodeCount_, std::int16_t{0}); }
 void CDigitalMap::FreeResultMarks() { FreeCounted(resultMarks_); }
-void CDigitalMap::AllocNodeGrid() { nodeGrid_.Allocate(rows_, columns_, -1); }
-void CDigitalMap::FreeNodeGrid() { nodeGrid_.Free(); }
+void CDigitalMap::AllocNodeGrid() {
+  nodeGrid_.Allocate(rows_, columns_, -1);
+  gridStamp_.Touch();
+}
+void CDigitalMap::FreeNodeGrid() {
+  nodeGrid_.Free();
+  gridStamp_.Touch();
+}
 void CDigitalMap::AllocCellGrid() {
   if (rows_ >= 2 && columns_ >= 2) cellGrid_.Allocate(rows_ - 1, columns_ - 1, std::int16_t{-1});
+  gridStamp_.Touch();
 }
-void CDigitalMap::FreeCellGrid() { cellGrid_.Free(); }
+void CDigitalMap::FreeCellGrid() {
+  cellGrid_.Free();
+  gridStamp_.Touch();
+}
 void CDigitalMap::AllocBoundaryGrid() { boundaryGrid_.Allocate(rows_, columns_, -1); }
 void CDigitalMap::FreeBoundaryGrid() { boundaryGrid_.Free(); }
 void CDigitalMap::AllocBoundaries() { AllocateCounted(boundaries_, boundaryCount_, CBndValue()); }

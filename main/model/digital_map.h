@@ -11,6 +11,7 @@
 
 #include "main/model/archive.h"
 #include "main/model/area_frame.h"
+#include "main/model/content_stamp.h"
 #include "main/model/model_arrays.h"
 #include "main/model/points.h"
 
@@ -61,15 +62,36 @@ class CBndValue {
 class CDigitalMap {
  public:
   int GetNodeCount() const { return nodeCount_; }
-  void SetNodeCount(int n) { nodeCount_ = n; }
+  void SetNodeCount(int n) {
+    nodeCount_ = n;
+    gridStamp_.Touch();
+  }
   int GetColumnCount() const { return columns_; }
-  void SetColumnCount(int n) { columns_ = n; }
+  void SetColumnCount(int n) {
+    columns_ = n;
+    gridStamp_.Touch();
+  }
   int GetRowCount() const { return rows_; }
-  void SetRowCount(int n) { rows_ = n; }
+  void SetRowCount(int n) {
+    rows_ = n;
+    gridStamp_.Touch();
+  }
   double GetPitch() const { return pitch_; }
-  void SetPitch(double pitch) { pitch_ = pitch; }
+  void SetPitch(double pitch) {
+    pitch_ = pitch;
+    gridStamp_.Touch();
+  }
   double GetWaveHeight() const { return waveHeight_; }
-  void SetWaveHeight(double h) { waveHeight_ = h; }
+  void SetWaveHeight(double h) {
+    waveHeight_ = h;
+    gridStamp_.Touch();
+  }
+
+  // The stamp of the grid as its pictures draw it: the counts, the pitch, the
+  // nodes, the node grid, the cell codes and the wave height. Every change of
+  // these changes it; the marks, the boundary nodes and the ranges, which those
+  // pictures do not draw from, leave it as it is.
+  ContentStamp::Value GridStamp() const { return gridStamp_.Get(); }
   int GetBoundaryCount() const { return boundaryCount_; }
   void SetBoundaryCount(int n) { boundaryCount_ = n; }
 
@@ -179,4 +201,5 @@ class CDigitalMap {
   std::vector<CBndValue> boundaries_;
   GridArray<std::int16_t> cellGrid_;
   GridArray<std::int32_t> boundaryGrid_;
+  ContentStamp gridStamp_;
 };

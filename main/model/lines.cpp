@@ -159,11 +159,13 @@ void CBlock::Serialize(CArchive& ar, int schema) {
 void CBlkXY::AllocOutlines() {
   if (count_ <= 0) return;
   outlines_.assign(static_cast<std::size_t>(count_), Outline());
+  stamp_.Touch();
 }
 
 void CBlkXY::AllocPoints(int i) {
   Outline& outline = outlines_.at(static_cast<std::size_t>(i));
   outline.points.assign(static_cast<std::size_t>(std::max(outline.count, 0)), CPointD());
+  stamp_.Touch();
 }
 
 void CBlkXY::SetPoints(int i, std::span<const CPointD> source) {
@@ -171,6 +173,7 @@ void CBlkXY::SetPoints(int i, std::span<const CPointD> source) {
   const std::size_t n = static_cast<std::size_t>(std::max(outline.count, 0));
   if (source.size() < n) throw std::invalid_argument("fewer outline points than the outline's count");
   outline.points.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(n));
+  stamp_.Touch();
 }
 
 void CBlkXY::Serialize(CArchive& ar, int schema) {
@@ -201,4 +204,5 @@ void CBlkXY::Serialize(CArchive& ar, int schema) {
   }
   count_ = count;
   outlines_ = std::move(outlines);
+  stamp_.Touch();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/model/archive.h"
+#include "main/model/content_stamp.h"
 #include "main/model/points.h"
 #include "main/model/slot_table.h"
 
@@ -175,21 +176,32 @@ class CBlkXY {
 
   int GetCount() const { return count_; }
   // Only stores the number; AllocOutlines applies it.
-  void SetCount(int n) { count_ = n; }
+  void SetCount(int n) {
+    count_ = n;
+    stamp_.Touch();
+  }
   // Makes count empty outlines (nothing for a count <= 0).
   void AllocOutlines();
   // The outlines that exist, which a count set afterwards does not change.
   int GetAllocatedCount() const { return static_cast<int>(outlines_.size()); }
   // Outline i's vertex count; the setter only stores the number.
   int GetPointCount(int i) const { return outlines_.at(static_cast<std::size_t>(i)).count; }
-  void SetPointCount(int i, int n) { outlines_.at(static_cast<std::size_t>(i)).count = n; }
+  void SetPointCount(int i, int n) {
+    outlines_.at(static_cast<std::size_t>(i)).count = n;
+    stamp_.Touch();
+  }
   // Gives outline i vertex-count points (0, 0).
   void AllocPoints(int i);
   // Copies outline i's vertex-count points from source, which must hold as many.
   void SetPoints(int i, std::span<const CPointD> source);
   std::span<const CPointD> GetPoints(int i) const { return outlines_.at(static_cast<std::size_t>(i)).points; }
   // Frees every outline; the count stays, callers set it afterwards.
-  void RemoveAll() { outlines_.clear(); }
+  void RemoveAll() {
+    outlines_.clear();
+    stamp_.Touch();
+  }
+  // Changes with every change of the outlines (see ContentStamp).
+  ContentStamp::Value Stamp() const { return stamp_.Get(); }
 
   // Record: outline count (int32), then per outline its vertex count (int32) and
   // that many points.
@@ -202,4 +214,5 @@ class CBlkXY {
   };
   int count_ = 0;
   std::vector<Outline> outlines_;
+  ContentStamp stamp_;
 };

@@ -4,12 +4,10 @@
 
 namespace color_map {
 
-const std::vector<Corner>& NodeTable::Filled(const CBrel_WinDoc& doc, std::vector<Corner>& storage) {
-  const CDigitalMap& map = doc.m_DigitalMap;
+const std::vector<Corner>& NodeTable::Filled(const CDigitalMap& map, int valueKind, std::vector<Corner>& storage) {
   const int rows = std::max(map.GetRowCount(), 0), cols = std::max(map.GetColumnCount(), 0);
   // Every entry is written below: earlier storage is not cleared first.
   storage.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-  const int kind = doc.m_Inf.m_nValueKind;
   const double height = map.GetWaveHeight();
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
@@ -20,7 +18,7 @@ const std::vector<Corner>& NodeTable::Filled(const CBrel_WinDoc& doc, std::vecto
         continue;
       }
       const CCalValue node = map.GetNode(index);
-      corner = {true, node.GetPoint(), node.GetResult(kind, height)};
+      corner = {true, node.GetPoint(), node.GetResult(valueKind, height)};
     }
   }
   return storage;

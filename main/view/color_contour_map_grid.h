@@ -29,12 +29,11 @@ struct Cell {
 // The nodes of the digital map by grid position, looked up once per drawing.
 class NodeTable {
  public:
-  // `storage` is filled from the document's digital map; its earlier contents are dropped.
-  NodeTable(const CBrel_WinDoc& doc, std::vector<Corner>& storage)
-      : NodeTable(std::max(doc.m_DigitalMap.GetRowCount(), 0), std::max(doc.m_DigitalMap.GetColumnCount(), 0),
-                  Filled(doc, storage)) {}
-  // A table already filled: rows × cols corners, row by row.
-  NodeTable(int rows, int cols, const std::vector<Corner>& corners) : rows_(rows), cols_(cols), corners_(corners) {}
+  // `storage` is filled from the digital map with the result of `valueKind` (0
+  // the ratio, 1 the wave height); its earlier contents are dropped.
+  NodeTable(const CDigitalMap& map, int valueKind, std::vector<Corner>& storage)
+      : NodeTable(std::max(map.GetRowCount(), 0), std::max(map.GetColumnCount(), 0),
+                  Filled(map, valueKind, storage)) {}
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   const Corner& At(int r, int c) const {
@@ -45,7 +44,9 @@ class NodeTable {
   bool Exists(int r, int c) const { return At(r, c).exists; }
 
  private:
-  static const std::vector<Corner>& Filled(const CBrel_WinDoc& doc, std::vector<Corner>& storage);
+  // A table already filled: rows × cols corners, row by row.
+  NodeTable(int rows, int cols, const std::vector<Corner>& corners) : rows_(rows), cols_(cols), corners_(corners) {}
+  static const std::vector<Corner>& Filled(const CDigitalMap& map, int valueKind, std::vector<Corner>& storage);
 
   int rows_, cols_;
   const std::vector<Corner>& corners_;

@@ -332,7 +332,7 @@ void PrintColorContourMap(brel::Canvas& dc, const CBrel_WinDoc& doc, const Print
   if (map.GetNodeCount() < 1 || inf.m_nScale <= 0) return;
   const ContourColours colours = ContourColoursOf(doc);
   std::vector<Corner> corners;
-  const NodeTable nodes(doc, corners);
+  const NodeTable nodes(map, inf.m_nValueKind, corners);
   const PaperMapping paper(doc, view);
   const double p = doc.m_CalArea.GetPitch();
   const double xm = (doc.m_CalArea.GetCountX() - 1) * p, ym = (doc.m_CalArea.GetCountY() - 1) * p;

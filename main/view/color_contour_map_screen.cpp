@@ -355,7 +355,7 @@ void PlotWholeCell(PixelField& field, const ScreenMapping& mapping, const Corner
 }
 
 // Cells of more than a pixel, subdivided n times each way.
-void PlotCells(PixelField& field, const ScreenMapping& mapping, const ResultInputs& in, const NodeTable& nodes,
+void PlotCells(PixelField& field, const ScreenMapping& mapping, const CDigitalMap& map, const NodeTable& nodes,
                int rows, int cols, double p, int n, int w, int h) {
   const float sub = static_cast<float>(p / n);
   float offsets[kWholeCell];
@@ -379,7 +379,7 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const ResultInpu
       // Cells off the screen are dropped before their nodes are looked at.
       if ((lower[c] & upper[c] & upper[c + 1] & lower[c + 1]) != 0) continue;
       const int landRow = lastRow ? r - 1 : r, landCol = lastCol ? c - 1 : c;
-      if (in.CellCode(landRow, landCol) < 0) continue;
+      if (map.GetCellCode(landRow, landCol) < 0) continue;
       if (n <= kWholeCell && !lastRow && !lastCol) {
         const Corner &k0 = nodes.At(r, c), &k1 = nodes.At(r + 1, c), &k2 = nodes.At(r, c + 1),
                      &k3 = nodes.At(r + 1, c + 1);
@@ -409,9 +409,10 @@ void PlotCells(PixelField& field, const ScreenMapping& mapping, const ResultInpu
 
 }  // namespace
 
-void DrawColorContourMap(brel::Canvas& dc, const ResultInputs& in) {
-  if (in.calcState != 3 || in.nodeCount < 1) return;
-  const NodeTable nodes = in.Nodes();
+void DrawColorContourMap(brel::Canvas& dc, const ResultInputs& in, const ResultGrid& grid) {
+  if (in.calcState != 3 || grid.map.GetNodeCount() < 1) return;
+  std::vector<Corner> corners;
+  const NodeTable nodes(grid.map, in.valueKind, corners);
   const ScreenMapping mapping(in);
   const double p = in.pitch;
   const int nx = in.countX, ny = in.countY;
@@ -439,7 +440,7 @@ void DrawColorContourMap(brel::Canvas& dc, const ResultInputs& in) {
     PlotCoarse(field, nodes, rows, cols, p, s);
   } else {
     PlotIsolatedNodes(field, nodes, rows, cols);
-    PlotCells(field, mapping, in, nodes, rows, cols, p, n, w, h);
+    PlotCells(field, mapping, grid.map, nodes, rows, cols, p, n, w, h);
   }
   field.Flush(dc);
 }

@@ -3,8 +3,9 @@
 // pixels interpolated between nodes.
 #pragma once
 
+#include "main/view/color_contour_map_grid.h"
 #include "main/view/result_inputs.h"
 
 // The screen map into the view's back buffer, when results are loaded. A
-// results layer: it paints from the results' inputs alone.
-void DrawColorContourMap(brel::Canvas& dc, const ResultInputs& in);
+// results layer: it paints from the results' key and the grid it names.
+void DrawColorContourMap(brel::Canvas& dc, const ResultInputs& in, const ResultGrid& grid);

@@ -55,3 +55,10 @@ FeedbackLayer FeedbackOf(EditMode mode) {
   const auto* row = std::ranges::lower_bound(kFeedback, mode, {}, &ModeFeedback::mode);
   return row != std::end(kFeedback) && row->mode == mode ? row->feedback : F::kNone;
 }
+
+std::vector<EditMode> ModesShowing(FeedbackLayer feedback) {
+  std::vector<EditMode> modes;
+  for (const ModeFeedback& row : kFeedback)
+    if (row.feedback == feedback) modes.push_back(row.mode);
+  return modes;
+}

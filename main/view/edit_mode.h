@@ -1,8 +1,10 @@
 // The main view's edit modes: their numbers (which files and tables have always
 // used, so the values never change) and the feedback each mode shows over the
-// model, which the display layers read. What a mode does (its prompt, cursor,
-// click, right-click, drag and release rules and rubber band) is its row of the
-// edit machine's table in main/edit/edit_modes.h.
+// model. The feedback table is the one place that says it: the display layers
+// draw by it, and the edit controller moves by it what follows the mouse (the
+// rubber line, the polygon's open edge, the drag rectangle). What a mode does
+// (its prompt, cursor, click, right-click, drag and release rules) is its row of
+// the edit machine's table in main/edit/edit_modes.h.
 //
 // A mode is passed and stored as EditMode, never as int; a place that needs
 // its number (an error text) converts there. The files that name modes on most
@@ -11,6 +13,8 @@
 // edit_controller.cpp) say `using enum EditMode;` once in their own scope;
 // everywhere else, headers included, a mode is written EditMode::kModeX.
 #pragma once
+
+#include <vector>
 
 enum class EditMode : int {
   kModeNone = 0,
@@ -122,3 +126,5 @@ enum class FeedbackLayer {
 
 // The feedback a mode shows; kNone for a mode that shows none.
 FeedbackLayer FeedbackOf(EditMode mode);
+// The modes that show this feedback, in number order.
+std::vector<EditMode> ModesShowing(FeedbackLayer feedback);

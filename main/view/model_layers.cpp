@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "main/model/geometry.h"
 #include "main/view/screen_primitives.h"
@@ -100,7 +102,7 @@ int CellUnits(const LayerTarget& t) {
 }
 
 // Fills the polygon of world points (logical, truncated, less the scroll).
-void FillWorldPolygon(brel::Canvas& dc, const ResultInputs& in, const std::vector<CPointD>& world) {
+void FillWorldPolygon(brel::Canvas& dc, const ResultInputs& in, std::span<const CPointD> world) {
   std::vector<CanvasPoint> points;
   points.reserve(world.size());
   for (const CPointD& w : world) points.push_back(in.Device(w));
@@ -239,7 +241,7 @@ void DrawCalcGrid(const LayerTarget& t) {
   for (int i = iFirst; i <= iLast; ++i) line(i * p, 0.0, i * p, (ny - 1) * p);
 }
 
-void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, int colourFlag) {
+void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, const ResultGrid& grid, int colourFlag) {
   if (in.calcState == 0) return;
   CanvasStateScope scope(dc);
   const Rgb colour = colourFlag != 0 ? kLandColour : kBlack;
@@ -248,7 +250,8 @@ void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, int colourFlag) {
   dc.SetBackground(dc.State().backgroundMode, kBlack);
   const AreaFrame frame = in.Area();
   const double p = in.pitch;
-  const int rows = in.rows, cols = in.cols;
+  const CDigitalMap& map = grid.map;
+  const int rows = std::max(map.GetRowCount(), 0), cols = std::max(map.GetColumnCount(), 0);
   if (in.edgeColumnLand == 1) {
     FillWorldPolygon(dc, in, AreaRectangle(frame, 0.0, 0.0, p, (rows - 1) * p));
     FillWorldPolygon(dc, in, AreaRectangle(frame, (cols - 2) * p, 0.0, (cols - 1) * p, (rows - 1) * p));
@@ -256,7 +259,7 @@ void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, int colourFlag) {
   if (in.gridToggle != 0) {
     for (int r = 0; r + 1 < rows; ++r) {
       for (int c = 0; c + 1 < cols; ++c) {
-        if (in.CellCode(r, c) >= 0) continue;
+        if (map.GetCellCode(r, c) >= 0) continue;
         std::vector<CPointD> cell = AreaRectangle(frame, c * p, r * p, (c + 1) * p, (r + 1) * p);
         std::vector<CanvasPoint> d;
         for (const CPointD& w : cell) d.push_back(in.Device(w));
@@ -271,7 +274,14 @@ void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, int colourFlag) {
     }
     return;
   }
-  for (const std::vector<CPointD>& outline : in.landOutlines) FillWorldPolygon(dc, in, outline);
+  // The outlines that exist, each with the vertices its count names; a ring of
+  // three or fewer is no area.
+  const CBlkXY& outlines = grid.landOutlines;
+  for (int i = 0; i < std::min(outlines.GetCount(), outlines.GetAllocatedCount()); ++i) {
+    const std::span<const CPointD> vertices = outlines.GetPoints(i);
+    const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
+    if (n > 3) FillWorldPolygon(dc, in, vertices.first(n));
+  }
 }
 
 void DrawReflectivityLabels(const LayerTarget& t) {

@@ -16,7 +16,7 @@ void DrawBlocks(const LayerTarget& t);
 // The interior lines of the computation grid, when a cell is 20 units or more.
 void DrawCalcGrid(const LayerTarget& t);
 // Colour flag non-zero: the land colour; 0: black. A results layer: it paints
-// from the results' inputs alone.
-void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, int colourFlag);
+// from the results' key and the cell codes and land outlines it names.
+void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, const ResultGrid& grid, int colourFlag);
 void DrawReflectivityLabels(const LayerTarget& t);
 void DrawTransmissivityLabels(const LayerTarget& t);

@@ -1,5 +1,7 @@
 #include "main/view/paint_screen.h"
 
+#include <optional>
+
 #include "main/view/annotation_layers.h"
 #include "main/view/color_contour_map_screen.h"
 #include "main/view/feedback_layers.h"
@@ -15,26 +17,15 @@ void DrawPickedPoint(const LayerTarget& t, int index) {
   DrawSquareMarker(p.x, p.y, 4, {255, 255, 0}, t.view.gridToggle, t.dc);
 }
 
-// The polygons being entered, by the choice an area-polygon call names them
-// with (0 the averaging polygon, 1 the selection polygon), and the feedback
-// that shows each.
-struct PolygonFeedback {
-  FeedbackLayer layer;
-  PolygonInput ViewState::*input;
-};
-constexpr PolygonFeedback kPolygonFeedback[] = {{FeedbackLayer::kAveragePolygon, &ViewState::averagePolygon},
-                                                {FeedbackLayer::kAreaPolygon, &ViewState::areaPolygon}};
+// The feedback of the polygons being entered, by the choice an area-polygon
+// call names them with (0 the averaging polygon, 1 the selection polygon).
+constexpr FeedbackLayer kPolygonFeedback[] = {FeedbackLayer::kAveragePolygon, FeedbackLayer::kAreaPolygon};
 
-void PaintResults(const LayerTarget& t, ScreenLayerSink& sink) {
-  const ViewState& view = t.view;
-  t.dc.FillSolidRect(0, 0, view.clientWidth, view.clientHeight, {0, 0, 0});
-  const CBrel_Inf& inf = t.doc.m_Inf;
-  if (inf.m_nColorContour == 1) sink.Draw(t, {ScreenLayer::kColorContourMap});
-  if (view.landToggle != 0) {
-    sink.Draw(t, {ScreenLayer::kLandFill, 1});
-  } else if (inf.m_nColorContour == 1) {
-    sink.Draw(t, {ScreenLayer::kLandFill, 0});
-  }
+void PaintResults(const LayerTarget& t, const ResultInputs& key, ScreenLayerSink& sink) {
+  t.dc.FillSolidRect(0, 0, key.clientWidth, key.clientHeight, {0, 0, 0});
+  auto draw = [&](ScreenLayer layer, int a = 0) { sink.Draw(t, {.layer = layer, .a = a, .results = &key}); };
+  if (key.DrawsColourMap()) draw(ScreenLayer::kColorContourMap);
+  if (const std::optional<int> colour = key.LandFillColour()) draw(ScreenLayer::kLandFill, *colour);
 }
 
 bool ResultMapShown(const CBrel_Inf& inf) { return inf.m_nResultDrawing == 1 || inf.m_nResultDrawing == 3; }
@@ -79,8 +70,8 @@ void PaintFeedback(const LayerTarget& t, ScreenLayerSink& sink) {
   if (view.ShowsFeedback(F::kMeasureLine))
     sink.Draw(t, {ScreenLayer::kMeasureLine, 0, 0, 0, view.m_ptMeasureStart, view.m_ptRubberEnd});
   for (int choice : {0, 1}) {
-    const PolygonFeedback& polygon = kPolygonFeedback[choice];
-    if (view.ShowsFeedback(polygon.layer) && (view.*polygon.input).IsOpen())
+    const FeedbackLayer polygon = kPolygonFeedback[choice];
+    if (view.ShowsFeedback(polygon) && view.PolygonShownBy(polygon)->IsOpen())
       draw(ScreenLayer::kAreaPolygon, 0, 2, choice);
   }
   if (view.ShowsFeedback(F::kPickMarks)) draw(ScreenLayer::kPickMarks);
@@ -109,16 +100,10 @@ std::string ScreenLayerName(ScreenLayer layer) {
   return kNames[static_cast<int>(layer)];
 }
 
-const ResultInputs& DrawingLayerSink::Results(const LayerTarget& t) {
-  if (given_) return *given_;
-  if (!gathered_) gathered_ = ResultInputsOf(t.doc, t.view);
-  return *gathered_;
-}
-
 void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
   switch (call.layer) {
-    case ScreenLayer::kColorContourMap: DrawColorContourMap(t.dc, Results(t)); break;
-    case ScreenLayer::kLandFill: DrawLandFill(t.dc, Results(t), call.a); break;
+    case ScreenLayer::kColorContourMap: DrawColorContourMap(t.dc, *call.results, ResultGridOf(t.doc)); break;
+    case ScreenLayer::kLandFill: DrawLandFill(t.dc, *call.results, ResultGridOf(t.doc), call.a); break;
     case ScreenLayer::kBlocks: DrawBlocks(t); break;
     case ScreenLayer::kLineElements: DrawLineElements(t); break;
     case ScreenLayer::kPoints: DrawPoints(t); break;
@@ -141,7 +126,7 @@ void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
     case ScreenLayer::kRubberLine: DrawRubberLine(t, call.a, call.end); break;
     case ScreenLayer::kMeasureLine: DrawMeasureLine(t, call.start, call.end); break;
     case ScreenLayer::kAreaPolygon: {
-      const PolygonInput& input = t.view.*kPolygonFeedback[call.c].input;
+      const PolygonInput& input = *t.view.PolygonShownBy(kPolygonFeedback[call.c]);
       DrawAreaPolygon(t, input.Vertices(), call.a, call.b, input.Cursor());
       break;
     }
@@ -153,10 +138,10 @@ void DrawingLayerSink::Draw(const LayerTarget& t, const ScreenLayerCall& call) {
 }
 
 void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view,
-                     ScreenLayerSink& sink) {
+                     ScreenLayerSink& sink, const ResultInputs* results) {
   const LayerTarget t{canvas, doc, view, view.scrollX, view.scrollY};
   switch (pass) {
-    case ScreenPass::kResults: PaintResults(t, sink); break;
+    case ScreenPass::kResults: PaintResults(t, results ? *results : ResultInputsOf(doc, view), sink); break;
     case ScreenPass::kModel: PaintModel(t, sink); break;
     case ScreenPass::kFeedback: PaintFeedback(t, sink); break;
   }

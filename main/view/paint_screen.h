@@ -3,10 +3,10 @@
 // into three passes, each painted over the one below it, so that the view can
 // keep the lower ones while only an upper one changes: the results (the colour
 // map and the land fill, costly and changed only by the view, the results or the
-// colours), the model, and the edit feedback with what is drawn over it.
+// colours; the pass's key, ResultInputs, chooses its layers and holds what they
+// paint from), the model, and the edit feedback with what is drawn over it.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "main/view/layer_target.h"
@@ -47,6 +47,7 @@ struct ScreenLayerCall {
   ScreenLayer layer;
   int a = 0, b = 0, c = 0;
   CPointD start{}, end{};
+  const ResultInputs* results = nullptr;  // a results layer's key
 };
 
 // Where the paint sends each layer; tests record the order, the real one draws.
@@ -56,18 +57,10 @@ class ScreenLayerSink {
   virtual void Draw(const LayerTarget& target, const ScreenLayerCall& call) = 0;
 };
 
-// Draws each layer with the layer functions of this folder. The results
-// painters draw from `results` when given (the inputs the view keeps for its
-// results layer), else from inputs gathered once at the first of them.
+// Draws each layer with the layer functions of this folder.
 class DrawingLayerSink : public ScreenLayerSink {
  public:
-  explicit DrawingLayerSink(const ResultInputs* results = nullptr) : given_(results) {}
   void Draw(const LayerTarget& target, const ScreenLayerCall& call) override;
-
- private:
-  const ResultInputs& Results(const LayerTarget& target);
-  const ResultInputs* given_;
-  std::optional<ResultInputs> gathered_;
 };
 
 // The layer's name, for test output.
@@ -76,9 +69,10 @@ std::string ScreenLayerName(ScreenLayer layer);
 enum class ScreenPass { kResults, kModel, kFeedback };
 
 // Paints one pass over the picture below it in `canvas` (the results pass first
-// fills it black).
+// fills it black). The results pass paints from `results` when given (the key
+// the view keeps for its results), else from the key of the document and view.
 void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view,
-                     ScreenLayerSink& sink);
+                     ScreenLayerSink& sink, const ResultInputs* results = nullptr);
 void PaintScreenPass(ScreenPass pass, brel::Canvas& canvas, const CBrel_WinDoc& doc, const ViewState& view);
 
 // Paints the whole view into `canvas`, a back buffer of the client size: the

@@ -1,11 +1,9 @@
 #include "main/view/result_inputs.h"
 
-#include <algorithm>
-
-std::int16_t ResultInputs::CellCode(int r, int c) const {
-  const int cellCols = std::max(cols - 1, 0);
-  if (r < 0 || c < 0 || r >= rows - 1 || c >= cellCols) return -1;
-  return cellCodes[static_cast<std::size_t>(r) * static_cast<std::size_t>(cellCols) + static_cast<std::size_t>(c)];
+std::optional<int> ResultInputs::LandFillColour() const {
+  if (landToggle != 0) return 1;
+  if (colourMap) return 0;
+  return std::nullopt;
 }
 
 brel::CanvasPoint ResultInputs::Device(CPointD world) const {
@@ -24,9 +22,8 @@ ResultInputs ResultInputsOf(const CBrel_WinDoc& doc, const ViewState& view) {
   in.landToggle = view.landToggle;
   in.gridToggle = view.gridToggle;
   in.colourMap = doc.m_Inf.m_nColorContour == 1;
-  if (!in.colourMap && in.landToggle == 0) return in;
+  if (!in.DrawsColourMap() && !in.LandFillColour()) return in;
 
-  const CDigitalMap& map = doc.m_DigitalMap;
   in.calcState = doc.m_Inf.m_nCalcState;
   in.edgeColumnLand = doc.m_Inf.m_nEdgeColumnLand;
   in.areaOrigin = doc.m_CalArea.GetOrigin();
@@ -34,18 +31,11 @@ ResultInputs ResultInputsOf(const CBrel_WinDoc& doc, const ViewState& view) {
   in.pitch = doc.m_CalArea.GetPitch();
   in.countX = doc.m_CalArea.GetCountX();
   in.countY = doc.m_CalArea.GetCountY();
-  in.nodeCount = map.GetNodeCount();
-  const color_map::NodeTable table(doc, in.nodes);
-  in.rows = table.rows();
-  in.cols = table.cols();
-  for (int r = 0; r + 1 < in.rows; ++r)
-    for (int c = 0; c + 1 < in.cols; ++c) in.cellCodes.push_back(map.GetCellCode(r, c));
+  in.valueKind = doc.m_Inf.m_nValueKind;
   in.colours = ContourColoursOf(doc);
-  const CBlkXY& outlines = doc.m_BlkXY;
-  for (int i = 0; i < std::min(outlines.GetCount(), outlines.GetAllocatedCount()); ++i) {
-    std::span<const CPointD> vertices = outlines.GetPoints(i);
-    const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
-    if (n > 3) in.landOutlines.emplace_back(vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(n));
-  }
+  in.grid = doc.m_DigitalMap.GridStamp();
+  in.landOutlines = doc.m_BlkXY.Stamp();
   return in;
 }
+
+ResultGrid ResultGridOf(const CBrel_WinDoc& doc) { return {doc.m_DigitalMap, doc.m_BlkXY}; }

@@ -1,17 +1,19 @@
-// Everything the results pass paints from (the colour map and the land fill),
-// copied out of the document and the view in one place: ResultInputsOf. The
-// results painters take this value and nothing else, so what they draw from is
-// what it holds; the view keeps the value its results were painted from and
-// paints them again exactly when the next value differs (ScreenLayers). A new
-// input of a results painter is a new member here, read in ResultInputsOf.
+// The key of the results pass (the colour map and the land fill): every value
+// it paints from, the layers it draws included, gathered from the document and
+// the view in one place, ResultInputsOf. The grid and the land outlines are
+// named by their stamps, not copied: the painters read them where the document
+// keeps them (ResultGrid), and only what the stamps cover. The view keeps the
+// key its results were painted from and paints them again exactly when the next
+// key differs (ScreenLayers). A new input of the pass is a new member here,
+// read in ResultInputsOf.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include <optional>
 
 #include "main/model/area_frame.h"
-#include "main/view/color_contour_map_grid.h"
+#include "main/model/content_stamp.h"
 #include "main/view/color_contour_map_palette.h"
+#include "main/view/layer_target.h"
 
 struct ResultInputs {
   // The view: its frame, its client size, its scroll position and toggles.
@@ -30,17 +32,18 @@ struct ResultInputs {
   double areaRotation = 0.0;  // degrees
   double pitch = 0.0;
   int countX = 0, countY = 0;
-  int nodeCount = 0;
-  int rows = 0, cols = 0;                // nodes of the digital map
-  std::vector<color_map::Corner> nodes;  // rows × cols, row by row, with the result of the kind shown
-  std::vector<std::int16_t> cellCodes;   // (rows − 1) × (cols − 1), row by row; negative is land
+  int valueKind = 0;  // the result shown at the nodes: 0 the ratio, 1 the wave height
   ContourColours colours;
-  std::vector<std::vector<CPointD>> landOutlines;  // the land outlines the fill draws (more than three vertices)
+  ContentStamp::Value grid;          // the digital map's nodes, node grid and cell codes
+  ContentStamp::Value landOutlines;  // the land outlines the fill draws
+
+  // The layers of the pass over its black: the colour map when it is switched
+  // on; the land fill in the land colour (1) with the land toggle, in black (0)
+  // over the colour map without it, else none.
+  bool DrawsColourMap() const { return colourMap; }
+  std::optional<int> LandFillColour() const;
 
   AreaFrame Area() const { return AreaFrame(areaOrigin, areaRotation); }
-  color_map::NodeTable Nodes() const { return color_map::NodeTable(rows, cols, nodes); }
-  // The code of cell (r, c); -1 (land) outside the grid, as the map answers.
-  std::int16_t CellCode(int r, int c) const;
   // A world point on the device: its logical point (truncated) less the scroll position.
   brel::CanvasPoint Device(CPointD world) const;
 
@@ -48,3 +51,11 @@ struct ResultInputs {
 };
 
 ResultInputs ResultInputsOf(const CBrel_WinDoc& doc, const ViewState& view);
+
+// What the key names by its stamps, where the document keeps it.
+struct ResultGrid {
+  const CDigitalMap& map;
+  const CBlkXY& landOutlines;
+};
+
+ResultGrid ResultGridOf(const CBrel_WinDoc& doc);

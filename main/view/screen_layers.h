@@ -1,7 +1,8 @@
 // The view's layered back buffer without its images: which passes of the screen
 // paint the next paint must run. Redraw requests only set flags. The results
 // pass (the colour map and the land fill, the costly part) runs again only when
-// what it paints from (ResultInputs) differs from its last run. A model edit
+// its key (ResultInputs: its layers, the view and the stamps of the grid it
+// paints from) differs from its last run's. A model edit
 // then repaints the model and the feedback over the kept results, and a mouse
 // move only the feedback over the kept model.
 #pragma once
@@ -30,10 +31,10 @@ class ScreenLayers {
   // The passes the next paint runs, each over the one below it; from then on
   // they count as painted.
   Passes Take(const CBrel_WinDoc& doc, const ViewState& view);
-  // What the results pass that Take asked for paints from (none before the first).
+  // The key of the results pass that Take asked for (none before the first).
   const ResultInputs* Painted() const { return painted_ ? &*painted_ : nullptr; }
 
  private:
   bool model_ = true, feedback_ = true;
-  std::optional<ResultInputs> painted_;  // what the results last painted were painted from
+  std::optional<ResultInputs> painted_;  // the key the results were last painted from
 };

@@ -91,14 +91,19 @@ struct ViewState {
     return FeedbackOf(m_nEditMode) == layer || FeedbackOf(m_nPrevEditMode) == layer;
   }
 
-  // The polygon a mode enters (by the polygon it shows); nullptr for a mode that enters none.
-  PolygonInput* PolygonInputOf(EditMode mode) {
-    switch (FeedbackOf(mode)) {
+  // The polygon a feedback shows; nullptr for a feedback that is no polygon.
+  PolygonInput* PolygonShownBy(FeedbackLayer feedback) {
+    switch (feedback) {
       case FeedbackLayer::kAveragePolygon: return &averagePolygon;
       case FeedbackLayer::kAreaPolygon: return &areaPolygon;
       default: return nullptr;
     }
   }
+  const PolygonInput* PolygonShownBy(FeedbackLayer feedback) const {
+    return const_cast<ViewState*>(this)->PolygonShownBy(feedback);
+  }
+  // The polygon a mode enters (the polygon it shows); nullptr for a mode that enters none.
+  PolygonInput* PolygonInputOf(EditMode mode) { return PolygonShownBy(FeedbackOf(mode)); }
 
   // A mode chosen by a command; a mode that enters a polygon starts without one.
   void StartEditMode(EditMode mode) {

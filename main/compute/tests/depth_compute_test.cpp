@@ -186,7 +186,11 @@ TEST(ComputeDepthsTest, IslandOutlineIsTheRingInModelCoordinates) {
   ScriptedUi ui;
   DepthProject p(21, 21, 10.0);
   SquareIsland(p);
+  const ContentStamp::Value grid = p.map.GridStamp(), outlines = p.outlines.Stamp();
   ASSERT_EQ(p.Compute(), 0);
+  // What the view keeps its results picture by moves with the new grid.
+  EXPECT_NE(p.map.GridStamp(), grid);
+  EXPECT_NE(p.outlines.Stamp(), outlines);
   ASSERT_EQ(p.outlines.GetCount(), 1);
   std::span<const CPointD> ring = p.outlines.GetPoints(0);
   ASSERT_EQ(ring.size(), 5u);

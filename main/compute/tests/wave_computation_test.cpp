@@ -289,9 +289,11 @@ TEST_F(WaveComputationTest, ImportComparesPositionsAtThePitchAsWritten) {
   WriteFile(dir_ / "port.kka", table);
   brel::ScriptedUi ui;
   auto commands = Commands();
+  const ContentStamp::Value before = map.GridStamp();
   EXPECT_EQ(commands.ImportWaveResults(), 0);
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
   EXPECT_FLOAT_EQ(static_cast<float>(map.GetNode(11).GetResult(0, 0)), 0.5f);
+  EXPECT_NE(map.GridStamp(), before);  // what the view keeps its results picture by
 }
 
 TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {

@@ -183,7 +183,7 @@ TEST_F(AreaStepsTest, PolygonModesSelectTheirElementsAndApplyOnlyOnYes) {
 // before it nothing follows.
 TEST_F(AreaStepsTest, OpenPolygonEdgeFollowsTheMouse) {
   const double pixel = 1.0 / view.frame.GetScale();
-  std::vector<EditMode> modes = ModesWithRubber(RubberBand::kAreaPolygon);
+  std::vector<EditMode> modes = ModesShowing(FeedbackLayer::kAreaPolygon);
   modes.push_back(EditMode::kModeAverageAreaSet);
   for (EditMode mode : modes) {
     SCOPED_TRACE(static_cast<int>(mode));

@@ -496,25 +496,3 @@ TEST_F(ControllerTest, AMoveThatOnlyMovesFeedbackAsksForTheOverlayAlone) {
 }
 
 }  // namespace
-
-namespace {
-
-// The display draws a mode's rubber band by its feedback and the view state picks
-// the polygon a mode enters by it, while the controller and the area steps go by
-// the row's rubber band: a row whose two disagree draws nothing, or adds a vertex
-// to no polygon.
-TEST(EditModeRowsTest, RubberBandAndFeedbackAgreeInEveryRow) {
-  const std::pair<RubberBand, FeedbackLayer> pairs[] = {
-      {RubberBand::kFromFirstPoint, FeedbackLayer::kRubberLine},
-      {RubberBand::kMeasure, FeedbackLayer::kMeasureLine},
-      {RubberBand::kAveragePolygon, FeedbackLayer::kAveragePolygon},
-      {RubberBand::kAreaPolygon, FeedbackLayer::kAreaPolygon},
-      {RubberBand::kDragRect, FeedbackLayer::kDragRect},
-  };
-  for (const EditModeInfo& row : EditModeInfos()) {
-    for (const auto& [rubber, feedback] : pairs)
-      EXPECT_EQ(row.rubber == rubber, FeedbackOf(row.mode) == feedback) << static_cast<int>(row.mode);
-  }
-}
-
-}  // namespace

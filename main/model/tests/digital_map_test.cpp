@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "main/model/tests/model_test_support.h"
@@ -345,6 +346,95 @@ TEST(DigitalMap, LoadRefusesBadRecordsAndKeepsTheMap) {
     EXPECT_EQ(Stored(target), good);
     EXPECT_EQ(target.GetMaxDepth(), 7.25f);
   }
+}
+
+// The results pictures are kept while the grid's stamp stays, so every change
+// of what they draw must move it (else a stale picture stays on the screen),
+// and the changes they do not draw leave it (else every mark repaints them).
+TEST(DigitalMapStamp, EveryChangeOfWhatThePicturesDrawMovesIt) {
+  struct Case {
+    const char* name;
+    std::function<void(CDigitalMap&)> change;
+    bool moves;
+  };
+  CCalValue node;
+  node.SetResult(3.0f);
+  const Case cases[] = {
+      {"node count", [](CDigitalMap& m) { m.SetNodeCount(6); }, true},
+      {"rows", [](CDigitalMap& m) { m.SetRowCount(2); }, true},
+      {"columns", [](CDigitalMap& m) { m.SetColumnCount(2); }, true},
+      {"pitch", [](CDigitalMap& m) { m.SetPitch(3.0); }, true},
+      {"wave height", [](CDigitalMap& m) { m.SetWaveHeight(2.0); }, true},
+      {"a node", [&](CDigitalMap& m) { m.SetNode(3, node); }, true},
+      {"a node index", [](CDigitalMap& m) { m.SetNodeIndex(0, 2, 4); }, true},
+      {"a cell code", [](CDigitalMap& m) { m.SetCellCode(0, 0, -1); }, true},
+      {"nodes allocated", [](CDigitalMap& m) { m.AllocNodes(); }, true},
+      {"nodes freed", [](CDigitalMap& m) { m.FreeNodes(); }, true},
+      {"node grid allocated", [](CDigitalMap& m) { m.AllocNodeGrid(); }, true},
+      {"node grid freed", [](CDigitalMap& m) { m.FreeNodeGrid(); }, true},
+      {"cell grid allocated", [](CDigitalMap& m) { m.AllocCellGrid(); }, true},
+      {"cell grid freed", [](CDigitalMap& m) { m.FreeCellGrid(); }, true},
+      {"everything allocated", [](CDigitalMap& m) { m.AllocNodesAndGrids(); }, true},
+      {"emptied", [](CDigitalMap& m) { m.Empty(); }, true},
+      {"read from a record", [](CDigitalMap& m) {
+         CDigitalMap other = MakeFixture();
+         LoadFrom(m, Stored(other));
+       }, true},
+      {"replaced by another map", [](CDigitalMap& m) { m = MakeFixture(); }, true},
+      {"a copy of another map", [](CDigitalMap& m) {
+         const CDigitalMap other = MakeFixture();
+         m = other;
+       }, true},
+      {"a depth mark", [](CDigitalMap& m) { m.SetDepthMark(0, 1); }, false},
+      {"a result mark", [](CDigitalMap& m) { m.SetResultMark(0, 2); }, false},
+      {"marks allocated", [](CDigitalMap& m) {
+         m.AllocDepthMarks();
+         m.AllocResultMarks();
+       }, false},
+      {"nodes selected, restored, erased", [](CDigitalMap& m) {
+         CPointList polygon(CPointD(-1, -1));
+         for (CPointD p : {CPointD(9, -1), CPointD(9, 9), CPointD(-1, 9), CPointD(-1, -1)}) polygon.AddTail(p);
+         m.SelectNodesInPolygon(AreaFrame(CPointD(0, 0), 0.0), &polygon);
+         m.RestoreSelectedNodes();
+         m.EraseSelectedNodes();
+       }, false},
+      {"ranges", [](CDigitalMap& m) {
+         m.UpdateDepthRange();
+         m.UpdateResultRange();
+         m.SetMinResult(0.0f);
+       }, false},
+      {"boundary nodes", [](CDigitalMap& m) {
+         m.SetBoundaryCount(3);
+         m.AllocBoundaries();
+         m.SetNodeBoundary(0, 0, 1);
+         m.SetBoundary(0, CBndValue());
+       }, false},
+      {"a store", [](CDigitalMap& m) { Stored(m); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDigitalMap map = MakeFixture();
+    const ContentStamp::Value before = map.GridStamp();
+    c.change(map);
+    EXPECT_EQ(map.GridStamp() != before, c.moves);
+  }
+}
+
+// A stamp names one object's contents: another map never answers it, a copy
+// included, and a map moved away leaves a new one behind.
+TEST(DigitalMapStamp, NoTwoMapsShareOne) {
+  CDigitalMap map = MakeFixture();
+  const ContentStamp::Value stamp = map.GridStamp();
+  CDigitalMap copy = map;
+  EXPECT_NE(copy.GridStamp(), stamp);
+  EXPECT_NE(CDigitalMap().GridStamp(), CDigitalMap().GridStamp());
+  CDigitalMap moved = std::move(map);
+  EXPECT_EQ(moved.GridStamp(), stamp);
+  EXPECT_NE(map.GridStamp(), stamp);  // NOLINT(bugprone-use-after-move): what the move left
+  // Both change alike from here, and still differ.
+  copy.SetWaveHeight(4.0);
+  moved.SetWaveHeight(4.0);
+  EXPECT_NE(copy.GridStamp(), moved.GridStamp());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "main/model/lines.h"
 #include "main/model/tests/record_bytes.h"
 
@@ -252,6 +254,36 @@ TEST(LandOutlines, DamagedRecordsAreRefused) {
     EXPECT_THROW(LoadFrom(outlines, c.bytes), ArchiveError);
     EXPECT_EQ(outlines.GetCount(), 0);
   }
+}
+
+// The land fill is kept while the outlines' stamp stays: every change of them moves it.
+TEST(LandOutlines, EveryChangeMovesTheStamp) {
+  const CPointD ring[] = {{0, 0}, {4, 0}, {4, 3}, {0, 0}};
+  struct Case {
+    const char* name;
+    std::function<void(CBlkXY&)> change;
+  };
+  const Case cases[] = {
+      {"count", [](CBlkXY& o) { o.SetCount(3); }},
+      {"outlines allocated", [](CBlkXY& o) { o.AllocOutlines(); }},
+      {"vertex count", [](CBlkXY& o) { o.SetPointCount(1, 2); }},
+      {"vertices allocated", [](CBlkXY& o) { o.AllocPoints(0); }},
+      {"vertices", [&](CBlkXY& o) { o.SetPoints(0, ring); }},
+      {"all removed", [](CBlkXY& o) { o.RemoveAll(); }},
+      {"read from a record", [](CBlkXY& o) { LoadFrom(o, RecordBytes().I32(0).str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBlkXY outlines;
+    outlines.SetCount(2);
+    outlines.AllocOutlines();
+    outlines.SetPointCount(0, 4);
+    outlines.SetPoints(0, ring);
+    const ContentStamp::Value before = outlines.Stamp();
+    c.change(outlines);
+    EXPECT_NE(outlines.Stamp(), before);
+  }
+  EXPECT_NE(CBlkXY().Stamp(), CBlkXY().Stamp());
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ const std::vector<std::pair<char, Rgb>> kLegend = {{'.', {0, 0, 0}},     {'B', {
                                                    {'C', {0, 255, 255}}, {'G', {0, 255, 0}},
                                                    {'R', {255, 0, 0}},   {'L', {210, 180, 140}}};
 
-// The map as the screen paint draws it: from the results' inputs, the colour
+// The map as the screen paint draws it: from the results key, the colour
 // map switched on.
 void DrawMap(ViewFixture& f) {
   f.doc.m_Inf.m_nColorContour = 1;
-  DrawColorContourMap(f.canvas, ResultInputsOf(f.doc, f.view));
+  DrawColorContourMap(f.canvas, ResultInputsOf(f.doc, f.view), ResultGridOf(f.doc));
 }
 
 // Node (r, c) at area (4c, 4r) shows at device (4c, 9 − 4r): one pixel per

@@ -191,11 +191,11 @@ TEST(LandFillTest, OutlinesOfMoreThanThreeVerticesAndTheSideColumns) {
   f.doc.m_BlkXY.SetPoints(1, square);
   f.doc.m_BlkXY.SetCount(7);  // a count beyond the outlines that exist
 
-  DrawLandFill(f.canvas, ResultInputsOf(f.doc, f.view), 1);
+  DrawLandFill(f.canvas, ResultInputsOf(f.doc, f.view), ResultGridOf(f.doc), 1);
   EXPECT_TRUE(f.canvas.Calls("Polygon").empty());  // nothing before the depth computation
 
   f.doc.m_Inf.m_nCalcState = 1;
-  DrawLandFill(f.canvas, ResultInputsOf(f.doc, f.view), 1);
+  DrawLandFill(f.canvas, ResultInputsOf(f.doc, f.view), ResultGridOf(f.doc), 1);
   std::vector<CanvasCall> polygons = f.canvas.Calls("Polygon");
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_EQ(polygons[0].args.size(), 10u);
@@ -204,7 +204,7 @@ TEST(LandFillTest, OutlinesOfMoreThanThreeVerticesAndTheSideColumns) {
   f.canvas.ClearCalls();
   f.doc.m_Inf.m_nEdgeColumnLand = 1;
   f.MakeGrid({{1, 1, 1}, {1, 1, 1}}, 10.0);
-  DrawLandFill(f.canvas, ResultInputsOf(f.doc, f.view), 0);
+  DrawLandFill(f.canvas, ResultInputsOf(f.doc, f.view), ResultGridOf(f.doc), 0);
   polygons = f.canvas.Calls("Polygon");
   ASSERT_EQ(polygons.size(), 3u);  // both side columns, then the square outline
   EXPECT_EQ(polygons[0].args, (std::vector<int>{0, 100, 0, 90, 10, 90, 10, 100, 0, 100}));
@@ -216,7 +216,7 @@ TEST(LandFillTest, OutlinesOfMoreThanThreeVerticesAndTheSideColumns) {
   f.doc.m_Inf.m_nEdgeColumnLand = 0;
   f.view.gridToggle = 1;
   f.doc.m_DigitalMap.SetCellCode(0, 1, -1);
-  DrawLandFill(f.canvas, ResultInputsOf(f.doc, f.view), 1);
+  DrawLandFill(f.canvas, ResultInputsOf(f.doc, f.view), ResultGridOf(f.doc), 1);
   polygons = f.canvas.Calls("Polygon");
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_EQ(polygons[0].args, (std::vector<int>{10, 100, 10, 90, 20, 90, 20, 100, 10, 100}));

@@ -46,9 +46,9 @@ std::vector<std::string> Paint(ViewFixture& f) {
   return sink.layers;
 }
 
-std::vector<std::string> PaintPass(ViewFixture& f, ScreenPass pass) {
+std::vector<std::string> PaintPass(ViewFixture& f, ScreenPass pass, const ResultInputs* results = nullptr) {
   RecordingSink sink;
-  PaintScreenPass(pass, f.canvas, f.doc, f.view, sink);
+  PaintScreenPass(pass, f.canvas, f.doc, f.view, sink, results);
   return sink.layers;
 }
 
@@ -98,6 +98,35 @@ TEST(PaintScreenTest, EverySwitchOnGivesTheWholeOrder) {
   EXPECT_EQ(PaintPass(f, ScreenPass::kModel).back(), "ResultContours(-1)");
   EXPECT_EQ(PaintPass(f, ScreenPass::kFeedback).front(), "PickedPoint(4)");
   EXPECT_EQ(f.canvas.Calls("FillSolidRect").size(), 1u);
+}
+
+// The view paints its results from the key it keeps: the layers are the key's
+// choice, whatever the document and the view say by the time of the paint.
+TEST(PaintScreenTest, TheResultsPassDrawsTheLayersItsKeyChooses) {
+  const struct {
+    bool colourMap;
+    unsigned char landToggle;
+    std::vector<std::string> layers;
+  } cases[] = {
+      {false, 0, {}},
+      {true, 0, {"ColorContourMap", "LandFill(0)"}},
+      {false, 1, {"LandFill(1)"}},
+      {true, 1, {"ColorContourMap", "LandFill(1)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colourMap) + " " + std::to_string(c.landToggle));
+    ViewFixture f;
+    f.doc.m_Inf.m_nColorContour = c.colourMap ? 1 : 0;
+    f.view.landToggle = c.landToggle;
+    const ResultInputs key = ResultInputsOf(f.doc, f.view);
+    f.doc.m_Inf.m_nColorContour = c.colourMap ? 0 : 1;
+    f.view.landToggle = c.landToggle != 0 ? 0 : 1;
+    f.view.clientWidth = 50;
+    EXPECT_EQ(PaintPass(f, ScreenPass::kResults, &key), c.layers);
+    const auto fills = f.canvas.Calls("FillSolidRect");
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].args, (std::vector<int>{0, 0, 200, 100}));  // the key's client size
+  }
 }
 
 TEST(PaintScreenTest, EditModesAddTheirFeedbackInOrder) {

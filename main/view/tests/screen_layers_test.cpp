@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -79,7 +78,27 @@ TEST(ScreenLayersTest, ARedrawRepaintsTheResultsOnlyWhenTheirInputsChanged) {
          f.doc.m_DigitalMap.SetNode(4, node);
        }, true},
       {"a cell turned to land", [](LayersFixture& f) { f.doc.m_DigitalMap.SetCellCode(0, 0, -1); }, true},
+      {"the wave height", [](LayersFixture& f) { f.doc.m_DigitalMap.SetWaveHeight(1.5); }, true},
       {"new results", [](LayersFixture& f) { f.MakeGrid({{0, 1}, {1, 2}}, 10.0); }, true},
+      {"wave results cleared", [](LayersFixture& f) { f.doc.ClearWaveResults(); }, true},
+      {"results dropped", [](LayersFixture& f) {
+         f.doc.InvalidateResults();
+         f.doc.m_Inf.m_nCalcState = 3;
+       }, true},
+      {"the map read back from its record", [](LayersFixture& f) {
+         CArchive out = CArchive::ForStoring();
+         f.doc.m_DigitalMap.Serialize(out, 0);
+         CArchive in = CArchive::ForLoading(out.Bytes());
+         f.doc.m_DigitalMap.Serialize(in, 0);
+       }, true},
+      {"a node's mark", [](LayersFixture& f) { f.doc.m_DigitalMap.SetResultMark(4, 1); }, false},
+      {"the result range", [](LayersFixture& f) {
+         f.doc.m_ResultContPara[0].SetColorMin(0.0);
+         f.doc.m_ResultContPara[0].SetColorMax(5.0);
+         f.layers.Redraw();
+         f.layers.Take(f.doc, f.view);
+         f.doc.m_DigitalMap.SetMaxResult(9.0f);
+       }, false},
       {"area rotation", [](LayersFixture& f) { f.doc.m_Inf.m_dAreaRotation = 5.0; }, true},
       {"land outlines", [](LayersFixture& f) {
          f.doc.m_BlkXY.SetCount(1);
@@ -98,16 +117,15 @@ TEST(ScreenLayersTest, ARedrawRepaintsTheResultsOnlyWhenTheirInputsChanged) {
   }
 }
 
-// Every member of the results' inputs by name. A member added to ResultInputs
+// Every member of the results' key by name. A member added to ResultInputs
 // (a new input of a results painter) stops this binding from compiling until it
 // is named here too, and then the test below shows the key takes it.
 auto Members(ResultInputs& in) {
   auto& [frame, clientWidth, clientHeight, scrollX, scrollY, landToggle, gridToggle, colourMap, calcState,
-         edgeColumnLand, areaOrigin, areaRotation, pitch, countX, countY, nodeCount, rows, cols, nodes, cellCodes,
-         colours, landOutlines] = in;
+         edgeColumnLand, areaOrigin, areaRotation, pitch, countX, countY, valueKind, colours, grid, landOutlines] = in;
   return std::tie(frame, clientWidth, clientHeight, scrollX, scrollY, landToggle, gridToggle, colourMap, calcState,
-                  edgeColumnLand, areaOrigin, areaRotation, pitch, countX, countY, nodeCount, rows, cols, nodes,
-                  cellCodes, colours, landOutlines);
+                  edgeColumnLand, areaOrigin, areaRotation, pitch, countX, countY, valueKind, colours, grid,
+                  landOutlines);
 }
 
 // A small change of one member of each kind.
@@ -117,9 +135,7 @@ void Change(double& v) { v += 0.5; }
 void Change(CPointD& v) { v.y += 1.0; }
 void Change(CDrawCoord& v) { v.SetCenter(7, 9); }
 void Change(ContourColours& v) { v.t[8] += 0.25; }
-void Change(std::vector<color_map::Corner>& v) { v.back().value += 0.125; }
-void Change(std::vector<std::int16_t>& v) { v.back() = static_cast<std::int16_t>(-1 - v.back()); }
-void Change(std::vector<std::vector<CPointD>>& v) { v.push_back({{0, 0}, {5, 0}, {5, 5}, {0, 5}}); }
+void Change(ContentStamp::Value& v) { ++v.changes; }
 
 // The kept results are keyed by the value their painters paint from (ScreenLayers
 // compares it whole): built again from the same state it is the same value, and
@@ -127,8 +143,6 @@ void Change(std::vector<std::vector<CPointD>>& v) { v.push_back({{0, 0}, {5, 0},
 TEST(ScreenLayersTest, TheResultsKeyTakesEveryInputOfTheResultsPainters) {
   LayersFixture f;
   const ResultInputs painted = ResultInputsOf(f.doc, f.view);
-  ASSERT_FALSE(painted.nodes.empty());
-  ASSERT_FALSE(painted.cellCodes.empty());
   EXPECT_EQ(ResultInputsOf(f.doc, f.view), painted);  // built twice from the same state: one value
 
   // The inputs with member i changed, for each member i.
