@@ -101,10 +101,6 @@ class CBrel_WinDoc {
     changes_.Tell({});
   }
 
-  // The project file as this document last read or wrote it: a file that no
-  // longer matches was written by someone else since. Empty before either.
-  const std::optional<brel::FileStamp>& FileState() const { return fileState_; }
-
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
@@ -180,6 +176,8 @@ class CBrel_WinDoc {
   bool m_bModified = false;
   bool contentsChanged_ = false;  // marked, not yet told
   ChangeNotice changes_;
+  // The project file as this document last read or wrote it: a file that no
+  // longer matches was written by someone else since (Save asks). Empty before either.
   std::optional<brel::FileStamp> fileState_;
   OneWriter writer_;
 };
