@@ -176,17 +176,24 @@ void CBlkXY::SetPoints(int i, std::span<const CPointD> source) {
   stamp_.Touch();
 }
 
+int CBlkXY::HeldCount() const { return std::min(std::max(count_, 0), GetAllocatedCount()); }
+
+std::span<const CPointD> CBlkXY::HeldPoints(int i) const {
+  const Outline& outline = outlines_.at(static_cast<std::size_t>(i));
+  return std::span<const CPointD>(outline.points)
+      .first(std::min(static_cast<std::size_t>(std::max(outline.count, 0)), outline.points.size()));
+}
+
 void CBlkXY::Serialize(CArchive& ar, int schema) {
   if (ar.IsStoring()) {
     // What is written is what is held: an outline count or a vertex count that ran
     // ahead of its allocation cannot make the record unreadable.
-    const std::size_t outlines = std::min(static_cast<std::size_t>(std::max(count_, 0)), outlines_.size());
+    const int outlines = HeldCount();
     ar << static_cast<std::int32_t>(outlines);
-    for (std::size_t i = 0; i < outlines; ++i) {
-      Outline& outline = outlines_[i];
-      const std::size_t n = std::min(static_cast<std::size_t>(std::max(outline.count, 0)), outline.points.size());
-      ar << static_cast<std::int32_t>(n);
-      for (std::size_t k = 0; k < n; ++k) outline.points[k].Serialize(ar, schema);
+    for (int i = 0; i < outlines; ++i) {
+      const std::span<const CPointD> points = HeldPoints(i);
+      ar << static_cast<std::int32_t>(points.size());
+      for (CPointD p : points) p.Serialize(ar, schema);
     }
     return;
   }

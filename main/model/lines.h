@@ -195,6 +195,11 @@ class CBlkXY {
   // Copies outline i's vertex-count points from source, which must hold as many.
   void SetPoints(int i, std::span<const CPointD> source);
   std::span<const CPointD> GetPoints(int i) const { return outlines_.at(static_cast<std::size_t>(i)).points; }
+  // What the outlines hold, which is what is drawn and written: the outlines
+  // that exist up to the count, and of outline i (below HeldCount) the vertices
+  // that exist up to its vertex count.
+  int HeldCount() const;
+  std::span<const CPointD> HeldPoints(int i) const;
   // Frees every outline; the count stays, callers set it afterwards.
   void RemoveAll() {
     outlines_.clear();

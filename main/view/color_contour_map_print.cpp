@@ -375,7 +375,7 @@ void PrintColourMapLegend(brel::Canvas& dc, const CBrel_WinDoc& doc, const Print
 
 void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const PrintTarget& view, int flag) {
   const CBlkXY& outlines = doc.m_BlkXY;
-  const int count = std::min(outlines.GetCount(), outlines.GetAllocatedCount());
+  const int count = outlines.HeldCount();
   if (count <= 0 || doc.m_Inf.m_nScale <= 0) return;
   const PaperMapping paper(doc, view);
   const ViewRect& page = view.pageRect;
@@ -385,8 +385,8 @@ void PrintLandFill(brel::Canvas& dc, const CBrel_WinDoc& doc, const PrintTarget&
     dc.SetPen(brel::PenStyle::kSolid, 1, colour);
     dc.SetBrush(true, colour);
     for (int i = 0; i < count; ++i) {
-      std::span<const CPointD> vertices = outlines.GetPoints(i);
-      const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
+      const std::span<const CPointD> vertices = outlines.HeldPoints(i);
+      const std::size_t n = vertices.size();
       if (n <= 3) continue;
       std::vector<CanvasPoint> points;
       bool onPage = false;

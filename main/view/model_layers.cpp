@@ -274,13 +274,11 @@ void DrawLandFill(brel::Canvas& dc, const ResultInputs& in, const ResultGrid& gr
     }
     return;
   }
-  // The outlines that exist, each with the vertices its count names; a ring of
-  // three or fewer is no area.
+  // A ring of three or fewer vertices is no area.
   const CBlkXY& outlines = grid.landOutlines;
-  for (int i = 0; i < std::min(outlines.GetCount(), outlines.GetAllocatedCount()); ++i) {
-    const std::span<const CPointD> vertices = outlines.GetPoints(i);
-    const std::size_t n = std::min(vertices.size(), static_cast<std::size_t>(std::max(outlines.GetPointCount(i), 0)));
-    if (n > 3) FillWorldPolygon(dc, in, vertices.first(n));
+  for (int i = 0; i < outlines.HeldCount(); ++i) {
+    const std::span<const CPointD> vertices = outlines.HeldPoints(i);
+    if (vertices.size() > 3) FillWorldPolygon(dc, in, vertices);
   }
 }
 
