@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "main/view/color_contour_map_grid.h"
 #include "platform/numbers.h"
 
 namespace {

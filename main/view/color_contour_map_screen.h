@@ -3,7 +3,6 @@
 // pixels interpolated between nodes.
 #pragma once
 
-#include "main/view/color_contour_map_grid.h"
 #include "main/view/result_inputs.h"
 
 // The screen map into the view's back buffer, when results are loaded. A
