@@ -46,28 +46,31 @@ ViewEditor::ViewEditor(CBrel_WinDoc& doc, EditPort& port, EditDialogs dialogs, s
 
 ViewEditor::~ViewEditor() = default;
 
+namespace {
+
+// Whether one of the window's picks of a table's elements passes `test`: the
+// points (the first and second, the picked one, the digitizer's chain point)
+// or the line. A pick of none is -1.
+template <class Test>
+bool AnyPick(const ViewState& s, ElementTable table, Test test) {
+  if (table == ElementTable::kLines) return test(s.m_nPickLine);
+  return test(s.m_nFirstPoint) || test(s.m_nSecondPoint) || test(s.m_nPickPoint) || test(s.m_nDigitizerPrevPoint);
+}
+
+}  // namespace
+
 void ViewEditor::RecheckPicks() {
-  const auto point = [this](int i) {
-    return i < 0 || (i < doc_.m_Sokuten.GetCapacity() && doc_.m_Sokuten.GetAt(i).GetState() >= 0);
-  };
-  const auto line = [this](int i) {
-    return i < 0 || (i < doc_.m_Line.GetCapacity() && doc_.m_Line.GetAt(i).GetState() >= 0);
+  const auto goneFrom = [](const auto& table) {
+    return [&table](int i) { return i >= 0 && (i >= table.GetCapacity() || table.GetAt(i).GetState() < 0); };
   };
   const ViewState& s = state_;
-  if (point(s.m_nFirstPoint) && point(s.m_nSecondPoint) && point(s.m_nPickPoint) && point(s.m_nDigitizerPrevPoint) &&
-      line(s.m_nPickLine) && s.m_nFillBaseNode < doc_.m_DigitalMap.GetNodeCount())
-    return;
-  controller_.Reset();
+  if (AnyPick(s, ElementTable::kPoints, goneFrom(doc_.m_Sokuten)) ||
+      AnyPick(s, ElementTable::kLines, goneFrom(doc_.m_Line)) || s.m_nFillBaseNode >= doc_.m_DigitalMap.GetNodeCount())
+    controller_.Reset();
 }
 
 void ViewEditor::DropPicksOf(const ElementChange& change) {
-  const ViewState& s = state_;
-  const auto names = [&](int pick) { return pick >= 0 && change.Covers(pick); };
-  const bool picked = change.table == ElementTable::kPoints
-                          ? names(s.m_nFirstPoint) || names(s.m_nSecondPoint) || names(s.m_nPickPoint) ||
-                                names(s.m_nDigitizerPrevPoint)
-                          : names(s.m_nPickLine);
-  if (picked) controller_.Reset();
+  if (AnyPick(state_, change.table, [&](int pick) { return pick >= 0 && change.Covers(pick); })) controller_.Reset();
 }
 
 namespace {
