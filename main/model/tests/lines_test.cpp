@@ -237,6 +237,49 @@ TEST(LandOutlines, CountsAheadOfTheirOutlinesStillGiveAReadableRecord) {
   EXPECT_THROW(outlines.SetPoints(1, two), std::invalid_argument);
 }
 
+// What the outlines hold is what the record, the screen's fill and the printed
+// fill take: an outline count or a vertex count set apart from the allocation
+// (either way) names no more than exists, and a vertex count below the points
+// leaves the points beyond it out.
+TEST(LandOutlines, WhatIsHeldIsBoundedByTheCountsAndByWhatExists) {
+  const CPointD square[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
+  struct Case {
+    const char* name;
+    int count;        // set after two outlines were made, the first with the square
+    int vertexCount;  // of the first, set after its points
+    int heldCount;
+    std::size_t heldVertices;  // of the first, when held
+  };
+  const Case cases[] = {
+      {"as made", 2, 5, 2, 5},
+      {"an outline count ahead", 7, 5, 2, 5},
+      {"an outline count behind", 1, 5, 1, 5},
+      {"no outline count", 0, 5, 0, 0},
+      {"a negative outline count", -3, 5, 0, 0},
+      {"a vertex count ahead", 2, 9, 2, 5},
+      {"a vertex count behind", 2, 3, 2, 3},
+      {"a negative vertex count", 2, -1, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBlkXY outlines;
+    outlines.SetCount(2);
+    outlines.AllocOutlines();
+    outlines.SetPointCount(0, 5);
+    outlines.SetPoints(0, square);
+    outlines.SetPointCount(0, c.vertexCount);
+    outlines.SetCount(c.count);
+    ASSERT_EQ(outlines.HeldCount(), c.heldCount);
+    if (c.heldCount == 0) continue;
+    const std::span<const CPointD> held = outlines.HeldPoints(0);
+    ASSERT_EQ(held.size(), c.heldVertices);
+    for (std::size_t k = 0; k < held.size(); ++k) EXPECT_EQ(held[k], square[k]);
+    if (c.heldCount == 2) {
+      EXPECT_TRUE(outlines.HeldPoints(1).empty());  // made with no vertex count
+    }
+  }
+}
+
 TEST(LandOutlines, DamagedRecordsAreRefused) {
   struct Case {
     const char* name;
