@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 
 #include "main/model/lines.h"
 #include "main/model/tests/record_bytes.h"
@@ -237,6 +238,14 @@ TEST(LandOutlines, CountsAheadOfTheirOutlinesStillGiveAReadableRecord) {
   EXPECT_THROW(outlines.SetPoints(1, two), std::invalid_argument);
 }
 
+// Two outlines: the first with `ring`, the second with no vertices.
+void MakeTwoOutlines(CBlkXY& outlines, std::span<const CPointD> ring) {
+  outlines.SetCount(2);
+  outlines.AllocOutlines();
+  outlines.SetPointCount(0, static_cast<int>(ring.size()));
+  outlines.SetPoints(0, ring);
+}
+
 // What the outlines hold is what the record, the screen's fill and the printed
 // fill take: an outline count or a vertex count set apart from the allocation
 // (either way) names no more than exists, and a vertex count below the points
@@ -263,10 +272,7 @@ TEST(LandOutlines, WhatIsHeldIsBoundedByTheCountsAndByWhatExists) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CBlkXY outlines;
-    outlines.SetCount(2);
-    outlines.AllocOutlines();
-    outlines.SetPointCount(0, 5);
-    outlines.SetPoints(0, square);
+    MakeTwoOutlines(outlines, square);
     outlines.SetPointCount(0, c.vertexCount);
     outlines.SetCount(c.count);
     ASSERT_EQ(outlines.HeldCount(), c.heldCount);
@@ -318,10 +324,7 @@ TEST(LandOutlines, EveryChangeMovesTheStamp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CBlkXY outlines;
-    outlines.SetCount(2);
-    outlines.AllocOutlines();
-    outlines.SetPointCount(0, 4);
-    outlines.SetPoints(0, ring);
+    MakeTwoOutlines(outlines, ring);
     const ContentStamp::Value before = outlines.Stamp();
     c.change(outlines);
     EXPECT_NE(outlines.Stamp(), before);
