@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -32,6 +34,16 @@ class FilesTest : public ::testing::Test {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // A program that sets `files` aside for a run, does what `run` does, and is
+  // killed (SIGKILL) in the middle of it.
+  void KillDuringRun(const std::vector<fs::path>& files, const std::function<void()>& run) {
+    ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
+      std::optional<SetAsideFiles> taken = SetAsideFiles::Take(files);
+      if (!taken) return;
+      run();
+      brel::testing::ReadyToBeKilled(dir_ / "ready");
+    }));
   }
   fs::path dir_;
 };
@@ -209,14 +221,12 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
   Touch("s.KKA", "previous table");
   fs::create_directories(dir_ / ".s.elm.kept");
   const std::vector<fs::path> files{dir_ / "s.kka", dir_ / "s.elm", dir_ / "s.yno"};
-  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
-    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
-    if (!run) return;
+  KillDuringRun(files, [&] {
     Touch("s.kka", "partial");
     Touch("s.elm", "partial summary");
     static std::optional<StagedFile> table = StagedFile::Create(dir_ / "s.kka");
     if (table) table->Append("half a tab");
-  }));
+  });
   const AbandonedFiles found = RestoreAbandonedFiles(files);
   EXPECT_TRUE(found.idle);
   EXPECT_EQ(found.foreign, std::vector<fs::path>{dir_ / ".s.elm.kept"});
@@ -233,10 +243,7 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
 TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
   Touch("u.kka", "previous table");
   const std::vector<fs::path> files{dir_ / "u.kka", dir_ / "u.elm", dir_ / "u.yno"};
-  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
-    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
-    Touch("u.kka", "partial");
-  }));
+  KillDuringRun(files, [&] { Touch("u.kka", "partial"); });
   Touch(".u.kka.kept", "another table, longer than the first");
   const AbandonedFiles found = RestoreAbandonedFiles(files);
   EXPECT_EQ(found.foreign, std::vector<fs::path>{dir_ / ".u.kka.kept"});
@@ -252,16 +259,14 @@ TEST_F(FilesTest, ANormalEndStaysOnceItIsSettled) {
   Touch("t.kka", "previous table");
   Touch("t.yno", "2\r\n");
   const std::vector<fs::path> files{dir_ / "t.kka", dir_ / "t.elm", dir_ / "t.yno"};
-  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
-    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
-    if (!run) return;
+  KillDuringRun(files, [&] {
     Touch("t.kka", "new table");
     Touch("t.elm", "new summary");
     Touch("t.yno", "2\r\n");
     // Settled, and killed before the previous files are gone.
     std::error_code ec;
     fs::rename(dir_ / ".t.kka.aside", dir_ / ".t.kka.settled", ec);
-  }));
+  });
   ASSERT_TRUE(fs::exists(dir_ / ".t.kka.kept"));
   const AbandonedFiles found = RestoreAbandonedFiles(files);
   EXPECT_TRUE(found.idle);
