@@ -548,7 +548,7 @@ int CWaveComputation::ImportWaveResults() {
   const int rows = map.GetRowCount(), columns = map.GetColumnCount();
   const fs::path kka = ProjectFile(doc_, kResultTableExtension);
   std::vector<float> ratios;
-  const TableRead read = ReadProjectTable(doc_, ratios);
+  const TableRead read = ReadResultTable(kka, rows, columns, map.GetPitch(), ratios);
 
   if (marked && read != TableRead::Missing) {
     if (read != TableRead::Read) return RefuseTable(read, kka), -2;
