@@ -27,6 +27,9 @@ namespace {
 
 constexpr double kSmallest = 0.0001;
 
+// The data set a test run computes, in the start-up directory.
+constexpr const char* kTestDataSet = "test";
+
 void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None); }
 
 std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
@@ -222,7 +225,7 @@ int CWaveComputation::OnMakeContinuousData() {
 bool CWaveComputation::SolverRunning() const { return holder_ && !holder_->HasEnded(); }
 
 fs::path CWaveComputation::CalPath(int mode) const {
-  if (mode == kTest) return startup_ / "test.cal";
+  if (mode == kTest) return startup_ / (std::string(kTestDataSet) + ".cal");
   return fs::path(doc_.BasePath()).concat(".cal");
 }
 
@@ -369,7 +372,7 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   std::string directory, name;
   if (mode == kTest) {
     directory = fs::absolute(startup_).string();
-    name = "test";
+    name = kTestDataSet;
   } else {
     // The solver gets absolute paths: nothing depends on the current directory.
     const fs::path project = fs::absolute(doc_.m_strPath);
@@ -648,7 +651,7 @@ void CWaveComputation::LetResultsGo(double waveHeight) {
 std::string CWaveComputation::RunEndText(RunEnd end) const {
   if (end == RunEnd::Normal) return "計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。";
   if (end != RunEnd::Test) return {};
-  const fs::path table = brel::ResolveNoCase(fs::absolute(startup_) / "test.kka");
+  const fs::path table = brel::ResolveNoCase(fs::absolute(startup_) / (std::string(kTestDataSet) + kResultTableExtension));
   return "ﾃｽﾄ計算が終了しました。結果は " + table.string() + " にあり、ﾌﾟﾛｼﾞｪｸﾄには読み込みません。";
 }
 
