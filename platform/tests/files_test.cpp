@@ -252,6 +252,48 @@ TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
   EXPECT_FALSE(fs::exists(dir_ / ".u.kka.aside"));
 }
 
+// A record that is not whole, as no set-aside of this program leaves it, says
+// nothing of what was set aside: it and the hidden copy are named and left as
+// they are, and so is what the killed run left under the file's own name.
+TEST_F(FilesTest, ARecordThatIsNotWholeIsNamedAndNothingComesBack) {
+  const std::vector<fs::path> files{dir_ / "v.kka", dir_ / "v.elm", dir_ / "v.yno"};
+  const fs::path record = dir_ / ".v.kka.aside", kept = dir_ / ".v.kka.kept";
+  const std::string header = "brel set-aside 1\n";
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string&)> spoil;  // the record as it is found
+  };
+  const Case cases[] = {
+      {"empty", [](const std::string&) { return std::string(); }},
+      {"another header", [](const std::string& whole) { return "brel set-aside 2" + whole.substr(16); }},
+      {"cut in the folder's name", [&](const std::string& whole) { return whole.substr(0, header.size() + 6); }},
+      {"cut in the last file's name", [](const std::string& whole) { return whole.substr(0, whole.size() - 3); }},
+      {"a folder's length beyond the end",
+       [&](const std::string& whole) { return header + "99999" + whole.substr(whole.find('\n', header.size())); }},
+      {"a file neither kept nor missing",
+       [](const std::string& whole) {
+         std::string spoilt = whole;
+         spoilt.replace(spoilt.find("kept "), 4, "lost");
+         return spoilt;
+       }},
+      {"bytes after its end", [](const std::string& whole) { return whole + "none\n"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    Touch("v.kka", "previous table");
+    KillDuringRun(files, [&] { Touch("v.kka", "partial"); });
+    const std::string whole = Read(record.filename().string());
+    ASSERT_TRUE(whole.starts_with(header));
+    Touch(record.filename().string(), c.spoil(whole));
+    const AbandonedFiles found = RestoreAbandonedFiles(files);
+    EXPECT_TRUE(found.idle);
+    EXPECT_EQ(found.foreign, (std::vector<fs::path>{record, kept}));
+    EXPECT_EQ(Read("v.kka"), "partial");
+    EXPECT_EQ(Read(kept.filename().string()), "previous table");
+  }
+}
+
 // A program killed while the previous files of a normal end were going away
 // left them hidden beside the new ones; the next opening put the previous table
 // back over the new one.
