@@ -623,8 +623,11 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
     holder_->SettlePreviousResults(false);
     return RunEnd::Stopped;
   }
-  // The end is on the disk before the previous table goes: a program killed
-  // from here on leaves the new table with its marker for the next import.
+  // The end is on the disk before the previous table goes: the marker first,
+  // then the settle, which makes the run's files the data set's. A program
+  // killed after the settle leaves the new table with its marker for the next
+  // import; one killed before it gets the previous files back, and the new
+  // marker goes with the run's other files.
   const fs::path base = fs::absolute(doc_.BasePath());
   if (!WriteResultMarker(base.parent_path(), base.filename().string())) {
     Refuse("YNO：ファイル作成に失敗しました", "YNO");
