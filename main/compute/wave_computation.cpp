@@ -27,6 +27,9 @@ namespace {
 
 constexpr double kSmallest = 0.0001;
 
+// The data set a test run computes, in the start-up directory.
+constexpr const char* kTestDataSet = "test";
+
 void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None); }
 
 std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
@@ -222,7 +225,7 @@ int CWaveComputation::OnMakeContinuousData() {
 bool CWaveComputation::SolverRunning() const { return holder_ && !holder_->HasEnded(); }
 
 fs::path CWaveComputation::CalPath(int mode) const {
-  if (mode == kTest) return startup_ / "test.cal";
+  if (mode == kTest) return startup_ / (std::string(kTestDataSet) + ".cal");
   return fs::path(doc_.BasePath()).concat(".cal");
 }
 
@@ -369,7 +372,7 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   std::string directory, name;
   if (mode == kTest) {
     directory = fs::absolute(startup_).string();
-    name = "test";
+    name = kTestDataSet;
   } else {
     // The solver gets absolute paths: nothing depends on the current directory.
     const fs::path project = fs::absolute(doc_.m_strPath);
@@ -548,7 +551,7 @@ int CWaveComputation::ImportWaveResults() {
   const int rows = map.GetRowCount(), columns = map.GetColumnCount();
   const fs::path kka = ProjectFile(doc_, kResultTableExtension);
   std::vector<float> ratios;
-  const TableRead read = ReadProjectTable(doc_, ratios);
+  const TableRead read = ReadResultTable(kka, rows, columns, map.GetPitch(), ratios);
 
   if (marked && read != TableRead::Missing) {
     if (read != TableRead::Read) return RefuseTable(read, kka), -2;
@@ -620,8 +623,11 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
     holder_->SettlePreviousResults(false);
     return RunEnd::Stopped;
   }
-  // The end is on the disk before the previous table goes: a program killed
-  // from here on leaves the new table with its marker for the next import.
+  // The end is on the disk before the previous table goes: the marker first,
+  // then the settle, which makes the run's files the data set's. A program
+  // killed after the settle leaves the new table with its marker for the next
+  // import; one killed before it gets the previous files back, and the new
+  // marker goes with the run's other files.
   const fs::path base = fs::absolute(doc_.BasePath());
   if (!WriteResultMarker(base.parent_path(), base.filename().string())) {
     Refuse("YNO：ファイル作成に失敗しました", "YNO");
@@ -648,7 +654,7 @@ void CWaveComputation::LetResultsGo(double waveHeight) {
 std::string CWaveComputation::RunEndText(RunEnd end) const {
   if (end == RunEnd::Normal) return "計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。";
   if (end != RunEnd::Test) return {};
-  const fs::path table = brel::ResolveNoCase(fs::absolute(startup_) / "test.kka");
+  const fs::path table = brel::ResolveNoCase(fs::absolute(startup_) / (std::string(kTestDataSet) + kResultTableExtension));
   return "ﾃｽﾄ計算が終了しました。結果は " + table.string() + " にあり、ﾌﾟﾛｼﾞｪｸﾄには読み込みません。";
 }
 

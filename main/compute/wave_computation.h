@@ -106,9 +106,10 @@ class CWaveComputation {
   // Takes in the end of the last run once it has ended. Until then the project
   // keeps its results, state, drawings and modified flag; a normal end with a
   // table the import will take turns them into "results pending" and lets the
-  // previous table go, once the marker of a newer table (.yno) is written: a
-  // program killed afterwards leaves the end for the next opening. The window
-  // calls it regularly and before closing; the commands here call it first.
+  // previous table go, once the marker of a newer table (.yno) is written and
+  // the set-aside settled: a program killed afterwards leaves the end for the
+  // next opening. The window calls it regularly and before closing; the
+  // commands here call it first.
   RunEnd SettleEndedRun();
   // What the status bar says of a run's end (empty: nothing).
   std::string RunEndText(RunEnd end) const;

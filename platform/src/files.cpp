@@ -446,20 +446,21 @@ std::string ReadRecord(int fd) {
   return more ? std::string() : bytes;
 }
 
+// Whether anything stands under the name `file` (a link is not followed).
+bool Exists(const fs::path& file) {
+  std::error_code ec;
+  return fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+}
+
 // Renames `from` to `to` unless `to` exists.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: the check and the rename are two steps.
+  if (Exists(to)) return false;
   std::error_code ec;
-  if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) return false;
   fs::rename(from, to, ec);
   return !ec;
-}
-
-bool Exists(const fs::path& file) {
-  std::error_code ec;
-  return fs::symlink_status(file, ec).type() != fs::file_type::not_found;
 }
 
 // A kept file back under `file`'s name: what a run left there, in any case of

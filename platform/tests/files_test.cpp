@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -32,6 +34,16 @@ class FilesTest : public ::testing::Test {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // A program that sets `files` aside for a run, does what `run` does, and is
+  // killed (SIGKILL) in the middle of it.
+  void KillDuringRun(const std::vector<fs::path>& files, const std::function<void()>& run) {
+    ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
+      std::optional<SetAsideFiles> taken = SetAsideFiles::Take(files);
+      if (!taken) return;
+      run();
+      brel::testing::ReadyToBeKilled(dir_ / "ready");
+    }));
   }
   fs::path dir_;
 };
@@ -209,14 +221,12 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
   Touch("s.KKA", "previous table");
   fs::create_directories(dir_ / ".s.elm.kept");
   const std::vector<fs::path> files{dir_ / "s.kka", dir_ / "s.elm", dir_ / "s.yno"};
-  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
-    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
-    if (!run) return;
+  KillDuringRun(files, [&] {
     Touch("s.kka", "partial");
     Touch("s.elm", "partial summary");
     static std::optional<StagedFile> table = StagedFile::Create(dir_ / "s.kka");
     if (table) table->Append("half a tab");
-  }));
+  });
   const AbandonedFiles found = RestoreAbandonedFiles(files);
   EXPECT_TRUE(found.idle);
   EXPECT_EQ(found.foreign, std::vector<fs::path>{dir_ / ".s.elm.kept"});
@@ -233,16 +243,55 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
 TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
   Touch("u.kka", "previous table");
   const std::vector<fs::path> files{dir_ / "u.kka", dir_ / "u.elm", dir_ / "u.yno"};
-  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
-    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
-    Touch("u.kka", "partial");
-  }));
+  KillDuringRun(files, [&] { Touch("u.kka", "partial"); });
   Touch(".u.kka.kept", "another table, longer than the first");
   const AbandonedFiles found = RestoreAbandonedFiles(files);
   EXPECT_EQ(found.foreign, std::vector<fs::path>{dir_ / ".u.kka.kept"});
   EXPECT_EQ(Read("u.kka"), "partial");
   EXPECT_EQ(Read(".u.kka.kept"), "another table, longer than the first");
   EXPECT_FALSE(fs::exists(dir_ / ".u.kka.aside"));
+}
+
+// A record that is not whole, as no set-aside of this program leaves it, says
+// nothing of what was set aside: it and the hidden copy are named and left as
+// they are, and so is what the killed run left under the file's own name.
+TEST_F(FilesTest, ARecordThatIsNotWholeIsNamedAndNothingComesBack) {
+  const std::vector<fs::path> files{dir_ / "v.kka", dir_ / "v.elm", dir_ / "v.yno"};
+  const fs::path record = dir_ / ".v.kka.aside", kept = dir_ / ".v.kka.kept";
+  const std::string header = "brel set-aside 1\n";
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string&)> spoil;  // the record as it is found
+  };
+  const Case cases[] = {
+      {"empty", [](const std::string&) { return std::string(); }},
+      {"another header", [](const std::string& whole) { return "brel set-aside 2" + whole.substr(16); }},
+      {"cut in the folder's name", [&](const std::string& whole) { return whole.substr(0, header.size() + 6); }},
+      {"cut in the last file's name", [](const std::string& whole) { return whole.substr(0, whole.size() - 3); }},
+      {"a folder's length beyond the end",
+       [&](const std::string& whole) { return header + "99999" + whole.substr(whole.find('\n', header.size())); }},
+      {"a file neither kept nor missing",
+       [](const std::string& whole) {
+         std::string spoilt = whole;
+         spoilt.replace(spoilt.find("kept "), 4, "lost");
+         return spoilt;
+       }},
+      {"bytes after its end", [](const std::string& whole) { return whole + "none\n"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    Touch("v.kka", "previous table");
+    KillDuringRun(files, [&] { Touch("v.kka", "partial"); });
+    const std::string whole = Read(record.filename().string());
+    ASSERT_TRUE(whole.starts_with(header));
+    Touch(record.filename().string(), c.spoil(whole));
+    const AbandonedFiles found = RestoreAbandonedFiles(files);
+    EXPECT_TRUE(found.idle);
+    EXPECT_EQ(found.foreign, (std::vector<fs::path>{record, kept}));
+    EXPECT_EQ(Read("v.kka"), "partial");
+    EXPECT_EQ(Read(kept.filename().string()), "previous table");
+  }
 }
 
 // A program killed while the previous files of a normal end were going away
@@ -252,16 +301,14 @@ TEST_F(FilesTest, ANormalEndStaysOnceItIsSettled) {
   Touch("t.kka", "previous table");
   Touch("t.yno", "2\r\n");
   const std::vector<fs::path> files{dir_ / "t.kka", dir_ / "t.elm", dir_ / "t.yno"};
-  ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", [&] {
-    static std::optional<SetAsideFiles> run = SetAsideFiles::Take(files);
-    if (!run) return;
+  KillDuringRun(files, [&] {
     Touch("t.kka", "new table");
     Touch("t.elm", "new summary");
     Touch("t.yno", "2\r\n");
     // Settled, and killed before the previous files are gone.
     std::error_code ec;
     fs::rename(dir_ / ".t.kka.aside", dir_ / ".t.kka.settled", ec);
-  }));
+  });
   ASSERT_TRUE(fs::exists(dir_ / ".t.kka.kept"));
   const AbandonedFiles found = RestoreAbandonedFiles(files);
   EXPECT_TRUE(found.idle);

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "main/app/tests/dialog_support.h"
 #include "main/app/tests/view_test_support.h"
 #include "main/compute/tests/breakwater_example.h"
@@ -43,14 +41,9 @@ class BreakwaterGuideTest : public ActiveViewTest {
   }
   void DragZoom(double x0, double y0, double x1, double y1) {
     ASSERT_TRUE(frame().RunCommand("ZoomIn"));
-    auto client = [&](double x, double y) {
-      view->state().frame.WorldToLogical(x, y);
-      return QPoint(static_cast<int>(std::lround(x)) - view->state().scrollX,
-                    static_cast<int>(std::lround(y)) - view->state().scrollY);
-    };
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, client(x0, y0));
-    QTest::mouseMove(view->viewport(), client(x1, y1));
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, client(x1, y1));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(x0, y0));
+    QTest::mouseMove(view->viewport(), ClientOf(x1, y1));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(x1, y1));
     Settle();
   }
 };

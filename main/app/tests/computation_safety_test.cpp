@@ -102,6 +102,20 @@ struct ComputationSafety : AppTest {
     ASSERT_EQ(view->doc().m_Inf.m_nCalcState, 1);
   }
 
+  // What the status bar says once a normal end has been taken in.
+  static QString NormalEndWord() { return QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"); }
+
+  // A short wave run started as the user starts it, until the window has taken
+  // in its normal end.
+  void RunToANormalEnd() {
+    view->doc().m_Inf.m_nRepetitions = 1;  // a short run
+    GoOnWithItsPitch(*view);
+    ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
+    ASSERT_TRUE(frame().RunCommand("WaveComputation"));
+    view->waveComputation().Holder()->Wait();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame().PaneText("Prompt") == NormalEndWord(); }, 10000));
+  }
+
   size_t Refusals(const char* what) const {
     const std::string text = std::string(what) + "中は閉じられません。計算が終わるか、キャンセルで中断してから閉じてください。";
     const auto messages = ui->messages();
@@ -345,19 +359,13 @@ TEST_F(ComputationSafety, AReadOnlyProjectDoesNotTakeInAPendingResult) {
 // says how its results come in until a contour command has read them.
 TEST_F(ComputationSafety, ANormalEndSaysHowItsResultsComeIn) {
   OpenComputedSample();
-  const QString word = QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。");
-  view->doc().m_Inf.m_nRepetitions = 1;  // a short run
-  GoOnWithItsPitch(*view);
-  ui->Answer(brel::MsgAnswer::Ok);       // "波浪計算を開始します。"
-  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
-  view->waveComputation().Holder()->Wait();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frame().PaneText("Prompt") == word; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(RunToANormalEnd());
   EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 2);
 
   OnDialog([](QDialog& d) { d.accept(); });
   ASSERT_TRUE(frame().RunCommand("ContourGenerate"));
   EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 3);
-  EXPECT_NE(frame().PaneText("Prompt"), word);
+  EXPECT_NE(frame().PaneText("Prompt"), NormalEndWord());
 }
 
 // A normal end taken in (the status bar said so), then the project closed with
@@ -366,14 +374,8 @@ TEST_F(ComputationSafety, ANormalEndSaysHowItsResultsComeIn) {
 // the sample, "loaded already" on a computed project).
 TEST_F(ComputationSafety, ANormalEndNotImportedComesInAtTheNextOpening) {
   OpenComputedSample();
-  const QString word = QStringLiteral("計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。");
   const fs::path project = view->doc().m_strPath;
-  view->doc().m_Inf.m_nRepetitions = 1;  // a short run
-  GoOnWithItsPitch(*view);
-  ui->Answer(brel::MsgAnswer::Ok);       // "波浪計算を開始します。"
-  ASSERT_TRUE(frame().RunCommand("WaveComputation"));
-  view->waveComputation().Holder()->Wait();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame().PaneText("Prompt") == word; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(RunToANormalEnd());
   ui->Answer(brel::MsgAnswer::No);  // "… への変更を保存しますか?"
   ASSERT_TRUE(frame().RunCommand("FileClose"));
   Settle();
@@ -382,7 +384,7 @@ TEST_F(ComputationSafety, ANormalEndNotImportedComesInAtTheNextOpening) {
 
   view = frame().OpenDocument(project);
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(frame().PaneText("Prompt"), word);
+  EXPECT_EQ(frame().PaneText("Prompt"), NormalEndWord());
   EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 2);
   OnDialog([](QDialog& d) { d.accept(); });
   ASSERT_TRUE(frame().RunCommand("ContourGenerate"));

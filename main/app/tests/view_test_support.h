@@ -20,12 +20,15 @@ struct ActiveViewTest : AppTest {
     ASSERT_NE(view, nullptr);
   }
 
+  // The client point where the view shows the world point (x, y).
+  QPoint ClientOf(double x, double y) const {
+    view->state().frame.WorldToLogical(x, y);
+    return QPoint(static_cast<int>(std::lround(x)) - view->state().scrollX,
+                  static_cast<int>(std::lround(y)) - view->state().scrollY);
+  }
   // A left click on the view at the world point (x, y).
   void ClickAt(double x, double y) {
-    view->state().frame.WorldToLogical(x, y);
-    QPoint client(static_cast<int>(std::lround(x)) - view->state().scrollX,
-                  static_cast<int>(std::lround(y)) - view->state().scrollY);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, client);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, ClientOf(x, y));
   }
   // Text typed into an element dialog's box.
   static void Type(QDialog& d, int control, const char* text) {
