@@ -256,6 +256,10 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   }
   if (!(doc_.m_CalArea.GetPitch() >= kSmallest)) return Refuse("計算領域を設定してください", "計算条件"), -1;
   if (!GoOnWithPitch(AdvisePitch(inf, doc_.m_CalArea, &map), "確認")) return -1;
+  // The project is saved with the solver input: what another program wrote
+  // into it since is overwritten only when the user says so, before anything
+  // is written.
+  if (!doc_.MayOverwrite()) return -1;
 
   resetEditMode();
   map.SetWaveHeight(inf.m_dWaveHeight);
@@ -586,7 +590,7 @@ int CWaveComputation::ImportWaveResults() {
   doc_.RecalcAverageValues();
   brel::ShowMessage("計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。", "結果更新", MsgButtons::Ok, MsgIcon::Information);
   // The marker goes once the project holds the table's results on the disk.
-  if (doc_.OnSaveDocument(doc_.m_strPath) && marked) {
+  if (doc_.Save() && marked) {
     std::error_code ec;
     fs::remove(marker, ec);
   }

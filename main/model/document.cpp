@@ -536,10 +536,9 @@ CBrel_WinDoc::OpenOutcome CBrel_WinDoc::Open(const fs::path& path) {
   return OnOpenDocument(path) ? OpenOutcome::kOpened : OpenOutcome::kFailed;
 }
 
-bool CBrel_WinDoc::Save() {
-  const fs::path path = SavedPath();
-  return OneWriter::MayOverwrite(path, fileState_) && OnSaveDocument(path);
-}
+bool CBrel_WinDoc::MayOverwrite() const { return OneWriter::MayOverwrite(SavedPath(), fileState_); }
+
+bool CBrel_WinDoc::Save() { return MayOverwrite() && OnSaveDocument(SavedPath()); }
 
 bool CBrel_WinDoc::SaveAs(const fs::path& path) {
   return writer_.SaveAs(path, [&] { return SaveUnderName(path); });

@@ -68,6 +68,10 @@ class CBrel_WinDoc {
   // by someone else since this document read or wrote it. Not for a read-only
   // or untitled document.
   bool Save();
+  // The question of Save alone, for work that writes more than the project:
+  // true when the project file is as this document last read or wrote it (or
+  // gone), or the user says to overwrite what someone else wrote since.
+  bool MayOverwrite() const;
   // The save of the Save As command once the user has chosen `path`. Refused
   // with a message while another program holds that project or where no lock
   // can be kept for it. Else saves there; on success takes the new path (and

@@ -116,8 +116,11 @@ inline ShownPoints CountShownPoints(CBrel_WinView& view) {
   return count;
 }
 
-// Where a test keeps a picture for people to look at (not compared).
+// Where a test keeps a picture for people to look at (not compared): the
+// scratch start-up directory, or the system's temporary folder when the test
+// program runs by hand, never the folder it runs in (a source tree).
 inline QString ArtefactPath(const char* name) {
   const char* home = std::getenv("BREL_HOME");
-  return QString::fromStdString((std::filesystem::path(home ? home : ".") / name).string());
+  const std::filesystem::path folder = home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+  return QString::fromStdString((folder / name).string());
 }

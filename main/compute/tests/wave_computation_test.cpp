@@ -567,6 +567,48 @@ TEST_F(WaveComputationTest, AReadOnlyDocumentTakesInNoResult) {
 }
 
 
+// Another program wrote the project file after this document last saved it.
+// The run's save of the project before it writes the solver input, and the
+// save after the results come in, overwrite that only when the user says so;
+// on いいえ nothing is written (the run does not start, the marker of the
+// newer table stays).
+TEST_F(WaveComputationTest, ASaveOfARunAsksBeforeOverwritingWhatAnotherProgramWrote) {
+  const std::string kOverwrite =
+      " は、このウィンドウで開いた後に他のプログラムによって書き換えられています。\n"
+      "上書きすると、その変更は失われます。上書きしますか？";
+  for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+    SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+    const bool yes = answer == MsgAnswer::Yes;
+    brel::ScriptedUi ui;
+    ASSERT_TRUE(doc_->OnSaveDocument(dir_ / "port.zvk"));
+    fs::remove(dir_ / "port.cal");
+    WriteFile(dir_ / "port.zvk", "written by another program");
+    ui.Answer(answer);
+    auto commands = Commands();
+    EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), yes ? 0 : -1);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().text, (dir_ / "port.zvk").string() + kOverwrite);
+    EXPECT_EQ(ui.messages().back().caption, "上書き保存");
+    EXPECT_EQ(fs::exists(dir_ / "port.cal"), yes);
+    EXPECT_EQ(ReadFile(dir_ / "port.zvk") == "written by another program", !yes);
+
+    // The results of a run come in while the file is someone else's again.
+    std::string table;
+    for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
+    WriteFile(dir_ / "port.kka", table);
+    ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+    doc_->m_Inf.m_nCalcState = 2;
+    WriteFile(dir_ / "port.zvk", "written by another program again");
+    ui.Answer(MsgAnswer::Ok);  // "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。"
+    ui.Answer(answer);
+    EXPECT_EQ(commands.ImportWaveResults(), 0);
+    EXPECT_EQ(ui.messages().back().caption, "上書き保存");
+    EXPECT_EQ(ReadFile(dir_ / "port.zvk") == "written by another program again", !yes);
+    EXPECT_EQ(fs::exists(dir_ / "port.yno"), !yes);
+    EXPECT_TRUE(ui.Problems().empty()) << ui.Problems().front();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // How a run ends, and what the project and its files are afterwards
 
@@ -1043,6 +1085,9 @@ TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
     killedMidRun(again);
   });
   ScriptedSolver::run = [](const SolverParamBlock&) { return 1; };
+  // The killed run saved the project after this document read it: the save
+  // of the next run asks before it overwrites that.
+  ui.Answer(MsgAnswer::Yes);
   ui.Answer(MsgAnswer::Ok);
   ASSERT_EQ(commands.OnWaveComputation(), 0);
   commands.Holder()->Wait();
