@@ -30,22 +30,20 @@ std::size_t XWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k); 
 std::size_t YWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k) + 1; }
 
 // Takes the new flux of every listed wall's inner face into its history,
-// once a step is complete.
+// once a step is complete: one value a wall, copied on the calling thread (a
+// pass handed to the row threads costs more than the copies).
 void RecordWallInnerFluxes(SolverState& s) {
   const int length = s.WALLHISTORYLENGTH;
   if (length == 0 || s.WALLCELLS.empty()) return;
   const std::size_t at = static_cast<std::size_t>((s.WALLSTEPS + 1) % length);
-  ForRows(s, 1, s.NX, [&](int i) {
-    for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
-      const SolverState::WallCell& w = s.WALLCELLS[k];
-      if (w.sides & (kWallXLow | kWallXHigh)) {
-        s.WALLHISTORY[XWallSlot(k) * length + at] = s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j);
-      }
-      if (w.sides & (kWallYLow | kWallYHigh)) {
-        s.WALLHISTORY[YWallSlot(k) * length + at] = s.QYNEW(i, WallInnerFace(w.j, YWallSide(w)));
-      }
-    }
-  });
+  const auto walls = static_cast<std::int32_t>(s.WALLCELLS.size());
+  for (std::int32_t k = 0; k < walls; ++k) {
+    const SolverState::WallCell& w = s.WALLCELLS[k];
+    if (w.sides & (kWallXLow | kWallXHigh))
+      s.WALLHISTORY[XWallSlot(k) * length + at] = s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j);
+    if (w.sides & (kWallYLow | kWallYHigh))
+      s.WALLHISTORY[YWallSlot(k) * length + at] = s.QYNEW(w.i, WallInnerFace(w.j, YWallSide(w)));
+  }
   ++s.WALLSTEPS;
 }
 
