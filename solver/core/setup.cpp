@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/core/cal_file.h"
 #include "solver/core/rows.h"
 
 namespace brel::solver {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Newton steps needed are a handful; a depth that needs more is not a water depth.
 constexpr int kMaxNewtonSteps = 100;

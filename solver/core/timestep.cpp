@@ -19,32 +19,31 @@
 namespace brel::solver {
 namespace {
 
-// The wall faces of a listed cell.
+// The wall faces of a listed cell, and the side of its x and of its y wall.
 constexpr std::int32_t kWallXLow = 1, kWallXHigh = 2, kWallYLow = 4, kWallYHigh = 8;
+constexpr int kLowSide = 1, kHighSide = 2;
+int XWallSide(const SolverState::WallCell& w) { return w.sides & kWallXLow ? kLowSide : kHighSide; }
+int YWallSide(const SolverState::WallCell& w) { return w.sides & kWallYLow ? kLowSide : kHighSide; }
 
 // The places in WALLHISTORY of the x and the y wall of WALLCELLS[k].
 std::size_t XWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k); }
 std::size_t YWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k) + 1; }
 
 // Takes the new flux of every listed wall's inner face into its history,
-// once a step is complete.
+// once a step is complete: one value a wall, copied on the calling thread (a
+// pass handed to the row threads costs more than the copies).
 void RecordWallInnerFluxes(SolverState& s) {
   const int length = s.WALLHISTORYLENGTH;
   if (length == 0 || s.WALLCELLS.empty()) return;
   const std::size_t at = static_cast<std::size_t>((s.WALLSTEPS + 1) % length);
-  ForRows(s, 1, s.NX, [&](int i) {
-    for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
-      const SolverState::WallCell& w = s.WALLCELLS[k];
-      if (w.sides & (kWallXLow | kWallXHigh)) {
-        const int side = w.sides & kWallXLow ? 1 : 2;
-        s.WALLHISTORY[XWallSlot(k) * length + at] = s.QXNEW(WallInnerFace(w.i, side), w.j);
-      }
-      if (w.sides & (kWallYLow | kWallYHigh)) {
-        const int side = w.sides & kWallYLow ? 1 : 2;
-        s.WALLHISTORY[YWallSlot(k) * length + at] = s.QYNEW(i, WallInnerFace(w.j, side));
-      }
-    }
-  });
+  const auto walls = static_cast<std::int32_t>(s.WALLCELLS.size());
+  for (std::int32_t k = 0; k < walls; ++k) {
+    const SolverState::WallCell& w = s.WALLCELLS[k];
+    if (w.sides & (kWallXLow | kWallXHigh))
+      s.WALLHISTORY[XWallSlot(k) * length + at] = s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j);
+    if (w.sides & (kWallYLow | kWallYHigh))
+      s.WALLHISTORY[YWallSlot(k) * length + at] = s.QYNEW(w.i, WallInnerFace(w.j, YWallSide(w)));
+  }
   ++s.WALLSTEPS;
 }
 
@@ -383,16 +382,12 @@ void ListWalls(SolverState& s, Walls walls) {
   ListKeptRuns(s.CELLMASK, 1, s.NX, 1, ny, s.DRYKEPT);
 }
 
-namespace {
-constexpr int kLowSide = 1, kHighSide = 2;
-}  // namespace
-
 void PrepareWallTerms(SolverState& s) {
   ForRows(s, 1, s.NX, [&](int i) {
     for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
       SolverState::WallCell& w = s.WALLCELLS[k];
-      if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, w.sides & kWallXLow ? kLowSide : kHighSide);
-      if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, w.sides & kWallYLow ? kLowSide : kHighSide);
+      if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, XWallSide(w));
+      if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, YWallSide(w));
     }
   });
 }
@@ -405,7 +400,7 @@ void ApplyXLine(SolverState& s, int j) {
   for (std::int32_t k = s.XWALLSTART[j]; k < s.XWALLSTART[j + 1]; ++k) {
     const std::int32_t index = s.XWALLS[k];
     const SolverState::WallCell& w = s.WALLCELLS[index];
-    const int side = w.sides & kWallXLow ? kLowSide : kHighSide;
+    const int side = XWallSide(w);
     s.QXNEW(side == kLowSide ? w.i : w.i + 1, w.j) =
         WallFlux(s, XWallSlot(index), w.x, s.QXNEW(WallInnerFace(w.i, side), w.j));
   }
@@ -420,7 +415,7 @@ void ApplyYLine(SolverState& s, int i, bool open) {
   for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
-    const int side = w.sides & kWallYLow ? kLowSide : kHighSide;
+    const int side = YWallSide(w);
     s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, YWallSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
   }
 }

@@ -149,6 +149,51 @@ TEST(PlaneBeach, TheAnswerDoesNotHangOnTheParityOfTheRunsLength) {
   EXPECT_NEAR(ratios[0], ratios[1], 0.03 * ratios[0]);
 }
 
+// Cells the grid cannot carry, those where a cell of the wider spacing spans
+// more than a quarter wave, become shore. At 8 s with 5 m by 10 m cells that
+// is water shallower than 2.70 m (0.65 m for the narrower spacing); each such
+// cell takes the code of the nearest reflecting cell reached through such
+// cells, 0 where none is reached. Row 1 offshore; a shallow row 3 in front of
+// walls of R 0.5 and 0.3, and a shallow cell (4, 3) that leads to a wall of R
+// 0.7 between two deep ones.
+TEST(ShallowCells, BecomeShoreWithTheCodeOfTheNearestWall) {
+  const float rows[5][6] = {
+      {10.0f, 10.0f, 1.0f, 10.0f, 10.0f, 10.0f},
+      {2.8f, 2.8f, 2.8f, 2.8f, 2.8f, 2.8f},
+      {2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f},
+      {-50.0f, 10.0f, 2.6f, 10.0f, -30.0f, -30.0f},
+      {-50.0f, -50.0f, -70.0f, -30.0f, -30.0f, -30.0f},
+  };
+  struct Case {
+    const char* what;
+    float period;
+    float coast[6], shoal, inlet;  // ZCELL of row 3, of (1, 3) and of (4, 3)
+  };
+  const Case cases[] = {
+      {"8 s: the shallow cells become shore", 8.0f, {50.0f, 50.0f, 70.0f, 30.0f, 30.0f, 30.0f}, 0.0f, 70.0f},
+      // Beyond a quarter wave a cell even in deep water: no depth singled out.
+      {"4 s: every cell keeps its depth", 4.0f, {-2.6f, -2.6f, -2.6f, -2.6f, -2.6f, -2.6f}, -1.0f, -2.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Basin b{5, 6, 5.0f, 10.0f};
+    for (int i = 1; i <= 5; ++i)
+      for (int j = 1; j <= 6; ++j) b.Node(i, j) = rows[i - 1][j - 1];
+    ASSERT_EQ(b.SetUp(c.period, 40), 0);
+    const SolverState& s = b.s;
+    for (int j = 1; j <= 6; ++j) {
+      EXPECT_EQ(s.ZCELL(2, j), -2.8f) << "column " << j;
+      EXPECT_EQ(s.ZCELL(3, j), c.coast[j - 1]) << "column " << j;
+      EXPECT_EQ(s.CELLMASK(3, j), c.coast[j - 1] < 0.0f ? 0 : 1) << "column " << j;
+    }
+    EXPECT_EQ(s.ZCELL(1, 3), c.shoal);
+    EXPECT_EQ(s.CELLMASK(1, 3), c.shoal < 0.0f ? 0 : 1);
+    EXPECT_EQ(s.ZCELL(4, 3), c.inlet);
+    EXPECT_EQ(s.ZCELL(4, 2), -10.0f);
+    EXPECT_EQ(s.ZCELL(4, 4), -10.0f);
+  }
+}
+
 // The bay of the guide's recipe (tests/data/first_bay.cal, as its project
 // wrote it: 229 x 286 cells of 3.5 m, 8 s waves of 1 m, a shore at 0 m, depth
 // lines at -5, -10 and -15 m, two breakwater arms). It diverged at its own
