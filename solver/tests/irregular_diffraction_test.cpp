@@ -8,9 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "platform/numbers.h"
+#include "solver/core/run.h"
 #include "solver/core/splitting.h"
+#include "solver/tests/scratch_run.h"
+#include "solver/tests/test_support.h"
 
 namespace brel::solver {
 namespace {
@@ -125,6 +131,78 @@ TEST(IrregularDiffraction, SplitComponentsGiveTheSpectralReference) {
     const double rms = std::sqrt(squares / points);
     EXPECT_LT(rms, 0.01);
     EXPECT_LT(worst, 0.025);
+  }
+}
+
+// The whole run of the period-and-direction library over a breakwater in 10 m
+// of water, 240 m by 300 m in cells of 4 m: the breakwater two rows thick and
+// fully reflecting from the low side to its tip, open water beyond it and
+// behind. T1/3 8 s in 2 period components (8.6 s and 4.8 s, 8.8 cells to the
+// shorter wavelength), 20 direction divisions over +-90 degrees, 48 steps a
+// longest period (Courant 0.4) and 24 periods, which the widest directions
+// need to fill the basin from its sides. The table from half a wavelength to
+// 1.8 behind the breakwater, 2 into the lee to 1.5 into the open, against the
+// spectral reference of the sea. Dropping the small bins left it 0.068 rms
+// low at Smax 10 (worst -0.13) and 0.031 at Smax 75.
+struct BreakwaterRun : testing::ScratchRun {
+  static constexpr int kRows = 60, kColumns = 75, kWall = 21, kTip = 41;
+  static constexpr double kPitch = 4.0, kDepth = 10.0;
+
+  void SetUp() override {
+    ScratchRun::SetUp();
+    std::string text = Format("%5d%5d\r\n", kRows, kColumns) + Format("%10.3lf%10.3lf\r\n", kPitch, kPitch) +
+                       Format("%10.3lf%10.3lf\r\n", 8.0, 1.0) + "\r\n";
+    for (int i = 1; i <= kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j)
+        text += Format("%10.3f\r\n", (i == kWall || i == kWall + 1) && j <= kTip ? -99.0 : kDepth);
+    testing::WriteBytes(data / "harbour1.cal", text);
+    testing::SetSmallRunConditions(block, kRows, kColumns);
+    block.period = 8.0f;
+    block.height = 1.0f;
+    block.stepsPerPeriod = 48;
+    block.repetitions = 24;
+    block.splitCount = 2;
+    block.directionDivisions = 20;
+    block.spreadRight = block.spreadLeft = 90.0f;
+  }
+
+  // Height ratio per node (row-major) from the result table.
+  std::vector<double> Ratios() {
+    std::vector<double> ratios;
+    for (const std::string& record : testing::CrLfLines(testing::ReadBytes(data / "harbour1.kka"))) {
+      std::istringstream fields(record);
+      double x = 0.0, y = 0.0, level = 0.0, ratio = 0.0;
+      fields >> x >> y >> level >> ratio;
+      ratios.push_back(ratio);
+    }
+    return ratios;
+  }
+};
+
+TEST_F(BreakwaterRun, LeeOfTheBreakwaterFollowsTheSpectralReference) {
+  for (float smax : {10.0f, 75.0f}) {
+    SCOPED_TRACE(::testing::Message() << "Smax " << smax);
+    block.smax = smax;
+    ASSERT_EQ(RunPeriodDirectionComputation(state, block), 0);
+    const std::vector<double> ratios = Ratios();
+    ASSERT_EQ(ratios.size(), static_cast<std::size_t>(kRows * kColumns));
+
+    // The breakwater's line and tip in the reference's frame.
+    const double lineX = (kWall - 0.5) * kPitch, tipY = (kTip - 0.5) * kPitch;
+    const DirectionalSea sea{8.0, smax, M_PI / 2.0, kDepth};
+    double squares = 0.0, worst = 0.0;
+    int points = 0;
+    for (int i = kWall + 9; i <= kRows - 6; i += 3)
+      for (int j = 5; j <= kColumns - 6; j += 4) {
+        const double x = (i - 1) * kPitch - lineX, y = (j - 1) * kPitch - tipY;
+        const double run = ratios[static_cast<std::size_t>((i - 1) * kColumns + (j - 1))];
+        const double reference = testing::SpectralDiffraction(sea, x, y);
+        squares += (run - reference) * (run - reference);
+        worst = std::max(worst, std::fabs(run - reference));
+        ++points;
+      }
+    EXPECT_LT(std::sqrt(squares / points), 0.03);
+    EXPECT_LT(worst, 0.08);
   }
 }
 
