@@ -1,6 +1,7 @@
 #include "solver/core/splitting.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/ui.h"
 
@@ -77,23 +78,61 @@ std::int32_t MakeBins(float theta0, float thetaMin, float thetaMax, std::int32_t
   return count;
 }
 
-// Drops the bins below 0.05 and rescales the rest to sum 1. When every bin is
-// below 0.05 they are all kept: dropping them would leave the component with
-// no energy.
-void DropSmallBins(ComponentTable& centres, ComponentTable& widths, ComponentTable& weights, std::int32_t& count) {
-  std::int32_t kept = 0;
+// Gathers the small bins (below 0.05) of each tail, from the inside out, into
+// bins of at least 0.05 each, every one at the weighted mean direction of the
+// bins it holds; what is left at the edge, less than 0.05, is one bin more. No
+// energy is lost: the spread of wind waves puts a tenth or more of it into the
+// small bins, and just that energy reaches the lee of a breakwater. The
+// weights are scaled to sum 1 against rounding. When every bin is below 0.05
+// they are all kept as they are.
+void GatherSmallBins(ComponentTable& centres, ComponentTable& widths, ComponentTable& weights, std::int32_t& count) {
+  std::int32_t first = 0, last = 0;
+  for (std::int32_t k = 1; k <= count; ++k)
+    if (weights[k] >= kSmallBin) {
+      if (first == 0) first = k;
+      last = k;
+    }
+  if (first == 0) return;
+
+  struct Bin {
+    float centre, width, weight;
+  };
+  // The tail from bin `from` outwards by `step` to the edge, gathered; the
+  // gathered bins come out from the inside outwards.
+  auto gather = [&](std::int32_t from, std::int32_t step) {
+    std::vector<Bin> gathered;
+    Bin open{0.0f, 0.0f, 0.0f};
+    float moment = 0.0f;
+    for (std::int32_t k = from; k >= 1 && k <= count; k += step) {
+      open.width += widths[k];
+      open.weight += weights[k];
+      moment += weights[k] * centres[k];
+      if (open.weight < kSmallBin) continue;
+      open.centre = moment / open.weight;
+      gathered.push_back(open);
+      open = {0.0f, 0.0f, 0.0f};
+      moment = 0.0f;
+    }
+    if (open.weight > 0.0f) {
+      open.centre = moment / open.weight;
+      gathered.push_back(open);
+    }
+    return gathered;
+  };
+  const std::vector<Bin> low = gather(first - 1, -1), high = gather(last + 1, 1);
+
+  std::vector<Bin> bins(low.rbegin(), low.rend());
+  for (std::int32_t k = first; k <= last; ++k) bins.push_back({centres[k], widths[k], weights[k]});
+  bins.insert(bins.end(), high.begin(), high.end());
   float sum = 0.0f;
+  for (const Bin& b : bins) sum += b.weight;
+  count = static_cast<std::int32_t>(bins.size());
   for (std::int32_t k = 1; k <= count; ++k) {
-    if (weights[k] < kSmallBin) continue;
-    ++kept;
-    centres[kept] = centres[k];
-    widths[kept] = widths[k];
-    weights[kept] = weights[k];
-    sum += weights[k];
+    const Bin& b = bins[static_cast<std::size_t>(k - 1)];
+    centres[k] = b.centre;
+    widths[k] = b.width;
+    weights[k] = b.weight + (1.0f - sum) * b.weight / sum;
   }
-  if (kept == 0) return;
-  count = kept;
-  for (std::int32_t k = 1; k <= count; ++k) weights[k] = weights[k] + (1.0f - sum) * weights[k] / sum;
 }
 
 void NotConverged(std::int32_t& errflag) {
@@ -158,7 +197,7 @@ void SPLITDIRECTIONS(float smax, float tc, float t, float theta0, float thetaMin
   const float centre = theta0 * kDegree;
   count = MakeBins(centre, thetaMin * kDegree, thetaMax * kDegree, nd, centres, widths);
   DIRECTIONWEIGHTS(SPREADPARAMETER(t, 1.0f / tc, smax), centres, widths, centre, count, weights);
-  DropSmallBins(centres, widths, weights, count);
+  GatherSmallBins(centres, widths, weights, count);
 }
 
 float ENERGYTOTAL(float t, float smax, float df, const ComponentTable& centres, const ComponentTable& widths,
@@ -223,7 +262,7 @@ void SPECTRUMDIRECTIONS(float smax, float t, float theta0, float thetaMin, float
   const float centre = theta0 * kDegree;
   count = MakeBins(centre, thetaMin * kDegree, thetaMax * kDegree, nd, centres, widths);
   ENERGYCURVE(t, smax, centres, widths, centre, count, weights, errflag);
-  if (errflag == 0) DropSmallBins(centres, widths, weights, count);
+  if (errflag == 0) GatherSmallBins(centres, widths, weights, count);
 }
 
 void HEIGHTCLASSES(std::int32_t n, float h, ComponentTable& heights) {

@@ -16,8 +16,10 @@ namespace brel::solver {
 void COMPONENTPERIODS(std::int32_t n, float t, std::int32_t periodOrder, ComponentTable& periods);
 
 // Direction bins of one period component Tc over [thetaMin, thetaMax] around
-// theta0 (degrees), weighted by the spreading function at f = 1/Tc; bins
-// below 0.05 are dropped and the rest rescaled to sum 1.
+// theta0 (degrees), weighted by the spreading function at f = 1/Tc; the
+// small bins of the tails (below 0.05) are gathered outwards into bins of at
+// least 0.05 at their weighted mean directions, so the weights keep the whole
+// spread and sum 1.
 void SPLITDIRECTIONS(float smax, float tc, float t, float theta0, float thetaMin, float thetaMax, std::int32_t nd,
                      ComponentTable& centres, ComponentTable& weights, std::int32_t& count);
 
@@ -26,7 +28,8 @@ void SPLITDIRECTIONS(float smax, float tc, float t, float theta0, float thetaMin
 void DIRECTIONWEIGHTS(float s, const ComponentTable& centres, const ComponentTable& widths, float theta0,
                       std::int32_t count, ComponentTable& weights);
 
-// Direction bins weighted by the energy of the whole directional spectrum.
+// Direction bins weighted by the energy of the whole directional spectrum,
+// small bins gathered as SPLITDIRECTIONS gathers them.
 // Sets `errflag` to 1 (after a message) when the energy integration does not
 // converge; leaves it unchanged otherwise.
 void SPECTRUMDIRECTIONS(float smax, float t, float theta0, float thetaMin, float thetaMax, std::int32_t nd,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -96,14 +97,19 @@ TEST(DirectionBins, EqualWeightsFollowBinWidths) {
   }
 }
 
-TEST(DirectionBins, ConcentratedSpreadDropsOuterBinsAndRescales) {
+TEST(DirectionBins, ConcentratedSpreadGathersItsTails) {
+  // Smax 75 at the peak period: 9 bins of 20 degrees, of which the outer three
+  // on each side hold less than 0.05 between them: one bin each side, at
+  // their weighted mean, close to the inner one of them (at 40 degrees).
   ComponentTable centres{}, weights{};
   int count = 0;
   SPLITDIRECTIONS(75.0f, 10.0f, 10.0f, 0.0f, -90.0f, 90.0f, 9, centres, weights, count);
-  ASSERT_GE(count, 1);
-  EXPECT_LT(count, 9);
+  ASSERT_EQ(count, 5);
   EXPECT_NEAR(WeightSum(weights, count), 1.0f, 1e-5f);
-  for (int k = 1; k <= count; ++k) EXPECT_GE(weights[k], 0.05f);
+  EXPECT_LT(weights[1], 0.05f);
+  EXPECT_GT(weights[1], 0.0f);
+  EXPECT_GT(centres[1] / kDeg, -45.0f);
+  EXPECT_LT(centres[1] / kDeg, -40.0f);
   // Symmetric about the principal direction.
   for (int k = 1; k <= count; ++k) EXPECT_NEAR(centres[k], -centres[count + 1 - k], 1e-5f);
   EXPECT_NEAR(weights[1], weights[count], 1e-5f);
@@ -119,16 +125,52 @@ TEST(DirectionBins, ManySmallBinsAreAllKept) {
   EXPECT_NEAR(WeightSum(weights, count), 1.0f, 1e-5f);
 }
 
-TEST(DirectionBins, WeightsSumToOneOverManyConditions) {
+// Mean of |theta - theta0| (degrees) under the spreading function cos^2S((theta - theta0)/2)
+// over [lower, upper] (degrees from theta0), by the midpoint rule in double precision.
+double MeanDeviation(double s, double lower, double upper) {
+  double sum = 0.0, weighted = 0.0;
+  const int n = 20000;
+  for (int k = 0; k < n; ++k) {
+    const double theta = lower + (upper - lower) * (k + 0.5) / n;
+    const double d = std::pow(std::cos(theta * M_PI / 360.0), 2.0 * s);
+    sum += d;
+    weighted += d * std::fabs(theta);
+  }
+  return weighted / sum;
+}
+
+// Whatever the spread, no energy is lost: the weights sum to 1 and their mean
+// deviation from the principal direction is the spreading function's. Bins
+// run in order of direction and none is below 0.05 but an outermost one.
+TEST(DirectionBins, SplitKeepsTheSpreadOverManyConditions) {
   for (float smax : {10.0f, 25.0f, 75.0f})
-    for (float tc : {4.7f, 10.0f, 12.4f})
-      for (int nd : {1, 2, 5, 8, 13, 30}) {
+    for (float tc : {3.8f, 4.7f, 10.0f, 12.4f})
+      for (int nd : {1, 2, 5, 8, 13, 20, 30}) {
+        SCOPED_TRACE(::testing::Message() << "Smax " << smax << ", Tc " << tc << ", " << nd << " divisions");
         ComponentTable centres{}, weights{};
         int count = 0;
         SPLITDIRECTIONS(smax, tc, 10.0f, 15.0f, 15.0f - 60.0f, 15.0f + 80.0f, nd, centres, weights, count);
         ASSERT_GE(count, 1);
         ASSERT_LE(count, nd);
-        EXPECT_NEAR(WeightSum(weights, count), 1.0f, 2e-5f) << smax << " " << tc << " " << nd;
+        EXPECT_NEAR(WeightSum(weights, count), 1.0f, 2e-5f);
+        // An even spread over many bins has no bin of 0.05: all are kept.
+        const bool spread = *std::max_element(weights.begin() + 1, weights.begin() + 1 + count) >= 0.05f;
+        double deviation = 0.0;
+        for (int k = 1; k <= count; ++k) {
+          deviation += weights[k] * std::fabs(centres[k] / kDeg - 15.0f);
+          if (k == 1) continue;
+          EXPECT_GT(centres[k], centres[k - 1]);
+          if (k < count && spread) {
+            EXPECT_GE(weights[k], 0.05f) << k;
+          }
+        }
+        // The bins hold their spread to within a quarter of a bin (the centre
+        // bin's own spread, a bin's centre for its centroid); a single bin or
+        // two hold none.
+        if (nd >= 5) {
+          const double s = SPREADPARAMETER(10.0f, 1.0f / tc, smax);
+          EXPECT_NEAR(deviation, MeanDeviation(s, -60.0, 80.0), 140.0 / nd / 4.0);
+        }
       }
 }
 
