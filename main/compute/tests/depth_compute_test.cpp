@@ -411,6 +411,28 @@ TEST(ComputeDepthsTest, LandOnTheOpenBoundariesIsRefused) {
        },
        0, ""},
       {"a lateral column running from sea onto land once", OpenCoast, 0, ""},
+      // An island (24 m wide, 60 m long) reaching in across the first column,
+      // its ring left open outside the area: closed, it would cut the column
+      // just as well.
+      {"an island left open outside, across the lateral column",
+       [](DepthProject& p) {
+         p.Chain({{-50, 112}, {60, 112}, {60, 88}, {-50, 88}}, kTerrain, 2.0);
+         p.blocks.AddBlock(30, 100);
+       },
+       -1, lateral},
+      // The same chain with its block beside it: the land is everything the
+      // chain does not enclose, made by closing the chain round the area's
+      // border, and the first column runs land, sea (the chain's inside),
+      // land. Closing the chain is the cure, not moving the area.
+      {"land made by closing an open chain along the border",
+       [](DepthProject& p) {
+         p.Chain({{-50, 112}, {60, 112}, {60, 88}, {-50, 88}}, kTerrain, 2.0);
+         p.blocks.AddBlock(150, 100);
+       },
+       -1,
+       "側方境界にかかっている陸域は、地形ブロック1の陸地を計算領域の縁に沿って閉じてできたものです。"
+       "この陸地の地形線は閉じていません（端点 X=-50.000, Y=112.000 と X=-50.000, Y=88.000）。"
+       "地形線の端点をつないで陸地を閉じてください"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -490,6 +512,59 @@ TEST(ComputeDepthsTest, ReflectingLinesTheWavesPassThroughAreCounted) {
                      c.idle));
     EXPECT_EQ(ui.messages()[0].caption, "水深計算");
     EXPECT_GT(p.map.GetNodeCount(), 0);  // a notice, not a refusal
+  }
+}
+
+// A structure standing in water whose lines stand above the tide cuts the
+// interpolation, so the sea bed steps across it; the computation ends by naming
+// the lines. 21 x 21 nodes at 10 m; the chart falls from -6 m along x = -5 to
+// -10 m along x = 205, and a breakwater 24 m wide runs out from the coast
+// (y 42..48, land below) to y 124 across that slope. Drawn the guide's way
+// (its ring set 境界無効) the bed runs on under it and nothing is said.
+TEST(ComputeDepthsTest, StructuresThatStepTheSeaBedAreNamed) {
+  struct Case {
+    const char* name;
+    int ringMode;
+    bool named;
+  };
+  const Case cases[] = {
+      {"attached breakwater with ground heights of +3.0 m", kGroundHeightLine, true},
+      {"attached breakwater set 境界無効", kBoundaryInvalid, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    DepthProject p(21, 21, 10.0);
+    p.Chain({{-5, -50}, {-5, 250}}, kDepthLine, -6.0, false, 0, -6.0);
+    p.Chain({{205, -50}, {205, 250}}, kDepthLine, -10.0, false, 0, -10.0);
+    p.Chain({{-20, 42}, {60, 48}, {140, 38}, {220, 44}}, kTerrain, 1.0);
+    p.blocks.AddBlock(20, 30);
+    p.Chain({{88, 20}, {112, 20}, {112, 124}, {88, 124}}, kTerrain, 3.0, true, c.ringMode);
+    p.blocks.AddBlock(100, 70);
+    ASSERT_EQ(p.Compute(), 0);
+    if (!c.named) {
+      EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+      continue;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const std::string& text = ui.messages()[0].text;
+    EXPECT_EQ(ui.messages()[0].caption, "水深計算");
+    // The two long sides stand between the sea on the west and on the east.
+    const std::regex named(
+        "次の地形線は海の中で設計潮位より高く、水深の補間がこの線をまたがないため、海底に段差ができています（2 本）。"
+        "\n  \\(112\\.0, 20\\.0\\)－\\(112\\.0, 124\\.0\\)  段差 ([0-9.]+) m"
+        "\n  \\(88\\.0, 124\\.0\\)－\\(88\\.0, 20\\.0\\)  段差 ([0-9.]+) m"
+        "\n\n海の中に立つ構造物は、輪郭の地形線を「境界無効」にし、中に地形ﾌﾞﾛｯｸを置いてください"
+        "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, named)) << text;
+    // Cut at the breakwater, each side keeps to its own line's level: the
+    // step is most of the 4 m between them, far beyond the chart's 0.2 m per
+    // node.
+    for (int k : {1, 2}) {
+      EXPECT_GT(std::stod(m[k].str()), 2.0);
+      EXPECT_LE(std::stod(m[k].str()), 4.0);
+    }
   }
 }
 
