@@ -189,9 +189,11 @@ std::vector<SeaBedStep> FindSeaBedSteps(const DepthArea& area, const Terrain& te
         int b = a + 1;
         while (b < length && b - a - 1 <= kStepGap && !open(walk, b)) ++b;
         if (b + 1 >= length || b - a - 1 > kStepGap || !open(walk, b + 1)) continue;
-        // The depth at b against the one the slopes on either side lead to.
-        const double slope = ((depth(walk, a) - depth(walk, a - 1)) + (depth(walk, b + 1) - depth(walk, b))) / 2;
-        const double step = std::fabs(depth(walk, b) - depth(walk, a) - (b - a) * slope);
+        // The change from a to b beyond what the steeper of the slopes on
+        // either side would make over that distance.
+        const double slope = std::max(std::fabs(depth(walk, a) - depth(walk, a - 1)),
+                                      std::fabs(depth(walk, b + 1) - depth(walk, b)));
+        const double step = std::fabs(depth(walk, b) - depth(walk, a)) - (b - a) * slope;
         if (step < kSeaBedStep) continue;
         const auto [ja, ia] = node(walk, a);
         const auto [jb, ib] = node(walk, b);

@@ -86,14 +86,15 @@ int CountIdleReflectingLines(const DepthArea& area, const Terrain& terrain, cons
 // (a structure drawn with ground heights or as a dry boundary): the depths are
 // not interpolated across it, so the sea bed may step there. Looked for along
 // the rows and columns of the grid between two open-sea nodes at most kStepGap
-// nodes apart; the step is how far the far node's depth lies from where the
-// slopes on both sides lead, and `step` the largest of a line's steps of
-// kSeaBedStep metres or more. Runs on the depths, after the boundary checks.
+// nodes apart; the step is the change of depth between them beyond what the
+// steeper of the slopes on either side would make over that distance, and
+// `step` the largest of a line's steps of kSeaBedStep metres or more. Runs on
+// the depths, after the boundary checks.
 struct SeaBedStep {
   int slot;
   double step;
 };
-constexpr double kSeaBedStep = 0.5;
+constexpr double kSeaBedStep = 1.0;
 constexpr int kStepGap = 4;
 std::vector<SeaBedStep> FindSeaBedSteps(const DepthArea& area, const Terrain& terrain, const WorkGrids& grids);
 

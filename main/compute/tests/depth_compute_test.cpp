@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "main/compute/tests/depth_fixture.h"
@@ -334,7 +336,7 @@ TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
     QuestionedShore(p, c.shoreHeight, c.block);
     if (c.extraLine > 0) p.Chain({{-25, c.extraLine}, {85, c.extraLine}}, kDepthLine, -2.5, false, 0, -2.5);
     ASSERT_EQ(p.Compute(), 0);
-    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
     // Land below the shore with its boundary on the row at y 10, and the
     // breakwater, each with its line's reflection kind.
     EXPECT_EQ(p.Picture(),
@@ -413,10 +415,11 @@ TEST(ComputeDepthsTest, LandOnTheOpenBoundariesIsRefused) {
       {"a lateral column running from sea onto land once", OpenCoast, 0, ""},
       // An island (24 m wide, 60 m long) reaching in across the first column,
       // its ring left open outside the area: closed, it would cut the column
-      // just as well.
+      // just as well. Its lines lie 2 m below the tide, so that the water
+      // they enclose in the next case gets depths.
       {"an island left open outside, across the lateral column",
        [](DepthProject& p) {
-         p.Chain({{-50, 112}, {60, 112}, {60, 88}, {-50, 88}}, kTerrain, 2.0);
+         p.Chain({{-50, 112}, {60, 112}, {60, 88}, {-50, 88}}, kTerrain, -2.0);
          p.blocks.AddBlock(30, 100);
        },
        -1, lateral},
@@ -426,7 +429,7 @@ TEST(ComputeDepthsTest, LandOnTheOpenBoundariesIsRefused) {
       // land. Closing the chain is the cure, not moving the area.
       {"land made by closing an open chain along the border",
        [](DepthProject& p) {
-         p.Chain({{-50, 112}, {60, 112}, {60, 88}, {-50, 88}}, kTerrain, 2.0);
+         p.Chain({{-50, 112}, {60, 112}, {60, 88}, {-50, 88}}, kTerrain, -2.0);
          p.blocks.AddBlock(150, 100);
        },
        -1,
@@ -547,24 +550,32 @@ TEST(ComputeDepthsTest, StructuresThatStepTheSeaBedAreNamed) {
       continue;
     }
     ASSERT_EQ(ui.messages().size(), 1u);
-    const std::string& text = ui.messages()[0].text;
+    const std::string text = ui.messages()[0].text;
     EXPECT_EQ(ui.messages()[0].caption, "水深計算");
     // The two long sides stand between the sea on the west and on the east.
-    const std::regex named(
-        "次の地形線は海の中で設計潮位より高く、水深の補間がこの線をまたがないため、海底に段差ができています（2 本）。"
-        "\n  \\(112\\.0, 20\\.0\\)－\\(112\\.0, 124\\.0\\)  段差 ([0-9.]+) m"
-        "\n  \\(88\\.0, 124\\.0\\)－\\(88\\.0, 20\\.0\\)  段差 ([0-9.]+) m"
-        "\n\n海の中に立つ構造物は、輪郭の地形線を「境界無効」にし、中に地形ﾌﾞﾛｯｸを置いてください"
-        "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(text, m, named)) << text;
-    // Cut at the breakwater, each side keeps to its own line's level: the
-    // step is most of the 4 m between them, far beyond the chart's 0.2 m per
-    // node.
-    for (int k : {1, 2}) {
-      EXPECT_GT(std::stod(m[k].str()), 2.0);
-      EXPECT_LE(std::stod(m[k].str()), 4.0);
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, to = 0; from <= text.size(); from = to + 1) {
+      to = std::min(text.find('\n', from), text.size());
+      lines.push_back(text.substr(from, to - from));
     }
+    ASSERT_EQ(lines.size(), 5u) << text;
+    EXPECT_EQ(lines[0], "次の地形線は海の中で設計潮位より高く、水深の補間がこの線をまたがないため、"
+                        "海底に段差ができています（2 本）。");
+    const std::string sides[2] = {"  (112.0, 20.0)－(112.0, 124.0)  段差 ", "  (88.0, 20.0)－(88.0, 124.0)  段差 "};
+    for (int k = 0; k < 2; ++k) {
+      const std::string& line = lines[static_cast<std::size_t>(k + 1)];
+      ASSERT_EQ(line.substr(0, sides[k].size()), sides[k]);
+      // Cut at the breakwater, each side keeps to its own line's level: the
+      // step is most of the 4 m between them, far beyond the chart's 0.2 m
+      // per node.
+      const double step = std::stod(line.substr(sides[k].size()));
+      EXPECT_GT(step, 2.0);
+      EXPECT_LE(step, 4.0);
+      EXPECT_EQ(line.substr(line.size() - 2), " m");
+    }
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "海の中に立つ構造物は、輪郭の地形線を「境界無効」にし、中に地形ﾌﾞﾛｯｸを置いてください"
+                        "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。");
   }
 }
 

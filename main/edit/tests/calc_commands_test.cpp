@@ -330,7 +330,7 @@ TEST_F(CalcCommands, ConditionsCopyBackAndRotateTheArea) {
 // A new direction turns the area round its origin (100 m, 200 m here); OK says
 // by how much and which way, counter-clockwise positive, across 0/360 too.
 TEST_F(CalcCommands, OkSaysWhenItTurnsTheArea) {
-  const std::string turned = [](const char* way, const char* degrees) {
+  const auto turned = [](const char* way, const char* degrees) {
     return std::string("計算格子は入射波向に合わせて向きを変えます。入射波向が変わったため、"
                        "計算領域を領域原点（X=100.000, Y=200.000）のまわりに") +
            way + "回りに " + degrees +
