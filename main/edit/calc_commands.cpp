@@ -75,6 +75,9 @@ bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& 
     inf.m_nCalcState = 0;
   }
   doc.SetModifiedFlag();
+  // Every window shows the turned area behind the notice.
+  doc.MarkChanged();
+  doc.TellChanges();
   TellAreaTurn(doc, rotationBefore);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "main/compute/tests/question_check.h"
 #include "main/edit/tests/edit_test_support.h"
 
 namespace {
@@ -304,15 +305,7 @@ TEST_F(AttributeStepsTest, HeightsThatMoveASharedPointNameTheOtherLine) {
     // The quay's second line, (20, 0) the nearer end: the START of one line.
     Click(19, 0.5);
     EXPECT_EQ(Height(2), c.end);
-    std::vector<brel::ScriptedUi::Message> messages = ui.messages();
-    messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(shown));
-    if (c.notice.empty()) {
-      EXPECT_TRUE(messages.empty());
-      continue;
-    }
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, c.notice);
-    EXPECT_EQ(messages[0].caption, "地盤高");
+    ExpectMessageOrNone(MessagesSince(ui, shown), c.notice, "地盤高", brel::MsgButtons::Ok);
   }
 }
 
@@ -413,15 +406,7 @@ TEST_F(AttributeStepsTest, ARunThatStopsShortSaysWhere) {
       taken += l.GetReflectionKind() == 4 || l.GetTransmissivity() == 0.5 || l.GetBoundaryMode() == kBoundaryInvalid;
     }
     EXPECT_EQ(taken, c.taken);
-    std::vector<brel::ScriptedUi::Message> messages = ui.messages();
-    messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(shown));
-    if (c.notice.empty()) {
-      EXPECT_TRUE(messages.empty());
-      continue;
-    }
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, c.notice);
-    EXPECT_EQ(messages[0].caption, "連続線分");
+    ExpectMessageOrNone(MessagesSince(ui, shown), c.notice, "連続線分", brel::MsgButtons::Ok);
   }
 }
 

@@ -360,20 +360,16 @@ TEST_F(CalcCommands, OkSaysWhenItTurnsTheArea) {
     if (doc.m_Inf.m_dAreaRotation < 0.0) doc.m_Inf.m_dAreaRotation += 360.0;
     brel::ScriptedUi ui;
     if (!r.notice.empty()) ui.Answer(brel::MsgAnswer::Ok);
+    // The windows are told (they show the turned area) before the notice.
+    std::size_t shownBeforeTold = 99;
+    const auto hearing = doc.Changes().Listen([&](const DocumentChange&) { shownBeforeTold = ui.messages().size(); });
     ASSERT_TRUE(Run([&](CCalcCondDlg& d) {
       d.m_dDirection = r.direction;
       if (r.edit) r.edit(d);
     }));
-    const auto messages = ui.messages();
+    EXPECT_EQ(shownBeforeTold, 0u);
     EXPECT_TRUE(ui.Problems().empty());
-    if (r.notice.empty()) {
-      EXPECT_TRUE(messages.empty());
-      continue;
-    }
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, r.notice);
-    EXPECT_EQ(messages[0].caption, "計算条件");
-    EXPECT_EQ(messages[0].buttons, brel::MsgButtons::Ok);
+    ExpectMessageOrNone(ui.messages(), r.notice, "計算条件", brel::MsgButtons::Ok);
   }
 }
 
