@@ -547,6 +547,13 @@ TEST(ComputeDepthsTest, StructuresThatStepTheSeaBedAreNamed) {
     ASSERT_EQ(p.Compute(), 0);
     if (!c.named) {
       EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+      // Beside the breakwater, 20 m off each side, the chart's own slope:
+      // 6 + 4 (x + 5) / 210 metres of water.
+      for (int x : {80, 120}) {
+        const int node = p.map.GetNodeIndex(10, x / 10);
+        ASSERT_GE(node, 0) << x;
+        EXPECT_NEAR(p.map.GetNode(node).GetDepth(), 6.0 + 4.0 * (x + 5) / 210.0, 1e-3) << x;
+      }
       continue;
     }
     ASSERT_EQ(ui.messages().size(), 1u);
