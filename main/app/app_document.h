@@ -32,6 +32,10 @@ class AppDocument {
   void AddView(CBrel_WinView* view) { views_.push_back(view); }
   void RemoveView(CBrel_WinView* view) { std::erase(views_, view); }
 
+  // The drawing or table last read into the project (empty when none).
+  const std::filesystem::path& ImportedFrom() const { return importedFrom_; }
+  void SetImportedFrom(const std::filesystem::path& file) { importedFrom_ = file; }
+
   // Every view's window title follows the document's (with ":n" when several
   // show it, and "(読み取り専用)" while it is read-only).
   void UpdateTitles();
@@ -40,5 +44,6 @@ class AppDocument {
   CBrel_WinDoc doc_;
   std::vector<CBrel_WinView*> views_;
   int untitledNumber_ = 1;
+  std::filesystem::path importedFrom_;
   QTimer lockRefresh_;
 };

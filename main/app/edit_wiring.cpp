@@ -46,6 +46,14 @@ class QtEditPort : public EditPort {
   CBrel_WinView& view_;
 };
 
+// The lines the step asks about, on the screen.
+QRect SelectionOnScreen(CBrel_WinView& view) {
+  const ViewRect r = SelectionClientRect(view.doc(), view.state());
+  if (r.right < r.left) return {};
+  const QPoint topLeft = view.viewport()->mapToGlobal(QPoint(r.left, r.top));
+  return {topLeft, QSize(r.right - r.left + 1, r.bottom - r.top + 1)};
+}
+
 }  // namespace
 
 EditDialogs ElementDialogs(CBrel_WinView& view) {
@@ -63,9 +71,13 @@ EditDialogs ElementDialogs(CBrel_WinView& view) {
       view.FitAllAndScroll();
     });
   };
-  d.lineSelect = [&view](CLineSelectDlg& dlg) { return RunLineSelectDialog(&view, dlg); };
-  d.groundHeight = [&view](CGroundHeightDlg& dlg) { return RunGroundHeightDialog(&view, dlg); };
-  d.transmissivity = [&view](CTransmissivityDlg& dlg) { return RunTransmissivityDialog(&view, dlg); };
+  d.lineSelect = [&view](CLineSelectDlg& dlg) { return RunLineSelectDialog(&view, dlg, SelectionOnScreen(view)); };
+  d.groundHeight = [&view](CGroundHeightDlg& dlg) {
+    return RunGroundHeightDialog(&view, dlg, SelectionOnScreen(view));
+  };
+  d.transmissivity = [&view](CTransmissivityDlg& dlg) {
+    return RunTransmissivityDialog(&view, dlg, SelectionOnScreen(view));
+  };
   d.groundHeightValue = [&view](CGroundHeightValueDlg& dlg) { return RunGroundHeightValueDialog(&view, dlg); };
   return d;
 }

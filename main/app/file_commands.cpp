@@ -9,8 +9,9 @@
 #include "main/app/view_widget.h"
 #include "main/shell/startup.h"
 
-std::filesystem::path DialogFolder(const CBrel_WinDoc* doc, const std::vector<std::filesystem::path>& recent,
-                                   const std::filesystem::path& home, const std::filesystem::path& ownFolder) {
+std::filesystem::path DialogFolder(const CBrel_WinDoc* doc, const std::filesystem::path& importedFrom,
+                                   const std::vector<std::filesystem::path>& recent, const std::filesystem::path& home,
+                                   const std::filesystem::path& ownFolder) {
   auto usable = [&](const std::filesystem::path& folder) {
     std::error_code ec;
     return !folder.empty() && std::filesystem::is_directory(folder, ec) &&
@@ -19,6 +20,8 @@ std::filesystem::path DialogFolder(const CBrel_WinDoc* doc, const std::vector<st
   if (doc && !doc->IsUntitled()) {
     const std::filesystem::path own = std::filesystem::path(doc->m_strPath).parent_path();
     if (usable(own)) return own;
+  } else if (doc && usable(importedFrom.parent_path())) {
+    return importedFrom.parent_path();
   }
   for (const std::filesystem::path& file : recent)
     if (usable(file.parent_path())) return file.parent_path();
@@ -28,8 +31,8 @@ std::filesystem::path DialogFolder(const CBrel_WinDoc* doc, const std::vector<st
 std::filesystem::path CMainFrame::DialogFolder(const AppDocument* document) const {
   std::vector<std::filesystem::path> recent;
   for (const QString& file : recent_) recent.push_back(PathOf(file));
-  return ::DialogFolder(document ? &document->doc() : nullptr, recent, PathOf(QDir::homePath()),
-                        app_.document.startupDirectory);
+  return ::DialogFolder(document ? &document->doc() : nullptr, document ? document->ImportedFrom() : std::filesystem::path(), recent,
+                        PathOf(QDir::homePath()), app_.document.startupDirectory);
 }
 
 bool CMainFrame::SaveAs(AppDocument& document) {

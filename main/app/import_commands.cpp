@@ -60,7 +60,9 @@ void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, con
     wait.Set(true);
     return index == 0 ? first : second;
   });
-  if (result >= 0) ShowImported(view);
+  if (result < 0) return;
+  view.document().SetImportedFrom(*path);
+  ShowImported(view);
 }
 
 // The archive replaces the project only when it was read whole; the frame then
@@ -76,6 +78,7 @@ void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::fi
   WaitCursor wait;
   wait.Set(true);
   if (import(view.doc(), *path) != 0) return;
+  view.document().SetImportedFrom(*path);
   DropEditState(view.document());
   view.state().frame.SetAngle(view.doc().m_Inf.m_dRotation);
   ShowImported(view);

@@ -325,7 +325,11 @@ bool CMainFrame::RefuseWhileComputing(const AppDocument* document, const std::st
 }
 
 void CMainFrame::SettleEndedRuns() {
-  for (CBrel_WinView* view : Views()) TellRunEnd(*view, view->waveComputation().SettleEndedRun());
+  for (CBrel_WinView* view : Views()) {
+    TellRunEnd(*view, view->waveComputation().SettleEndedRun());
+    // A batch run of an open project is heard of before ｺﾝﾀｰ発生.
+    TellRunEnd(*view, view->waveComputation().HearOtherRunsEnd());
+  }
 }
 
 void CMainFrame::TellChanges() {

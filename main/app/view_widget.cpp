@@ -1,6 +1,7 @@
 #include "main/app/view_widget.h"
 
 #include <QBitmap>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -167,6 +168,14 @@ void CBrel_WinView::mouseReleaseEvent(QMouseEvent* event) {
 void CBrel_WinView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint client = Client(event);
   editor_->Move(EditKeyFlags(event->buttons(), event->modifiers()), client.x(), client.y());
+}
+
+void CBrel_WinView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  editor_->Escape();
 }
 
 QPoint CBrel_WinView::Client(QMouseEvent* event) {

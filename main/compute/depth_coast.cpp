@@ -147,4 +147,67 @@ int CountIdleReflectingLines(const DepthArea& area, const Terrain& terrain, cons
   return idle;
 }
 
+namespace {
+
+// Where the segment between the work nodes a and b (frame coordinates) crosses
+// the line, whether the line stands above the tide there: a dry boundary does
+// everywhere, a line of ground heights where the height between its ends does.
+bool DryCrossing(const DepthArea& area, const Terrain& terrain, const TerrainLine& line, double au, double av,
+                 double bu, double bv) {
+  if (!line.IsTerrain() || line.mode == 2) return false;
+  double su, sv, eu, ev, x, y;
+  area.frame.ToFrame(line.sx, line.sy, su, sv);
+  area.frame.ToFrame(line.ex, line.ey, eu, ev);
+  if (IntersectSegments(su, sv, eu, ev, au, av, bu, bv, x, y) != 0) return false;
+  if (line.mode == 1) return true;
+  const double whole = Distance(eu - su, ev - sv);
+  const double t = whole > 0.0 ? Distance(x - su, y - sv) / whole : 0.0;
+  const double hS = terrain.points[line.start].height, hE = terrain.points[line.end].height;
+  return hS + (hE - hS) * t > area.tide;
+}
+
+}  // namespace
+
+std::vector<SeaBedStep> FindSeaBedSteps(const DepthArea& area, const Terrain& terrain, const WorkGrids& grids) {
+  std::vector<double> worst(terrain.lines.size(), 0.0);
+  // Walks of the rows (by column) and of the columns (by row).
+  for (const bool alongRows : {true, false}) {
+    const int walks = alongRows ? grids.ny : grids.nx, length = alongRows ? grids.nx : grids.ny;
+    auto node = [&](int walk, int k) { return alongRows ? std::pair(walk, k) : std::pair(k, walk); };
+    auto open = [&](int walk, int k) {
+      const auto [j, i] = node(walk, k);
+      return grids.OpenSea(j, i);
+    };
+    auto depth = [&](int walk, int k) {
+      const auto [j, i] = node(walk, k);
+      return grids.Elev(j, i);
+    };
+    for (int walk = 0; walk < walks; ++walk) {
+      for (int a = 1; a + 2 < length; ++a) {
+        if (!open(walk, a - 1) || !open(walk, a)) continue;
+        // b: the next open-sea node, past at most kStepGap other nodes.
+        int b = a + 1;
+        while (b < length && b - a - 1 <= kStepGap && !open(walk, b)) ++b;
+        if (b + 1 >= length || b - a - 1 > kStepGap || !open(walk, b + 1)) continue;
+        // The change from a to b beyond what the steeper of the slopes on
+        // either side would make over that distance.
+        const double slope = std::max(std::fabs(depth(walk, a) - depth(walk, a - 1)),
+                                      std::fabs(depth(walk, b + 1) - depth(walk, b)));
+        const double step = std::fabs(depth(walk, b) - depth(walk, a)) - (b - a) * slope;
+        if (step < kSeaBedStep) continue;
+        const auto [ja, ia] = node(walk, a);
+        const auto [jb, ib] = node(walk, b);
+        for (std::size_t slot = 0; slot < terrain.lines.size(); ++slot)
+          if (DryCrossing(area, terrain, terrain.lines[slot], area.NodeU(ia), area.NodeV(ja), area.NodeU(ib),
+                          area.NodeV(jb)))
+            worst[slot] = std::max(worst[slot], step);
+      }
+    }
+  }
+  std::vector<SeaBedStep> steps;
+  for (std::size_t slot = 0; slot < worst.size(); ++slot)
+    if (worst[slot] > 0.0) steps.push_back({static_cast<int>(slot), worst[slot]});
+  return steps;
+}
+
 }  // namespace brel::depth

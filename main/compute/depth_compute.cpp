@@ -3,6 +3,8 @@
 #include "main/compute/depth_compute.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "main/compute/depth_stages.h"
 #include "main/compute/depth_work.h"
@@ -67,6 +69,38 @@ std::vector<depth::BlockStart> TakeBlocks(const CBlock& blocks, const CLine& lin
   return starts;
 }
 
+// What a refused border says. Where the land that cuts it comes only from
+// closing a chain of terrain lines that does not close along the area's border,
+// moving the area would not help: the text names that land and its loose ends.
+std::string RefusalText(const depth::DepthArea& area, const std::vector<depth::TracedLand>& traced,
+                        const depth::BoundaryCheck& check) {
+  const char* border = check.refusal == 1 ? "側方境界" : "沖側造波境界";
+  const depth::TracedLand* land = depth::BorderClosureAtNode(area, traced, check.cutNode.first, check.cutNode.second);
+  if (!land) return Format("%sに陸域がかかっています。計算領域を再設定してください", border);
+  const CPointD& a = land->looseEnds[0];
+  const CPointD& b = land->looseEnds[1];
+  return Format("%sにかかっている陸域は、地形ブロック%dの陸地を計算領域の縁に沿って閉じてできたものです。"
+                "この陸地の地形線は閉じていません（端点 X=%.3f, Y=%.3f と X=%.3f, Y=%.3f）。"
+                "地形線の端点をつないで陸地を閉じてください",
+                border, land->block + 1, a.x, a.y, b.x, b.y);
+}
+
+// Names the terrain lines that make a step in the sea bed, the first few by
+// their ends, and says how to draw a structure that stands in water.
+std::string StepNotice(const depth::Terrain& terrain, const std::vector<depth::SeaBedStep>& steps) {
+  constexpr std::size_t kNamed = 5;
+  std::string text = Format("次の地形線は海の中で設計潮位より高く、水深の補間がこの線をまたがないため、"
+                            "海底に段差ができています（%d 本）。",
+                            static_cast<int>(steps.size()));
+  for (std::size_t k = 0; k < steps.size() && k < kNamed; ++k) {
+    const depth::TerrainLine& l = terrain.lines[static_cast<std::size_t>(steps[k].slot)];
+    text += Format("\n  (%.1f, %.1f)－(%.1f, %.1f)  段差 %.1f m", l.sx, l.sy, l.ex, l.ey, steps[k].step);
+  }
+  if (steps.size() > kNamed) text += Format("\n  ほか %d 本", static_cast<int>(steps.size() - kNamed));
+  return text + "\n\n海の中に立つ構造物は、輪郭の地形線を「境界無効」にし、中に地形ﾌﾞﾛｯｸを置いてください"
+                "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。";
+}
+
 // Empties the results this computation makes and sets the state to 0.
 void DiscardResults(const DepthInputs& in) {
   in.map.Empty();
@@ -112,8 +146,9 @@ int Run(const DepthInputs& in) {
     return -1;
   };
 
+  std::vector<depth::TracedLand> traced;
   StageEnd end = depth::TraceLandOutlines(area, terrain, TakeBlocks(in.blocks, in.lines, terrain), in.method, grids,
-                                          progress, log, in.outlines);
+                                          progress, log, in.outlines, traced);
   if (end != StageEnd::Done) return giveUp();
   depth::SpreadBorderLand(area, grids);
   if (depth::FindCoastNodes(area, terrain, grids, progress) != StageEnd::Done) return giveUp();
@@ -136,16 +171,12 @@ int Run(const DepthInputs& in) {
   const depth::BoundaryCheck check = depth::CheckBoundaries(area, grids);
   const bool cancelled = progress.Advance();
   if (check.seaNodes == 0 || cancelled) {
-    if (check.refusal == 1)
-      ShowMessage("側方境界に陸域がかかっています。計算領域を再設定してください", "計算不可", MsgButtons::Ok,
-                  MsgIcon::Warning);
-    if (check.refusal == 2)
-      ShowMessage("沖側造波境界に陸域がかかっています。計算領域を再設定してください", "計算不可", MsgButtons::Ok,
-                  MsgIcon::Warning);
+    if (check.refusal != 0) ShowMessage(RefusalText(area, traced, check), "計算不可", MsgButtons::Ok, MsgIcon::Warning);
     return giveUp();
   }
   depth::FindShoreNodes(area, terrain, grids);
   const int idleLines = depth::CountIdleReflectingLines(area, terrain, grids, in.record.m_dReflectivity);
+  const std::vector<depth::SeaBedStep> steps = depth::FindSeaBedSteps(area, terrain, grids);
   log.Stage("cal_end");
   if (depth::FillDigitalMap(area, terrain, grids, check.seaNodes, in.map, progress) != StageEnd::Done) {
     DiscardResults(in);
@@ -159,12 +190,17 @@ int Run(const DepthInputs& in) {
     DiscardResults(in);
     return -1;
   }
+  std::string notice;
   if (idleLines > 0)
-    ShowMessage(Format("反射率を与えた地形線のうち %d 本は、計算格子の上で陸に接していないため、波浪計算では反射しません"
-                       "（波は通り抜けます）。\n\n防波堤などの構造物は閉じた地形線（幅はﾒｯｼｭﾋﾟｯﾁ以上）で囲み、"
-                       "中に地形ﾌﾞﾛｯｸを置いてください。",
-                       idleLines),
-                "水深計算", MsgButtons::Ok, MsgIcon::Warning);
+    notice = Format("反射率を与えた地形線のうち %d 本は、計算格子の上で陸に接していないため、波浪計算では反射しません"
+                    "（波は通り抜けます）。\n\n防波堤などの構造物は閉じた地形線（幅はﾒｯｼｭﾋﾟｯﾁ以上）で囲み、"
+                    "中に地形ﾌﾞﾛｯｸを置いてください。",
+                    idleLines);
+  if (!steps.empty()) {
+    if (!notice.empty()) notice += "\n\n";
+    notice += StepNotice(terrain, steps);
+  }
+  if (!notice.empty()) ShowMessage(notice, "水深計算", MsgButtons::Ok, MsgIcon::Warning);
   return 0;
 }
 

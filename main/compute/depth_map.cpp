@@ -32,6 +32,25 @@ int CountChanges(int count, Node openSea, bool startOpen) {
   return changes;
 }
 
+// The node of a refused walk that land cuts: the first one that is not open
+// sea with open sea before and after it along the walk, or else the first one
+// that is not open sea.
+template <typename Node>
+int FirstCutNode(int count, Node openSea) {
+  int firstShut = -1, seaSeen = -1, candidate = -1;
+  for (int k = 0; k < count; ++k) {
+    if (!openSea(k)) {
+      if (firstShut < 0) firstShut = k;
+      if (seaSeen >= 0 && candidate < 0) candidate = k;
+    } else if (candidate >= 0) {
+      return candidate;
+    } else {
+      seaSeen = k;
+    }
+  }
+  return firstShut;
+}
+
 }  // namespace
 
 BoundaryCheck CheckBoundaries(const DepthArea& area, WorkGrids& g) {
@@ -59,6 +78,7 @@ BoundaryCheck CheckBoundaries(const DepthArea& area, WorkGrids& g) {
       // The first node sets the state, so only changes from one node to the next count.
       if (CountChanges(ny, open, open(0)) >= 2) {
         check.refusal = 1;
+        check.cutNode = {FirstCutNode(ny, open), column};
         break;
       }
     }
@@ -71,7 +91,10 @@ BoundaryCheck CheckBoundaries(const DepthArea& area, WorkGrids& g) {
     while (first < nx && !g.OpenSea(0, first)) ++first;
     if (first < nx) {
       auto open = [&](int k) { return g.OpenSea(0, first + 1 + k); };
-      if (CountChanges(nx - first - 1, open, true) >= 2) check.refusal = 2;
+      if (CountChanges(nx - first - 1, open, true) >= 2) {
+        check.refusal = 2;
+        check.cutNode = {0, first + 1 + FirstCutNode(nx - first - 1, open)};
+      }
     }
   }
   if (check.refusal == 0) {

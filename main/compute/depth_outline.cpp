@@ -150,7 +150,8 @@ bool BlockOnTheLeft(const Terrain& terrain, const OutlineWalker& walker, const B
 
 // The outline of one block in the working frame, first point repeated last.
 Trace TraceOutline(const DepthArea& area, const Terrain& terrain, const OutlineWalker& walker, const BlockStart& block,
-                   std::vector<CPointD>& outline) {
+                   TracedLand& land) {
+  std::vector<CPointD>& outline = land.outline;
   const TerrainLine& near = terrain.lines[block.line];
   // The walk starts so that the block's point lies on the left of the first edge.
   std::vector<int> chain = BlockOnTheLeft(terrain, walker, block) ? std::vector<int>{near.start, near.end}
@@ -170,10 +171,17 @@ Trace TraceOutline(const DepthArea& area, const Terrain& terrain, const OutlineW
     const TerrainPoint& p = terrain.points[chain[k]];
     area.frame.ToFrame(p.x, p.y, mapped[k].x, mapped[k].y);
   }
+  land.closedAlongBorder = !closed;
   if (closed) {
     outline = std::move(mapped);
     return Trace::Outline;
   }
+  for (int k : {0, 1}) {
+    const TerrainPoint& end = terrain.points[k == 0 ? chain.front() : chain.back()];
+    land.looseEnds[k] = CPointD(end.x, end.y);
+  }
+  land.chainRing = mapped;
+  land.chainRing.push_back(mapped.front());
 
   const CPointD lowerLeft(area.umin, area.vmin), upperRight(area.umax, area.vmax);
   int kf = -1, kl = -1;
@@ -337,14 +345,16 @@ int MarkLand(const DepthArea& area, const std::vector<CPointD>& outline, DepthMe
 
 StageEnd TraceLandOutlines(const DepthArea& area, const Terrain& terrain, const std::vector<BlockStart>& blocks,
                            DepthMethod method, WorkGrids& grids, CCalcProgressDlg& progress, TimingLog& log,
-                           CBlkXY& outlines) {
+                           CBlkXY& outlines, std::vector<TracedLand>& traced) {
   const PointLinks links(terrain);
   const OutlineWalker walker(terrain, links);
   const int rowsPerBlock = 2 * grids.ny - 1;
-  std::vector<CPointD> outline;
+  traced.clear();
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const int number = static_cast<int>(b);
-    Trace trace = blocks[b].line < 0 ? Trace::Skip : TraceOutline(area, terrain, walker, blocks[b], outline);
+    TracedLand land;
+    land.block = number;
+    Trace trace = blocks[b].line < 0 ? Trace::Skip : TraceOutline(area, terrain, walker, blocks[b], land);
     if (trace == Trace::EndsInside) {
       ShowMessage(Format("地形ブロック%d（X=%.3f, Y=%.3f）の地形線が計算領域の中で途切れています。"
                          "地形線をつなぐか計算領域の外まで延ばしてください",
@@ -362,17 +372,42 @@ StageEnd TraceLandOutlines(const DepthArea& area, const Terrain& terrain, const 
       if (progress.AdvanceBy(rowsPerBlock)) return StageEnd::Cancelled;
       continue;
     }
-    const int n = static_cast<int>(outline.size());
+    const int n = static_cast<int>(land.outline.size());
     outlines.SetPointCount(number, n);
     outlines.AllocPoints(number);
     log.Stage("", Format(",%d", n));
-    int tested = MarkLand(area, outline, method, grids, progress);
+    int tested = MarkLand(area, land.outline, method, grids, progress);
     if (tested < 0) return StageEnd::Cancelled;
-    for (CPointD& p : outline) area.frame.ToModel(p.x, p.y, p.x, p.y);
-    outlines.SetPoints(number, outline);
+    std::vector<CPointD> model = land.outline;
+    for (CPointD& p : model) area.frame.ToModel(p.x, p.y, p.x, p.y);
+    outlines.SetPoints(number, model);
     log.Stage("", Format(",%d", tested));
+    traced.push_back(std::move(land));
   }
   return StageEnd::Done;
+}
+
+const TracedLand* BorderClosureAtNode(const DepthArea& area, const std::vector<TracedLand>& traced, int j, int i) {
+  auto holds = [](const std::vector<CPointD>& ring, double u, double v) {
+    std::vector<double> mirrored(ring.size());
+    for (std::size_t k = 0; k < ring.size(); ++k) mirrored[k] = 30000 - ring[k].y;
+    return PointInPolygon(u, v, ring.data(), mirrored.data(), static_cast<int>(ring.size()) - 1, 1) == 0;
+  };
+  const int innerColumn = i == 0 ? 1 : i == area.nx - 1 ? area.nx - 2 : i;
+  const std::pair<int, int> nodes[] = {{j, i}, {j, innerColumn}, {j == 0 ? 1 : j, i}};
+  for (const auto& [row, column] : nodes) {
+    const double u = area.NodeU(column), v = area.NodeV(row);
+    const TracedLand* closure = nullptr;
+    bool held = false;
+    for (const TracedLand& land : traced) {
+      if (!holds(land.outline, u, v)) continue;
+      held = true;
+      if (!land.closedAlongBorder || holds(land.chainRing, u, v)) return nullptr;
+      if (!closure) closure = &land;
+    }
+    if (held) return closure;
+  }
+  return nullptr;
 }
 
 void SpreadBorderLand(const DepthArea& area, WorkGrids& grids) {

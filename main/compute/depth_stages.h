@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "main/compute/calc_progress.h"
@@ -29,13 +30,33 @@ struct BlockStart {
 // or -1; `along` gets the distance from the edge's start corner to the foot.
 int ProjectToRectEdges(const CPointD& maxCorner, const CPointD& minCorner, const CPointD& point, double* along);
 
+// The land of one block as traced: its outline in the working frame (first
+// point repeated last). For a chain of terrain lines that does not close, which
+// the outline closes along the area's border, also the chain itself closed
+// straight from its last point to its first (working frame) and its two loose
+// ends (model coordinates).
+struct TracedLand {
+  int block = -1;
+  std::vector<CPointD> outline;
+  bool closedAlongBorder = false;
+  std::vector<CPointD> chainRing;
+  CPointD looseEnds[2];
+};
+
 // Traces the land outline of every block along the terrain lines, closes open
 // outlines along the area's border, stores them in `outlines` (model
-// coordinates, first point repeated last) and marks the land nodes and cells.
-// Refused when an open outline ends inside the area.
+// coordinates, first point repeated last) and in `traced`, and marks the land
+// nodes and cells. Refused when an open outline ends inside the area.
 StageEnd TraceLandOutlines(const DepthArea& area, const Terrain& terrain, const std::vector<BlockStart>& blocks,
                            DepthMethod method, WorkGrids& grids, CCalcProgressDlg& progress, TimingLog& log,
-                           CBlkXY& outlines);
+                           CBlkXY& outlines, std::vector<TracedLand>& traced);
+
+// The traced land whose closing along the area's border alone makes the work
+// node (j, i) land: the node lies inside that outline but neither inside its
+// chain closed straight nor inside a closed outline. The node's inner
+// neighbours answer when no outline holds the node (border nodes copy their
+// land from there). nullptr when the land there is drawn as such.
+const TracedLand* BorderClosureAtNode(const DepthArea& area, const std::vector<TracedLand>& traced, int j, int i);
 
 // Land cells next to the grid's border spread onto the border cells.
 void SpreadBorderLand(const DepthArea& area, WorkGrids& grids);
@@ -60,6 +81,22 @@ void FindShoreNodes(const DepthArea& area, const Terrain& terrain, WorkGrids& gr
 // so the waves pass through them. Runs on the final work grids.
 int CountIdleReflectingLines(const DepthArea& area, const Terrain& terrain, const WorkGrids& grids,
                              std::span<const double> reflectivity);
+
+// A terrain line standing above the tide between two stretches of open sea
+// (a structure drawn with ground heights or as a dry boundary): the depths are
+// not interpolated across it, so the sea bed may step there. Looked for along
+// the rows and columns of the grid between two open-sea nodes at most kStepGap
+// nodes apart; the step is the change of depth between them beyond what the
+// steeper of the slopes on either side would make over that distance, and
+// `step` the largest of a line's steps of kSeaBedStep metres or more. Runs on
+// the depths, after the boundary checks.
+struct SeaBedStep {
+  int slot;
+  double step;
+};
+constexpr double kSeaBedStep = 1.0;
+constexpr int kStepGap = 4;
+std::vector<SeaBedStep> FindSeaBedSteps(const DepthArea& area, const Terrain& terrain, const WorkGrids& grids);
 
 // The crossings of one scan line: positions along it and elevations there.
 struct CrossingList {
@@ -86,6 +123,9 @@ StageEnd InterpolateNodes(const DepthArea& area, const ScanFamilies& scans, Dept
 struct BoundaryCheck {
   int refusal = 0;
   int seaNodes = 0;
+  // On a refusal, the work node (row, column) of the refused border where land
+  // cuts it.
+  std::pair<int, int> cutNode{-1, -1};
 };
 BoundaryCheck CheckBoundaries(const DepthArea& area, WorkGrids& grids);
 

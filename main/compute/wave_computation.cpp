@@ -589,7 +589,10 @@ int CWaveComputation::ImportWaveResults() {
   inf.m_nCalcState = 3;
   doc_.RecalcAverageValues();
   brel::ShowMessage("計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。", "結果更新", MsgButtons::Ok, MsgIcon::Information);
-  // The marker goes once the project holds the table's results on the disk.
+  // The marker goes once the project holds the table's results on the disk;
+  // while it stays, it is known.
+  std::error_code known;
+  if (marked) knownMarker_ = fs::last_write_time(marker, known);
   if (doc_.Save() && marked) {
     std::error_code ec;
     fs::remove(marker, ec);
@@ -660,6 +663,27 @@ std::string CWaveComputation::RunEndText(RunEnd end) const {
   if (end != RunEnd::Test) return {};
   const fs::path table = brel::ResolveNoCase(fs::absolute(startup_) / (std::string(kTestDataSet) + kResultTableExtension));
   return "ﾃｽﾄ計算が終了しました。結果は " + table.string() + " にあり、ﾌﾟﾛｼﾞｪｸﾄには読み込みません。";
+}
+
+CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
+  if (doc_.IsUntitled() || doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1 || SolverRunning()) return RunEnd::None;
+  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
+  std::error_code ec;
+  const fs::file_time_type written = fs::last_write_time(marker, ec);
+  if (ec || written == knownMarker_) return RunEnd::None;
+  if (doc_.m_Inf.m_nCalcState == 2) {  // already pending
+    knownMarker_ = written;
+    return RunEnd::None;
+  }
+  // Looked at again once the other run has let the data set go and its table reads.
+  std::string running;
+  if (BusyWith(running) == brel::CalcFlagState::Running && running == doc_.BasePath().filename().string())
+    return RunEnd::None;
+  std::vector<float> ratios;
+  if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
+  knownMarker_ = written;
+  LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());
+  return RunEnd::Normal;
 }
 
 CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun() {

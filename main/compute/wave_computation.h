@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,13 @@ class CWaveComputation {
   // a table the import will take) is taken in as SettleEndedRun does (Normal);
   // a read-only document is left as it is.
   RunEnd RecoverInterruptedRun();
+  // While the project is open: a normal end of another program's run of it
+  // (the batch's), whose marker and table have appeared since this program last
+  // looked, is taken in as SettleEndedRun takes in its own (Normal), once. Not
+  // while this program's run or the other program's run of the data set goes,
+  // nor for a marker already known (pending, or imported but not yet removed).
+  // The window calls it regularly.
+  RunEnd HearOtherRunsEnd();
 
   // The split count the commands pass: period divisions for wave model 2, else
   // the height divisions.
@@ -147,4 +155,6 @@ class CWaveComputation {
   bool runTakenIn_ = true;
   int runMode_ = kNormal;
   double runHeight_ = 0.0;
+  // The time of the last result marker this program knows of.
+  std::optional<std::filesystem::file_time_type> knownMarker_;
 };

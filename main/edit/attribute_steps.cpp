@@ -1,10 +1,14 @@
 #include "main/edit/attribute_steps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "main/edit/edit_modes.h"
 #include "main/edit/line_steps.h"
+#include "platform/numbers.h"
 #include "platform/ui.h"
 
 namespace {
@@ -55,11 +59,23 @@ void EndRun(EditContext& c, EditMode backMode) {
 // The run from the picked first line (walked away from the first pick) to the
 // line of `filter` nearest the click, shown selected. False when there is no
 // selection, no such line or the walk closed a ring back to the first line.
+// A run that stopped short of the line clicked as its last (at a point where
+// the lines branch or end) says where and how many lines it took.
 bool SelectRun(EditContext& c, double x, double y, int filter, LineRun& run) {
   if (c.view.m_pLineSel.empty() || c.view.m_nPickLine < 0 || c.view.m_nFirstPoint < 0) return false;
-  int last = c.doc.m_Line.FindNearLineOfClass(x, y, filter);
+  int last = c.NearLine(x, y, filter);
   if (last < 0 || !WalkRun(c.doc, c.view.m_nPickLine, c.view.m_nFirstPoint, last, run)) return false;
   for (int line : run.lines) LineFlag(c, line) = 1;
+  if (run.lines.back() != last) {
+    const CSokutenZokusei stop = c.doc.m_Sokuten.GetAt(run.points.back());
+    c.port.Redraw();
+    c.Ask(brel::Format("連続線分は測点 (X=%.3f, Y=%.3f) で%sため、そこで止まりました。指定した終点の線までは届かず、"
+                       "選んだのは %d 本です。\n\n残りの線は、その測点から続けて指定してください。",
+                       stop.GetPoint().x, stop.GetPoint().y,
+                       stop.GetLinkCount() > 2 ? "線が枝分かれしている" : "線がとぎれている",
+                       static_cast<int>(run.lines.size())),
+          "連続線分", brel::MsgButtons::Ok, brel::MsgIcon::Information);
+  }
   return true;
 }
 
@@ -86,6 +102,45 @@ void InterpolateRunHeights(CBrel_WinDoc& doc, const std::vector<int>& points, do
   for (std::size_t k = 1; k + 1 < points.size(); ++k)
     SetPointHeight(doc, points[k], slope ? start + (end - start) * along[k] / total : start);
   SetPointHeight(doc, points.back(), end);
+}
+
+// The heights of every point, to tell afterwards which ones a step changed.
+std::vector<double> PointHeights(const CBrel_WinDoc& doc) {
+  std::vector<double> heights(static_cast<std::size_t>(doc.m_Sokuten.GetCapacity()));
+  for (int p = 0; p < doc.m_Sokuten.GetCapacity(); ++p) heights[p] = doc.m_Sokuten.GetAt(p).GetHeight();
+  return heights;
+}
+
+std::string LineHeights(double start, double end) {
+  if (std::fabs(end - start) < 0.05) return brel::Format("%.1fm", start);
+  return brel::Format("%.1fm〜%.1fm", start, end);
+}
+
+// A point's ground height is that of every line ending there: when the heights
+// given to `edited` moved a point that another terrain line shares, say so,
+// naming that line and its heights before and after.
+void TellSharedPointChanges(EditContext& c, const std::vector<double>& before, const std::vector<int>& edited) {
+  const CBrel_WinDoc& doc = c.doc;
+  auto changed = [&](int p) {
+    return p >= 0 && p < static_cast<int>(before.size()) &&
+           std::fabs(doc.m_Sokuten.GetAt(p).GetHeight() - before[p]) > 1e-9;
+  };
+  std::string named;
+  int count = 0;
+  doc.m_Line.ForEachInUse([&](int slot, const CLineZokusei& line) {
+    if (line.GetLineClass() != kTerrainLine || std::find(edited.begin(), edited.end(), slot) != edited.end()) return;
+    const int a = line.GetStartIndex(), b = line.GetEndIndex();
+    if (!changed(a) && !changed(b)) return;
+    ++count;
+    const CPointD pa = line.GetStartPoint(), pb = line.GetEndPoint();
+    named += brel::Format("\n  (%.1f, %.1f)－(%.1f, %.1f)  ", pa.x, pa.y, pb.x, pb.y) +
+             LineHeights(before[a], before[b]) + " → " +
+             LineHeights(doc.m_Sokuten.GetAt(a).GetHeight(), doc.m_Sokuten.GetAt(b).GetHeight());
+  });
+  if (count == 0) return;
+  c.Ask(brel::Format("地盤高を与えた測点を、ほかの地形線 %d 本も端点にしています。その線の地盤高も変わりました。", count) +
+            named + "\n\n別の地盤高にするには、その線の端点を別の測点にしてください。",
+        "地盤高", brel::MsgButtons::Ok, brel::MsgIcon::Information);
 }
 
 // What a value dialog changes on each line it applies to.
@@ -124,7 +179,7 @@ void ChangeLines(CBrel_WinDoc& doc, const std::vector<int>& lines, const LineCha
 
 // The value of the terrain line nearest the click.
 void SetOnPickedLine(EditContext& c, double x, double y, AskLineChange ask) {
-  int index = c.doc.m_Line.FindNearLineOfClass(x, y, kTerrainOnly);
+  int index = c.NearLine(x, y, kTerrainOnly);
   if (index < 0) return;
   c.view.m_nPickLine = index;
   c.port.RefreshFeedback();
@@ -175,7 +230,7 @@ std::vector<int> DepthLineChain(const CBrel_WinDoc& doc, int picked) {
 
 void OnClickDepthLine(EditContext& c, double x, double y) {
   bool release = c.view.m_nEditMode == kModeDepthLineRelease;
-  int picked = c.doc.m_Line.FindNearLineOfClass(x, y, release ? kDepthOnly : kPlainOrDepth);
+  int picked = c.NearLine(x, y, release ? kDepthOnly : kPlainOrDepth);
   if (picked < 0) return;
   c.view.m_nPickLine = picked;
   std::vector<int> chain = DepthLineChain(c.doc, picked);
@@ -239,8 +294,11 @@ void OnClickTerrainLineSet(EditContext& c, double x, double y) {
   if (c.Run(c.dialogs.groundHeight, dlg)) {
     SetClass(c.doc, c.view.m_nPickLine, auxiliary ? kAuxiliaryLine : kTerrainLine, dlg.m_nChoice);
     if (dlg.m_nChoice == kGroundHeightLine) {
+      const std::vector<double> before = PointHeights(c.doc);
       SetPointHeight(c.doc, c.view.m_nFirstPoint, dlg.m_dStartHeight);
       SetPointHeight(c.doc, c.view.m_nSecondPoint, dlg.m_dEndHeight);
+      c.MarkChanged();
+      TellSharedPointChanges(c, before, {c.view.m_nPickLine});
     }
     c.Modified();
   }
@@ -267,9 +325,12 @@ void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
   CGroundHeightDlg dlg;
   dlg.OnInitDialog(c.doc, mode, c.view.m_nPickLine, c.view.m_nFirstPoint, c.view.m_nSecondPoint);
   if (c.Run(c.dialogs.groundHeight, dlg)) {
+    const std::vector<double> before = PointHeights(c.doc);
     if (dlg.m_nChoice == kGroundHeightLine) InterpolateRunHeights(c.doc, run.points, dlg.m_dStartHeight, dlg.m_dEndHeight);
     for (int line : run.lines) SetClass(c.doc, line, auxiliary ? kAuxiliaryLine : kTerrainLine, dlg.m_nChoice);
     c.Modified();
+    c.MarkChanged();
+    TellSharedPointChanges(c, before, run.lines);
   }
   EndRun(c, mode == kModeBoundaryRunEnd       ? kModeBoundaryRunStart
             : mode == kModeGroundHeightRunEnd ? kModeGroundHeightRunStart
@@ -278,7 +339,7 @@ void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
 
 void OnClickTerrainLineRelease(EditContext& c, double x, double y) {
   int line =
-      c.doc.m_Line.FindNearLineOfClass(x, y, c.view.m_nEditMode == kModeAuxLineRelease ? kAuxiliaryOnly : kTerrainOnly);
+      c.NearLine(x, y, c.view.m_nEditMode == kModeAuxLineRelease ? kAuxiliaryOnly : kTerrainOnly);
   if (line < 0) return;
   SetClass(c.doc, line, kPlainLine, kGroundHeightLine);
   c.Modified();

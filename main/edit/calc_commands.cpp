@@ -23,6 +23,23 @@ bool GridChanged(const CCalcCondDlg& dlg, const CBrel_Inf& inf, const CCalArea& 
          dlg.m_nCountX != area.GetCountX() || Differs(dlg.m_dPitch, area.GetPitch(), 0.0001);
 }
 
+// The area's x axis points against the incident wave, so a new direction turns
+// the area round its origin: say by how much and where to look at it, since the
+// turned area may now cover land or leave the chart.
+void TellAreaTurn(const CBrel_WinDoc& doc, double rotationBefore) {
+  double turn = std::fmod(doc.m_Inf.m_dAreaRotation - rotationBefore, 360.0);
+  if (turn > 180.0) turn -= 360.0;
+  if (turn <= -180.0) turn += 360.0;
+  if (std::fabs(turn) < 0.05) return;
+  const CPointD origin = doc.m_CalArea.GetOrigin();
+  brel::ShowMessage(brel::Format("計算格子は入射波向に合わせて向きを変えます。入射波向が変わったため、"
+                                 "計算領域を領域原点（X=%.3f, Y=%.3f）のまわりに%s回りに %.1f°回しました。\n\n"
+                                 "回した計算領域が海図の範囲に収まり、沖側が海になっているか画面で確かめてください。"
+                                 "領域は［設定］－［計算領域］で動かせます。",
+                                 origin.x, origin.y, turn > 0 ? "左" : "右", std::fabs(turn)),
+                    "計算条件", brel::MsgButtons::Ok, brel::MsgIcon::Information);
+}
+
 }  // namespace
 
 CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc) {
@@ -47,6 +64,7 @@ bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& 
   const TimeConditions before = ReferenceTimeConditions(inf, doc.m_CalArea);
   dlg.CopyTo(inf, doc.m_CalArea);
   FollowReferenceTimeConditions(inf, doc.m_CalArea, before);
+  const double rotationBefore = inf.m_dAreaRotation;
   if (directionChanged) {
     inf.m_dAreaRotation = -doc.NormalizeDirection();
     if (inf.m_dAreaRotation < -0.000001) inf.m_dAreaRotation += 360.0;
@@ -57,6 +75,10 @@ bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& 
     inf.m_nCalcState = 0;
   }
   doc.SetModifiedFlag();
+  // Every window shows the turned area behind the notice.
+  doc.MarkChanged();
+  doc.TellChanges();
+  TellAreaTurn(doc, rotationBefore);
   return true;
 }
 

@@ -1,12 +1,43 @@
 #include "main/edit/edit_context.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "main/model/geometry.h"
 #include "platform/ui.h"
 
 double EditContext::PickTolerance() const {
   return doc.m_Inf.m_nMouseTolerance / view.frame.GetScale();
+}
+
+double EditContext::PickReach() const {
+  return std::max(doc.m_Inf.m_nMouseTolerance, kPickReachPixels) / view.frame.GetScale();
+}
+
+int EditContext::NearLine(double x, double y, int filter) const {
+  const int index = doc.m_Line.FindNearLineOfClass(x, y, filter);
+  if (index < 0) return -1;
+  const CLineZokusei line = doc.m_Line.GetAt(index);
+  const CPointD a = line.GetStartPoint(), b = line.GetEndPoint();
+  double fx = 0.0, fy = 0.0;
+  const double distance = ProjectOnSegment(a.x, a.y, b.x, b.y, x, y, fx, fy, 1) == 0
+                              ? std::hypot(x - fx, y - fy)
+                              : std::min(std::hypot(x - a.x, y - a.y), std::hypot(x - b.x, y - b.y));
+  return distance <= PickReach() ? index : -1;
+}
+
+int EditContext::NearPoint(double x, double y) const {
+  const int index = doc.m_Sokuten.FindNearestPoint(x, y);
+  if (index < 0) return -1;
+  const CPointD p = doc.m_Sokuten.GetAt(index).GetPoint();
+  return std::hypot(x - p.x, y - p.y) <= PickReach() ? index : -1;
+}
+
+int EditContext::NearBlock(double x, double y) const {
+  const int index = doc.m_Block.FindNearBlock(x, y);
+  if (index < 0) return -1;
+  const CPointD p = doc.m_Block.GetAt(index).GetPoint();
+  return std::hypot(x - p.x, y - p.y) <= PickReach() ? index : -1;
 }
 
 CPointD RoundedPoint(double x, double y) { return {RoundToDecimals(x, 3), RoundToDecimals(y, 3)}; }

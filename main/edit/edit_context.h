@@ -70,6 +70,8 @@ struct EditDialogs {
   std::function<bool(CGroundHeightValueDlg&)> groundHeightValue;
 };
 
+inline constexpr int kPickReachPixels = 8;
+
 struct EditContext {
   CBrel_WinDoc& doc;
   ViewState& view;
@@ -86,6 +88,17 @@ struct EditContext {
   void ClearPicks() { view.m_nFirstPoint = view.m_nSecondPoint = view.m_nPickPoint = view.m_nPickLine = -1; }
   // Same-point tolerance of mouse input in metres: pixels over the frame scale.
   double PickTolerance() const;
+  // How far from a click an element may lie to be picked, in metres: a few
+  // screen pixels (the mouse tolerance, at least kPickReachPixels).
+  double PickReach() const;
+  // The line nearest the click among those the filter lets pass (the filters of
+  // CLine::FindNearLineOfClass; -1 every class), or -1 when it lies beyond the
+  // pick reach: a click far from every line picks none.
+  int NearLine(double x, double y, int filter = -1) const;
+  // The survey point and the terrain block nearest the click within the pick
+  // reach, or -1.
+  int NearPoint(double x, double y) const;
+  int NearBlock(double x, double y) const;
   CPointD PointAt(int point) const { return doc.m_Sokuten.GetAt(point).GetPoint(); }
   bool RunValueInput(CValueInputDlg& dlg) const { return Run(dialogs.valueInput, dlg); }
   // Runs one of the dialogs above, with what the step has marked shown first;

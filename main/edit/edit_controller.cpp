@@ -98,7 +98,7 @@ void EditController::OnLButtonDown(unsigned keys, int x, int y) {
   click.cy = y;
   view_.frame.PointToWorld(x + view_.scrollX, y + view_.scrollY, click.wx, click.wy);
   if (keys == (kKeyLButton | kKeyControl)) {
-    int line = doc_.m_Line.FindNearLine(click.wx, click.wy);
+    int line = context_.NearLine(click.wx, click.wy);
     if (line >= 0) port_.ShowHeightPopup(HeightPopupText(doc_, line), x, y);
     return;
   }

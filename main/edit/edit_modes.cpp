@@ -131,7 +131,7 @@ void OnClickBlockSet(EditContext& c, const EditClick& k) {
 }
 
 void OnClickBlockRelease(EditContext& c, const EditClick& k) {
-  int block = c.doc.m_Block.FindNearBlock(k.wx, k.wy);
+  int block = c.NearBlock(k.wx, k.wy);
   if (block < 0) return;
   c.doc.m_Block.DeleteBlock(block);
   c.Modified();

@@ -59,7 +59,7 @@ std::vector<int> AttachedLines(const CBrel_WinDoc& doc, int point) {
 // The nearest survey point becomes the first pick, from which the mouse moves
 // draw a rubber line in the next mode.
 void StartRubberLine(EditContext& c, double x, double y, EditMode nextMode) {
-  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  int point = c.NearPoint(x, y);
   if (point < 0) return;
   c.view.m_nFirstPoint = point;
   c.view.m_ptRubberEnd = CPointD(kUnsetRubberEnd, kUnsetRubberEnd);
@@ -79,7 +79,7 @@ int MergedLineClass(int a, int b) {
 void OnClickConnectStart(EditContext& c, double x, double y) { StartRubberLine(c, x, y, kModeJoinEnd); }
 
 void OnClickConnectEnd(EditContext& c, double x, double y) {
-  int q = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  int q = c.NearPoint(x, y);
   int start = c.view.m_nFirstPoint;
   if (q < 0 || q == start || start < 0) return;
   c.view.m_nSecondPoint = q;
@@ -92,7 +92,7 @@ void OnClickConnectEnd(EditContext& c, double x, double y) {
 }
 
 void OnClickSplitMergeLine(EditContext& c, double x, double y) {
-  int index = c.doc.m_Line.FindNearLine(x, y);
+  int index = c.NearLine(x, y);
   if (index < 0) return;
   CLineZokusei line = c.doc.m_Line.GetAt(index);
   c.view.m_nPickLine = index;
@@ -106,7 +106,7 @@ void OnClickSplitLine(EditContext& c, double x, double y) {
   if (c.view.m_nPickLine < 0) return;
   CLineZokusei line = c.doc.m_Line.GetAt(c.view.m_nPickLine);
   int s = line.GetStartIndex(), e = line.GetEndIndex();
-  int p = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  int p = c.NearPoint(x, y);
   if (p < 0 || p == s || p == e) return;
   if (Joined(c.doc, s, p) || Joined(c.doc, p, e)) return BackTo(c, kModeSplitLine, c.view.m_nPickLine);
   double hp = KnownHeight(c.doc, p);
@@ -129,7 +129,7 @@ void OnClickSplitLine(EditContext& c, double x, double y) {
 
 void OnClickMergeLine(EditContext& c, double x, double y) {
   int l1 = c.view.m_nPickLine;
-  int l2 = c.doc.m_Line.FindNearLine(x, y);
+  int l2 = c.NearLine(x, y);
   if (l1 < 0 || l2 < 0 || l2 == l1) return;
   CLineZokusei first = c.doc.m_Line.GetAt(l1), second = c.doc.m_Line.GetAt(l2);
   int s1 = first.GetStartIndex(), e1 = first.GetEndIndex(), s2 = second.GetStartIndex(), e2 = second.GetEndIndex();
@@ -157,7 +157,7 @@ void OnClickMergeLine(EditContext& c, double x, double y) {
 }
 
 void OnClickEndPointPick(EditContext& c, double x, double y) {
-  int q = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  int q = c.NearPoint(x, y);
   if (q < 0 || c.doc.m_Sokuten.GetAt(q).GetLinkCount() == 0) return;
   c.view.m_nPickPoint = q;
   c.view.SetEditMode(kModeEndChangeTarget);
@@ -166,7 +166,7 @@ void OnClickEndPointPick(EditContext& c, double x, double y) {
 
 void OnClickEndPointMove(EditContext& c, double x, double y) {
   int q = c.view.m_nPickPoint;
-  int n = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  int n = c.NearPoint(x, y);
   if (q < 0 || n < 0 || n == q) return;
   std::vector<int> attached = AttachedLines(c.doc, q);
   bool heightGiving = false, depth = false;
@@ -207,7 +207,7 @@ void OnClickEndPointMove(EditContext& c, double x, double y) {
 
 void OnClickUpSelectLines(EditContext& c, double lx, double ly) {
   c.view.frame.LogicalToWorld(lx, ly);
-  int line = c.doc.m_Line.FindNearLine(lx, ly);
+  int line = c.NearLine(lx, ly);
   if (line >= 0) {
     int& flag = LineFlag(c, line);
     flag = flag == 1 ? 0 : 1;
@@ -235,7 +235,7 @@ int OnRClickDeleteLines(EditContext& c) {
 
 void OnClickIntersection(EditContext& c, double x, double y) {
   if (c.view.m_pLineSel.empty()) return;
-  int b = c.doc.m_Line.FindNearLine(x, y);
+  int b = c.NearLine(x, y);
   if (b < 0) return;
   LineFlag(c, b) = 1;
   c.port.RefreshFeedback();

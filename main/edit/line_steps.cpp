@@ -135,7 +135,7 @@ int LineExistsBetween(const CBrel_WinDoc& doc, int higher, int lower) {
 }
 
 int PickLineEnd(EditContext& c, double x, double y, int filter) {
-  int index = c.doc.m_Line.FindNearLineOfClass(x, y, filter);
+  int index = c.NearLine(x, y, filter);
   if (index < 0) return -1;
   CLineZokusei line = c.doc.m_Line.GetAt(index);
   CPointD s = line.GetStartPoint(), e = line.GetEndPoint();
@@ -196,10 +196,10 @@ void OnClickOffsetRunEnd(EditContext& c, double x, double y) {
   if (first < 0 || first >= lines.GetCapacity()) return;
   int last = -1;
   switch (lines.GetAt(first).GetLineClass()) {
-    case kTerrainLine: last = lines.FindNearLineOfClass(x, y, 2); break;
-    case kDepthLine: last = lines.FindNearLineOfClass(x, y, 0); break;
-    case kAuxiliaryLine: last = lines.FindNearLineOfClass(x, y, 4); break;
-    default: last = lines.FindNearLine(x, y); break;
+    case kTerrainLine: last = c.NearLine(x, y, 2); break;
+    case kDepthLine: last = c.NearLine(x, y, 0); break;
+    case kAuxiliaryLine: last = c.NearLine(x, y, 4); break;
+    default: last = c.NearLine(x, y); break;
   }
   if (last < 0) return;
 

@@ -53,7 +53,7 @@ void OnClickAddPoint(EditContext& c, double x, double y) {
 }
 
 void OnClickEditPointCoords(EditContext& c, double x, double y) {
-  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  int point = c.NearPoint(x, y);
   if (point < 0) return;
   c.view.m_nPickPoint = point;
   c.port.RefreshFeedback();
@@ -73,7 +73,7 @@ void OnClickEditPointCoords(EditContext& c, double x, double y) {
 }
 
 void OnClickMovePointPick(EditContext& c, double x, double y) {
-  c.view.m_nPickPoint = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  c.view.m_nPickPoint = c.NearPoint(x, y);
   if (c.view.m_nPickPoint < 0) return;
   c.view.SetEditMode(kModePointDragTo);
   c.port.RefreshFeedback();
@@ -100,14 +100,14 @@ void OnClickStretchPoint(EditContext& c, double x, double y) {
 }
 
 void OnClickPerpendicularLine(EditContext& c, double x, double y) {
-  c.view.m_nPickLine = c.doc.m_Line.FindNearLine(x, y);
+  c.view.m_nPickLine = c.NearLine(x, y);
   if (c.view.m_nPickLine < 0) return;
   c.view.SetEditMode(kModePerpendicularPoint);
   c.port.RefreshFeedback();
 }
 
 void OnClickPerpendicularPoint(EditContext& c, double x, double y) {
-  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  int point = c.NearPoint(x, y);
   if (point < 0 || c.view.m_nPickLine < 0) return;
   c.view.m_nPickPoint = point;
   c.port.RefreshFeedback();
@@ -137,7 +137,7 @@ void OnClickAngleDistance(EditContext& c, double x, double y) {
 }
 
 void OnClickStretchMoveLine(EditContext& c, double x, double y) {
-  int index = c.doc.m_Line.FindNearLine(x, y);
+  int index = c.NearLine(x, y);
   if (index < 0) return;
   c.view.m_nPickLine = index;
   CLineZokusei line = c.doc.m_Line.GetAt(index);
@@ -151,7 +151,7 @@ void OnClickStretchMoveLine(EditContext& c, double x, double y) {
 
 void OnClickStretchMovePoint(EditContext& c, double x, double y) {
   if (c.view.m_pPointSel.empty()) return;
-  int point = c.doc.m_Sokuten.FindNearestPoint(x, y);
+  int point = c.NearPoint(x, y);
   if (point < 0) return;
   int& flag = PointFlag(c, point);
   flag = flag == 1 ? 0 : 1;
@@ -191,7 +191,7 @@ int OnRClickStretchMove(EditContext& c) {
 void OnClickUpSelectPoints(EditContext& c, double lx, double ly) {
   if (c.view.m_pPointSel.empty()) return;
   c.view.frame.LogicalToWorld(lx, ly);
-  int point = c.doc.m_Sokuten.FindNearestPoint(lx, ly);
+  int point = c.NearPoint(lx, ly);
   if (point < 0) return;
   if (c.doc.m_Sokuten.GetAt(point).GetLinkCount() == 0) {
     int& flag = PointFlag(c, point);

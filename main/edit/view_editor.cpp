@@ -133,6 +133,10 @@ void ViewEditor::RightDown(unsigned keys, int x, int y) {
   Guarded(nullptr, [&] { controller_.OnRButtonDown(keys, x, y); });
 }
 
+void ViewEditor::Escape() {
+  Guarded(nullptr, [&] { controller_.LeaveMode(); });
+}
+
 bool ViewEditor::Command(std::string_view name) {
   bool known = false;
   Guarded(nullptr, [&] {

@@ -72,6 +72,8 @@ class ViewEditor {
   void LeftUp(unsigned keys, int x, int y);
   void Move(unsigned keys, int x, int y);
   void RightDown(unsigned keys, int x, int y);
+  // The Escape key: the right click's way out of the mode.
+  void Escape();
   bool Command(std::string_view name);
 
   // The wave computation of this view (made on first use). A run still going

@@ -58,6 +58,11 @@ void FillResultRows(ContourLevelsForm& form, const CBrel_WinDoc& doc, int k) {
     form.m_dContourUpper = any ? std::max(form.m_dContourUpper, level) : level;
     any = true;
   }
+  // Before the first contours the range they will span is the computed one.
+  if (!any) {
+    form.m_dContourLower = form.m_dCalcLower;
+    form.m_dContourUpper = form.m_dCalcUpper;
+  }
 }
 
 // Shows the digital map: none becomes the map alone, the contour map both.

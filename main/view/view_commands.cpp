@@ -176,3 +176,23 @@ std::string StatusCoordsText(const ViewState& view, const CBrel_WinDoc& doc) {
   }
   return brel::Format("%12.3lf/%1.3lf", x, y);
 }
+
+ViewRect SelectionClientRect(const CBrel_WinDoc& doc, const ViewState& view) {
+  ViewRect r{0, 0, -1, -1};
+  auto take = [&](CPointD world) {
+    const CPointD logical = ToLogical(view, world);
+    const int x = LogicalToDevice(logical.x, view.scrollX), y = LogicalToDevice(logical.y, view.scrollY);
+    if (r.right < r.left) {
+      r = {x, y, x, y};
+      return;
+    }
+    r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x), std::max(r.bottom, y)};
+  };
+  doc.m_Line.ForEachInUse([&](int slot, const CLineZokusei& line) {
+    const bool selected = slot < static_cast<int>(view.m_pLineSel.size()) && view.m_pLineSel[slot] == 1;
+    if (!selected && slot != view.m_nPickLine) return;
+    take(line.GetStartPoint());
+    take(line.GetEndPoint());
+  });
+  return r;
+}

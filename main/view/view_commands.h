@@ -51,3 +51,8 @@ std::string StatusCoordsText(const ViewState& view, const CBrel_WinDoc& doc);
 
 // The canvas centre in the middle of the client area.
 void CentreScroll(ViewState& view);
+
+// The client rectangle (pixels, edges included) that the lines a step asks
+// about cover: the selected lines and the picked one. Empty (right < left)
+// when there are none.
+ViewRect SelectionClientRect(const CBrel_WinDoc& doc, const ViewState& view);

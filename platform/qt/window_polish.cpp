@@ -128,23 +128,23 @@ void KeepInAvailableArea(QWidget& window) {
   if (!placed || corner != window.pos()) window.move(corner);
 }
 
-void KeepClearOfPointer(QWidget& dialog, QPoint pointer) {
+void KeepClearOf(QWidget& dialog, const QRect& covered) {
   const QScreen* screen = dialog.screen();
-  if (!screen) return;
-  // A gap, so that the dialog does not lie at the pointer's very tip either.
+  if (!screen || covered.isEmpty()) return;
+  // A gap, so that the dialog does not lie at the very edge of it either.
   constexpr int kGap = 16;
-  const auto clear = [pointer](const QRect& frame) {
-    return !frame.adjusted(-kGap, -kGap, kGap, kGap).contains(pointer);
+  const auto clear = [&covered](const QRect& frame) {
+    return !frame.adjusted(-kGap, -kGap, kGap, kGap).intersects(covered);
   };
   const QRect frame = FrameRect(dialog);
   if (clear(frame)) return;
   const QRect area = screen->availableGeometry();
-  // Beside the pointer on the right, the left, below or above: the nearest of
-  // those that fit.
-  const QPoint corners[] = {{pointer.x() + kGap + 1, frame.top()},
-                            {pointer.x() - kGap - frame.width(), frame.top()},
-                            {frame.left(), pointer.y() + kGap + 1},
-                            {frame.left(), pointer.y() - kGap - frame.height()}};
+  // Beside it on the right, the left, below or above: the nearest of those
+  // that fit.
+  const QPoint corners[] = {{covered.right() + kGap + 1, frame.top()},
+                            {covered.left() - kGap - frame.width(), frame.top()},
+                            {frame.left(), covered.bottom() + kGap + 1},
+                            {frame.left(), covered.top() - kGap - frame.height()}};
   int nearest = INT_MAX;
   QPoint best;
   for (const QPoint corner : corners) {
@@ -158,6 +158,8 @@ void KeepClearOfPointer(QWidget& dialog, QPoint pointer) {
   }
   if (nearest != INT_MAX) dialog.move(best);
 }
+
+void KeepClearOfPointer(QWidget& dialog, QPoint pointer) { KeepClearOf(dialog, QRect(pointer, QSize(1, 1))); }
 
 void InstallWindowPolish() {
   static WindowPolish* polish = nullptr;

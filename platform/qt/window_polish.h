@@ -4,6 +4,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <Qt>
 
@@ -39,5 +40,8 @@ void KeepInAvailableArea(QWidget& window);
 // click (or the next) cannot land on one of its controls; it stays in the
 // available area.
 void KeepClearOfPointer(QWidget& dialog, QPoint pointer);
+// The same for what a dialog asks about (a selection on the screen, global
+// coordinates): the dialog opens beside it, not over it.
+void KeepClearOf(QWidget& dialog, const QRect& covered);
 
 }  // namespace brel

@@ -73,10 +73,16 @@ class BoxDialog : public QDialog {
   // next click meant for the view would land on one of their boxes.
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);  // puts the dialog over its owner
-    brel::KeepClearOfPointer(*this, QCursor::pos());
+    brel::KeepClearOf(*this, QRect(QCursor::pos(), QSize(1, 1)).united(asksAbout_));
   }
 
+ public:
+  // What on the screen the dialog asks about (global coordinates): it opens
+  // clear of that too.
+  void SetAsksAbout(const QRect& onScreen) { asksAbout_ = onScreen; }
+
  private:
+  QRect asksAbout_;
   std::map<int, QLineEdit*> boxes_;
   OkCancelRow buttons_{};
 };
@@ -149,8 +155,10 @@ QLineEdit* AddLabelledBox(BoxDialog& d, QGridLayout* grid, int row, const char* 
 // A dialog of one labelled number box, reformatted with `format`.
 bool RunOneBoxDialog(QWidget* parent, const char* caption, const char* label, int control, const char* format,
                      double value, const char* unit,
-                     const std::function<std::optional<BoxRefusal>(std::string_view)>& take) {
+                     const std::function<std::optional<BoxRefusal>(std::string_view)>& take,
+                     const QRect& asksAbout = {}) {
   BoxDialog d(parent, caption);
+  d.SetAsksAbout(asksAbout);
   auto* layout = new QVBoxLayout(&d);
   auto* grid = new QGridLayout;
   AddLabelledBox(d, grid, 0, label, control, format, value, format, unit);
@@ -161,8 +169,9 @@ bool RunOneBoxDialog(QWidget* parent, const char* caption, const char* label, in
 
 }  // namespace
 
-bool RunLineSelectDialog(QWidget* parent, CLineSelectDlg& dlg) {
+bool RunLineSelectDialog(QWidget* parent, CLineSelectDlg& dlg, const QRect& asksAbout) {
   BoxDialog d(parent, "線分選択");
+  d.SetAsksAbout(asksAbout);
   auto* layout = new QVBoxLayout(&d);
   auto* group = new QGroupBox(QStringLiteral("線種"), &d);
   auto* grid = new QGridLayout(group);
@@ -188,8 +197,9 @@ bool RunLineSelectDialog(QWidget* parent, CLineSelectDlg& dlg) {
   return d.exec() == QDialog::Accepted;
 }
 
-bool RunGroundHeightDialog(QWidget* parent, CGroundHeightDlg& dlg) {
+bool RunGroundHeightDialog(QWidget* parent, CGroundHeightDlg& dlg, const QRect& asksAbout) {
   BoxDialog d(parent, "地盤高設定");
+  d.SetAsksAbout(asksAbout);
   auto* layout = new QVBoxLayout(&d);
   auto* radios = new QButtonGroup(&d);
   auto* radioRow = new QHBoxLayout;
@@ -236,9 +246,9 @@ bool RunAngleDistanceDialog(QWidget* parent, CAngleDistanceDlg& dlg) {
   return d.exec() == QDialog::Accepted;
 }
 
-bool RunTransmissivityDialog(QWidget* parent, CTransmissivityDlg& dlg) {
+bool RunTransmissivityDialog(QWidget* parent, CTransmissivityDlg& dlg, const QRect& asksAbout) {
   return RunOneBoxDialog(parent, "透過率設定", "透過率", CTransmissivityDlg::kBox, "%.2f", dlg.m_dTransmissivity,
-                         nullptr, [&dlg](std::string_view text) { return dlg.Take(text); });
+                         nullptr, [&dlg](std::string_view text) { return dlg.Take(text); }, asksAbout);
 }
 
 bool RunReflectivityDialog(QWidget* parent, CReflectivityDlg& dlg, CBrel_Inf& startupDefaults) {

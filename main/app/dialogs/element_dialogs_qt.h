@@ -6,13 +6,17 @@
 
 #include "main/edit/element_dialogs.h"
 
+#include <QRect>
+
 class QWidget;
 
 // Each returns true for OK (the data then hold the boxes), false for Cancel.
-bool RunLineSelectDialog(QWidget* parent, CLineSelectDlg& dlg);
-bool RunGroundHeightDialog(QWidget* parent, CGroundHeightDlg& dlg);
+// The dialogs about lines open clear of `asksAbout`, the lines on the screen
+// (global coordinates).
+bool RunLineSelectDialog(QWidget* parent, CLineSelectDlg& dlg, const QRect& asksAbout = {});
+bool RunGroundHeightDialog(QWidget* parent, CGroundHeightDlg& dlg, const QRect& asksAbout = {});
 bool RunAngleDistanceDialog(QWidget* parent, CAngleDistanceDlg& dlg);
-bool RunTransmissivityDialog(QWidget* parent, CTransmissivityDlg& dlg);
+bool RunTransmissivityDialog(QWidget* parent, CTransmissivityDlg& dlg, const QRect& asksAbout = {});
 // "初期値に設定" and "初期値に戻す" work on `startupDefaults`.
 bool RunReflectivityDialog(QWidget* parent, CReflectivityDlg& dlg, CBrel_Inf& startupDefaults);
 bool RunGroundHeightValueDialog(QWidget* parent, CGroundHeightValueDlg& dlg);

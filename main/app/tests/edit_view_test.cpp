@@ -86,6 +86,34 @@ TEST_F(EditViewTest, PointModeClicksAddPointsAndRightClickEndsTheMode) {
   EXPECT_EQ(count, 2);
 }
 
+// The Escape key leaves a mode as the right click does: one step back where
+// the right click goes one step back, the end of the mode where it ends it.
+TEST_F(EditViewTest, EscapeLeavesAModeAsTheRightClickDoes) {
+  struct Case {
+    const char* command;
+    int clicks;  // left clicks at (0, 0) before leaving
+  };
+  const Case cases[] = {{"AddPointMode", 0}, {"AddLineMode", 1}, {"ZoomIn", 0}, {"SplitLineMode", 0}};
+  QWidget* canvas = view_->viewport();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::vector<std::pair<int, int>> after;  // mode and first point, by the right click then by Escape
+    for (const bool escape : {false, true}) {
+      view_->editor().controller().Reset();
+      ASSERT_TRUE(frame_->RunCommand(c.command));
+      for (int k = 0; k < c.clicks; ++k) QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, ClientOf(0, 0));
+      const EditMode before = view_->state().m_nEditMode;
+      if (escape)
+        QTest::keyClick(view_, Qt::Key_Escape);
+      else
+        QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, ClientOf(30, 30));
+      EXPECT_NE(view_->state().m_nEditMode, before);
+      after.emplace_back(static_cast<int>(EditMode{view_->state().m_nEditMode}), view_->state().m_nFirstPoint);
+    }
+    EXPECT_EQ(after[0], after[1]);
+  }
+}
+
 // A second window deletes the line the first has picked: the first drops its
 // pick and its mode, and its next click is an ordinary click in no mode.
 TEST_F(EditViewTest, LineDeletedInASecondWindowEndsThePickInTheFirst) {

@@ -188,28 +188,33 @@ TEST_F(AppTest, FileDialogsStartWhereTheUsersProjectsAre) {
 TEST(DialogFolder, TakesTheFirstUsableFolderInTurn) {
   const fs::path root = fs::temp_directory_path() / ("dialog_folder_" + std::to_string(::getpid()));
   fs::remove_all(root);
-  for (const char* folder : {"own", "project", "last", "home"}) fs::create_directories(root / folder);
+  for (const char* folder : {"own", "project", "last", "home", "drawings"}) fs::create_directories(root / folder);
   DocumentContext context;
   CBrel_WinDoc untitled(context), saved(context), inOwnFolder(context), inGoneFolder(context);
   saved.SetPathName((root / "project" / "a.zvk").string());
   inOwnFolder.SetPathName((root / "own" / "b.zvk").string());
   inGoneFolder.SetPathName((root / "gone" / "c.zvk").string());
   const std::vector<fs::path> recent = {root / "gone" / "x.zvk", root / "own" / "y.zvk", root / "last" / "z.zvk"};
+  const fs::path drawing = root / "drawings" / "minato.dxf";
   const struct {
     const char* what;
     const CBrel_WinDoc* doc;
+    fs::path importedFrom;
     std::vector<fs::path> recent;
     fs::path expected;
   } cases[] = {
-      {"the project's folder", &saved, recent, root / "project"},
-      {"untitled: the newest usable recent folder", &untitled, recent, root / "last"},
-      {"no project: the same", nullptr, recent, root / "last"},
-      {"a project in the program's folder", &inOwnFolder, recent, root / "last"},
-      {"a project whose folder has gone", &inGoneFolder, recent, root / "last"},
-      {"nothing usable: home", &untitled, {root / "gone" / "x.zvk", root / "own" / "y.zvk"}, root / "home"},
+      {"the project's folder", &saved, {}, recent, root / "project"},
+      {"the project's folder before its drawing's", &saved, drawing, recent, root / "project"},
+      {"untitled: the newest usable recent folder", &untitled, {}, recent, root / "last"},
+      {"untitled, made from a drawing: the drawing's folder", &untitled, drawing, recent, root / "drawings"},
+      {"untitled, its drawing's folder gone", &untitled, root / "gone" / "d.dxf", recent, root / "last"},
+      {"no project: the same", nullptr, {}, recent, root / "last"},
+      {"a project in the program's folder", &inOwnFolder, {}, recent, root / "last"},
+      {"a project whose folder has gone", &inGoneFolder, {}, recent, root / "last"},
+      {"nothing usable: home", &untitled, {}, {root / "gone" / "x.zvk", root / "own" / "y.zvk"}, root / "home"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DialogFolder(c.doc, c.recent, root / "home", root / "own"), c.expected) << c.what;
+    EXPECT_EQ(DialogFolder(c.doc, c.importedFrom, c.recent, root / "home", root / "own"), c.expected) << c.what;
   fs::remove_all(root);
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "main/compute/tests/depth_fixture.h"
@@ -334,7 +336,7 @@ TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
     QuestionedShore(p, c.shoreHeight, c.block);
     if (c.extraLine > 0) p.Chain({{-25, c.extraLine}, {85, c.extraLine}}, kDepthLine, -2.5, false, 0, -2.5);
     ASSERT_EQ(p.Compute(), 0);
-    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
     // Land below the shore with its boundary on the row at y 10, and the
     // breakwater, each with its line's reflection kind.
     EXPECT_EQ(p.Picture(),
@@ -411,6 +413,29 @@ TEST(ComputeDepthsTest, LandOnTheOpenBoundariesIsRefused) {
        },
        0, ""},
       {"a lateral column running from sea onto land once", OpenCoast, 0, ""},
+      // An island (24 m wide, 60 m long) reaching in across the first column,
+      // its ring left open outside the area: closed, it would cut the column
+      // just as well. Its lines lie 2 m below the tide, so that the water
+      // they enclose in the next case gets depths.
+      {"an island left open outside, across the lateral column",
+       [](DepthProject& p) {
+         p.Chain({{-50, 112}, {60, 112}, {60, 88}, {-50, 88}}, kTerrain, -2.0);
+         p.blocks.AddBlock(30, 100);
+       },
+       -1, lateral},
+      // The same chain with its block beside it: the land is everything the
+      // chain does not enclose, made by closing the chain round the area's
+      // border, and the first column runs land, sea (the chain's inside),
+      // land. Closing the chain is the cure, not moving the area.
+      {"land made by closing an open chain along the border",
+       [](DepthProject& p) {
+         p.Chain({{-50, 112}, {60, 112}, {60, 88}, {-50, 88}}, kTerrain, -2.0);
+         p.blocks.AddBlock(150, 100);
+       },
+       -1,
+       "側方境界にかかっている陸域は、地形ブロック1の陸地を計算領域の縁に沿って閉じてできたものです。"
+       "この陸地の地形線は閉じていません（端点 X=-50.000, Y=112.000 と X=-50.000, Y=88.000）。"
+       "地形線の端点をつないで陸地を閉じてください"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -490,6 +515,74 @@ TEST(ComputeDepthsTest, ReflectingLinesTheWavesPassThroughAreCounted) {
                      c.idle));
     EXPECT_EQ(ui.messages()[0].caption, "水深計算");
     EXPECT_GT(p.map.GetNodeCount(), 0);  // a notice, not a refusal
+  }
+}
+
+// A structure standing in water whose lines stand above the tide cuts the
+// interpolation, so the sea bed steps across it; the computation ends by naming
+// the lines. 21 x 21 nodes at 10 m; the chart falls from -6 m along x = -5 to
+// -10 m along x = 205, and a breakwater 24 m wide runs out from the coast
+// (y 42..48, land below) to y 124 across that slope. Drawn the guide's way
+// (its ring set 境界無効) the bed runs on under it and nothing is said.
+TEST(ComputeDepthsTest, StructuresThatStepTheSeaBedAreNamed) {
+  struct Case {
+    const char* name;
+    int ringMode;
+    bool named;
+  };
+  const Case cases[] = {
+      {"attached breakwater with ground heights of +3.0 m", kGroundHeightLine, true},
+      {"attached breakwater set 境界無効", kBoundaryInvalid, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    DepthProject p(21, 21, 10.0);
+    p.Chain({{-5, -50}, {-5, 250}}, kDepthLine, -6.0, false, 0, -6.0);
+    p.Chain({{205, -50}, {205, 250}}, kDepthLine, -10.0, false, 0, -10.0);
+    p.Chain({{-20, 42}, {60, 48}, {140, 38}, {220, 44}}, kTerrain, 1.0);
+    p.blocks.AddBlock(20, 30);
+    p.Chain({{88, 20}, {112, 20}, {112, 124}, {88, 124}}, kTerrain, 3.0, true, c.ringMode);
+    p.blocks.AddBlock(100, 70);
+    ASSERT_EQ(p.Compute(), 0);
+    if (!c.named) {
+      EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+      // Beside the breakwater, 20 m off each side, the chart's own slope:
+      // 6 + 4 (x + 5) / 210 metres of water.
+      for (int x : {80, 120}) {
+        const int node = p.map.GetNodeIndex(10, x / 10);
+        ASSERT_GE(node, 0) << x;
+        EXPECT_NEAR(p.map.GetNode(node).GetDepth(), 6.0 + 4.0 * (x + 5) / 210.0, 1e-3) << x;
+      }
+      continue;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const std::string text = ui.messages()[0].text;
+    EXPECT_EQ(ui.messages()[0].caption, "水深計算");
+    // The two long sides stand between the sea on the west and on the east.
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, to = 0; from <= text.size(); from = to + 1) {
+      to = std::min(text.find('\n', from), text.size());
+      lines.push_back(text.substr(from, to - from));
+    }
+    ASSERT_EQ(lines.size(), 5u) << text;
+    EXPECT_EQ(lines[0], "次の地形線は海の中で設計潮位より高く、水深の補間がこの線をまたがないため、"
+                        "海底に段差ができています（2 本）。");
+    const std::string sides[2] = {"  (112.0, 20.0)－(112.0, 124.0)  段差 ", "  (88.0, 20.0)－(88.0, 124.0)  段差 "};
+    for (int k = 0; k < 2; ++k) {
+      const std::string& line = lines[static_cast<std::size_t>(k + 1)];
+      ASSERT_EQ(line.substr(0, sides[k].size()), sides[k]);
+      // Cut at the breakwater, each side keeps to its own line's level: the
+      // step is most of the 4 m between them, far beyond the chart's 0.2 m
+      // per node.
+      const double step = std::stod(line.substr(sides[k].size()));
+      EXPECT_GT(step, 2.0);
+      EXPECT_LE(step, 4.0);
+      EXPECT_EQ(line.substr(line.size() - 2), " m");
+    }
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "海の中に立つ構造物は、輪郭の地形線を「境界無効」にし、中に地形ﾌﾞﾛｯｸを置いてください"
+                        "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。");
   }
 }
 

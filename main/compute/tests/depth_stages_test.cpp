@@ -212,7 +212,8 @@ TEST(TraceLandOutlinesTest, NodesOnTheOutlineFollowTheSummedAngleTest) {
       CCalcProgressDlg progress("t");
       progress.SetRange(0, 41);
       TimingLog log(StartupDirectory() / "timecheck");
-      ASSERT_EQ(TraceLandOutlines(area, terrain, {{bx, by, 0}}, method, grids, progress, log, outlines),
+      std::vector<TracedLand> traced;
+      ASSERT_EQ(TraceLandOutlines(area, terrain, {{bx, by, 0}}, method, grids, progress, log, outlines, traced),
                 StageEnd::Done);
       results.push_back(std::move(grids));
     }

@@ -536,6 +536,51 @@ TEST_F(WaveComputationTest, BatchMarkerBringsInTheNewerTable) {
   EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
 }
 
+// The batch computes the project while it is open here: once its run has let
+// the data set go and its marker and table are there, the open project hears of
+// it (results pending, Normal) without waiting for ｺﾝﾀｰ発生, and only once;
+// the import then takes the table in. A marker the project already knows (its
+// own results pending) is nothing new.
+TEST_F(WaveComputationTest, AnOpenProjectHearsOfABatchRunsEndOnce) {
+  brel::ScriptedUi ui;
+  doc_->m_Inf.m_nCalcState = 3;
+  auto commands = Commands();
+  EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);  // nothing there
+  std::string table;
+  for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
+  WriteFile(dir_ / "port.kka", table);
+  WriteFile(dir_ / "port.yno", "");
+
+  // Still running (CALC.DAT held, naming this data set): not yet.
+  WriteFile(dir_ / "home" / "CALC.DAT", "1\r\nport\r\n");
+  const int held = open((dir_ / "home" / "CALC.DAT").c_str(), O_RDWR);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+  close(held);
+
+  EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::Normal);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2);
+  EXPECT_TRUE(doc_->IsModified());
+  EXPECT_EQ(commands.RunEndText(CWaveComputation::RunEnd::Normal),
+            "計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。");
+  EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);  // told once
+
+  EXPECT_EQ(commands.ImportWaveResults(), 0);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+  EXPECT_FLOAT_EQ(static_cast<float>(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0)), 0.25f);
+  EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
+
+  // Another view of the project, whose own pending results the marker stands for.
+  doc_->m_Inf.m_nCalcState = 2;
+  WriteFile(dir_ / "port.yno", "");
+  auto other = Commands();
+  EXPECT_EQ(other.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
+  doc_->m_Inf.m_nCalcState = 3;
+  EXPECT_EQ(other.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);  // a marker it knows
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
 // A project another program holds, opened read-only: neither the look at the
 // opening nor the import takes in the pending table that a run marked, though
 // no caller tells them the document is read-only. Either would have saved the

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "main/compute/tests/question_check.h"
 #include "main/edit/tests/edit_test_support.h"
 
 namespace {
@@ -266,6 +267,48 @@ TEST_F(AttributeStepsTest, SingleTerrainAndAuxiliaryLinesTakeTheDialogsChoice) {
   EXPECT_EQ(Height(a), 7.0);
 }
 
+// A quay (0,0)-(10,0)-(20,0) given 3.0 at START and END: its end (20, 0) is
+// also the first point of a beach line at 0.0 m, whose height at that end moves
+// with it; the step says so, naming the beach line. A plain line there, or a
+// height that moves nothing, is not worth a word.
+TEST_F(AttributeStepsTest, HeightsThatMoveASharedPointNameTheOtherLine) {
+  struct Case {
+    const char* what;
+    const char* command;
+    int beachClass;
+    double start, end;
+    std::string notice;  // empty: no message
+  };
+  const std::string beach = "地盤高を与えた測点を、ほかの地形線 1 本も端点にしています。その線の地盤高も変わりました。"
+                            "\n  (20.0, 0.0)－(40.0, 0.0)  0.0m → 3.0m〜0.0m"
+                            "\n\n別の地盤高にするには、その線の端点を別の測点にしてください。";
+  const Case cases[] = {
+      {"one line", "TerrainLineSetMode", kTerrainLine, 3.0, 3.0, beach},
+      {"a run", "TerrainRunHeightMode", kTerrainLine, 3.0, 3.0, beach},
+      {"the shared end keeps its height", "TerrainRunHeightMode", kTerrainLine, 3.0, 0.0, ""},
+      {"a plain line shares it", "TerrainRunHeightMode", kPlainLine, 3.0, 3.0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    Chain({{0, 0}, {10, 0}, {20, 0}});
+    AddLine(2, AddPoint(40, 0), c.beachClass);
+    ground = [&](CGroundHeightDlg& dlg) {
+      dlg.m_nChoice = kGroundHeightLine;
+      dlg.m_dStartHeight = c.start;
+      dlg.m_dEndHeight = c.end;
+    };
+    const std::size_t shown = ui.messages().size();
+    Command(c.command);
+    if (std::string(c.command) == "TerrainRunHeightMode") Click(0.5, 0.5);
+    // The quay's second line, (20, 0) the nearer end: the START of one line.
+    Click(19, 0.5);
+    EXPECT_EQ(Height(2), c.end);
+    ExpectMessageOrNone(MessagesSince(ui, shown), c.notice, "地盤高", brel::MsgButtons::Ok);
+  }
+}
+
 TEST_F(AttributeStepsTest, RunReleaseAsksAndLeavesTheModelOnNo) {
   std::vector<int> run = Chain({{0, 0}, {10, 0}, {20, 0}}, kTerrainLine);
   for (brel::MsgAnswer answer : {brel::MsgAnswer::No, brel::MsgAnswer::Yes}) {
@@ -317,6 +360,54 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
   for (int line : run) EXPECT_EQ(doc.m_Line.GetAt(line).GetTransmissivity(), 0.75);
   EXPECT_EQ(doc.m_Line.GetAt(plain).GetTransmissivity(), 0.0);
   EXPECT_EQ(view.m_nEditMode, EditMode{340});
+}
+
+// A quay of four lines (0,0)..(40,0) whose second point (10, 0) also ends a
+// jetty line: a run from the first line to the last stops at that junction,
+// takes the first line only, and says where it stopped and how much it took.
+// With the jetty gone the run reaches the last line without a word; a free end
+// stops it too.
+TEST_F(AttributeStepsTest, ARunThatStopsShortSaysWhere) {
+  const std::string atJunction = "連続線分は測点 (X=10.000, Y=0.000) で線が枝分かれしているため、そこで止まりました。"
+                                 "指定した終点の線までは届かず、選んだのは 1 本です。"
+                                 "\n\n残りの線は、その測点から続けて指定してください。";
+  struct Case {
+    const char* what;
+    const char* command;
+    bool jetty;
+    double lastX;  // where the last line is clicked
+    int taken;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"reflection run at a junction", "ReflectionRunMode", true, 39, 1, atJunction},
+      {"transmission run at a junction", "TransmissionRunMode", true, 39, 1, atJunction},
+      {"ground-height run at a junction", "TerrainRunValidityMode", true, 39, 1, atJunction},
+      {"no junction", "ReflectionRunMode", false, 39, 4, ""},
+      {"the run's own last line", "ReflectionRunMode", true, 5, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    std::vector<int> quay = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}, kTerrainLine);
+    if (c.jetty) AddLine(1, AddPoint(10, 30), kTerrainLine);
+    doc.RebuildPointLinks(0);
+    chosenKind = 4;
+    transmissivity = 0.5;
+    ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryInvalid; };
+    const std::size_t shown = ui.messages().size();
+    Command(c.command);
+    Click(0.5, 0.5);
+    Click(c.lastX, 0.5);
+    int taken = 0;
+    for (int line : quay) {
+      const CLineZokusei l = doc.m_Line.GetAt(line);
+      taken += l.GetReflectionKind() == 4 || l.GetTransmissivity() == 0.5 || l.GetBoundaryMode() == kBoundaryInvalid;
+    }
+    EXPECT_EQ(taken, c.taken);
+    ExpectMessageOrNone(MessagesSince(ui, shown), c.notice, "連続線分", brel::MsgButtons::Ok);
+  }
 }
 
 }  // namespace

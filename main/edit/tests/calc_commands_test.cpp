@@ -327,6 +327,52 @@ TEST_F(CalcCommands, ConditionsCopyBackAndRotateTheArea) {
   EXPECT_DOUBLE_EQ(doc.m_Inf.m_dAreaRotation, 0.0);
 }
 
+// A new direction turns the area round its origin (100 m, 200 m here); OK says
+// by how much and which way, counter-clockwise positive, across 0/360 too.
+TEST_F(CalcCommands, OkSaysWhenItTurnsTheArea) {
+  const auto turned = [](const char* way, const char* degrees) {
+    return std::string("計算格子は入射波向に合わせて向きを変えます。入射波向が変わったため、"
+                       "計算領域を領域原点（X=100.000, Y=200.000）のまわりに") +
+           way + "回りに " + degrees +
+           "°回しました。\n\n回した計算領域が海図の範囲に収まり、沖側が海になっているか画面で確かめてください。"
+           "領域は［設定］－［計算領域］で動かせます。";
+  };
+  struct Row {
+    const char* what;
+    double directionBefore, direction;
+    std::function<void(CCalcCondDlg&)> edit;
+    std::string notice;  // empty: no message
+  } rows[] = {
+      {"30 to 60: 240 to 210", 30.0, 60.0, {}, turned("右", "30.0")},
+      {"60 to 30: back again", 60.0, 30.0, {}, turned("左", "30.0")},
+      {"-90 to -80: 0 to 350", -90.0, -80.0, {}, turned("右", "10.0")},
+      {"-80 to -90: 350 to 0", -80.0, -90.0, {}, turned("左", "10.0")},
+      {"direction kept", 30.0, 30.0, [](CCalcCondDlg& d) { d.m_dWaveHeight = 3.0; }, ""},
+      {"magnetic north, no turn in this convention", 30.0, 30.0,
+       [](CCalcCondDlg& d) { d.m_dMagneticNorth = 80.0; }, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    SetConditions(doc.m_Inf, doc.m_CalArea);
+    doc.m_CalArea.SetOrigin(100.0, 200.0);
+    doc.m_Inf.m_dDirection = r.directionBefore;
+    doc.m_Inf.m_dAreaRotation = -doc.NormalizeDirection();
+    if (doc.m_Inf.m_dAreaRotation < 0.0) doc.m_Inf.m_dAreaRotation += 360.0;
+    brel::ScriptedUi ui;
+    if (!r.notice.empty()) ui.Answer(brel::MsgAnswer::Ok);
+    // The windows are told (they show the turned area) before the notice.
+    std::size_t shownBeforeTold = 99;
+    const auto hearing = doc.Changes().Listen([&](const DocumentChange&) { shownBeforeTold = ui.messages().size(); });
+    ASSERT_TRUE(Run([&](CCalcCondDlg& d) {
+      d.m_dDirection = r.direction;
+      if (r.edit) r.edit(d);
+    }));
+    EXPECT_EQ(shownBeforeTold, 0u);
+    EXPECT_TRUE(ui.Problems().empty());
+    ExpectMessageOrNone(ui.messages(), r.notice, "計算条件", brel::MsgButtons::Ok);
+  }
+}
+
 TEST_F(CalcCommands, SmaxComesBackTruncatedAndCancelChangesNothing) {
   doc.m_Inf.m_dSmax = 12.7;
   ASSERT_TRUE(Run([](CCalcCondDlg& d) { EXPECT_EQ(d.m_nSmax, 12); }));

@@ -400,6 +400,42 @@ TEST_F(ControllerTest, ModeCommandsSetTheirModeAndSideEffects) {
   EXPECT_FALSE(controller.OnCommand("ZoomIn"));  // the zoom commands belong to the view
 }
 
+// A pick takes only what lies within a few pixels of the click (the mouse
+// tolerance of 5 pixels, at least 8): a line, a block or a point farther off on
+// the screen is not picked, at whatever zoom.
+TEST_F(ControllerTest, PicksReachOnlyAFewPixels) {
+  for (const double scale : {1.0, 0.05}) {  // 1 and 20 metres a pixel
+    SCOPED_TRACE(scale);
+    view.frame.SetScale(scale);
+    struct Case {
+      double pixels;  // the click's distance from the element on the screen
+      bool picked;
+    };
+    for (const Case c : {Case{6.5, true}, Case{9.5, false}, Case{145.0, false}}) {
+      SCOPED_TRACE(c.pixels);
+      const double off = c.pixels / scale;
+      doc.m_Line.RemoveAll();
+      doc.m_Sokuten.RemoveAll();
+      doc.m_Block.RemoveAll();
+      const int a = AddPoint(0, 0, 1.0), b = AddPoint(2000, 0, 1.0);
+      AddLine(a, b, kTerrainLine);
+      Mode(0);
+      port.popups.clear();
+      Click(1000, off, kKeyLButton | kKeyControl);
+      EXPECT_EQ(port.popups.size(), c.picked ? 1u : 0u);
+
+      doc.m_Block.AddBlock(1000, 3000);
+      Command("TerrainBlockReleaseMode");
+      Click(1000 + off, 3000);
+      EXPECT_EQ(doc.m_Block.GetCount(), c.picked ? 0 : 1);
+
+      Command("MovePointByMouseMode");
+      Click(2000, -off);
+      EXPECT_EQ(view.m_nPickPoint >= 0, c.picked);
+    }
+  }
+}
+
 TEST_F(ControllerTest, PlacementsAndBlocksFollowTheClicks) {
   Command("NorthArrowSetMode");
   Click(30, 40);

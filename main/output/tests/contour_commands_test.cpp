@@ -193,7 +193,11 @@ TEST(ContourCommands, GenerationProposesRangesByValueKindAndColourMode) {
   OnContourGenerate(f.c);
   EXPECT_EQ(colour.m_strLabels[5], "任意表示(m)");
   EXPECT_DOUBLE_EQ(colour.m_dCalcUpper, 1.8);
-  EXPECT_DOUBLE_EQ(colour.m_dContourLower, 0.0);  // no wave-height contours yet
+  // No wave-height contours yet: the contour range starts at the computed one
+  // (ratios 0.5 to 0.9 of H = 2 m), not at 0.00～0.00.
+  EXPECT_DOUBLE_EQ(colour.m_dCalcLower, 1.0);
+  EXPECT_DOUBLE_EQ(colour.m_dContourLower, 1.0);
+  EXPECT_DOUBLE_EQ(colour.m_dContourUpper, 1.8);
   EXPECT_DOUBLE_EQ(colour.m_dBandUpper[2], 1.25);
   EXPECT_EQ(colour.m_nColor, (std::array<std::int16_t, 4>{10, 11, 4, 5}));
   EXPECT_EQ(f.g.doc.m_Inf.m_nContourColor[2], 3);

@@ -242,5 +242,31 @@ TEST_F(WindowPolishTest, ADialogOpeningOnAClickLiesClearOfThePointer) {
   }
 }
 
+// A dialog that asks about a selection opens beside it: a run of lines across
+// the middle of the screen, a dialog opened over it.
+TEST_F(WindowPolishTest, ADialogLiesClearOfWhatItAsksAbout) {
+  const QRect area = QApplication::primaryScreen()->availableGeometry();
+  const QSize size(260, 300);
+  struct Case {
+    const char* what;
+    QRect covered;
+  };
+  const Case cases[] = {
+      {"a wide run in the middle", QRect(area.center() - QPoint(200, 40), QSize(400, 80))},
+      {"a tall run at the right edge", QRect(area.right() - 100, area.top() + 20, 80, area.height() - 40)},
+      {"a small one at the top left", QRect(area.topLeft() + QPoint(10, 10), QSize(30, 30))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog dialog;
+    dialog.resize(size);
+    dialog.move(c.covered.center() - QPoint(130, 150));
+    KeepClearOf(dialog, c.covered);
+    const QRect frame = Frame(dialog);
+    EXPECT_FALSE(frame.intersects(c.covered));
+    EXPECT_TRUE(area.contains(frame));
+  }
+}
+
 }  // namespace
 }  // namespace brel

@@ -32,7 +32,7 @@ class BreakwaterExampleTest : public WaveRunTest {
 // instead, the ring is dry ground the interpolation never crosses, and the
 // middle of the breakwater stands on a 5 m step: -5 m (the near line's level)
 // on its near side and -10 m on its far side, where the chart gives -7.08 and
-// -7.92.
+// -7.92, and the computation names the lines that make it.
 TEST_F(BreakwaterExampleTest, TheSeaBedRunsOnUnderTheBreakwater) {
   {
     SCOPED_TRACE("drawn the guide's way");
@@ -80,6 +80,15 @@ TEST_F(BreakwaterExampleTest, TheSeaBedRunsOnUnderTheBreakwater) {
     ASSERT_GE(NodeAt(map, middle, E::kFar + E::kPitch), 0);
     EXPECT_NEAR(map.GetNode(NodeAt(map, middle, E::kNear - E::kPitch)).GetDepth(), 5.0, 1e-4);
     EXPECT_NEAR(map.GetNode(NodeAt(map, middle, E::kFar + E::kPitch)).GetDepth(), 10.0, 1e-4);
+    // The computation says so, naming the two long sides: 5 m on one side, 10 m
+    // on the other, where the chart falls by 0.2 m from one node to the next.
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              "次の地形線は海の中で設計潮位より高く、水深の補間がこの線をまたがないため、"
+              "海底に段差ができています（2 本）。"
+              "\n  (100.0, 95.0)－(200.0, 95.0)  段差 5.0 m\n  (200.0, 105.0)－(100.0, 105.0)  段差 5.0 m"
+              "\n\n海の中に立つ構造物は、輪郭の地形線を「境界無効」にし、中に地形ﾌﾞﾛｯｸを置いてください"
+              "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。");
   }
 }
 
