@@ -80,7 +80,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
     errflag = 1;
     return;
   }
-  SetUpMasksAndWaveFields(s, errflag, report);
+  SetUpMasksAndWaveFields(s, errflag, report, Rows::Periodic);
   if (errflag != 0) return;
 
   ListWalls(s, Walls::HighXOnly);
