@@ -72,6 +72,14 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
 
   const bool fromLowSide = s.DIRCOMP > 0.0f;
   const int referenceRow = fromLowSide ? 1 : s.NY;
+  // A side that starts on land (a headland at the offshore corner) takes in
+  // the wave from its first water cell on: the strip runs the sea of that
+  // cell out to the offshore edge, so that the wave can come in, as the
+  // side's inflow takes its alongshore wave number from that cell.
+  int first = 1;
+  while (first < s.NX && !(s.ZCELL(first, referenceRow) < 0.0f)) ++first;
+  if (s.ZCELL(first, referenceRow) < 0.0f)
+    for (int i = 1; i < first; ++i) s.ZCELL(i, referenceRow) = s.ZCELL(first, referenceRow);
   const float h = -s.ZCELL(1, referenceRow);
   s.DISPDEPTH = h > 0.0f ? h : deepest;
   SOLVEDISPERSION(s, errflag, report);
@@ -82,6 +90,13 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   }
   SetUpMasksAndWaveFields(s, errflag, report, Rows::Periodic);
   if (errflag != 0) return;
+  // The strip's alongshore wave number, for the travel times of its faces,
+  // while it runs.
+  struct StripWaveNumber {
+    SolverState& s;
+    ~StripWaveNumber() { s.STRIPKY = 0.0f; }
+  } stripWaveNumber{s};
+  s.STRIPKY = s.PI * 2.0f / (static_cast<float>(kStripPeriodRows) * s.DY);
 
   ListWalls(s, Walls::HighXOnly);
   const int repeats = s.NREPEAT;

@@ -136,8 +136,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     EXPECT_EQ(bits(a.KEPTFLUXY), bits(p.KEPTFLUXY));
     EXPECT_EQ(a.IREPEAT, p.IREPEAT);
     EXPECT_EQ(bits(a.TIME), bits(p.TIME));
-    // The low side's corner is dry: its strip takes the depth of the grid's
-    // deepest cell.
+    // The strip's spacing comes from the same depth either way.
     EXPECT_EQ(bits(a.DISPDEPTH), bits(p.DISPDEPTH));
     EXPECT_EQ(bits(a.DY), bits(p.DY));
     // The high side's strip carries a wave in, the low side's does not.
@@ -160,6 +159,9 @@ TEST_F(ObliqueRun, FailedPreRunShowsItsMessageInItsOwnPlace) {
   }());
   block.stepsPerPeriod = 8;
   block.principalDirection = 30.0f;
+  // The strip lets its wave in over the first third of its periods: enough
+  // of them for the unstable one to grow out of bounds.
+  block.repetitions = 8;
   for (const char* threads : {"1", "8"}) {
     SCOPED_TRACE(threads);
     setenv("BREL_SOLVER_THREADS", threads, 1);
