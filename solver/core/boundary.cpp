@@ -125,12 +125,14 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j) {
   OpenFaceTerms terms;
   const float twoPi = s.PI * 2.0f;
   if (s.XOPENCODE(i, j) == 1) {
-    const float theta0 = s.DIRCOMP;
+    const float theta0 = s.DIRCOMP, travel = TravelDirection(s, 1, j);
+    // The strip's wave crosses it at the direction its rows let it take.
+    const float across = s.STRIPKY > 0.0f ? travel : theta0;
     const float k = twoPi / s.WAVELENX(1, j);
-    terms.tau = std::fabs(std::cos(TravelDirection(s, 1, j))) * s.DX / s.CXFACE(1, j);
+    terms.tau = std::fabs(std::cos(travel)) * s.DX / s.CXFACE(1, j);
     auto incident = [&](int f) {
-      return IncidentWave{std::cos(theta0) * s.CXFACE(f, j) * s.HCOMP * 0.5f,
-                          k * (std::cos(theta0) * s.XFACEX(f, j) + std::sin(theta0) * s.XFACEY(f, j))};
+      return IncidentWave{std::cos(across) * s.CXFACE(f, j) * s.HCOMP * 0.5f,
+                          k * (std::cos(across) * s.XFACEX(f, j) + std::sin(theta0) * s.XFACEY(f, j))};
     };
     terms.inner = incident(2);
     terms.edge = incident(1);

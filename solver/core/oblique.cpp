@@ -90,13 +90,16 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   }
   SetUpMasksAndWaveFields(s, errflag, report, Rows::Periodic);
   if (errflag != 0) return;
-  // The strip's alongshore wave number, for the travel times of its faces,
-  // while it runs.
+  // The strip's alongshore wave number, for the directions of its faces,
+  // while it runs: as its difference equations see a wave 15 rows long,
+  // (2/Δy)·sin(π/15), 0.7 % short of 2π/(15·Δy). Snell's law with the exact
+  // number sent the strip's wave 1° too steep at 60°, and it came in 4 %
+  // low.
   struct StripWaveNumber {
     SolverState& s;
     ~StripWaveNumber() { s.STRIPKY = 0.0f; }
   } stripWaveNumber{s};
-  s.STRIPKY = s.PI * 2.0f / (static_cast<float>(kStripPeriodRows) * s.DY);
+  s.STRIPKY = 2.0f / s.DY * std::sin(s.PI / static_cast<float>(kStripPeriodRows));
 
   ListWalls(s, Walls::HighXOnly);
   const int repeats = s.NREPEAT;

@@ -22,7 +22,9 @@ constexpr float kDegree = 3.14159265f / 180.0f;
 // height its strip finds, which must be the incident one: a strip whose
 // water became shore fed nothing (below 15.5°), and one whose travel times
 // followed the directions it found, or whose incident wave came in at once,
-// rang with ±10-80 % (30-60°, basins two wavelengths across the shore).
+// rang with ±10-80 % (30-60°, basins two wavelengths across the shore), and
+// one that took Snell's law with the exact alongshore wave number came in
+// 4 % low at 60°.
 TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
   struct Case {
     float direction;  // degrees
@@ -30,14 +32,11 @@ TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
     float tolerance;
   } const cases[] = {
       {5.0f, 60, 60, 0.03f},   {10.0f, 60, 120, 0.03f}, {15.0f, 60, 60, 0.03f},
-      // The long basin's lowest cell is 0.962 after 30 periods.
+      // The long basin's lowest cell is 0.964 after 30 periods, as low with
+      // the exact incident height on its lateral side: the grid's own.
       {-15.0f, 120, 60, 0.04f},
       {20.0f, 60, 60, 0.03f},  {30.0f, 60, 60, 0.03f},  {30.0f, 60, 120, 0.03f}, {-30.0f, 120, 60, 0.03f},
-      {45.0f, 60, 120, 0.03f},
-      // The strip's rows a fifteenth of the alongshore wavelength apart
-      // shorten that wave number by 0.7 %, which turns the strip's wave 1°
-      // towards the shore at 60°: it comes in about 4 % low.
-      {60.0f, 60, 60, 0.05f},
+      {45.0f, 60, 120, 0.03f}, {60.0f, 60, 60, 0.03f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.rows << " x " << c.columns);
