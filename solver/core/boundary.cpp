@@ -12,8 +12,17 @@ namespace {
 float Omega(const SolverState& s) { return s.PI * 2.0f / s.TCOMP; }
 
 // Direction for travel times: the component's in the first repetition, the
-// local one of the water cell next to the face afterwards.
+// local one of the water cell next to the face afterwards. In the pre-run's
+// strip the one by Snell's law from the strip's alongshore wave number
+// (along the face where the cell is too deep to carry it): a direction
+// found from the flux turns with what a face reflects, and over the strip's
+// periodic rows, which keep whatever is reflected, the travel times and the
+// reflection fed each other until the strip's heights were off by ±80 %.
 float TravelDirection(const SolverState& s, int i, int j) {
+  if (s.STRIPKY > 0.0f && s.WAVELEN(i, j) > 0.0f) {
+    const float across = std::min(1.0f, s.STRIPKY * s.WAVELEN(i, j) / (s.PI * 2.0f));
+    return std::copysign(std::asin(across), s.DIRCOMP);
+  }
   return s.IREPEAT == 1 ? s.DIRCOMP : CellDirection(s, i, j);
 }
 
@@ -50,12 +59,32 @@ float ReflectedFlux(const SolverState& s, float oldInner, float newInner, const 
   return PartialReflectionFlux(InnerFit(s, oldInner, newInner, terms), Omega(s), s.TIME, terms);
 }
 
+// The share of the incident wave that the pre-run's strip lets in at model
+// time t: it grows as a raised cosine over the first third of the strip's
+// periods, then stays whole (whole on a grid). The strip's periodic
+// rows keep for ever what travels along them alone, the free wave of the
+// strip's alongshore wave number whose crests do not move across the shore,
+// of a lower frequency than the component's (the nearer to it the steeper
+// the angle). A wave let in at once sets that wave ringing with about a
+// tenth of the incident height at 30°, a quarter at 60°, and what of it a
+// period's Fourier sums take in moves with every period; let in smoothly,
+// the frequencies of the start stay near the component's.
+float IncidentShare(const SolverState& s, float t) {
+  if (!(s.STRIPKY > 0.0f)) return 1.0f;
+  const float growth = static_cast<float>(s.NREPEAT) * s.TCOMP / 3.0f;
+  if (!(t < growth)) return 1.0f;
+  if (!(t > 0.0f)) return 0.0f;
+  return 0.5f * (1.0f - std::cos(s.PI * t / growth));
+}
+
 // Outgoing part of the inner face carried outward by the travel time tau,
 // with the inner face's incident part at that earlier time taken off and the
 // boundary face's own incident part added at the current time.
 float GeneratingFlux(const SolverState& s, float oldInner, float newInner, const OpenFaceTerms& terms) {
   const float omega = Omega(s);
-  auto incident = [&](const IncidentWave& w, float time) { return w.amplitude * std::sin(w.phase - omega * time); };
+  auto incident = [&](const IncidentWave& w, float time) {
+    return IncidentShare(s, time) * w.amplitude * std::sin(w.phase - omega * time);
+  };
   const FluxFit fit = InnerFit(s, oldInner, newInner, terms.reflect);
   return fit.q0 * std::sin(fit.psi - omega * (s.TIME - terms.tau)) - incident(terms.inner, s.TIME - terms.tau) +
          incident(terms.edge, s.TIME);
@@ -96,12 +125,14 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j) {
   OpenFaceTerms terms;
   const float twoPi = s.PI * 2.0f;
   if (s.XOPENCODE(i, j) == 1) {
-    const float theta0 = s.DIRCOMP;
+    const float theta0 = s.DIRCOMP, travel = TravelDirection(s, 1, j);
+    // The strip's wave crosses it at the direction its rows let it take.
+    const float across = s.STRIPKY > 0.0f ? travel : theta0;
     const float k = twoPi / s.WAVELENX(1, j);
-    terms.tau = std::fabs(std::cos(TravelDirection(s, 1, j))) * s.DX / s.CXFACE(1, j);
+    terms.tau = std::fabs(std::cos(travel)) * s.DX / s.CXFACE(1, j);
     auto incident = [&](int f) {
-      return IncidentWave{std::cos(theta0) * s.CXFACE(f, j) * s.HCOMP * 0.5f,
-                          k * (std::cos(theta0) * s.XFACEX(f, j) + std::sin(theta0) * s.XFACEY(f, j))};
+      return IncidentWave{std::cos(across) * s.CXFACE(f, j) * s.HCOMP * 0.5f,
+                          k * (std::cos(across) * s.XFACEX(f, j) + std::sin(theta0) * s.XFACEY(f, j))};
     };
     terms.inner = incident(2);
     terms.edge = incident(1);
@@ -136,10 +167,17 @@ void PrepareLateralInflow(SolverState& s) {
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
   s.LATERALPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
   // A column that does not take part has no wavelength: it adds no phase.
+  // Before the side's first water column (a side that starts on land) the
+  // sea of that column runs on to the offshore edge, as in the pre-run's
+  // strip: the alongshore wave number is that column's, and the phase
+  // reaches it as over that sea.
   for (int i = 1; i <= s.NX; ++i) {
     const float length = s.WAVELENY(i, jb);
     s.LATERALK[i] = length > 0.0f ? twoPi / length : 0.0f;
   }
+  int first = 1;
+  while (first < s.NX && s.LATERALK[first] == 0.0f) ++first;
+  for (int i = 1; i < first; ++i) s.LATERALK[i] = s.LATERALK[first];
   s.LATERALKY = s.LATERALK[1] * std::sin(theta0);
   float phase = 0.0f;
   for (int i = 1; i <= s.NX; ++i) {

@@ -72,6 +72,14 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
 
   const bool fromLowSide = s.DIRCOMP > 0.0f;
   const int referenceRow = fromLowSide ? 1 : s.NY;
+  // A side that starts on land (a headland at the offshore corner) takes in
+  // the wave from its first water cell on: the strip runs the sea of that
+  // cell out to the offshore edge, so that the wave can come in, as the
+  // side's inflow takes its alongshore wave number from that cell.
+  int first = 1;
+  while (first < s.NX && !(s.ZCELL(first, referenceRow) < 0.0f)) ++first;
+  if (s.ZCELL(first, referenceRow) < 0.0f)
+    for (int i = 1; i < first; ++i) s.ZCELL(i, referenceRow) = s.ZCELL(first, referenceRow);
   const float h = -s.ZCELL(1, referenceRow);
   s.DISPDEPTH = h > 0.0f ? h : deepest;
   SOLVEDISPERSION(s, errflag, report);
@@ -80,8 +88,18 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
     errflag = 1;
     return;
   }
-  SetUpMasksAndWaveFields(s, errflag, report);
+  SetUpMasksAndWaveFields(s, errflag, report, Rows::Periodic);
   if (errflag != 0) return;
+  // The strip's alongshore wave number, for the directions of its faces,
+  // while it runs: as its difference equations see a wave 15 rows long,
+  // (2/Δy)·sin(π/15), 0.7 % short of 2π/(15·Δy). Snell's law with the exact
+  // number sent the strip's wave 1° too steep at 60°, and it came in 4 %
+  // low.
+  struct StripWaveNumber {
+    SolverState& s;
+    ~StripWaveNumber() { s.STRIPKY = 0.0f; }
+  } stripWaveNumber{s};
+  s.STRIPKY = 2.0f / s.DY * std::sin(s.PI / static_cast<float>(kStripPeriodRows));
 
   ListWalls(s, Walls::HighXOnly);
   const int repeats = s.NREPEAT;

@@ -6,7 +6,10 @@
 // the depth profile of the lateral side's row (row 1 for θ0 > 0, row NY
 // otherwise), with a row spacing L/|sin θ0|/15 so that 15 rows span one
 // wavelength along y, and periodic lateral faces: the oblique wave crosses the
-// strip as over a shore whose depth varies along x only.
+// strip as over a shore whose depth varies along x only. The strip's faces
+// take the wave's direction from Snell's law, its incident wave grows in over
+// the first third of its periods, and a side that starts on land has the sea
+// of its first water cell run out to the offshore edge.
 //
 // A run of several components can have the pre-run of the next one made
 // ahead, on a thread of its own over a state of its own, while the current

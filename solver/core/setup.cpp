@@ -270,11 +270,11 @@ void SetSlopes(SolverState& s) {
 // quarter wave a cell: beyond it the difference equations' group velocity
 // falls towards zero (at k·Δ = 2 no wave crosses the grid at all), the wave
 // heaps up where it slows, and what gets further is noise. The depth where k·Δ
-// reaches π/2 for the period, with Δ the wider spacing; 0 where even deep
+// reaches π/2 for the period, with Δ the spacing given; 0 where even deep
 // water is beyond it (the pitch is then too coarse everywhere, and no depth
 // is singled out).
-float LeastCarriedDepth(const SolverState& s) {
-  const double k = 0.5 * kPi / std::max(s.DX, s.DY);
+float LeastCarriedDepth(const SolverState& s, float spacing) {
+  const double k = 0.5 * kPi / spacing;
   const double omega = 2.0 * kPi / s.TCOMP;
   const double x = omega * omega / (s.G * k);  // tanh(k·h) at that depth
   return x < 1.0 ? static_cast<float>(std::atanh(x) / k) : 0.0f;
@@ -285,8 +285,8 @@ float LeastCarriedDepth(const SolverState& s) {
 // reached through such cells, or 0 (an absorbing edge: the wave breaks
 // there) where none is reached. The shore thus keeps its own reflectivity,
 // one or more cells further out.
-void MakeShallowCellsShore(SolverState& s) {
-  const float least = LeastCarriedDepth(s);
+void MakeShallowCellsShore(SolverState& s, float spacing) {
+  const float least = LeastCarriedDepth(s, spacing);
   if (!(least > 0.0f)) return;
   const int nx = s.NX, ny = s.NY;
   auto shallow = [&](int i, int j) { return s.ZCELL(i, j) < 0.0f && -s.ZCELL(i, j) < least; };
@@ -374,10 +374,12 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
   return -lowest;
 }
 
-void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report) {
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report, Rows rows) {
   errflag = 1;
   const int nx = s.NX, ny = s.NY;
-  MakeShallowCellsShore(s);
+  // Periodic rows hold the wave along them by construction: only the
+  // spacing across them limits what the grid carries.
+  MakeShallowCellsShore(s, rows == Rows::Periodic ? s.DX : std::max(s.DX, s.DY));
   for (int i = 1; i <= nx; ++i) {
     for (int j = 1; j <= ny; ++j) {
       if (s.ZCELL(i, j) >= 0.0f) {

@@ -116,6 +116,10 @@ struct SolverState {
   // cross-shore phase at the face centre. Fixed for a component.
   float LATERALKY = 0.0f;
   std::vector<float> LATERALK, LATERALPHASE;
+  // The alongshore wave number of the oblique pre-run's strip while it runs,
+  // 0 otherwise: its periodic rows admit that one alone, so the wave's
+  // direction in every cell follows from it by Snell's law.
+  float STRIPKY = 0.0f;
 
   // The phase angle of largest flux that the wave-direction search kept last,
   // with the flux components there: a cell without flux takes these over.

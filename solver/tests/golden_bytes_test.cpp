@@ -60,8 +60,8 @@ TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
           {0.0f, 0x1872aabe7b326e9full},    // regular: straight on
-          {20.0f, 0x345dc64e0c8250d4ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x02bdb66eb716741full},  // oblique: from the high side
+          {20.0f, 0xd05647e6d877f1f6ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x980899a4d6d3dcebull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }

@@ -19,16 +19,15 @@ inline std::uint64_t Fnv1a(const std::string& bytes) {
 
 // A harbour of 30 x 24 nodes on a 5 m grid: 8 m offshore shoaling to a beach
 // with land behind it, a partially reflecting breakwater and a fully
-// reflecting pier. The offshore node of the first column is a rock, so the
-// strip of a wave from the low side has no open face to come in by: that
-// side gets no inflow, and its pre-run takes over the direction search's
-// kept values as the component before it left them. Waves from the high
-// side have a strip of open sea that never looks at them. The .cal value of
-// node (i, j):
+// reflecting pier. The first column is land all along, so the strip of a
+// wave from the low side has no water to carry it: that side gets no
+// inflow, and its pre-run takes over the direction search's kept values as
+// the component before it left them. Waves from the high side have a strip
+// of open sea that never looks at them. The .cal value of node (i, j):
 inline double HarbourNode(int i, int j) {
   double v = 8.0 - 7.6 * (i - 1) / 27.0;
   if (i >= 29) v = -9999.0;                                  // land behind the beach
-  if (i == 1 && j == 1) v = -9999.0;                         // the rock at the corner
+  if (j == 1) v = -9999.0;                                   // the low side is land
   if ((i == 12 || i == 13) && j >= 6 && j <= 12) v = -60.0;  // breakwater, R 0.6
   if (i >= 18 && i <= 19 && j >= 16 && j <= 20) v = -99.0;   // pier, full reflection
   return v;

@@ -58,9 +58,9 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // -30, 0 and +30 degrees in each of the three periods: the first
       // component has nothing before it, the 0 degree ones no pre-run; the
       // high side's pre-runs are taken, the low side's are made again.
-      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x6f885ae95d3ce1f9ull, 2, 3},
+      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x7c8d413dff0efa9bull, 2, 3},
       // Two directions a period, every one from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0xa84dcc7b523d6bc2ull, 5, 0},
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0x170cece71c8b0bebull, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;
@@ -136,8 +136,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     EXPECT_EQ(bits(a.KEPTFLUXY), bits(p.KEPTFLUXY));
     EXPECT_EQ(a.IREPEAT, p.IREPEAT);
     EXPECT_EQ(bits(a.TIME), bits(p.TIME));
-    // The low side's corner is dry: its strip takes the depth of the grid's
-    // deepest cell.
+    // The strip's spacing comes from the same depth either way.
     EXPECT_EQ(bits(a.DISPDEPTH), bits(p.DISPDEPTH));
     EXPECT_EQ(bits(a.DY), bits(p.DY));
     // The high side's strip carries a wave in, the low side's does not.
@@ -160,6 +159,9 @@ TEST_F(ObliqueRun, FailedPreRunShowsItsMessageInItsOwnPlace) {
   }());
   block.stepsPerPeriod = 8;
   block.principalDirection = 30.0f;
+  // The strip lets its wave in over the first third of its periods: enough
+  // of them for the unstable one to grow out of bounds.
+  block.repetitions = 8;
   for (const char* threads : {"1", "8"}) {
     SCOPED_TRACE(threads);
     setenv("BREL_SOLVER_THREADS", threads, 1);

@@ -56,8 +56,8 @@ TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
           {0.0f, 0x4104d671b6a90332ull},    // at right angles
-          {20.0f, 0x4a1c8340ca797fb5ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0xa1c9d73fde36b8d9ull},  // from the high lateral side
+          {20.0f, 0x7000252061fc7d5aull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x7929d994c7c8bb3bull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

@@ -37,7 +37,7 @@ TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
           {0.0f, 0x019f9fa549237749ull},
-          {20.0f, 0x2faf6155d6d30cb4ull},
+          {20.0f, 0xd4a8d58ee50966b1ull},
       },
       {1, 3}, PreviewDigest);
 }

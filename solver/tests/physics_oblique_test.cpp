@@ -1,0 +1,145 @@
+// Oblique waves: a plane wave over a flat open basin at any direction and
+// basin shape, refraction and shoaling over straight parallel contours, and a
+// harbour whose grid starts on land at both side edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+using testing::ReferenceWavelength;
+using testing::WaveComponent;
+
+constexpr float kDegree = 3.14159265f / 180.0f;
+
+// 13.18 m deep, 3.5 m cells, 8 s (L = 78 m, 22 cells a wavelength), 128
+// steps a period, 30 periods. The lateral side the wave comes from is fed with the
+// height its strip finds, which must be the incident one: a strip whose
+// water became shore fed nothing (below 15.5°), and one whose travel times
+// followed the directions it found, or whose incident wave came in at once,
+// rang with ±10-80 % (30-60°, basins two wavelengths across the shore), and
+// one that took Snell's law with the exact alongshore wave number came in
+// 4 % low at 60°.
+TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
+  struct Case {
+    float direction;  // degrees
+    int rows, columns;
+    float tolerance;
+  } const cases[] = {
+      {5.0f, 60, 60, 0.03f},   {10.0f, 60, 120, 0.03f}, {15.0f, 60, 60, 0.03f},
+      // The long basin's lowest cell is 0.964 after 30 periods, as low with
+      // the exact incident height on its lateral side: the grid's own.
+      {-15.0f, 120, 60, 0.04f},
+      {20.0f, 60, 60, 0.03f},  {30.0f, 60, 60, 0.03f},  {30.0f, 60, 120, 0.03f}, {-30.0f, 120, 60, 0.03f},
+      {45.0f, 60, 120, 0.03f}, {60.0f, 60, 60, 0.03f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.rows << " x " << c.columns);
+    Basin b(c.rows, c.columns, 3.5f, 3.5f);
+    b.Fill(13.18f);
+    WaveComponent w;
+    w.height = 0.01f;
+    w.direction = c.direction * kDegree;
+    w.stepsPerPeriod = 128;
+    w.repetitions = 30;
+    ASSERT_EQ(b.Run(w), 0);
+    float lowest = 2.0f, highest = 0.0f;
+    for (int i = 6; i <= c.rows - 5; ++i)
+      for (int j = 6; j <= c.columns - 5; ++j) {
+        lowest = std::min(lowest, b.Ratio(i, j));
+        highest = std::max(highest, b.Ratio(i, j));
+      }
+    EXPECT_NEAR(lowest, 1.0f, c.tolerance);
+    EXPECT_NEAR(highest, 1.0f, c.tolerance);
+  }
+}
+
+// A flat 12 m strip, then a 1/50 slope to 2 m, 2.5 m cells, 8 s: across the
+// middle columns the height follows Snell's law and linear shoaling,
+// H/H0 = √(Cg0/Cg · cos θ0/cos θ), down to 2.5 m.
+TEST(ObliqueBasin, RefractsAndShoalsOverParallelContours) {
+  constexpr int kFlat = 20, kSlope = 200, kTail = 10, kRows = kFlat + kSlope + kTail, kColumns = 120;
+  constexpr float kStep = 2.5f, kPeriod = 8.0f;
+  auto depth = [&](int i) {
+    const double x = (i - 0.5) * kStep - kFlat * kStep;
+    return std::max(2.0, 12.0 - std::max(0.0, x) / 50.0);
+  };
+  auto wave = [&](double h) {  // wave number and group speed
+    const double k = 2.0 * M_PI / ReferenceWavelength(h, kPeriod), omega = 2.0 * M_PI / kPeriod;
+    return std::pair{k, 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h)) * omega / k};
+  };
+  for (const float direction : {5.0f, 10.0f, 15.0f, 30.0f}) {
+    SCOPED_TRACE(::testing::Message() << direction << "°");
+    Basin b(kRows, kColumns, kStep, kStep);
+    for (int i = 1; i <= kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j) b.Node(i, j) = static_cast<float>(depth(i));
+    WaveComponent w;
+    w.height = 0.01f;
+    w.direction = direction * kDegree;
+    w.stepsPerPeriod = 64;
+    w.repetitions = 30;
+    ASSERT_EQ(b.Run(w), 0);
+    const auto [k0, cg0] = wave(12.0);
+    const double theta0 = direction * kDegree, ky = k0 * std::sin(theta0);
+    for (int i = kFlat / 2; depth(i) >= 2.5; ++i) {
+      const auto [k, cg] = wave(depth(i));
+      const double expected = std::sqrt(cg0 / cg * std::cos(theta0) / std::cos(std::asin(ky / k)));
+      double mean = 0.0;
+      for (int j = kColumns / 3; j <= 2 * kColumns / 3; ++j) mean += b.Ratio(i, j);
+      mean /= kColumns / 3 + 1;
+      EXPECT_NEAR(mean / expected, 1.0, 0.03) << "row " << i << ", " << depth(i) << " m";
+    }
+  }
+}
+
+// An L-shaped harbour on a 3 m grid: 12 m offshore shoaling to 4 m, a quay
+// (full reflection) across the back, an attached breakwater (R 0.9) along
+// one side, a detached one (R 0.9) in front, and a headland at each offshore
+// corner, so that both side edges of the grid start on land. A side that
+// starts on land took in nothing before (its alongshore wave number and its
+// strip came from the land cell); now it takes in the incident height from
+// its first water cell on, and the harbour's field does not hang on the time
+// step.
+TEST(ObliqueHarbour, SidesThatStartOnLandTakeTheWaveIn) {
+  constexpr int kRows = 48, kColumns = 60, kHead = 6;
+  for (const float direction : {15.0f, -15.0f}) {
+    float largest[2] = {0.0f, 0.0f};
+    for (const int steps : {128, 256}) {
+      SCOPED_TRACE(::testing::Message() << direction << "°, " << steps << " steps");
+      Basin b(kRows, kColumns, 3.0f, 3.0f);
+      for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kColumns; ++j) {
+          float v = 12.0f - 8.0f * static_cast<float>(i - 1) / (kRows - 1);
+          if (i <= kHead - (j - 1) || i <= kHead - (kColumns - j)) v = -9999.0f;   // the headlands
+          if (i >= kRows - 6 && j >= 10 && j <= kColumns - 10) v = i == kRows - 6 ? -99.0f : -9999.0f;  // quay
+          if (j == kColumns - 10 && i >= kRows - 22 && i < kRows - 6) v = -90.0f;  // attached breakwater
+          if (i == kRows - 28 && j >= 16 && j <= 34) v = -90.0f;                   // detached breakwater
+          b.Node(i, j) = v;
+        }
+      WaveComponent w;
+      w.height = 0.5f;
+      w.direction = direction * kDegree;
+      w.stepsPerPeriod = steps;
+      w.repetitions = 20;
+      ASSERT_EQ(b.Run(w), 0);
+      // Over the side's water deeper than 8 m, where it shoals by less than 5 %.
+      for (int i = kHead + 1; i <= kRows / 2; ++i)
+        EXPECT_NEAR(b.s.EDGEH(i) / w.height, 1.0f, 0.1f) << "lateral height, row " << i;
+      float& most = largest[steps == 128 ? 0 : 1];
+      for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kColumns; ++j)
+          if (b.s.CELLMASK(i, j) == 0) most = std::max(most, b.Ratio(i, j));
+      EXPECT_TRUE(std::isfinite(most));
+      EXPECT_LT(most, 3.0f);
+    }
+    EXPECT_NEAR(largest[0], largest[1], 0.15f) << direction << "°";
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver
