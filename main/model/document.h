@@ -64,6 +64,10 @@ class CBrel_WinDoc {
   // editing: holds its lock, or, when another program holds it or no lock can
   // be kept, asks whether to open it read-only; then reads it (OnOpenDocument).
   OpenOutcome Open(const std::filesystem::path& path);
+  // Opens the project at `path` into this freshly constructed document only to
+  // print it: read-only whoever holds it, with no question (OneWriter::OpenToRead).
+  // False when it could not be read (a message has said why).
+  bool OpenToPrint(const std::filesystem::path& path);
   // Saves under the document's own path; asks first when the file was written
   // by someone else since this document read or wrote it. Not for a read-only
   // or untitled document.

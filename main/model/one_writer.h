@@ -26,6 +26,10 @@ class OneWriter {
   // the user is asked whether to open it read-only. False: the user declined.
   bool ClaimToOpen(const std::filesystem::path& project);
 
+  // At the opening of a project only to be read (a print): read-only whoever
+  // holds it, with no lock and no question.
+  void OpenToRead() { readOnly_ = true; }
+
   // Before `project` is overwritten, `seen` being the file as the document last
   // read or wrote it: true when the file is as seen (or gone), or the user says
   // to overwrite what someone else wrote since.
