@@ -98,13 +98,7 @@ int CBrel_WinApp::PrintDocuments(const QStringList& files, QPrinter& printer) {
   bool printed = !files.isEmpty();
   for (const QString& file : files) {
     CBrel_WinView* view = frame_->OpenToPrint(PathOf(file));
-    // The sheet of a project whose run has ended would show none of its results.
-    if (view && view->waveComputation().ResultsPending())
-      brel::ShowMessage(view->doc().SavedPath().string() + " の計算結果はまだ読み込まれていません。印刷しません。\n"
-                            "Brel_Win で開いて ｺﾝﾀｰ発生 で結果を読み込み、上書き保存してから印刷してください。",
-                        "印刷", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
-    else if (view && PrintDirect(*view, printer))
-      continue;
+    if (view && view->doc().SheetShowsItsResults() && PrintDirect(*view, printer)) continue;
     std::fprintf(stderr, "Brel_Win: %s was not printed\n", file.toLocal8Bit().constData());
     printed = false;
   }

@@ -665,15 +665,6 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   return RunEnd::Normal;
 }
 
-bool CWaveComputation::ResultsPending() const {
-  if (doc_.IsUntitled() || doc_.m_Inf.m_nCalcState < 1) return false;
-  if (doc_.m_Inf.m_nCalcState == 2) return true;
-  const ResultMarker marker = ProjectMarker(doc_);
-  if (marker == ResultMarker::kVouches) return true;
-  if (marker != ResultMarker::kNone) RefuseMarker(doc_, marker, "印刷");
-  return false;
-}
-
 void CWaveComputation::AdviseAfterDivergence() const {
   brel::ShowMessage(DivergenceAdvice(doc_.m_Inf, doc_.m_CalArea), "波浪計算", MsgButtons::Ok, MsgIcon::Information);
 }

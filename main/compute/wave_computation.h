@@ -120,12 +120,6 @@ class CWaveComputation {
   // a read-only document is left as it is.
   RunEnd RecoverInterruptedRun();
 
-  // Whether the project waits for results it has not read in: its state says
-  // results pending, or the marker of a run's table (of this data set, as the
-  // table is now) is there. A marker that vouches for nothing is named in a
-  // message and counts as none. Reads nothing in and writes nothing.
-  bool ResultsPending() const;
-
   // The split count the commands pass: period divisions for wave model 2, else
   // the height divisions.
   int SplitCount() const;

@@ -534,6 +534,20 @@ bool CBrel_WinDoc::OpenToPrint(const fs::path& path) {
   return OnOpenDocument(path);
 }
 
+bool CBrel_WinDoc::SheetShowsItsResults() const {
+  if (IsUntitled() || m_Inf.m_nCalcState < 1) return true;
+  const fs::path base = fs::absolute(BasePath());
+  const ResultMarker marker = CheckResultMarker(base.parent_path(), base.filename().string());
+  if (marker == ResultMarker::kNoFile || marker == ResultMarker::kOtherTable)
+    brel::ShowMessage(ResultMarkerRefusalText(base.parent_path(), base.filename().string(), marker), "印刷",
+                      brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  if (m_Inf.m_nCalcState != 2 && marker != ResultMarker::kVouches) return true;
+  brel::ShowMessage(m_strPath + " の計算結果はまだ読み込まれていません。印刷しません。\n"
+                        "Brel_Win で開いて ｺﾝﾀｰ発生 で結果を読み込み、上書き保存してから印刷してください。",
+                    "印刷", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return false;
+}
+
 bool CBrel_WinDoc::MayOverwrite() const { return OneWriter::MayOverwrite(SavedPath(), fileState_); }
 
 bool CBrel_WinDoc::Save() { return MayOverwrite() && OnSaveDocument(SavedPath()); }
