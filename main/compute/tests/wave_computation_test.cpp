@@ -701,6 +701,13 @@ class RunEndTest : public WaveComputationTest {
     doc_->SetModifiedFlag();
   }
 
+  // The computed project, saved: as the next opening finds it on the disk.
+  void MakeSavedComputedProject() {
+    MakeComputedProject();
+    brel::ScriptedUi ui;
+    ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
+  }
+
   CWaveComputation Scripted() {
     return CWaveComputation(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
   }
@@ -1055,11 +1062,7 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
 // names, beside the killed run's partial summary; nothing put them back, and a
 // later run set the partial summary aside as the "previous" one.
 TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
-  MakeComputedProject();
-  {
-    brel::ScriptedUi ui;
-    ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
-  }
+  MakeSavedComputedProject();
   // The program that is killed in the middle of its run.
   auto killedMidRun = [this](CWaveComputation& commands) {
     brel::ScriptedUi ui;
@@ -1160,11 +1163,7 @@ TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    MakeComputedProject();
-    {
-      brel::ScriptedUi ui;
-      ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
-    }
+    MakeSavedComputedProject();
     row.plant();
     brel::ScriptedUi ui;
     doc_ = Reopened();
@@ -1204,13 +1203,18 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
   const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka";
   const std::string kNoFile = "は通常のファイルではないため、計算結果の目印とは見なしません。";
   const std::string kOther = "は、いまの計算結果ファイル(port.kka)を書いた計算の目印ではありません";
+  // The table of a run of this data set and its marker, as the run leaves them.
+  const auto ownRun = [&] {
+    WriteFile(table, Table(0.25));
+    ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  };
   struct Case {
     const char* name;
     std::function<void()> make;  // the table and marker beside the computed project
     std::string why;             // empty: the marker vouches for the table
   };
   const Case cases[] = {
-      {"this data set's run", [&] { WriteFile(table, Table(0.25)); ASSERT_TRUE(WriteResultMarker(dir_, "port")); }, ""},
+      {"this data set's run", ownRun, ""},
       {"the bare \"2\"", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "2\r\n"); }, kOther},
       {"random bytes", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "\x13\x37 random"); }, kOther},
       {"another data set's pair copied in",
@@ -1223,8 +1227,7 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
        kOther},
       {"the table linked to another one since",
        [&] {
-         WriteFile(table, Table(0.25));
-         ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+         ownRun();
          WriteFile(dir_ / "other.kka", Table(0.75));
          fs::remove(table);
          fs::create_symlink(dir_ / "other.kka", table);
@@ -1232,8 +1235,7 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
        kOther},
       {"the table changed since",
        [&] {
-         WriteFile(table, Table(0.25));
-         ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+         ownRun();
          WriteFile(table, Table(0.75));
        },
        kOther},
@@ -1242,8 +1244,7 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
       {"a folder", [&] { WriteFile(table, Table(0.25)); fs::create_directory(marker); }, kNoFile},
       {"a link to a marker that vouches",
        [&] {
-         WriteFile(table, Table(0.25));
-         ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+         ownRun();
          fs::rename(marker, dir_ / "real.yno");
          fs::create_symlink(dir_ / "real.yno", marker);
        },
@@ -1251,11 +1252,7 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MakeComputedProject();
-    {
-      brel::ScriptedUi ui;
-      ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
-    }
+    MakeSavedComputedProject();
     c.make();
     const std::map<std::string, std::string> files = Files(dir_);
     brel::ScriptedUi ui;
