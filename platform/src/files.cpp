@@ -519,8 +519,12 @@ std::string SetAsideRefusalText(const SetAsideRefusal& refusal) {
   const std::string text = "計算結果ファイル(" + refusal.file.filename().string() + ")を退避できません。";
   if (refusal.running) return text + "\n同じデータの計算が実行中です。";
   if (refusal.obstacle.empty()) return text + "\n" + TempFolder(refusal.file).string() + " に書き込めません。";
-  return text + "\n退避先に、このプログラムが退避したものではない " + refusal.obstacle.string() +
-         " があります。中身を確かめて、不要なら削除してください。";
+  const std::string there = text + "\n退避先に、このプログラムが退避したものではない " + refusal.obstacle.string() + " があります。";
+  // In a folder where only a file's owner may remove it, the user cannot.
+  struct stat st {};
+  if (lstat(refusal.obstacle.c_str(), &st) == 0 && st.st_uid != geteuid())
+    return there + "使用者 " + UserName(st.st_uid) + " のファイルです。その使用者かフォルダーの管理者に、中身を確かめて削除するよう頼んでください。";
+  return there + "中身を確かめて、不要なら削除してください。";
 }
 
 std::string ForeignSetAsideText(const std::vector<fs::path>& foreign) {

@@ -453,6 +453,13 @@ TEST_F(FilesTest, ARecordMovesNothingUnlessItIsThisUsersAndItsFilesMatchIt) {
     std::map<std::string, std::string> after;
     for (const auto& e : fs::directory_iterator(dir_)) after[e.path().filename().string()] = Read(e.path().filename().string());
     EXPECT_EQ(after, before);
+    // A run cannot set its files aside there; of another user's record, which
+    // the user cannot remove, it says whose it is instead of "remove it".
+    SetAsideRefusal refusal;
+    EXPECT_FALSE(SetAsideFiles::Take(files, &refusal));
+    const std::string said = SetAsideRefusalText(refusal);
+    EXPECT_EQ(said.find("その使用者かフォルダーの管理者に") != std::string::npos, c.needsRoot) << said;
+    EXPECT_EQ(said.find("不要なら削除してください") != std::string::npos, !c.needsRoot) << said;
   }
 }
 
