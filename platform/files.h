@@ -126,10 +126,13 @@ std::string SetAsideRefusalText(const SetAsideRefusal& refusal);
 // was none). Unsettled ones are put back when the object goes.
 //
 // A record beside them (".name.aside", named after the first file) says what was
-// set aside: the folder, and for each file its size and modification time, or
-// that there was none. It stays locked (flock) while the object holds it, so that
+// set aside: the folder (by its inode, which a move or rename keeps), and for
+// each file its size and modification time, or that there was none; and, once
+// the run has ended normally, that it is settled (then it is renamed
+// ".name.settled"). It stays locked (flock) while the object holds it, so that
 // RestoreAbandonedFiles can tell the files of a live run from those a killed
-// program left behind, and put back only what this program set aside there.
+// program left behind, and act only on a record of this user's whose kept files
+// are the very ones it names: a record's word alone moves or removes nothing.
 class SetAsideFiles {
  public:
   // What a killed run of these files left aside comes back first
@@ -162,8 +165,8 @@ class SetAsideFiles {
 struct AbandonedFiles {
   bool idle = true;  // false: a run still going holds the files; nothing was touched
   // Hidden files under set-aside names that this program did not set aside
-  // there (planted, copied in with a folder, from another project, changed
-  // since, or no regular file): left where they are.
+  // there (planted, another user's, copied in with a folder, from another
+  // project, changed since, renamed, or no regular file): left where they are.
   std::vector<std::filesystem::path> foreign;
 };
 
