@@ -38,6 +38,24 @@ enum class ReadRefusal { kNone, kCannotOpen, kNotRegularFile, kTooLarge, kReadEr
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
                                            ReadRefusal* refusal = nullptr);
 
+// FNV-1a, 64 bits, of `bytes`, going on from `hash` (a file's bytes can be
+// given in pieces).
+inline constexpr std::uint64_t kFnvSeed = 14695981039346656037ull;
+inline std::uint64_t Fnv1a64(std::string_view bytes, std::uint64_t hash = kFnvSeed) {
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// What a file's bytes are: their count and their digest (Fnv1a64).
+struct FileDigest {
+  std::uintmax_t size = 0;
+  std::uint64_t digest = kFnvSeed;
+  bool operator==(const FileDigest&) const = default;
+};
+// The digest of a regular file (followed through links, never waiting on a
+// FIFO); empty when it is none or cannot be read.
+std::optional<FileDigest> DigestOf(const std::filesystem::path& file);
+
 // Opens `in` (binary) on a regular file of at most `maxBytes` bytes, for the
 // readers that go through a file line by line; refuses as ReadRegularFile does,
 // without blocking on a FIFO. False, with `refusal` set, when `in` is not open.
@@ -69,7 +87,7 @@ class StagedFile {
   // Writes the bytes after those appended before; false once any write failed.
   bool Append(std::string_view bytes);
   // Syncs every appended byte to the disk; false (and `error` set) when a write
-  // or the sync failed.
+  // or the sync failed. A full disk is said to be full.
   bool Finish(std::string* error = nullptr);
   // Renames the temporary file over the target, keeping the target's permissions.
   bool Commit(std::string* error = nullptr);
@@ -78,7 +96,7 @@ class StagedFile {
   StagedFile(std::filesystem::path target, std::filesystem::path temp, int fd);
   std::filesystem::path target_, temp_;
   int fd_;
-  bool failed_ = false;
+  int failure_ = 0;  // the errno of the first failed write
 };
 
 // The file a write of `target` replaces: a symbolic link's final target (which
@@ -108,10 +126,13 @@ std::string SetAsideRefusalText(const SetAsideRefusal& refusal);
 // was none). Unsettled ones are put back when the object goes.
 //
 // A record beside them (".name.aside", named after the first file) says what was
-// set aside: the folder, and for each file its size and modification time, or
-// that there was none. It stays locked (flock) while the object holds it, so that
+// set aside: the folder (by its inode, which a move or rename keeps), and for
+// each file its size and modification time, or that there was none; and, once
+// the run has ended normally, that it is settled (then it is renamed
+// ".name.settled"). It stays locked (flock) while the object holds it, so that
 // RestoreAbandonedFiles can tell the files of a live run from those a killed
-// program left behind, and put back only what this program set aside there.
+// program left behind, and act only on a record of this user's whose kept files
+// are the very ones it names: a record's word alone moves or removes nothing.
 class SetAsideFiles {
  public:
   // What a killed run of these files left aside comes back first
@@ -144,8 +165,8 @@ class SetAsideFiles {
 struct AbandonedFiles {
   bool idle = true;  // false: a run still going holds the files; nothing was touched
   // Hidden files under set-aside names that this program did not set aside
-  // there (planted, copied in with a folder, from another project, changed
-  // since, or no regular file): left where they are.
+  // there (planted, another user's, copied in with a folder, from another
+  // project, changed since, renamed, or no regular file): left where they are.
   std::vector<std::filesystem::path> foreign;
 };
 

@@ -109,6 +109,14 @@ class HeadlessUi : public MessageService, public ProgressService {
   std::unique_ptr<ProgressBox> Open(const std::string& kind) override;
 };
 
+// Nobody there to answer (a program started by the desktop to print): messages
+// go to stderr as HeadlessUi's do, and every question is declined (いいえ,
+// else キャンセル or 中止), so that nothing goes on that nobody agreed to.
+class UnattendedUi : public MessageService {
+ public:
+  MsgAnswer Show(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
+};
+
 // For tests: answers come from a queue the test fills; every message and every
 // progress call is recorded. A message with no queued answer, or answers left
 // unused at the end, are problems the test checks with Problems().

@@ -7,7 +7,9 @@
 // runner links no more than the platform and the solver libraries.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,9 +28,71 @@ inline std::vector<std::filesystem::path> ResultFiles(const std::filesystem::pat
           directory / (name + kResultMarkerExtension)};
 }
 
-// Writes the marker that says the data set's result table is newer than the
-// results its project holds (the line "2"); false when it cannot be written.
+// The marker vouches for one table. Its first line is "2", as it has always
+// been: the data set's results are pending. The lines after it name the table
+// the run left, so that no other table (another data set's, one copied or
+// linked in, one changed since) passes for the run's:
+//   brel result table 1
+//   <data set name>
+//   <the table's size> <its digest, brel::Fnv1a64, 16 hex digits>
+inline constexpr const char* kResultMarkerTag = "brel result table 1";
+
+// The table of data set `name` in `directory` (its name in any case).
+inline std::filesystem::path ResultTablePath(const std::filesystem::path& directory, const std::string& name) {
+  return brel::ResolveNoCase(directory / (name + kResultTableExtension));
+}
+inline std::filesystem::path ResultMarkerPath(const std::filesystem::path& directory, const std::string& name) {
+  return brel::ResolveNoCase(directory / (name + kResultMarkerExtension));
+}
+
+// The marker's text for data set `name` whose table is `table`.
+inline std::string ResultMarkerText(const std::string& name, const brel::FileDigest& table) {
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(table.digest));
+  return std::string("2\r\n") + kResultMarkerTag + "\r\n" + name + "\r\n" + std::to_string(table.size) + " " +
+         digest + "\r\n";
+}
+
+// Writes the marker that says the data set's result table, as it is now, is
+// newer than the results its project holds; false when the table cannot be
+// read or the marker cannot be written. Whoever ran the data set writes it once
+// the run has ended normally, and before it lets the previous table go.
 inline bool WriteResultMarker(const std::filesystem::path& directory, const std::string& name) {
-  return brel::WriteFileAtomically(brel::ResolveNoCase(directory / (name + kResultMarkerExtension)),
-                                   [](std::ostream& out) { return static_cast<bool>(out << "2\r\n"); });
+  const std::optional<brel::FileDigest> table = brel::DigestOf(ResultTablePath(directory, name));
+  return table && brel::WriteFileAtomically(ResultMarkerPath(directory, name), [&](std::ostream& out) {
+           return static_cast<bool>(out << ResultMarkerText(name, *table));
+         });
+}
+
+// What stands under a data set's marker name.
+enum class ResultMarker {
+  kNone,        // nothing: no run's results are pending
+  kVouches,     // the marker of the table that is there
+  kNoFile,      // no regular file (a folder, a named pipe, a symbolic link)
+  kOtherTable,  // a marker of no table, of another data set's, or of a table changed since
+};
+
+inline ResultMarker CheckResultMarker(const std::filesystem::path& directory, const std::string& name) {
+  const std::filesystem::path marker = ResultMarkerPath(directory, name);
+  std::error_code ec;
+  const std::filesystem::file_type type = std::filesystem::symlink_status(marker, ec).type();
+  if (type == std::filesystem::file_type::not_found) return ResultMarker::kNone;
+  if (type != std::filesystem::file_type::regular) return ResultMarker::kNoFile;
+  constexpr std::uintmax_t kMarkerBytes = 1 << 20;
+  const std::optional<std::string> said = brel::ReadRegularFile(marker, kMarkerBytes);
+  const std::optional<brel::FileDigest> table = brel::DigestOf(ResultTablePath(directory, name));
+  return said && table && *said == ResultMarkerText(name, *table) ? ResultMarker::kVouches : ResultMarker::kOtherTable;
+}
+
+// The user's message for a marker that vouches for nothing: it names the
+// marker and says that no result is read in.
+inline std::string ResultMarkerRefusalText(const std::filesystem::path& directory, const std::string& name,
+                                           ResultMarker found) {
+  const std::string marker = ResultMarkerPath(directory, name).string();
+  const std::string table = ResultTablePath(directory, name).filename().string();
+  return (found == ResultMarker::kNoFile
+              ? marker + " は通常のファイルではないため、計算結果の目印とは見なしません。"
+              : marker + " は、いまの計算結果ファイル(" + table +
+                    ")を書いた計算の目印ではありません（別のデータのものか、表がその後に変わっています）。") +
+         "\n計算結果は読み込みません。中身を確かめて、不要なら削除してください。";
 }

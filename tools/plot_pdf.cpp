@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plot_pdf: cannot read %s\n", argv[1]);
     return 1;
   }
+  if (!doc.SheetShowsItsResults()) return 1;  // it has said why
   const brel::output::SheetPaper paper = brel::output::SheetPaperOf(doc.m_Inf);
   if (paper.width <= 0 || paper.height <= 0 || paper.width > 10000 || paper.height > 10000) {
     std::fprintf(stderr, "plot_pdf: the sheet of %s has no paper size from 1 to 10000 mm\n", argv[1]);

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "solver/result_files.h"
 #include "testsupport/killed_program.h"
 
 namespace {
@@ -208,7 +209,9 @@ TEST_F(BatchRunnerTest, EachEntryRunsQuietlyThroughItsModelsLibrary) {
     EXPECT_EQ(call.block.spreadLeft, 30.0f);
     EXPECT_FALSE(call.tableExisted);       // the old table was set aside for the call
     EXPECT_EQ(call.marker, "");            // no marker before the run has ended normally
-    EXPECT_EQ(ReadBytes(data / (call.name + ".yno")), "2\r\n");  // then it is there, and stays
+    // Then it is there, and stays: "2" and the table it stands for.
+    EXPECT_TRUE(ReadBytes(data / (call.name + ".yno")).starts_with("2\r\n"));
+    EXPECT_EQ(CheckResultMarker(data, call.name), ResultMarker::kVouches);
   }
   EXPECT_FALSE(fs::exists(data / "reg.KKA"));
   EXPECT_EQ(States(), (std::vector<std::string>(4, "終了")));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "main/compute/solver_entries.h"
+#include "platform/files.h"
 
 namespace batch_testing {
 
@@ -108,6 +109,9 @@ struct StubSolvers {
       result = results.front();
       results.pop_front();
     }
+    // A normal end leaves a table, as a library's does, unless `during` wrote one.
+    const fs::path table = brel::ResolveNoCase(fs::path(call.directory) / (call.name + ".kka"));
+    if (result == 0 && !fs::exists(table)) WriteBytes(table, "table of " + call.name + "\r\n");
     return result;
   }
 };

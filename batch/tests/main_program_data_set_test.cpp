@@ -9,6 +9,7 @@
 #include "main/compute/wave_formulas.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "solver/result_files.h"
 
 namespace {
 
@@ -127,7 +128,9 @@ TEST_F(MainProgramDataSet, BatchRunsOfTheRealLibrariesAreImportedByTheMainProgra
     EXPECT_STREQ(RowStateText(runner.Entries()[0].state), "終了");
     EXPECT_EQ(ui.messages().size(), asked) << "no message from the library: " << ui.messages().back().text;
     EXPECT_EQ(ReadBytes(home / "CALC.DAT"), "0\r\n");
-    EXPECT_EQ(ReadBytes(root / "flat.yno"), "2\r\n");
+    // The same marker as the main program's own runs write: "2", then the table.
+    EXPECT_TRUE(ReadBytes(root / "flat.yno").starts_with("2\r\n"));
+    EXPECT_EQ(CheckResultMarker(root, "flat"), ResultMarker::kVouches);
 
     ASSERT_EQ(commands.ImportWaveResults(), 0);
     EXPECT_FALSE(fs::exists(root / "flat.yno"));

@@ -18,6 +18,7 @@
 #include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
 #include "main/app/view_print.h"
+#include "main/app/view_widget.h"
 #include "main/compute/wave_computation.h"
 #include "main/shell/defaults_file.h"
 #include "platform/dialog_template.h"
@@ -96,8 +97,8 @@ int CBrel_WinApp::PrintDocuments(const QStringList& files, QPrinter& printer) {
   ReadStartupFiles(state_);
   bool printed = !files.isEmpty();
   for (const QString& file : files) {
-    CBrel_WinView* view = frame_->OpenDocument(PathOf(file));
-    if (view && PrintDirect(*view, printer)) continue;
+    CBrel_WinView* view = frame_->OpenToPrint(PathOf(file));
+    if (view && view->doc().SheetShowsItsResults() && PrintDirect(*view, printer)) continue;
     std::fprintf(stderr, "Brel_Win: %s was not printed\n", file.toLocal8Bit().constData());
     printed = false;
   }

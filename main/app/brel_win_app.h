@@ -33,8 +33,11 @@ class CBrel_WinApp {
   // The desktop's print command: each project file printed on `printer` (the
   // default printer) as the direct-print command prints it, without showing a
   // window, then the program's end. Where the system has no printer, each
-  // project's sheet becomes its PDF beside it. The exit code: 0 when every file printed,
-  // whether or not the defaults file could be written at the end.
+  // project's sheet becomes its PDF beside it. A project is opened only to be
+  // read, whoever holds it, with no question; one whose run has ended but whose
+  // results are not read in yet is not printed (its sheet would show none).
+  // The exit code: 0 when every file printed, whether or not the defaults file
+  // could be written at the end.
   int PrintDocuments(const QStringList& files, QPrinter& printer);
   // Writes the defaults file. Returns the program's exit code.
   int ExitInstance();

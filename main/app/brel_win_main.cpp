@@ -7,19 +7,23 @@
 #include "platform/qt/lock_keys_qt.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/ui.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   brel::InstallQtUi();
   brel::InstallQtJapaneseTranslation();
   brel::InstallQtLockKeys();
+  brel::UnattendedUi unattended;  // the print command's message service
   int code = 1;
   {
     CBrel_WinApp app;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (!arguments.isEmpty() && arguments.front() == QString::fromLatin1(kPrintSwitch)) {
-      // The desktop's print command: the default printer, no window.
+      // The desktop's print command: the default printer, no window, and nobody
+      // to answer a box: its text goes to stderr and its question is declined.
+      brel::SetMessageService(&unattended);
       QPrinter printer(QPrinter::HighResolution);
       code = app.PrintDocuments(arguments.mid(1), printer);
     } else if (app.InitInstance(arguments)) {

@@ -446,6 +446,12 @@ CBrel_WinView* CMainFrame::OpenDocument(const std::filesystem::path& name, bool*
   return view;
 }
 
+CBrel_WinView* CMainFrame::OpenToPrint(const std::filesystem::path& path) {
+  auto document = std::make_shared<AppDocument>(app_.document);
+  if (!document->doc().OpenToPrint(std::filesystem::absolute(path).lexically_normal())) return nullptr;
+  return ShowView(std::move(document));
+}
+
 CBrel_WinView* CMainFrame::NewWindow(CBrel_WinView& view) { return ShowView(view.sharedDocument()); }
 
 bool CMainFrame::SaveModified(AppDocument& document) {

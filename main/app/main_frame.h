@@ -104,6 +104,9 @@ class CMainFrame : public QMainWindow {
   // whether the user declined to open the project read-only.
   CBrel_WinView* NewDocument();
   CBrel_WinView* OpenDocument(const std::filesystem::path& path, bool* declined = nullptr);
+  // A project to print, opened as CBrel_WinDoc::OpenToPrint does: nothing of a
+  // run is put back or taken in. Null when it could not be read.
+  CBrel_WinView* OpenToPrint(const std::filesystem::path& path);
   // A further window on the document of `view` (Window > New window).
   CBrel_WinView* NewWindow(CBrel_WinView& view);
   // The save question of a modified project ("… への変更を保存しますか?"):

@@ -434,7 +434,7 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
 
 namespace {
 
-enum class TableRead { Missing, Read, OtherGrid, Diverged };
+enum class TableRead { Missing, Read, OtherGrid, Diverged, NoTable };
 
 // Where a record's computed values begin (ratio, height, direction): what lies
 // before them, coordinates and bed, the run only copied.
@@ -462,7 +462,8 @@ bool HoldsNoFiniteValue(std::string_view computed) {
 // The wave-height ratios of a result table in grid order, rows from the top,
 // when the table holds exactly one well-formed record per grid node. A value
 // that is no finite number, or asterisks where one did not fit its field, is
-// the table of a diverged computation.
+// the table of a diverged computation; a line whose coordinates are no numbers
+// is no result table at all (another file under the table's name).
 TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pitch, std::vector<float>& ratios) {
   ratios.clear();
   if (rows < 1 || columns < 1) return TableRead::Missing;
@@ -484,15 +485,16 @@ TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pi
   while (brel::ReadLine(in, line)) {
     if (line.find_first_not_of(' ') == std::string::npos) continue;
     if (ratios.size() == expected) return TableRead::OtherGrid;  // longer than the grid
+    double x, y, ratio;
+    // Fixed columns: x 3-18, y 21-36, ratio 49-55.
+    if (!field(2, 18, x) || !field(20, 36, y)) return TableRead::NoTable;
     if (line.find('*', kComputedColumn) != std::string::npos ||
         (line.size() > kComputedColumn && HoldsNoFiniteValue(std::string_view(line).substr(kComputedColumn))))
       return TableRead::Diverged;
     const size_t k = ratios.size();
     const double wantX = static_cast<double>(k / static_cast<size_t>(columns)) * writtenPitch;
     const double wantY = static_cast<double>(k % static_cast<size_t>(columns)) * writtenPitch;
-    double x, y, ratio;
-    // Fixed columns: x 3-18, y 21-36, ratio 49-55.
-    if (!field(2, 18, x) || !field(20, 36, y) || !field(48, 55, ratio)) return TableRead::OtherGrid;
+    if (!field(48, 55, ratio)) return TableRead::NoTable;
     if (std::fabs(x - wantX) > 0.002 + 1e-6 * wantX || std::fabs(y - wantY) > 0.002 + 1e-6 * wantY)
       return TableRead::OtherGrid;
     ratios.push_back(static_cast<float>(ratio));
@@ -513,11 +515,24 @@ TableRead ReadProjectTable(const CBrel_WinDoc& doc, std::vector<float>& ratios) 
 
 // Says why a table that is there is no result for the project.
 void RefuseTable(TableRead read, const fs::path& file) {
-  const std::string name = file.filename().string();
-  brel::ShowMessage(read == TableRead::Diverged
-                        ? "計算結果ファイル(" + name + ")の値が発散しています。読み込みを中止します。"
-                        : "計算結果ファイル(" + name + ")が計算領域と合いません。読み込みを中止します。",
-                    "CAL", MsgButtons::Ok, MsgIcon::Warning);
+  const std::string name = "計算結果ファイル(" + file.filename().string() + ")";
+  const std::string why = read == TableRead::Diverged  ? "の値が発散しています。"
+                          : read == TableRead::NoTable ? "は計算結果の表ではありません。"
+                                                       : "が計算領域と合いません。";
+  brel::ShowMessage(name + why + "読み込みを中止します。", "CAL", MsgButtons::Ok, MsgIcon::Warning);
+}
+
+// The marker of a run's table beside the project, as CheckResultMarker finds it.
+ResultMarker ProjectMarker(const CBrel_WinDoc& doc) {
+  const fs::path base = fs::absolute(doc.BasePath());
+  return CheckResultMarker(base.parent_path(), base.filename().string());
+}
+
+// Says that the marker beside the project vouches for no table of its own.
+void RefuseMarker(const CBrel_WinDoc& doc, ResultMarker found, const char* caption) {
+  const fs::path base = fs::absolute(doc.BasePath());
+  brel::ShowMessage(ResultMarkerRefusalText(base.parent_path(), base.filename().string(), found), caption,
+                    MsgButtons::Ok, MsgIcon::Warning);
 }
 
 }  // namespace
@@ -545,9 +560,16 @@ int CWaveComputation::ImportWaveResults() {
   }
   // A run (of the batch, or one of this program's that was not imported before
   // it ended) may have computed this data set since: its table is then the newer
-  // result, and one that is no result is said to be so, whatever the state.
+  // result, and one that is no result is said to be so, whatever the state. A
+  // marker that vouches for no table of this data set brings nothing in.
   const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
-  const bool marked = !doc_.ReadOnly() && inf.m_nCalcState >= 1 && fs::exists(marker);
+  const ResultMarker found =
+      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? ProjectMarker(doc_) : ResultMarker::kNone;
+  if (found == ResultMarker::kNoFile || found == ResultMarker::kOtherTable) {
+    RefuseMarker(doc_, found, "CAL");
+    return inf.m_nCalcState == 3 ? -3 : -2;
+  }
+  const bool marked = found == ResultMarker::kVouches;
   if (!marked)
     if (int refusal = stateRefusal()) return refusal;
   if (doc_.ReadOnly()) return Refuse("読み取り専用で開いているため、計算結果を読み込めません。", "CAL"), -2;
@@ -694,7 +716,10 @@ CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun() {
   if (!found.foreign.empty())
     brel::ShowMessage(brel::ForeignSetAsideText(found.foreign), "波浪計算", MsgButtons::Ok, MsgIcon::Warning);
   // A normal end that a killed program had taken in, or a batch run's.
-  if (doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1 || !fs::exists(ProjectFile(doc_, kResultMarkerExtension))) return RunEnd::None;
+  if (doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1) return RunEnd::None;
+  const ResultMarker marker = ProjectMarker(doc_);
+  if (marker == ResultMarker::kNone) return RunEnd::None;
+  if (marker != ResultMarker::kVouches) return RefuseMarker(doc_, marker, "ファイルオープン"), RunEnd::None;
   std::vector<float> ratios;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
   if (doc_.m_Inf.m_nCalcState != 2) LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());

@@ -92,6 +92,8 @@ class CWaveComputation {
   // nothing to load (a message was shown or the table is missing), -3 loaded already.
   // Loading saves the project and takes a batch run's marker away, so a
   // read-only document (another program writes its project) loads nothing new.
+  // A marker that vouches for no table of this data set is named, and nothing
+  // is loaded (-3 while the project holds results, else -2).
   int ImportWaveResults();
 
   // What became of this view's last run.
@@ -116,9 +118,10 @@ class CWaveComputation {
   std::string RunEndText(RunEnd end) const;
   // At the project's opening: puts back the previous result files that a run of
   // a program since killed left set aside, and names the hidden files there that
-  // this program did not set aside. A normal end not yet imported (a marker with
-  // a table the import will take) is taken in as SettleEndedRun does (Normal);
-  // a read-only document is left as it is.
+  // this program did not set aside. A normal end not yet imported (a marker that
+  // vouches for the table there, one the import will take) is taken in as
+  // SettleEndedRun does (Normal); a marker that vouches for no table of this data
+  // set is named and nothing is taken in. A read-only document is left as it is.
   RunEnd RecoverInterruptedRun();
   // While the project is open: a normal end of another program's run of it
   // (the batch's), whose marker and table have appeared since this program last

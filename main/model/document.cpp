@@ -12,6 +12,7 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "solver/result_files.h"
 
 namespace fs = std::filesystem;
 
@@ -36,14 +37,6 @@ void ShowFileError(const std::string& text) { brel::ShowMessage(text, "ERROR", b
 constexpr char kPairTag[] = "BRLPAIR1";
 constexpr std::size_t kPairTagBytes = sizeof kPairTag - 1;
 constexpr std::size_t kPairStampBytes = kPairTagBytes + 8;
-
-constexpr std::uint64_t kPairStampSeed = 14695981039346656037ull;  // FNV-1a
-
-// The stamp of the companion's records so far, `hash` that of those before.
-std::uint64_t PairStamp(std::string_view companionRecords, std::uint64_t hash) {
-  for (unsigned char c : companionRecords) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
 
 std::string PairStampBytes(std::uint64_t stamp) {
   std::string bytes(kPairTag, kPairTagBytes);
@@ -364,12 +357,12 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   // The companion archive goes to its file as it is stored: a large grid is
   // never held a second time in memory.
   std::optional<brel::StagedFile> companion = brel::StagedFile::Create(brl, &error);
-  std::uint64_t stamp = kPairStampSeed;
+  std::uint64_t stamp = brel::kFnvSeed;  // the digest of the companion's records
   try {
     Serialize(ar);
     if (companion) {
       CArchive car = CArchive::ForStoringTo([&](std::string_view chunk) {
-        stamp = PairStamp(chunk, stamp);
+        stamp = brel::Fnv1a64(chunk, stamp);
         return companion->Append(chunk);
       });
       car.CheckWhatIsStored();
@@ -536,6 +529,25 @@ CBrel_WinDoc::OpenOutcome CBrel_WinDoc::Open(const fs::path& path) {
   return OnOpenDocument(path) ? OpenOutcome::kOpened : OpenOutcome::kFailed;
 }
 
+bool CBrel_WinDoc::OpenToPrint(const fs::path& path) {
+  writer_.OpenToRead();
+  return OnOpenDocument(path);
+}
+
+bool CBrel_WinDoc::SheetShowsItsResults() const {
+  if (IsUntitled() || m_Inf.m_nCalcState < 1) return true;
+  const fs::path base = fs::absolute(BasePath());
+  const ResultMarker marker = CheckResultMarker(base.parent_path(), base.filename().string());
+  if (marker == ResultMarker::kNoFile || marker == ResultMarker::kOtherTable)
+    brel::ShowMessage(ResultMarkerRefusalText(base.parent_path(), base.filename().string(), marker), "印刷",
+                      brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  if (m_Inf.m_nCalcState != 2 && marker != ResultMarker::kVouches) return true;
+  brel::ShowMessage(m_strPath + " の計算結果はまだ読み込まれていません。印刷しません。\n"
+                        "Brel_Win で開いて ｺﾝﾀｰ発生 で結果を読み込み、上書き保存してから印刷してください。",
+                    "印刷", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return false;
+}
+
 bool CBrel_WinDoc::MayOverwrite() const { return OneWriter::MayOverwrite(SavedPath(), fileState_); }
 
 bool CBrel_WinDoc::Save() { return MayOverwrite() && OnSaveDocument(SavedPath()); }
@@ -553,8 +565,12 @@ bool CBrel_WinDoc::SaveUnderName(const fs::path& path) {
   if (hadPath && oldBase == newBase) return true;
   // The new name's side files become this project's own: copies of the old
   // ones, and none where the old name has none (a result left there by another
-  // project must never show as this one's).
-  for (const char* ext : {".cal", ".pnz", ".kka", ".yno"}) {
+  // project must never show as this one's). A marker of pending results names
+  // its data set and table: the copy gets its own, for the copied table, and
+  // only while the old one vouches for the old table.
+  const bool pending = hadPath && CheckResultMarker(oldBase.parent_path(), oldBase.filename().string()) ==
+                                      ResultMarker::kVouches;
+  for (const char* ext : {".cal", ".pnz", kResultTableExtension, kResultMarkerExtension}) {
     const fs::path target = fs::path(newBase).concat(ext);
     std::error_code ec;
     for (fs::path other = brel::ResolveNoCase(target); fs::exists(other, ec); other = brel::ResolveNoCase(target))
@@ -566,9 +582,10 @@ bool CBrel_WinDoc::SaveUnderName(const fs::path& path) {
     }
     if (!hadPath) continue;
     const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
-    if (!fs::exists(source, ec)) continue;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec)
+    const bool marker = std::string_view(ext) == kResultMarkerExtension;
+    if (marker ? !pending : !fs::exists(source, ec)) continue;
+    if (marker ? !WriteResultMarker(newBase.parent_path(), newBase.filename().string())
+               : !fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
       brel::ShowMessage(source.string() + " をコピーできませんでした。", "名前を付けて保存", brel::MsgButtons::Ok,
                         brel::MsgIcon::Warning);
   }

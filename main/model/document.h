@@ -64,6 +64,16 @@ class CBrel_WinDoc {
   // editing: holds its lock, or, when another program holds it or no lock can
   // be kept, asks whether to open it read-only; then reads it (OnOpenDocument).
   OpenOutcome Open(const std::filesystem::path& path);
+  // Opens the project at `path` into this freshly constructed document only to
+  // print it: read-only whoever holds it, with no question (OneWriter::OpenToRead).
+  // False when it could not be read (a message has said why).
+  bool OpenToPrint(const std::filesystem::path& path);
+  // Whether a printed sheet of the project shows its results: false, with a
+  // message that says to read them in with ｺﾝﾀｰ発生 first, while a run's results
+  // wait (results pending, or the marker of a run's table of this data set, as
+  // the table is now, beside it). A marker that vouches for nothing is named in
+  // a message and counts as none. Reads nothing in and writes nothing.
+  bool SheetShowsItsResults() const;
   // Saves under the document's own path; asks first when the file was written
   // by someone else since this document read or wrote it. Not for a read-only
   // or untitled document.

@@ -1,7 +1,8 @@
 // One writer at a time on a project. While a document has its project open for
 // writing it holds the project's lock (brel::ProjectLock); a project another
 // program holds, or one whose lock cannot be kept, opens only read-only, and
-// only when the user says so; an overwrite asks first when someone else wrote
+// only when the user says so (a print, which writes nothing, opens read-only
+// without a lock or a question); an overwrite asks first when someone else wrote
 // the project file since the document last read or wrote it. What would write
 // a read-only document's project asks ReadOnly() first; Save As under a name of
 // its own makes the document writable.
@@ -25,6 +26,10 @@ class OneWriter {
   // the user is told who, and when no lock can be kept what is in the way; then
   // the user is asked whether to open it read-only. False: the user declined.
   bool ClaimToOpen(const std::filesystem::path& project);
+
+  // At the opening of a project only to be read (a print): read-only whoever
+  // holds it, with no lock and no question.
+  void OpenToRead() { readOnly_ = true; }
 
   // Before `project` is overwritten, `seen` being the file as the document last
   // read or wrote it: true when the file is as seen (or gone), or the user says

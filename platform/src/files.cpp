@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <random>
@@ -101,6 +102,13 @@ int CreateTempBeside(const fs::path& target, fs::path& temp) {
 
 namespace {
 
+// Why a write failed, where the user can act on it: the disk is full.
+std::string CauseText(int error) {
+  if (error == ENOSPC) return "（ディスクがいっぱいです）";
+  if (error == EDQUOT) return "（ディスクの使用量が上限に達しています）";
+  return {};
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -118,8 +126,9 @@ std::optional<std::string> ReadFileBytes(const fs::path& file) { return ReadRegu
 namespace {
 
 // The file opened for reading when it is a regular file of at most `maxBytes`
-// bytes, its size in `size`; else no descriptor and `refusal` says why.
-// O_NONBLOCK: opening a FIFO would otherwise wait for a writer for ever.
+// bytes, its size in `size`, reads waiting for their bytes; else no descriptor
+// and `refusal` says why. O_NONBLOCK: opening a FIFO would otherwise wait for a
+// writer for ever.
 UniqueFd OpenRegular(const fs::path& file, std::uintmax_t maxBytes, std::uintmax_t& size, ReadRefusal& refusal) {
   int fd = -1;
   do fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -134,6 +143,9 @@ UniqueFd OpenRegular(const fs::path& file, std::uintmax_t maxBytes, std::uintmax
   size = static_cast<std::uintmax_t>(st.st_size);
   refusal = ReadRefusal::kTooLarge;
   if (size > maxBytes) return UniqueFd();
+  refusal = ReadRefusal::kReadError;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return UniqueFd();
   refusal = ReadRefusal::kNone;
   return owner;
 }
@@ -164,8 +176,6 @@ std::optional<std::string> ReadRegularFile(const fs::path& file, std::uintmax_t 
   if (refusal) *refusal = why;
   const int fd = owner.get();
   if (fd < 0) return std::nullopt;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(ReadRefusal::kReadError);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t have = 0;
   // One byte beyond the cap tells a file that grew past it since the fstat.
@@ -183,6 +193,25 @@ std::optional<std::string> ReadRegularFile(const fs::path& file, std::uintmax_t 
   if (have > maxBytes) return refuse(ReadRefusal::kTooLarge);
   bytes.resize(have);
   return bytes;
+}
+
+std::optional<FileDigest> DigestOf(const fs::path& file) {
+  std::uintmax_t size = 0;
+  ReadRefusal why = ReadRefusal::kNone;
+  const UniqueFd owner = OpenRegular(file, std::numeric_limits<std::uintmax_t>::max(), size, why);
+  const int fd = owner.get();
+  if (fd < 0) return std::nullopt;
+  FileDigest digest;
+  std::string chunk(1 << 16, '\0');
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    digest.size += static_cast<std::uintmax_t>(n);
+    digest.digest = Fnv1a64(std::string_view(chunk.data(), static_cast<std::size_t>(n)), digest.digest);
+  }
+  return digest;
 }
 
 std::string ReadRefusalText(const fs::path& file, ReadRefusal refusal, std::uintmax_t maxBytes) {
@@ -210,7 +239,7 @@ StagedFile::StagedFile(fs::path target, fs::path temp, int fd)
     : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_), failed_(other.failed_) {
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_), failure_(other.failure_) {
   other.temp_.clear();
   other.fd_ = -1;
 }
@@ -250,7 +279,7 @@ std::optional<StagedFile> StagedFile::Create(const fs::path& named, std::string*
   fs::path temp;
   const int fd = CreateTempBeside(target, temp);
   if (fd < 0) {
-    if (error) *error = target.string() + " の隣に一時ファイルを作れません";
+    if (error) *error = target.string() + " の隣に一時ファイルを作れません" + CauseText(errno);
     return std::nullopt;
   }
   return StagedFile(target, temp, fd);
@@ -265,14 +294,14 @@ std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::s
 }
 
 bool StagedFile::Append(std::string_view bytes) {
-  if (!failed_ && !WriteAll(fd_, bytes)) failed_ = true;
-  return !failed_;
+  if (failure_ == 0 && !WriteAll(fd_, bytes)) failure_ = errno ? errno : EIO;
+  return failure_ == 0;
 }
 
 bool StagedFile::Finish(std::string* error) {
-  if (failed_ || fsync(fd_) != 0) {
-    failed_ = true;
-    if (error) *error = target_.string() + " に書き込めません";
+  if (failure_ == 0 && fsync(fd_) != 0) failure_ = errno ? errno : EIO;
+  if (failure_ != 0) {
+    if (error) *error = target_.string() + " に書き込めません" + CauseText(failure_);
     return false;
   }
   return true;
@@ -304,27 +333,31 @@ fs::path KeptName(const fs::path& file) { return TempFolder(file) / (TempPrefix(
 fs::path RecordName(const fs::path& first) { return TempFolder(first) / (TempPrefix(first) + "aside"); }
 fs::path SettledName(const fs::path& first) { return TempFolder(first) / (TempPrefix(first) + "settled"); }
 
-// A folder as a record names it: absolute, with its links resolved.
-std::string FolderIdentity(const fs::path& dir) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(dir, ec);
-  const fs::path canonical = fs::weakly_canonical(absolute, ec);
-  return (ec ? absolute.lexically_normal() : canonical).string();
+// A folder as a record names it: by its inode, which stays when the folder is
+// moved, renamed or reached by another path, and is not a copy's. 0: none.
+unsigned long long FolderIdentity(const fs::path& dir) {
+  struct stat st {};
+  return stat(dir.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
 }
 
-// What a set-aside record says: the folder, then each file by name with the
-// size and modification time it had when it was set aside, or that there was none.
+// What a set-aside record says: whether the run ended normally (settled), the
+// folder, then each file by name with the size and modification time it had
+// when it was set aside, or that there was none.
 struct AsideRecord {
   struct Item {
     std::string name;
     bool kept = false;
     long long size = 0, seconds = 0, nanoseconds = 0;
   };
-  std::string folder;
+  bool settled = false;
+  unsigned long long folder = 0;
   std::vector<Item> items;
 };
 
-constexpr std::string_view kRecordHeader = "brel set-aside 1\n";
+constexpr std::string_view kRecordHeader = "brel set-aside 2\n";
+// The settle turns this one byte of the record from '0' to '1'.
+constexpr std::string_view kSettledLine = "settled ";
+constexpr std::size_t kSettledAt = kRecordHeader.size() + kSettledLine.size();
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 // A text goes in with its length first: a file name may hold any byte but '/'.
@@ -332,7 +365,8 @@ void PutText(std::string& out, const std::string& text) { out += std::to_string(
 
 std::string Encode(const AsideRecord& record) {
   std::string out(kRecordHeader);
-  PutText(out, record.folder);
+  out += std::string(kSettledLine) + (record.settled ? "1\n" : "0\n");
+  out += "folder " + std::to_string(record.folder) + "\n";
   for (const AsideRecord::Item& item : record.items) {
     out += item.kept ? "kept " + std::to_string(item.size) + " " + std::to_string(item.seconds) + " " +
                            std::to_string(item.nanoseconds) + "\n"
@@ -373,7 +407,14 @@ std::optional<AsideRecord> Decode(std::string_view bytes) {
   if (!bytes.starts_with(kRecordHeader)) return std::nullopt;
   RecordReader in(bytes.substr(kRecordHeader.size()));
   AsideRecord record;
-  if (!in.Text(record.folder)) return std::nullopt;
+  std::string_view settled, folder;
+  long long folderInode = 0;
+  if (!in.Line(settled) || !in.Line(folder) || !folder.starts_with("folder ") ||
+      !ParseInt(folder.substr(7), folderInode) || folderInode < 0)
+    return std::nullopt;
+  if (settled == std::string(kSettledLine) + "1") record.settled = true;
+  else if (settled != std::string(kSettledLine) + "0") return std::nullopt;
+  record.folder = static_cast<unsigned long long>(folderInode);
   while (!in.AtEnd()) {
     std::string_view kind;
     if (!in.Line(kind)) return std::nullopt;
@@ -478,8 +519,12 @@ std::string SetAsideRefusalText(const SetAsideRefusal& refusal) {
   const std::string text = "計算結果ファイル(" + refusal.file.filename().string() + ")を退避できません。";
   if (refusal.running) return text + "\n同じデータの計算が実行中です。";
   if (refusal.obstacle.empty()) return text + "\n" + TempFolder(refusal.file).string() + " に書き込めません。";
-  return text + "\n退避先に、このプログラムが退避したものではない " + refusal.obstacle.string() +
-         " があります。中身を確かめて、不要なら削除してください。";
+  const std::string there = text + "\n退避先に、このプログラムが退避したものではない " + refusal.obstacle.string() + " があります。";
+  // In a folder where only a file's owner may remove it, the user cannot.
+  struct stat st {};
+  if (lstat(refusal.obstacle.c_str(), &st) == 0 && st.st_uid != geteuid())
+    return there + "使用者 " + UserName(st.st_uid) + " のファイルです。その使用者かフォルダーの管理者に、中身を確かめて削除するよう頼んでください。";
+  return there + "中身を確かめて、不要なら削除してください。";
 }
 
 std::string ForeignSetAsideText(const std::vector<fs::path>& foreign) {
@@ -502,7 +547,7 @@ std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& fi
   if (!RestoreAbandonedFiles(files).idle) return refuse({first, record, true});
 
   // What the run will replace, as it stands now.
-  AsideRecord said{FolderIdentity(TempFolder(first)), {}};
+  AsideRecord said{false, FolderIdentity(TempFolder(first)), {}};
   std::vector<Entry> entries;
   for (const fs::path& named : files) {
     Entry entry{ResolveNoCase(named), false};
@@ -555,9 +600,12 @@ void SetAsideFiles::Settle(bool runEndedNormally) {
   fs::path record = RecordName(first_);
   if (runEndedNormally) {
     // From here on the run's files are the data set's, even when this program
-    // is killed before the previous ones have gone.
-    fs::rename(record, SettledName(first_), ec);
-    if (!ec) record = SettledName(first_);
+    // is killed before the previous ones have gone: the record says so, and its
+    // name follows.
+    if (pwrite(lock_, "1", 1, static_cast<off_t>(kSettledAt)) == 1 && fdatasync(lock_) == 0) {
+      fs::rename(record, SettledName(first_), ec);
+      if (!ec) record = SettledName(first_);
+    }
     for (const Entry& entry : entries_)
       if (entry.kept) fs::remove(KeptName(entry.file), ec);
   } else {
@@ -577,39 +625,44 @@ AbandonedFiles RestoreAbandonedFiles(const std::vector<fs::path>& files) {
   if (files.empty()) return found;
   const fs::path& first = files.front();
   const fs::path dir = TempFolder(first);
-  const std::string folder = FolderIdentity(dir);
   // A record names only these files, in this folder: anything else it says is
   // not this program's set-aside of them.
   const auto named = [&files](const AsideRecord::Item& item) {
     return std::any_of(files.begin(), files.end(),
                        [&item](const fs::path& file) { return EqualNoCase(file.filename().string(), item.name); });
   };
-  for (const bool settled : {false, true}) {
-    const fs::path record = settled ? SettledName(first) : RecordName(first);
+  // Only the very files set aside come back or go: a record's word alone moves nothing.
+  const auto matches = [&dir](const AsideRecord::Item& item) {
+    return !item.kept || SameIdentity(KeptName(dir / item.name), item);
+  };
+  for (const bool settledName : {false, true}) {
+    const fs::path record = settledName ? SettledName(first) : RecordName(first);
     if (!Exists(record)) continue;
     bool held = false;
-    const int lock = LockFile(record, held);
+    const UniqueFd lock(LockFile(record, held));
     if (held) return AbandonedFiles{false, {}};
-    const std::optional<AsideRecord> said = lock >= 0 ? Decode(ReadRecord(lock)) : std::nullopt;
-    if (!said || said->folder != folder || !std::all_of(said->items.begin(), said->items.end(), named)) {
+    struct stat st {};
+    const bool ours = lock.get() >= 0 && fstat(lock.get(), &st) == 0 && st.st_uid == geteuid();
+    const std::optional<AsideRecord> said = ours ? Decode(ReadRecord(lock.get())) : std::nullopt;
+    // A settle marks the record before it renames it; a record under the settled
+    // name that does not say so was renamed by someone else.
+    if (!said || (settledName && !said->settled) || said->folder != FolderIdentity(dir) ||
+        !std::all_of(said->items.begin(), said->items.end(), named) ||
+        !std::all_of(said->items.begin(), said->items.end(), matches)) {
       found.foreign.push_back(record);
-      if (lock >= 0) close(lock);
       continue;
     }
     std::error_code ec;
     for (const AsideRecord::Item& item : said->items) {
       const fs::path file = dir / item.name, kept = KeptName(file);
       if (item.kept) {
-        // Only the very file set aside; one that never moved stays where it is.
-        if (!SameIdentity(kept, item)) continue;
-        if (settled) fs::remove(kept, ec);
+        if (said->settled) fs::remove(kept, ec);
         else PutBack(kept, file);
-      } else if (!settled) {
+      } else if (!said->settled) {
         fs::remove(ResolveNoCase(file), ec);  // the killed run made it
       }
     }
     fs::remove(record, ec);
-    close(lock);
   }
   // A hidden copy still there is none of this program's set-asides here.
   for (const fs::path& file : files)

@@ -1,6 +1,7 @@
 #include "platform/src/lock_files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,11 @@ namespace brel {
 
 int OpenLockFile(const std::filesystem::path& file, int flags, mode_t mode) {
   return ::open(file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+}
+
+std::string UserName(uid_t uid) {
+  if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name) return pw->pw_name;
+  return "uid " + std::to_string(uid);
 }
 
 std::string ReadHead(int fd, std::size_t limit, bool* more) {

@@ -16,6 +16,9 @@ namespace brel {
 // inherit the descriptor. -1, with errno set, when it cannot be opened.
 int OpenLockFile(const std::filesystem::path& file, int flags, mode_t mode = 0666);
 
+// The name of the user `uid`, or "uid <n>" where the system knows none.
+std::string UserName(uid_t uid);
+
 // The first `limit` bytes of an open file, read from its start whatever the
 // descriptor's offset; `more`, when given, tells whether the file holds more.
 std::string ReadHead(int fd, std::size_t limit, bool* more = nullptr);

@@ -128,11 +128,6 @@ LockObstacle::Kind KindOf(mode_t mode) {
   return LockObstacle::Kind::kOtherFile;
 }
 
-std::string UserName(uid_t uid) {
-  if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name) return pw->pw_name;
-  return "uid " + std::to_string(uid);
-}
-
 // A lock file of this user may be read and written by whoever may read and
 // write its folder, so that the other users of a shared folder can test the
 // lock, and take it over once its holder is gone. The group bits are the

@@ -63,13 +63,32 @@ ThreadMessageLog::ThreadMessageLog() : outer_(t_messageLog) { t_messageLog = thi
 
 ThreadMessageLog::~ThreadMessageLog() { t_messageLog = outer_; }
 
-MsgAnswer HeadlessUi::Show(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon) {
-  MsgAnswer answer = DefaultAnswer(buttons);
+namespace {
+
+// A message on stderr, with the answer a question took.
+MsgAnswer Report(const std::string& text, const std::string& caption, MsgButtons buttons, MsgAnswer answer) {
   if (buttons == MsgButtons::Ok)
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   else
     std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(), AnswerName(answer));
   return answer;
+}
+
+}  // namespace
+
+MsgAnswer HeadlessUi::Show(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon) {
+  return Report(text, caption, buttons, DefaultAnswer(buttons));
+}
+
+MsgAnswer UnattendedUi::Show(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon) {
+  MsgAnswer declined = MsgAnswer::Cancel;
+  switch (buttons) {
+    case MsgButtons::Ok: declined = MsgAnswer::Ok; break;
+    case MsgButtons::YesNo: declined = MsgAnswer::No; break;
+    case MsgButtons::AbortRetryIgnore: declined = MsgAnswer::Abort; break;
+    case MsgButtons::OkCancel: case MsgButtons::YesNoCancel: case MsgButtons::RetryCancel: break;
+  }
+  return Report(text, caption, buttons, declined);
 }
 
 std::unique_ptr<ProgressBox> HeadlessUi::Open(const std::string&) { return std::make_unique<SilentBox>(); }

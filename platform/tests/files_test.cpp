@@ -3,11 +3,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -47,6 +56,43 @@ class FilesTest : public ::testing::Test {
   }
   fs::path dir_;
 };
+
+// A save onto a full disk said only "… に書き込めません": the user could not
+// tell a full disk from a file they may not write. The write runs on a small
+// file system of its own, filled up first, in a child process with its own
+// mounts; where no file system may be mounted the test says so and skips.
+TEST_F(FilesTest, AWriteOntoAFullDiskSaysTheDiskIsFull) {
+  const fs::path small = dir_ / "small", said = dir_ / "said";
+  fs::create_directory(small);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const auto report = [&](const std::string& text, int code) {
+      std::ofstream(said, std::ios::binary) << text;
+      ::_exit(code);
+    };
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("brel-full", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+      report(std::string("no small file system could be mounted: ") + std::strerror(errno), 2);
+    {
+      std::ofstream filler(small / "filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+      }
+    }
+    std::string error;
+    const bool written = WriteFileAtomically(small / "port.brl", [](std::ostream& out) {
+      return static_cast<bool>(out << std::string(64 * 1024, 'p'));
+    }, &error);
+    report(written ? std::string("written") : error, 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << Read("said");
+  EXPECT_EQ(Read("said"), (small / "port.brl").string() + " に書き込めません（ディスクがいっぱいです）");
+  EXPECT_FALSE(fs::exists(small / "port.brl"));
+}
 
 TEST_F(FilesTest, CaseInsensitiveLookupPrefersExactMatch) {
   Touch("X.CAL");
@@ -239,17 +285,21 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
 }
 
 // A hidden copy is put back only while it is the very file that was set aside:
-// one written over since (its size or time differ) is named and left alone.
+// one written over since (its size or time differ) is named and left alone,
+// and so is its record: the files it says the run made stay as well.
 TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
   Touch("u.kka", "previous table");
   const std::vector<fs::path> files{dir_ / "u.kka", dir_ / "u.elm", dir_ / "u.yno"};
-  KillDuringRun(files, [&] { Touch("u.kka", "partial"); });
+  KillDuringRun(files, [&] {
+    Touch("u.kka", "partial");
+    Touch("u.elm", "partial summary");
+  });
   Touch(".u.kka.kept", "another table, longer than the first");
   const AbandonedFiles found = RestoreAbandonedFiles(files);
-  EXPECT_EQ(found.foreign, std::vector<fs::path>{dir_ / ".u.kka.kept"});
+  EXPECT_EQ(found.foreign, (std::vector<fs::path>{dir_ / ".u.kka.aside", dir_ / ".u.kka.kept"}));
   EXPECT_EQ(Read("u.kka"), "partial");
+  EXPECT_EQ(Read("u.elm"), "partial summary");
   EXPECT_EQ(Read(".u.kka.kept"), "another table, longer than the first");
-  EXPECT_FALSE(fs::exists(dir_ / ".u.kka.aside"));
 }
 
 // A record that is not whole, as no set-aside of this program leaves it, says
@@ -258,18 +308,30 @@ TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
 TEST_F(FilesTest, ARecordThatIsNotWholeIsNamedAndNothingComesBack) {
   const std::vector<fs::path> files{dir_ / "v.kka", dir_ / "v.elm", dir_ / "v.yno"};
   const fs::path record = dir_ / ".v.kka.aside", kept = dir_ / ".v.kka.kept";
-  const std::string header = "brel set-aside 1\n";
+  const std::string header = "brel set-aside 2\n";
   struct Case {
     const char* name;
     std::function<std::string(const std::string&)> spoil;  // the record as it is found
   };
   const Case cases[] = {
       {"empty", [](const std::string&) { return std::string(); }},
-      {"another header", [](const std::string& whole) { return "brel set-aside 2" + whole.substr(16); }},
-      {"cut in the folder's name", [&](const std::string& whole) { return whole.substr(0, header.size() + 6); }},
+      {"an earlier header", [](const std::string& whole) { return "brel set-aside 1" + whole.substr(16); }},
+      {"cut in the settle line", [&](const std::string& whole) { return whole.substr(0, header.size() + 6); }},
       {"cut in the last file's name", [](const std::string& whole) { return whole.substr(0, whole.size() - 3); }},
-      {"a folder's length beyond the end",
-       [&](const std::string& whole) { return header + "99999" + whole.substr(whole.find('\n', header.size())); }},
+      {"a settle that is neither 0 nor 1",
+       [&](const std::string& whole) {
+         std::string spoilt = whole;
+         spoilt.replace(spoilt.find("settled 0"), 9, "settled 2");
+         return spoilt;
+       }},
+      {"a name's length beyond the end",
+       [](const std::string& whole) {
+         std::string spoilt = whole;
+         const std::size_t name = spoilt.find("kept ");
+         const std::size_t length = spoilt.find('\n', name) + 1;
+         spoilt.replace(length, spoilt.find('\n', length) - length, "99999");
+         return spoilt;
+       }},
       {"a file neither kept nor missing",
        [](const std::string& whole) {
          std::string spoilt = whole;
@@ -301,22 +363,155 @@ TEST_F(FilesTest, ANormalEndStaysOnceItIsSettled) {
   Touch("t.kka", "previous table");
   Touch("t.yno", "2\r\n");
   const std::vector<fs::path> files{dir_ / "t.kka", dir_ / "t.elm", dir_ / "t.yno"};
-  KillDuringRun(files, [&] {
-    Touch("t.kka", "new table");
-    Touch("t.elm", "new summary");
+  // The settle marks the record, then renames it: a kill may come after either.
+  for (const bool renamed : {true, false}) {
+    SCOPED_TRACE(renamed ? "marked and renamed" : "marked");
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    Touch("t.kka", "previous table");
     Touch("t.yno", "2\r\n");
-    // Settled, and killed before the previous files are gone.
-    std::error_code ec;
-    fs::rename(dir_ / ".t.kka.aside", dir_ / ".t.kka.settled", ec);
-  });
-  ASSERT_TRUE(fs::exists(dir_ / ".t.kka.kept"));
-  const AbandonedFiles found = RestoreAbandonedFiles(files);
-  EXPECT_TRUE(found.idle);
-  EXPECT_TRUE(found.foreign.empty());
-  EXPECT_EQ(Read("t.kka"), "new table");
-  EXPECT_EQ(Read("t.elm"), "new summary");
-  EXPECT_EQ(Read("t.yno"), "2\r\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+    KillDuringRun(files, [&] {
+      Touch("t.kka", "new table");
+      Touch("t.elm", "new summary");
+      Touch("t.yno", "2\r\n");
+      // Settled, and killed before the previous files are gone.
+      std::string record = Read(".t.kka.aside");
+      record.replace(record.find("settled 0"), 9, "settled 1");
+      std::ofstream(dir_ / ".t.kka.aside", std::ios::binary | std::ios::in) << record;
+      std::error_code ec;
+      if (renamed) fs::rename(dir_ / ".t.kka.aside", dir_ / ".t.kka.settled", ec);
+    });
+    ASSERT_TRUE(fs::exists(dir_ / ".t.kka.kept"));
+    const AbandonedFiles found = RestoreAbandonedFiles(files);
+    EXPECT_TRUE(found.idle);
+    EXPECT_TRUE(found.foreign.empty());
+    EXPECT_EQ(Read("t.kka"), "new table");
+    EXPECT_EQ(Read("t.elm"), "new summary");
+    EXPECT_EQ(Read("t.yno"), "2\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+  }
+}
+
+// Only a record of this user's, of this folder, whose kept files are the very
+// ones it names, moves anything. A record another user wrote into a shared
+// folder (mode 1777: its owner alone may remove it) used to delete the
+// project's own table on the word "none"; a genuine record renamed to the
+// settled name made the opening delete the kept previous table. Each is named
+// and everything is left as it is.
+TEST_F(FilesTest, ARecordMovesNothingUnlessItIsThisUsersAndItsFilesMatchIt) {
+  const std::vector<fs::path> files{dir_ / "w.kka", dir_ / "w.elm", dir_ / "w.yno"};
+  const fs::path record = dir_ / ".w.kka.aside", settled = dir_ / ".w.kka.settled", kept = dir_ / ".w.kka.kept";
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // leaves the folder as the opening finds it
+    std::vector<fs::path> named;
+    bool needsRoot = false;  // another user's file can be made by root only
+  };
+  const Case cases[] = {
+      {"a genuine record renamed to the settled name",
+       [&] {
+         Touch("w.kka", "own table");
+         KillDuringRun(files, [&] { Touch("w.kka", "partial"); });
+         fs::rename(record, settled);
+       },
+       {settled, kept}},
+      {"another user's record of a run that made the table",
+       [&] {
+         Touch("w.kka", "own table");
+         // What a run of the other user's that found no table would have left.
+         const fs::path elsewhere = dir_ / "elsewhere";
+         fs::create_directory(elsewhere);
+         std::optional<SetAsideFiles> run = SetAsideFiles::Take(
+             {elsewhere / "w.kka", elsewhere / "w.elm", elsewhere / "w.yno"});
+         fs::copy_file(elsewhere / ".w.kka.aside", record);
+         std::string bytes = Read(".w.kka.aside");
+         const std::string folder = "folder ";
+         const std::size_t at = bytes.find(folder) + folder.size();
+         struct stat st {};
+         ASSERT_EQ(::stat(dir_.c_str(), &st), 0);
+         bytes.replace(at, bytes.find('\n', at) - at, std::to_string(st.st_ino));
+         Touch(".w.kka.aside", bytes);
+         ASSERT_EQ(::chown(record.c_str(), 4321, 4321), 0);
+         run.reset();
+         fs::remove_all(elsewhere);
+       },
+       {record}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && ::geteuid() != 0) {
+      std::cout << "skipped \"" << c.name << "\": only root can give a file to another user\n";
+      continue;
+    }
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    ::chmod(dir_.c_str(), 01777);
+    c.make();
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(dir_)) before[e.path().filename().string()] = Read(e.path().filename().string());
+    const AbandonedFiles found = RestoreAbandonedFiles(files);
+    EXPECT_TRUE(found.idle);
+    EXPECT_EQ(found.foreign, c.named);
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::directory_iterator(dir_)) after[e.path().filename().string()] = Read(e.path().filename().string());
+    EXPECT_EQ(after, before);
+    // A run cannot set its files aside there; of another user's record, which
+    // the user cannot remove, it says whose it is instead of "remove it".
+    SetAsideRefusal refusal;
+    EXPECT_FALSE(SetAsideFiles::Take(files, &refusal));
+    const std::string said = SetAsideRefusalText(refusal);
+    EXPECT_EQ(said.find("その使用者かフォルダーの管理者に") != std::string::npos, c.needsRoot) << said;
+    EXPECT_EQ(said.find("不要なら削除してください") != std::string::npos, !c.needsRoot) << said;
+  }
+}
+
+// Kept files that match their record come back wherever the folder now is:
+// moved, renamed or reached by another path. A copy of the folder is another
+// folder: its hidden files are named and left.
+TEST_F(FilesTest, AKilledRunsFilesComeBackInTheFolderWhereverItNowIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& from, const fs::path& to)> move;
+    bool back;
+  };
+  const Case cases[] = {
+      {"renamed", [](const fs::path& from, const fs::path& to) { fs::rename(from, to); }, true},
+      {"reached through a link",
+       [](const fs::path& from, const fs::path& to) { fs::create_directory_symlink(from, to); }, true},
+      {"copied with its times",
+       [](const fs::path& from, const fs::path& to) {
+         fs::create_directory(to);
+         for (const auto& e : fs::directory_iterator(from)) {
+           fs::copy_file(e.path(), to / e.path().filename());
+           fs::last_write_time(to / e.path().filename(), fs::last_write_time(e.path()));
+         }
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    const fs::path first = dir_ / "first", now = dir_ / "now";
+    fs::create_directory(first);
+    std::ofstream(first / "m.kka", std::ios::binary) << "previous table";
+    KillDuringRun({first / "m.kka", first / "m.elm"}, [&] {
+      std::ofstream(first / "m.kka", std::ios::binary) << "partial";
+      std::ofstream(first / "m.elm", std::ios::binary) << "partial summary";
+    });
+    c.move(first, now);
+    const AbandonedFiles found = RestoreAbandonedFiles({now / "m.kka", now / "m.elm"});
+    EXPECT_TRUE(found.idle);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(now)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    if (c.back) {
+      EXPECT_TRUE(found.foreign.empty());
+      EXPECT_EQ(left, std::vector<std::string>{"m.kka"});
+      std::ifstream in(now / "m.kka", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous table");
+    } else {
+      EXPECT_EQ(found.foreign, (std::vector<fs::path>{now / ".m.kka.aside", now / ".m.kka.kept"}));
+      EXPECT_EQ(left, (std::vector<std::string>{".m.kka.aside", ".m.kka.kept", "m.elm", "m.kka"}));
+    }
+  }
 }
 
 }  // namespace

@@ -80,6 +80,31 @@ TEST(HeadlessUiTest, DefaultsWithoutABackend) {
   EXPECT_FALSE(Progress().Open("solver")->CancelRequested());
 }
 
+// With nobody to answer, a question is declined: the first button (はい, OK)
+// would go on with what nobody agreed to. The text still reaches stderr.
+TEST(UnattendedUiTest, DeclinesEveryQuestionAndSaysSoOnStderr) {
+  UnattendedUi unattended;
+  SetMessageService(&unattended);
+  const struct {
+    MsgButtons buttons;
+    MsgAnswer answer;
+    const char* said;
+  } rows[] = {
+      {MsgButtons::Ok, MsgAnswer::Ok, "[c] told\n"},
+      {MsgButtons::OkCancel, MsgAnswer::Cancel, "[c] told -> Cancel\n"},
+      {MsgButtons::YesNo, MsgAnswer::No, "[c] told -> No\n"},
+      {MsgButtons::YesNoCancel, MsgAnswer::Cancel, "[c] told -> Cancel\n"},
+      {MsgButtons::RetryCancel, MsgAnswer::Cancel, "[c] told -> Cancel\n"},
+      {MsgButtons::AbortRetryIgnore, MsgAnswer::Abort, "[c] told -> Abort\n"},
+  };
+  for (const auto& row : rows) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessage("told", "c", row.buttons), row.answer);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), row.said);
+  }
+  SetMessageService(nullptr);
+}
+
 TEST(ProcessTest, ArgumentsReachTheProgramUnchangedAndWorkingDirectoryIsSet) {
   auto r = StartProgram({"/bin/sh", "-c", "test \"$1\" = 'a b;c' && test \"$(pwd)\" = /tmp", "sh", "a b;c"}, "/tmp", true);
   ASSERT_TRUE(r.started) << r.error;

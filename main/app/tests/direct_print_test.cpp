@@ -4,10 +4,20 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <map>
+#include <thread>
 
 #include "main/shell/defaults_file.h"
 #include "platform/files.h"
+#include "platform/project_lock.h"
+#include "solver/result_files.h"
 
 #include "main/app/tests/app_support.h"
 
@@ -89,6 +99,118 @@ TEST_F(AppTest, ThePrintCommandsExitCodeSaysWhetherTheFilesPrintedNotWhetherTheD
   }
   std::filesystem::remove_all(defaults);
   if (kept) std::ofstream(defaults, std::ios::binary) << *kept;
+}
+
+// What the program run as the desktop runs it did: its exit code, its standard
+// error, and whether it had to be killed.
+struct PrintRun {
+  int code = -1;
+  std::string said;
+  bool killed = false;
+};
+
+// Runs `Brel_Win --print project` as the desktop's print action does, with no
+// display (offscreen) and the work directory `home`; killed after 60 s.
+PrintRun RunPrintCommand(const std::filesystem::path& project, const std::filesystem::path& home) {
+  const std::filesystem::path said = home / "stderr.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("BREL_HOME", home.c_str(), 1);
+    const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err, 2);
+    ::execl(BREL_WIN_PROGRAM, BREL_WIN_PROGRAM, "--print", project.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  PrintRun run;
+  int status = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      run.killed = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
+  run.said = brel::ReadFileBytes(said).value_or("");
+  return run;
+}
+
+// Every file of a folder, with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.is_regular_file()) files[e.path().filename().string()] = brel::ReadFileBytes(e.path()).value_or("");
+  return files;
+}
+
+// The print command waited for ever on "…読み取り専用で開きますか？" while
+// another program held the project, and printed a sheet without results, with
+// exit code 0, when a run had ended that was not read in yet. Now a held
+// project prints from its file with no question, and a project whose results
+// are pending is refused on stderr, naming ｺﾝﾀｰ発生, with exit code 1. Nothing
+// of the project's folder changes but the PDF.
+TEST_F(AppTest, ThePrintCommandAsksNothingAndPrintsNoSheetWithoutItsResults) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed: it would print there";
+  const std::filesystem::path folder = scratch / "project", home = scratch / "home";
+  std::filesystem::create_directories(home);
+  // The sample with its depths computed: a wave run's results can be pending.
+  const std::filesystem::path computed = CopySample(scratch / "computed");
+  Start({QString::fromStdString(computed.string())});
+  ui->Answer(brel::MsgAnswer::Ok);  // "水深計算を開始します。"
+  ASSERT_TRUE(frame().RunCommand("DepthComputation"));
+  ASSERT_EQ(frame().ActiveView()->doc().m_Inf.m_nCalcState, 1);
+  ASSERT_TRUE(frame().ActiveView()->doc().Save());
+  frame().RunCommand("FileClose");
+  Settle();
+  struct Case {
+    const char* name;
+    bool held;
+    const char* marker;  // nullptr: none; "" a marker of the table; else these bytes
+    int code;
+    const char* said;  // on stderr
+  } cases[] = {
+      {"held by another program", true, nullptr, 0, nullptr},
+      {"a run ended, its results not read in", false, "", 1, "ｺﾝﾀｰ発生"},
+      {"held, and a run ended", true, "", 1, "ｺﾝﾀｰ発生"},
+      {"a marker that vouches for nothing", false, "2\r\n", 0, "計算結果は読み込みません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"harbour.zvk", "harbour.brl"})
+      std::filesystem::copy_file(computed.parent_path() / file, folder / file);
+    const std::filesystem::path project = folder / "harbour.zvk";
+    if (c.marker) {
+      std::ofstream(folder / "harbour.kka", std::ios::binary) << "the table of a run that ended";
+      if (*c.marker) {
+        std::ofstream(folder / "harbour.yno", std::ios::binary) << c.marker;
+      } else {
+        ASSERT_TRUE(WriteResultMarker(folder, "harbour"));
+      }
+    }
+    brel::ProjectLock otherProgram;
+    if (c.held) {
+      ASSERT_EQ(otherProgram.Take(project), brel::ProjectLock::Outcome::kTaken);
+    }
+    const std::map<std::string, std::string> before = FolderBytes(folder);
+
+    const PrintRun run = RunPrintCommand(project, home);
+    EXPECT_FALSE(run.killed) << "it waited: " << run.said;
+    EXPECT_EQ(run.code, c.code) << run.said;
+    EXPECT_EQ(run.said.find("読み取り専用で開きますか"), std::string::npos) << run.said;
+    if (c.said) {
+      EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
+    }
+    std::map<std::string, std::string> after = FolderBytes(folder);
+    EXPECT_EQ(Head(folder / "harbour.pdf", 4) == "%PDF", c.code == 0);
+    after.erase("harbour.pdf");
+    EXPECT_EQ(after, before);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include "main/app/tests/app_support.h"
 #include "main/model/document.h"
 #include "platform/project_lock.h"
+#include "platform/qt/qt_ui.h"
 
 namespace {
 
@@ -180,6 +185,50 @@ TEST_F(AppTest, DecliningReadOnlyAtStartUpKeepsTheProgramOpen) {
   frame().RunCommand("FileOpen");
   ASSERT_EQ(frame().Views().size(), 1u);
   EXPECT_FALSE(frame().Views().front()->doc().ReadOnly());
+}
+
+// A second program started on a project another holds asks whether to open
+// it read-only, and waits for the answer however long it takes: early starts
+// were seen to open it read-only while the question had been up a tenth of a
+// second. On いいえ it opens nothing. The question here is the desktop's own box.
+TEST_F(AppTest, ASecondProgramOnAHeldProjectWaitsForTheAnswerAndOnNoOpensNothing) {
+  const std::filesystem::path sample = CopySample(scratch);
+  brel::ProjectLock otherProgram;
+  ASSERT_EQ(otherProgram.Take(sample), brel::ProjectLock::Outcome::kTaken);
+  brel::InstallQtUi();
+  QStringList asked;
+  bool openedEarly = false;
+  QTimer look;
+  int looks = 0;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!question) return;
+    if (!question->text().contains(QStringLiteral("読み取り専用で開きますか？"))) {
+      question->buttons().front()->click();  // what start-up itself reports
+      return;
+    }
+    // The box stays up, the project unopened, until it is answered: 30 looks
+    // of 20 ms, well beyond the tenth of a second seen.
+    openedEarly = openedEarly || (app && !app->frame().Views().empty());
+    if (++looks < 30) return;
+    asked << question->text();
+    question->button(QMessageBox::No)->click();
+  });
+  look.start(20);
+  app = std::make_unique<CBrel_WinApp>();
+  const bool started = app->InitInstance({QString::fromStdString(sample.string())}, false);
+  look.stop();
+  Settle();
+  brel::UninstallQtUi();
+  brel::SetMessageService(ui.get());
+  brel::SetProgressService(ui.get());
+  EXPECT_TRUE(started);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("読み取り専用で開きますか？")));
+  EXPECT_GE(looks, 30);
+  EXPECT_FALSE(openedEarly);
+  EXPECT_TRUE(frame().Views().empty());
+  EXPECT_TRUE(frame().isVisible());
 }
 
 }  // namespace

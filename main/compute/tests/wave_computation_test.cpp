@@ -452,35 +452,40 @@ TEST_F(WaveComputationTest, MalformedResultTablesAreRefusedAndTheStateStays) {
     table.replace(table.find("0.5000"), 6, text);
     return table;
   };
+  enum Why { kOtherGrid, kDiverged, kNoTable };
   struct Row {
     const char* name;
     std::string table;
-    bool diverged;
+    Why why;
   } rows[] = {
-      {"short", good.substr(0, good.size() / 2), false},
-      {"ratio of 100 or more", asterisks, true},
-      {"height of 100 or more", height, true},
-      {"ratio 1.0e39", ratio("1.0e39"), true},
-      {"ratio -1e400", ratio("-1e400"), true},
-      {"ratio nan", ratio("   nan"), true},
-      {"ratio -inf", ratio("  -inf"), true},
+      {"short", good.substr(0, good.size() / 2), kOtherGrid},
+      {"ratio of 100 or more", asterisks, kDiverged},
+      {"height of 100 or more", height, kDiverged},
+      {"ratio 1.0e39", ratio("1.0e39"), kDiverged},
+      {"ratio -1e400", ratio("-1e400"), kDiverged},
+      {"ratio nan", ratio("   nan"), kDiverged},
+      {"ratio -inf", ratio("  -inf"), kDiverged},
       {"height NaN", [&good] {
          std::string table = good;
          table.replace(table.find("0.7500"), 6, "   NaN");
          return table;
-       }(), true},
-      {"another grid", good + KkaRecord(15.0, 0.0, -1.0, 0.5, 0.75, 0.0), false},
+       }(), kDiverged},
+      {"another grid", good + KkaRecord(15.0, 0.0, -1.0, 0.5, 0.75, 0.0), kOtherGrid},
       {"another pitch", [] {
          std::string t;
          for (int k = 0; k < 12; ++k) t += KkaRecord((k / 4) * 4.0, (k % 4) * 4.0, -1.0, 0.5, 0.75, 0.0);
          return t;
-       }(), false},
-      {"garbage", std::string(500, 'x'), false},
+       }(), kOtherGrid},
+      // Files that are no table at all used to be blamed on the grid, or, with
+      // a '*' among their bytes, on a divergence.
+      {"garbage", std::string(500, 'x'), kNoTable},
+      {"binary bytes with asterisks", std::string("\x01\x02****\x7f", 7) + std::string(100, '*') + "\n", kNoTable},
   };
   auto commands = Commands();
-  auto refusal = [](bool diverged) {
-    return diverged ? "計算結果ファイル(port.kka)の値が発散しています。読み込みを中止します。"
-                    : "計算結果ファイル(port.kka)が計算領域と合いません。読み込みを中止します。";
+  auto refusal = [](Why why) {
+    return why == kDiverged ? "計算結果ファイル(port.kka)の値が発散しています。読み込みを中止します。"
+           : why == kNoTable ? "計算結果ファイル(port.kka)は計算結果の表ではありません。読み込みを中止します。"
+                             : "計算結果ファイル(port.kka)が計算領域と合いません。読み込みを中止します。";
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -489,7 +494,7 @@ TEST_F(WaveComputationTest, MalformedResultTablesAreRefusedAndTheStateStays) {
     EXPECT_EQ(commands.ImportWaveResults(), -2);
     EXPECT_EQ(doc_->m_Inf.m_nCalcState, 2);
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, refusal(row.diverged));
+    EXPECT_EQ(ui.messages()[0].text, refusal(row.why));
   }
   // A batch's table that is no result, on a project that has results: it used
   // to be passed over without a word, and a table of 1.0e39 taken in and lost
@@ -499,12 +504,12 @@ TEST_F(WaveComputationTest, MalformedResultTablesAreRefusedAndTheStateStays) {
     SCOPED_TRACE(std::string("batch, ") + row.name);
     brel::ScriptedUi ui;
     WriteFile(dir_ / "port.kka", row.table);
-    WriteFile(dir_ / "port.yno", "2\r\n");
+    ASSERT_TRUE(WriteResultMarker(dir_, "port"));
     EXPECT_EQ(commands.ImportWaveResults(), -2);
     EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
     EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, refusal(row.diverged));
+    EXPECT_EQ(ui.messages()[0].text, refusal(row.why));
   }
   fs::remove(dir_ / "port.yno");
   doc_->m_Inf.m_nCalcState = 2;
@@ -523,7 +528,7 @@ TEST_F(WaveComputationTest, BatchMarkerBringsInTheNewerTable) {
   std::string table;
   for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
   WriteFile(dir_ / "port.kka", table);
-  WriteFile(dir_ / "port.yno", "");
+  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
   auto commands = Commands();
   EXPECT_EQ(commands.ImportWaveResults(), 0);
   EXPECT_FALSE(fs::exists(dir_ / "port.yno"));
@@ -531,7 +536,7 @@ TEST_F(WaveComputationTest, BatchMarkerBringsInTheNewerTable) {
   EXPECT_FLOAT_EQ(static_cast<float>(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0)), 0.25f);
   // A marker in state 0 is not honoured.
   doc_->m_Inf.m_nCalcState = 0;
-  WriteFile(dir_ / "port.yno", "");
+  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
   EXPECT_EQ(commands.ImportWaveResults(), -2);
   EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
 }
@@ -675,6 +680,13 @@ std::string Table(double ratio) {
   return table;
 }
 
+// The marker that vouches for `table` of data set `name`, field by field: "2",
+// the tag, the name, the table's size and its digest.
+std::string MarkerOf(const std::string& name, const std::string& table) {
+  return "2\r\nbrel result table 1\r\n" + name + "\r\n" + std::to_string(table.size()) + " " +
+         brel::Format("%016llx", static_cast<unsigned long long>(brel::Fnv1a64(table))) + "\r\n";
+}
+
 // What a user sees of a project's results.
 struct Snapshot {
   int state;
@@ -732,6 +744,13 @@ class RunEndTest : public WaveComputationTest {
     contours.SetLevel(0, 0.5);
     doc_->m_Inf.m_dWavePeriod = 7.0;
     doc_->SetModifiedFlag();
+  }
+
+  // The computed project, saved: as the next opening finds it on the disk.
+  void MakeSavedComputedProject() {
+    MakeComputedProject();
+    brel::ScriptedUi ui;
+    ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
   }
 
   CWaveComputation Scripted() {
@@ -928,7 +947,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
       const Snapshot pending{2, std::vector<double>(before.ratios.size(), 0.0), 0, true};
       EXPECT_EQ(Take(*doc_), pending);
       EXPECT_EQ(files, (std::map<std::string, std::string>{
-                           {"port.KKA", Table(0.25)}, {"port.elm", kSummary}, {"port.yno", "2\r\n"}}));
+                           {"port.KKA", Table(0.25)}, {"port.elm", kSummary}, {"port.yno", MarkerOf("port", Table(0.25))}}));
     } else {
       const bool stopped = !row.refused && row.kill == Kill::None;
       EXPECT_EQ(end, stopped ? CWaveComputation::RunEnd::Stopped : CWaveComputation::RunEnd::None);
@@ -1088,11 +1107,7 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
 // names, beside the killed run's partial summary; nothing put them back, and a
 // later run set the partial summary aside as the "previous" one.
 TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
-  MakeComputedProject();
-  {
-    brel::ScriptedUi ui;
-    ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
-  }
+  MakeSavedComputedProject();
   // The program that is killed in the middle of its run.
   auto killedMidRun = [this](CWaveComputation& commands) {
     brel::ScriptedUi ui;
@@ -1193,11 +1208,7 @@ TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    MakeComputedProject();
-    {
-      brel::ScriptedUi ui;
-      ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
-    }
+    MakeSavedComputedProject();
     row.plant();
     brel::ScriptedUi ui;
     doc_ = Reopened();
@@ -1224,6 +1235,96 @@ TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
                                              kept.string() + " があります。中身を確かめて、不要なら削除してください。");
     EXPECT_EQ(ReadFile(dir_ / "port.kka"), Table(0.5));
     EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+// A marker used to be taken at its word: any file under the name, "2" or
+// random bytes, a FIFO or a folder, brought in whatever table stood beside it,
+// another project's copied or linked in included ("計算結果を読み込みました。").
+// Now only the marker of this data set's run, naming the table that is there,
+// brings it in; any other is named, at the opening and at the import, and the
+// project keeps its own results with every file as it was.
+TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
+  const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka";
+  const std::string kNoFile = "は通常のファイルではないため、計算結果の目印とは見なしません。";
+  const std::string kOther = "は、いまの計算結果ファイル(port.kka)を書いた計算の目印ではありません";
+  // The table of a run of this data set and its marker, as the run leaves them.
+  const auto ownRun = [&] {
+    WriteFile(table, Table(0.25));
+    ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // the table and marker beside the computed project
+    std::string why;             // empty: the marker vouches for the table
+  };
+  const Case cases[] = {
+      {"this data set's run", ownRun, ""},
+      {"the bare \"2\"", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "2\r\n"); }, kOther},
+      {"random bytes", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "\x13\x37 random"); }, kOther},
+      {"another data set's pair copied in",
+       [&] {
+         WriteFile(dir_ / "other.kka", Table(0.25));
+         ASSERT_TRUE(WriteResultMarker(dir_, "other"));
+         fs::copy_file(dir_ / "other.kka", table, fs::copy_options::overwrite_existing);
+         fs::copy_file(dir_ / "other.yno", marker);
+       },
+       kOther},
+      {"the table linked to another one since",
+       [&] {
+         ownRun();
+         WriteFile(dir_ / "other.kka", Table(0.75));
+         fs::remove(table);
+         fs::create_symlink(dir_ / "other.kka", table);
+       },
+       kOther},
+      {"the table changed since",
+       [&] {
+         ownRun();
+         WriteFile(table, Table(0.75));
+       },
+       kOther},
+      {"the table gone", [&] { ASSERT_TRUE(WriteResultMarker(dir_, "port")); fs::remove(table); }, kOther},
+      {"a FIFO", [&] { WriteFile(table, Table(0.25)); ASSERT_EQ(mkfifo(marker.c_str(), 0600), 0); }, kNoFile},
+      {"a folder", [&] { WriteFile(table, Table(0.25)); fs::create_directory(marker); }, kNoFile},
+      {"a link to a marker that vouches",
+       [&] {
+         ownRun();
+         fs::rename(marker, dir_ / "real.yno");
+         fs::create_symlink(dir_ / "real.yno", marker);
+       },
+       kNoFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSavedComputedProject();
+    c.make();
+    const std::map<std::string, std::string> files = Files(dir_);
+    brel::ScriptedUi ui;
+    doc_ = Reopened();
+    auto commands = Scripted();
+    if (c.why.empty()) {
+      EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::Normal);
+      ui.Answer(MsgAnswer::Ok);  // "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。"
+      EXPECT_EQ(commands.ImportWaveResults(), 0);
+      EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), 0.25);
+      EXPECT_FALSE(fs::exists(marker));
+      continue;
+    }
+    EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::None);
+    EXPECT_EQ(commands.ImportWaveResults(), -3);  // the project's own results stand
+    ASSERT_EQ(ui.messages().size(), 2u);
+    for (const auto& [said, caption] : {std::pair{ui.messages()[0], "ファイルオープン"}, {ui.messages()[1], "CAL"}}) {
+      EXPECT_EQ(said.caption, caption);
+      EXPECT_EQ(said.text.rfind(marker.string() + " " + c.why, 0), 0u) << said.text;
+      EXPECT_NE(said.text.find("計算結果は読み込みません。"), std::string::npos);
+    }
+    EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+    EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), 0.5);
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_EQ(Files(dir_), files);
+    EXPECT_NE(fs::symlink_status(marker).type(), fs::file_type::not_found);
+    fs::remove_all(marker);
   }
 }
 

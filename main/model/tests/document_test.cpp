@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "solver/result_files.h"
 
 namespace fs = std::filesystem;
 
@@ -638,6 +639,32 @@ TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
   EXPECT_FALSE(fs::exists(dir_ / "v1.2" / "b.yno"));
   ASSERT_TRUE(doc.SaveAs(dir_ / "v1.2" / "b.zvk"));  // same base: nothing copied onto itself
   EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
+}
+
+// The marker of pending results names its data set and table: a copy of it
+// under the new name would vouch for nothing there, and the new project would
+// lose the pending table. The new name gets a marker of its own for the copied
+// table; a marker that vouches for no table of the old name is not carried.
+TEST_F(DocumentTest, SaveAsGivesPendingResultsAMarkerOfTheNewName) {
+  for (const bool vouches : {true, false}) {
+    SCOPED_TRACE(vouches ? "a marker of the table" : "a bare \"2\"");
+    fs::remove_all(dir_ / "new");
+    fs::create_directory(dir_ / "new");
+    CBrel_WinDoc doc(context_);
+    Populate(doc);
+    ASSERT_TRUE(doc.SaveAs(dir_ / "a.zvk"));
+    WriteFile(dir_ / "a.KKA", "the pending table");
+    if (vouches) {
+      ASSERT_TRUE(WriteResultMarker(dir_, "a"));
+    } else {
+      WriteFile(dir_ / "a.yno", "2\r\n");
+    }
+    ASSERT_EQ(CheckResultMarker(dir_, "a"), vouches ? ResultMarker::kVouches : ResultMarker::kOtherTable);
+    ASSERT_TRUE(doc.SaveAs(dir_ / "new" / "b.zvk"));
+    EXPECT_EQ(ReadFile(dir_ / "new" / "b.kka"), "the pending table");
+    EXPECT_EQ(CheckResultMarker(dir_ / "new", "b"), vouches ? ResultMarker::kVouches : ResultMarker::kNone);
+    EXPECT_EQ(ReadFile(dir_ / "new" / "b.yno").find("\r\nb\r\n") != std::string::npos, vouches);
+  }
 }
 
 // Save As used to leave another project's result table and batch marker beside
