@@ -701,6 +701,12 @@ CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
   std::string running;
   if (BusyWith(running) == brel::CalcFlagState::Running && running == doc_.BasePath().filename().string())
     return RunEnd::None;
+  // Only a marker that vouches for the table beside it is heard; another is
+  // left to the opening and the import, which name it.
+  if (ProjectMarker(doc_) != ResultMarker::kVouches) {
+    knownMarker_ = written;
+    return RunEnd::None;
+  }
   std::vector<float> ratios;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
   knownMarker_ = written;

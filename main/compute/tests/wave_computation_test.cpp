@@ -554,7 +554,12 @@ TEST_F(WaveComputationTest, AnOpenProjectHearsOfABatchRunsEndOnce) {
   std::string table;
   for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
   WriteFile(dir_ / "port.kka", table);
-  WriteFile(dir_ / "port.yno", "");
+  // A marker that vouches for no table is not heard (written a while ago, so
+  // that the good one after it has a time of its own).
+  WriteFile(dir_ / "port.yno", "2\r\n");
+  fs::last_write_time(dir_ / "port.yno", fs::file_time_type::clock::now() - std::chrono::seconds(10));
+  EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
+  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
 
   // Still running (CALC.DAT held, naming this data set): not yet.
   WriteFile(dir_ / "home" / "CALC.DAT", "1\r\nport\r\n");
@@ -578,7 +583,7 @@ TEST_F(WaveComputationTest, AnOpenProjectHearsOfABatchRunsEndOnce) {
 
   // Another view of the project, whose own pending results the marker stands for.
   doc_->m_Inf.m_nCalcState = 2;
-  WriteFile(dir_ / "port.yno", "");
+  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
   auto other = Commands();
   EXPECT_EQ(other.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
   doc_->m_Inf.m_nCalcState = 3;
