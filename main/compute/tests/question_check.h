@@ -20,5 +20,5 @@ inline void ExpectQuestionOrNone(const brel::ScriptedUi& ui, const std::string& 
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, question);
   EXPECT_EQ(messages[0].caption, caption);
-  EXPECT_EQ(messages[0].buttons, brel::MsgButtons::YesNo);
+  EXPECT_EQ(messages[0].buttons, brel::MsgButtons::NoYes);  // いいえ the default
 }

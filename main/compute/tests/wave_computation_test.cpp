@@ -958,7 +958,7 @@ TEST_F(CoarsePitchTest, TheRunsStartQuestionsAPitchBeyondTheAdvice) {
     EXPECT_EQ(shown, r.messages);
     if (!r.messages.empty() && r.messages[0] == kQuestion) {
       EXPECT_EQ(ui.messages()[0].caption, "確認");
-      EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::YesNo);
+      EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::NoYes);
     }
     EXPECT_EQ(calls, r.started ? 1 : 0);
     EXPECT_EQ(fs::exists(dir_ / "port.cal"), r.started);
