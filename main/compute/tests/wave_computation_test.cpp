@@ -173,6 +173,19 @@ TEST_F(WaveComputationTest, SolverInputAndDataSetFiles) {
   EXPECT_TRUE(ui.Problems().empty());
 }
 
+// The batch runner opens the .pnz by name: the message says which file it is.
+TEST_F(WaveComputationTest, ContinuousDataMessageNamesItsFile) {
+  brel::ScriptedUi ui;
+  auto commands = Commands();
+  ASSERT_EQ(commands.OnMakeContinuousData(), 0);
+  const fs::path pnz = fs::absolute(dir_ / "port.pnz");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "連続計算用にＰＮＺデータを作成しました\n" + pnz.string());
+  EXPECT_EQ(ui.messages()[0].caption, "ＣＡＬデータ作成");
+  EXPECT_TRUE(fs::exists(pnz));
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
 TEST_F(WaveComputationTest, EachRefusalWritesNothing) {
   struct Row {
     const char* message;
