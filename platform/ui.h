@@ -15,11 +15,14 @@
 
 namespace brel {
 
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+// NoYes shows Yes and No as YesNo does, with No the default: for a question
+// whose careful answer is to stop.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, NoYes };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
-// The answer a box gives when nobody can answer it (the first button).
+// The answer a box gives when nobody can answer it, and the button Enter
+// presses: the first button, No for NoYes.
 MsgAnswer DefaultAnswer(MsgButtons buttons);
 const char* AnswerName(MsgAnswer answer);
 

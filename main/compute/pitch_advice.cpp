@@ -64,7 +64,7 @@ bool GoOnWithPitch(const PitchAdvice& advice, const char* caption) {
                          advice.underResolvedNodes);
   const std::string text = "ﾒｯｼｭﾋﾟｯﾁ " + advice.PitchText() + "m は推奨値(" + advice.RangeText() + "m)より粗く、" +
                            where + "このまま続けますか？";
-  return brel::ShowMessage(text, caption, brel::MsgButtons::YesNo, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
+  return brel::ShowMessage(text, caption, brel::MsgButtons::NoYes, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
 
 std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area) {

@@ -42,7 +42,8 @@ PitchAdvice AdvisePitch(const CBrel_Inf& inf, const CCalArea& area, const CDigit
 
 // Within the advice: true at once. Beyond it: asks whether to go on, saying
 // how many water nodes of the depth grid are under-resolved (or, without a
-// grid, where), and which pitch the advice gives; true for はい.
+// grid, where), and which pitch the advice gives; true for はい. いいえ is the
+// default: Enter, or nobody to answer, stops.
 bool GoOnWithPitch(const PitchAdvice& advice, const char* caption);
 
 // What to change after a run diverged: a pitch beyond the advice, else the

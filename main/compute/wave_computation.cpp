@@ -218,7 +218,10 @@ int CWaveComputation::OnWaveComputationTest() {
 
 int CWaveComputation::OnMakeContinuousData() {
   if (WriteCalcData(kContinuous, SplitCount()) != 0) return -1;
-  brel::ShowMessage("連続計算用にＰＮＺデータを作成しました", "ＣＡＬデータ作成", MsgButtons::Ok, MsgIcon::Information);
+  // Named, so that the user knows what to open in the batch runner.
+  const fs::path pnz = fs::absolute(CalPath(kContinuous)).replace_extension(".pnz");
+  brel::ShowMessage("連続計算用にＰＮＺデータを作成しました\n" + pnz.string(), "ＣＡＬデータ作成", MsgButtons::Ok,
+                    MsgIcon::Information);
   return 0;
 }
 

@@ -121,6 +121,23 @@ std::string DrawingTitle(const CBrel_Inf& inf) {
   return "地形図";
 }
 
+std::string CompassPointOf(const CBrel_Inf& inf) {
+  static const char* const kPoints[16] = {"Ｎ", "ＮＮＥ", "ＮＥ", "ＥＮＥ", "Ｅ", "ＥＳＥ", "ＳＥ", "ＳＳＥ",
+                                          "Ｓ", "ＳＳＷ", "ＳＷ", "ＷＳＷ", "Ｗ", "ＷＮＷ", "ＮＷ", "ＮＮＷ"};
+  // The bearing (clockwise from north) the waves come from: the conventions 1
+  // and 2 give it from north already; convention 0 gives the direction the
+  // waves run, counter-clockwise from X, where north lies at the magnetic north.
+  double bearing;
+  if (inf.m_nDirectionMode == 1) bearing = -inf.m_dDirection;
+  else if (inf.m_nDirectionMode == 2) bearing = inf.m_dDirection;
+  else bearing = inf.m_dMagneticNorth - inf.m_dDirection - 180.0;
+  if (!std::isfinite(bearing)) return {};
+  double turned = std::fmod(bearing + 11.25, 360.0);
+  if (turned < 0.0) turned += 360.0;
+  const int point = std::clamp(static_cast<int>(turned / 22.5), 0, 15);
+  return kPoints[point];
+}
+
 void WritePlotTitleBlock(PlotWriter& plot, CBrel_WinDoc& doc, const std::string& versionText) {
   CBrel_Inf& inf = doc.m_Inf;
   const double w = inf.m_nDrawWidth, h = inf.m_nDrawHeight;
@@ -147,7 +164,8 @@ void WritePlotTitleBlock(PlotWriter& plot, CBrel_WinDoc& doc, const std::string&
 
   if (IsWaveTitle(inf)) {
     for (double x : {w - 38.0, w - 76.0, w - 114.0}) plot.PltLine(x, h + 10.0, x, h, 1);
-    plot.PltText(w - 112.0, h + 3.0, 4.0, 4.0, ToCp932Lossy("波向：") + inf.m_strCompass, 0.0, 1);
+    const Cp932String compass = inf.m_strCompass.empty() ? ToCp932Lossy(CompassPointOf(inf)) : inf.m_strCompass;
+    plot.PltText(w - 112.0, h + 3.0, 4.0, 4.0, ToCp932Lossy("波向：") + compass, 0.0, 1);
     plot.PltText(w - 74.0, h + 3.0, 4.0, 4.0, ToCp932Lossy(Format("周期Ｔ＝%6.2f秒", inf.m_dWavePeriod)), 0.0, 1);
     if (inf.m_nWaveModel != 0)
       plot.PltText(w - 36.0, h + 3.0, 4.0, 4.0, ToCp932Lossy(Format("Ｓmax ＝%5.1f", inf.m_dSmax)), 0.0, 1);

@@ -53,7 +53,15 @@ CPointD AreaToWorld(const CBrel_WinDoc& doc, double u, double v);
 // The title the drawing carries, as UI text.
 std::string DrawingTitle(const CBrel_Inf& inf);
 
+// The point of the 16-point compass the waves come from, as UI text ("Ｎ",
+// "ＮＮＥ", ... "ＮＮＷ"), from the incident direction in its convention and the
+// magnetic north; each point takes the 22.5° centred on it, a bearing on the
+// border the point clockwise of it. Empty when the angles are no numbers.
+std::string CompassPointOf(const CBrel_Inf& inf);
+
 // Frame, title band, title block and legend; rewrites the legend entry count.
+// The direction cell shows the compass text as typed, or the compass point of
+// the angles when none was typed.
 void WritePlotTitleBlock(PlotWriter& plot, CBrel_WinDoc& doc, const std::string& versionText);
 
 // What the composition needs from the running program.

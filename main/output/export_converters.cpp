@@ -81,16 +81,19 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
   return 0;
 }
 
-ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath) {
-  ExportProposal p = target == ExportTarget::Qrd
-                         ? ExportProposal{"QRDﾌｧｲﾙ出力", "Qrd Files (*.qrd)", "*.qrd", "qrd", {}, {}}
+ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath,
+                                 const std::string& drawingTitle) {
+  const bool qrd = target == ExportTarget::Qrd;
+  ExportProposal p = qrd ? ExportProposal{"QRDﾌｧｲﾙ出力", "Qrd Files (*.qrd)", "*.qrd", "qrd", {}, {}}
                          : ExportProposal{"DXFﾌｧｲﾙ出力", "Dxf Files (*.dxf)", "*.dxf", "dxf", {}, {}};
-  p.fileName = projectPath.stem().string() + "." + p.defaultExtension;
+  std::string name = projectPath.stem().string();
+  if (!qrd && !name.empty() && !drawingTitle.empty()) name += "_" + drawingTitle;
+  p.fileName = name + "." + p.defaultExtension;
   p.folder = projectPath.parent_path();
   return p;
 }
 
-int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
+int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath, const std::string& drawingTitle,
                   const std::filesystem::path& startupDir, const ExportSteps& steps,
                   const std::filesystem::path& programDir) {
   const PlotFileLock lock(startupDir);
@@ -100,7 +103,7 @@ int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
   }
   const std::optional<PlotOffset> offset = steps.compose();
   if (!offset) return 1;
-  const std::optional<std::filesystem::path> output = steps.chooseFile(ProposeExportFile(target, projectPath));
+  const std::optional<std::filesystem::path> output = steps.chooseFile(ProposeExportFile(target, projectPath, drawingTitle));
   if (!output) return 1;
   return RunConverter(target, *offset, startupDir, *output, programDir);
 }

@@ -65,10 +65,14 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
                  const std::filesystem::path& programDir = ExecutableDirectory());
 
 // What the save dialog of an export shows first, for the project at
-// `projectPath` (empty when never saved): its title, its one filter, the default
-// extension, and the project's name with that extension in the project's folder.
+// `projectPath` (empty when never saved) and a drawing titled `drawingTitle`:
+// its title, its one filter, the default extension, and in the project's folder
+// the project's name with that extension. A DXF drawing gets the drawing's
+// title after the project's name ("port_波高比.dxf"): a project is often drawn
+// from a DXF file of its own name beside it, which the export would replace.
 using ExportProposal = SaveFileRequest;
-ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath);
+ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath,
+                                 const std::string& drawingTitle);
 
 // The parts of an export command that need the view and the user.
 struct ExportSteps {
@@ -83,7 +87,7 @@ struct ExportSteps {
 // all under the start-up directory's export lock. Returns the converter's run
 // result (0 or -1), or 1 when the command ended before a converter was due
 // (another export holds the lock, composition failed or the dialog was cancelled).
-int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
+int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath, const std::string& drawingTitle,
                   const std::filesystem::path& startupDir, const ExportSteps& steps,
                   const std::filesystem::path& programDir = ExecutableDirectory());
 

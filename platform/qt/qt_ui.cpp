@@ -448,7 +448,7 @@ QMessageBox::StandardButtons Buttons(MsgButtons buttons) {
   switch (buttons) {
     case MsgButtons::Ok: return QMessageBox::Ok;
     case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNo: case MsgButtons::NoYes: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
@@ -491,6 +491,7 @@ class QtUi : public MessageService, public ProgressService {
           QPointer<QMessageBox> box = new QMessageBox(Icon(icon), Q(caption), Q(text), Buttons(buttons), MessageOwner(),
                                                         kMessageBoxFlags);
           box->setObjectName("message");
+          if (buttons == MsgButtons::NoYes) box->setDefaultButton(QMessageBox::No);
           const int button = box->exec();
           if (box) {
             answer = Answer(button, buttons);

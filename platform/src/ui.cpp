@@ -30,6 +30,7 @@ MsgAnswer DefaultAnswer(MsgButtons buttons) {
     case MsgButtons::YesNo: case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
     case MsgButtons::RetryCancel: return MsgAnswer::Retry;
     case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+    case MsgButtons::NoYes: return MsgAnswer::No;
   }
   return MsgAnswer::Ok;
 }

@@ -141,8 +141,11 @@ RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale)
   gl.ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // Pixels per cell, the same along both axes so the grid keeps its shape.
-  const float cell = std::min(static_cast<float>(width) / nx, static_cast<float>(height) / ny);
+  // The picture shows the grid as the plan does: cells i run down the plan's
+  // rows from the top (the order of the solver input), cells j along a row to
+  // the right; so j runs across the picture and i towards its front. Pixels per
+  // cell, the same along both axes so the grid keeps its shape.
+  const float cell = std::min(static_cast<float>(width) / ny, static_cast<float>(height) / nx);
 
   auto value = [&](int i, int j) { return s.HCOMB(i, j) / scale; };
   float vmax = -9999.9f, vmin = 9999.9f;
@@ -158,7 +161,7 @@ RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale)
   const float halfNx = nx / 2.0f, halfNy = ny / 2.0f;
   const float halfWidth = width / 2.0f, halfHeight = height / 2.0f;
   auto position = [&](int i, int j) -> std::array<float, 3> {
-    return {(s.XCELL(i, j) / s.DX - halfNx) * cell / halfWidth, (s.YCELL(i, j) / s.DY - halfNy) * cell / halfHeight,
+    return {(s.YCELL(i, j) / s.DY - halfNy) * cell / halfWidth, (halfNx - s.XCELL(i, j) / s.DX) * cell / halfHeight,
             value(i, j) * 0.25f};
   };
 
@@ -176,7 +179,7 @@ RgbaImage RenderPreview(const SolverState& s, gl::Context& context, float scale)
   fills.reserve(4 * rows.size() * columns.size());
   for (std::size_t a = 0; a + 1 < rows.size(); ++a)
     for (std::size_t b = 0; b + 1 < columns.size(); ++b) {
-      // Counter-clockwise from the lower corner.
+      // Counter-clockwise on the picture, from the corner nearest its top left.
       const int ci[4] = {rows[a], rows[a + 1], rows[a + 1], rows[a]};
       const int cj[4] = {columns[b], columns[b], columns[b + 1], columns[b + 1]};
       bool allLand = true;

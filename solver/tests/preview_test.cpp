@@ -139,9 +139,9 @@ TEST_F(PreviewRenderTest, FlatSeaIsOneColourAndCentred) {
   EXPECT_NEAR(left + right, image.width - 1, 2);
 }
 
-// Heights rising along x: the low side blue, the high side red.
+// Heights rising along the plan's rows: the low side blue, the high side red.
 TEST_F(PreviewRenderTest, RampRunsFromBlueToRedAlongTheHeights) {
-  Grid g(10, 10, [](int i, int) { return 0.1f * i; }, [](int, int) { return 0; });
+  Grid g(10, 10, [](int, int j) { return 0.1f * j; }, [](int, int) { return 0; });
   RgbaImage image = RenderPreview(g.s, *context, 1.0f);
   const int row = image.height / 2;
   const auto [left, right] = DrawnSpan(image, row);
@@ -172,7 +172,7 @@ TEST_F(PreviewRenderTest, BackFacesShowAsOutlines) {
 // A grid far finer than the picture goes to the renderer thinned: the surface
 // still shows whole, without gaps, blue on its low side and red on its high side.
 TEST_F(PreviewRenderTest, FineGridIsThinnedWithoutGaps) {
-  Grid fine(600, 500, [](int i, int) { return 0.5f / 600 * (i - 0.5f); }, [](int, int) { return 0; });
+  Grid fine(500, 600, [](int, int j) { return 0.5f / 600 * (j - 0.5f); }, [](int, int) { return 0; });
   const RgbaImage image = RenderPreview(fine.s, *context, 1.0f);
   for (const int row : {image.height / 3, image.height / 2, 2 * image.height / 3}) {
     SCOPED_TRACE(row);
@@ -182,6 +182,47 @@ TEST_F(PreviewRenderTest, FineGridIsThinnedWithoutGaps) {
     for (int x = left; x <= right; ++x) EXPECT_NE(At(image, x, row), kWhite) << x;
     EXPECT_GT(At(image, left + 1, row)[2], 200);
     EXPECT_GT(At(image, right - 1, row)[0], 200);
+  }
+}
+
+// The picture shows the harbour as the plan does. Cells i are the plan's rows
+// from the top (the solver input's order), cells j its columns from the left.
+// Land along the plan's left edge shows on the picture's left; a coast along
+// its bottom edge shows at the picture's front (its lower part), a far edge at
+// the back.
+TEST_F(PreviewRenderTest, HarbourShowsAsThePlanDoes) {
+  const int rows = 12, columns = 16;
+  struct Case {
+    const char* land;
+    std::function<int(int, int)> mask;
+    bool left, right, front, back;  // where the picture shows land
+  } const cases[] = {
+      {"left columns", [](int, int j) { return j <= 4 ? 1 : 0; }, true, false, true, true},
+      {"bottom rows", [rows](int i, int) { return i > rows - 4 ? 1 : 0; }, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.land);
+    Grid g(rows, columns, [](int, int) { return 0.5f; }, c.mask);
+    const RgbaImage image = RenderPreview(g.s, *context, 1.0f);
+    // Land in each quarter of the drawn surface: left, right, front, back.
+    int top = image.height, bottom = -1;
+    for (int y = 0; y < image.height; ++y)
+      if (DrawnSpan(image, y).first >= 0) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_LT(top, bottom);
+    bool left = false, right = false, front = false, back = false;
+    for (int y = top; y <= bottom; ++y) {
+      const auto [from, to] = DrawnSpan(image, y);
+      const int middle = (from + to) / 2;
+      for (int x = from; x <= to; ++x) {
+        if (!Near(At(image, x, y), kBrown)) continue;
+        (x < middle ? left : right) = true;
+        (y > (top + bottom) / 2 ? front : back) = true;
+      }
+    }
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(right, c.right);
+    EXPECT_EQ(front, c.front);
+    EXPECT_EQ(back, c.back);
   }
 }
 

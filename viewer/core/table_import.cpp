@@ -129,6 +129,15 @@ TableValues ReadTextTable(const ImportParams& p) {
   return t;
 }
 
+namespace {
+
+// Whole cells in `f` pitches. A value on a mesh point that the division by
+// the pitch (5.4, 3.3, ...) leaves a hair short of it still counts that point:
+// else a table written on the pitch loses cells to rounding and shows holes.
+int WholeCells(double f) { return static_cast<int>(f + 1e-6); }
+
+}  // namespace
+
 MeshShape ShapeOf(const ImportParams& p, const TableValues& t) {
   MeshShape s;
   if (p.coordinateMode) {
@@ -139,7 +148,7 @@ MeshShape ShapeOf(const ImportParams& p, const TableValues& t) {
     // otherwise make a mesh of hundreds of megabytes. Cells beyond it are left out.
     auto bounded = [](double n, int given) {
       if (!(n >= 1.0 && n < kMaxElements)) return 0;
-      return given >= 1 ? std::min(static_cast<int>(n), given) : static_cast<int>(n);
+      return given >= 1 ? std::min(WholeCells(n), given) : WholeCells(n);
     };
     s.countX = bounded(nx, p.countX);
     s.countY = bounded(ny, p.countY);
@@ -174,7 +183,7 @@ CPictorDoc BuildDocument(const ImportParams& p, const TableValues& t, const Mesh
       // Cells beyond the table (values left of the reference, or far beyond
       // the extent) have nowhere to go.
       if (!(fi > -1.0 && fi < INT32_MAX && fj > -1.0 && fj < INT32_MAX)) continue;
-      mesh.SetCell(static_cast<int>(fi), static_cast<int>(fj), t.x[r], t.y[r], t.data[r]);
+      mesh.SetCell(WholeCells(fi), WholeCells(fj), t.x[r], t.y[r], t.data[r]);
     }
   } else {
     int i = 0, j = 0;

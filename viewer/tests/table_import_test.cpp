@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,35 @@ TEST(TableImport, CoordinateModePlacesValuesByTruncation) {
   EXPECT_EQ(doc.mesh.GetValue(1, 0), 2.0);
   EXPECT_EQ(doc.mesh.GetPoint(1, 0).x, 15.0);
   EXPECT_EQ(doc.mesh.GetValue(2, 0), 3.0);
+}
+
+// A result table on a pitch of 5.4 m (x to 399.6, y to 599.4, written with
+// three decimals): 10.8 / 5.4 and 399.6 / 5.4 fall a hair short of 2 and 74
+// in doubles. Every mesh point still takes its own value, with none left
+// empty (the surface showed a hole on every such row and column), and the
+// range counts 75 by 112 points.
+TEST(TableImport, CoordinateModeTakesEveryPointOfAPitchTable) {
+  const int nx = 75, ny = 112;
+  std::string text;
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%.3f %.3f %d\n", i * 5.4, j * 5.4, 1 + i * ny + j);
+      text += line;
+    }
+  ImportParams p;
+  p.path = Scratch("pitch.txt", text).string();
+  p.coordinateMode = true;
+  p.pitchX = p.pitchY = 5.4;
+  const TableValues t = ReadTextTable(p);
+  const MeshShape shape = ShapeOf(p, t);
+  EXPECT_EQ(shape.countX, nx);
+  EXPECT_EQ(shape.countY, ny);
+  const CPictorDoc doc = BuildDocument(p, t, shape, {0, 0}, {399.6, 599.4}, {0, 0});
+  int misplaced = 0;
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j) misplaced += doc.mesh.GetValue(i, j) != 1 + i * ny + j;
+  EXPECT_EQ(misplaced, 0);
 }
 
 TEST(TableImport, CoordinateModeCountsFromTheRange) {

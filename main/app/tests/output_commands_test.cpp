@@ -59,7 +59,7 @@ TEST_F(AppTest, DxfExportAsksTheVersionOncePerViewAndHandsTheFileToTheConverter)
   EXPECT_EQ(view->state().dxfVersionChoice, 0);
 
   // 2000 chosen: the sheet composed, the save dialog proposes the project's
-  // name, the hand-over file names the plot file and the chosen file.
+  // name with the drawing's title, the hand-over file names the plot file and the chosen file.
   files.Choose(scratch / "sheet.dxf");
   OnVersionDialog([](AcadVersionDialog& d) {
     d.r2000()->click();
@@ -68,7 +68,7 @@ TEST_F(AppTest, DxfExportAsksTheVersionOncePerViewAndHandsTheFileToTheConverter)
   frame().RunCommand("DxfOutput");
   EXPECT_EQ(view->state().dxfVersionChoice, 1);
   ASSERT_EQ(files.requests().size(), 1u);
-  EXPECT_EQ(files.requests()[0].fileName, "harbour.dxf");
+  EXPECT_EQ(files.requests()[0].fileName, "harbour_波高比.dxf");
   EXPECT_EQ(files.requests()[0].folder, scratch);
   // No converter lies beside the test program: the failure is told in a box,
   // and the status bar names no file.

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "main/app/tests/app_support.h"
+#include "main/compute/calc_dialogs.h"
 #include "main/compute/wave_computation.h"
 #include "platform/files.h"
 #include "solver/result_files.h"
@@ -25,7 +26,12 @@ TEST_F(AppTest, EveryWaveModelStartsItsSolverLibrary) {
   frame().RunCommand("DepthComputation");
   for (int model : {0, 1, 2}) {
     SCOPED_TRACE(model);
-    view->doc().m_Inf.m_nWaveModel = model;
+    CBrel_WinDoc& doc = view->doc();
+    doc.m_Inf.m_nWaveModel = model;
+    // The sample's time step suits its regular waves; the longest period
+    // component of the irregular sea needs a finer one.
+    doc.m_Inf.m_nTimeStepIndex =
+        std::max(doc.m_Inf.m_nTimeStepIndex, ReferenceTimeConditions(doc.m_Inf, doc.m_CalArea).stepIndex);
     GoOnWithItsPitch(*view);
     ui->Answer(brel::MsgAnswer::Ok);  // "波浪計算を開始します。"
     ui->CancelAfterPolls(0);          // stop the run at its first look at the progress box

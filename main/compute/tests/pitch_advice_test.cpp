@@ -129,6 +129,14 @@ TEST(PitchAdvice, QuestionsOnlyAPitchBeyondTheAdviceAndTheUserMayGoOn) {
   }
 }
 
+// Nobody to answer (a run without a window, or Enter at once) takes いいえ: a
+// pitch beyond the advice stops, one within it goes on.
+TEST(PitchAdvice, UnansweredQuestionStops) {
+  const CDigitalMap grid = DepthGrid({0.5f, 2.0f, 4.2f, 4.6f, 6.0f, 10.0f, 15.0f});
+  EXPECT_FALSE(GoOnWithPitch(RegularEightSeconds(5.0, &grid), "確認"));
+  EXPECT_TRUE(GoOnWithPitch(RegularEightSeconds(4.5, &grid), "確認"));
+}
+
 TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStep) {
   CBrel_Inf inf;
   inf.m_nWaveModel = 0;

@@ -25,10 +25,10 @@ inline void ExpectMessageOrNone(const std::vector<brel::ScriptedUi::Message>& me
   EXPECT_EQ(messages[0].buttons, buttons);
 }
 
-// The same for the yes/no question, answered from the script.
+// The same for the yes/no question (いいえ the default), answered from the script.
 inline void ExpectQuestionOrNone(const brel::ScriptedUi& ui, const std::string& question, const char* caption) {
   EXPECT_TRUE(ui.Problems().empty());
-  ExpectMessageOrNone(ui.messages(), question, caption, brel::MsgButtons::YesNo);
+  ExpectMessageOrNone(ui.messages(), question, caption, brel::MsgButtons::NoYes);
 }
 
 // The messages shown since `shown` were.

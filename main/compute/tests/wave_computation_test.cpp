@@ -173,6 +173,19 @@ TEST_F(WaveComputationTest, SolverInputAndDataSetFiles) {
   EXPECT_TRUE(ui.Problems().empty());
 }
 
+// The batch runner opens the .pnz by name: the message says which file it is.
+TEST_F(WaveComputationTest, ContinuousDataMessageNamesItsFile) {
+  brel::ScriptedUi ui;
+  auto commands = Commands();
+  ASSERT_EQ(commands.OnMakeContinuousData(), 0);
+  const fs::path pnz = fs::absolute(dir_ / "port.pnz");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "連続計算用にＰＮＺデータを作成しました\n" + pnz.string());
+  EXPECT_EQ(ui.messages()[0].caption, "ＣＡＬデータ作成");
+  EXPECT_TRUE(fs::exists(pnz));
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
 TEST_F(WaveComputationTest, EachRefusalWritesNothing) {
   struct Row {
     const char* message;
@@ -1027,7 +1040,7 @@ TEST_F(CoarsePitchTest, TheRunsStartQuestionsAPitchBeyondTheAdvice) {
     EXPECT_EQ(shown, r.messages);
     if (!r.messages.empty() && r.messages[0] == kQuestion) {
       EXPECT_EQ(ui.messages()[0].caption, "確認");
-      EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::YesNo);
+      EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::NoYes);
     }
     EXPECT_EQ(calls, r.started ? 1 : 0);
     EXPECT_EQ(fs::exists(dir_ / "port.cal"), r.started);

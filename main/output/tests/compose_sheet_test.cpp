@@ -116,6 +116,60 @@ TEST(WritePlotFile, TitleAndWaveCellsFollowTheDrawingSwitches) {
   }
 }
 
+// The point the waves come from, in each convention: 0 gives the direction
+// the waves run, counter-clockwise from X (north at the magnetic north); 1 and
+// 2 the bearing from north, counter-clockwise and clockwise.
+TEST(CompassPoint, FromTheAnglesInEachConvention) {
+  struct Case {
+    int mode;
+    double direction, north;
+    const char* point;
+  } const cases[] = {
+      {0, 270.0, 90.0, "Ｎ"},      // north up, waves running down the sheet
+      {0, 0.0, 90.0, "Ｗ"},        // running along +X, towards the east
+      {0, 90.0, 90.0, "Ｓ"},       // running north
+      {0, 240.0, 90.0, "ＮＮＥ"},  // running 30° west of south: from 30° east of north
+      {0, 180.0, 0.0, "Ｎ"},       // north along +X, waves running along -X
+      {2, 0.0, 37.0, "Ｎ"},        // from north: the magnetic north plays no part
+      {2, 11.24, 0.0, "Ｎ"},
+      {2, 11.25, 0.0, "ＮＮＥ"},   // on a border: the point clockwise of it
+      {2, 202.5, 0.0, "ＳＳＷ"},
+      {2, 348.75, 0.0, "Ｎ"},
+      {2, 720.0 + 135.0, 0.0, "ＳＥ"},
+      {1, 90.0, 0.0, "Ｗ"},        // counter-clockwise from north
+      {1, -45.0, 0.0, "ＮＥ"},
+      {1, 292.5, 0.0, "ＥＮＥ"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.mode) + " " + std::to_string(k.direction));
+    CBrel_Inf inf;
+    inf.m_nDirectionMode = k.mode;
+    inf.m_dDirection = k.direction;
+    inf.m_dMagneticNorth = k.north;
+    EXPECT_EQ(CompassPointOf(inf), k.point);
+  }
+  CBrel_Inf nan;
+  nan.m_dDirection = std::nan("");
+  EXPECT_EQ(CompassPointOf(nan), "");
+}
+
+// The direction cell shows what was typed; with nothing typed, the point of
+// the angles rather than a blank.
+TEST(WritePlotFile, DirectionCellFallsBackOnTheAngles) {
+  for (auto [typed, shown] : {std::pair{"", "波向：ＮＮＥ"}, std::pair{"ＳＳＷ", "波向：ＳＳＷ"}}) {
+    auto project = SmallProject();
+    CBrel_Inf& inf = project->doc.m_Inf;
+    inf.m_nResultDrawing = 2;
+    inf.m_strCompass = ToCp932(typed);
+    inf.m_nDirectionMode = 0;
+    inf.m_dMagneticNorth = 90.0;
+    inf.m_dDirection = 240.0;
+    const Composed c = Compose(project->doc);
+    ASSERT_EQ(c.result, 0);
+    EXPECT_NE(FindText(c.page, shown), nullptr) << shown;
+  }
+}
+
 TEST(WritePlotFile, ScaleTextInFullWidthDigitsEndsNearTheRightEdge) {
   struct Case {
     int scale;

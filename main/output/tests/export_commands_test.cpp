@@ -73,7 +73,7 @@ TEST(ExportCommands, DxfVersionIsAskedRememberedAndDecidesTheConverter) {
   EXPECT_EQ(window.busy, (std::vector<bool>{true, false, true, false, true, false, true, false}));
   ASSERT_EQ(files.requests().size(), 2u);
   EXPECT_EQ(files.requests()[0].title, "DXFﾌｧｲﾙ出力");
-  EXPECT_EQ(files.requests()[0].fileName, "bay.dxf");
+  EXPECT_EQ(files.requests()[0].fileName, "bay_地形図.dxf");  // not the bay.dxf it may be drawn from
   EXPECT_EQ(files.requests()[0].folder, dir);
   EXPECT_EQ(offset.x, 15.0);
   EXPECT_EQ(files.Problems(), 0);

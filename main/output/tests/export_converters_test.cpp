@@ -65,27 +65,32 @@ TEST(HandOverFile, OffsetsThenPathsInTheOrderEachConverterReads) {
   EXPECT_EQ(PlotFilePath("/app/"), fs::path("/app/pdata000.plt"));
 }
 
+// A DXF drawing is proposed under the project's name and the drawing's title:
+// the project's own name is often the DXF file it was drawn from, beside it.
 TEST(ExportProposal, ProjectNameWithTheExportExtension) {
   struct Case {
     ExportTarget target;
     const char* project;
+    const char* title;
     const char* name;
     const char* folder;
   };
-  for (const Case& c : {Case{ExportTarget::Dxf2000, "/w/bay.zvk", "bay.dxf", "/w"},
-                        Case{ExportTarget::Qrd, "/w/a.b/bay", "bay.qrd", "/w/a.b"},
-                        Case{ExportTarget::DxfR12, "/w/my bay.v1.zvk", "my bay.v1.dxf", "/w"},
-                        Case{ExportTarget::DxfR12, "", ".dxf", ""}, Case{ExportTarget::Qrd, "", ".qrd", ""}}) {
-    const ExportProposal p = ProposeExportFile(c.target, c.project);
+  for (const Case& c : {Case{ExportTarget::Dxf2000, "/w/bay.zvk", "波高比", "bay_波高比.dxf", "/w"},
+                        Case{ExportTarget::DxfR12, "/w/bay.zvk", "地形図", "bay_地形図.dxf", "/w"},
+                        Case{ExportTarget::Qrd, "/w/a.b/bay", "波高比", "bay.qrd", "/w/a.b"},
+                        Case{ExportTarget::DxfR12, "/w/my bay.v1.zvk", "実波高", "my bay.v1_実波高.dxf", "/w"},
+                        Case{ExportTarget::DxfR12, "", "波高比", ".dxf", ""},
+                        Case{ExportTarget::Qrd, "", "波高比", ".qrd", ""}}) {
+    const ExportProposal p = ProposeExportFile(c.target, c.project, c.title);
     EXPECT_EQ(p.fileName, c.name) << c.project;
     EXPECT_EQ(p.folder, fs::path(c.folder)) << c.project;
   }
-  const ExportProposal dxf = ProposeExportFile(ExportTarget::Dxf2000, "/w/bay.zvk");
+  const ExportProposal dxf = ProposeExportFile(ExportTarget::Dxf2000, "/w/bay.zvk", "波高比");
   EXPECT_EQ(dxf.title, "DXFﾌｧｲﾙ出力");
   EXPECT_EQ(dxf.filterName, "Dxf Files (*.dxf)");
   EXPECT_EQ(dxf.pattern, "*.dxf");
   EXPECT_EQ(dxf.defaultExtension, "dxf");
-  const ExportProposal qrd = ProposeExportFile(ExportTarget::Qrd, "/w/bay.zvk");
+  const ExportProposal qrd = ProposeExportFile(ExportTarget::Qrd, "/w/bay.zvk", "波高比");
   EXPECT_EQ(qrd.title, "QRDﾌｧｲﾙ出力");
   EXPECT_EQ(qrd.filterName, "Qrd Files (*.qrd)");
   EXPECT_EQ(qrd.pattern, "*.qrd");
@@ -109,16 +114,16 @@ TEST(ExportDrawing, ConverterRunsOnlyAfterAComposedDrawingAndAChosenFile) {
     };
     steps.chooseFile = [&](const ExportProposal& p) -> std::optional<fs::path> {
       ++asked;
-      EXPECT_EQ(p.fileName, "bay.dxf");
+      EXPECT_EQ(p.fileName, "bay_地形図.dxf");
       if (!c.chooses) return std::nullopt;
       return dir / p.fileName;
     };
-    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", dir, steps, fs::path(DXF_R12_PROGRAM).parent_path()),
+    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", "地形図", dir, steps, fs::path(DXF_R12_PROGRAM).parent_path()),
               c.result);
     EXPECT_EQ(composed, 1);
     EXPECT_EQ(asked, c.composes ? 1 : 0);
     EXPECT_EQ(fs::exists(dir / "dxf_conv.tmp"), c.result == 0);
-    EXPECT_EQ(fs::exists(dir / "bay.dxf"), c.result == 0);
+    EXPECT_EQ(fs::exists(dir / "bay_地形図.dxf"), c.result == 0);
   }
 }
 
@@ -245,7 +250,7 @@ TEST(ExportDrawing, AnotherExportsLockAConverterFailureAndLineBreaksAreReported)
       other = open((dir / kExportLockName).c_str(), O_RDWR | O_CREAT, 0600);
       ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     }
-    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", dir, steps, c.programDir), c.result);
+    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", "地形図", dir, steps, c.programDir), c.result);
     if (other >= 0) close(other);
     EXPECT_EQ(composed, c.locked ? 0 : 1);
     ASSERT_FALSE(ui.messages().empty());

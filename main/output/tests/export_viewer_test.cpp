@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,50 @@ TEST(ViewerArguments, TheProjectGivesTableGridAndPitch) {
   EXPECT_EQ(ViewerArgumentsFor(doc, ViewerColumn::WaveHeightRatio), expected);
   doc.m_strPath = "/w/bay.zvk";
   EXPECT_EQ(ViewerArgumentsFor(doc, ViewerColumn::WaveHeightRatio).front(), "/w/bay.kka");
+}
+
+// The viewer as the project starts it on a result table. The solver writes a
+// node per line, x along the plan's rows from the top (i), y along a row (j);
+// here a plan of 4 rows by 6 columns on a pitch of 5.4 m with land (ratio 0)
+// in its left column. The viewer's X and Y axes span the table's x and y
+// (0-16.2 and 0-27.0 m), every node lands on its own mesh point, and the land
+// lies along Y = 0: the plan's left edge.
+TEST(ViewerArguments, TheViewerTakesTheTableAsTheSolverWroteIt) {
+  const fs::path dir = fs::path(std::getenv("BREL_HOME")) / "plan";
+  fs::create_directories(dir);
+  const int rows = 4, columns = 6;
+  const double pitch = 5.4;
+  {
+    std::ofstream table(dir / "bay.kka", std::ios::binary);
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) {
+        const double ratio = j == 0 ? 0.0 : 1.0 + 0.01 * (i * columns + j);
+        char line[128];
+        std::snprintf(line, sizeof line, "  %16.3f  %16.3f  %8.3f  %7.4f  %7.4f  %10.4f\r\n", i * pitch, j * pitch,
+                      -5.0, ratio, ratio, 0.0);
+        table << line;
+      }
+  }
+  DocumentContext context;
+  CBrel_WinDoc doc(context);
+  doc.m_DigitalMap.SetRowCount(rows);
+  doc.m_DigitalMap.SetColumnCount(columns);
+  doc.m_CalArea.SetPitch(pitch);
+  doc.m_strPath = (dir / "bay.zvk").string();
+  const viewer::CPictorDoc shown =
+      viewer::ImportWithArguments(viewer::ParseViewerCommandLine(ViewerArgumentsFor(doc, ViewerColumn::WaveHeightRatio)));
+  EXPECT_EQ(shown.lowerCorner.x, 0.0);
+  EXPECT_EQ(shown.lowerCorner.y, 0.0);
+  EXPECT_NEAR(shown.upperCorner.x, (rows - 1) * pitch, 1e-9);
+  EXPECT_NEAR(shown.upperCorner.y, (columns - 1) * pitch, 1e-9);
+  ASSERT_EQ(shown.mesh.GetCountX(), rows);
+  ASSERT_EQ(shown.mesh.GetCountY(), columns);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+      EXPECT_NEAR(shown.mesh.GetValue(i, j), j == 0 ? 0.0 : 1.0 + 0.01 * (i * columns + j), 1e-9);
+      EXPECT_NEAR(shown.mesh.GetPoint(i, j).y, j * pitch, 1e-9);
+    }
 }
 
 TEST(StartViewer, ArgumentsArriveWholeInTheStartupDirectoryWithoutWaiting) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -18,6 +19,7 @@
 #include <clocale>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/dialog_template.h"
 #include "platform/ui.h"
@@ -305,6 +307,29 @@ TEST_F(QtUiTest, OnTheGuiThreadCallsRunDirectlyAndEventsFlow) {
   EXPECT_EQ(ShowMessage("stop?", "c", MsgButtons::YesNo, MsgIcon::Question), MsgAnswer::Yes);
   box.reset();
   EXPECT_EQ(Window("direct"), nullptr);
+}
+
+// Enter presses the default button: Yes of a YesNo question, No of a NoYes
+// one, whose careful answer is to stop.
+TEST_F(QtUiTest, EnterAnswersTheQuestionsDefault) {
+  for (auto [buttons, expected] : {std::pair{MsgButtons::YesNo, MsgAnswer::Yes},
+                                   std::pair{MsgButtons::NoYes, MsgAnswer::No}}) {
+    SCOPED_TRACE(static_cast<int>(buttons));
+    bool bothShown = false;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+      QMessageBox* question = Question();
+      if (!question) return;
+      enter.stop();
+      bothShown = question->button(QMessageBox::Yes) && question->button(QMessageBox::No);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(question, &press);
+    });
+    enter.start(5);
+    EXPECT_EQ(ShowMessage("go on?", "c", buttons, MsgIcon::Question), expected);
+    EXPECT_TRUE(bothShown);
+    EXPECT_EQ(DefaultAnswer(buttons), expected);  // also what a box nobody answers gives
+  }
 }
 
 TEST_F(QtUiTest, BoxWithoutTemplateGrowsItsRows) {
