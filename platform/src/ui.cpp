@@ -85,7 +85,7 @@ MsgAnswer UnattendedUi::Show(const std::string& text, const std::string& caption
   MsgAnswer declined = MsgAnswer::Cancel;
   switch (buttons) {
     case MsgButtons::Ok: declined = MsgAnswer::Ok; break;
-    case MsgButtons::YesNo: declined = MsgAnswer::No; break;
+    case MsgButtons::YesNo: case MsgButtons::NoYes: declined = MsgAnswer::No; break;
     case MsgButtons::AbortRetryIgnore: declined = MsgAnswer::Abort; break;
     case MsgButtons::OkCancel: case MsgButtons::YesNoCancel: case MsgButtons::RetryCancel: break;
   }
