@@ -103,12 +103,14 @@ TEST_F(DriverRun, FlatBasinKeepsTheIncidentHeight) {
 
 TEST_F(DriverRun, DivisionBarsMoveAtTheStartOfEachComponent) {
   // Five periods; an even spread over -50..30 in four bins of 20 degrees gives four directions each.
+  // Waves of 16 s, so that the 10 m grid carries the shortest component.
+  block.period = 16.0f;
   block.splitCount = 5;
   block.smax = 0.0f;
   block.spreadRight = 50.0f;
   block.spreadLeft = 30.0f;
   block.directionDivisions = 4;
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), 0) << ::testing::PrintToString(Messages());
   std::vector<std::string> outer, inner, counts;
   for (const std::string& entry : ui.progressLog()) {
     if (entry.rfind("solver:pos.outerBar=", 0) == 0) outer.push_back(entry.substr(20));
