@@ -252,6 +252,7 @@ TEST(ShallowCells, AGridThatCarriesNoWaveIsRefused) {
        "格子間隔 14.35 m の格子は周期 8.00 s の成分波を運べません"},
       {"beyond a quarter wave a cell even in deep water", 10.0f, 10.0f, 4.0f,
        "格子間隔 10.00 m の格子は周期 4.00 s の成分波を運べません"},
+      {"k·Δ 1.7 in 6 m of water", 6.0f, 3.0f, 2.67f, "格子間隔 3.00 m の格子は周期 2.67 s の成分波を運べません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
