@@ -207,6 +207,12 @@ struct SolverState {
   };
   std::vector<ShoreNote> SHORENOTES;
 
+  // Per cell (i·(NY + 2) + j) of the current component, the damping its faces
+  // take at least because its wave rose above the limiting height of its
+  // depth: raised each period the wave is above it, never lowered, cleared
+  // with the work arrays.
+  std::vector<float> OVERLIMITDAMP;
+
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;
   std::int32_t STOPFLAG = 0, CANCELCODE = 0;

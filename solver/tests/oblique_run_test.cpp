@@ -58,9 +58,9 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // -30, 0 and +30 degrees in each of the three periods: the first
       // component has nothing before it, the 0 degree ones no pre-run; the
       // high side's pre-runs are taken, the low side's are made again.
-      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x5a9b340c900342d1ull, 2, 3},
+      {"spread both ways", 0.0f, 45.0f, 45.0f, 0xa0de0ce20c8dc90dull, 2, 3},
       // Two directions a period, every one from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0xbe661152ea06c2ffull, 5, 0},
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0x9eda79c9c14feba4ull, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;

@@ -273,6 +273,63 @@ TEST(ShallowCells, AGridThatCarriesNoWaveIsRefused) {
   EXPECT_EQ(b.s.SHOREMADE.shore, 47);
 }
 
+// The limiting height of a wave in water of depth h: 0.142·L·tanh(kh)
+// (0.89·h in shallow water).
+double LimitingHeight(double depth, double period) {
+  const double length = ReferenceWavelength(depth, period);
+  return 0.142 * length * std::tanh(2.0 * M_PI * depth / length);
+}
+
+// A step of the bed one cell wide: the deep water on either side carries the
+// wave onto it, and no wet cell may hold more than the limiting height of its
+// own depth. A row of 0.4 m across a 6 m channel held 2.2 times its depth at
+// H 1 m (4.1 at 2 m): its line's breaking point was found on it, but the
+// line's damping, weighted by the mean slope along a wavelength, was nearly
+// nothing there. Rows along x from the offshore side, 8 s.
+TEST(StepsOfOneCell, BreakWhereTheyStand) {
+  struct Case {
+    const char* what;
+    float pitch, height;
+    enum Shape { RowAcross, SpotInTheMiddle, LineAlong } shape;
+  };
+  const Case cases[] = {
+      {"a row of 0.4 m across, 3.5 m cells, H 1 m", 3.5f, 1.0f, Case::RowAcross},
+      {"a row of 0.4 m across, 3.5 m cells, H 2 m", 3.5f, 2.0f, Case::RowAcross},
+      {"a row of 0.4 m across, 2 m cells, H 1 m", 2.0f, 1.0f, Case::RowAcross},
+      {"one cell of 0.4 m, 3.5 m cells, H 2 m", 3.5f, 2.0f, Case::SpotInTheMiddle},
+      {"a line of 0.6 m along the wave between 5 m and 7 m, H 2 m", 3.5f, 2.0f, Case::LineAlong},
+  };
+  constexpr int kRows = 80, kColumns = 7, kStep = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Basin b{kRows, kColumns, c.pitch, c.pitch};
+    for (int i = 1; i <= kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j) {
+        float depth = 6.0f;
+        if (c.shape == Case::RowAcross && i == kStep) depth = 0.4f;
+        if (c.shape == Case::SpotInTheMiddle && i == kStep && j == 4) depth = 0.4f;
+        if (c.shape == Case::LineAlong) depth = j < 4 ? 5.0f : j > 4 ? 7.0f : i > 20 ? 0.6f : 6.0f;
+        b.Node(i, j) = i == kRows ? -0.0f : depth;
+      }
+    WaveComponent w;
+    w.period = 8.0f;
+    w.height = c.height;
+    w.stepsPerPeriod = 64;
+    w.repetitions = 40;
+    ASSERT_EQ(b.Run(w), 0);
+    double worst = 0.0;
+    for (int i = 1; i < kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j)
+        if (b.s.CELLMASK(i, j) == 0)
+          worst = std::max(worst, b.Ratio(i, j) * c.height / LimitingHeight(-b.s.ZCELL(i, j), 8.0));
+    EXPECT_LE(worst, 1.03);
+    // The wave breaks on the step; well in front of it, it is not damped away.
+    double front = 0.0;
+    for (int i = 2; i < 18; ++i) front += b.Ratio(i, 1) / 16.0;
+    EXPECT_GT(front, 0.8);
+  }
+}
+
 // The bay of the guide's recipe (tests/data/first_bay.cal, as its project
 // wrote it: 229 x 286 cells of 3.5 m, 8 s waves of 1 m, a shore at 0 m, depth
 // lines at -5, -10 and -15 m, two breakwater arms). It diverged at its own
@@ -318,15 +375,10 @@ TEST_F(FirstBay, RunsToANormalEndWithHeightsTheSeaCanMake) {
         const double depth = -s.ZCELL(i, j), ratio = b.Ratio(i, j);
         ASSERT_TRUE(std::isfinite(ratio));
         highest = std::max(highest, ratio);
-        // The breaking index holds where the bed is a slope: a cell less than
-        // half as deep as a wet neighbour stands on a step of the bed (the
-        // flank of a breakwater's crest), where the surface is that of the
-        // deeper water on either side.
-        bool step = false;
-        const int ni[4] = {i - 1, i + 1, i, i}, nj[4] = {j, j, j - 1, j + 1};
-        for (int n = 0; n < 4; ++n)
-          step = step || (s.CELLMASK(ni[n], nj[n]) == 0 && -s.ZCELL(ni[n], nj[n]) > 2.0 * depth);
-        if (!step) worstBreaking = std::max(worstBreaking, ratio * c.height / BreakingHeight(depth, 8.0, 0.1));
+        // The breaking index holds everywhere, on the line of shallow cells
+        // one cell wide between 5 m and 7 m of water too (0.41 to 1.06 m,
+        // where a terrain line runs; it held 2.5 times its depth at H 1 m).
+        worstBreaking = std::max(worstBreaking, ratio * c.height / BreakingHeight(depth, 8.0, 0.1));
       }
     // From the deepest water, 13.2 m, linear shoaling to the shallowest cells
     // the grid carries (0.31 m) gives 2.1. The shore the grid makes there
