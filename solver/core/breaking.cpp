@@ -523,8 +523,11 @@ void DAMPABOVELIMIT(SolverState& s) {
     for (int j = 1; j <= ny; ++j) {
       const float length = s.WAVELEN(i, j);
       if (s.CELLMASK(i, j) != 0 || length == 0.0f) continue;
-      const float limit = 0.142f * length * std::tanh(s.PI * 2.0f * -s.ZCELL(i, j) / length);
-      const float height = 2.0f * s.AMP(i, j);
+      // tanh x ≥ 0.76·min(x, 1) (tanh 1 > 0.76, tanh concave): most cells lie
+      // below the limit by far and need no hyperbolic tangent.
+      const float height = 2.0f * s.AMP(i, j), kh = s.PI * 2.0f * -s.ZCELL(i, j) / length;
+      if (height <= 0.142f * length * 0.76f * std::min(kh, 1.0f)) continue;
+      const float limit = 0.142f * length * std::tanh(kh);
       if (height > limit) kept[at(i, j)] += omega * std::min(height / limit - 1.0f, 1.0f);
     }
   });

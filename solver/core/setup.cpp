@@ -307,7 +307,7 @@ float ShoreAhead(const SolverState& s, int i, int j, float least) {
 
 // Water cells shallower than the grid carries become shore, each with the code
 // of the shore ahead of it. Where the pitch carries no depth at all nothing is
-// changed: no depth is singled out, and the caller refuses such a grid.
+// changed: no depth is singled out (a component's set-up refuses such a grid).
 SolverState::ShoreMaking MakeShallowCellsShore(SolverState& s) {
   SolverState::ShoreMaking made;
   const float least = LeastCarriedDepth(s);
