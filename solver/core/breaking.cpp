@@ -524,11 +524,12 @@ void DAMPABOVELIMIT(SolverState& s) {
       const float length = s.WAVELEN(i, j);
       if (s.CELLMASK(i, j) != 0 || length == 0.0f) continue;
       // tanh x ≥ 0.76·min(x, 1) (tanh 1 > 0.76, tanh concave): most cells lie
-      // below the limit by far and need no hyperbolic tangent.
+      // below the limit by far, undamped, and need no hyperbolic tangent.
+      float& damping = kept[at(i, j)];
       const float height = 2.0f * s.AMP(i, j), kh = s.PI * 2.0f * -s.ZCELL(i, j) / length;
-      if (height <= 0.142f * length * 0.76f * std::min(kh, 1.0f)) continue;
+      if (damping == 0.0f && height <= 0.142f * length * 0.76f * std::min(kh, 1.0f)) continue;
       const float limit = 0.142f * length * std::tanh(kh);
-      if (height > limit) kept[at(i, j)] += omega * std::min(height / limit - 1.0f, 1.0f);
+      damping = std::max(damping + omega * std::clamp(height / limit - 1.0f, -1.0f, 1.0f), 0.0f);
     }
   });
   if (std::all_of(kept.begin(), kept.end(), [](float f) { return f == 0.0f; })) return;

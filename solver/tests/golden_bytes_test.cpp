@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x26a13893b93feba4ull},    // regular: straight on
-          {20.0f, 0x4dfe0d12cb9aad1cull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x892170c1d5b77c56ull},  // oblique: from the high side
+          {0.0f, 0xb79ad4eba45b05f9ull},    // regular: straight on
+          {20.0f, 0x3585f18a89de296eull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0xd432c801fe74757dull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }
