@@ -509,7 +509,7 @@ void BREAKINGDISSIPATION(SolverState& s) {
   });
 }
 
-// Raised by no more than ω a period, the damping leaves a field that grows
+// Moved by no more than ω a period, the damping leaves a field that grows
 // without bound (a time step the grid does not allow) to grow and be found
 // out, rather than damping it into something that looks like a sea.
 void DAMPABOVELIMIT(SolverState& s) {

@@ -75,12 +75,15 @@ void BREAKINGDISSIPATION(SolverState& s);
 // search ends at the line's breaking point, and over a bed step one cell
 // wide the slope that weights the line's dissipation (the mean along a
 // wavelength) is nearly nothing, while the deep water on either side
-// carries the wave onto the step. Each period the wave stands above the
-// limit, the cell's damping (OVERLIMITDAMP) rises by ω·(H/Hb - 1), by ω at
-// most, and is kept for the component: taken away again, the wave would
-// rise, break the next period, and the answer would flip with the run's
-// length. Each face of a water cell, but the open ones, takes the larger of
-// its own damping and that of its two cells.
+// carries the wave onto the step. After each period the cell's damping
+// (OVERLIMITDAMP, kept for the component) moves by ω·(H/Hb - 1), by ω at
+// most either way and never below 0: it rises while the wave stands above
+// the limit and eases while the wave stands below it, so that it settles
+// where the wave is at the limit. Dropped at once, the wave would rise,
+// break the next period, and the answer would flip with the run's length;
+// never eased, what a period above the limit raised would keep the wave
+// below it. Each face of a water cell, but the open ones, takes the larger
+// of its own damping and that of its two cells.
 void DAMPABOVELIMIT(SolverState& s);
 
 // The breaking limit γ above for relative depth r = √(h/L0) and slope tan β ≥ 0.
