@@ -120,6 +120,16 @@ void CBatchRunner::StartBatch() {
   if (const std::optional<std::string> refusal = StartRefusal()) return Tell(*refusal, kCaption);
   current_ = 0;
   batchOn_ = true;
+  notes_.clear();
+}
+
+void CBatchRunner::EndBatch() {
+  batchOn_ = false;
+  if (notes_.empty()) return;
+  std::string text;
+  for (const std::string& note : notes_) text += (text.empty() ? "" : "\n\n") + note;
+  notes_.clear();
+  Tell(text, kCaption);
 }
 
 SolverEntry CBatchRunner::EntryFor(int solverType) const {
@@ -135,16 +145,14 @@ void CBatchRunner::StopBefore(int k, const std::string& message, const std::stri
   batchOn_ = false;
   SetState(k, BatchRowState::Stopped);
   Tell(message, caption);
+  EndBatch();
 }
 
 void CBatchRunner::RunNextBatchEntry() {
   if (!batchOn_ || Computing()) return;
   const int count = static_cast<int>(entries_.size());
   while (current_ < count && entries_[static_cast<std::size_t>(current_)].done == 1) ++current_;
-  if (current_ >= count) {
-    batchOn_ = false;
-    return;
-  }
+  if (current_ >= count) return EndBatch();
 
   const int k = current_;
   const BatchEntry& entry = entries_[static_cast<std::size_t>(k)];
@@ -177,7 +185,12 @@ void CBatchRunner::RunNextBatchEntry() {
   SetState(k, BatchRowState::Running);
   // Rows at or before k cannot be deleted while the call runs, so k stays this entry.
   computingRow_ = k;
-  const int result = solver(&block);
+  int result = 1;
+  {
+    brel::ThreadMessageLog told;
+    result = solver(&block);
+    for (const std::string& note : told.notes()) notes_.push_back(name + ".pnz:\n" + note);
+  }
   computingRow_ = -1;
   // The marker by which the main program knows that this data set's results are
   // new, only once they are: a run killed before has none, and recovery takes
@@ -191,7 +204,7 @@ void CBatchRunner::RunNextBatchEntry() {
     batchOn_ = false;
     SetState(k, BatchRowState::Stopped);
     if (result == 0) Tell("YNO：ファイル作成に失敗しました", "YNO");
-    return;
+    return EndBatch();
   }
   SetState(k, BatchRowState::Finished);
   bringToFront();

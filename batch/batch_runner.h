@@ -48,7 +48,9 @@ class CBatchRunner {
   // Turns the batch on from the first entry, unless a computation is running.
   void StartBatch();
   // One batch step: runs the next entry that is not done, or turns the batch
-  // off after the last one.
+  // off after the last one. What the solver libraries left for the user while
+  // the batch ran (the water the grid could not carry, per component) is told
+  // in one message, by data set, when the batch goes off.
   void RunNextBatchEntry();
   // Deletes row `row` (-1: nothing selected) unless the batch is past it.
   void DeleteBatchEntry(int row);
@@ -72,6 +74,8 @@ class CBatchRunner {
   // Stops the batch at entry `k` before its computation started.
   void StopBefore(int k, const std::string& message, const std::string& caption);
   void SetState(int k, BatchRowState state);
+  // Turns the batch off and tells what its runs left to be told.
+  void EndBatch();
 
   std::filesystem::path startup_;
   SolverEntries solvers_;
@@ -79,4 +83,5 @@ class CBatchRunner {
   int current_ = 0;
   bool batchOn_ = false;
   int computingRow_ = -1;
+  std::vector<std::string> notes_;  // of the batch going on, "name.pnz:\nnote"
 };

@@ -97,12 +97,19 @@ class ThreadMessageLog {
   ThreadMessageLog& operator=(const ThreadMessageLog&) = delete;
 
   const std::vector<std::string>& texts() const { return texts_; }
+  // What the library left for its caller with LeaveNote.
+  const std::vector<std::string>& notes() const { return notes_; }
 
  private:
   friend MsgAnswer ShowMessage(const std::string&, const std::string&, MsgButtons, MsgIcon);
-  std::vector<std::string> texts_;
+  friend void LeaveNote(const std::string&);
+  std::vector<std::string> texts_, notes_;
   ThreadMessageLog* outer_;
 };
+
+// A library leaves a text for the program that ran it, shown in no box: the
+// ThreadMessageLog of the calling thread keeps it; without one it is dropped.
+void LeaveNote(const std::string& text);
 
 // No window: messages go to stderr, questions take their default answer,
 // progress boxes record nothing and are never cancelled.

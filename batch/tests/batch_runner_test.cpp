@@ -236,6 +236,28 @@ TEST_F(BatchRunnerTest, StoppedEntryHaltsTheBatchAndANewStartResumesThere) {
   EXPECT_EQ(States(), (std::vector<std::string>(3, "終了")));
 }
 
+// A run that made shore of water its grid could not carry leaves a note for
+// the program (the solver's end message is quiet in a batch): the batch tells
+// the notes of its runs in one message, by data set, once it goes off, also
+// when it stops at an entry; a batch whose runs left none tells nothing.
+TEST_F(BatchRunnerTest, NotesOfTheRunsAreToldWhenTheBatchGoesOff) {
+  runner->LoadPnzFiles({Pnz("one"), Pnz("two"), Pnz("three"), Pnz("four")});
+  StubSolvers::during = [] {
+    if (StubSolvers::calls.back().name != "two") brel::LeaveNote("shore of " + StubSolvers::calls.back().name);
+  };
+  StubSolvers::results = {0, 0, 1};
+  runner->StartBatch();
+  RunBatch();
+  EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"波浪変形計算: one.pnz:\nshore of one\n\nthree.pnz:\nshore of three"}));
+
+  StubSolvers::during = nullptr;
+  runner->StartBatch();
+  RunBatch();
+  EXPECT_EQ(States(), (std::vector<std::string>(4, "終了")));
+  EXPECT_EQ(ui.messages().size(), 1u);  // told once, and nothing from the batch without notes
+}
+
 TEST_F(BatchRunnerTest, BusyMarkerRefusesStartAndDeleteAll) {
   runner->LoadPnzFiles({Pnz("one")});
   struct Case {

@@ -60,6 +60,10 @@ MsgAnswer ShowMessage(const std::string& text, const std::string& caption, MsgBu
   return Messages().Show(text, caption, buttons, icon);
 }
 
+void LeaveNote(const std::string& text) {
+  if (t_messageLog) t_messageLog->notes_.push_back(text);
+}
+
 ThreadMessageLog::ThreadMessageLog() : outer_(t_messageLog) { t_messageLog = this; }
 
 ThreadMessageLog::~ThreadMessageLog() { t_messageLog = outer_; }

@@ -51,28 +51,38 @@ TEST(ScriptedUiTest, CallsFromAWorkerThreadAreSeen) {
 
 // A run's thread learns what the library it called told the user; boxes of
 // other threads and those shown before or after do not count.
-TEST(ThreadMessageLogTest, KeepsWhatItsOwnThreadShowedWhileItLived) {
+TEST(ThreadMessageLogTest, KeepsWhatItsOwnThreadShowedOrLeftWhileItLived) {
   ScriptedUi ui;
   ShowMessage("before", "c");
-  std::vector<std::string> outer, inner;
+  LeaveNote("left before");
+  std::vector<std::string> outer, inner, outerNotes, innerNotes;
   std::thread run([&] {
     ThreadMessageLog log;
     ShowMessage("first", "c");
     {
       ThreadMessageLog nested;
       ShowMessage("nested", "c");
+      LeaveNote("nested note");
       inner = nested.texts();
+      innerNotes = nested.notes();
     }
-    std::thread other([] { ShowMessage("another thread", "c"); });
+    std::thread other([] {
+      ShowMessage("another thread", "c");
+      LeaveNote("another thread's note");
+    });
     other.join();
     ShowMessage("last", "c");
+    LeaveNote("note");
     outer = log.texts();
+    outerNotes = log.notes();
   });
   run.join();
   ShowMessage("after", "c");
   EXPECT_EQ(outer, (std::vector<std::string>{"first", "last"}));
   EXPECT_EQ(inner, (std::vector<std::string>{"nested"}));
-  EXPECT_EQ(ui.messages().size(), 6u);  // every box was still shown
+  EXPECT_EQ(outerNotes, (std::vector<std::string>{"note"}));
+  EXPECT_EQ(innerNotes, (std::vector<std::string>{"nested note"}));
+  EXPECT_EQ(ui.messages().size(), 6u);  // every box was still shown, and no note in a box
 }
 
 TEST(HeadlessUiTest, DefaultsWithoutABackend) {

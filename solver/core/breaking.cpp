@@ -509,4 +509,39 @@ void BREAKINGDISSIPATION(SolverState& s) {
   });
 }
 
+// Moved by no more than ω a period, the damping leaves a field that grows
+// without bound (a time step the grid does not allow) to grow and be found
+// out, rather than damping it into something that looks like a sea.
+void DAMPABOVELIMIT(SolverState& s) {
+  const int nx = s.NX, ny = s.NY;
+  const std::size_t size = static_cast<std::size_t>(nx + 2) * static_cast<std::size_t>(ny + 2);
+  std::vector<float>& kept = s.OVERLIMITDAMP;
+  if (kept.size() != size) kept.assign(size, 0.0f);
+  auto at = [&](int i, int j) { return static_cast<std::size_t>(i) * static_cast<std::size_t>(ny + 2) + j; };
+  const float omega = s.PI * 2.0f / s.TCOMP;
+  ForRows(s, 1, nx, [&](int i) {
+    for (int j = 1; j <= ny; ++j) {
+      const float length = s.WAVELEN(i, j);
+      if (s.CELLMASK(i, j) != 0 || length == 0.0f) continue;
+      // tanh x ≥ 0.76·min(x, 1) (tanh 1 > 0.76, tanh concave): most cells lie
+      // below the limit by far, undamped, and need no hyperbolic tangent.
+      float& damping = kept[at(i, j)];
+      const float height = 2.0f * s.AMP(i, j), kh = s.PI * 2.0f * -s.ZCELL(i, j) / length;
+      if (damping == 0.0f && height <= 0.142f * length * 0.76f * std::min(kh, 1.0f)) continue;
+      const float limit = 0.142f * length * std::tanh(kh);
+      damping = std::max(damping + omega * std::clamp(height / limit - 1.0f, -1.0f, 1.0f), 0.0f);
+    }
+  });
+  if (std::all_of(kept.begin(), kept.end(), [](float f) { return f == 0.0f; })) return;
+  ForRows(s, 1, nx, [&](int i) {
+    for (int j = 1; j <= ny; ++j) {
+      if (s.XFACEMASK(i, j) == 0 && s.XOPENCODE(i, j) == 0)
+        s.DAMPX(i, j) = std::max(s.DAMPX(i, j), std::max(kept[at(i - 1, j)], kept[at(i, j)]));
+      if (s.YFACEMASK(i, j) == 0 && s.YOPENCODE(i, j) == 0)
+        s.DAMPY(i, j) = std::max(s.DAMPY(i, j), std::max(kept[at(i, j - 1)], kept[at(i, j)]));
+    }
+  });
+}
+
+
 }  // namespace brel::solver

@@ -68,6 +68,24 @@ void FINDBREAKPOINTS(SolverState& s);
 // Uses the along-wave slopes of the period that FINDBREAKPOINTS began.
 void BREAKINGDISSIPATION(SolverState& s);
 
+// After BREAKINGDISSIPATION in a component's periods (not the oblique
+// pre-run's strip, whose instabilities must show): a wave above the limiting
+// height of its depth, Hb = 0.142·L·tanh(kh) (0.89·h in shallow water),
+// breaks where it stands, whether its line's search met it or not. The
+// search ends at the line's breaking point, and over a bed step one cell
+// wide the slope that weights the line's dissipation (the mean along a
+// wavelength) is nearly nothing, while the deep water on either side
+// carries the wave onto the step. After each period the cell's damping
+// (OVERLIMITDAMP, kept for the component) moves by ω·(H/Hb - 1), by ω at
+// most either way and never below 0: it rises while the wave stands above
+// the limit and eases while the wave stands below it, so that it settles
+// where the wave is at the limit. Dropped at once, the wave would rise,
+// break the next period, and the answer would flip with the run's length;
+// never eased, what a period above the limit raised would keep the wave
+// below it. Each face of a water cell, but the open ones, takes the larger
+// of its own damping and that of its two cells.
+void DAMPABOVELIMIT(SolverState& s);
+
 // The breaking limit γ above for relative depth r = √(h/L0) and slope tan β ≥ 0.
 float BreakingLimit(float r, float tanBeta);
 

@@ -113,6 +113,7 @@ int DISPLAYPROGRESSBOX(ProgressBoxRecord* box, void* parentWindow, const char* t
     box->parentDisabled = 0;
     box->showCancel = *showCancel;
     box->noEndMessage = *noEndMessage;
+    box->endNote.clear();
     box->lastProgress = 0;
     box->cancelRequested = 0;
     auto shown = Progress().Open(kSolverBoxKind);
@@ -167,7 +168,9 @@ int DESTROYPROGRESSBOX(ProgressBoxRecord* box, const int* code) {
     if (ShowMessage("処理を中断しますか？", "実行中断", MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::No)
       return -1;
   } else if (box->noEndMessage == 0) {
-    ShowMessage("処理は正常終了しました.", "終了", MsgButtons::Ok, MsgIcon::Information);
+    const std::string text = "処理は正常終了しました.";
+    ShowMessage(box->endNote.empty() ? text : text + "\n\n" + box->endNote, "終了", MsgButtons::Ok,
+                MsgIcon::Information);
   }
   box->dialog.reset();
   return 1;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/core/block_check.h"
@@ -23,6 +24,26 @@ namespace {
 // Below this many cells a thread, handing a pass out costs more than it saves.
 constexpr std::int32_t kCellsPerThread = 4096;
 }  // namespace
+
+std::string ShoreNoteText(const SolverState& s) {
+  if (s.SHORENOTES.empty()) return {};
+  // One line a period, in the order the components ran, with the most cells
+  // of its directions.
+  std::vector<SolverState::ShoreNote> periods;
+  for (const SolverState::ShoreNote& note : s.SHORENOTES) {
+    auto same = std::find_if(periods.begin(), periods.end(),
+                             [&](const SolverState::ShoreNote& p) { return p.period == note.period; });
+    if (same == periods.end())
+      periods.push_back(note);
+    else if (note.cells > same->cells)
+      *same = note;
+  }
+  std::string text = Format("1格子が1/4波長を超える浅い水域は汀線として計算しました(格子間隔 %.2f m):",
+                            std::max(s.CALSPACING1, s.CALSPACING2));
+  for (const SolverState::ShoreNote& p : periods)
+    text += Format("\n周期 %.2f s: 水域 %d 格子のうち %d 格子", p.period, p.water, p.cells);
+  return text;
+}
 
 void ShowRunError(const char* textUtf8) { ShowMessage(textUtf8, "Error", MsgButtons::Ok, MsgIcon::Error); }
 
@@ -69,6 +90,7 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
   reserved_ = true;
   s_.ZOFFSET.Fill(0.0f);
   s_.HCOUNT.Fill(0);
+  s_.SHORENOTES.clear();
   for (int i = 1; i <= s_.NXA; ++i) s_.EDGEH(i) = 0.0f;
 
   s_.G = 9.8f;
@@ -151,6 +173,10 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
     return Stop();
   }
   TakeClock(s_.ENDDATE, s_.ENDTIME);
+  // The user learns which components had water the grid could not carry,
+  // in the end message and, through the calling thread's log, in the caller.
+  s_.BOX.endNote = ShoreNoteText(s_);
+  if (!s_.BOX.endNote.empty()) LeaveNote(s_.BOX.endNote);
   // CALC.DAT stays busy until the user has dismissed the end message, so that
   // no other run starts while it is up.
   s_.CANCELCODE = 0;

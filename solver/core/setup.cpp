@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -280,36 +281,57 @@ float LeastCarriedDepth(const SolverState& s, float spacing) {
   return x < 1.0 ? static_cast<float>(std::atanh(x) / k) : 0.0f;
 }
 
-// Water cells shallower than the grid carries become shore: each takes the
-// level (the reflection code) of the nearest cell that does not take part,
-// reached through such cells, or 0 (an absorbing edge: the wave breaks
-// there) where none is reached. The shore thus keeps its own reflectivity,
-// one or more cells further out.
-void MakeShallowCellsShore(SolverState& s, float spacing) {
-  const float least = LeastCarriedDepth(s, spacing);
-  if (!(least > 0.0f)) return;
-  const int nx = s.NX, ny = s.NY;
-  auto shallow = [&](int i, int j) { return s.ZCELL(i, j) < 0.0f && -s.ZCELL(i, j) < least; };
-  std::vector<std::pair<int, int>> queue;
-  for (int i = 1; i <= nx; ++i)
-    for (int j = 1; j <= ny; ++j)
-      if (s.ZCELL(i, j) >= 0.0f) queue.emplace_back(i, j);
-  std::vector<unsigned char> reached(static_cast<std::size_t>(nx + 2) * (ny + 2), 0);
-  auto at = [&](int i, int j) { return static_cast<std::size_t>(i) * (ny + 2) + j; };
-  for (std::size_t k = 0; k < queue.size(); ++k) {
-    const auto [i, j] = queue[k];
-    const int ni[4] = {i - 1, i + 1, i, i}, nj[4] = {j, j, j - 1, j + 1};
-    for (int n = 0; n < 4; ++n) {
-      const int a = ni[n], b = nj[n];
-      if (a < 1 || a > nx || b < 1 || b > ny || reached[at(a, b)] || !shallow(a, b)) continue;
-      reached[at(a, b)] = 1;
-      s.ZCELL(a, b) = s.ZCELL(i, j);
-      queue.emplace_back(a, b);
-    }
+// Whether a cell that takes no part reflects the whole wave (99, or a code of
+// R 1 or more, land among them).
+bool ReflectsFully(float level) { return level == 99.0f || level >= 100.0f; }
+
+// The code a made-shore cell at (i, j) takes: that of the first cell taking no
+// part that the wave, going on in the component's direction through cells the
+// grid cannot carry either, would reach; a partly reflecting boundary keeps
+// its reflection one or more cells further out. It absorbs (0) where the wave
+// would reach carried water again, leave the grid, or meet a boundary that
+// reflects fully: the made shore is water, not a wall, and a side wall, quay
+// or land beside or behind it must not turn it into one.
+float ShoreAhead(const SolverState& s, int i, int j, float least) {
+  const double ux = std::cos(s.DIRCOMP) / s.DX, uy = std::sin(s.DIRCOMP) / s.DY;
+  const double unit = std::max(std::fabs(ux), std::fabs(uy));  // one cell a step along the faster axis
+  const double di = ux / unit, dj = uy / unit;
+  for (int step = 1;; ++step) {
+    const int a = i + static_cast<int>(std::lround(step * di)), b = j + static_cast<int>(std::lround(step * dj));
+    if (a < 1 || a > s.NX || b < 1 || b > s.NY) return 0.0f;
+    const float z = s.ZCELL(a, b);
+    if (z >= 0.0f) return ReflectsFully(z) ? 0.0f : z;
+    if (-z >= least) return 0.0f;
   }
-  for (int i = 1; i <= nx; ++i)
-    for (int j = 1; j <= ny; ++j)
-      if (shallow(i, j)) s.ZCELL(i, j) = 0.0f;
+}
+
+// Water cells shallower than the grid carries become shore, each with the code
+// of the shore ahead of it. Where the pitch carries no depth at all nothing is
+// changed: no depth is singled out (a component's set-up refuses such a grid).
+// `spacing` is the spacing that limits what the grid carries.
+SolverState::ShoreMaking MakeShallowCellsShore(SolverState& s, float spacing) {
+  SolverState::ShoreMaking made;
+  const float least = LeastCarriedDepth(s, spacing);
+  struct Shore {
+    int i, j;
+    float code;
+  };
+  std::vector<Shore> shore;
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; ++j) {
+      const float z = s.ZCELL(i, j);
+      if (!(z < 0.0f)) continue;
+      ++made.water;
+      if (!(least > 0.0f)) continue;
+      if (-z >= least)
+        ++made.carried;
+      else
+        shore.push_back({i, j, ShoreAhead(s, i, j, least)});
+    }
+  // Codes first, cells after: each cell looks ahead over the grid as it came.
+  for (const Shore& c : shore) s.ZCELL(c.i, c.j) = c.code;
+  made.shore = static_cast<std::int32_t>(shore.size());
+  return made;
 }
 
 }  // namespace
@@ -379,7 +401,7 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report,
   const int nx = s.NX, ny = s.NY;
   // Periodic rows hold the wave along them by construction: only the
   // spacing across them limits what the grid carries.
-  MakeShallowCellsShore(s, rows == Rows::Periodic ? s.DX : std::max(s.DX, s.DY));
+  s.SHOREMADE = MakeShallowCellsShore(s, rows == Rows::Periodic ? s.DX : std::max(s.DX, s.DY));
   for (int i = 1; i <= nx; ++i) {
     for (int j = 1; j <= ny; ++j) {
       if (s.ZCELL(i, j) >= 0.0f) {
@@ -440,6 +462,21 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report,
   errflag = 0;
 }
 
+namespace {
+
+// Why a component is refused whose water is all shallower than the grid
+// carries: the pitch, the component, and the pitch at which its deepest water
+// (DISPDEPTH, wavelength DISPLENGTH) would be carried.
+std::string NoWaterCarriedText(const SolverState& s) {
+  std::string component = Format("周期 %.2f s", s.TCOMP);
+  if (s.DIRCOMP != 0.0f) component += Format("、波向 %+.1f°", s.DIRCOMP * 180.0 / kPi);
+  return Format("格子間隔 %.2f m の格子は%s の成分波を運べません: ", std::max(s.DX, s.DY), component.c_str()) +
+         Format("最も深い水深 %.2f m でも1格子が1/4波長を超えます.\n格子間隔を %.2f m 未満にしてください.",
+                s.DISPDEPTH, s.DISPLENGTH / 4.0f);
+}
+
+}  // namespace
+
 void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
   s.DISPDEPTH = LoadComponentGrid(s, zoffset);
   SOLVEDISPERSION(s, errflag);
@@ -458,6 +495,14 @@ void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& er
       break;
   }
   SetUpMasksAndWaveFields(s, errflag);
+  if (errflag != 0) return;
+  const SolverState::ShoreMaking& made = s.SHOREMADE;
+  if (made.water > 0 && made.carried == 0) {
+    ShowError(NoWaterCarriedText(s).c_str());
+    errflag = 1;
+    return;
+  }
+  if (made.shore > 0) s.SHORENOTES.push_back({s.TCOMP, s.DIRCOMP, made.shore, made.water});
 }
 
 }  // namespace brel::solver

@@ -44,8 +44,12 @@ void SOLVEDISPERSION(SolverState& s, std::int32_t& errflag, bool report = true);
 int TimeStepViolation(float dt, float dx, float dy, float cmax);
 
 // Set-up of the current component (period TCOMP) over the .cal grid. errflag 0
-// when complete; 1 after a message (time step too large for the grid, or no
-// solution of the dispersion relation, a grid without water included).
+// when complete; 1 after a message (time step too large for the grid, no
+// solution of the dispersion relation, a grid without water included, or
+// water that the grid carries nowhere: every water cell shallower than a
+// quarter wave a cell, the pitch and the component named). Water cells the
+// grid cannot carry become shore (SHOREMADE); a component that had some is
+// added to SHORENOTES.
 void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
 
 // The rows of a grid: free, or periodic rows that span the wave's length

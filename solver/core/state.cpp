@@ -203,6 +203,7 @@ void CLEARWORKARRAYS(SolverState& s) {
     if (e.clearedPerComponent) std::visit([&](auto member) { (s.*member).Fill(0); }, e.array);
   }
   s.OPENREFLECT.fill(0.0f);
+  s.OVERLIMITDAMP.clear();
 }
 
 }  // namespace brel::solver

@@ -36,6 +36,7 @@ struct ProgressBoxRecord {
   std::int32_t parentDisabled = 0;
   std::int32_t cancelRequested = 0;
   std::int32_t noEndMessage = 0;
+  std::string endNote;  // a paragraph the normal-end message adds, when not empty
 };
 
 // The parts of a partially reflected flux that change only with the wave
@@ -195,6 +196,26 @@ struct SolverState {
     std::vector<float> riseX, riseY, slopeX, slopeY;
   };
   std::array<SlopeMemo, 2> SLOPES;
+
+  // The water cells of the grid last set up: all of them, those deep enough
+  // for the grid to carry the component's wave, and those made shore.
+  struct ShoreMaking {
+    std::int32_t water = 0, carried = 0, shore = 0;
+  };
+  ShoreMaking SHOREMADE;
+  // The components of the run that had water cells made shore, in the order
+  // they were set up: period, direction (radians) and the cells.
+  struct ShoreNote {
+    float period, direction;
+    std::int32_t cells, water;
+  };
+  std::vector<ShoreNote> SHORENOTES;
+
+  // Per cell (i·(NY + 2) + j) of the current component, the damping its faces
+  // take at least because its wave rose above the limiting height of its
+  // depth: raised each period the wave is above it, never lowered, cleared
+  // with the work arrays.
+  std::vector<float> OVERLIMITDAMP;
 
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;

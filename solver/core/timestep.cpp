@@ -645,6 +645,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
     WAVEDIRECTION(s);
     FINDBREAKPOINTS(s);
     BREAKINGDISSIPATION(s);
+    DAMPABOVELIMIT(s);
   }
   s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
 }

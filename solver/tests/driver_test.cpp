@@ -103,12 +103,14 @@ TEST_F(DriverRun, FlatBasinKeepsTheIncidentHeight) {
 
 TEST_F(DriverRun, DivisionBarsMoveAtTheStartOfEachComponent) {
   // Five periods; an even spread over -50..30 in four bins of 20 degrees gives four directions each.
+  // Waves of 16 s, so that the 10 m grid carries the shortest component.
+  block.period = 16.0f;
   block.splitCount = 5;
   block.smax = 0.0f;
   block.spreadRight = 50.0f;
   block.spreadLeft = 30.0f;
   block.directionDivisions = 4;
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), 0) << ::testing::PrintToString(Messages());
   std::vector<std::string> outer, inner, counts;
   for (const std::string& entry : ui.progressLog()) {
     if (entry.rfind("solver:pos.outerBar=", 0) == 0) outer.push_back(entry.substr(20));
@@ -136,6 +138,40 @@ TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(Exists("harbour1.kka"));
   EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.elm")).size(), 13u);
+}
+
+// Water the grid cannot carry becomes shore: the end message says how much of
+// it for each period component, and a quiet end leaves the same paragraph for
+// the caller in its thread's log (a batch runner tells it). The last row,
+// 0.5 m deep, lies below the 1.7 m that 10 m cells carry at 10 s.
+TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
+  std::string text = Format("%5d%5d\r\n", 8, 10) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
+                     Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
+  for (int k = 0; k < 80; ++k) text += Format("%10.3f\r\n", k < 70 ? 10.0 : 0.5);
+  WriteBytes(data / "harbour1.cal", text);
+  block.directionDivisions = 1;
+  const std::regex note(
+      "1格子が1/4波長を超える浅い水域は汀線として計算しました\\(格子間隔 10.00 m\\):"
+      "(\n周期 [0-9]+\\.[0-9]{2} s: 水域 80 格子のうち 10 格子){3}");
+  block.quietEnd = 0;
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string said = Messages()[0];
+  ASSERT_TRUE(said.starts_with(kEndMessage + "\n\n")) << said;
+  EXPECT_TRUE(std::regex_match(said.substr(kEndMessage.size() + 2), note)) << said;
+
+  block.quietEnd = 1;
+  ThreadMessageLog told;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(told.notes(), std::vector<std::string>{said.substr(kEndMessage.size() + 2)});
+
+  // Without shallow water nothing is added.
+  WriteCal(8, 10);
+  block.quietEnd = 0;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages().back(), kEndMessage);
+  EXPECT_EQ(told.notes().size(), 1u);
 }
 
 TEST_F(DriverRun, MarkerStaysBusyUntilTheEndMessageIsDismissed) {

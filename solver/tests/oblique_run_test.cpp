@@ -58,9 +58,9 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // -30, 0 and +30 degrees in each of the three periods: the first
       // component has nothing before it, the 0 degree ones no pre-run; the
       // high side's pre-runs are taken, the low side's are made again.
-      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x7c8d413dff0efa9bull, 2, 3},
+      {"spread both ways", 0.0f, 45.0f, 45.0f, 0xec8e86258d74c6a5ull, 2, 3},
       // Two directions a period, every one from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0x170cece71c8b0bebull, 5, 0},
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0x5e16a7db258b03c6ull, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;
@@ -151,8 +151,10 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
 // at 1/13 of a wavelength, is not: it diverges, after the 0 and 30 degree
 // components of the first period have run.
 TEST_F(ObliqueRun, FailedPreRunShowsItsMessageInItsOwnPlace) {
+  // 6 m cells carry even the shortest component (4.33 s); eight steps a period
+  // are far too few, and the pre-run diverges before the set-up's check.
   WriteBytes(data / "harbour1.cal", [] {
-    std::string text = Format("%5d%5d\r\n", 30, 24) + Format("%10.3lf%10.3lf\r\n", 20.0, 20.0) +
+    std::string text = Format("%5d%5d\r\n", 30, 24) + Format("%10.3lf%10.3lf\r\n", 6.0, 6.0) +
                        Format("%10.3lf%10.3lf\r\n", 8.0, 1.5) + "\r\n";
     for (int k = 0; k < 30 * 24; ++k) text += Format("%10.3f\r\n", 8.0);
     return text;

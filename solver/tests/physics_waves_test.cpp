@@ -85,20 +85,19 @@ TEST(Flume, HalfReflectionGivesAnEnvelopeOfThree) {
   EXPECT_NEAR(highest / lowest, 3.0f, 0.3f);
 }
 
-// An absorbing end (coded 0, R = 0) on a grid so coarse that a cell spans more
-// than a quarter of the wavelength even in deep water (6 m deep, 3 m cells,
-// 2.67 s: k·Δ = 1.7; shallower cells become shore, but here there is no depth
-// to single out) still lets the wave out: it neither reflects nor feeds
-// energy back, however long the run. The wave is kept low so that it does not
-// break.
-TEST(Flume, AnAbsorbingEndLetsTheWaveOutWhereACellSpansMoreThanAQuarterWave) {
+// An absorbing end (coded 0, R = 0) on a grid so coarse that a cell spans
+// nearly a quarter of the wavelength (6 m deep, 3 m cells, 2.85 s: k·Δ = 1.5,
+// the most the grid carries; at 2.67 s, k·Δ = 1.7, the grid is refused) still
+// lets the wave out: it neither reflects nor feeds energy back, however long
+// the run. The wave is kept low so that it does not break.
+TEST(Flume, AnAbsorbingEndLetsTheWaveOutWhereACellSpansNearlyAQuarterWave) {
   for (const int repetitions : {38, 80}) {
     SCOPED_TRACE(repetitions);
     Basin b(40, 3, 3.0f, 3.0f);
     b.Fill(6.0f);
     for (int j = 1; j <= 3; ++j) b.Node(40, j) = -0.0f;
     WaveComponent c;
-    c.period = 2.67f;
+    c.period = 2.85f;
     c.height = 0.01f;
     c.repetitions = repetitions;
     ASSERT_EQ(b.Run(c), 0);

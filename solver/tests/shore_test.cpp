@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/ui.h"
 #include "solver/core/cal_file.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
@@ -151,46 +152,181 @@ TEST(PlaneBeach, TheAnswerDoesNotHangOnTheParityOfTheRunsLength) {
 
 // Cells the grid cannot carry, those where a cell of the wider spacing spans
 // more than a quarter wave, become shore. At 8 s with 5 m by 10 m cells that
-// is water shallower than 2.70 m (0.65 m for the narrower spacing); each such
-// cell takes the code of the nearest reflecting cell reached through such
-// cells, 0 where none is reached. Row 1 offshore; a shallow row 3 in front of
-// walls of R 0.5 and 0.3, and a shallow cell (4, 3) that leads to a wall of R
-// 0.7 between two deep ones.
-TEST(ShallowCells, BecomeShoreWithTheCodeOfTheNearestWall) {
-  const float rows[5][6] = {
-      {10.0f, 10.0f, 1.0f, 10.0f, 10.0f, 10.0f},
-      {2.8f, 2.8f, 2.8f, 2.8f, 2.8f, 2.8f},
-      {2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f},
-      {-50.0f, 10.0f, 2.6f, 10.0f, -30.0f, -30.0f},
-      {-50.0f, -50.0f, -70.0f, -30.0f, -30.0f, -30.0f},
-  };
+// is water shallower than 2.70 m (0.65 m for the narrower spacing). Each such
+// cell takes the code of the boundary the wave reaches going on through such
+// cells, 0 (absorbing) where it reaches carried water again, leaves the grid
+// or meets a boundary that reflects fully: the made shore is water, never a
+// wall. Rows along the wave from row 1 offshore.
+TEST(ShallowCells, BecomeShoreWithTheCodeOfThePartlyReflectingShoreAhead) {
   struct Case {
     const char* what;
-    float period;
-    float coast[6], shoal, inlet;  // ZCELL of row 3, of (1, 3) and of (4, 3)
+    float rows[5][6];
+    float madeRow3[6];  // ZCELL of row 3 after the set-up (shallow there)
   };
   const Case cases[] = {
-      {"8 s: the shallow cells become shore", 8.0f, {50.0f, 50.0f, 70.0f, 30.0f, 30.0f, 30.0f}, 0.0f, 70.0f},
-      // Beyond a quarter wave a cell even in deep water: no depth singled out.
-      {"4 s: every cell keeps its depth", 4.0f, {-2.6f, -2.6f, -2.6f, -2.6f, -2.6f, -2.6f}, -1.0f, -2.6f},
+      {"walls of R 0.5 and 0.3 behind, an inlet to a wall of R 0.7, deep water behind two cells",
+       {{10.0f, 10.0f, 1.0f, 10.0f, 10.0f, 10.0f},
+        {2.8f, 2.8f, 2.8f, 2.8f, 2.8f, 2.8f},
+        {2.6f, 2.6f, 2.6f, 2.6f, 2.6f, 2.6f},
+        {-50.0f, 10.0f, 2.6f, 10.0f, -30.0f, -30.0f},
+        {-50.0f, -50.0f, -70.0f, -30.0f, -30.0f, -30.0f}},
+       {50.0f, 0.0f, 70.0f, 0.0f, 30.0f, 30.0f}},
+      {"side columns of R 1, a quay of R 1 and land behind, a wall of R 0.4 at the end of the grid",
+       {{-99.0f, 10.0f, 10.0f, 10.0f, 10.0f, -99.0f},
+        {-99.0f, 2.8f, 2.8f, 2.8f, 2.8f, -99.0f},
+        {-99.0f, 2.6f, 2.6f, 2.6f, 2.6f, -99.0f},
+        {-99.0f, -9999.0f, -99.0f, 2.6f, 2.6f, -99.0f},
+        {-99.0f, -9999.0f, -99.0f, -40.0f, 2.6f, -99.0f}},
+       {99.0f, 0.0f, 0.0f, 40.0f, 0.0f, 99.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Basin b{5, 6, 5.0f, 10.0f};
     for (int i = 1; i <= 5; ++i)
-      for (int j = 1; j <= 6; ++j) b.Node(i, j) = rows[i - 1][j - 1];
-    ASSERT_EQ(b.SetUp(c.period, 40), 0);
+      for (int j = 1; j <= 6; ++j) b.Node(i, j) = c.rows[i - 1][j - 1];
+    ASSERT_EQ(b.SetUp(8.0f, 40), 0);
     const SolverState& s = b.s;
     for (int j = 1; j <= 6; ++j) {
-      EXPECT_EQ(s.ZCELL(2, j), -2.8f) << "column " << j;
-      EXPECT_EQ(s.ZCELL(3, j), c.coast[j - 1]) << "column " << j;
-      EXPECT_EQ(s.CELLMASK(3, j), c.coast[j - 1] < 0.0f ? 0 : 1) << "column " << j;
+      if (c.rows[1][j - 1] > 0.0f) {
+        EXPECT_EQ(s.ZCELL(2, j), -2.8f) << "column " << j;
+      }
+      EXPECT_EQ(s.ZCELL(3, j), c.madeRow3[j - 1]) << "column " << j;
+      EXPECT_EQ(s.CELLMASK(3, j), 1) << "column " << j;
     }
-    EXPECT_EQ(s.ZCELL(1, 3), c.shoal);
-    EXPECT_EQ(s.CELLMASK(1, 3), c.shoal < 0.0f ? 0 : 1);
-    EXPECT_EQ(s.ZCELL(4, 3), c.inlet);
-    EXPECT_EQ(s.ZCELL(4, 2), -10.0f);
-    EXPECT_EQ(s.ZCELL(4, 4), -10.0f);
+    // A shoal in open water and an inlet between deep cells are shore too.
+    if (c.rows[0][2] == 1.0f) {
+      EXPECT_EQ(s.ZCELL(1, 3), 0.0f);
+      EXPECT_EQ(s.ZCELL(4, 3), 70.0f);
+      EXPECT_EQ(s.ZCELL(4, 2), -10.0f);
+    }
+    EXPECT_EQ(s.SHOREMADE.shore, c.rows[0][2] == 1.0f ? 8 : 7);
+  }
+}
+
+// A beach of 1/100 from a flat strip of 10 m, three water columns between
+// side columns, 5 m cells, 8 s: water shallower than 0.65 m becomes shore.
+// The wave that reaches it must be absorbed there whatever the side columns
+// are: it took their code, and a side wall of R 1 or land turned the made
+// shore into a wall that sent back the whole wave (0.995). The reflection is
+// read off the partial standing wave over the flat strip.
+TEST(ShallowCells, MadeShoreAbsorbsWhateverTheSideColumnsAre) {
+  constexpr double kDeep = 10.0, kSlope = 0.01, kPitch = 5.0, kPeriod = 8.0;
+  const int flat = static_cast<int>(std::ceil(2.0 * ReferenceWavelength(kDeep, kPeriod) / kPitch));
+  const int rows = flat + static_cast<int>(std::ceil(kDeep / kSlope / kPitch)) + 2;
+  auto depth = [&](int row) { return std::max(0.0, kDeep - kSlope * std::max(0.0, (row - 0.5) * kPitch - flat * kPitch)); };
+  double travel = 0.0;
+  for (int i = 1; i <= rows && depth(i) > 0.65; ++i) travel += 2.0 * kPitch / GroupVelocity(depth(i), kPeriod);
+  const int periods = static_cast<int>(std::ceil(travel / kPeriod)) + 10;
+  for (const float side : {-99.0f, -0.0f, -9999.0f}) {
+    SCOPED_TRACE(::testing::Message() << "side columns " << side);
+    Basin b{rows, 5, static_cast<float>(kPitch), static_cast<float>(kPitch)};
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= 5; ++j) b.Node(i, j) = j == 1 || j == 5 ? side : depth(i) > 1e-4 ? static_cast<float>(depth(i)) : -0.0f;
+    WaveComponent w;
+    w.period = static_cast<float>(kPeriod);
+    w.height = 0.01f;
+    w.stepsPerPeriod = 64;
+    w.repetitions = periods;
+    ASSERT_EQ(b.Run(w), 0);
+    ASSERT_GT(b.s.SHOREMADE.shore, 0);
+    double highest = 0.0, lowest = 1e9;
+    for (int i = 4; i <= flat; ++i) {
+      highest = std::max(highest, static_cast<double>(b.Ratio(i, 3)));
+      lowest = std::min(lowest, static_cast<double>(b.Ratio(i, 3)));
+    }
+    EXPECT_LT((highest - lowest) / (highest + lowest), 0.3) << highest << " " << lowest;
+  }
+}
+
+// A component none of whose water the grid carries is refused, with the
+// pitch and the component named, before a step is taken: it used to run to a
+// normal end with every ratio 0.
+TEST(ShallowCells, AGridThatCarriesNoWaveIsRefused) {
+  struct Case {
+    const char* what;
+    float depth, pitch, period;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"every water cell shallower than the grid carries", 5.0f, 14.35f, 8.0f,
+       "格子間隔 14.35 m の格子は周期 8.00 s の成分波を運べません"},
+      {"beyond a quarter wave a cell even in deep water", 10.0f, 10.0f, 4.0f,
+       "格子間隔 10.00 m の格子は周期 4.00 s の成分波を運べません"},
+      {"k·Δ 1.7 in 6 m of water", 6.0f, 3.0f, 2.67f, "格子間隔 3.00 m の格子は周期 2.67 s の成分波を運べません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedUi ui;
+    Basin b{12, 4, c.pitch, c.pitch};
+    b.Fill(c.depth);
+    EXPECT_EQ(b.SetUp(c.period, 64), 1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.starts_with(c.named)) << ui.messages()[0].text;
+  }
+  // One cell deep enough is a grid that carries the wave: it runs.
+  ScriptedUi ui;
+  Basin b{12, 4, 14.35f, 14.35f};
+  b.Fill(5.0f);
+  b.Node(1, 1) = 10.0f;
+  EXPECT_EQ(b.SetUp(8.0f, 64), 0);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(b.s.SHOREMADE.shore, 47);
+}
+
+// The limiting height of a wave in water of depth h: 0.142·L·tanh(kh)
+// (0.89·h in shallow water).
+double LimitingHeight(double depth, double period) {
+  const double length = ReferenceWavelength(depth, period);
+  return 0.142 * length * std::tanh(2.0 * M_PI * depth / length);
+}
+
+// A step of the bed one cell wide: the deep water on either side carries the
+// wave onto it, and no wet cell may hold more than the limiting height of its
+// own depth. A row of 0.4 m across a 6 m channel held 2.2 times its depth at
+// H 1 m (4.1 at 2 m): its line's breaking point was found on it, but the
+// line's damping, weighted by the mean slope along a wavelength, was nearly
+// nothing there. Rows along x from the offshore side, 8 s.
+TEST(StepsOfOneCell, BreakWhereTheyStand) {
+  struct Case {
+    const char* what;
+    float pitch, height;
+    enum Shape { RowAcross, SpotInTheMiddle, LineAlong } shape;
+  };
+  const Case cases[] = {
+      {"a row of 0.4 m across, 3.5 m cells, H 1 m", 3.5f, 1.0f, Case::RowAcross},
+      {"a row of 0.4 m across, 3.5 m cells, H 2 m", 3.5f, 2.0f, Case::RowAcross},
+      {"a row of 0.4 m across, 2 m cells, H 1 m", 2.0f, 1.0f, Case::RowAcross},
+      {"one cell of 0.4 m, 3.5 m cells, H 2 m", 3.5f, 2.0f, Case::SpotInTheMiddle},
+      {"a line of 0.6 m along the wave between 5 m and 7 m, H 2 m", 3.5f, 2.0f, Case::LineAlong},
+  };
+  constexpr int kRows = 80, kColumns = 7, kStep = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Basin b{kRows, kColumns, c.pitch, c.pitch};
+    for (int i = 1; i <= kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j) {
+        float depth = 6.0f;
+        if (c.shape == Case::RowAcross && i == kStep) depth = 0.4f;
+        if (c.shape == Case::SpotInTheMiddle && i == kStep && j == 4) depth = 0.4f;
+        if (c.shape == Case::LineAlong) depth = j < 4 ? 5.0f : j > 4 ? 7.0f : i > 20 ? 0.6f : 6.0f;
+        b.Node(i, j) = i == kRows ? -0.0f : depth;
+      }
+    WaveComponent w;
+    w.period = 8.0f;
+    w.height = c.height;
+    w.stepsPerPeriod = 64;
+    w.repetitions = 40;
+    ASSERT_EQ(b.Run(w), 0);
+    double worst = 0.0;
+    for (int i = 1; i < kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j)
+        if (b.s.CELLMASK(i, j) == 0)
+          worst = std::max(worst, b.Ratio(i, j) * c.height / LimitingHeight(-b.s.ZCELL(i, j), 8.0));
+    EXPECT_LE(worst, 1.03);
+    // The wave breaks on the step; well in front of it, it is not damped away.
+    double front = 0.0;
+    for (int i = 2; i < 18; ++i) front += b.Ratio(i, 1) / 16.0;
+    EXPECT_GT(front, 0.8);
   }
 }
 
@@ -239,15 +375,10 @@ TEST_F(FirstBay, RunsToANormalEndWithHeightsTheSeaCanMake) {
         const double depth = -s.ZCELL(i, j), ratio = b.Ratio(i, j);
         ASSERT_TRUE(std::isfinite(ratio));
         highest = std::max(highest, ratio);
-        // The breaking index holds where the bed is a slope: a cell less than
-        // half as deep as a wet neighbour stands on a step of the bed (the
-        // flank of a breakwater's crest), where the surface is that of the
-        // deeper water on either side.
-        bool step = false;
-        const int ni[4] = {i - 1, i + 1, i, i}, nj[4] = {j, j, j - 1, j + 1};
-        for (int n = 0; n < 4; ++n)
-          step = step || (s.CELLMASK(ni[n], nj[n]) == 0 && -s.ZCELL(ni[n], nj[n]) > 2.0 * depth);
-        if (!step) worstBreaking = std::max(worstBreaking, ratio * c.height / BreakingHeight(depth, 8.0, 0.1));
+        // The breaking index holds everywhere, on the line of shallow cells
+        // one cell wide between 5 m and 7 m of water too (0.41 to 1.06 m,
+        // where a terrain line runs; it held 2.5 times its depth at H 1 m).
+        worstBreaking = std::max(worstBreaking, ratio * c.height / BreakingHeight(depth, 8.0, 0.1));
       }
     // From the deepest water, 13.2 m, linear shoaling to the shallowest cells
     // the grid carries (0.31 m) gives 2.1. The shore the grid makes there

@@ -252,7 +252,8 @@ TEST(BatchWindow, RealLibraryRunsInsideTheWindowsEventLoop) {
   brel::InstallQtUi();
   const fs::path root = batch_testing::ScratchDirectory();
   batch_testing::WriteBytes(root / "CALC.DAT", "0\r\n");
-  std::string cal = "    6    9\r\n    10.000    10.000\r\n     8.000     1.250\r\n\r\n";
+  // 5 m cells carry even the shortest component (3.8 s) over the 10 m bed.
+  std::string cal = "    6    9\r\n     5.000     5.000\r\n     8.000     1.250\r\n\r\n";
   for (int k = 0; k < 6 * 9; ++k) cal += "    10.000\r\n";
   batch_testing::WriteBytes(root / "basin.cal", cal);
   batch_testing::WriteBytes(root / "basin.pnz", batch_testing::PnzText(2, "basin"));
