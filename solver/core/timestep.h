@@ -31,8 +31,9 @@ namespace brel::solver {
 // wave height, w its direction weight, p the 1-based number of its period
 // component; the last two arguments are not used. Leaves AMP, PHASE, QXAMP,
 // QYAMP and WAVEDIR of the last period. A stop confirmed by the user leaves
-// STOPFLAG 1; a field that stops being finite shows a message and leaves
-// STOPFLAG and ERRFLAG 1.
+// STOPFLAG 1; a field that has diverged (not finite, heights no sea makes,
+// or still rising at the end) shows a message and leaves STOPFLAG and
+// ERRFLAG 1.
 void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& periodWeight,
                   const std::int32_t& direction);
 
@@ -70,8 +71,23 @@ void PrepareWallTerms(SolverState& s);
 void FormAmplitudes(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
 bool AmplitudesFinite(const SolverState& s);
-// Shows that the computation has diverged.
-void ReportDivergence();
+// The heights 2a of the period just formed over the water cells: their root
+// mean square, the highest, and the highest height to depth.
+struct FieldMeasure {
+  double rms = 0.0, highest = 0.0, steepest = 0.0;
+  long cells = 0;
+};
+FieldMeasure MeasureField(const SolverState& s);
+// The Courant number C·Δt/pitch of the fastest wave up to which a time step
+// is safe: the main program's least step keeps to it; the scheme's own limit
+// on an open grid is 1/√2 (SETCOEFFICIENTS refuses beyond).
+inline constexpr float kSafeCourant = 0.5f;
+// Whether the time step of the current set-up is beyond the safe Courant
+// number, so that a smaller one may cure a divergence.
+bool StepMayCauseDivergence(const SolverState& s);
+// Shows that the computation has diverged, sending the user to a smaller Δt
+// only where the step may be the cause.
+void ReportDivergence(bool stepMayBeTheCause = true);
 // Model time at step k of period r, less `back` (half a step while the
 // fluxes are advanced).
 float ModelTime(const SolverState& s, int r, int k, float back);
