@@ -659,15 +659,14 @@ constexpr double kMostRms = 3.0, kMostHighest = 10.0;
 // rises by a quarter to many times a period.
 constexpr double kMostRise = 1.1, kSettledHighest = 2.2;
 
-bool BeyondAnySea(const FieldMeasure& m, double height) {
-  return m.rms > kMostRms * height || m.highest > kMostHighest * height;
-}
-
-bool StillRising(const FieldMeasure& last, const FieldMeasure& before, double height) {
-  return last.highest > kSettledHighest * height && last.highest > kMostRise * before.highest;
-}
-
 }  // namespace
+
+bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double height, bool atEnd) {
+  if (!(height > 0.0)) return false;
+  const bool beyondAnySea = now.rms > kMostRms * height || now.highest > kMostHighest * height;
+  const bool stillRising = atEnd && now.highest > kSettledHighest * height && now.highest > kMostRise * before.highest;
+  return beyondAnySea || stillRising;
+}
 
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
@@ -692,9 +691,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
     // A field that is not finite, holds heights no sea makes, or is still
     // rising at the run's end has diverged: its amplitudes are no answer.
     const FieldMeasure now = MeasureField(s);
-    const double height = s.HCOMP;
-    if (!AmplitudesFinite(s) || (height > 0.0 && (BeyondAnySea(now, height) ||
-                                                   (r == repeats && r > 1 && StillRising(now, before, height))))) {
+    if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
       ReportDivergence(StepMayCauseDivergence(s));
       s.STOPFLAG = 1;
       s.ERRFLAG = 1;

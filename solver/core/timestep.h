@@ -78,6 +78,13 @@ struct FieldMeasure {
   long cells = 0;
 };
 FieldMeasure MeasureField(const SolverState& s);
+// Whether a component of incident height `height` has diverged by the
+// measure `now` of its last period (`before` the one of the period before):
+// heights no sea makes (an rms above three times the incident height, or a
+// highest above ten times it), or, `atEnd` of the run, a field still rising
+// (its highest up by a tenth in the period and above 2.2 times the incident
+// height, more than a standing wave makes). A height of 0 never diverges.
+bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double height, bool atEnd);
 // The Courant number C·Δt/pitch of the fastest wave up to which a time step
 // is safe: the main program's least step keeps to it; the scheme's own limit
 // on an open grid is 1/√2 (SETCOEFFICIENTS refuses beyond).
