@@ -722,10 +722,15 @@ class RunEndTest : public WaveComputationTest {
 TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) {
   const std::string kSummary = "new summary";
   // After a divergence the window says where to act: the fixture's step
-  // parameter is already the largest.
+  // parameter is already the largest, where the solver named Δt; a table that
+  // overflowed at that step, well above the least, is no matter of Δt.
   const std::string kLargestStepAdvice =
       "Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の 800 で、Δtはこれ以上小さくできません。"
       "設定 > 計算条件 の条件を見直してください。";
+  const std::string kSafeStepAdvice =
+      "Δｔ算出用ﾊﾟﾗﾒｰﾀ 800 でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
+      "設定 > 計算条件 の波向きと計算領域、反射率設定 を見直すか、ﾒｯｼｭﾋﾟｯﾁ を推奨値の範囲で"
+      "より細かくして、水深計算からやり直してください。";
   auto summary = [&](const SolverParamBlock& b) { WriteFile(RunFile(b, ".elm"), kSummary); };
   auto normalEnd = [&](const SolverParamBlock& b) {
     summary(b);
@@ -767,7 +772,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          WriteFile(RunFile(b, ".KKA"), table);
          return 0;
        },
-       kLargestStepAdvice},
+       kSafeStepAdvice},
       {"exception in the library",
        [&](const SolverParamBlock& b) -> int {
          summary(b);
