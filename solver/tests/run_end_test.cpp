@@ -10,8 +10,10 @@
 
 #include "platform/ui.h"
 #include "solver/core/cal_file.h"
+#include "solver/core/run.h"
 #include "solver/core/timestep.h"
 #include "solver/tests/physics_basin.h"
+#include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
 
 namespace brel::solver::testing {
@@ -71,6 +73,30 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
       EXPECT_NEAR(m.rms, 1.04, 0.02);  // filled by then
     }
   }
+}
+
+// Through the entry: the first bay as one component of 8 s (T 10.725 s split
+// once) at the old least step ends as a divergence at its ninth period, with
+// 20 periods to go: no table, no times, the earlier run's table kept.
+using BlownUpRun = ScratchRun;
+TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
+  WriteBytes(data / "harbour1.cal", ReadBytes(TestDataFile("first_bay.cal")));
+  WriteBytes(data / "harbour1.kka", "earlier\r\n");
+  SetSmallRunConditions(block, 229, 286);
+  block.period = 10.725f;
+  block.height = 1.0f;
+  block.splitCount = 1;
+  block.directionDivisions = 1;
+  block.spreadRight = block.spreadLeft = 90.0f;
+  block.stepsPerPeriod = 32;
+  block.repetitions = 30;
+  EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
+  EXPECT_NEAR(state.TCOMP, 8.0f, 0.01f);
+  EXPECT_EQ(state.IREPEAT, 9);
+  EXPECT_EQ(Messages(), std::vector<std::string>{kStepMessage});
+  EXPECT_EQ(ReadBytes(data / "harbour1.kka"), "earlier\r\n");
+  EXPECT_FALSE(std::filesystem::exists(home / "TIME.TMP"));
+  EXPECT_EQ(CalcDat(), "0\r\n");
 }
 
 // Over a flat 13.18 m basin of 3.5 m cells, 8 s waves (9.79 m/s): a smaller
