@@ -617,11 +617,10 @@ FieldMeasure MeasureField(const SolverState& s) {
   for (int i = 1; i <= s.NX; ++i)
     for (int j = 1; j <= s.NY; ++j) {
       if (s.CELLMASK(i, j) != 0) continue;
-      const double height = 2.0 * s.AMP(i, j), depth = -s.ZCELL(i, j);
+      const double height = 2.0 * s.AMP(i, j);
       ++m.cells;
       squares += height * height;
       m.highest = std::max(m.highest, height);
-      if (depth > 0.0) m.steepest = std::max(m.steepest, height / depth);
     }
   if (m.cells > 0) m.rms = std::sqrt(squares / m.cells);
   return m;

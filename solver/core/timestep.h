@@ -72,9 +72,9 @@ void FormAmplitudes(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
 bool AmplitudesFinite(const SolverState& s);
 // The heights 2a of the period just formed over the water cells: their root
-// mean square, the highest, and the highest height to depth.
+// mean square and the highest.
 struct FieldMeasure {
-  double rms = 0.0, highest = 0.0, steepest = 0.0;
+  double rms = 0.0, highest = 0.0;
   long cells = 0;
 };
 FieldMeasure MeasureField(const SolverState& s);
