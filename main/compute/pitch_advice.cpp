@@ -67,7 +67,12 @@ bool GoOnWithPitch(const PitchAdvice& advice, const char* caption) {
   return brel::ShowMessage(text, caption, brel::MsgButtons::NoYes, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
 
-std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area) {
+bool StepBelowLeast(const CBrel_Inf& inf, const CCalArea& area) {
+  return inf.m_nTimeStepIndex < FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
+                                              inf.m_dDeepGroundHeight, inf.m_dWavePeriod, area.GetPitch());
+}
+
+std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area, bool stepMayBeTheCause) {
   const PitchAdvice pitch = AdvisePitch(inf, area, nullptr);
   if (pitch.Coarse())
     return "ﾒｯｼｭﾋﾟｯﾁ " + pitch.PitchText() + "m が推奨値(" + pitch.RangeText() +
@@ -76,6 +81,11 @@ std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area) {
   const int last = static_cast<int>(StepList.size()) - 1;
   const int index = std::clamp(inf.m_nTimeStepIndex, 0, last);
   const int step = StepList[static_cast<std::size_t>(index)];
+  if (!stepMayBeTheCause)
+    return brel::Format("Δｔ算出用ﾊﾟﾗﾒｰﾀ %d でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
+                        "設定 > 計算条件 の波向きと計算領域、反射率設定 を見直すか、ﾒｯｼｭﾋﾟｯﾁ を推奨値の範囲で"
+                        "より細かくして、水深計算からやり直してください。",
+                        step);
   if (index == last)
     return brel::Format("Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の %d で、Δtはこれ以上小さくできません。"
                         "設定 > 計算条件 の条件を見直してください。",

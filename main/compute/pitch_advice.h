@@ -46,6 +46,10 @@ PitchAdvice AdvisePitch(const CBrel_Inf& inf, const CCalArea& area, const CDigit
 // default: Enter, or nobody to answer, stops.
 bool GoOnWithPitch(const PitchAdvice& advice, const char* caption);
 
-// What to change after a run diverged: a pitch beyond the advice, else the
-// time-step parameter of the time conditions (a larger one gives a smaller Δt).
-std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area);
+// What to change after a run diverged: a pitch beyond the advice; else, where
+// the step may be the cause, the time-step parameter of the time conditions
+// (a larger one gives a smaller Δt); else the other conditions, Δt being safe.
+std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area, bool stepMayBeTheCause);
+// Whether the project's time-step parameter is below the least the checks
+// accept for its conditions, the only step that may cause a divergence.
+bool StepBelowLeast(const CBrel_Inf& inf, const CCalArea& area);

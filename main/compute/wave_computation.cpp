@@ -37,6 +37,8 @@ std::string BusyMessage(const std::string& name) { return "現在【" + name + "
 // How the box begins that a solver library shows when its wave field stops
 // being finite; the library's result says only that the run stopped.
 constexpr std::string_view kDivergedText = "計算が発散しました";
+// The library's box where a smaller Δt may help.
+constexpr std::string_view kStepDivergedText = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
 
 // What the irregular-sea libraries would refuse at their start, by which time the
 // previous results are gone: caught here, before anything is cleared.
@@ -69,6 +71,7 @@ struct CSolverThreadWnd::Run {
   std::atomic<bool> ended{false};
   std::atomic<int> exitCode{-1};
   std::atomic<bool> diverged{false};
+  std::atomic<bool> stepNamed{false};
 };
 
 CSolverThreadWnd::CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries)
@@ -147,6 +150,8 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
       run->diverged = code != 0 && std::any_of(shown.texts().begin(), shown.texts().end(), [](const std::string& text) {
                         return text.starts_with(kDivergedText);
                       });
+      run->stepNamed = run->diverged && std::any_of(shown.texts().begin(), shown.texts().end(),
+                                                    [](const std::string& text) { return text == kStepDivergedText; });
     }
     // A stop puts the previous results back at once; a normal end leaves them
     // aside until its table has been looked at.
@@ -178,6 +183,8 @@ bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->
 int CSolverThreadWnd::ExitCode() const { return run_->ended.load() ? run_->exitCode.load() : -1; }
 
 bool CSolverThreadWnd::Diverged() const { return run_->ended.load() && run_->diverged.load(); }
+
+bool CSolverThreadWnd::DivergenceNamedStep() const { return Diverged() && run_->stepNamed.load(); }
 
 void CSolverThreadWnd::Wait() {
   JoinThreads(TakeThreads([this](const std::atomic<bool>& ended) { return &ended == &run_->ended; }));
@@ -634,7 +641,7 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   runTakenIn_ = true;
   // A stop has had its previous files put back by the run itself.
   if (holder_->ExitCode() != 0) {
-    if (holder_->Diverged()) AdviseAfterDivergence();
+    if (holder_->Diverged()) AdviseAfterDivergence(holder_->DivergenceNamedStep());
     return RunEnd::Stopped;
   }
   if (runMode_ == kTest) {
@@ -651,7 +658,7 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   const TableRead read = ReadProjectTable(doc_, ratios);
   if (read != TableRead::Read) {
     if (read != TableRead::Missing) RefuseTable(read, ProjectFile(doc_, kResultTableExtension));
-    if (read == TableRead::Diverged) AdviseAfterDivergence();
+    if (read == TableRead::Diverged) AdviseAfterDivergence(StepBelowLeast(doc_.m_Inf, doc_.m_CalArea));
     holder_->SettlePreviousResults(false);
     return RunEnd::Stopped;
   }
@@ -671,8 +678,9 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   return RunEnd::Normal;
 }
 
-void CWaveComputation::AdviseAfterDivergence() const {
-  brel::ShowMessage(DivergenceAdvice(doc_.m_Inf, doc_.m_CalArea), "波浪計算", MsgButtons::Ok, MsgIcon::Information);
+void CWaveComputation::AdviseAfterDivergence(bool stepMayBeTheCause) const {
+  brel::ShowMessage(DivergenceAdvice(doc_.m_Inf, doc_.m_CalArea, stepMayBeTheCause), "波浪計算", MsgButtons::Ok,
+                    MsgIcon::Information);
 }
 
 void CWaveComputation::LetResultsGo(double waveHeight) {

@@ -48,6 +48,9 @@ class CSolverThreadWnd {
   // Once ended: whether the run stopped because the computation diverged (the
   // library said so in its own box).
   bool Diverged() const;
+  // Once ended: whether the library's divergence box named a smaller Δt (it
+  // does only where the step may be the cause).
+  bool DivergenceNamedStep() const;
   // Waits for the run to end (tests and the command-line runner).
   void Wait();
   const SolverParamBlock& Record() const;
@@ -147,8 +150,9 @@ class CWaveComputation {
   // end in tells the windows).
   void LetResultsGo(double waveHeight);
 
-  // After a run that diverged: where to act on it.
-  void AdviseAfterDivergence() const;
+  // After a run that diverged: where to act on it, the time step only where
+  // `stepMayBeTheCause`.
+  void AdviseAfterDivergence(bool stepMayBeTheCause) const;
 
   CBrel_WinDoc& doc_;
   std::filesystem::path startup_;

@@ -14,6 +14,12 @@ constexpr double kSmallest = 0.0001;
 // Newton's method converges in a handful of steps on every depth above the
 // smallest; the cap only guards against a NaN or infinite argument.
 constexpr int kMaxIterations = 200;
+// Steps a period per wavelength-to-pitch ratio: a Courant number C·Δt/pitch
+// of at most 1/2 for the fastest wave. The scheme itself holds up to
+// 1/√2 on an open grid (the solver refuses a larger step), but the oblique
+// inflow, the walls' phase lag and the open faces bring the limit down:
+// the first bay and a flat oblique basin blow up at 0.699 and run at 0.68.
+constexpr double kLeastStepsPerPitch = 2.0;
 
 }  // namespace
 
@@ -78,7 +84,7 @@ double DepthOfWaveLength(double period, double length) {
 int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch) {
   if (!(pitch >= kSmallest)) return 0;
   const double length = CalcDepthWaveLength(waveModel, divisions, tide, deepestGround, period, 1);
-  const double needed = std::ceil(1.4142135623730951 * length / pitch);
+  const double needed = std::ceil(kLeastStepsPerPitch * length / pitch);
   if (!(needed > 0.0)) return 0;
   for (int i = 0; i < 27; ++i)
     if (StepList[static_cast<size_t>(i)] >= needed) return i;

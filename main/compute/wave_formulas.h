@@ -35,8 +35,10 @@ double CheckPeriod(int waveModel, int divisions, double period, int extreme);
 // length or period that is not positive.
 double DepthOfWaveLength(double period, double length);
 
-// The smallest step index the input checks accept: at least sqrt(2) L / pitch
-// steps per period for the longest component over the deepest ground.
+// The smallest step index the input checks accept: at least 2 L / pitch steps
+// per period for the longest component over the deepest ground, a Courant
+// number of at most 1/2, which leaves a margin below the solver's own limit
+// of 1/sqrt(2).
 int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch);
 
 // Component periods from equal division of the spectrum into n parts: stores the

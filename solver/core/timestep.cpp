@@ -611,8 +611,60 @@ bool AmplitudesFinite(const SolverState& s) {
   return std::all_of(rowFinite.begin(), rowFinite.end(), [](unsigned char f) { return f != 0; });
 }
 
-void ReportDivergence() {
-  ShowMessage("計算が発散しました. 時間間隔Δtを小さくして計算し直してください.", "Error", MsgButtons::Ok, MsgIcon::Error);
+FieldMeasure MeasureField(const SolverState& s) {
+  FieldMeasure m;
+  double squares = 0.0;
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; ++j) {
+      if (s.CELLMASK(i, j) != 0) continue;
+      const double height = 2.0 * s.AMP(i, j);
+      ++m.cells;
+      squares += height * height;
+      m.highest = std::max(m.highest, height);
+    }
+  if (m.cells > 0) m.rms = std::sqrt(squares / m.cells);
+  return m;
+}
+
+bool StepMayCauseDivergence(const SolverState& s) {
+  float fastest = 0.0f;
+  for (int i = 1; i <= s.NX + 1; ++i)
+    for (int j = 1; j <= s.NY; ++j) fastest = std::max(fastest, s.CXFACE(i, j));
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY + 1; ++j) fastest = std::max(fastest, s.CYFACE(i, j));
+  return fastest * s.DT / std::min(s.DX, s.DY) > kSafeCourant;
+}
+
+void ReportDivergence(bool stepMayBeTheCause) {
+  ShowMessage(stepMayBeTheCause ? "計算が発散しました. 時間間隔Δtを小さくして計算し直してください."
+                                : "計算が発散しました. 時間間隔Δtは安定条件を十分に満たしており, 発散の原因ではありません. "
+                                  "格子間隔, 境界の反射率, 波向きを見直してください.",
+              "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+namespace {
+
+// A sea whose heights over the water average more than three times the
+// incident height, or reach ten times it anywhere: no grid of depths and
+// walls makes that (a full standing wave doubles the height, shoaling from
+// the deepest to the shallowest water a grid carries adds a factor of two
+// or three, and breaking caps it). A blown-up field that breaking holds
+// back stands there: the first bay at a Courant number of 0.7 settled to an
+// rms of 8 and a highest of 40 times the incident height.
+constexpr double kMostRms = 3.0, kMostHighest = 10.0;
+// A field still rising at its end: its highest height up by a tenth over the
+// last period, and above what a standing wave makes. A sound field that has
+// settled changes by a few hundredths from one period to the next; a blow-up
+// rises by a quarter to many times a period.
+constexpr double kMostRise = 1.1, kSettledHighest = 2.2;
+
+}  // namespace
+
+bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double height, bool atEnd) {
+  if (!(height > 0.0)) return false;
+  const bool beyondAnySea = now.rms > kMostRms * height || now.highest > kMostHighest * height;
+  const bool stillRising = atEnd && now.highest > kSettledHighest * height && now.highest > kMostRise * before.highest;
+  return beyondAnySea || stillRising;
 }
 
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
@@ -620,6 +672,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
   ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
+  FieldMeasure before;
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
     SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
@@ -634,12 +687,16 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
       AdvanceGridStep(s, r, k);
     }
     FormAmplitudes(s);
-    if (!AmplitudesFinite(s)) {
-      ReportDivergence();
+    // A field that is not finite, holds heights no sea makes, or is still
+    // rising at the run's end has diverged: its amplitudes are no answer.
+    const FieldMeasure now = MeasureField(s);
+    if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
+      ReportDivergence(StepMayCauseDivergence(s));
       s.STOPFLAG = 1;
       s.ERRFLAG = 1;
       return;
     }
+    before = now;
     fillPreview();
     DRAWPREVIEW(s, previewScale);
     WAVEDIRECTION(s);

@@ -31,8 +31,9 @@ namespace brel::solver {
 // wave height, w its direction weight, p the 1-based number of its period
 // component; the last two arguments are not used. Leaves AMP, PHASE, QXAMP,
 // QYAMP and WAVEDIR of the last period. A stop confirmed by the user leaves
-// STOPFLAG 1; a field that stops being finite shows a message and leaves
-// STOPFLAG and ERRFLAG 1.
+// STOPFLAG 1; a field that has diverged (not finite, heights no sea makes,
+// or still rising at the end) shows a message and leaves STOPFLAG and
+// ERRFLAG 1.
 void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& periodWeight,
                   const std::int32_t& direction);
 
@@ -70,8 +71,30 @@ void PrepareWallTerms(SolverState& s);
 void FormAmplitudes(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
 bool AmplitudesFinite(const SolverState& s);
-// Shows that the computation has diverged.
-void ReportDivergence();
+// The heights 2a of the period just formed over the water cells: their root
+// mean square and the highest.
+struct FieldMeasure {
+  double rms = 0.0, highest = 0.0;
+  long cells = 0;
+};
+FieldMeasure MeasureField(const SolverState& s);
+// Whether a component of incident height `height` has diverged by the
+// measure `now` of its last period (`before` the one of the period before):
+// heights no sea makes (an rms above three times the incident height, or a
+// highest above ten times it), or, `atEnd` of the run, a field still rising
+// (its highest up by a tenth in the period and above 2.2 times the incident
+// height, more than a standing wave makes). A height of 0 never diverges.
+bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double height, bool atEnd);
+// The Courant number C·Δt/pitch of the fastest wave up to which a time step
+// is safe: the main program's least step keeps to it; the scheme's own limit
+// on an open grid is 1/√2 (SETCOEFFICIENTS refuses beyond).
+inline constexpr float kSafeCourant = 0.5f;
+// Whether the time step of the current set-up is beyond the safe Courant
+// number, so that a smaller one may cure a divergence.
+bool StepMayCauseDivergence(const SolverState& s);
+// Shows that the computation has diverged, sending the user to a smaller Δt
+// only where the step may be the cause.
+void ReportDivergence(bool stepMayBeTheCause = true);
 // Model time at step k of period r, less `back` (half a step while the
 // fluxes are advanced).
 float ModelTime(const SolverState& s, int r, int k, float back);

@@ -33,7 +33,7 @@ struct ObliqueRun : testing::ScratchRun {
     ScratchRun::SetUp();
     WriteBytes(data / "harbour1.cal", HarbourCal());
     testing::SetSmallRunConditions(block, 30, 24);
-    block.repetitions = 4;
+    block.repetitions = 8;
     block.stepsPerPeriod = 40;
     block.period = 8.0f;
   }
@@ -58,9 +58,9 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // -30, 0 and +30 degrees in each of the three periods: the first
       // component has nothing before it, the 0 degree ones no pre-run; the
       // high side's pre-runs are taken, the low side's are made again.
-      {"spread both ways", 0.0f, 45.0f, 45.0f, 0xec8e86258d74c6a5ull, 2, 3},
+      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x3d00b2471559db17ull, 2, 3},
       // Two directions a period, every one from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0x5e16a7db258b03c6ull, 5, 0},
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0xd840d323431760bcull, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;
@@ -145,21 +145,20 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
 }
 
 // A pre-run made ahead that fails is made again in place, where its message
-// shows at the point of the serial order. On a 20 m grid with 8 steps a
-// period the grid is stable, and so is the strip of the 30 degree component,
-// 2/15 of a wavelength apart along y; the strip of the 60 degree component,
-// at 1/13 of a wavelength, is not: it diverges, after the 0 and 30 degree
-// components of the first period have run.
+// shows at the point of the serial order. On a 6 m grid with 12 steps a
+// period the grid's components run (the shortest, 4.33 s, is carried), and so
+// does the strip of the 30 degree component; the strip of the 60 degree
+// component, its rows a thirteenth of a wavelength apart, is beyond its
+// stability limit: it diverges, after the 0 and 30 degree components of the
+// first period have run.
 TEST_F(ObliqueRun, FailedPreRunShowsItsMessageInItsOwnPlace) {
-  // 6 m cells carry even the shortest component (4.33 s); eight steps a period
-  // are far too few, and the pre-run diverges before the set-up's check.
   WriteBytes(data / "harbour1.cal", [] {
     std::string text = Format("%5d%5d\r\n", 30, 24) + Format("%10.3lf%10.3lf\r\n", 6.0, 6.0) +
                        Format("%10.3lf%10.3lf\r\n", 8.0, 1.5) + "\r\n";
     for (int k = 0; k < 30 * 24; ++k) text += Format("%10.3f\r\n", 8.0);
     return text;
   }());
-  block.stepsPerPeriod = 8;
+  block.stepsPerPeriod = 12;
   block.principalDirection = 30.0f;
   // The strip lets its wave in over the first third of its periods: enough
   // of them for the unstable one to grow out of bounds.

@@ -137,33 +137,49 @@ TEST(PitchAdvice, UnansweredQuestionStops) {
   EXPECT_TRUE(GoOnWithPitch(RegularEightSeconds(4.5, &grid), "確認"));
 }
 
-TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStep) {
+// After a divergence: the coarse pitch first; else the time step only where
+// it may be the cause; else the conditions other than Δt. The time step is
+// below the least the checks accept (at 10 m deepest, pitch 4 m: 40 steps)
+// only in a project whose conditions changed since it was checked.
+TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStepWhereItMayBeTheCause) {
   CBrel_Inf inf;
   inf.m_nWaveModel = 0;
   inf.m_dWavePeriod = 8.0;
   inf.m_dDesignTide = 0.0;
   inf.m_dBreakGroundHeight = -4.0;
+  inf.m_dDeepGroundHeight = -10.0;
   CCalArea area;
+  const std::string otherConditions =
+      "Δｔ算出用ﾊﾟﾗﾒｰﾀ 128 でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
+      "設定 > 計算条件 の波向きと計算領域、反射率設定 を見直すか、ﾒｯｼｭﾋﾟｯﾁ を推奨値の範囲で"
+      "より細かくして、水深計算からやり直してください。";
   struct Row {
     const char* name;
     double pitch;
     int stepIndex;
+    bool stepMayBeTheCause;
     std::string advice;
   } rows[] = {
-      {"coarse pitch", 6.0, 16,
+      {"coarse pitch", 6.0, 16, true,
        "ﾒｯｼｭﾋﾟｯﾁ 6.0m が推奨値(1.2～4.8m)より粗いことが発散の原因と考えられます。設定 > 計算条件 で ﾒｯｼｭﾋﾟｯﾁ "
        "を推奨値の範囲にして、水深計算からやり直してください。"},
-      {"advised pitch", 4.0, 16,
+      {"advised pitch, step may be the cause", 4.0, 16, true,
        "Δtを小さくするには、設定 > 時間条件 の Δｔ算出用ﾊﾟﾗﾒｰﾀ を今の 128 より大きな値にしてください。"
        "値が大きいほど Δt は小さくなります。"},
-      {"advised pitch, largest step parameter", 4.0, 27,
+      {"advised pitch, largest step parameter", 4.0, 27, true,
        "Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の 800 で、Δtはこれ以上小さくできません。"
        "設定 > 計算条件 の条件を見直してください。"},
+      {"advised pitch, safe step", 4.0, 16, false, otherConditions},
   };
   for (const Row& r : rows) {
     area.SetPitch(r.pitch);
     inf.m_nTimeStepIndex = r.stepIndex;
-    EXPECT_EQ(DivergenceAdvice(inf, area), r.advice) << r.name;
+    EXPECT_EQ(DivergenceAdvice(inf, area, r.stepMayBeTheCause), r.advice) << r.name;
+  }
+  area.SetPitch(4.0);
+  for (const auto& [index, below] : {std::pair{9, true}, std::pair{10, false}, std::pair{16, false}}) {
+    inf.m_nTimeStepIndex = index;  // 32, 40 and 128 steps
+    EXPECT_EQ(StepBelowLeast(inf, area), below) << StepList[static_cast<std::size_t>(index)];
   }
 }
 

@@ -804,10 +804,15 @@ class RunEndTest : public WaveComputationTest {
 TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) {
   const std::string kSummary = "new summary";
   // After a divergence the window says where to act: the fixture's step
-  // parameter is already the largest.
+  // parameter is already the largest, where the solver named Δt; a table that
+  // overflowed at that step, well above the least, is no matter of Δt.
   const std::string kLargestStepAdvice =
       "Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の 800 で、Δtはこれ以上小さくできません。"
       "設定 > 計算条件 の条件を見直してください。";
+  const std::string kSafeStepAdvice =
+      "Δｔ算出用ﾊﾟﾗﾒｰﾀ 800 でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
+      "設定 > 計算条件 の波向きと計算領域、反射率設定 を見直すか、ﾒｯｼｭﾋﾟｯﾁ を推奨値の範囲で"
+      "より細かくして、水深計算からやり直してください。";
   auto summary = [&](const SolverParamBlock& b) { WriteFile(RunFile(b, ".elm"), kSummary); };
   auto normalEnd = [&](const SolverParamBlock& b) {
     summary(b);
@@ -849,7 +854,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          WriteFile(RunFile(b, ".KKA"), table);
          return 0;
        },
-       kLargestStepAdvice},
+       kSafeStepAdvice},
       {"exception in the library",
        [&](const SolverParamBlock& b) -> int {
          summary(b);
@@ -1050,7 +1055,9 @@ TEST_F(CoarsePitchTest, TheRunsStartQuestionsAPitchBeyondTheAdvice) {
 
 // The solver's divergence box keeps its text; once the run has ended the
 // window says where to act: the coarse pitch where it is beyond the advice,
-// else the time-step parameter. A cancel or another stop gets no advice.
+// else the time-step parameter where the solver's box named Δt (a table that
+// overflowed: where the step is below the least the checks accept), else the
+// other conditions. A cancel or another stop gets no advice.
 TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
   const std::string diverged = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
   const std::string stepAdvice =
@@ -1059,10 +1066,20 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
   const std::string pitchAdvice =
       "ﾒｯｼｭﾋﾟｯﾁ 5.0m が推奨値(1.2～4.8m)より粗いことが発散の原因と考えられます。設定 > 計算条件 で ﾒｯｼｭﾋﾟｯﾁ "
       "を推奨値の範囲にして、水深計算からやり直してください。";
-  auto divergence = [&](const SolverParamBlock&) {
-    brel::ShowMessage(diverged, "Error", brel::MsgButtons::Ok, brel::MsgIcon::Error);
-    return 1;
+  const std::string safeStepDiverged =
+      "計算が発散しました. 時間間隔Δtは安定条件を十分に満たしており, 発散の原因ではありません. "
+      "格子間隔, 境界の反射率, 波向きを見直してください.";
+  const std::string otherAdvice =
+      "Δｔ算出用ﾊﾟﾗﾒｰﾀ 128 でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
+      "設定 > 計算条件 の波向きと計算領域、反射率設定 を見直すか、ﾒｯｼｭﾋﾟｯﾁ を推奨値の範囲で"
+      "より細かくして、水深計算からやり直してください。";
+  auto shows = [](const std::string& text) {
+    return [text](const SolverParamBlock&) {
+      brel::ShowMessage(text, "Error", brel::MsgButtons::Ok, brel::MsgIcon::Error);
+      return 1;
+    };
   };
+  const auto divergence = shows(diverged);
   struct Row {
     const char* name;
     double breakingWater;
@@ -1071,6 +1088,7 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
   } rows[] = {
       {"divergence, advised pitch", 10.0, divergence, {diverged, stepAdvice}},
       {"divergence, coarse pitch", 4.0, divergence, {diverged, pitchAdvice}},
+      {"divergence at a safe step", 10.0, shows(safeStepDiverged), {safeStepDiverged, otherAdvice}},
       {"table that overflowed", 10.0,
        [](const SolverParamBlock& b) {
          std::string table = Table(0.25);
@@ -1078,7 +1096,7 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
          WriteFile(RunFile(b, ".KKA"), table);
          return 0;
        },
-       {"計算結果ファイル(port.KKA)の値が発散しています。読み込みを中止します。", stepAdvice}},
+       {"計算結果ファイル(port.KKA)の値が発散しています。読み込みを中止します。", otherAdvice}},
       {"cancel", 10.0, [](const SolverParamBlock&) { return 1; }, {}},
       {"another failure", 4.0,
        [](const SolverParamBlock&) {

@@ -83,15 +83,43 @@ TEST(WaveFormulas, DepthOfAWaveLength) {
 TEST(WaveFormulas, FindStepIndex) {
   const double L = CalcWaveLength(10.0, 10.0);
   struct Row { double pitch; int expected; } rows[] = {
-      {std::sqrt(2.0) * L / 640.0, 26},        // m = 640
-      {std::sqrt(2.0) * L / 640.5, 27},        // m = 641
-      {std::sqrt(2.0) * L * 1.5, 0},           // m = 1
-      {std::sqrt(2.0) * L / 100.0 * 1.0001, 14},  // m = 100
-      {0.00005, 0},                            // pitch below the smallest
+      {2.0 * L / 640.0, 26},           // m = 640
+      {2.0 * L / 640.5, 27},           // m = 641
+      {2.0 * L * 1.5, 0},              // m = 1
+      {2.0 * L / 100.0 * 1.0001, 14},  // m = 100
+      {2.0 * L / 100.0 * 0.9999, 15},  // m = 101
+      {0.00005, 0},                    // pitch below the smallest
   };
   for (const Row& r : rows) EXPECT_EQ(FindStepIndex(0, 5, 0.0, -10.0, 10.0, r.pitch), r.expected) << r.pitch;
   EXPECT_EQ(FindStepIndex(0, 5, 0.0, 0.0, 10.0, 1.0), 0);  // no water
   EXPECT_EQ(FindStepIndex(2, 0, 0.0, -10.0, 10.0, 1.0), 27);  // n = 0: a very long period
+}
+
+// The least step the checks accept keeps the fastest wave's Courant number
+// C·Δt/pitch at 1/2 or below, for every depth, pitch, period and wave model,
+// where the solver refuses only above 1/√2; the entry below it in the list
+// would exceed 1/2.
+TEST(WaveFormulas, TheLeastStepStaysWellBelowTheSolversLimit) {
+  for (const int model : {0, 2})
+    for (const double depth : {0.5, 3.0, 13.18, 30.0, 100.0})
+      for (const double pitch : {0.5, 1.0, 2.5, 3.5, 5.0, 10.0, 25.0})
+        for (const double period : {4.0, 8.0, 12.0, 20.0}) {
+          const int index = FindStepIndex(model, 5, 2.0, 2.0 - depth, period, pitch);
+          const int steps = StepList[static_cast<std::size_t>(index)];
+          const double checked = CheckPeriod(model, 5, period, 1);
+          const double courant = CalcWaveLength(checked, depth) / steps / pitch;  // (L/T)·(T/steps)/pitch
+          SCOPED_TRACE(::testing::Message() << "model " << model << ", " << depth << " m deep, pitch " << pitch
+                                            << ", T " << period << " s: " << steps << " steps, Courant " << courant);
+          if (index == 27) continue;  // the list's last entry, whatever it gives
+          EXPECT_LE(courant, 0.5);
+          if (index > 0) {
+            const int fewer = StepList[static_cast<std::size_t>(index - 1)];
+            EXPECT_GT(courant * steps / fewer, 0.5);  // the entry below is refused
+          }
+        }
+  // The first bay: 13.18 m at its deepest, pitch 3.5 m, 8 s. The old least
+  // step, 32 (Courant 0.699), blew up; 50 is the least now.
+  EXPECT_EQ(StepList[static_cast<std::size_t>(FindStepIndex(0, 5, 0.0, -13.18, 8.0, 3.5))], 50);
 }
 
 }  // namespace

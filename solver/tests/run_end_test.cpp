@@ -1,0 +1,147 @@
+// The end of a component's run: a field that has diverged ends the run as a
+// divergence whatever the period it stands at, and the message names a
+// smaller Δt only where the step may be the cause.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "solver/core/cal_file.h"
+#include "solver/core/run.h"
+#include "solver/core/timestep.h"
+#include "solver/tests/physics_basin.h"
+#include "solver/tests/scratch_run.h"
+#include "solver/tests/test_support.h"
+
+namespace brel::solver::testing {
+namespace {
+
+const std::string kStepMessage = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
+
+// The first bay (tests/data/first_bay.cal: 229 x 286 cells of 3.5 m, 13.18 m
+// at its deepest, 8 s waves). Its least step a period was 32, a Courant number
+// of 0.699: it blew up at the ninth period and, held back by breaking, could
+// end normally with heights of 46 times the incident one. The least is 50 now
+// (Courant 0.447).
+class FirstBayEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(TestDataFile("first_bay.cal"));
+    ASSERT_TRUE(in.is_open());
+    b.s.CALGRID.Fill(0.0f);
+    ASSERT_TRUE(READCAL(b.s, in, 229, 286));
+  }
+  Basin b{229, 286, 3.5f, 3.5f};
+};
+
+TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
+  struct Case {
+    int steps, periods;
+    bool normal;
+  };
+#ifdef BREL_SANITIZED_BUILD
+  const Case cases[] = {{50, 4, true}, {32, 10, false}};
+#else
+  // the least step over the recommended periods and twice them; the old
+  // least before and after it blew up
+  const Case cases[] = {{50, 20, true}, {50, 56, true}, {50, 112, true},
+                        {32, 8, true},  {32, 10, false}, {32, 40, false}};
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.steps << " steps, " << c.periods << " periods");
+    ScriptedUi ui;
+    WaveComponent w;
+    w.period = 8.0f;
+    w.height = 1.0f;
+    w.stepsPerPeriod = c.steps;
+    w.repetitions = c.periods;
+    const int result = b.Run(w);
+    EXPECT_EQ(result == 0, c.normal);
+    if (result != 0) {
+      EXPECT_EQ(b.s.ERRFLAG, 1);
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_EQ(ui.messages()[0].text, kStepMessage);  // Courant 0.699: beyond the safe 1/2
+      continue;
+    }
+    EXPECT_TRUE(ui.messages().empty());
+    const FieldMeasure m = MeasureField(b.s);
+    EXPECT_LE(m.highest, 2.2);  // the settled bay: 1.45 to 1.47
+    if (c.periods >= 20) {
+      EXPECT_NEAR(m.rms, 1.04, 0.02);  // filled by then
+    }
+  }
+}
+
+// Through the entry: the first bay as one component of 8 s (T 10.725 s split
+// once) at the old least step ends as a divergence at its ninth period, with
+// 20 periods to go: no table, no times, the earlier run's table kept.
+using BlownUpRun = ScratchRun;
+TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
+  WriteBytes(data / "harbour1.cal", ReadBytes(TestDataFile("first_bay.cal")));
+  WriteBytes(data / "harbour1.kka", "earlier\r\n");
+  SetSmallRunConditions(block, 229, 286);
+  block.period = 10.725f;
+  block.height = 1.0f;
+  block.splitCount = 1;
+  block.directionDivisions = 1;
+  block.spreadRight = block.spreadLeft = 90.0f;
+  block.stepsPerPeriod = 32;
+  block.repetitions = 30;
+  EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
+  EXPECT_NEAR(state.TCOMP, 8.0f, 0.01f);
+  EXPECT_EQ(state.IREPEAT, 9);
+  EXPECT_EQ(Messages(), std::vector<std::string>{kStepMessage});
+  EXPECT_EQ(ReadBytes(data / "harbour1.kka"), "earlier\r\n");
+  EXPECT_FALSE(std::filesystem::exists(home / "TIME.TMP"));
+  EXPECT_EQ(CalcDat(), "0\r\n");
+}
+
+// Over a flat 13.18 m basin of 3.5 m cells, 8 s waves (9.79 m/s): a smaller
+// Δt may help only beyond the Courant number of 1/2 that the least step keeps.
+TEST(DivergenceMessage, NamesASmallerStepOnlyBeyondTheSafeCourantNumber) {
+  Basin b{20, 20, 3.5f, 3.5f};
+  b.Fill(13.18f);
+  const struct {
+    int steps;
+    bool stepNamed;
+  } rows[] = {{32, true}, {40, true}, {50, false}, {128, false}};  // Courant 0.699, 0.559, 0.447, 0.175
+  for (const auto& r : rows) {
+    ASSERT_EQ(b.SetUp(8.0f, r.steps), 0);
+    EXPECT_EQ(StepMayCauseDivergence(b.s), r.stepNamed) << r.steps;
+    ScriptedUi ui;
+    ReportDivergence(StepMayCauseDivergence(b.s));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text == kStepMessage, r.stepNamed) << ui.messages()[0].text;
+    EXPECT_TRUE(ui.messages()[0].text.starts_with("計算が発散しました. "));
+    EXPECT_EQ(ui.messages()[0].caption, "Error");
+  }
+}
+
+// The measures of a period, in heights of the incident one (1 m), against
+// the period before.
+TEST(DivergenceMessage, FieldsThatNoSeaMakesOrStillRiseAtTheEndHaveDiverged) {
+  const FieldMeasure settled{1.04, 1.45, 100}, standing{1.40, 2.0, 100};
+  const struct {
+    const char* name;
+    FieldMeasure now, before;
+    double height;
+    bool atEnd, diverged;
+  } rows[] = {
+      {"settled", settled, settled, 1.0, true, false},
+      {"full standing wave rising", {1.45, 2.15, 100}, standing, 1.0, true, false},
+      {"rising past a standing wave at the end", {1.5, 2.6, 100}, standing, 1.0, true, true},
+      {"the same before the end", {1.5, 2.6, 100}, standing, 1.0, false, false},
+      {"high but no longer rising", {1.5, 2.6, 100}, {1.5, 2.5, 100}, 1.0, true, false},
+      {"rms of three times the incident height", {3.1, 5.0, 100}, {3.1, 5.0, 100}, 1.0, false, true},
+      {"ten times the incident height in a cell", {1.1, 10.5, 100}, settled, 1.0, false, true},
+      {"the same heights of a 4 m wave", {1.1, 10.5, 100}, {1.1, 10.5, 100}, 4.0, true, false},
+      {"no wave", {0.0, 0.0, 100}, {}, 0.0, true, false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(FieldDiverged(r.now, r.before, r.height, r.atEnd), r.diverged) << r.name;
+}
+
+}  // namespace
+}  // namespace brel::solver::testing
