@@ -191,14 +191,14 @@ TEST_F(PreviewRenderTest, FineGridIsThinnedWithoutGaps) {
 // its bottom edge shows at the picture's front (its lower part), a far edge at
 // the back.
 TEST_F(PreviewRenderTest, HarbourShowsAsThePlanDoes) {
-  const int rows = 12, columns = 16;
+  constexpr int rows = 12, columns = 16;
   struct Case {
     const char* land;
     std::function<int(int, int)> mask;
     bool left, right, front, back;  // where the picture shows land
   } const cases[] = {
       {"left columns", [](int, int j) { return j <= 4 ? 1 : 0; }, true, false, true, true},
-      {"bottom rows", [rows](int i, int) { return i > rows - 4 ? 1 : 0; }, true, true, true, false},
+      {"bottom rows", [](int i, int) { return i > rows - 4 ? 1 : 0; }, true, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.land);
