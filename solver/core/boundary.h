@@ -13,7 +13,7 @@
 // cell's direction afterwards (CellDirection).
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 
 #include "solver/core/state.h"
 
@@ -56,14 +56,11 @@ void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // cell inward (code 1 face 2, code 2 face NX).
 float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms, float newInner);
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
-// Wall of the water cell (I, J): side 1 its low face, side 2 its high face.
-// R comes from the level v of the cell behind the wall: 1 for v = 99, else
-// v/100; R ≥ 1 reflects fully (zero flux). With FULLREFLECT = 1 every x wall
-// on the low side of its water cell reflects fully.
-void XWALLBOUNDARY(SolverState& s, const std::int32_t& side);
-void YWALLBOUNDARY(SolverState& s, const std::int32_t& side);
-// The terms of wall side 1 or 2 of water cell (i, j) for the current wave
-// direction.
+// The terms of wall side 1 (low face) or 2 (high face) of water cell (i, j)
+// for the current wave direction. R comes from the level v of the cell
+// behind the wall: 1 for v = 99, else v/100; R ≥ 1 reflects fully (closed,
+// zero flux). With FULLREFLECT = 1 every x wall on the low side of its water
+// cell reflects fully.
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
 
