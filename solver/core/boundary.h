@@ -2,15 +2,23 @@
 // cells: the open sides of the rectangle and the walls (structures, shore
 // lines). Each handler writes the new flux of one face.
 //
-// Principle: the flux at a boundary face is the flux one cell inside, fitted
-// by a sinusoid of the wave frequency and shifted by the travel time of the
-// wave across that cell; a partially reflecting face (coefficient R) shifts it
-// in amplitude and phase by the standing-wave relation of an incident and a
-// reflected wave; the generating sides add the incident wave.
+// Open sides: the flux at the face is the flux one cell inside, fitted by a
+// sinusoid of the wave frequency through its old and new value and shifted by
+// the travel time of the wave across that cell; a partially reflecting face
+// (coefficient R) shifts it in amplitude and phase by the standing-wave
+// relation of an incident and a reflected wave; the generating sides add the
+// incident wave.
 //
-// The face is the one at the module's loop indices (I, J); the direction used
-// for travel times is the component direction in the first repetition and the
-// cell's direction afterwards (CellDirection).
+// Walls: a run's walls (ListWalls) do not fit a sinusoid. Each takes the
+// inner face's own past flux, the same lag earlier, times (1 - R)/norm
+// (WallFlux, from the ring WALLHISTORY); the two-point fit turned the grid's
+// shortest wiggle into a high wave and in front of a strong reflector fed
+// itself until the run blew up.
+//
+// The direction used for travel times is the component's in the first
+// repetition and the cell's afterwards (CellDirection); in the pre-run's
+// oblique strip it is the one Snell's law gives from the strip's alongshore
+// wave number STRIPKY, fixed for the component.
 #pragma once
 
 #include <cstddef>
