@@ -20,7 +20,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace brel {
@@ -98,14 +97,5 @@ class ProjectLock {
   int fd_ = -1;
   std::filesystem::path file_;
 };
-
-// Identity and last change of a file: a save that replaces the file gives a new one.
-struct FileStamp {
-  unsigned long long device = 0, inode = 0;
-  long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-// Empty when the file does not exist (or cannot be looked at).
-std::optional<FileStamp> StampOf(const std::filesystem::path& file);
 
 }  // namespace brel

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "main/model/file_stamp.h"
 #include "platform/project_lock.h"
 
 class OneWriter {

@@ -382,19 +382,6 @@ TEST_F(TwoUsersTest, AnotherUsersLockFileThisUserMayNotWrite) {
                                             " は someone のもので、この使用者には書き込めません。開いているプログラムはありません。");
 }
 
-TEST_F(ProjectLockTest, AReplacedFileHasANewStamp) {
-  const std::optional<FileStamp> before = StampOf(project_);
-  ASSERT_TRUE(before);
-  EXPECT_EQ(StampOf(project_), before);
-  // Same size, same time: a save that replaces the file still shows.
-  const fs::path staged = dir_ / "staged";
-  std::ofstream(staged) << "PROJECT";
-  fs::last_write_time(staged, fs::last_write_time(project_));
-  fs::rename(staged, project_);
-  EXPECT_NE(StampOf(project_), before);
-  EXPECT_FALSE(StampOf(dir_ / "missing.zvk"));
-}
-
 // A folder its user may not write into holds no lock file, and says so. Root
 // may write anywhere: the folder is tried as another user then.
 TEST_F(TwoUsersTest, AFolderNobodyMayWriteIntoIsNamed) {

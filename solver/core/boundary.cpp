@@ -287,20 +287,4 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
   return terms.gain * delayed;
 }
 
-void XWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
-  if (side != 1 && side != 2) return;
-  const int i = s.I, j = s.J;
-  const ReflectionTerms terms = XWallTerms(s, i, j, side);
-  const int wall = side == 1 ? i : i + 1, inner = WallInnerFace(i, side);
-  s.QXNEW(wall, j) = terms.closed ? 0.0f : ReflectedFlux(s, s.QXOLD(inner, j), s.QXNEW(inner, j), terms);
-}
-
-void YWALLBOUNDARY(SolverState& s, const std::int32_t& side) {
-  if (side != 1 && side != 2) return;
-  const int i = s.I, j = s.J;
-  const ReflectionTerms terms = YWallTerms(s, i, j, side);
-  const int wall = side == 1 ? j : j + 1, inner = WallInnerFace(j, side);
-  s.QYNEW(i, wall) = terms.closed ? 0.0f : ReflectedFlux(s, s.QYOLD(i, inner), s.QYNEW(i, inner), terms);
-}
-
 }  // namespace brel::solver

@@ -2,18 +2,26 @@
 // cells: the open sides of the rectangle and the walls (structures, shore
 // lines). Each handler writes the new flux of one face.
 //
-// Principle: the flux at a boundary face is the flux one cell inside, fitted
-// by a sinusoid of the wave frequency and shifted by the travel time of the
-// wave across that cell; a partially reflecting face (coefficient R) shifts it
-// in amplitude and phase by the standing-wave relation of an incident and a
-// reflected wave; the generating sides add the incident wave.
+// Open sides: the flux at the face is the flux one cell inside, fitted by a
+// sinusoid of the wave frequency through its old and new value and shifted by
+// the travel time of the wave across that cell; a partially reflecting face
+// (coefficient R) shifts it in amplitude and phase by the standing-wave
+// relation of an incident and a reflected wave; the generating sides add the
+// incident wave.
 //
-// The face is the one at the module's loop indices (I, J); the direction used
-// for travel times is the component direction in the first repetition and the
-// cell's direction afterwards (CellDirection).
+// Walls: a run's walls (ListWalls) do not fit a sinusoid. Each takes the
+// inner face's own past flux, the same lag earlier, times (1 - R)/norm
+// (WallFlux, from the ring WALLHISTORY); the two-point fit turned the grid's
+// shortest wiggle into a high wave and in front of a strong reflector fed
+// itself until the run blew up.
+//
+// The direction used for travel times is the component's in the first
+// repetition and the cell's afterwards (CellDirection); in the pre-run's
+// oblique strip it is the one Snell's law gives from the strip's alongshore
+// wave number STRIPKY, fixed for the component.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 
 #include "solver/core/state.h"
 
@@ -56,14 +64,11 @@ void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // cell inward (code 1 face 2, code 2 face NX).
 float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms, float newInner);
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
-// Wall of the water cell (I, J): side 1 its low face, side 2 its high face.
-// R comes from the level v of the cell behind the wall: 1 for v = 99, else
-// v/100; R ≥ 1 reflects fully (zero flux). With FULLREFLECT = 1 every x wall
-// on the low side of its water cell reflects fully.
-void XWALLBOUNDARY(SolverState& s, const std::int32_t& side);
-void YWALLBOUNDARY(SolverState& s, const std::int32_t& side);
-// The terms of wall side 1 or 2 of water cell (i, j) for the current wave
-// direction.
+// The terms of wall side 1 (low face) or 2 (high face) of water cell (i, j)
+// for the current wave direction. R comes from the level v of the cell
+// behind the wall: 1 for v = 99, else v/100; R ≥ 1 reflects fully (closed,
+// zero flux). With FULLREFLECT = 1 every x wall on the low side of its water
+// cell reflects fully.
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
 

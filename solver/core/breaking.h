@@ -2,6 +2,17 @@
 // Fourier parts of the last simulated period (a field F at phase θ is
 // Fc·cos θ + Fs·sin θ). Called in this order after every period; each routine
 // needs what the one before it wrote.
+//
+// Breaking works in two ways. Along each row the first cell whose crest
+// particle speed exceeds γ times the phase speed is the breaking point; a row
+// holds its point for the component and lets it move only seaward
+// (FINDBREAKPOINTS), and the faces from a quarter wavelength before it on
+// take the line's dissipation (BREAKINGDISSIPATION). Wherever a wave stands
+// above the steepness limit of its depth, Hb = 0.142·L·tanh(kh), it breaks
+// there as well, met by a line's search or not: the cell's damping rises
+// while it stays above and eases while below, until the wave sits at the
+// limit (DAMPABOVELIMIT). The damping enters the time step implicitly, shared
+// between flux and surface (timestep.h).
 #pragma once
 
 #include "solver/core/state.h"

@@ -3,17 +3,30 @@
 // The unsteady gentle-slope wave equation as a first-order pair for the
 // surface elevation η (at cells) and the depth-integrated volume flux
 // (Qx at x faces, Qy at y faces) on the staggered grid, stepped explicitly,
-// momentum first, then continuity with the new fluxes:
+// momentum first, then continuity with the new fluxes. Breaking takes energy
+// out at the rate f of the faces, half from the flux and half from the
+// surface, each implicitly (so the damping only ever shrinks a value, however
+// large f·Δt grows in the shallowest breaking cells):
 //
-//   Qx' = Qx - (Δt/Δx)·Cx²·(η(i) - η(i-1)) - Δt·fx·Qx
-//   Qy' = Qy - (Δt/Δy)·Cy²·(η(j) - η(j-1)) - Δt·fy·Qy
-//   η'  = η - (Δt/n)·[(nY·Qy'(j+1) - nY·Qy'(j))/Δy + (nX·Qx'(i+1) - nX·Qx'(i))/Δx]
+//   Qx' = (Qx - (Δt/Δx)·Cx²·(η(i) - η(i-1))) / (1 + Δt·fx/2)
+//   Qy' = (Qy - (Δt/Δy)·Cy²·(η(j) - η(j-1))) / (1 + Δt·fy/2)
+//   η'  = (η - (Δt/n)·[(nY·Qy'(j+1) - nY·Qy'(j))/Δy + (nX·Qx'(i+1) - nX·Qx'(i))/Δx])
+//         / (1 + Δt·f̄/2),   f̄ the mean f of the cell's four faces
 //
 // C the phase speed, n the group-to-phase speed ratio (nX, nY at the faces),
-// fx, fy the breaking dissipation. The sea starts at rest and is run through
-// NREPEAT wave periods of NSTEPS steps; each period's Fourier analysis gives
-// the amplitude a and phase φ of η = a·sin(ωt + φ), and the breaking state is
-// renewed after every period.
+// fx, fy the breaking dissipation. Shared between flux and surface, the
+// damping keeps a travelling wave's ratio of flux to surface; on the flux
+// alone it turned the broken zone into a wall the surface heaped up against.
+// Rows whose damping is all zero skip the division.
+//
+// The sea starts at rest and is run through NREPEAT wave periods of NSTEPS
+// steps; each period's Fourier analysis gives the amplitude a and phase φ of
+// η = a·sin(ωt + φ), and the breaking state is renewed after every period.
+// At the end the field is checked (FieldDiverged): one that is not finite,
+// whose heights average more than three times the incident height over the
+// water or reach ten times it anywhere (heights no sea makes), or whose
+// highest height still rose by a tenth over the last period above what a
+// standing wave makes, has diverged and its amplitudes are no answer.
 //
 // The sweeps below read only the previous level (or, for continuity, the
 // fluxes already complete), so rows may be split across threads without

@@ -78,23 +78,18 @@ TEST(Walls, FullReflectionClosesOnlyWallsOnTheLowXSide) {
   SolverState& s = b.s;
   s.IREPEAT = 1;
   s.TIME = 3.0f;
-  // Flux through the water cell (2, 2) at both levels, on every face.
-  s.QXOLD.Fill(0.3f);
-  s.QXNEW.Fill(0.5f);
-  s.QYOLD.Fill(0.3f);
-  s.QYNEW.Fill(0.5f);
-  s.I = 2;
-  s.J = 2;
-  const std::int32_t low = 1, high = 2;
+  const int low = 1, high = 2;
   for (const int fullReflect : {0, 1}) {
     SCOPED_TRACE(fullReflect);
     s.FULLREFLECT = fullReflect;
-    XWALLBOUNDARY(s, low);
-    XWALLBOUNDARY(s, high);
-    YWALLBOUNDARY(s, low);
-    EXPECT_EQ(s.QXNEW(2, 2) == 0.0f, fullReflect == 1) << "low-x wall";
-    EXPECT_NE(s.QXNEW(3, 2), 0.0f) << "high-x wall keeps R = 0";
-    EXPECT_NE(s.QYNEW(2, 2), 0.0f) << "y wall keeps R = 0";
+    const ReflectionTerms lowX = XWallTerms(s, 2, 2, low);
+    EXPECT_EQ(lowX.closed, fullReflect == 1) << "low-x wall";
+    EXPECT_FALSE(XWallTerms(s, 2, 2, high).closed) << "high-x wall keeps R = 0";
+    EXPECT_FALSE(YWallTerms(s, 2, 2, low).closed) << "y wall keeps R = 0";
+    // A closed wall passes nothing whatever its inner face carries.
+    if (lowX.closed) {
+      EXPECT_EQ(WallFlux(s, 0, lowX, 0.5f), 0.0f);
+    }
   }
 }
 

@@ -821,21 +821,23 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
   };
   // Where the program is killed; the project is opened again after a kill.
   enum class Kill { None, MidRun, AfterSettle, BatchMidRun };
+  using End = CWaveComputation::RunEnd;
   struct Row {
     const char* name;
     std::function<int(const SolverParamBlock&)> solver;
     std::string lastMessage;  // the last message of the start and the end; empty: none
+    End end;  // how the window (or the recovery after a kill) takes the run's end
     bool refused = false;
     Kill kill = Kill::None;
   };
   const Row rows[] = {
-      {"normal end", normalEnd, "波浪計算を開始します。"},
+      {"normal end", normalEnd, "波浪計算を開始します。", End::Normal},
       {"cancel",
        [&](const SolverParamBlock& b) {
          summary(b);
          return 1;
        },
-       "波浪計算を開始します。"},
+       "波浪計算を開始します。", End::Stopped},
       {"divergence",
        [&](const SolverParamBlock& b) {
          summary(b);
@@ -843,7 +845,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
                            brel::MsgButtons::Ok, brel::MsgIcon::Error);
          return 1;
        },
-       kLargestStepAdvice},
+       kLargestStepAdvice, End::Stopped},
       // A "normal end" whose table held asterisks: it used to replace the
       // previous table and then be refused as "…が計算領域と合いません".
       {"overflowing table",
@@ -854,15 +856,15 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          WriteFile(RunFile(b, ".KKA"), table);
          return 0;
        },
-       kSafeStepAdvice},
+       kSafeStepAdvice, End::Stopped},
       {"exception in the library",
        [&](const SolverParamBlock& b) -> int {
          summary(b);
          throw std::runtime_error("out of order");
        },
-       "波浪計算を開始します。"},
+       "波浪計算を開始します。", End::Stopped},
       // Another program's live run holds the set-aside of this data set.
-      {"refused start", nullptr, "計算結果ファイル(port.kka)を退避できません。\n同じデータの計算が実行中です。", true},
+      {"refused start", nullptr, "計算結果ファイル(port.kka)を退避できません。\n同じデータの計算が実行中です。", End::None, true},
       // The disk fills up: neither the summary nor the table can be written.
       {"full disk",
        [&](const SolverParamBlock& b) {
@@ -883,7 +885,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          brel::ShowMessage("計算結果ファイル(.KKA)に書き込めません.", "Error", brel::MsgButtons::Ok, brel::MsgIcon::Error);
          return 1;
        },
-       "計算結果ファイル(.KKA)に書き込めません."},
+       "計算結果ファイル(.KKA)に書き込めません.", End::Stopped},
       // Killed while the run wrote its table: the table's temporary file stayed for good.
       {"killed mid-run",
        [&](const SolverParamBlock& b) -> int {
@@ -892,12 +894,12 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          if (table) table->Append(Table(0.25).substr(0, 100));
          ReadyToBeKilled();
        },
-       "", false, Kill::MidRun},
+       "", End::None, false, Kill::MidRun},
       // Killed once the window had taken in a normal end (its status bar said
       // "計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"): the project on the
       // disk kept its old results in state 3, and the next import said "loaded
       // already" while the viewer showed the new table.
-      {"killed after the settle", normalEnd, "", false, Kill::AfterSettle},
+      {"killed after the settle", normalEnd, "", End::Normal, false, Kill::AfterSettle},
       // A batch killed mid-run left its marker: the next import took the
       // previous table in as the batch's new result.
       {"batch killed mid-run",
@@ -906,7 +908,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
          WriteFile(RunFile(b, ".kka"), Table(0.25).substr(0, 200));
          ReadyToBeKilled();
        },
-       "", false, Kill::BatchMidRun},
+       "", End::None, false, Kill::BatchMidRun},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -922,7 +924,7 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
       return row.solver(b);
     };
     std::optional<CWaveComputation> commands;
-    CWaveComputation::RunEnd end = CWaveComputation::RunEnd::None;
+    End end = End::None;
     if (row.kill == Kill::None) {
       commands.emplace(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &ScriptedSolver::Entry});
       ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
@@ -961,10 +963,10 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
       EXPECT_EQ(ui.messages().back().text, row.lastMessage);
     }
 
-    const bool normal = std::string(row.name) == "normal end" || row.kill == Kill::AfterSettle;
+    EXPECT_EQ(end, row.end);
+    const bool normal = row.end == End::Normal;
     std::map<std::string, std::string> files = Files(dir_);
     if (normal) {
-      EXPECT_EQ(end, CWaveComputation::RunEnd::Normal);
       // Results pending: the old ones and their contours are gone, the table
       // waits with the marker that says it is newer than the project's results.
       const Snapshot pending{2, std::vector<double>(before.ratios.size(), 0.0), 0, true};
@@ -972,8 +974,6 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
       EXPECT_EQ(files, (std::map<std::string, std::string>{
                            {"port.KKA", Table(0.25)}, {"port.elm", kSummary}, {"port.yno", MarkerOf("port", Table(0.25))}}));
     } else {
-      const bool stopped = !row.refused && row.kill == Kill::None;
-      EXPECT_EQ(end, stopped ? CWaveComputation::RunEnd::Stopped : CWaveComputation::RunEnd::None);
       EXPECT_EQ(Take(*doc_), before);
       const std::map<std::string, std::string> previous{{"port.kka", Table(0.5)}, {"port.elm", "previous summary"}};
       EXPECT_EQ(files, previous);

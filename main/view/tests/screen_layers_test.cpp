@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 #include "main/view/tests/view_fixture.h"
@@ -100,6 +98,10 @@ TEST(ScreenLayersTest, ARedrawRepaintsTheResultsOnlyWhenTheirInputsChanged) {
          f.doc.m_DigitalMap.SetMaxResult(9.0f);
        }, false},
       {"area rotation", [](LayersFixture& f) { f.doc.m_Inf.m_dAreaRotation = 5.0; }, true},
+      {"area origin", [](LayersFixture& f) { f.doc.m_CalArea.SetOrigin(10.0, 20.0); }, true},
+      {"area pitch", [](LayersFixture& f) { f.doc.m_CalArea.SetPitch(f.doc.m_CalArea.GetPitch() * 2.0); }, true},
+      {"edge columns as land", [](LayersFixture& f) { f.doc.m_Inf.m_nEdgeColumnLand = 1 - f.doc.m_Inf.m_nEdgeColumnLand; }, true},
+      {"calculation state", [](LayersFixture& f) { f.doc.m_Inf.m_nCalcState = 1; }, true},
       {"land outlines", [](LayersFixture& f) {
          f.doc.m_BlkXY.SetCount(1);
          f.doc.m_BlkXY.AllocOutlines();
@@ -115,48 +117,6 @@ TEST(ScreenLayersTest, ARedrawRepaintsTheResultsOnlyWhenTheirInputsChanged) {
     f.layers.Redraw();
     EXPECT_EQ(f.layers.Take(f.doc, f.view), (Passes{c.results, true, true}));
   }
-}
-
-// Every member of the results' key by name. A member added to ResultInputs
-// (a new input of a results painter) stops this binding from compiling until it
-// is named here too, and then the test below shows the key takes it.
-auto Members(ResultInputs& in) {
-  auto& [frame, clientWidth, clientHeight, scrollX, scrollY, landToggle, gridToggle, colourMap, calcState,
-         edgeColumnLand, areaOrigin, areaRotation, pitch, countX, countY, valueKind, colours, grid, landOutlines] = in;
-  return std::tie(frame, clientWidth, clientHeight, scrollX, scrollY, landToggle, gridToggle, colourMap, calcState,
-                  edgeColumnLand, areaOrigin, areaRotation, pitch, countX, countY, valueKind, colours, grid,
-                  landOutlines);
-}
-
-// A small change of one member of each kind.
-void Change(int& v) { ++v; }
-void Change(bool& v) { v = !v; }
-void Change(double& v) { v += 0.5; }
-void Change(CPointD& v) { v.y += 1.0; }
-void Change(CDrawCoord& v) { v.SetCenter(7, 9); }
-void Change(ContourColours& v) { v.t[8] += 0.25; }
-void Change(ContentStamp::Value& v) { ++v.changes; }
-
-// The kept results are keyed by the value their painters paint from (ScreenLayers
-// compares it whole): built again from the same state it is the same value, and
-// a change of any one member of it makes another.
-TEST(ScreenLayersTest, TheResultsKeyTakesEveryInputOfTheResultsPainters) {
-  LayersFixture f;
-  const ResultInputs painted = ResultInputsOf(f.doc, f.view);
-  EXPECT_EQ(ResultInputsOf(f.doc, f.view), painted);  // built twice from the same state: one value
-
-  // The inputs with member i changed, for each member i.
-  std::vector<ResultInputs> changed;
-  constexpr std::size_t kMembers = std::tuple_size_v<decltype(Members(std::declval<ResultInputs&>()))>;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    auto add = [&](auto member) {
-      ResultInputs in = painted;
-      Change(std::get<decltype(member)::value>(Members(in)));
-      changed.push_back(std::move(in));
-    };
-    (add(std::integral_constant<std::size_t, I>{}), ...);
-  }(std::make_index_sequence<kMembers>{});
-  for (std::size_t i = 0; i < changed.size(); ++i) EXPECT_NE(changed[i], painted) << "member " << i;
 }
 
 TEST(ScreenLayersTest, WithoutColourMapOrLandFillTheResultsAreBlackAlone) {
