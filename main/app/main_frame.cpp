@@ -470,11 +470,7 @@ bool CMainFrame::SaveModified(AppDocument& document) {
 
 bool CMainFrame::Save(AppDocument& document) {
   if (document.doc().IsUntitled()) return SaveAs(document);
-  if (document.doc().ReadOnly()) {
-    brel::ShowMessage(document.doc().m_strPath + " は読み取り専用で開いています。名前を付けて保存してください。",
-                      "上書き保存", brel::MsgButtons::Ok, brel::MsgIcon::Information);
-    return SaveAs(document);
-  }
+  if (!document.doc().MayWrite("上書き保存")) return SaveAs(document);
   const bool saved = document.doc().Save();
   RefreshCommands();
   return saved;

@@ -243,6 +243,7 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   const CBrel_Inf& inf = doc_.m_Inf;
   CDigitalMap& map = doc_.m_DigitalMap;
   if (doc_.IsUntitled()) return Refuse("データファイルを保存してください。", "ファイル保存"), -1;
+  if (!doc_.MayWrite("波浪計算")) return -1;  // the data set beside the project is the project's too
   if (inf.m_nCalcState == 0 || map.GetRowCount() < 1 || map.GetColumnCount() < 1)
     return Refuse("水深計算を行ってください。", "水深計算"), -1;
   if (!(inf.m_dWaveHeight >= kSmallest)) return Refuse("入射波高値が不正です。", "計算条件"), -1;

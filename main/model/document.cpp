@@ -332,7 +332,15 @@ std::string CBrel_WinDoc::ContourText() const {
 // ---------------------------------------------------------------------------
 // Save and open
 
+bool CBrel_WinDoc::MayWrite(const char* caption, const fs::path& path) const {
+  if (writer_.MayWrite(path.empty() ? SavedPath() : path)) return true;
+  brel::ShowMessage(m_strPath + " は読み取り専用で開いています。名前を付けて保存してください。", caption,
+                    brel::MsgButtons::Ok, brel::MsgIcon::Information);
+  return false;
+}
+
 bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
+  if (!MayWrite("上書き保存", path)) return false;
   const fs::path base = brel::BaseName(path);
   const fs::path brl = fs::path(base).concat(".brl");
   // A file the user made read-only is never replaced behind their back.
@@ -550,7 +558,7 @@ bool CBrel_WinDoc::SheetShowsItsResults() const {
 
 bool CBrel_WinDoc::MayOverwrite() const { return OneWriter::MayOverwrite(SavedPath(), fileState_); }
 
-bool CBrel_WinDoc::Save() { return MayOverwrite() && OnSaveDocument(SavedPath()); }
+bool CBrel_WinDoc::Save() { return MayWrite("上書き保存") && MayOverwrite() && OnSaveDocument(SavedPath()); }
 
 bool CBrel_WinDoc::SaveAs(const fs::path& path) {
   return writer_.SaveAs(path, [&] { return SaveUnderName(path); });

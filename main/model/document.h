@@ -75,8 +75,8 @@ class CBrel_WinDoc {
   // a message and counts as none. Reads nothing in and writes nothing.
   bool SheetShowsItsResults() const;
   // Saves under the document's own path; asks first when the file was written
-  // by someone else since this document read or wrote it. Not for a read-only
-  // or untitled document.
+  // by someone else since this document read or wrote it. Refused on a
+  // read-only document (MayWrite); not for an untitled one.
   bool Save();
   // The question of Save alone, for work that writes more than the project:
   // true when the project file is as this document last read or wrote it (or
@@ -89,8 +89,13 @@ class CBrel_WinDoc {
   // side files (.cal, .pnz, .kka, .yno) at the new base copies of the old
   // base's, removing those the old base (or an untitled project) does not have.
   bool SaveAs(const std::filesystem::path& path);
-  // Opened read-only (OneWriter): what would write the project asks this first.
+  // Opened read-only (OneWriter).
   bool ReadOnly() const { return writer_.ReadOnly(); }
+  // Whether the project may be written under `path` (its own path when empty):
+  // not while it is open read-only, except under the name a Save As is saving
+  // to. A refusal tells the user, under `caption`, to save under another name.
+  // Save, OnSaveDocument and the wave computation's input ask it themselves.
+  bool MayWrite(const char* caption, const std::filesystem::path& path = {}) const;
   // The program calls this every brel::ProjectLock::kRefreshEvery while the
   // document is open.
   void RefreshLock() const { writer_.Refresh(); }

@@ -66,7 +66,10 @@ bool OneWriter::SaveAs(const std::filesystem::path& project, const std::function
                       "名前を付けて保存", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
     return false;
   }
-  if (!save()) return false;
+  claimed_ = project;
+  const bool saved = save();
+  claimed_.reset();
+  if (!saved) return false;
   // The old name is let go.
   if (!ours) lock_ = std::move(claim);
   readOnly_ = false;

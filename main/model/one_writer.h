@@ -4,8 +4,8 @@
 // only when the user says so (a print, which writes nothing, opens read-only
 // without a lock or a question); an overwrite asks first when someone else wrote
 // the project file since the document last read or wrote it. What would write
-// a read-only document's project asks ReadOnly() first; Save As under a name of
-// its own makes the document writable.
+// a read-only document's project is refused (MayWrite); Save As under a name
+// of its own makes the document writable.
 //
 // The user is told and asked through the platform message service.
 #pragma once
@@ -22,6 +22,11 @@ class OneWriter {
   // Another program holds the project, or no lock can be kept for it, and the
   // user chose to open it read-only.
   bool ReadOnly() const { return readOnly_; }
+  // Whether the project may be written under `project`: always while writable;
+  // while read-only, only under the name a Save As has claimed and is saving to.
+  bool MayWrite(const std::filesystem::path& project) const {
+    return !readOnly_ || (claimed_ && *claimed_ == project);
+  }
 
   // At the opening of `project`: takes its lock. When another program holds it
   // the user is told who, and when no lock can be kept what is in the way; then
@@ -50,4 +55,5 @@ class OneWriter {
  private:
   brel::ProjectLock lock_;
   bool readOnly_ = false;
+  std::optional<std::filesystem::path> claimed_;  // the name a Save As is saving to
 };

@@ -605,10 +605,11 @@ TEST_F(WaveComputationTest, AnOpenProjectHearsOfABatchRunsEndOnce) {
 }
 
 // A project another program holds, opened read-only: neither the look at the
-// opening nor the import takes in the pending table that a run marked, though
-// no caller tells them the document is read-only. Either would have saved the
-// project or taken the marker away.
-TEST_F(WaveComputationTest, AReadOnlyDocumentTakesInNoResult) {
+// opening nor the import takes in the pending table that a run marked, and
+// neither the solver input nor a save writes a byte, though no caller tells
+// them the document is read-only. Each would have saved the project, written
+// the data set beside it or taken the marker away.
+TEST_F(WaveComputationTest, AReadOnlyDocumentWritesAndTakesInNothing) {
   brel::ScriptedUi ui;
   doc_->m_Inf.m_nCalcState = 2;
   ASSERT_TRUE(doc_->OnSaveDocument(dir_ / "port.zvk"));
@@ -632,6 +633,17 @@ TEST_F(WaveComputationTest, AReadOnlyDocumentTakesInNoResult) {
   EXPECT_FALSE(doc_->IsModified());
   EXPECT_EQ(ReadFile(dir_ / "port.zvk"), zvk);
   EXPECT_EQ(ReadFile(dir_ / "port.yno"), yno);
+
+  const std::string refusal = (dir_ / "port.zvk").string() + " は読み取り専用で開いています。名前を付けて保存してください。";
+  doc_->SetModifiedFlag();
+  EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), -1);
+  EXPECT_EQ(ui.messages().back().text, refusal);
+  EXPECT_FALSE(doc_->Save());
+  EXPECT_FALSE(doc_->OnSaveDocument(dir_ / "port.zvk"));
+  EXPECT_EQ(ui.messages().back().text, refusal);
+  EXPECT_EQ(ReadFile(dir_ / "port.zvk"), zvk);
+  EXPECT_FALSE(fs::exists(dir_ / "port.cal"));
+  EXPECT_FALSE(fs::exists(dir_ / "port.pnz"));
 }
 
 
