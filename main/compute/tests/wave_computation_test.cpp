@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/file.h>
-#include <sys/resource.h>
+#include <sys/mount.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -795,42 +797,15 @@ class RunEndTest : public WaveComputationTest {
     return doc;
   }
 
-  // In a program that is to be killed: says it may be, and waits.
-  [[noreturn]] void ReadyToBeKilled() const { brel::testing::ReadyToBeKilled(dir_ / "ready"); }
-
-  // Runs `program` in a child process, killed (SIGKILL) once it is ready: when
-  // `program` has returned, or where it calls ReadyToBeKilled itself.
-  void KillWhenReady(const std::function<void()>& program) {
-    CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
-    ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", program));
-  }
-};
-
-// After a cancelled, diverged or failed re-run the previous table used to come
-// back on disk while the project had already dropped its results: the next
-// contour command imported the T = 8 table into the T = 7 project as its new
-// result ("計算結果を読み込みました。") and saved it. A start refused because
-// the previous table could not be set aside had cleared the results as well.
-// A program killed on the way is opened again, and must find the project as
-// the row's end left it.
-TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) {
-  const std::string kSummary = "new summary";
-  // After a divergence the window says where to act: the fixture's step
-  // parameter is already the largest, where the solver named Δt; a table that
-  // overflowed at that step, well above the least, is no matter of Δt.
-  const std::string kLargestStepAdvice =
-      "Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の 800 で、Δtはこれ以上小さくできません。"
-      "設定 > 計算条件 の条件を見直してください。";
-  const std::string kSafeStepAdvice =
-      "Δｔ算出用ﾊﾟﾗﾒｰﾀ 800 でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
-      "設定 > 計算条件 の波向きと計算領域、反射率設定 を見直すか、ﾒｯｼｭﾋﾟｯﾁ を推奨値の範囲で"
-      "より細かくして、水深計算からやり直してください。";
-  auto summary = [&](const SolverParamBlock& b) { WriteFile(RunFile(b, ".elm"), kSummary); };
-  auto normalEnd = [&](const SolverParamBlock& b) {
-    summary(b);
+  // The summary of a run that gets that far, and the table of a normal end.
+  static constexpr const char* kSummary = "new summary";
+  void WriteSummary(const SolverParamBlock& b) const { WriteFile(RunFile(b, ".elm"), kSummary); }
+  int NormalEnd(const SolverParamBlock& b) const {
+    WriteSummary(b);
     WriteFile(RunFile(b, ".KKA"), Table(0.25));
     return 0;
-  };
+  }
+
   // Where the program is killed; the project is opened again after a kill.
   enum class Kill { None, MidRun, AfterSettle, BatchMidRun };
   using End = CWaveComputation::RunEnd;
@@ -842,87 +817,10 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
     bool refused = false;
     Kill kill = Kill::None;
   };
-  const Row rows[] = {
-      {"normal end", normalEnd, "波浪計算を開始します。", End::Normal},
-      {"cancel",
-       [&](const SolverParamBlock& b) {
-         summary(b);
-         return 1;
-       },
-       "波浪計算を開始します。", End::Stopped},
-      {"divergence",
-       [&](const SolverParamBlock& b) {
-         summary(b);
-         brel::ShowMessage("計算が発散しました. 時間間隔Δtを小さくして計算し直してください.", "Error",
-                           brel::MsgButtons::Ok, brel::MsgIcon::Error);
-         return 1;
-       },
-       kLargestStepAdvice, End::Stopped},
-      // A "normal end" whose table held asterisks: it used to replace the
-      // previous table and then be refused as "…が計算領域と合いません".
-      {"overflowing table",
-       [&](const SolverParamBlock& b) {
-         summary(b);
-         std::string table = Table(0.25);
-         table.replace(table.find("0.2500"), 6, "******");
-         WriteFile(RunFile(b, ".KKA"), table);
-         return 0;
-       },
-       kSafeStepAdvice, End::Stopped},
-      {"exception in the library",
-       [&](const SolverParamBlock& b) -> int {
-         summary(b);
-         throw std::runtime_error("out of order");
-       },
-       "波浪計算を開始します。", End::Stopped},
-      // Another program's live run holds the set-aside of this data set.
-      {"refused start", nullptr, "計算結果ファイル(port.kka)を退避できません。\n同じデータの計算が実行中です。", End::None, true},
-      // The disk fills up: neither the summary nor the table can be written.
-      {"full disk",
-       [&](const SolverParamBlock& b) {
-         rlimit saved{};
-         getrlimit(RLIMIT_FSIZE, &saved);
-         const rlimit full{16, saved.rlim_max};
-         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-         setrlimit(RLIMIT_FSIZE, &full);
-         const bool written = brel::WriteFileAtomically(RunFile(b, ".elm"), [](std::ostream& out) {
-           return static_cast<bool>(out << "a summary longer than the room left on the disk");
-         });
-         const bool table = brel::WriteFileAtomically(RunFile(b, ".kka"), [](std::ostream& out) {
-           return static_cast<bool>(out << Table(0.25));
-         });
-         setrlimit(RLIMIT_FSIZE, &saved);
-         std::signal(SIGXFSZ, previous);
-         EXPECT_FALSE(written || table);
-         brel::ShowMessage("計算結果ファイル(.KKA)に書き込めません.", "Error", brel::MsgButtons::Ok, brel::MsgIcon::Error);
-         return 1;
-       },
-       "計算結果ファイル(.KKA)に書き込めません.", End::Stopped},
-      // Killed while the run wrote its table: the table's temporary file stayed for good.
-      {"killed mid-run",
-       [&](const SolverParamBlock& b) -> int {
-         summary(b);
-         static std::optional<brel::StagedFile> table = brel::StagedFile::Create(RunFile(b, ".kka"));
-         if (table) table->Append(Table(0.25).substr(0, 100));
-         ReadyToBeKilled();
-       },
-       "", End::None, false, Kill::MidRun},
-      // Killed once the window had taken in a normal end (its status bar said
-      // "計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"): the project on the
-      // disk kept its old results in state 3, and the next import said "loaded
-      // already" while the viewer showed the new table.
-      {"killed after the settle", normalEnd, "", End::Normal, false, Kill::AfterSettle},
-      // A batch killed mid-run left its marker: the next import took the
-      // previous table in as the batch's new result.
-      {"batch killed mid-run",
-       [&](const SolverParamBlock& b) -> int {
-         summary(b);
-         WriteFile(RunFile(b, ".kka"), Table(0.25).substr(0, 200));
-         ReadyToBeKilled();
-       },
-       "", End::None, false, Kill::BatchMidRun},
-  };
-  for (const Row& row : rows) {
+
+  // Runs the data set of a computed project as `row` says, and checks what the
+  // project, the files beside it and the next result command make of the end.
+  void RunThrough(const Row& row) {
     SCOPED_TRACE(row.name);
     MakeComputedProject();
     Snapshot before = Take(*doc_);
@@ -1000,6 +898,98 @@ TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) 
     EXPECT_FALSE(fs::exists(dir_ / "port.yno"));  // taken in with its table
     EXPECT_TRUE(ui.Problems().empty());
   }
+
+  // In a program that is to be killed: says it may be, and waits.
+  [[noreturn]] void ReadyToBeKilled() const { brel::testing::ReadyToBeKilled(dir_ / "ready"); }
+
+  // Runs `program` in a child process, killed (SIGKILL) once it is ready: when
+  // `program` has returned, or where it calls ReadyToBeKilled itself.
+  void KillWhenReady(const std::function<void()>& program) {
+    CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
+    ASSERT_TRUE(brel::testing::KillWhenReady(dir_ / "ready", program));
+  }
+};
+
+// After a cancelled, diverged or failed re-run the previous table used to come
+// back on disk while the project had already dropped its results: the next
+// contour command imported the T = 8 table into the T = 7 project as its new
+// result ("計算結果を読み込みました。") and saved it. A start refused because
+// the previous table could not be set aside had cleared the results as well.
+// A program killed on the way is opened again, and must find the project as
+// the row's end left it.
+TEST_F(RunEndTest, OnlyANormalEndChangesTheProjectAndOnlyItsOwnTableIsImported) {
+  // After a divergence the window says where to act: the fixture's step
+  // parameter is already the largest, where the solver named Δt; a table that
+  // overflowed at that step, well above the least, is no matter of Δt.
+  const std::string kLargestStepAdvice =
+      "Δｔ算出用ﾊﾟﾗﾒｰﾀ(設定 > 時間条件)はすでに最大の 800 で、Δtはこれ以上小さくできません。"
+      "設定 > 計算条件 の条件を見直してください。";
+  const std::string kSafeStepAdvice =
+      "Δｔ算出用ﾊﾟﾗﾒｰﾀ 800 でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
+      "設定 > 計算条件 の波向きと計算領域、反射率設定 を見直すか、ﾒｯｼｭﾋﾟｯﾁ を推奨値の範囲で"
+      "より細かくして、水深計算からやり直してください。";
+  const auto summary = [&](const SolverParamBlock& b) { WriteSummary(b); };
+  const auto normalEnd = [&](const SolverParamBlock& b) { return NormalEnd(b); };
+  const Row rows[] = {
+      {"normal end", normalEnd, "波浪計算を開始します。", End::Normal},
+      {"cancel",
+       [&](const SolverParamBlock& b) {
+         summary(b);
+         return 1;
+       },
+       "波浪計算を開始します。", End::Stopped},
+      {"divergence",
+       [&](const SolverParamBlock& b) {
+         summary(b);
+         brel::ShowMessage("計算が発散しました. 時間間隔Δtを小さくして計算し直してください.", "Error",
+                           brel::MsgButtons::Ok, brel::MsgIcon::Error);
+         return 1;
+       },
+       kLargestStepAdvice, End::Stopped},
+      // A "normal end" whose table held asterisks: it used to replace the
+      // previous table and then be refused as "…が計算領域と合いません".
+      {"overflowing table",
+       [&](const SolverParamBlock& b) {
+         summary(b);
+         std::string table = Table(0.25);
+         table.replace(table.find("0.2500"), 6, "******");
+         WriteFile(RunFile(b, ".KKA"), table);
+         return 0;
+       },
+       kSafeStepAdvice, End::Stopped},
+      {"exception in the library",
+       [&](const SolverParamBlock& b) -> int {
+         summary(b);
+         throw std::runtime_error("out of order");
+       },
+       "波浪計算を開始します。", End::Stopped},
+      // Another program's live run holds the set-aside of this data set.
+      {"refused start", nullptr, "計算結果ファイル(port.kka)を退避できません。\n同じデータの計算が実行中です。", End::None, true},
+      // Killed while the run wrote its table: the table's temporary file stayed for good.
+      {"killed mid-run",
+       [&](const SolverParamBlock& b) -> int {
+         summary(b);
+         static std::optional<brel::StagedFile> table = brel::StagedFile::Create(RunFile(b, ".kka"));
+         if (table) table->Append(Table(0.25).substr(0, 100));
+         ReadyToBeKilled();
+       },
+       "", End::None, false, Kill::MidRun},
+      // Killed once the window had taken in a normal end (its status bar said
+      // "計算が終了しました。ｺﾝﾀｰ発生で結果を読み込みます。"): the project on the
+      // disk kept its old results in state 3, and the next import said "loaded
+      // already" while the viewer showed the new table.
+      {"killed after the settle", normalEnd, "", End::Normal, false, Kill::AfterSettle},
+      // A batch killed mid-run left its marker: the next import took the
+      // previous table in as the batch's new result.
+      {"batch killed mid-run",
+       [&](const SolverParamBlock& b) -> int {
+         summary(b);
+         WriteFile(RunFile(b, ".kka"), Table(0.25).substr(0, 200));
+         ReadyToBeKilled();
+       },
+       "", End::None, false, Kill::BatchMidRun},
+  };
+  for (const Row& row : rows) RunThrough(row);
 }
 
 // Regular waves of 8 s at pitch 5 m over the fixture's grid. The water of the
@@ -1150,6 +1140,58 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
     EXPECT_TRUE(ui.Problems().empty());
   }
 }
+// The disk fills up during the run: neither the summary nor the table can be
+// written, and the previous results stay the project's. The data set lives on
+// a small file system of its own, which the solver fills up, in a child
+// process with its own mounts; where no file system may be mounted the test
+// says so and skips.
+TEST_F(RunEndTest, ARunOntoAFullDiskLeavesThePreviousResults) {
+  const fs::path said = fs::path(dir_).concat(".said");
+  CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("brel-full", dir_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      std::ofstream(said, std::ios::binary) << "no small file system could be mounted: " << std::strerror(errno);
+      ::_exit(2);
+    }
+    fs::create_directories(context_.startupDirectory);
+    WriteFile(context_.startupDirectory / "CALC.DAT", "0\r\n");
+    RunThrough({"full disk",
+                [&](const SolverParamBlock& b) {
+                  const fs::path filler = dir_ / "filler";
+                  {
+                    std::ofstream fill(filler, std::ios::binary);
+                    const std::string block(4096, 'x');
+                    while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+                    }
+                  }
+                  std::string error;
+                  const bool written = brel::WriteFileAtomically(RunFile(b, ".elm"), [](std::ostream& out) {
+                    return static_cast<bool>(out << "a summary");
+                  }, &error);
+                  const bool table = brel::WriteFileAtomically(RunFile(b, ".kka"), [](std::ostream& out) {
+                    return static_cast<bool>(out << Table(0.25));
+                  });
+                  fs::remove(filler);
+                  EXPECT_FALSE(written || table);
+                  EXPECT_NE(error.find("ディスクがいっぱいです"), std::string::npos) << error;
+                  brel::ShowMessage("計算結果ファイル(.KKA)に書き込めません.", "Error", brel::MsgButtons::Ok,
+                                    brel::MsgIcon::Error);
+                  return 1;
+                },
+                "計算結果ファイル(.KKA)に書き込めません.", End::Stopped});
+    CSolverThreadWnd::JoinAll([] {});
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << ReadFile(said);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run onto the full disk failed: its failures are printed above";
+}
+
 
 // A killed program left the previous table and summary set aside under hidden
 // names, beside the killed run's partial summary; nothing put them back, and a
