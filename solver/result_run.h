@@ -21,17 +21,21 @@
 //                run's program lives; ".settled" once the run has ended normally
 //
 // In order:
-// 1. Set-aside (Begin, by whoever starts the run). What a killed run of the
-//    data set left aside comes back first (as in 6). The record is written in
-//    full and locked before anything moves; then each previous file goes under
-//    its hidden name. Refused, with nothing moved, while a live run (of this
-//    program or another) holds the record, or where a hidden file this program
-//    did not set aside stands in the way.
-// 2. Record: from here on, the locked record is what tells a live run from
-//    one a killed program left.
-// 3. Run: the solver library writes the table and the summary. Killed here (or
-//    before 5): the next recovery puts the previous files back and removes what
-//    the run made, its half-written temporary files too.
+// 1. Set-aside (Begin, by whoever starts the run, once CALC.DAT says no run is
+//    going). What a killed run of the data set left aside comes back first (as
+//    in 6). The set-aside's record is written in full and locked before
+//    anything moves; then each previous file goes under its hidden name.
+//    Refused, with nothing moved, while a live run (of this program or
+//    another) holds the record, or where a hidden file this program did not
+//    set aside stands in the way. From here on the locked record tells a live
+//    run from one a killed program left.
+// 2. Record: the solver's parameter record (solver/param_block.h) names the
+//    data set's folder and name and the start-up directory (SetRunPaths); the
+//    run writes its result files there and nowhere else.
+// 3. Run: the solver library holds CALC.DAT (platform/calc_flag.h) and writes
+//    the table and the summary. Killed here (or before 5): the next recovery
+//    puts the previous files back and removes what the run made, its
+//    half-written temporary files too.
 // 4. Marker (End, a normal end only): written from the table as it is now,
 //    before the previous table is let go. A marker that cannot be written
 //    makes the end no new result: the previous files come back.
@@ -104,7 +108,8 @@ class ResultRun {
   // false when the previous files are back (a stop, or a normal end whose
   // marker could not be written).
   bool End(Ending ending) {
-    const bool keep = ending == Ending::kUnmarked || (ending == Ending::kNormal && WriteResultMarker(directory_, name_));
+    const bool keep =
+        ending == Ending::kUnmarked || (ending == Ending::kNormal && WriteResultMarker(directory_, name_));
     previous_.Settle(keep);
     return keep;
   }
