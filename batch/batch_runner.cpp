@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/ui.h"
-#include "solver/result_files.h"
+#include "solver/result_run.h"
 
 namespace fs = std::filesystem;
 using brel::MsgButtons;
@@ -168,13 +168,11 @@ void CBatchRunner::RunNextBatchEntry() {
   // this data set keeps its table and gets no marker of new results.
   if (const std::optional<std::string> refusal = StartRefusal()) return StopBefore(k, *refusal, kCaption);
 
-  // An old result table must never pass for the new one, yet it stays the data
-  // set's result until the new run has ended normally: it, the old summary and
-  // the marker that says it is new are set aside for the run, after what a
-  // killed run of this data set left aside has been put back.
-  brel::SetAsideRefusal refusal;
-  std::optional<brel::SetAsideFiles> previous = brel::SetAsideFiles::Take(ResultFiles(directory, name), &refusal);
-  if (!previous) return StopBefore(k, brel::SetAsideRefusalText(refusal), kCaption);
+  // The previous results stay the data set's until the new run has ended
+  // normally: set aside for the run (solver/result_run.h).
+  std::string refusal;
+  std::optional<ResultRun> results = ResultRun::Begin(directory, name, &refusal);
+  if (!results) return StopBefore(k, refusal, kCaption);
 
   SolverParamBlock block = entry.data.conditions;
   SetRunPaths(block, directory, name, startup);
@@ -195,15 +193,14 @@ void CBatchRunner::RunNextBatchEntry() {
   // The marker by which the main program knows that this data set's results are
   // new, only once they are: a run killed before has none, and recovery takes
   // away what it made.
-  const bool marked = result == 0 && WriteResultMarker(directory, name);
-  previous->Settle(marked);
+  const bool marked = results->End(result == 0 ? ResultRun::Ending::kNormal : ResultRun::Ending::kStopped);
 
   if (!marked) {
     entries_[static_cast<std::size_t>(k)].done = 0;
     current_ = k;
     batchOn_ = false;
     SetState(k, BatchRowState::Stopped);
-    if (result == 0) Tell("YNO：ファイル作成に失敗しました", "YNO");
+    if (result == 0) Tell(kResultMarkerFailureText, "YNO");
     return EndBatch();
   }
   SetState(k, BatchRowState::Finished);

@@ -2,8 +2,9 @@
 // and the summary that a wave run of a solver library writes, and the marker
 // by which the main program knows that the table is newer than the results its
 // project holds (written after a normal end by whoever started the run: the
-// main program or the batch runner). The solver libraries and both programs
-// name them from here. Header only, like the parameter record: the batch
+// main program or the batch runner; the whole protocol is told in
+// solver/result_run.h). The solver libraries and both programs name them from
+// here. Header only, like the parameter record: the batch
 // runner links no more than the platform and the solver libraries.
 #pragma once
 
@@ -55,8 +56,9 @@ inline std::string ResultMarkerText(const std::string& name, const brel::FileDig
 
 // Writes the marker that says the data set's result table, as it is now, is
 // newer than the results its project holds; false when the table cannot be
-// read or the marker cannot be written. Whoever ran the data set writes it once
-// the run has ended normally, and before it lets the previous table go.
+// read or the marker cannot be written. A run writes it once it has ended
+// normally, before it lets the previous table go (ResultRun::End); a Save As
+// writes the copy's own.
 inline bool WriteResultMarker(const std::filesystem::path& directory, const std::string& name) {
   const std::optional<brel::FileDigest> table = brel::DigestOf(ResultTablePath(directory, name));
   return table && brel::WriteFileAtomically(ResultMarkerPath(directory, name), [&](std::ostream& out) {

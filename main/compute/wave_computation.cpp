@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/result_files.h"
+#include "solver/result_run.h"
 
 namespace fs = std::filesystem;
 using brel::MsgButtons;
@@ -66,7 +67,7 @@ const char* SolverRefusal(const CBrel_Inf& inf) {
 struct CSolverThreadWnd::Run {
   std::string directory, name, startup;
   SolverParamBlock record{};
-  std::optional<brel::SetAsideFiles> previousResults;  // put back by the worker when the run stops
+  std::optional<ResultRun> results;  // ended by the worker when the run stops
   std::atomic<bool> started{false};
   std::atomic<bool> ended{false};
   std::atomic<int> exitCode{-1};
@@ -155,9 +156,9 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
     }
     // A stop puts the previous results back at once; a normal end leaves them
     // aside until its table has been looked at.
-    if (code != 0 && run->previousResults) {
-      run->previousResults->Settle(false);
-      run->previousResults.reset();
+    if (code != 0 && run->results) {
+      run->results->End(ResultRun::Ending::kStopped);
+      run->results.reset();
     }
     run->exitCode = code;
     run->ended = true;
@@ -168,14 +169,15 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
   return 0;
 }
 
-void CSolverThreadWnd::KeepPreviousResults(brel::SetAsideFiles previous) {
-  if (!run_->started.load()) run_->previousResults.emplace(std::move(previous));
+void CSolverThreadWnd::KeepResultRun(ResultRun results) {
+  if (!run_->started.load()) run_->results.emplace(std::move(results));
 }
 
-void CSolverThreadWnd::SettlePreviousResults(bool keepNew) {
-  if (!run_->ended.load() || !run_->previousResults) return;
-  run_->previousResults->Settle(keepNew);
-  run_->previousResults.reset();
+bool CSolverThreadWnd::EndResultRun(ResultRun::Ending ending) {
+  if (!run_->ended.load() || !run_->results) return false;
+  const bool kept = run_->results->End(ending);
+  run_->results.reset();
+  return kept;
 }
 
 bool CSolverThreadWnd::HasEnded() const { return !run_->started.load() || run_->ended.load(); }
@@ -419,19 +421,16 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   record.quietEnd = 0;
   holder_ = std::make_unique<CSolverThreadWnd>(record, entries_);
 
-  // An old result table must never be imported as the new one, yet it stays the
-  // project's result until the new run has ended normally: it, the old summary
-  // and a batch marker are set aside for the run, after what a killed run of
-  // this data set left aside has been put back.
-  brel::SetAsideRefusal refusal;
-  std::optional<brel::SetAsideFiles> previous =
-      brel::SetAsideFiles::Take(ResultFiles(directory, name), &refusal);
-  if (!previous) {
+  // The previous results stay the project's until the new run has ended
+  // normally: set aside for the run (solver/result_run.h).
+  std::string refusal;
+  std::optional<ResultRun> results = ResultRun::Begin(directory, name, &refusal);
+  if (!results) {
     holder_.reset();
-    brel::ShowMessage(brel::SetAsideRefusalText(refusal), "波浪計算", MsgButtons::Ok, MsgIcon::None);
+    brel::ShowMessage(refusal, "波浪計算", MsgButtons::Ok, MsgIcon::None);
     return -1;
   }
-  holder_->KeepPreviousResults(std::move(*previous));
+  holder_->KeepResultRun(std::move(*results));
   runTakenIn_ = false;
   runMode_ = mode;
   runHeight_ = inf.m_dWaveHeight;
@@ -646,12 +645,12 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
     return RunEnd::Stopped;
   }
   if (runMode_ == kTest) {
-    holder_->SettlePreviousResults(true);
+    holder_->EndResultRun(ResultRun::Ending::kUnmarked);
     return RunEnd::Test;
   }
   // Depths discarded while the run went: its table belongs to none the project has.
   if (doc_.m_Inf.m_nCalcState == 0) {
-    holder_->SettlePreviousResults(false);
+    holder_->EndResultRun(ResultRun::Ending::kStopped);
     return RunEnd::Stopped;
   }
   // The project lets its results go only for a table the import will take.
@@ -660,21 +659,15 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   if (read != TableRead::Read) {
     if (read != TableRead::Missing) RefuseTable(read, ProjectFile(doc_, kResultTableExtension));
     if (read == TableRead::Diverged) AdviseAfterDivergence(StepBelowLeast(doc_.m_Inf, doc_.m_CalArea));
-    holder_->SettlePreviousResults(false);
+    holder_->EndResultRun(ResultRun::Ending::kStopped);
     return RunEnd::Stopped;
   }
-  // The end is on the disk before the previous table goes: the marker first,
-  // then the settle, which makes the run's files the data set's. A program
-  // killed after the settle leaves the new table with its marker for the next
-  // import; one killed before it gets the previous files back, and the new
-  // marker goes with the run's other files.
-  const fs::path base = fs::absolute(doc_.BasePath());
-  if (!WriteResultMarker(base.parent_path(), base.filename().string())) {
-    Refuse("YNO：ファイル作成に失敗しました", "YNO");
-    holder_->SettlePreviousResults(false);
+  // The marker, then the settle: a program killed afterwards leaves the new
+  // table with its marker for the next import.
+  if (!holder_->EndResultRun(ResultRun::Ending::kNormal)) {
+    Refuse(kResultMarkerFailureText, "YNO");
     return RunEnd::Stopped;
   }
-  holder_->SettlePreviousResults(true);
   LetResultsGo(runHeight_);
   return RunEnd::Normal;
 }
@@ -729,10 +722,8 @@ CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
 CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun() {
   if (doc_.IsUntitled()) return RunEnd::None;
   const fs::path base = fs::absolute(doc_.BasePath());
-  const brel::AbandonedFiles found =
-      brel::RestoreAbandonedFiles(ResultFiles(base.parent_path(), base.filename().string()));
-  if (!found.foreign.empty())
-    brel::ShowMessage(brel::ForeignSetAsideText(found.foreign), "波浪計算", MsgButtons::Ok, MsgIcon::Warning);
+  const std::string foreign = ResultRun::Recover(base.parent_path(), base.filename().string());
+  if (!foreign.empty()) brel::ShowMessage(foreign, "波浪計算", MsgButtons::Ok, MsgIcon::Warning);
   // A normal end that a killed program had taken in, or a batch run's.
   if (doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1) return RunEnd::None;
   const ResultMarker marker = ProjectMarker(doc_);

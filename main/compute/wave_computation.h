@@ -14,8 +14,8 @@
 #include "main/compute/solver_entries.h"
 #include "main/model/document.h"
 #include "platform/calc_flag.h"
-#include "platform/files.h"
 #include "solver/param_block.h"
+#include "solver/result_run.h"
 
 // Holds a solver run: its own deep copy of the parameter record and the worker
 // thread that runs a library entry on it. The copy lives as long as the thread
@@ -34,13 +34,13 @@ class CSolverThreadWnd {
   int StartIrregularH() { return Start(entries_.irregularH); }
   int StartIrregularT() { return Start(entries_.irregularT); }
 
-  // The previous result files stay set aside for the run (before Start only):
-  // put back as soon as it stops; after a normal end (result 0) they wait for
-  // SettlePreviousResults, so that the new table is checked first.
-  void KeepPreviousResults(brel::SetAsideFiles previous);
-  // Once the run has ended: drops the previous files (`keepNew`) or puts them
-  // back over what the run left.
-  void SettlePreviousResults(bool keepNew);
+  // The run's result files (before Start only): a stop ends them at once;
+  // after a normal end (result 0) they wait for EndResultRun, so that the new
+  // table is checked first.
+  void KeepResultRun(ResultRun results);
+  // Once the run has ended (a stop has ended them already): ends its result
+  // files as ResultRun::End does; false when it holds none.
+  bool EndResultRun(ResultRun::Ending ending);
 
   bool HasEnded() const;
   // The entry's result once ended; -1 while running or never started.
