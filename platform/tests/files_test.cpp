@@ -1,15 +1,12 @@
 #include "platform/files.h"
 #include "testsupport/killed_program.h"
+#include "testsupport/small_disk.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -62,36 +59,22 @@ class FilesTest : public ::testing::Test {
 // file system of its own, filled up first, in a child process with its own
 // mounts; where no file system may be mounted the test says so and skips.
 TEST_F(FilesTest, AWriteOntoAFullDiskSaysTheDiskIsFull) {
-  const fs::path small = dir_ / "small", said = dir_ / "said";
+  const fs::path small = dir_ / "small";
   fs::create_directory(small);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const auto report = [&](const std::string& text, int code) {
-      std::ofstream(said, std::ios::binary) << text;
-      ::_exit(code);
-    };
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("brel-full", small.c_str(), "tmpfs", 0, "size=64k") != 0)
-      report(std::string("no small file system could be mounted: ") + std::strerror(errno), 2);
-    {
-      std::ofstream filler(small / "filler", std::ios::binary);
-      const std::string block(4096, 'x');
-      while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-      }
-    }
+  std::string why;
+  const int code = brel::testing::OnSmallDisk(small, 64 * 1024, [&] {
+    brel::testing::FillUp(small);
     std::string error;
     const bool written = WriteFileAtomically(small / "port.brl", [](std::ostream& out) {
       return static_cast<bool>(out << std::string(64 * 1024, 'p'));
     }, &error);
-    report(written ? std::string("written") : error, 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << Read("said");
-  EXPECT_EQ(Read("said"), (small / "port.brl").string() + " に書き込めません（ディスクがいっぱいです）");
-  EXPECT_FALSE(fs::exists(small / "port.brl"));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, (small / "port.brl").string() + " に書き込めません（ディスクがいっぱいです）");
+    EXPECT_FALSE(fs::exists(small / "port.brl"));
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  }, &why);
+  if (code == brel::testing::kNoSmallDisk) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the write onto the full disk: its failures are printed above";
 }
 
 TEST_F(FilesTest, CaseInsensitiveLookupPrefersExactMatch) {

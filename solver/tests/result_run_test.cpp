@@ -1,14 +1,12 @@
 #include "solver/result_run.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <map>
 
 #include "solver/tests/test_support.h"
+#include "testsupport/small_disk.h"
 
 namespace brel::solver {
 namespace {
@@ -33,30 +31,13 @@ std::string MarkerOf(const std::string& table) {
   return "2\r\nbrel result table 1\r\nport\r\n" + std::to_string(table.size()) + " " + digest + "\r\n";
 }
 
-// A disk that is full while the object lives: no file can grow.
-class FullDisk {
- public:
-  FullDisk() {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit none{0, saved_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*handler_)(int) = nullptr;
-};
-
 // Each end of a run, over a data set with previous results (a table, its
 // summary and the marker of a batch run not yet imported) or none: only a
 // normal end whose marker is written, or a run no project imports, leaves the
 // run's files; every other end leaves the previous ones, byte for byte, and no
-// hidden file stays behind.
+// hidden file stays behind. A full disk is a small file system of its own,
+// filled up before the end, in a child process (skipped where none may be
+// mounted).
 TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
   using Ending = ResultRun::Ending;
   const std::string kPreviousTable = "previous table\r\n", kNewTable = "new table\r\n";
@@ -69,7 +50,7 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
     const char* name;
     bool previous;  // the data set had results before the run
     Ending ending;
-    bool fullDisk;  // the disk is full by the end of the run
+    bool fullDisk;  // the disk is full at the end of the run
     bool kept;      // what End says
     std::map<std::string, std::string> left;
   };
@@ -79,26 +60,41 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
       {"test run", true, Ending::kUnmarked, false, true, kRuns},
       {"stopped", true, Ending::kStopped, false, false, kPrevious},
       {"first run stopped", false, Ending::kStopped, false, false, {}},
-      {"marker not writable", true, Ending::kNormal, true, false, kPrevious},
-      {"first marker not writable", false, Ending::kNormal, true, false, {}},
+      {"marker on a full disk", true, Ending::kNormal, true, false, kPrevious},
+      {"first marker on a full disk", false, Ending::kNormal, true, false, {}},
   };
+  std::string skipped;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const fs::path dir = ScratchDirectory();
-    if (row.previous)
-      for (const auto& [name, bytes] : kPrevious) WriteBytes(dir / name, bytes);
-    std::string refusal;
-    std::optional<ResultRun> run = ResultRun::Begin(dir, "port", &refusal);
-    ASSERT_TRUE(run) << refusal;
-    // Nothing of the previous results is left under its own name for the run.
-    for (const auto& [name, bytes] : kPrevious) EXPECT_FALSE(fs::exists(dir / name)) << name;
-    for (const auto& [name, bytes] : kRuns) WriteBytes(dir / name, bytes);
-    std::optional<FullDisk> full;
-    if (row.fullDisk) full.emplace();
-    EXPECT_EQ(run->End(row.ending), row.kept);
-    full.reset();
-    EXPECT_EQ(Files(dir), row.left);
+    const auto run = [&] {
+      if (row.previous)
+        for (const auto& [name, bytes] : kPrevious) WriteBytes(dir / name, bytes);
+      std::string refusal;
+      std::optional<ResultRun> started = ResultRun::Begin(dir, "port", &refusal);
+      EXPECT_TRUE(started) << refusal;
+      if (!started) return 1;
+      // Nothing of the previous results is left under its own name for the run.
+      for (const auto& [name, bytes] : kPrevious) EXPECT_FALSE(fs::exists(dir / name)) << name;
+      for (const auto& [name, bytes] : kRuns) WriteBytes(dir / name, bytes);
+      const fs::path filler = row.fullDisk ? brel::testing::FillUp(dir) : fs::path();
+      EXPECT_EQ(started->End(row.ending), row.kept);
+      if (row.fullDisk) fs::remove(filler);
+      EXPECT_EQ(Files(dir), row.left);
+      return ::testing::Test::HasFailure() ? 1 : 0;
+    };
+    if (!row.fullDisk) {
+      run();
+      continue;
+    }
+    std::string why;
+    const int code = brel::testing::OnSmallDisk(dir, 256 * 1024, run, &why);
+    if (code == brel::testing::kNoSmallDisk)
+      skipped = why;
+    else
+      EXPECT_EQ(code, 0) << "the end on the full disk: its failures are printed above";
   }
+  if (!skipped.empty()) GTEST_SKIP() << "the rows on a full disk: " << skipped;
 }
 
 }  // namespace

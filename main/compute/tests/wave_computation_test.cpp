@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/file.h>
-#include <sys/mount.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +21,7 @@
 #include "platform/ui.h"
 #include "solver/result_files.h"
 #include "testsupport/killed_program.h"
+#include "testsupport/small_disk.h"
 
 namespace fs = std::filesystem;
 using brel::MsgAnswer;
@@ -1146,27 +1143,14 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
 // process with its own mounts; where no file system may be mounted the test
 // says so and skips.
 TEST_F(RunEndTest, ARunOntoAFullDiskLeavesThePreviousResults) {
-  const fs::path said = fs::path(dir_).concat(".said");
   CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("brel-full", dir_.c_str(), "tmpfs", 0, "size=256k") != 0) {
-      std::ofstream(said, std::ios::binary) << "no small file system could be mounted: " << std::strerror(errno);
-      ::_exit(2);
-    }
+  std::string why;
+  const int code = brel::testing::OnSmallDisk(dir_, 256 * 1024, [&] {
     fs::create_directories(context_.startupDirectory);
     WriteFile(context_.startupDirectory / "CALC.DAT", "0\r\n");
     RunThrough({"full disk",
                 [&](const SolverParamBlock& b) {
-                  const fs::path filler = dir_ / "filler";
-                  {
-                    std::ofstream fill(filler, std::ios::binary);
-                    const std::string block(4096, 'x');
-                    while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
-                    }
-                  }
+                  const fs::path filler = brel::testing::FillUp(dir_);
                   std::string error;
                   const bool written = brel::WriteFileAtomically(RunFile(b, ".elm"), [](std::ostream& out) {
                     return static_cast<bool>(out << "a summary");
@@ -1183,13 +1167,10 @@ TEST_F(RunEndTest, ARunOntoAFullDiskLeavesThePreviousResults) {
                 },
                 "計算結果ファイル(.KKA)に書き込めません.", End::Stopped});
     CSolverThreadWnd::JoinAll([] {});
-    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << ReadFile(said);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run onto the full disk failed: its failures are printed above";
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  }, &why);
+  if (code == brel::testing::kNoSmallDisk) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the run onto the full disk: its failures are printed above";
 }
 
 
