@@ -1,8 +1,6 @@
 #include "batch/batch_runner.h"
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "platform/ui.h"
 #include "solver/result_files.h"
 #include "testsupport/killed_program.h"
+#include "testsupport/small_disk.h"
 
 namespace {
 
@@ -441,38 +440,25 @@ TEST_F(BatchRunnerTest, CommandsDuringAComputationLeaveTheRunningEntryAlone) {
                                                "削除: 指定したデータは削除できません\n計算中のデータです。"}));
 }
 
-// Files may grow no more (as on a full disk), or again as before.
-void LimitFileSize(bool full) {
-  static rlimit saved{};
-  static void (*handler)(int) = nullptr;
-  if (full) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    handler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit none{0, saved.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &none);
-  } else {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
-  }
-}
-
 TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFiles) {
   struct Case {
     const char* what;
     std::function<void()> damage, repair;
     bool withoutLibrary;
     std::string message;
+    bool smallDisk = false;  // the data folder is a small file system of its own
   };
+  fs::path filler;
   const std::vector<Case> cases = {
       {"no library", [] {}, [] {}, true, "波浪変形計算: この計算方法の計算ライブラリがありません。"},
       // The disk fills up once the first entry has ended: no room for the
       // record of what the second's run sets aside.
-      {"full disk", [this] { runner->bringToFront = [] { LimitFileSize(true); }; },
-       [this] {
+      {"full disk", [&] { runner->bringToFront = [&] { filler = brel::testing::FillUp(data); }; },
+       [&] {
          runner->bringToFront = [this] { ++fronts; };
-         LimitFileSize(false);
+         fs::remove(filler);
        },
-       false, "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。\n" + data.string() + " に書き込めません。"},
+       false, "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。\n" + data.string() + " に書き込めません。", true},
       // It used to say nothing of what was in the way.
       {"old table",
        [this] {
@@ -483,34 +469,51 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
        "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。\n退避先に、このプログラムが退避したものではない " +
            (data / ".two.kka.kept").string() + " があります。中身を確かめて、不要なら削除してください。"},
   };
+  const auto run = [&](const Case& c) {
+      StubSolvers::Reset();
+      SolverEntries entries = StubSolvers::All();
+      if (c.withoutLibrary) entries.irregularH = nullptr;
+      Make(entries);
+      const size_t before = ui.messages().size();
+      runner->LoadPnzFiles({Pnz("one", 0), Pnz("two", 1), Pnz("three", 0)});
+      fs::remove(data / "two.yno");
+      if (c.withoutLibrary) WriteBytes(data / "two.kka", "kept\r\n");
+      c.damage();
+      runner->StartBatch();
+      RunBatch();
+      EXPECT_EQ(Called(), std::vector<std::string>{"one"});
+      EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断", "待ち"}));
+      ASSERT_EQ(ui.messages().size(), before + 1);
+      EXPECT_EQ(ui.messages().back().caption + ": " + ui.messages().back().text, c.message);
+      if (c.withoutLibrary || std::string(c.what) == "old table") {
+        EXPECT_FALSE(fs::exists(data / "two.yno"));
+        EXPECT_EQ(ReadBytes(data / "two.kka"), "kept\r\n");
+      }
+      if (c.withoutLibrary) return;
+
+      c.repair();
+      runner->StartBatch();
+      RunBatch();
+      EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two", "three"})) << "a new start tries it again";
+  };
+  std::string skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StubSolvers::Reset();
-    SolverEntries entries = StubSolvers::All();
-    if (c.withoutLibrary) entries.irregularH = nullptr;
-    Make(entries);
-    const size_t before = ui.messages().size();
-    runner->LoadPnzFiles({Pnz("one", 0), Pnz("two", 1), Pnz("three", 0)});
-    fs::remove(data / "two.yno");
-    if (c.withoutLibrary) WriteBytes(data / "two.kka", "kept\r\n");
-    c.damage();
-    runner->StartBatch();
-    RunBatch();
-    EXPECT_EQ(Called(), std::vector<std::string>{"one"});
-    EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断", "待ち"}));
-    ASSERT_EQ(ui.messages().size(), before + 1);
-    EXPECT_EQ(ui.messages().back().caption + ": " + ui.messages().back().text, c.message);
-    if (c.withoutLibrary || std::string(c.what) == "old table") {
-      EXPECT_FALSE(fs::exists(data / "two.yno"));
-      EXPECT_EQ(ReadBytes(data / "two.kka"), "kept\r\n");
+    if (!c.smallDisk) {
+      run(c);
+      continue;
     }
-    if (c.withoutLibrary) continue;
-
-    c.repair();
-    runner->StartBatch();
-    RunBatch();
-    EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two", "three"})) << "a new start tries it again";
+    std::string why;
+    const int code = brel::testing::OnSmallDisk(data, 256 * 1024, [&] {
+      run(c);
+      return ::testing::Test::HasFailure() ? 1 : 0;
+    }, &why);
+    if (code == brel::testing::kNoSmallDisk)
+      skipped = why;
+    else
+      EXPECT_EQ(code, 0) << "the case on the full disk: its failures are printed above";
   }
+  if (!skipped.empty()) GTEST_SKIP() << "the case on a full disk: " << skipped;
 }
 
 
@@ -566,21 +569,28 @@ TEST_F(BatchRunnerTest, TheMarkerGoesWithItsTableAndAKilledRunsFilesComeBack) {
 // be written before the run, so a batch killed mid-run left one for a table
 // that was never computed.
 TEST_F(BatchRunnerTest, AMarkerThatCannotBeWrittenStopsTheEntryWithItsPreviousFiles) {
-  WriteBytes(data / "one.kka", "previous table\r\n");
-  StubSolvers::during = [this] {
-    WriteBytes(data / "one.kka", "new table\r\n");
-    LimitFileSize(true);  // the disk is full by the end of the run
-  };
-  runner->LoadPnzFiles({Pnz("one"), Pnz("two")});
-  runner->StartBatch();
-  RunBatch();
-  LimitFileSize(false);
-  EXPECT_EQ(Called(), std::vector<std::string>{"one"});
-  EXPECT_EQ(States(), (std::vector<std::string>{"中断", "待ち"}));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"YNO: YNO：ファイル作成に失敗しました"});
-  EXPECT_EQ(ReadBytes(data / "one.kka"), "previous table\r\n");
-  EXPECT_FALSE(fs::exists(data / "one.yno"));
-  EXPECT_EQ(fronts, 0);
+  std::string why;
+  const int code = brel::testing::OnSmallDisk(data, 256 * 1024, [this] {
+    WriteBytes(data / "one.kka", "previous table\r\n");
+    fs::path filler;
+    StubSolvers::during = [&] {
+      WriteBytes(data / "one.kka", "new table\r\n");
+      filler = brel::testing::FillUp(data);  // the disk is full by the end of the run
+    };
+    runner->LoadPnzFiles({Pnz("one"), Pnz("two")});
+    runner->StartBatch();
+    RunBatch();
+    fs::remove(filler);
+    EXPECT_EQ(Called(), std::vector<std::string>{"one"});
+    EXPECT_EQ(States(), (std::vector<std::string>{"中断", "待ち"}));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"YNO: YNO：ファイル作成に失敗しました"});
+    EXPECT_EQ(ReadBytes(data / "one.kka"), "previous table\r\n");
+    EXPECT_FALSE(fs::exists(data / "one.yno"));
+    EXPECT_EQ(fronts, 0);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  }, &why);
+  if (code == brel::testing::kNoSmallDisk) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the run on the full disk: its failures are printed above";
 }
 
 }  // namespace
