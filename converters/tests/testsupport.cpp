@@ -2,10 +2,7 @@
 #include "testsupport/test_data.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -42,20 +39,5 @@ ScratchDir::ScratchDir() {
 }
 
 ScratchDir::~ScratchDir() { fs::current_path(previous_); }
-
-int RunWithFileSizeLimit(const char* program, const fs::path& dir, rlim_t fileSizeLimit) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{fileSizeLimit, fileSizeLimit};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    if (chdir(dir.c_str()) != 0) _exit(99);
-    execl(program, program, static_cast<char*>(nullptr));
-    _exit(98);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace brel::conv::testing

@@ -1,8 +1,6 @@
 // Helpers shared by the converter tests.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <string>
 
@@ -27,9 +25,5 @@ class ScratchDir {
  private:
   std::filesystem::path dir_, previous_;
 };
-
-// Runs `program` without arguments in `dir` with its files limited to
-// `fileSizeLimit` bytes, as on a full disk; returns its exit code.
-int RunWithFileSizeLimit(const char* program, const std::filesystem::path& dir, rlim_t fileSizeLimit);
 
 }  // namespace brel::conv::testing
