@@ -128,6 +128,8 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
     Stop();
     return false;
   }
+  // The wall history grows with the walls, which the grid read gives.
+  memory_ += static_cast<float>(WallHistory::Bytes(static_cast<double>(GridWallCells(s_)), s_.NSTEPS));
   s_.OUTERPCT = s_.INNERPCT = s_.CANCELCODE = 0;
   s_.REPEATPCT = s_.STEPPCT = 0;
   s_.STOPFLAG = -1;

@@ -25,26 +25,21 @@ constexpr int kLowSide = 1, kHighSide = 2;
 int XWallSide(const SolverState::WallCell& w) { return w.sides & kWallXLow ? kLowSide : kHighSide; }
 int YWallSide(const SolverState::WallCell& w) { return w.sides & kWallYLow ? kLowSide : kHighSide; }
 
-// The places in WALLHISTORY of the x and the y wall of WALLCELLS[k].
-std::size_t XWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k); }
-std::size_t YWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k) + 1; }
-
 // Takes the new flux of every listed wall's inner face into its history,
 // once a step is complete: one value a wall, copied on the calling thread (a
 // pass handed to the row threads costs more than the copies).
 void RecordWallInnerFluxes(SolverState& s) {
-  const int length = s.WALLHISTORYLENGTH;
-  if (length == 0 || s.WALLCELLS.empty()) return;
-  const std::size_t at = static_cast<std::size_t>((s.WALLSTEPS + 1) % length);
+  WallHistory& history = s.WALLHISTORY;
+  if (history.Empty()) return;
   const auto walls = static_cast<std::int32_t>(s.WALLCELLS.size());
   for (std::int32_t k = 0; k < walls; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (w.sides & (kWallXLow | kWallXHigh))
-      s.WALLHISTORY[XWallSlot(k) * length + at] = s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j);
+      history.Record(WallHistory::XSlot(k), s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j));
     if (w.sides & (kWallYLow | kWallYHigh))
-      s.WALLHISTORY[YWallSlot(k) * length + at] = s.QYNEW(w.i, WallInnerFace(w.j, YWallSide(w)));
+      history.Record(WallHistory::YSlot(k), s.QYNEW(w.i, WallInnerFace(w.j, YWallSide(w))));
   }
-  ++s.WALLSTEPS;
+  history.Advance();
 }
 
 template <class Visit>
@@ -312,6 +307,19 @@ void PrepareOpenYFaceTerms(SolverState& s) {
 
 namespace {
 
+// The walls of a water cell (kWall bits) from which of its faces are flagged:
+// a face flagged where the opposite one is not. With Walls::HighXOnly only
+// the x wall on the high side.
+std::int32_t WallSides(bool xLow, bool xHigh, bool yLow, bool yHigh, Walls walls) {
+  const bool all = walls == Walls::All;
+  std::int32_t sides = 0;
+  if (all && xLow && !xHigh) sides |= kWallXLow;
+  if (xHigh && !xLow) sides |= kWallXHigh;
+  if (all && yLow && !yHigh) sides |= kWallYLow;
+  if (all && yHigh && !yLow) sides |= kWallYHigh;
+  return sides;
+}
+
 // The runs of set flags of `mask` along rows i0..i1, second indices j0..j1.
 void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverState::KeptRuns& kept) {
   kept.rowStart.assign(static_cast<std::size_t>(std::max(i0, i1)) + 2, 0);
@@ -333,7 +341,6 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
 }  // namespace
 
 void ListWalls(SolverState& s, Walls walls) {
-  const bool all = walls == Walls::All;
   const int ny = s.NY;
   s.WALLCELLS.clear();
   s.WALLROWSTART.assign(static_cast<std::size_t>(s.NX) + 2, 0);
@@ -345,12 +352,7 @@ void ListWalls(SolverState& s, Walls walls) {
     const Mask* y = &s.YFACEMASK(i, 1);  // y[k] low face of cell k + 1, y[k + 1] its high face
     for (int k = 0; k < ny; ++k) {
       if (dry[k] != 0) continue;
-      const bool low = xLow[k] != 0, high = xHigh[k] != 0, yLow = y[k] != 0, yHigh = y[k + 1] != 0;
-      std::int32_t sides = 0;
-      if (all && low && !high) sides |= kWallXLow;
-      if (high && !low) sides |= kWallXHigh;
-      if (all && yLow && !yHigh) sides |= kWallYLow;
-      if (all && yHigh && !yLow) sides |= kWallYHigh;
+      const std::int32_t sides = WallSides(xLow[k] != 0, xHigh[k] != 0, y[k] != 0, y[k + 1] != 0, walls);
       if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}});
     }
     s.WALLROWSTART[i + 1] = static_cast<std::int32_t>(s.WALLCELLS.size());
@@ -373,13 +375,22 @@ void ListWalls(SolverState& s, Walls walls) {
   std::vector<std::int32_t> atFace(s.XFACEWALLSTART.begin(), s.XFACEWALLSTART.end() - 1);
   for (std::size_t w = 0; w < s.WALLCELLS.size(); ++w)
     if (s.WALLCELLS[w].sides & (kWallXLow | kWallXHigh)) s.XFACEWALLS[atFace[faceOf(s.WALLCELLS[w])]++] = static_cast<std::int32_t>(w);
-  // A period of the inner faces' flux, and the step under way.
-  s.WALLHISTORYLENGTH = s.NSTEPS + 1;
-  s.WALLHISTORY.assign(2 * s.WALLCELLS.size() * static_cast<std::size_t>(s.WALLHISTORYLENGTH), 0.0f);
-  s.WALLSTEPS = 0;
+  s.WALLHISTORY.Reset(s.WALLCELLS.size(), s.NSTEPS);
   ListKeptRuns(s.XFACEMASK, 2, s.NX, 1, ny, s.XKEPT);
   ListKeptRuns(s.YFACEMASK, 1, s.NX, 2, ny, s.YKEPT);
   ListKeptRuns(s.CELLMASK, 1, s.NX, 1, ny, s.DRYKEPT);
+}
+
+std::size_t GridWallCells(const SolverState& s) {
+  const int nx = s.CALROWS, ny = s.CALCOLUMNS;
+  // A cell of the grid that takes no part flags its faces; the rim flags none.
+  auto flags = [&](int i, int j) { return i >= 1 && i <= nx && j >= 1 && j <= ny && !(-s.CALGRID(i, j) < 0.0f); };
+  std::size_t cells = 0;
+  for (int i = 1; i <= nx; ++i)
+    for (int j = 1; j <= ny; ++j)
+      if (!flags(i, j) && WallSides(flags(i - 1, j), flags(i + 1, j), flags(i, j - 1), flags(i, j + 1), Walls::All) != 0)
+        ++cells;
+  return cells;
 }
 
 void PrepareWallTerms(SolverState& s) {
@@ -402,7 +413,7 @@ void ApplyXLine(SolverState& s, int j) {
     const SolverState::WallCell& w = s.WALLCELLS[index];
     const int side = XWallSide(w);
     s.QXNEW(side == kLowSide ? w.i : w.i + 1, w.j) =
-        WallFlux(s, XWallSlot(index), w.x, s.QXNEW(WallInnerFace(w.i, side), w.j));
+        WallFlux(s, WallHistory::XSlot(index), w.x, s.QXNEW(WallInnerFace(w.i, side), w.j));
   }
 }
 
@@ -416,7 +427,7 @@ void ApplyYLine(SolverState& s, int i, bool open) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
     const int side = YWallSide(w);
-    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, YWallSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
+    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, WallHistory::YSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
   }
 }
 
@@ -469,7 +480,7 @@ void WriteXFaceWalls(const SolverState& s, int f, RowOf rowOf, float* out) {
   for (std::int32_t k = s.XFACEWALLSTART[f]; k < s.XFACEWALLSTART[f + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[s.XFACEWALLS[k]];
     const int side = w.i == f ? kLowSide : kHighSide;
-    out[w.j - 1] = WallFlux(s, XWallSlot(s.XFACEWALLS[k]), w.x, rowOf(WallInnerFace(w.i, side))[w.j - 1]);
+    out[w.j - 1] = WallFlux(s, WallHistory::XSlot(s.XFACEWALLS[k]), w.x, rowOf(WallInnerFace(w.i, side))[w.j - 1]);
   }
 }
 

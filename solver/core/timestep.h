@@ -33,6 +33,7 @@
 // changing a bit; the boundary handlers run serially in their order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -77,6 +78,10 @@ void PrepareOpenYFaceTerms(SolverState& s);
 // set-up, before its first step.
 enum class Walls { All, HighXOnly };
 void ListWalls(SolverState& s, Walls walls);
+// The wall cells ListWalls(s, Walls::All) lists on the .cal grid as read,
+// before a component makes any shore: what the run's memory estimate sizes
+// the wall history by.
+std::size_t GridWallCells(const SolverState& s);
 // Works out the listed walls' reflection terms for the current wave
 // direction; runs before each period's steps.
 void PrepareWallTerms(SolverState& s);
