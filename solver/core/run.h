@@ -65,6 +65,8 @@ class SolverRun {
   // never written.
   int Finish(const std::function<bool(std::ostream&)>& write);
 
+  // The bytes the box shows: the work arrays (WorkArrayEstimate) and, once
+  // Start has read the grid, the wall history of its walls.
   float MemoryEstimate() const { return memory_; }
   const std::string& BaseName() const { return baseName_; }
 
