@@ -237,7 +237,7 @@ float ModelTime(const SolverState& s, int r, int k, float back) {
   return static_cast<float>(r - 1) * s.TCOMP + static_cast<float>(k) * s.DT - back;
 }
 
-void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&)) {
+void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral) {
   // The new level becomes the old one; then two passes over the rows: the
   // momentum sweep, and after the boundary handlers continuity and the
   // Fourier sums.
@@ -245,7 +245,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState
   const StepConstants c(s);
   ForRows(s, 1, s.NX + 1, [&](int i) { MomentumRow(s, c, i); });
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  boundaries(s);
+  ApplyBoundaryLines(s, lateral);
   s.TIME = ModelTime(s, r, k, 0.0f);
   const FourierWeights w(s, s.TIME);
   ForRows(s, 0, s.NX + 1, [&](int i) {
@@ -417,29 +417,36 @@ void ApplyXLine(SolverState& s, int j) {
   }
 }
 
-// Y line I: the open faces (with `open`), then the y walls.
-void ApplyYLine(SolverState& s, int i, bool open) {
-  for (const int side : {0, 1}) {
-    const int j = side == 0 ? 1 : s.NY + 1;
-    if (open && OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) ApplyYOpen(s, i, j, s.YOPENTERMS[side * (s.NX + 2) + i]);
-  }
+// Y line I: open lateral faces first, then the y walls; periodic lateral
+// faces last, from the fluxes the walls leave.
+void ApplyYLine(SolverState& s, int i, Lateral lateral) {
+  const int ny = s.NY;
+  if (lateral == Lateral::Open)
+    for (const int side : {0, 1}) {
+      const int j = side == 0 ? 1 : ny + 1;
+      if (OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) ApplyYOpen(s, i, j, s.YOPENTERMS[side * (s.NX + 2) + i]);
+    }
   for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
     const int side = YWallSide(w);
     s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, WallHistory::YSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
   }
+  if (lateral == Lateral::Periodic) {
+    if (s.YFACEMASK(i, 1) == 0 && s.YOPENCODE(i, 1) == 1) s.QYNEW(i, 1) = s.QYNEW(i, ny);
+    if (s.YFACEMASK(i, ny + 1) == 0 && s.YOPENCODE(i, ny + 1) == 2) s.QYNEW(i, ny + 1) = s.QYNEW(i, 2);
+  }
 }
 
 }  // namespace
 
-void ApplyBoundaryLines(SolverState& s, bool openY) {
+void ApplyBoundaryLines(SolverState& s, Lateral lateral) {
   const int ny = s.NY;
   ForRows(s, 1, ny + s.NX, [&](int line) {
     if (line <= ny)
       ApplyXLine(s, line);
     else
-      ApplyYLine(s, line - ny, openY);
+      ApplyYLine(s, line - ny, lateral);
   });
 }
 
@@ -468,6 +475,7 @@ struct GridStep {
   SolverState& s;
   StepConstants c;
   FourierWeights w;
+  Lateral lateral;
   std::atomic<int> slots{0};  // hands each block its STEPROWS
 };
 
@@ -529,7 +537,7 @@ void GridStepBlock(GridStep& g, int a, int b) {
         MomentumRow<Damping::None>(s, g.c, i);
       else
         MomentumRow(s, g.c, i);
-      ApplyYLine(s, i, true);
+      ApplyYLine(s, i, g.lateral);
     }
     if (i - 1 >= a) finishFace(i - 1, &s.QXNEW(i - 1, 1));
     if (i - 2 >= a) finishRow(i - 2, &s.QXNEW(i - 1, 1));
@@ -547,9 +555,9 @@ void GridStepBlock(GridStep& g, int a, int b) {
 
 }  // namespace
 
-void AdvanceGridStep(SolverState& s, int r, int k) {
+void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
   if (s.NX < 2) {
-    AdvanceOneStep(s, r, k, [](SolverState& grid) { ApplyBoundaryLines(grid, true); });
+    AdvanceOneStep(s, r, k, lateral);
     return;
   }
   // Blocks of at least kLeastStepRows rows, a few a thread where there are
@@ -561,7 +569,7 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  GridStep g{s, StepConstants(s), FourierWeights(s, full)};
+  GridStep g{s, StepConstants(s), FourierWeights(s, full), lateral};
   const int ny = s.NY, chunks = std::min(ny, threads * kBlocksPerThread);
   ForRows(s, 0, chunks - 1, [&](int chunk) {
     const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks), j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
@@ -678,44 +686,63 @@ bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double h
   return beyondAnySea || stillRising;
 }
 
+bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
+  const int repeats = s.NREPEAT, steps = s.NSTEPS;
+  for (int r = 1; r <= repeats; ++r) {
+    s.IREPEAT = r;
+    if (hooks.stop(r, 0)) return false;
+    ClearFourierSums(s);
+    PrepareWallTerms(s);
+    PrepareOpenXFaceTerms(s);
+    if (lateral == Lateral::Open) PrepareOpenYFaceTerms(s);
+    MarkUndampedRows(s);
+    for (int k = 1; k <= steps; ++k) {
+      if (hooks.stop(r, k)) return false;
+      AdvanceGridStep(s, r, k, lateral);
+    }
+    FormAmplitudes(s);
+    if (!hooks.formed(r)) return false;
+    const bool tookKept = WAVEDIRECTION(s);
+    FINDBREAKPOINTS(s);
+    BREAKINGDISSIPATION(s);
+    hooks.renewed(r, tookKept);
+  }
+  s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
+  return true;
+}
+
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
   ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   FieldMeasure before;
-  for (int r = 1; r <= repeats; ++r) {
-    s.IREPEAT = r;
-    SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
-    if (ProgressStopped(s, kRepeatBar, 100 * r / repeats)) return;
-    ClearFourierSums(s);
-    PrepareWallTerms(s);
-    PrepareOpenXFaceTerms(s);
-    PrepareOpenYFaceTerms(s);
-    MarkUndampedRows(s);
-    for (int k = 1; k <= steps; ++k) {
-      if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
-      AdvanceGridStep(s, r, k);
-    }
-    FormAmplitudes(s);
-    // A field that is not finite, holds heights no sea makes, or is still
-    // rising at the run's end has diverged: its amplitudes are no answer.
-    const FieldMeasure now = MeasureField(s);
-    if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
-      ReportDivergence(StepMayCauseDivergence(s));
-      s.STOPFLAG = 1;
-      s.ERRFLAG = 1;
-      return;
-    }
-    before = now;
-    fillPreview();
-    DRAWPREVIEW(s, previewScale);
-    WAVEDIRECTION(s);
-    FINDBREAKPOINTS(s);
-    BREAKINGDISSIPATION(s);
-    DAMPABOVELIMIT(s);
-  }
-  s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
+  const PeriodHooks hooks{
+      .stop =
+          [&](int r, int k) {
+            if (k > 0) return ProgressStopped(s, kStepBar, 100 * k / steps);
+            SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
+            return ProgressStopped(s, kRepeatBar, 100 * r / repeats);
+          },
+      // A field that is not finite, holds heights no sea makes, or is still
+      // rising at the run's end has diverged: its amplitudes are no answer.
+      .formed =
+          [&](int r) {
+            const FieldMeasure now = MeasureField(s);
+            if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
+              ReportDivergence(StepMayCauseDivergence(s));
+              s.STOPFLAG = 1;
+              s.ERRFLAG = 1;
+              return false;
+            }
+            before = now;
+            fillPreview();
+            DRAWPREVIEW(s, previewScale);
+            return true;
+          },
+      .renewed = [&](int, bool) { DAMPABOVELIMIT(s); },
+  };
+  RunPeriods(s, Lateral::Open, hooks);
 }
 
 void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& /*periodWeight*/,
