@@ -5,6 +5,7 @@
 // shows per cell the height sqrt(ESUM / NPER) and its ratio to the incident H.
 // While a component steps, the pre-run of the next one is made ahead.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,15 +91,13 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
     for (std::int32_t id = 1; id <= s.NDIR; ++id) {
       if (StepDivision(s, kInnerCount, kInnerBar, id, s.NDIR, s.INNERPCT)) return run.Stop();
       s.DIRCOMP = s.DIRECTIONS[id];
-      if (!PrepareComponent(s, ahead)) return run.Stop();
+      std::optional<NextComponent> next;
       if (id < s.NDIR)
-        ahead.Start(s, s.TCOMP, s.HCOMP, s.DIRECTIONS[id + 1]);
+        next = {s.TCOMP, s.HCOMP, s.DIRECTIONS[id + 1]};
       else if (it < s.NPER)
-        ahead.Start(s, s.PERIODS[it + 1], s.HEIGHTS[it + 1],
-                    FirstDirection(b, s.PERIODS[it + 1], theta0, lower, upper));
-      RUNCOMPONENT(s, s.HCOMP, s.DIRWEIGHTS[id], it, s.PERWEIGHTS[it], id);
-      if (s.STOPFLAG == 1) return run.Stop();
-      s.CANCELCODE = 0;
+        next = {s.PERIODS[it + 1], s.HEIGHTS[it + 1], FirstDirection(b, s.PERIODS[it + 1], theta0, lower, upper)};
+      if (!RunOneComponent(s, ahead, next, [&] { RUNCOMPONENT(s, s.HCOMP, s.DIRWEIGHTS[id], it, s.PERWEIGHTS[it], id); }))
+        return run.Stop();
       SuperposeComponent(s, s.DIRWEIGHTS[id]);
     }
   }

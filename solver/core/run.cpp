@@ -202,7 +202,8 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
   return ProgressStopped(s, barId, percent);
 }
 
-bool PrepareComponent(SolverState& s, PreRunAhead& ahead) {
+bool RunOneComponent(SolverState& s, PreRunAhead& ahead, const std::optional<NextComponent>& next,
+                     const std::function<void()>& step) {
   CLEARWORKARRAYS(s);
   if (s.DIRCOMP != 0.0f) {
     const bool madeHere = ahead.Take(s, s.ERRFLAG);
@@ -210,7 +211,12 @@ bool PrepareComponent(SolverState& s, PreRunAhead& ahead) {
     if (madeHere) CLEARWORKARRAYS(s);
   }
   SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
-  return s.ERRFLAG == 0;
+  if (s.ERRFLAG != 0) return false;
+  if (next) ahead.Start(s, next->period, next->height, next->direction);
+  step();
+  if (s.STOPFLAG == 1) return false;
+  s.CANCELCODE = 0;
+  return true;
 }
 
 bool SolverRun::OpenBox(const char* titleUtf8, float dt) {

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,16 +94,15 @@ int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
       if (StepDivision(s, kInnerCount, kInnerBar, j, classes, s.INNERPCT)) return run.Stop();
       s.TCOMP = s.PERIODS[j];
       s.HCOMP = s.HEIGHTS[j];
-      if (!PrepareComponent(s, ahead)) return run.Stop();
       // While this component steps, the pre-run of the next one is made ahead.
+      std::optional<NextComponent> next;
       if (j < classes)
-        ahead.Start(s, s.PERIODS[j + 1], s.HEIGHTS[j + 1], s.DIRCOMP);
+        next = {s.PERIODS[j + 1], s.HEIGHTS[j + 1], s.DIRCOMP};
       else if (k < s.NDIR)
-        ahead.Start(s, s.PERIODS[1], s.HEIGHTS[1], s.DIRECTIONS[k + 1]);
+        next = {s.PERIODS[1], s.HEIGHTS[1], s.DIRECTIONS[k + 1]};
       const float unused = 0.0f;
-      RUNCOMPONENTH(s, s.HCOMP, s.DIRWEIGHTS[k], j, unused, k);
-      if (s.STOPFLAG == 1) return run.Stop();
-      s.CANCELCODE = 0;
+      if (!RunOneComponent(s, ahead, next, [&] { RUNCOMPONENTH(s, s.HCOMP, s.DIRWEIGHTS[k], j, unused, k); }))
+        return run.Stop();
       InsertClassHeights(s, s.DIRWEIGHTS[k]);
     }
     TakeHighestThird(s, k);

@@ -2,6 +2,7 @@
 // in at an angle, set up, stepped to its steady state, and its height written
 // per cell.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,9 @@ int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
   for (int pass = 1; pass <= passes; ++pass) {
     s.TCOMP = s.CALPERIOD;
     s.HCOMP = s.CALHEIGHT;
-    if (!PrepareComponent(s, ahead)) return run.Stop();
-    if (pass < passes) ahead.Start(s, s.TCOMP, s.HCOMP, s.DIRCOMP);
-    RUNCOMPONENTREG(s);
-    if (s.STOPFLAG == 1) return run.Stop();
-    s.CANCELCODE = 0;
+    std::optional<NextComponent> next;
+    if (pass < passes) next = {s.TCOMP, s.HCOMP, s.DIRCOMP};
+    if (!RunOneComponent(s, ahead, next, [&] { RUNCOMPONENTREG(s); })) return run.Stop();
   }
 
   if (!run.WriteSummary(Summary(s, b, dt))) return run.Stop();
