@@ -32,10 +32,7 @@ std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b
   r.push_back(ElmInteger(s.NPER, " $ 周期分割数"));
   for (int i = 1; i <= s.NPER; ++i) r.push_back(ElmPeriod(s.PERIODS[i], i));
   r.push_back(ElmReal(b.height, 2, " $ Ｈ：入射波高"));
-  r.push_back(ElmInteger(b.directionDivisions, " $ 方向分割数"));
-  r.push_back(ElmReal(b.smax, 1, " $ Smax"));
-  r.push_back(ElmReal(b.spreadRight, 1, " $ 成分波の広がり（右）"));
-  r.push_back(ElmReal(b.spreadLeft, 1, " $ 成分波の広がり（左）"));
+  AddDirectionSpread(r, b);
   return r;
 }
 

@@ -196,6 +196,13 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   return ok ? 0 : 1;
 }
 
+void AddDirectionSpread(std::vector<std::string>& records, const SolverParamBlock& block) {
+  records.push_back(ElmInteger(block.directionDivisions, " $ 方向分割数"));
+  records.push_back(ElmReal(block.smax, 1, " $ Smax"));
+  records.push_back(ElmReal(block.spreadRight, 1, " $ 成分波の広がり（右）"));
+  records.push_back(ElmReal(block.spreadLeft, 1, " $ 成分波の広がり（左）"));
+}
+
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {
   SETCOUNT(&s.BOX, &countId, &index, &total);
   percent = 100 * index / total;

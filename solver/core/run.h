@@ -92,6 +92,10 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& block)
 // Moves a division bar and its count; a cancel the user confirms gives true.
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent);
 
+// Adds the .ELM records of an irregular sea's spread of directions: the
+// direction divisions, Smax and the spread to the right and to the left.
+void AddDirectionSpread(std::vector<std::string>& records, const SolverParamBlock& block);
+
 // The component that runs after the current one: its period, height and
 // direction (radians).
 struct NextComponent {

@@ -55,10 +55,7 @@ std::vector<std::string> HeightClassSummary(const SolverState& s, const SolverPa
   r.push_back(ElmInteger(b.splitCount, " $ 波高分割数"));
   for (int i = 1; i <= b.splitCount; ++i)
     r.push_back(ElmReal(s.HEIGHTS[i], 2, (" $ Ｈ" + FortranI(i, 3) + "：計算波高").c_str()));
-  r.push_back(ElmInteger(b.directionDivisions, " $ 方向分割数"));
-  r.push_back(ElmReal(b.smax, 1, " $ Smax"));
-  r.push_back(ElmReal(b.spreadRight, 1, " $ 成分波の広がり（右）"));
-  r.push_back(ElmReal(b.spreadLeft, 1, " $ 成分波の広がり（左）"));
+  AddDirectionSpread(r, b);
   return r;
 }
 
