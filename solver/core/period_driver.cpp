@@ -24,11 +24,7 @@ namespace brel::solver {
 namespace {
 
 std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b, float dt) {
-  std::vector<std::string> r;
-  r.push_back(ElmReal(s.CALSPACING1, 2, " $ ΔX"));
-  r.push_back(ElmReal(dt, 6, " $ Δt：最長周期に対する値"));
-  r.push_back(ElmInteger(b.repetitions, " $ 定常解までの繰りかえし数"));
-  r.push_back(ElmReal(b.period, 2, " $ Ｔ：入射波周期"));
+  std::vector<std::string> r = SummaryHead(s, b, dt, " $ Δt：最長周期に対する値");
   r.push_back(ElmInteger(s.NPER, " $ 周期分割数"));
   for (int i = 1; i <= s.NPER; ++i) r.push_back(ElmPeriod(s.PERIODS[i], i));
   r.push_back(ElmReal(b.height, 2, " $ Ｈ：入射波高"));

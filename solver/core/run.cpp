@@ -196,6 +196,12 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   return ok ? 0 : 1;
 }
 
+std::vector<std::string> SummaryHead(const SolverState& s, const SolverParamBlock& block, float dt,
+                                     const char* dtLabelUtf8) {
+  return {ElmReal(s.CALSPACING1, 2, " $ ΔX"), ElmReal(dt, 6, dtLabelUtf8),
+          ElmInteger(block.repetitions, " $ 定常解までの繰りかえし数"), ElmReal(block.period, 2, " $ Ｔ：入射波周期")};
+}
+
 void AddDirectionSpread(std::vector<std::string>& records, const SolverParamBlock& block) {
   records.push_back(ElmInteger(block.directionDivisions, " $ 方向分割数"));
   records.push_back(ElmReal(block.smax, 1, " $ Smax"));

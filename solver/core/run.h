@@ -92,6 +92,10 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& block)
 // Moves a division bar and its count; a cancel the user confirms gives true.
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent);
 
+// The first .ELM records of every run: ΔX, Δt under the label `dtLabelUtf8`,
+// the repetitions to the steady state and the period T.
+std::vector<std::string> SummaryHead(const SolverState& s, const SolverParamBlock& block, float dt,
+                                     const char* dtLabelUtf8);
 // Adds the .ELM records of an irregular sea's spread of directions: the
 // direction divisions, Smax and the spread to the right and to the left.
 void AddDirectionSpread(std::vector<std::string>& records, const SolverParamBlock& block);

@@ -46,11 +46,7 @@ void TakeHighestThird(SolverState& s, std::int32_t k) {
 }
 
 std::vector<std::string> HeightClassSummary(const SolverState& s, const SolverParamBlock& b, float dt) {
-  std::vector<std::string> r;
-  r.push_back(ElmReal(s.CALSPACING1, 2, " $ ΔX"));
-  r.push_back(ElmReal(dt, 6, " $ Δt"));
-  r.push_back(ElmInteger(b.repetitions, " $ 定常解までの繰りかえし数"));
-  r.push_back(ElmReal(b.period, 2, " $ Ｔ：入射波周期"));
+  std::vector<std::string> r = SummaryHead(s, b, dt, " $ Δt");
   r.push_back(ElmReal(b.height, 2, " $ Ｈ：入射波高"));
   r.push_back(ElmInteger(b.splitCount, " $ 波高分割数"));
   for (int i = 1; i <= b.splitCount; ++i)

@@ -18,9 +18,9 @@ namespace brel::solver {
 namespace {
 
 std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b, float dt) {
-  return {ElmReal(s.CALSPACING1, 2, " $ ΔX"), ElmReal(dt, 6, " $ Δt"),
-          ElmInteger(b.repetitions, " $ 定常解までの繰りかえし数"), ElmReal(b.period, 2, " $ Ｔ：入射波周期"),
-          ElmReal(b.height, 2, " $ Ｈ：入射波高")};
+  std::vector<std::string> r = SummaryHead(s, b, dt, " $ Δt");
+  r.push_back(ElmReal(b.height, 2, " $ Ｈ：入射波高"));
+  return r;
 }
 
 // The wave of the .cal header must be one the scheme can run and the table
