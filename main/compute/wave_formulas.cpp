@@ -1,9 +1,9 @@
 #include "main/compute/wave_formulas.h"
 
 #include <cmath>
-#include <limits>
 
 #include "main/model/project_record.h"
+#include "solver/wave_depth.h"
 
 namespace {
 
@@ -74,12 +74,7 @@ double CalcDepthWaveLength(int waveModel, int divisions, double tide, double gro
   return length >= kSmallest ? length : 0.0;
 }
 
-double DepthOfWaveLength(double period, double length) {
-  if (!(length > 0.0) || !(period > 0.0)) return 0.0;
-  const double deep = kGravity * period * period / kTwoPi;
-  if (length >= deep) return std::numeric_limits<double>::infinity();
-  return length / kTwoPi * std::atanh(length / deep);
-}
+double DepthOfWaveLength(double period, double length) { return brel::DepthOfWavelength(period, length, kGravity); }
 
 int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch) {
   if (!(pitch >= kSmallest)) return 0;

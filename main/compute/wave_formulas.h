@@ -28,11 +28,11 @@ double CalcDepthWaveLength(int waveModel, int divisions, double tide, double gro
 // irregular sea split into `divisions` parts; 0 when the split is refused.
 double CheckPeriod(int waveModel, int divisions, double period, int extreme);
 
-// The depth over which a wave of `period` is `length` long: the dispersion
-// relation solved for h, h = L / 2 pi * artanh(L / L0), so that
-// CalcWaveLength(period, h) gives `length` back. Every depth gives a wave
-// shorter than L0 = g T^2 / 2 pi: a length of L0 or more gives infinity. 0 for a
-// length or period that is not positive.
+// The depth over which a wave of `period` is `length` long, so that
+// CalcWaveLength(period, h) gives `length` back: the solver's own inversion of
+// the dispersion relation (solver/wave_depth.h) with this file's g. Every
+// depth gives a wave shorter than L0 = g T^2 / 2 pi: a length of L0 or more
+// gives infinity. 0 for a length or period that is not positive.
 double DepthOfWaveLength(double period, double length);
 
 // The smallest step index the input checks accept: at least 2 L / pitch steps

@@ -248,7 +248,7 @@ namespace {
 // same flux), at most the history's length.
 ReflectionTerms WallTerms(const SolverState& s, ReflectionTerms terms) {
   terms = Turned(s, terms);
-  float steps = std::min(std::fmod(terms.lag, s.TCOMP) / s.DT, static_cast<float>(s.WALLHISTORYLENGTH - 1));
+  float steps = std::min(std::fmod(terms.lag, s.TCOMP) / s.DT, static_cast<float>(s.WALLHISTORY.LongestLag()));
   if (!(steps >= 0.0f)) steps = 0.0f;  // no history, or a lag that is no number
   terms.back = static_cast<int>(steps);
   terms.part = steps - static_cast<float>(terms.back);
@@ -276,14 +276,9 @@ int WallInnerFace(int at, int side) { return side == 1 ? at + 1 : at; }
 
 float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms, float newInner) {
   if (terms.closed) return 0.0f;
-  const int length = s.WALLHISTORYLENGTH;
-  const float* ring = s.WALLHISTORY.data() + wall * static_cast<std::size_t>(length);
-  auto sample = [&](int b) -> float {
-    if (b == 0) return newInner;
-    if (b > s.WALLSTEPS) return 0.0f;
-    return ring[(s.WALLSTEPS + 1 - b) % length];
-  };
-  const float delayed = (1.0f - terms.part) * sample(terms.back) + terms.part * sample(terms.back + 1);
+  const WallHistory& history = s.WALLHISTORY;
+  const float delayed = (1.0f - terms.part) * history.Sample(wall, terms.back, newInner) +
+                        terms.part * history.Sample(wall, terms.back + 1, newInner);
   return terms.gain * delayed;
 }
 

@@ -11,9 +11,9 @@
 //
 // Walls: a run's walls (ListWalls) do not fit a sinusoid. Each takes the
 // inner face's own past flux, the same lag earlier, times (1 - R)/norm
-// (WallFlux, from the ring WALLHISTORY); the two-point fit turned the grid's
-// shortest wiggle into a high wave and in front of a strong reflector fed
-// itself until the run blew up.
+// (WallFlux, from the walls' flux history, wall_history.h); the two-point fit
+// turned the grid's shortest wiggle into a high wave and in front of a strong
+// reflector fed itself until the run blew up.
 //
 // The direction used for travel times is the component's in the first
 // repetition and the cell's afterwards (CellDirection); in the pre-run's
@@ -79,9 +79,9 @@ ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
 // step apart turns the grid's shortest wiggle into a wave 2/(ωΔt) times as
 // high, and in front of a strong reflector, whose lag nears a quarter period,
 // that fed itself: a breakwater of R 0.9 blew a run up at time steps the
-// grid allows. `wall` indexes WALLHISTORY (2k + 0 for the x wall of
-// WALLCELLS[k], 2k + 1 for its y wall); `newInner` is the inner face's new
-// flux, the sample of the step under way.
+// grid allows. `wall` is the wall's slot in WALLHISTORY (WallHistory::XSlot
+// or YSlot of its cell); `newInner` is the inner face's new flux, the sample
+// of the step under way.
 float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms, float newInner);
 // The inner face of a wall side of water cell (i, j): x face i + 1 (side 1)
 // or i (side 2), y face j + 1 or j.

@@ -16,17 +16,6 @@ namespace {
 constexpr int kStripRows = 16;
 constexpr int kStripPeriodRows = 15;
 
-// The lateral faces of the strip repeat every 15 rows.
-void ApplyPeriodicLateralFaces(SolverState& s) {
-  for (int i = 1; i <= s.NX; ++i) {
-    for (int j = 1; j <= kStripRows + 1; ++j) {
-      if (s.YFACEMASK(i, j) != 0) continue;
-      if (s.YOPENCODE(i, j) == 1) s.QYNEW(i, j) = s.QYNEW(i, kStripRows);
-      if (s.YOPENCODE(i, j) == 2) s.QYNEW(i, j) = s.QYNEW(i, 2);
-    }
-  }
-}
-
 // Every row of the strip dissipates as the row the wave has crossed last.
 void SpreadDissipation(SolverState& s, int sourceRow) {
   for (int i = 1; i <= s.NX; ++i) {
@@ -102,39 +91,25 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   s.STRIPKY = 2.0f / s.DY * std::sin(s.PI / static_cast<float>(kStripPeriodRows));
 
   ListWalls(s, Walls::HighXOnly);
-  const int repeats = s.NREPEAT;
-  for (int r = 1; r <= repeats; ++r) {
-    s.IREPEAT = r;
-    ClearFourierSums(s);
-    PrepareWallTerms(s);
-    PrepareOpenXFaceTerms(s);
-    for (int k = 1; k <= s.NSTEPS; ++k) {
-      if (abandon != nullptr && abandon->load(std::memory_order_relaxed)) {
-        errflag = 1;
-        return;
-      }
-      AdvanceOneStep(s, r, k, [](SolverState& strip) {
-        ApplyBoundaryLines(strip, false);
-        ApplyPeriodicLateralFaces(strip);
-      });
-    }
-    FormAmplitudes(s);
-    for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 2.0f * s.AMP(i, 1);
-    if (!AmplitudesFinite(s)) {
-      if (report) ReportDivergence();
-      errflag = 1;
-      return;
-    }
-    // Only the first search can take the kept values it was given; the later
-    // ones start from what the first one kept.
-    const bool taken = WAVEDIRECTION(s);
-    if (r == 1) readsKept = taken;
-    FINDBREAKPOINTS(s);
-    BREAKINGDISSIPATION(s);
-    SpreadDissipation(s, fromLowSide ? kStripRows : 1);
-  }
-  s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
-  errflag = 0;
+  const PeriodHooks hooks{
+      .stop = [&](int, int) { return abandon != nullptr && abandon->load(std::memory_order_relaxed); },
+      .formed =
+          [&](int) {
+            for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 2.0f * s.AMP(i, 1);
+            if (AmplitudesFinite(s)) return true;
+            if (report) ReportDivergence();
+            return false;
+          },
+      // Only the first search can take the kept values it was given; the
+      // later ones start from what the first one kept.
+      .renewed =
+          [&](int r, bool tookKept) {
+            if (r == 1) readsKept = tookKept;
+            SpreadDissipation(s, fromLowSide ? kStripRows : 1);
+          },
+  };
+  // The lateral faces of the strip repeat every 15 rows.
+  errflag = RunPeriods(s, Lateral::Periodic, hooks) ? 0 : 1;
 }
 
 std::atomic<std::int64_t> aheadTaken{0}, aheadRemade{0};

@@ -1,15 +1,48 @@
-// Pre-run of a wave component that arrives at an angle θ0 ≠ 0: the height of
-// the incident wave along the lateral side it comes from (EDGEH, per column),
-// which changes across the shore with the depth, breaking included.
+// Pre-run of a wave component that arrives at an angle θ0 ≠ 0 (DIRCOMP): the
+// height of the incident wave along the lateral side it comes from (EDGEH,
+// per column i), which changes across the shore with the depth, breaking
+// included. The main run's generating lateral side takes it from there.
 //
-// The same time stepping as the main run, on a strip of 16 rows that all have
-// the depth profile of the lateral side's row (row 1 for θ0 > 0, row NY
-// otherwise), with a row spacing L/|sin θ0|/15 so that 15 rows span one
-// wavelength along y, and periodic lateral faces: the oblique wave crosses the
-// strip as over a shore whose depth varies along x only. The strip's faces
-// take the wave's direction from Snell's law, its incident wave grows in over
-// the first third of its periods, and a side that starts on land has the sea
-// of its first water cell run out to the offshore edge.
+// The reference row is the lateral side's row of cells: row 1 for θ0 > 0,
+// row NY otherwise. A side that starts on land (a headland at the offshore
+// corner) has the sea of its first water cell run out to the offshore edge:
+// the cells before it take that cell's level, so that the wave can come in.
+// The reference depth h_ref is that of the row's first cell so made (the
+// deepest of the grid where the row has no water); L_ref its wavelength.
+//
+// The strip: 16 rows (NY = 16) that all have the reference row's depth
+// profile, spacing Δy = L_ref / |sin θ0| / 15, so that 15 rows span one
+// wavelength along y, and periodic lateral faces (Qy(i, 1) = Qy(i, 16),
+// Qy(i, 17) = Qy(i, 2)): the oblique wave crosses the strip as over a shore
+// whose depth varies along x only. Its set-up is the grid's (setup.h) with
+// the quarter-wave rule over Δx alone. Only x walls on the high-x side of
+// their water cell are listed; no lateral face is open.
+//
+// Its periodic rows admit one alongshore wave number, that of a wave 15 rows
+// long as the difference equations see it:
+//
+//   STRIPKY = (2/Δy)·sin(π/15)          (0.7 % short of 2π/(15·Δy))
+//
+// and every face's direction follows by Snell's law from the cell's
+// wavelength L: θ = sign(θ0)·asin(min(1, STRIPKY·L / 2π)) (TravelDirection,
+// boundary.cpp). The generating side (x face 1) sends the wave in at that
+// direction. Its incident wave grows in over the first third of the strip's
+// periods, t_g = NREPEAT·T/3, by the share
+//
+//   s(t) = ½(1 - cos(π·t / t_g)) for 0 < t < t_g, 1 after   (IncidentShare)
+//
+// since the periodic rows keep for ever the free wave a sudden start rings.
+//
+// Each of the NREPEAT periods steps as the main run (timestep.h); after it
+// EDGEH(i) = 2·a(i, 1), the heights of the strip's first row, the field is
+// checked to be finite, and the direction, breaking points and breaking
+// dissipation are renewed; every row then takes the dissipation of the row
+// the wave crossed last (row 16 for θ0 > 0, else row 1).
+//
+// The main grid's lateral inflow (PrepareLateralInflow, boundary.h) takes its
+// alongshore wave number from the same place: k_y = k·sin θ0 with k that of
+// the side's first water column (the columns before it take its k), and the
+// cross-shore phase as the sum of √(k² - k_y²)·Δx over the columns.
 //
 // A run of several components can have the pre-run of the next one made
 // ahead, on a thread of its own over a state of its own, while the current

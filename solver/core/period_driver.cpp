@@ -5,6 +5,7 @@
 // shows per cell the height sqrt(ESUM / NPER) and its ratio to the incident H.
 // While a component steps, the pre-run of the next one is made ahead.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,11 @@ namespace brel::solver {
 namespace {
 
 std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b, float dt) {
-  std::vector<std::string> r;
-  r.push_back(ElmReal(s.CALSPACING1, 2, " $ ΔX"));
-  r.push_back(ElmReal(dt, 6, " $ Δt：最長周期に対する値"));
-  r.push_back(ElmInteger(b.repetitions, " $ 定常解までの繰りかえし数"));
-  r.push_back(ElmReal(b.period, 2, " $ Ｔ：入射波周期"));
+  std::vector<std::string> r = SummaryHead(s, b, dt, " $ Δt：最長周期に対する値");
   r.push_back(ElmInteger(s.NPER, " $ 周期分割数"));
   for (int i = 1; i <= s.NPER; ++i) r.push_back(ElmPeriod(s.PERIODS[i], i));
   r.push_back(ElmReal(b.height, 2, " $ Ｈ：入射波高"));
-  r.push_back(ElmInteger(b.directionDivisions, " $ 方向分割数"));
-  r.push_back(ElmReal(b.smax, 1, " $ Smax"));
-  r.push_back(ElmReal(b.spreadRight, 1, " $ 成分波の広がり（右）"));
-  r.push_back(ElmReal(b.spreadLeft, 1, " $ 成分波の広がり（左）"));
+  AddDirectionSpread(r, b);
   return r;
 }
 
@@ -90,15 +84,13 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
     for (std::int32_t id = 1; id <= s.NDIR; ++id) {
       if (StepDivision(s, kInnerCount, kInnerBar, id, s.NDIR, s.INNERPCT)) return run.Stop();
       s.DIRCOMP = s.DIRECTIONS[id];
-      if (!PrepareComponent(s, ahead)) return run.Stop();
+      std::optional<NextComponent> next;
       if (id < s.NDIR)
-        ahead.Start(s, s.TCOMP, s.HCOMP, s.DIRECTIONS[id + 1]);
+        next = {s.TCOMP, s.HCOMP, s.DIRECTIONS[id + 1]};
       else if (it < s.NPER)
-        ahead.Start(s, s.PERIODS[it + 1], s.HEIGHTS[it + 1],
-                    FirstDirection(b, s.PERIODS[it + 1], theta0, lower, upper));
-      RUNCOMPONENT(s, s.HCOMP, s.DIRWEIGHTS[id], it, s.PERWEIGHTS[it], id);
-      if (s.STOPFLAG == 1) return run.Stop();
-      s.CANCELCODE = 0;
+        next = {s.PERIODS[it + 1], s.HEIGHTS[it + 1], FirstDirection(b, s.PERIODS[it + 1], theta0, lower, upper)};
+      if (!RunOneComponent(s, ahead, next, [&] { RUNCOMPONENT(s, s.HCOMP, s.DIRWEIGHTS[id], it, s.PERWEIGHTS[it], id); }))
+        return run.Stop();
       SuperposeComponent(s, s.DIRWEIGHTS[id]);
     }
   }

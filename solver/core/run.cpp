@@ -128,6 +128,8 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
     Stop();
     return false;
   }
+  // The wall history grows with the walls, which the grid read gives.
+  memory_ += static_cast<float>(WallHistory::Bytes(static_cast<double>(GridWallCells(s_)), s_.NSTEPS));
   s_.OUTERPCT = s_.INNERPCT = s_.CANCELCODE = 0;
   s_.REPEATPCT = s_.STEPPCT = 0;
   s_.STOPFLAG = -1;
@@ -194,13 +196,27 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   return ok ? 0 : 1;
 }
 
+std::vector<std::string> SummaryHead(const SolverState& s, const SolverParamBlock& block, float dt,
+                                     const char* dtLabelUtf8) {
+  return {ElmReal(s.CALSPACING1, 2, " $ ΔX"), ElmReal(dt, 6, dtLabelUtf8),
+          ElmInteger(block.repetitions, " $ 定常解までの繰りかえし数"), ElmReal(block.period, 2, " $ Ｔ：入射波周期")};
+}
+
+void AddDirectionSpread(std::vector<std::string>& records, const SolverParamBlock& block) {
+  records.push_back(ElmInteger(block.directionDivisions, " $ 方向分割数"));
+  records.push_back(ElmReal(block.smax, 1, " $ Smax"));
+  records.push_back(ElmReal(block.spreadRight, 1, " $ 成分波の広がり（右）"));
+  records.push_back(ElmReal(block.spreadLeft, 1, " $ 成分波の広がり（左）"));
+}
+
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent) {
   SETCOUNT(&s.BOX, &countId, &index, &total);
   percent = 100 * index / total;
   return ProgressStopped(s, barId, percent);
 }
 
-bool PrepareComponent(SolverState& s, PreRunAhead& ahead) {
+bool RunOneComponent(SolverState& s, PreRunAhead& ahead, const std::optional<NextComponent>& next,
+                     const std::function<void()>& step) {
   CLEARWORKARRAYS(s);
   if (s.DIRCOMP != 0.0f) {
     const bool madeHere = ahead.Take(s, s.ERRFLAG);
@@ -208,7 +224,12 @@ bool PrepareComponent(SolverState& s, PreRunAhead& ahead) {
     if (madeHere) CLEARWORKARRAYS(s);
   }
   SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
-  return s.ERRFLAG == 0;
+  if (s.ERRFLAG != 0) return false;
+  if (next) ahead.Start(s, next->period, next->height, next->direction);
+  step();
+  if (s.STOPFLAG == 1) return false;
+  s.CANCELCODE = 0;
+  return true;
 }
 
 bool SolverRun::OpenBox(const char* titleUtf8, float dt) {

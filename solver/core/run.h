@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ class SolverRun {
   // never written.
   int Finish(const std::function<bool(std::ostream&)>& write);
 
+  // The bytes the box shows: the work arrays (WorkArrayEstimate) and, once
+  // Start has read the grid, the wall history of its walls.
   float MemoryEstimate() const { return memory_; }
   const std::string& BaseName() const { return baseName_; }
 
@@ -89,12 +92,31 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& block)
 // Moves a division bar and its count; a cancel the user confirms gives true.
 bool StepDivision(SolverState& s, int countId, int barId, int index, int total, std::int32_t& percent);
 
-// Clears the work arrays and sets up the current component (period TCOMP,
-// height HCOMP, direction DIRCOMP) on the driver grid ZOFFSET, an oblique one
-// after its pre-run: taken from `ahead` where it was made there, else made
-// in place and cleared away again. False when a set-up step failed (ERRFLAG
-// non-zero, its message shown).
-bool PrepareComponent(SolverState& s, PreRunAhead& ahead);
+// The first .ELM records of every run: ΔX, Δt under the label `dtLabelUtf8`,
+// the repetitions to the steady state and the period T.
+std::vector<std::string> SummaryHead(const SolverState& s, const SolverParamBlock& block, float dt,
+                                     const char* dtLabelUtf8);
+// Adds the .ELM records of an irregular sea's spread of directions: the
+// direction divisions, Smax and the spread to the right and to the left.
+void AddDirectionSpread(std::vector<std::string>& records, const SolverParamBlock& block);
+
+// The component that runs after the current one: its period, height and
+// direction (radians).
+struct NextComponent {
+  float period, height, direction;
+};
+
+// One component of a run, as every library's driver runs it: the work arrays
+// cleared and the current component (period TCOMP, height HCOMP, direction
+// DIRCOMP) set up on the driver grid ZOFFSET, an oblique one after its
+// pre-run (taken from `ahead` where it was made there, else made in place and
+// cleared away again); the pre-run of `next`, when there is one, started
+// ahead; then `step` steps it. False when the run stops: a set-up step failed
+// (ERRFLAG non-zero) or the steps stopped (STOPFLAG 1: a confirmed cancel or
+// a divergence), its message shown. Otherwise a declined cancel is forgotten
+// (CANCELCODE 0).
+bool RunOneComponent(SolverState& s, PreRunAhead& ahead, const std::optional<NextComponent>& next,
+                     const std::function<void()>& step);
 
 // Runs an entry so that no exception leaves the library: an unexpected
 // failure is reported and gives result 1.

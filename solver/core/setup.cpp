@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "solver/core/cal_file.h"
 #include "solver/core/rows.h"
+#include "solver/wave_depth.h"
 
 namespace brel::solver {
 namespace {
@@ -270,15 +271,15 @@ void SetSlopes(SolverState& s) {
 // The grid carries a wave of wave number k only where k·Δ stays below π/2, a
 // quarter wave a cell: beyond it the difference equations' group velocity
 // falls towards zero (at k·Δ = 2 no wave crosses the grid at all), the wave
-// heaps up where it slows, and what gets further is noise. The depth where k·Δ
-// reaches π/2 for the period, with Δ the spacing given; 0 where even deep
-// water is beyond it (the pitch is then too coarse everywhere, and no depth
-// is singled out).
+// heaps up where it slows, and what gets further is noise.
+constexpr float kCellsPerCarriedWave = 4.0f;
+
+// The depth where the wave of the period is kCellsPerCarriedWave cells long,
+// with Δ the spacing given; 0 where even deep water is beyond it (the pitch
+// is then too coarse everywhere, and no depth is singled out).
 float LeastCarriedDepth(const SolverState& s, float spacing) {
-  const double k = 0.5 * kPi / spacing;
-  const double omega = 2.0 * kPi / s.TCOMP;
-  const double x = omega * omega / (s.G * k);  // tanh(k·h) at that depth
-  return x < 1.0 ? static_cast<float>(std::atanh(x) / k) : 0.0f;
+  const double h = DepthOfWavelength(s.TCOMP, double{kCellsPerCarriedWave} * spacing, s.G);
+  return std::isfinite(h) ? static_cast<float>(h) : 0.0f;
 }
 
 // Whether a cell that takes no part reflects the whole wave (99, or a code of
@@ -472,7 +473,7 @@ std::string NoWaterCarriedText(const SolverState& s) {
   if (s.DIRCOMP != 0.0f) component += Format("、波向 %+.1f°", s.DIRCOMP * 180.0 / kPi);
   return Format("格子間隔 %.2f m の格子は%s の成分波を運べません: ", std::max(s.DX, s.DY), component.c_str()) +
          Format("最も深い水深 %.2f m でも1格子が1/4波長を超えます.\n格子間隔を %.2f m 未満にしてください.",
-                s.DISPDEPTH, s.DISPLENGTH / 4.0f);
+                s.DISPDEPTH, s.DISPLENGTH / kCellsPerCarriedWave);
 }
 
 }  // namespace

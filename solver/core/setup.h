@@ -1,11 +1,51 @@
-// Coefficient set-up of one wave component: cell and face positions, bed levels,
-// which cells take part, open-boundary codes, bed slopes, and the linear wave
-// quantities (wavelength L, group-to-phase speed ratio n, phase speed C) at every
-// cell and face; plus the check that the explicit time step fits the grid.
+// Coefficient set-up of one wave component (period T = TCOMP, direction θ =
+// DIRCOMP) over the .cal grid: which cells take part, the made shore, the
+// open-boundary codes, cell and face positions and levels, bed slopes, and the
+// linear wave quantities at every cell and face; and the checks that refuse a
+// component the grid cannot run.
 //
 // Bed levels: the .cal value d of a node becomes z = -(d + offset); z < 0 is
-// water (depth h = -z), z = 100·r (99 for full reflection) a reflecting boundary
-// cell, 9999 land, 0 a node left out. Only cells with z < 0 take part.
+// water (depth h = -z), z = 100·r (99 for full reflection) a reflecting
+// boundary cell of coefficient r, 9999 land, 0 a node left out. Only cells
+// with z < 0 take part. The rectangle's sides are open faces: code 1 on the
+// low side of either axis, 2 on the high side (boundary.h). A face between two water cells takes their mean
+// level; a water cell beside one that takes no part, or at the rim, has a
+// level bed. Bed slopes atan(rise / spacing) from a cell's face levels.
+//
+// Wave quantities: the dispersion relation ω² = g·k·tanh(k·h), ω = 2π/T,
+// solved for k·h by Newton's method in single precision (SolveDispersion),
+// gives L = 2π/k, n = ½(1 + 2kh / sinh 2kh) and, at faces, C = L/T.
+//
+// Time step: Δt = T / NSTEPS must keep Δt ≤ Δ / (√2·Cmax) along both
+// spacings, Cmax = L(h_max)/T over the deepest water h_max
+// (TimeStepViolation); beyond it the component is refused.
+//
+// The quarter-wave rule: the difference equations carry a wave only while
+// k·Δ < π/2, a quarter wave a cell. With Δ = max(Δx, Δy) on the grid (the
+// x spacing alone on the pre-run's strip, whose periodic rows hold the wave
+// along them by construction) the least depth carried is
+//
+//   h_min = artanh(ω² / (g·k)) / k,   k = π / (2Δ)   (LeastCarriedDepth)
+//
+// and none where ω²/(g·k) ≥ 1 (the pitch is too coarse even for deep water).
+//
+// The made shore: every water cell shallower than h_min becomes a boundary
+// cell (MakeShallowCellsShore). Its code is what lies ahead of it
+// (ShoreAhead): from the cell the wave goes on in the direction θ, a cell a
+// step along the faster axis in grid units ((cos θ / Δx, sin θ / Δy) scaled to
+// a largest part of 1, each step rounded to the nearest cell), through water
+// the grid cannot carry either. A partly reflecting boundary it reaches lends
+// its code, so its reflection stays one or more cells further out; it
+// absorbs (0) where it would meet a full reflector (99, or a code of 100 or
+// more: land among them), carried water, or the grid's edge. The made shore
+// is water, not a wall: a quay or land beside or behind it must not turn it
+// into one. All codes are taken from the grid as it came, then set.
+//
+// A grid that carries no wave at all (water, but none of it at least h_min
+// deep, or no h_min) is refused with the pitch, the component and the pitch
+// that would carry its deepest water, L(h_max)/4. SHOREMADE counts the water
+// cells, those carried and those made shore; a component that made shore is
+// added to SHORENOTES for the end message.
 #pragma once
 
 #include <bit>

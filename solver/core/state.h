@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "solver/core/wall_history.h"
 #include "solver/core/work_array.h"
 
 namespace brel::solver {
@@ -142,13 +143,9 @@ struct SolverState {
   // XFACEWALLSTART[F + 1]) index the cells whose x wall writes face row F,
   // rows in order.
   std::vector<std::int32_t> XFACEWALLS, XFACEWALLSTART;
-  // The new flux of each wall's inner face, step by step, in a ring of
-  // WALLHISTORYLENGTH samples a wall (the x wall of WALLCELLS[k] at 2k, its y
-  // wall at 2k + 1): sample n at n % WALLHISTORYLENGTH, WALLSTEPS samples
-  // taken since the walls were listed (before that the sea was at rest).
-  std::vector<float> WALLHISTORY;
-  std::int32_t WALLHISTORYLENGTH = 0;
-  std::int64_t WALLSTEPS = 0;
+  // The new flux of each listed wall's inner face, step by step
+  // (wall_history.h); sized with the walls.
+  WallHistory WALLHISTORY;
   // x face rows the time step works out for itself, in slots of 3 rows of NY:
   // the first slot holds the open faces' inner faces, then each block of rows
   // takes one for the face below it and the two above it.
@@ -288,9 +285,11 @@ bool ReserveWorkArrays(SolverState& s, std::int32_t splitCount, float& memEstima
 // `directionCount` of 0 or more, the direction results table: the bytes the run
 // takes for its grid, which are every work array at its own element size (the
 // masks a byte, the rest four) and the slope memo of the component's grid
-// (four floats a cell of the NXA - 10 by NYA - 10 grid). What grows with the
-// terrain rather than the grid (the wave-field memo, the wall lists) and the
-// strip of an oblique pre-run are not counted.
+// (four floats a cell of the NXA - 10 by NYA - 10 grid). The wall history,
+// which grows with the walls and the steps a period, the run adds once it
+// has read its grid (WallHistory::Bytes of GridWallCells). The rest of what
+// grows with the terrain rather than the grid (the wave-field memo, the wall
+// lists) and the strip of an oblique pre-run are not counted.
 float WorkArrayEstimate(std::int32_t nxa, std::int32_t nya, std::int32_t splitCount,
                         std::int32_t directionCount = -1);
 void ReleaseWorkArrays(SolverState& s);

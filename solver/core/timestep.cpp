@@ -25,26 +25,21 @@ constexpr int kLowSide = 1, kHighSide = 2;
 int XWallSide(const SolverState::WallCell& w) { return w.sides & kWallXLow ? kLowSide : kHighSide; }
 int YWallSide(const SolverState::WallCell& w) { return w.sides & kWallYLow ? kLowSide : kHighSide; }
 
-// The places in WALLHISTORY of the x and the y wall of WALLCELLS[k].
-std::size_t XWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k); }
-std::size_t YWallSlot(std::int32_t k) { return 2 * static_cast<std::size_t>(k) + 1; }
-
 // Takes the new flux of every listed wall's inner face into its history,
 // once a step is complete: one value a wall, copied on the calling thread (a
 // pass handed to the row threads costs more than the copies).
 void RecordWallInnerFluxes(SolverState& s) {
-  const int length = s.WALLHISTORYLENGTH;
-  if (length == 0 || s.WALLCELLS.empty()) return;
-  const std::size_t at = static_cast<std::size_t>((s.WALLSTEPS + 1) % length);
+  WallHistory& history = s.WALLHISTORY;
+  if (history.Empty()) return;
   const auto walls = static_cast<std::int32_t>(s.WALLCELLS.size());
   for (std::int32_t k = 0; k < walls; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (w.sides & (kWallXLow | kWallXHigh))
-      s.WALLHISTORY[XWallSlot(k) * length + at] = s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j);
+      history.Record(WallHistory::XSlot(k), s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j));
     if (w.sides & (kWallYLow | kWallYHigh))
-      s.WALLHISTORY[YWallSlot(k) * length + at] = s.QYNEW(w.i, WallInnerFace(w.j, YWallSide(w)));
+      history.Record(WallHistory::YSlot(k), s.QYNEW(w.i, WallInnerFace(w.j, YWallSide(w))));
   }
-  ++s.WALLSTEPS;
+  history.Advance();
 }
 
 template <class Visit>
@@ -242,7 +237,7 @@ float ModelTime(const SolverState& s, int r, int k, float back) {
   return static_cast<float>(r - 1) * s.TCOMP + static_cast<float>(k) * s.DT - back;
 }
 
-void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&)) {
+void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral) {
   // The new level becomes the old one; then two passes over the rows: the
   // momentum sweep, and after the boundary handlers continuity and the
   // Fourier sums.
@@ -250,7 +245,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState
   const StepConstants c(s);
   ForRows(s, 1, s.NX + 1, [&](int i) { MomentumRow(s, c, i); });
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  boundaries(s);
+  ApplyBoundaryLines(s, lateral);
   s.TIME = ModelTime(s, r, k, 0.0f);
   const FourierWeights w(s, s.TIME);
   ForRows(s, 0, s.NX + 1, [&](int i) {
@@ -312,6 +307,19 @@ void PrepareOpenYFaceTerms(SolverState& s) {
 
 namespace {
 
+// The walls of a water cell (kWall bits) from which of its faces are flagged:
+// a face flagged where the opposite one is not. With Walls::HighXOnly only
+// the x wall on the high side.
+std::int32_t WallSides(bool xLow, bool xHigh, bool yLow, bool yHigh, Walls walls) {
+  const bool all = walls == Walls::All;
+  std::int32_t sides = 0;
+  if (all && xLow && !xHigh) sides |= kWallXLow;
+  if (xHigh && !xLow) sides |= kWallXHigh;
+  if (all && yLow && !yHigh) sides |= kWallYLow;
+  if (all && yHigh && !yLow) sides |= kWallYHigh;
+  return sides;
+}
+
 // The runs of set flags of `mask` along rows i0..i1, second indices j0..j1.
 void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverState::KeptRuns& kept) {
   kept.rowStart.assign(static_cast<std::size_t>(std::max(i0, i1)) + 2, 0);
@@ -333,7 +341,6 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
 }  // namespace
 
 void ListWalls(SolverState& s, Walls walls) {
-  const bool all = walls == Walls::All;
   const int ny = s.NY;
   s.WALLCELLS.clear();
   s.WALLROWSTART.assign(static_cast<std::size_t>(s.NX) + 2, 0);
@@ -345,12 +352,7 @@ void ListWalls(SolverState& s, Walls walls) {
     const Mask* y = &s.YFACEMASK(i, 1);  // y[k] low face of cell k + 1, y[k + 1] its high face
     for (int k = 0; k < ny; ++k) {
       if (dry[k] != 0) continue;
-      const bool low = xLow[k] != 0, high = xHigh[k] != 0, yLow = y[k] != 0, yHigh = y[k + 1] != 0;
-      std::int32_t sides = 0;
-      if (all && low && !high) sides |= kWallXLow;
-      if (high && !low) sides |= kWallXHigh;
-      if (all && yLow && !yHigh) sides |= kWallYLow;
-      if (all && yHigh && !yLow) sides |= kWallYHigh;
+      const std::int32_t sides = WallSides(xLow[k] != 0, xHigh[k] != 0, y[k] != 0, y[k + 1] != 0, walls);
       if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}});
     }
     s.WALLROWSTART[i + 1] = static_cast<std::int32_t>(s.WALLCELLS.size());
@@ -373,13 +375,22 @@ void ListWalls(SolverState& s, Walls walls) {
   std::vector<std::int32_t> atFace(s.XFACEWALLSTART.begin(), s.XFACEWALLSTART.end() - 1);
   for (std::size_t w = 0; w < s.WALLCELLS.size(); ++w)
     if (s.WALLCELLS[w].sides & (kWallXLow | kWallXHigh)) s.XFACEWALLS[atFace[faceOf(s.WALLCELLS[w])]++] = static_cast<std::int32_t>(w);
-  // A period of the inner faces' flux, and the step under way.
-  s.WALLHISTORYLENGTH = s.NSTEPS + 1;
-  s.WALLHISTORY.assign(2 * s.WALLCELLS.size() * static_cast<std::size_t>(s.WALLHISTORYLENGTH), 0.0f);
-  s.WALLSTEPS = 0;
+  s.WALLHISTORY.Reset(s.WALLCELLS.size(), s.NSTEPS);
   ListKeptRuns(s.XFACEMASK, 2, s.NX, 1, ny, s.XKEPT);
   ListKeptRuns(s.YFACEMASK, 1, s.NX, 2, ny, s.YKEPT);
   ListKeptRuns(s.CELLMASK, 1, s.NX, 1, ny, s.DRYKEPT);
+}
+
+std::size_t GridWallCells(const SolverState& s) {
+  const int nx = s.CALROWS, ny = s.CALCOLUMNS;
+  // A cell of the grid that takes no part flags its faces; the rim flags none.
+  auto flags = [&](int i, int j) { return i >= 1 && i <= nx && j >= 1 && j <= ny && !(-s.CALGRID(i, j) < 0.0f); };
+  std::size_t cells = 0;
+  for (int i = 1; i <= nx; ++i)
+    for (int j = 1; j <= ny; ++j)
+      if (!flags(i, j) && WallSides(flags(i - 1, j), flags(i + 1, j), flags(i, j - 1), flags(i, j + 1), Walls::All) != 0)
+        ++cells;
+  return cells;
 }
 
 void PrepareWallTerms(SolverState& s) {
@@ -402,33 +413,40 @@ void ApplyXLine(SolverState& s, int j) {
     const SolverState::WallCell& w = s.WALLCELLS[index];
     const int side = XWallSide(w);
     s.QXNEW(side == kLowSide ? w.i : w.i + 1, w.j) =
-        WallFlux(s, XWallSlot(index), w.x, s.QXNEW(WallInnerFace(w.i, side), w.j));
+        WallFlux(s, WallHistory::XSlot(index), w.x, s.QXNEW(WallInnerFace(w.i, side), w.j));
   }
 }
 
-// Y line I: the open faces (with `open`), then the y walls.
-void ApplyYLine(SolverState& s, int i, bool open) {
-  for (const int side : {0, 1}) {
-    const int j = side == 0 ? 1 : s.NY + 1;
-    if (open && OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) ApplyYOpen(s, i, j, s.YOPENTERMS[side * (s.NX + 2) + i]);
-  }
+// Y line I: open lateral faces first, then the y walls; periodic lateral
+// faces last, from the fluxes the walls leave.
+void ApplyYLine(SolverState& s, int i, Lateral lateral) {
+  const int ny = s.NY;
+  if (lateral == Lateral::Open)
+    for (const int side : {0, 1}) {
+      const int j = side == 0 ? 1 : ny + 1;
+      if (OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) ApplyYOpen(s, i, j, s.YOPENTERMS[side * (s.NX + 2) + i]);
+    }
   for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
     const int side = YWallSide(w);
-    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, YWallSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
+    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, WallHistory::YSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
+  }
+  if (lateral == Lateral::Periodic) {
+    if (s.YFACEMASK(i, 1) == 0 && s.YOPENCODE(i, 1) == 1) s.QYNEW(i, 1) = s.QYNEW(i, ny);
+    if (s.YFACEMASK(i, ny + 1) == 0 && s.YOPENCODE(i, ny + 1) == 2) s.QYNEW(i, ny + 1) = s.QYNEW(i, 2);
   }
 }
 
 }  // namespace
 
-void ApplyBoundaryLines(SolverState& s, bool openY) {
+void ApplyBoundaryLines(SolverState& s, Lateral lateral) {
   const int ny = s.NY;
   ForRows(s, 1, ny + s.NX, [&](int line) {
     if (line <= ny)
       ApplyXLine(s, line);
     else
-      ApplyYLine(s, line - ny, openY);
+      ApplyYLine(s, line - ny, lateral);
   });
 }
 
@@ -457,6 +475,7 @@ struct GridStep {
   SolverState& s;
   StepConstants c;
   FourierWeights w;
+  Lateral lateral;
   std::atomic<int> slots{0};  // hands each block its STEPROWS
 };
 
@@ -469,7 +488,7 @@ void WriteXFaceWalls(const SolverState& s, int f, RowOf rowOf, float* out) {
   for (std::int32_t k = s.XFACEWALLSTART[f]; k < s.XFACEWALLSTART[f + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[s.XFACEWALLS[k]];
     const int side = w.i == f ? kLowSide : kHighSide;
-    out[w.j - 1] = WallFlux(s, XWallSlot(s.XFACEWALLS[k]), w.x, rowOf(WallInnerFace(w.i, side))[w.j - 1]);
+    out[w.j - 1] = WallFlux(s, WallHistory::XSlot(s.XFACEWALLS[k]), w.x, rowOf(WallInnerFace(w.i, side))[w.j - 1]);
   }
 }
 
@@ -518,7 +537,7 @@ void GridStepBlock(GridStep& g, int a, int b) {
         MomentumRow<Damping::None>(s, g.c, i);
       else
         MomentumRow(s, g.c, i);
-      ApplyYLine(s, i, true);
+      ApplyYLine(s, i, g.lateral);
     }
     if (i - 1 >= a) finishFace(i - 1, &s.QXNEW(i - 1, 1));
     if (i - 2 >= a) finishRow(i - 2, &s.QXNEW(i - 1, 1));
@@ -536,9 +555,9 @@ void GridStepBlock(GridStep& g, int a, int b) {
 
 }  // namespace
 
-void AdvanceGridStep(SolverState& s, int r, int k) {
+void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
   if (s.NX < 2) {
-    AdvanceOneStep(s, r, k, [](SolverState& grid) { ApplyBoundaryLines(grid, true); });
+    AdvanceOneStep(s, r, k, lateral);
     return;
   }
   // Blocks of at least kLeastStepRows rows, a few a thread where there are
@@ -550,7 +569,7 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  GridStep g{s, StepConstants(s), FourierWeights(s, full)};
+  GridStep g{s, StepConstants(s), FourierWeights(s, full), lateral};
   const int ny = s.NY, chunks = std::min(ny, threads * kBlocksPerThread);
   ForRows(s, 0, chunks - 1, [&](int chunk) {
     const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks), j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
@@ -667,44 +686,63 @@ bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double h
   return beyondAnySea || stillRising;
 }
 
+bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
+  const int repeats = s.NREPEAT, steps = s.NSTEPS;
+  for (int r = 1; r <= repeats; ++r) {
+    s.IREPEAT = r;
+    if (hooks.stop(r, 0)) return false;
+    ClearFourierSums(s);
+    PrepareWallTerms(s);
+    PrepareOpenXFaceTerms(s);
+    if (lateral == Lateral::Open) PrepareOpenYFaceTerms(s);
+    MarkUndampedRows(s);
+    for (int k = 1; k <= steps; ++k) {
+      if (hooks.stop(r, k)) return false;
+      AdvanceGridStep(s, r, k, lateral);
+    }
+    FormAmplitudes(s);
+    if (!hooks.formed(r)) return false;
+    const bool tookKept = WAVEDIRECTION(s);
+    FINDBREAKPOINTS(s);
+    BREAKINGDISSIPATION(s);
+    hooks.renewed(r, tookKept);
+  }
+  s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
+  return true;
+}
+
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
   ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   FieldMeasure before;
-  for (int r = 1; r <= repeats; ++r) {
-    s.IREPEAT = r;
-    SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
-    if (ProgressStopped(s, kRepeatBar, 100 * r / repeats)) return;
-    ClearFourierSums(s);
-    PrepareWallTerms(s);
-    PrepareOpenXFaceTerms(s);
-    PrepareOpenYFaceTerms(s);
-    MarkUndampedRows(s);
-    for (int k = 1; k <= steps; ++k) {
-      if (ProgressStopped(s, kStepBar, 100 * k / steps)) return;
-      AdvanceGridStep(s, r, k);
-    }
-    FormAmplitudes(s);
-    // A field that is not finite, holds heights no sea makes, or is still
-    // rising at the run's end has diverged: its amplitudes are no answer.
-    const FieldMeasure now = MeasureField(s);
-    if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
-      ReportDivergence(StepMayCauseDivergence(s));
-      s.STOPFLAG = 1;
-      s.ERRFLAG = 1;
-      return;
-    }
-    before = now;
-    fillPreview();
-    DRAWPREVIEW(s, previewScale);
-    WAVEDIRECTION(s);
-    FINDBREAKPOINTS(s);
-    BREAKINGDISSIPATION(s);
-    DAMPABOVELIMIT(s);
-  }
-  s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
+  const PeriodHooks hooks{
+      .stop =
+          [&](int r, int k) {
+            if (k > 0) return ProgressStopped(s, kStepBar, 100 * k / steps);
+            SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
+            return ProgressStopped(s, kRepeatBar, 100 * r / repeats);
+          },
+      // A field that is not finite, holds heights no sea makes, or is still
+      // rising at the run's end has diverged: its amplitudes are no answer.
+      .formed =
+          [&](int r) {
+            const FieldMeasure now = MeasureField(s);
+            if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
+              ReportDivergence(StepMayCauseDivergence(s));
+              s.STOPFLAG = 1;
+              s.ERRFLAG = 1;
+              return false;
+            }
+            before = now;
+            fillPreview();
+            DRAWPREVIEW(s, previewScale);
+            return true;
+          },
+      .renewed = [&](int, bool) { DAMPABOVELIMIT(s); },
+  };
+  RunPeriods(s, Lateral::Open, hooks);
 }
 
 void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& /*periodWeight*/,

@@ -33,6 +33,7 @@
 // changing a bit; the boundary handlers run serially in their order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -57,6 +58,34 @@ void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int
 // are formed. Stops as RUNCOMPONENT does.
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview);
 
+// The lateral faces of a grid, the y faces J = 1 and NY + 1: open, each by
+// its handler, or periodic, taking the flux of the face NY - 1 rows across
+// (QY(I, 1) = QY(I, NY), QY(I, NY + 1) = QY(I, 2), where they are not
+// flagged): the oblique pre-run's strip.
+enum class Lateral { Open, Periodic };
+
+// What a run of periods leaves to its caller: the grid's bars, divergence
+// test and preview, or the pre-run strip's edge heights.
+struct PeriodHooks {
+  // Before period r (k = 0) and before each of its steps k: true stops.
+  std::function<bool(int r, int k)> stop;
+  // Once period r's amplitudes are formed: false stops (after the caller's
+  // message).
+  std::function<bool(int r)> formed;
+  // Once the period's direction and breaking are renewed; `tookKept` is what
+  // WAVEDIRECTION returned.
+  std::function<void(int r, bool tookKept)> renewed;
+};
+
+// The periods of a run over the current NX by NY (the grid or the pre-run's
+// strip, its walls listed): NREPEAT periods of NSTEPS steps; before each
+// period the Fourier sums are cleared and the terms of its walls and open
+// faces and the undamped rows worked out, after it the amplitudes formed and
+// the wave direction, breaking points and breaking dissipation renewed. True
+// when every period ran, IREPEAT then NREPEAT + 1 (1 for none); false when a
+// hook stopped it.
+bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks);
+
 // The pieces of a period that the oblique pre-run shares, over the current
 // NX by NY (the grid or the pre-run's strip).
 void ClearFourierSums(SolverState& s);
@@ -64,8 +93,8 @@ void ClearFourierSums(SolverState& s);
 // An x face's handler reads and writes only the x faces of its own line J, a
 // y face's only the y faces of its own row I, so the lines are shared among
 // the threads; within a line the open faces go first, then the walls in
-// order. Open y faces are handled only with `openY`.
-void ApplyBoundaryLines(SolverState& s, bool openY);
+// order, then periodic lateral faces.
+void ApplyBoundaryLines(SolverState& s, Lateral lateral);
 // Work out the open x or y faces' fixed terms for the current wave direction;
 // run before each period's steps (the y faces after PrepareLateralInflow).
 void PrepareOpenXFaceTerms(SolverState& s);
@@ -77,6 +106,10 @@ void PrepareOpenYFaceTerms(SolverState& s);
 // set-up, before its first step.
 enum class Walls { All, HighXOnly };
 void ListWalls(SolverState& s, Walls walls);
+// The wall cells ListWalls(s, Walls::All) lists on the .cal grid as read,
+// before a component makes any shore: what the run's memory estimate sizes
+// the wall history by.
+std::size_t GridWallCells(const SolverState& s);
 // Works out the listed walls' reflection terms for the current wave
 // direction; runs before each period's steps.
 void PrepareWallTerms(SolverState& s);
@@ -113,14 +146,15 @@ void ReportDivergence(bool stepMayBeTheCause = true);
 float ModelTime(const SolverState& s, int r, int k, float back);
 // Step k of period r: the new level becomes the old one; the fluxes are
 // advanced at the half step, interior faces first (momentum on the x faces
-// I = 2..NX and the y faces J = 2..NY that are not flagged), then
-// `boundaries`; then continuity on every water cell, and the Fourier sums at
-// the full step. The sweeps share their rows among the state's threads.
-void AdvanceOneStep(SolverState& s, int r, int k, void (*boundaries)(SolverState&));
-// The same with ApplyBoundaryLines(s, true) for boundaries, in one pass over
-// the rows (the bits are the same): a block of rows carries each row from
-// momentum to the sums while the row is in its core's cache.
-void AdvanceGridStep(SolverState& s, int r, int k);
+// I = 2..NX and the y faces J = 2..NY that are not flagged), then the
+// boundaries (ApplyBoundaryLines); then continuity on every water cell, and
+// the Fourier sums at the full step. The sweeps share their rows among the
+// state's threads.
+void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral);
+// The same in one pass over the rows (the bits are the same): a block of rows
+// carries each row from momentum to the sums while the row is in its core's
+// cache. A grid of one row takes AdvanceOneStep.
+void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral);
 // Finds the rows whose momentum, and those whose continuity, read no damping
 // but +0 (UNDAMPEDROWS), so that AdvanceGridStep need not read it there; runs before each period's
 // steps, once the damping is set. A grid never marked reads every row's.

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,19 +46,12 @@ void TakeHighestThird(SolverState& s, std::int32_t k) {
 }
 
 std::vector<std::string> HeightClassSummary(const SolverState& s, const SolverParamBlock& b, float dt) {
-  std::vector<std::string> r;
-  r.push_back(ElmReal(s.CALSPACING1, 2, " $ ΔX"));
-  r.push_back(ElmReal(dt, 6, " $ Δt"));
-  r.push_back(ElmInteger(b.repetitions, " $ 定常解までの繰りかえし数"));
-  r.push_back(ElmReal(b.period, 2, " $ Ｔ：入射波周期"));
+  std::vector<std::string> r = SummaryHead(s, b, dt, " $ Δt");
   r.push_back(ElmReal(b.height, 2, " $ Ｈ：入射波高"));
   r.push_back(ElmInteger(b.splitCount, " $ 波高分割数"));
   for (int i = 1; i <= b.splitCount; ++i)
     r.push_back(ElmReal(s.HEIGHTS[i], 2, (" $ Ｈ" + FortranI(i, 3) + "：計算波高").c_str()));
-  r.push_back(ElmInteger(b.directionDivisions, " $ 方向分割数"));
-  r.push_back(ElmReal(b.smax, 1, " $ Smax"));
-  r.push_back(ElmReal(b.spreadRight, 1, " $ 成分波の広がり（右）"));
-  r.push_back(ElmReal(b.spreadLeft, 1, " $ 成分波の広がり（左）"));
+  AddDirectionSpread(r, b);
   return r;
 }
 
@@ -93,16 +87,15 @@ int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
       if (StepDivision(s, kInnerCount, kInnerBar, j, classes, s.INNERPCT)) return run.Stop();
       s.TCOMP = s.PERIODS[j];
       s.HCOMP = s.HEIGHTS[j];
-      if (!PrepareComponent(s, ahead)) return run.Stop();
       // While this component steps, the pre-run of the next one is made ahead.
+      std::optional<NextComponent> next;
       if (j < classes)
-        ahead.Start(s, s.PERIODS[j + 1], s.HEIGHTS[j + 1], s.DIRCOMP);
+        next = {s.PERIODS[j + 1], s.HEIGHTS[j + 1], s.DIRCOMP};
       else if (k < s.NDIR)
-        ahead.Start(s, s.PERIODS[1], s.HEIGHTS[1], s.DIRECTIONS[k + 1]);
+        next = {s.PERIODS[1], s.HEIGHTS[1], s.DIRECTIONS[k + 1]};
       const float unused = 0.0f;
-      RUNCOMPONENTH(s, s.HCOMP, s.DIRWEIGHTS[k], j, unused, k);
-      if (s.STOPFLAG == 1) return run.Stop();
-      s.CANCELCODE = 0;
+      if (!RunOneComponent(s, ahead, next, [&] { RUNCOMPONENTH(s, s.HCOMP, s.DIRWEIGHTS[k], j, unused, k); }))
+        return run.Stop();
       InsertClassHeights(s, s.DIRWEIGHTS[k]);
     }
     TakeHighestThird(s, k);

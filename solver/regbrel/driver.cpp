@@ -2,6 +2,7 @@
 // in at an angle, set up, stepped to its steady state, and its height written
 // per cell.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,9 @@ namespace brel::solver {
 namespace {
 
 std::vector<std::string> Summary(const SolverState& s, const SolverParamBlock& b, float dt) {
-  return {ElmReal(s.CALSPACING1, 2, " $ ΔX"), ElmReal(dt, 6, " $ Δt"),
-          ElmInteger(b.repetitions, " $ 定常解までの繰りかえし数"), ElmReal(b.period, 2, " $ Ｔ：入射波周期"),
-          ElmReal(b.height, 2, " $ Ｈ：入射波高")};
+  std::vector<std::string> r = SummaryHead(s, b, dt, " $ Δt");
+  r.push_back(ElmReal(b.height, 2, " $ Ｈ：入射波高"));
+  return r;
 }
 
 // The wave of the .cal header must be one the scheme can run and the table
@@ -57,11 +58,9 @@ int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
   for (int pass = 1; pass <= passes; ++pass) {
     s.TCOMP = s.CALPERIOD;
     s.HCOMP = s.CALHEIGHT;
-    if (!PrepareComponent(s, ahead)) return run.Stop();
-    if (pass < passes) ahead.Start(s, s.TCOMP, s.HCOMP, s.DIRCOMP);
-    RUNCOMPONENTREG(s);
-    if (s.STOPFLAG == 1) return run.Stop();
-    s.CANCELCODE = 0;
+    std::optional<NextComponent> next;
+    if (pass < passes) next = {s.TCOMP, s.HCOMP, s.DIRCOMP};
+    if (!RunOneComponent(s, ahead, next, [&] { RUNCOMPONENTREG(s); })) return run.Stop();
   }
 
   if (!run.WriteSummary(Summary(s, b, dt))) return run.Stop();

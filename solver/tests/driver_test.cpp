@@ -174,6 +174,28 @@ TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
   EXPECT_EQ(told.notes().size(), 1u);
 }
 
+// The box shows what the run takes: the work arrays and the wall history,
+// a period of NSTEPS + 1 samples of 4 bytes for two faces a wall cell. A
+// breakwater of three cells in row 4 at the low-j edge has seven wall cells:
+// three in front of it and three behind (x walls) and one beyond its end (a
+// y wall); 7 cells x 2 faces x 65 samples x 4 bytes = 3640 bytes.
+TEST_F(DriverRun, MemoryEstimateCountsTheWallHistory) {
+  std::string text = Format("%5d%5d\r\n", 8, 10) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
+                     Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 10; ++j) text += Format("%10.3f\r\n", i == 4 && j <= 3 ? -99.0 : 10.0);
+  WriteBytes(data / "harbour1.cal", text);
+  ASSERT_EQ(Run(), 0) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(state.WALLCELLS.size(), 7u);
+  std::vector<std::string> shown;
+  for (const std::string& entry : ui.progressLog())
+    if (entry.rfind("solver:memory=", 0) == 0) shown.push_back(entry.substr(14));
+  const float bytes = WorkArrayEstimate(18, 20, 3) + 3640.0f;
+  EXPECT_EQ(shown, std::vector<std::string>{FortranF(bytes / 1024.0f, 9, 1)});
+  // The arrays alone would show 3.6 KB less.
+  EXPECT_NE(FortranF(WorkArrayEstimate(18, 20, 3) / 1024.0f, 9, 1), FortranF(bytes / 1024.0f, 9, 1));
+}
+
 TEST_F(DriverRun, MarkerStaysBusyUntilTheEndMessageIsDismissed) {
   // What the start-up directory holds while the end message is up: the main
   // program must not start another run before the user has dismissed it.

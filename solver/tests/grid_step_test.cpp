@@ -3,7 +3,8 @@
 // bit: basins with dry cells, walls of several reflections and thin walls
 // (a flagged face between two water cells) scattered so that they fall at
 // every distance from the edges of the blocks the rows are split into, a
-// level and fluxes that are not at rest, on 1 to 8 threads.
+// level and fluxes that are not at rest, on 1 to 8 threads, with open lateral
+// faces (a grid) and periodic ones (the oblique pre-run's strip).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -121,8 +122,6 @@ void ExpectSameState(const SolverState& e, const SolverState& a) {
   for (const auto& [array, name] : arrays) ExpectSameBits(e.*array, a.*array, name);
 }
 
-void BoundaryLines(SolverState& s) { ApplyBoundaryLines(s, true); }
-
 TEST(GridStep, SameBitsAsThePassesItStandsFor) {
   const Layout layouts[] = {
       {2, 9, 1},   {3, 6, 2},    {5, 11, 3},  {9, 1, 4},   {17, 13, 5},
@@ -132,14 +131,18 @@ TEST(GridStep, SameBitsAsThePassesItStandsFor) {
   for (const Layout& l : layouts) {
     for (const int threads : {1, 2, 3, 5, 8}) {
       SCOPED_TRACE(::testing::Message() << "layout " << l.seed << ", " << threads << " threads");
-      SteppedBasin reference(l, 1), fused(l, threads);
-      for (int step = 1; step <= 4; ++step) {
-        SCOPED_TRACE(::testing::Message() << "step " << step);
-        AdvanceOneStep(reference.s, 2, step, BoundaryLines);
-        AdvanceGridStep(fused.s, 2, step);
-        ExpectSameState(reference.s, fused.s);
+      for (const Lateral lateral : {Lateral::Open, Lateral::Periodic}) {
+        SCOPED_TRACE(lateral == Lateral::Open ? "open lateral faces" : "periodic lateral faces");
+        SteppedBasin reference(l, 1), fused(l, threads);
+        for (int step = 1; step <= 4; ++step) {
+          SCOPED_TRACE(::testing::Message() << "step " << step);
+          AdvanceOneStep(reference.s, 2, step, lateral);
+          AdvanceGridStep(fused.s, 2, step, lateral);
+          ExpectSameState(reference.s, fused.s);
+        }
       }
       if (threads > 1) continue;
+      SteppedBasin reference(l, 1);
       signedZeros += reference.signedZeros;
       int walls = 0, thin = 0;
       const SolverState& s = reference.s;
