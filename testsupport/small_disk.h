@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +59,30 @@ inline int OnSmallDisk(const std::filesystem::path& folder, std::size_t bytes, c
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
   return WEXITSTATUS(status);
 }
+
+// The runs of one test on small disks. Each run's checks count for the test;
+// where no file system could be mounted the run is left out, and the test
+// skips at its end with the reason (Skipped).
+class SmallDisks {
+ public:
+  // `program` runs as in OnSmallDisk, returning whether its checks held.
+  void Run(const std::filesystem::path& folder, std::size_t bytes, const std::function<void()>& program) {
+    std::string why;
+    const int code = OnSmallDisk(folder, bytes, [&] {
+      program();
+      return ::testing::Test::HasFailure() ? 1 : 0;
+    }, &why);
+    if (code == kNoSmallDisk)
+      skipped_ = why;
+    else
+      EXPECT_EQ(code, 0) << "a run on a small disk: its failures are printed above";
+  }
+  // Why a run was left out; empty when none was.
+  const std::string& Skipped() const { return skipped_; }
+
+ private:
+  std::string skipped_;
+};
 
 // Fills the file system of `folder` up with a file that grows until no block
 // is left, and returns its path: removing it makes room again.

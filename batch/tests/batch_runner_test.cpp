@@ -496,24 +496,15 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
       RunBatch();
       EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two", "three"})) << "a new start tries it again";
   };
-  std::string skipped;
+  brel::testing::SmallDisks disks;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.smallDisk) {
-      run(c);
-      continue;
-    }
-    std::string why;
-    const int code = brel::testing::OnSmallDisk(data, 256 * 1024, [&] {
-      run(c);
-      return ::testing::Test::HasFailure() ? 1 : 0;
-    }, &why);
-    if (code == brel::testing::kNoSmallDisk)
-      skipped = why;
+    if (c.smallDisk)
+      disks.Run(data, 256 * 1024, [&] { run(c); });
     else
-      EXPECT_EQ(code, 0) << "the case on the full disk: its failures are printed above";
+      run(c);
   }
-  if (!skipped.empty()) GTEST_SKIP() << "the case on a full disk: " << skipped;
+  if (!disks.Skipped().empty()) GTEST_SKIP() << "the case on a full disk: " << disks.Skipped();
 }
 
 
@@ -569,8 +560,8 @@ TEST_F(BatchRunnerTest, TheMarkerGoesWithItsTableAndAKilledRunsFilesComeBack) {
 // be written before the run, so a batch killed mid-run left one for a table
 // that was never computed.
 TEST_F(BatchRunnerTest, AMarkerThatCannotBeWrittenStopsTheEntryWithItsPreviousFiles) {
-  std::string why;
-  const int code = brel::testing::OnSmallDisk(data, 256 * 1024, [this] {
+  brel::testing::SmallDisks disks;
+  disks.Run(data, 256 * 1024, [this] {
     WriteBytes(data / "one.kka", "previous table\r\n");
     fs::path filler;
     StubSolvers::during = [&] {
@@ -587,10 +578,8 @@ TEST_F(BatchRunnerTest, AMarkerThatCannotBeWrittenStopsTheEntryWithItsPreviousFi
     EXPECT_EQ(ReadBytes(data / "one.kka"), "previous table\r\n");
     EXPECT_FALSE(fs::exists(data / "one.yno"));
     EXPECT_EQ(fronts, 0);
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  }, &why);
-  if (code == brel::testing::kNoSmallDisk) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the run on the full disk: its failures are printed above";
+  });
+  if (!disks.Skipped().empty()) GTEST_SKIP() << disks.Skipped();
 }
 
 }  // namespace

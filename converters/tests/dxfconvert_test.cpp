@@ -349,29 +349,23 @@ TEST(DxfPrograms, ExitCodesAndAFullDisk) {
   ScratchDir scratch;
   const std::string handOver = "0\n0\n" + (DataDir() / "harbour.plt").string() + "\r\nout.dxf\r\n";
   WriteBytes("dxf_conv.tmp", handOver);
-  std::string skipped;
+  brel::testing::SmallDisks disks;
   for (const char* program : {DXF_R15_PROGRAM, DXF_R12_PROGRAM}) {
     SCOPED_TRACE(program);
     // A disk with room for the hand-over file and 4 KiB more.
-    std::string why;
-    const int code = brel::testing::OnSmallDisk(scratch.path(), 8192, [&] {
+    disks.Run(scratch.path(), 8192, [&] {
       fs::current_path(scratch.path());
       WriteBytes("dxf_conv.tmp", handOver);
       EXPECT_EQ(StartProgram({program}, scratch.path(), true).exitCode, 255);
       EXPECT_EQ(EntryCount("."), 1) << "the hand-over file alone";
-      return ::testing::Test::HasFailure() ? 1 : 0;
-    }, &why);
-    if (code == brel::testing::kNoSmallDisk)
-      skipped = why;
-    else
-      EXPECT_EQ(code, 0) << "the run on the full disk: its failures are printed above";
+    });
     EXPECT_EQ(StartProgram({program}, scratch.path(), true).exitCode, 0);
     EXPECT_TRUE(fs::exists("out.dxf"));
     fs::remove("out.dxf");
   }
   fs::remove("dxf_conv.tmp");
   EXPECT_EQ(StartProgram({DXF_R15_PROGRAM}, scratch.path(), true).exitCode, 255);
-  if (!skipped.empty()) GTEST_SKIP() << "the runs on a full disk: " << skipped;
+  if (!disks.Skipped().empty()) GTEST_SKIP() << "the runs on a full disk: " << disks.Skipped();
 }
 
 }  // namespace

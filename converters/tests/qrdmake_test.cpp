@@ -252,16 +252,14 @@ TEST(QrdMakeProgram, ExitCodes) {
 TEST(QrdMakeProgram, AFullDiskLeavesNoFile) {
   ScratchDir scratch;
   // A disk with room for the hand-over file and 4 KiB more: the drawing takes 7 KiB.
-  std::string why;
-  const int code = brel::testing::OnSmallDisk(scratch.path(), 8192, [&] {
+  brel::testing::SmallDisks disks;
+  disks.Run(scratch.path(), 8192, [&] {
     fs::current_path(scratch.path());
     WriteBytes("qrd_conv.tmp", "0\n0\nout.qrd\n" + (DataDir() / "harbour.plt").string() + "\n");
     EXPECT_EQ(StartProgram({QRDMAKE_PROGRAM}, scratch.path(), true).exitCode, 1);
     EXPECT_EQ(EntryCount("."), 1) << "the hand-over file alone";
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  }, &why);
-  if (code == brel::testing::kNoSmallDisk) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the run on the full disk: its failures are printed above";
+  });
+  if (!disks.Skipped().empty()) GTEST_SKIP() << disks.Skipped();
 }
 
 }  // namespace

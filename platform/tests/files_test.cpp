@@ -61,8 +61,8 @@ class FilesTest : public ::testing::Test {
 TEST_F(FilesTest, AWriteOntoAFullDiskSaysTheDiskIsFull) {
   const fs::path small = dir_ / "small";
   fs::create_directory(small);
-  std::string why;
-  const int code = brel::testing::OnSmallDisk(small, 64 * 1024, [&] {
+  brel::testing::SmallDisks disks;
+  disks.Run(small, 64 * 1024, [&] {
     brel::testing::FillUp(small);
     std::string error;
     const bool written = WriteFileAtomically(small / "port.brl", [](std::ostream& out) {
@@ -71,10 +71,8 @@ TEST_F(FilesTest, AWriteOntoAFullDiskSaysTheDiskIsFull) {
     EXPECT_FALSE(written);
     EXPECT_EQ(error, (small / "port.brl").string() + " に書き込めません（ディスクがいっぱいです）");
     EXPECT_FALSE(fs::exists(small / "port.brl"));
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  }, &why);
-  if (code == brel::testing::kNoSmallDisk) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the write onto the full disk: its failures are printed above";
+  });
+  if (!disks.Skipped().empty()) GTEST_SKIP() << disks.Skipped();
 }
 
 TEST_F(FilesTest, CaseInsensitiveLookupPrefersExactMatch) {

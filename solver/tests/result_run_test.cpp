@@ -63,7 +63,7 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
       {"marker on a full disk", true, Ending::kNormal, true, false, kPrevious},
       {"first marker on a full disk", false, Ending::kNormal, true, false, {}},
   };
-  std::string skipped;
+  brel::testing::SmallDisks disks;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const fs::path dir = ScratchDirectory();
@@ -73,7 +73,7 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
       std::string refusal;
       std::optional<ResultRun> started = ResultRun::Begin(dir, "port", &refusal);
       EXPECT_TRUE(started) << refusal;
-      if (!started) return 1;
+      if (!started) return;
       // Nothing of the previous results is left under its own name for the run.
       for (const auto& [name, bytes] : kPrevious) EXPECT_FALSE(fs::exists(dir / name)) << name;
       for (const auto& [name, bytes] : kRuns) WriteBytes(dir / name, bytes);
@@ -81,20 +81,13 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
       EXPECT_EQ(started->End(row.ending), row.kept);
       if (row.fullDisk) fs::remove(filler);
       EXPECT_EQ(Files(dir), row.left);
-      return ::testing::Test::HasFailure() ? 1 : 0;
     };
-    if (!row.fullDisk) {
-      run();
-      continue;
-    }
-    std::string why;
-    const int code = brel::testing::OnSmallDisk(dir, 256 * 1024, run, &why);
-    if (code == brel::testing::kNoSmallDisk)
-      skipped = why;
+    if (row.fullDisk)
+      disks.Run(dir, 256 * 1024, run);
     else
-      EXPECT_EQ(code, 0) << "the end on the full disk: its failures are printed above";
+      run();
   }
-  if (!skipped.empty()) GTEST_SKIP() << "the rows on a full disk: " << skipped;
+  if (!disks.Skipped().empty()) GTEST_SKIP() << "the rows on a full disk: " << disks.Skipped();
 }
 
 }  // namespace

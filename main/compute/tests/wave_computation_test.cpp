@@ -1144,8 +1144,8 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
 // says so and skips.
 TEST_F(RunEndTest, ARunOntoAFullDiskLeavesThePreviousResults) {
   CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
-  std::string why;
-  const int code = brel::testing::OnSmallDisk(dir_, 256 * 1024, [&] {
+  brel::testing::SmallDisks disks;
+  disks.Run(dir_, 256 * 1024, [&] {
     fs::create_directories(context_.startupDirectory);
     WriteFile(context_.startupDirectory / "CALC.DAT", "0\r\n");
     RunThrough({"full disk",
@@ -1167,10 +1167,8 @@ TEST_F(RunEndTest, ARunOntoAFullDiskLeavesThePreviousResults) {
                 },
                 "計算結果ファイル(.KKA)に書き込めません.", End::Stopped});
     CSolverThreadWnd::JoinAll([] {});
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  }, &why);
-  if (code == brel::testing::kNoSmallDisk) GTEST_SKIP() << why;
-  EXPECT_EQ(code, 0) << "the run onto the full disk: its failures are printed above";
+  });
+  if (!disks.Skipped().empty()) GTEST_SKIP() << disks.Skipped();
 }
 
 
