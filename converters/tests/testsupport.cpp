@@ -33,7 +33,8 @@ int EntryCount(const fs::path& dir) {
 ScratchDir::ScratchDir() {
   // Run by hand, without the home ctest gives each program, it works in the temporary folder.
   const char* home = std::getenv("BREL_HOME");
-  dir_ = (home ? fs::path(home) : fs::temp_directory_path()) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  dir_ = (home ? fs::path(home) : fs::temp_directory_path()) /
+         ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::remove_all(dir_);
   fs::create_directories(dir_);
   previous_ = fs::current_path();
