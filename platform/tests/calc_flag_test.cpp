@@ -66,10 +66,11 @@ TEST(JudgeCalcFlagTest, TheLockNotTheTextSaysBusy) {
 }
 
 TEST(JudgeCalcFlagTest, AStartupDirectoryThatIsNotThereCannotBeOpenedAndIsNamed) {
-  const fs::path dir = Scratch() / "gone";
+  const fs::path scratch = Scratch(), dir = scratch / "gone";
   std::string name;
   EXPECT_EQ(JudgeCalcFlag(dir, name), CalcFlagState::CannotOpen);
   EXPECT_EQ(CalcFlagOpenFailure(dir), (dir / "CALC.DAT").string() + " がオープンできません");
+  fs::remove_all(scratch);
 }
 
 }  // namespace
