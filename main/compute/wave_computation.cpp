@@ -702,19 +702,18 @@ CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
     knownMarker_ = written;
     return RunEnd::None;
   }
-  // Looked at again once the other run has let the data set go and its table reads.
+  // Looked at again once the other run has let the data set go.
   std::string running;
   if (BusyWith(running) == brel::CalcFlagState::Running && running == doc_.BasePath().filename().string())
     return RunEnd::None;
-  // Only a marker that vouches for the table beside it is heard; another is
-  // left to the opening and the import, which name it.
-  if (ProjectMarker(doc_) != ResultMarker::kVouches) {
-    knownMarker_ = written;
-    return RunEnd::None;
-  }
+  // Looked at once: only a marker that vouches for the table beside it is
+  // heard, another is left to the opening and the import, which name it; and a
+  // table it vouches for stays the same bytes, so one that does not read for
+  // the project never will (it was digested and read on every idle tick).
+  knownMarker_ = written;
+  if (ProjectMarker(doc_) != ResultMarker::kVouches) return RunEnd::None;
   std::vector<float> ratios;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
-  knownMarker_ = written;
   LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());
   return RunEnd::Normal;
 }

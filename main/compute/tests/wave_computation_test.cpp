@@ -603,6 +603,26 @@ TEST_F(WaveComputationTest, AnOpenProjectHearsOfABatchRunsEndOnce) {
   EXPECT_TRUE(ui.Problems().empty());
 }
 
+// A marker that vouches for a table of another grid is looked at once: the
+// table stays the bytes it vouches for, so it never reads for the project, and
+// the window's idle look digested and read it again four times a second. Once
+// looked at it is known, even where the project's grid would take it now.
+TEST_F(WaveComputationTest, AnOpenProjectLooksAtAMarkerOfAnotherGridOnce) {
+  brel::ScriptedUi ui;
+  doc_->m_Inf.m_nCalcState = 3;
+  auto commands = Commands();
+  std::string table;
+  for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 4.0, (k % 4) * 4.0, -1.0, 0.25, 0.5, 0.0);
+  WriteFile(dir_ / "port.kka", table);
+  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  ASSERT_EQ(CheckResultMarker(dir_, "port"), ResultMarker::kVouches);
+  EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
+  doc_->m_DigitalMap.SetPitch(4.0);
+  EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
+  EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
 // A project another program holds, opened read-only: neither the look at the
 // opening nor the import takes in the pending table that a run marked, and
 // neither the solver input nor a save writes a byte, though no caller tells
