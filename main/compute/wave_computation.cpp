@@ -532,19 +532,6 @@ void RefuseTable(TableRead read, const fs::path& file) {
   brel::ShowMessage(name + why + "読み込みを中止します。", "CAL", MsgButtons::Ok, MsgIcon::Warning);
 }
 
-// The marker of a run's table beside the project, as CheckResultMarker finds it.
-ResultMarker ProjectMarker(const CBrel_WinDoc& doc) {
-  const fs::path base = fs::absolute(doc.BasePath());
-  return CheckResultMarker(base.parent_path(), base.filename().string());
-}
-
-// Says that the marker beside the project vouches for no table of its own.
-void RefuseMarker(const CBrel_WinDoc& doc, ResultMarker found, const char* caption) {
-  const fs::path base = fs::absolute(doc.BasePath());
-  brel::ShowMessage(ResultMarkerRefusalText(base.parent_path(), base.filename().string(), found), caption,
-                    MsgButtons::Ok, MsgIcon::Warning);
-}
-
 }  // namespace
 
 int CWaveComputation::ImportWaveResults() {
@@ -574,11 +561,8 @@ int CWaveComputation::ImportWaveResults() {
   // marker that vouches for no table of this data set brings nothing in.
   const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
   const ResultMarker found =
-      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? ProjectMarker(doc_) : ResultMarker::kNone;
-  if (found == ResultMarker::kNoFile || found == ResultMarker::kOtherTable) {
-    RefuseMarker(doc_, found, "CAL");
-    return inf.m_nCalcState == 3 ? -3 : -2;
-  }
+      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside("CAL") : ResultMarker::kNone;
+  if (found == ResultMarker::kNoFile || found == ResultMarker::kOtherTable) return inf.m_nCalcState == 3 ? -3 : -2;
   const bool marked = found == ResultMarker::kVouches;
   if (!marked)
     if (int refusal = stateRefusal()) return refusal;
@@ -711,7 +695,7 @@ CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
   // table it vouches for stays the same bytes, so one that does not read for
   // the project never will (it was digested and read on every idle tick).
   knownMarker_ = written;
-  if (ProjectMarker(doc_) != ResultMarker::kVouches) return RunEnd::None;
+  if (doc_.ResultMarkerBeside() != ResultMarker::kVouches) return RunEnd::None;
   std::vector<float> ratios;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
   LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());
@@ -725,9 +709,7 @@ CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun() {
   if (!foreign.empty()) brel::ShowMessage(foreign, "波浪計算", MsgButtons::Ok, MsgIcon::Warning);
   // A normal end that a killed program had taken in, or a batch run's.
   if (doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1) return RunEnd::None;
-  const ResultMarker marker = ProjectMarker(doc_);
-  if (marker == ResultMarker::kNone) return RunEnd::None;
-  if (marker != ResultMarker::kVouches) return RefuseMarker(doc_, marker, "ファイルオープン"), RunEnd::None;
+  if (doc_.ResultMarkerBeside("ファイルオープン") != ResultMarker::kVouches) return RunEnd::None;
   std::vector<float> ratios;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
   if (doc_.m_Inf.m_nCalcState != 2) LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());

@@ -12,7 +12,6 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
-#include "solver/result_files.h"
 
 namespace fs = std::filesystem;
 
@@ -542,13 +541,18 @@ bool CBrel_WinDoc::OpenToPrint(const fs::path& path) {
   return OnOpenDocument(path);
 }
 
-bool CBrel_WinDoc::SheetShowsItsResults() const {
-  if (IsUntitled() || m_Inf.m_nCalcState < 1) return true;
+ResultMarker CBrel_WinDoc::ResultMarkerBeside(const char* caption) const {
   const fs::path base = fs::absolute(BasePath());
   const ResultMarker marker = CheckResultMarker(base.parent_path(), base.filename().string());
-  if (marker == ResultMarker::kNoFile || marker == ResultMarker::kOtherTable)
-    brel::ShowMessage(ResultMarkerRefusalText(base.parent_path(), base.filename().string(), marker), "印刷",
+  if (caption && (marker == ResultMarker::kNoFile || marker == ResultMarker::kOtherTable))
+    brel::ShowMessage(ResultMarkerRefusalText(base.parent_path(), base.filename().string(), marker), caption,
                       brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return marker;
+}
+
+bool CBrel_WinDoc::SheetShowsItsResults() const {
+  if (IsUntitled() || m_Inf.m_nCalcState < 1) return true;
+  const ResultMarker marker = ResultMarkerBeside("印刷");
   if (m_Inf.m_nCalcState != 2 && marker != ResultMarker::kVouches) return true;
   brel::ShowMessage(m_strPath + " の計算結果はまだ読み込まれていません。印刷しません。\n"
                         "Brel_Win で開いて ｺﾝﾀｰ発生 で結果を読み込み、上書き保存してから印刷してください。",

@@ -22,6 +22,7 @@
 #include "main/model/points.h"
 #include "main/model/one_writer.h"
 #include "main/model/project_record.h"
+#include "solver/result_files.h"
 
 // What the document needs from the application's start-up.
 struct DocumentContext {
@@ -74,6 +75,10 @@ class CBrel_WinDoc {
   // the table is now, beside it). A marker that vouches for nothing is named in
   // a message and counts as none. Reads nothing in and writes nothing.
   bool SheetShowsItsResults() const;
+  // The marker of a run's table beside the project, as CheckResultMarker finds
+  // it. With a `caption`, one that vouches for no table of the project's data
+  // set (kNoFile, kOtherTable) is named in a message under it.
+  ResultMarker ResultMarkerBeside(const char* caption = nullptr) const;
   // Saves under the document's own path; asks first when the file was written
   // by someone else since this document read or wrote it. Refused on a
   // read-only document (MayWrite); not for an untitled one.
