@@ -160,8 +160,7 @@ void CTimeCondDlg::OfferReferenceValues() {
 }
 
 TimeConditions ReferenceTimeConditions(const CBrel_Inf& inf, const CCalArea& area) {
-  return {RecommendedRepetitions(inf, area), FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
-                                                           inf.m_dDeepGroundHeight, inf.m_dWavePeriod, area.GetPitch())};
+  return {RecommendedRepetitions(inf, area), LeastStepIndex(inf, area)};
 }
 
 void FollowReferenceTimeConditions(CBrel_Inf& inf, const CCalArea& area, const TimeConditions& before) {

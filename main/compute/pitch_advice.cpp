@@ -67,9 +67,13 @@ bool GoOnWithPitch(const PitchAdvice& advice, const char* caption) {
   return brel::ShowMessage(text, caption, brel::MsgButtons::NoYes, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
 
+int LeastStepIndex(const CBrel_Inf& inf, const CCalArea& area) {
+  return FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide, inf.m_dDeepGroundHeight,
+                       inf.m_dWavePeriod, area.GetPitch());
+}
+
 bool StepBelowLeast(const CBrel_Inf& inf, const CCalArea& area) {
-  return inf.m_nTimeStepIndex < FindStepIndex(inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
-                                              inf.m_dDeepGroundHeight, inf.m_dWavePeriod, area.GetPitch());
+  return inf.m_nTimeStepIndex < LeastStepIndex(inf, area);
 }
 
 std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area, bool stepMayBeTheCause) {

@@ -50,6 +50,9 @@ bool GoOnWithPitch(const PitchAdvice& advice, const char* caption);
 // the step may be the cause, the time-step parameter of the time conditions
 // (a larger one gives a smaller Δt); else the other conditions, Δt being safe.
 std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area, bool stepMayBeTheCause);
+// The least time-step parameter the checks accept for the project's
+// conditions (FindStepIndex).
+int LeastStepIndex(const CBrel_Inf& inf, const CCalArea& area);
 // Whether the project's time-step parameter is below the least the checks
 // accept for its conditions, the only step that may cause a divergence.
 bool StepBelowLeast(const CBrel_Inf& inf, const CCalArea& area);
