@@ -69,8 +69,13 @@ class SmallDisks {
   void Run(const std::filesystem::path& folder, std::size_t bytes, const std::function<void()>& program) {
     std::string why;
     const int code = OnSmallDisk(folder, bytes, [&] {
+      // The run's own failures: those of the test before it are the parent's.
+      const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+      const int before = result.total_part_count();
       program();
-      return ::testing::Test::HasFailure() ? 1 : 0;
+      for (int k = before; k < result.total_part_count(); ++k)
+        if (result.GetTestPartResult(k).failed()) return 1;
+      return 0;
     }, &why);
     if (code == kNoSmallDisk)
       skipped_ = why;
