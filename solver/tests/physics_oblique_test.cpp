@@ -12,6 +12,7 @@ namespace brel::solver {
 namespace {
 
 using testing::Basin;
+using testing::ReferenceGroupVelocity;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 
@@ -70,8 +71,7 @@ TEST(ObliqueBasin, RefractsAndShoalsOverParallelContours) {
     return std::max(2.0, 12.0 - std::max(0.0, x) / 50.0);
   };
   auto wave = [&](double h) {  // wave number and group speed
-    const double k = 2.0 * M_PI / ReferenceWavelength(h, kPeriod), omega = 2.0 * M_PI / kPeriod;
-    return std::pair{k, 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h)) * omega / k};
+    return std::pair{2.0 * M_PI / ReferenceWavelength(h, kPeriod), ReferenceGroupVelocity(h, kPeriod)};
   };
   for (const float direction : {5.0f, 10.0f, 15.0f, 30.0f}) {
     SCOPED_TRACE(::testing::Message() << direction << "°");

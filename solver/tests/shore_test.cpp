@@ -18,16 +18,11 @@ namespace brel::solver {
 namespace {
 
 using testing::Basin;
+using testing::ReferenceGroupVelocity;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 
 constexpr double kG = 9.8;
-
-// Group velocity by linear theory.
-double GroupVelocity(double depth, double period) {
-  const double length = ReferenceWavelength(depth, period), kh = 2.0 * M_PI * depth / length;
-  return 0.5 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh)) * length / period;
-}
 
 // The breaking index of regular waves on a slope tan β (Goda): the highest
 // wave that a depth h carries, A·L0·(1 - exp(-1.5·π·h/L0·(1 + 15·tan^(4/3) β))),
@@ -71,7 +66,7 @@ struct Beach {
   // Twice the travel time over the water, and ten periods more.
   int Periods() const {
     double time = 0.0;
-    for (int i = 1; i <= rows && Depth(i) > 0.05; ++i) time += 2.0 * pitch / GroupVelocity(Depth(i), period);
+    for (int i = 1; i <= rows && Depth(i) > 0.05; ++i) time += 2.0 * pitch / ReferenceGroupVelocity(Depth(i), period);
     return static_cast<int>(std::ceil(time / period)) + 10;
   }
   int Run(int periods) {
@@ -115,7 +110,7 @@ TEST(PlaneBeach, ShoalsAsLinearTheoryAndStaysWithinTheBreakingIndex) {
                                             << period << " s, H " << height << " m");
           Beach beach(slope, pitch, period, height);
           ASSERT_EQ(beach.Run(beach.Periods()), 0);
-          const double cg0 = GroupVelocity(Beach::kDeep, period);
+          const double cg0 = ReferenceGroupVelocity(Beach::kDeep, period);
           const double allowed = beach.WithinAdvice() ? 0.12 : 0.4;
           bool breaking = false;
           double worstShoaling = 0.0, worstBreaking = 0.0;
@@ -124,7 +119,7 @@ TEST(PlaneBeach, ShoalsAsLinearTheoryAndStaysWithinTheBreakingIndex) {
             breaking = breaking || beach.b.s.DAMPX(i, 2) > 0.0f;
             const double k = 2.0 * M_PI / ReferenceWavelength(depth, period);
             if (!breaking && k * pitch < 1.0 && depth < Beach::kDeep) {
-              const double shoaled = std::sqrt(cg0 / GroupVelocity(depth, period));
+              const double shoaled = std::sqrt(cg0 / ReferenceGroupVelocity(depth, period));
               worstShoaling = std::max(worstShoaling, std::fabs(beach.Ratio(i) / shoaled - 1.0));
             }
             worstBreaking = std::max(worstBreaking, beach.Ratio(i) * height / BreakingHeight(depth, period, slope));
@@ -215,7 +210,7 @@ TEST(ShallowCells, MadeShoreAbsorbsWhateverTheSideColumnsAre) {
   const int rows = flat + static_cast<int>(std::ceil(kDeep / kSlope / kPitch)) + 2;
   auto depth = [&](int row) { return std::max(0.0, kDeep - kSlope * std::max(0.0, (row - 0.5) * kPitch - flat * kPitch)); };
   double travel = 0.0;
-  for (int i = 1; i <= rows && depth(i) > 0.65; ++i) travel += 2.0 * kPitch / GroupVelocity(depth(i), kPeriod);
+  for (int i = 1; i <= rows && depth(i) > 0.65; ++i) travel += 2.0 * kPitch / ReferenceGroupVelocity(depth(i), kPeriod);
   const int periods = static_cast<int>(std::ceil(travel / kPeriod)) + 10;
   for (const float side : {-99.0f, -0.0f, -9999.0f}) {
     SCOPED_TRACE(::testing::Message() << "side columns " << side);
@@ -385,7 +380,7 @@ TEST_F(FirstBay, RunsToANormalEndWithHeightsTheSeaCanMake) {
     // absorbs the wave that reaches it unbroken only in part (the grid slows
     // a wave of a quarter wavelength a cell, which the shore's lag does not
     // know), and the partial standing wave in front of it may add half.
-    const double shoaled = std::sqrt(GroupVelocity(13.2, 8.0) / GroupVelocity(0.31, 8.0));
+    const double shoaled = std::sqrt(ReferenceGroupVelocity(13.2, 8.0) / ReferenceGroupVelocity(0.31, 8.0));
     EXPECT_LT(highest, 1.6 * shoaled);
     EXPECT_LE(worstBreaking, 1.0);
   }
