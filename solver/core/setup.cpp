@@ -503,7 +503,9 @@ void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     errflag = 1;
     return;
   }
-  if (made.shore > 0) s.SHORENOTES.push_back({s.TCOMP, s.DIRCOMP, made.shore, made.water});
+  const auto told = [&](const SolverState::ShoreNote& note) { return note.period == s.TCOMP; };
+  if (made.shore > 0 && std::none_of(s.SHORENOTES.begin(), s.SHORENOTES.end(), told))
+    s.SHORENOTES.push_back({s.TCOMP, made.shore, made.water});
 }
 
 }  // namespace brel::solver
