@@ -633,15 +633,16 @@ bool AmplitudesFinite(const SolverState& s) {
 FieldMeasure MeasureField(const SolverState& s) {
   FieldMeasure m;
   double squares = 0.0;
+  long cells = 0;
   for (int i = 1; i <= s.NX; ++i)
     for (int j = 1; j <= s.NY; ++j) {
       if (s.CELLMASK(i, j) != 0) continue;
       const double height = 2.0 * s.AMP(i, j);
-      ++m.cells;
+      ++cells;
       squares += height * height;
       m.highest = std::max(m.highest, height);
     }
-  if (m.cells > 0) m.rms = std::sqrt(squares / m.cells);
+  if (cells > 0) m.rms = std::sqrt(squares / cells);
   return m;
 }
 

@@ -121,7 +121,6 @@ bool AmplitudesFinite(const SolverState& s);
 // mean square and the highest.
 struct FieldMeasure {
   double rms = 0.0, highest = 0.0;
-  long cells = 0;
 };
 FieldMeasure MeasureField(const SolverState& s);
 // Whether a component of incident height `height` has diverged by the
