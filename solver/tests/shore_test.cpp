@@ -239,21 +239,24 @@ TEST(ShallowCells, MadeShoreAbsorbsWhateverTheSideColumnsAre) {
 TEST(ShallowCells, AGridThatCarriesNoWaveIsRefused) {
   struct Case {
     const char* what;
-    float depth, pitch, period;
+    float depth, pitch, period, direction;  // direction in degrees
     const char* named;
   };
   const Case cases[] = {
-      {"every water cell shallower than the grid carries", 5.0f, 14.35f, 8.0f,
+      {"every water cell shallower than the grid carries", 5.0f, 14.35f, 8.0f, 0.0f,
        "格子間隔 14.35 m の格子は周期 8.00 s の成分波を運べません"},
-      {"beyond a quarter wave a cell even in deep water", 10.0f, 10.0f, 4.0f,
+      {"beyond a quarter wave a cell even in deep water", 10.0f, 10.0f, 4.0f, 0.0f,
        "格子間隔 10.00 m の格子は周期 4.00 s の成分波を運べません"},
-      {"k·Δ 1.7 in 6 m of water", 6.0f, 3.0f, 2.67f, "格子間隔 3.00 m の格子は周期 2.67 s の成分波を運べません"},
+      {"k·Δ 1.7 in 6 m of water", 6.0f, 3.0f, 2.67f, 0.0f, "格子間隔 3.00 m の格子は周期 2.67 s の成分波を運べません"},
+      {"an oblique component, named with its direction in degrees", 5.0f, 14.35f, 8.0f, -20.0f,
+       "格子間隔 14.35 m の格子は周期 8.00 s、波向 -20.0° の成分波を運べません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedUi ui;
     Basin b{12, 4, c.pitch, c.pitch};
     b.Fill(c.depth);
+    b.s.DIRCOMP = c.direction * static_cast<float>(M_PI / 180.0);
     EXPECT_EQ(b.SetUp(c.period, 64), 1);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_TRUE(ui.messages()[0].text.starts_with(c.named)) << ui.messages()[0].text;
