@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/ui.h"
-#include "solver/core/cal_file.h"
 #include "solver/core/run.h"
 #include "solver/core/timestep.h"
+#include "solver/tests/first_bay.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
@@ -21,21 +20,11 @@ namespace {
 
 const std::string kStepMessage = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
 
-// The first bay (tests/data/first_bay.cal: 229 x 286 cells of 3.5 m, 13.18 m
-// at its deepest, 8 s waves). Its least step a period was 32, a Courant number
-// of 0.699: it blew up at the ninth period and, held back by breaking, could
-// end normally with heights of 46 times the incident one. The least is 50 now
-// (Courant 0.447).
-class FirstBayEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::ifstream in(TestDataFile("first_bay.cal"));
-    ASSERT_TRUE(in.is_open());
-    b.s.CALGRID.Fill(0.0f);
-    ASSERT_TRUE(READCAL(b.s, in, 229, 286));
-  }
-  Basin b{229, 286, 3.5f, 3.5f};
-};
+// The first bay (first_bay.h). Its least step a period was 32, a Courant
+// number of 0.699: it blew up at the ninth period and, held back by breaking,
+// could end normally with heights of 46 times the incident one. The least is
+// 50 now (Courant 0.447).
+using FirstBayEnd = FirstBay;
 
 TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
   struct Case {

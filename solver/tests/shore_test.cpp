@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "platform/ui.h"
-#include "solver/core/cal_file.h"
+#include "solver/tests/first_bay.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
 
@@ -328,22 +327,10 @@ TEST(StepsOfOneCell, BreakWhereTheyStand) {
   }
 }
 
-// The bay of the guide's recipe (tests/data/first_bay.cal, as its project
-// wrote it: 229 x 286 cells of 3.5 m, 8 s waves of 1 m, a shore at 0 m, depth
-// lines at -5, -10 and -15 m, two breakwater arms). It diverged at its own
+// The bay of the guide's recipe (first_bay.h). It diverged at its own
 // conditions, with a Δt four times smaller, with a wave of 1 cm, and made
 // waves of up to 55 times the incident height in its shallowest cells.
-class FirstBay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::ifstream in(testing::TestDataFile("first_bay.cal"));
-    ASSERT_TRUE(in.is_open());
-    b.s.CALGRID.Fill(0.0f);
-    ASSERT_TRUE(READCAL(b.s, in, kRows, kColumns));
-  }
-  static constexpr int kRows = 229, kColumns = 286;
-  Basin b{kRows, kColumns, 3.5f, 3.5f};
-};
+using testing::FirstBay;
 
 TEST_F(FirstBay, RunsToANormalEndWithHeightsTheSeaCanMake) {
   struct Conditions {
