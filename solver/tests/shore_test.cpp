@@ -197,6 +197,37 @@ TEST(ShallowCells, BecomeShoreWithTheCodeOfThePartlyReflectingShoreAhead) {
   }
 }
 
+// The made shore looks ahead along the wave, not straight up the rows: over
+// 5 m square cells at 8 s (shallower than 0.65 m is shore) a row of 0.5 m in
+// front of a row of walls, full (R 1) and partial (R 0.5, 0.3) in turn, takes
+// at each cell the wall the wave going on at its direction meets first: the
+// one in front at 0°, the one a column further in y at +45°, a column back at
+// -45°; a full reflector or the grid's edge ahead absorbs.
+TEST(ShallowCells, MadeShoreTakesTheWallAheadAlongTheWave) {
+  const float walls[6] = {-99.0f, -50.0f, -99.0f, -30.0f, -99.0f, -99.0f};
+  const struct {
+    float direction;  // degrees
+    float made[6];    // ZCELL of the shallow row after the set-up
+  } cases[] = {
+      {0.0f, {0.0f, 50.0f, 0.0f, 30.0f, 0.0f, 0.0f}},
+      {45.0f, {50.0f, 0.0f, 30.0f, 0.0f, 0.0f, 0.0f}},
+      {-45.0f, {0.0f, 0.0f, 50.0f, 0.0f, 30.0f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.direction << "°");
+    Basin b{3, 6, 5.0f, 5.0f};
+    for (int j = 1; j <= 6; ++j) {
+      b.Node(1, j) = 10.0f;
+      b.Node(2, j) = 0.5f;
+      b.Node(3, j) = walls[j - 1];
+    }
+    b.s.DIRCOMP = c.direction * static_cast<float>(M_PI / 180.0);
+    ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+    for (int j = 1; j <= 6; ++j) EXPECT_EQ(b.s.ZCELL(2, j), c.made[j - 1]) << "column " << j;
+    EXPECT_EQ(b.s.SHOREMADE.shore, 6);
+  }
+}
+
 // A beach of 1/100 from a flat strip of 10 m, three water columns between
 // side columns, 5 m cells, 8 s: water shallower than 0.65 m becomes shore.
 // The wave that reaches it must be absorbed there whatever the side columns
