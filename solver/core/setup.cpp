@@ -11,6 +11,7 @@
 
 #include "platform/numbers.h"
 #include "platform/ui.h"
+#include "solver/core/boundary.h"
 #include "solver/core/cal_file.h"
 #include "solver/core/rows.h"
 #include "solver/wave_depth.h"
@@ -282,9 +283,9 @@ float LeastCarriedDepth(const SolverState& s, float spacing) {
   return std::isfinite(h) ? static_cast<float>(h) : 0.0f;
 }
 
-// Whether a cell that takes no part reflects the whole wave (99, or a code of
-// R 1 or more, land among them).
-bool ReflectsFully(float level) { return level == 99.0f || level >= 100.0f; }
+// Whether a cell that takes no part reflects the whole wave as a wall (99, or
+// a code of R 1 or more, land among them).
+bool ReflectsFully(float level) { return WallReflection(level) >= 1.0f; }
 
 // The code a made-shore cell at (i, j) takes: that of the first cell taking no
 // part that the wave, going on in the component's direction through cells the
