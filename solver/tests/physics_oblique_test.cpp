@@ -12,7 +12,6 @@ namespace brel::solver {
 namespace {
 
 using testing::Basin;
-using testing::ReferenceGroupVelocity;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 
@@ -71,7 +70,7 @@ TEST(ObliqueBasin, RefractsAndShoalsOverParallelContours) {
     return std::max(2.0, 12.0 - std::max(0.0, x) / 50.0);
   };
   auto wave = [&](double h) {  // wave number and group speed
-    return std::pair{2.0 * M_PI / ReferenceWavelength(h, kPeriod), ReferenceGroupVelocity(h, kPeriod)};
+    return std::pair{2.0 * M_PI / ReferenceWavelength(h, kPeriod), testing::ReferenceGroupVelocity(h, kPeriod)};
   };
   for (const float direction : {5.0f, 10.0f, 15.0f, 30.0f}) {
     SCOPED_TRACE(::testing::Message() << direction << "°");

@@ -15,7 +15,6 @@ namespace brel::solver {
 namespace {
 
 using testing::Basin;
-using testing::ReferenceGroupVelocity;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 
@@ -150,7 +149,8 @@ double IndependentBreakingDepth() {
   const double tanBeta = 1.0 / 30.0;
   for (double h = 10.0; h > 0.1; h -= 0.01) {
     const double k = 2.0 * M_PI / ReferenceWavelength(h, period);
-    const double height = Beach::kHeight * std::sqrt(ReferenceGroupVelocity(10.0, period) / ReferenceGroupVelocity(h, period));
+    const double height =
+        Beach::kHeight * std::sqrt(testing::ReferenceGroupVelocity(10.0, period) / testing::ReferenceGroupVelocity(h, period));
     const double ratio = height / 2.0 * k / std::tanh(k * h);
     const double r = std::sqrt(h / deepLength);
     const double limit = 0.53 - 0.3 * std::exp(-3.0 * r) + 5.0 * std::pow(tanBeta, 1.5) * std::exp(-45.0 * (r - 0.1) * (r - 0.1));
