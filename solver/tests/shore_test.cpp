@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/tests/first_bay.h"
 #include "solver/tests/physics_basin.h"
@@ -221,7 +222,7 @@ TEST(ShallowCells, MadeShoreTakesTheWallAheadAlongTheWave) {
       b.Node(2, j) = 0.5f;
       b.Node(3, j) = walls[j - 1];
     }
-    b.s.DIRCOMP = c.direction * static_cast<float>(M_PI / 180.0);
+    b.s.DIRCOMP = static_cast<float>(Radians(c.direction));
     ASSERT_EQ(b.SetUp(8.0f, 40), 0);
     for (int j = 1; j <= 6; ++j) EXPECT_EQ(b.s.ZCELL(2, j), c.made[j - 1]) << "column " << j;
     EXPECT_EQ(b.s.SHOREMADE.shore, 6);
@@ -286,7 +287,7 @@ TEST(ShallowCells, AGridThatCarriesNoWaveIsRefused) {
     ScriptedUi ui;
     Basin b{12, 4, c.pitch, c.pitch};
     b.Fill(c.depth);
-    b.s.DIRCOMP = c.direction * static_cast<float>(M_PI / 180.0);
+    b.s.DIRCOMP = static_cast<float>(Radians(c.direction));
     EXPECT_EQ(b.SetUp(c.period, 64), 1);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_TRUE(ui.messages()[0].text.starts_with(c.named)) << ui.messages()[0].text;
