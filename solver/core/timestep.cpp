@@ -592,12 +592,16 @@ void MarkUndampedRows(SolverState& s) {
   });
 }
 
+namespace {
+
+// The Fourier sums of a period, cleared before its steps.
 void ClearFourierSums(SolverState& s) {
   ForCells(s, [&](int i, int j) { s.ETASIN(i, j) = s.ETACOS(i, j) = 0.0f; });
   ForXFaces(s, [&](int i, int j) { s.QXSIN(i, j) = s.QXCOS(i, j) = 0.0f; });
   ForYFaces(s, [&](int i, int j) { s.QYSIN(i, j) = s.QYCOS(i, j) = 0.0f; });
 }
 
+// Amplitude and phase of η per cell (rim included) and the flux amplitudes.
 void FormAmplitudes(SolverState& s) {
   ForCells(s, [&](int i, int j) {
     const float sn = s.ETASIN(i, j), cs = s.ETACOS(i, j);
@@ -612,6 +616,8 @@ void FormAmplitudes(SolverState& s) {
   ForXFaces(s, [&](int i, int j) { s.QXAMP(i, j) = std::sqrt(s.QXSIN(i, j) * s.QXSIN(i, j) + s.QXCOS(i, j) * s.QXCOS(i, j)); });
   ForYFaces(s, [&](int i, int j) { s.QYAMP(i, j) = std::sqrt(s.QYSIN(i, j) * s.QYSIN(i, j) + s.QYCOS(i, j) * s.QYCOS(i, j)); });
 }
+
+}  // namespace
 
 bool AmplitudesFinite(const SolverState& s) {
   const int nx = s.NX, ny = s.NY;
