@@ -90,10 +90,9 @@ float GeneratingFlux(const SolverState& s, float oldInner, float newInner, const
          incident(terms.edge, s.TIME);
 }
 
-// Reflection coefficient of a wall from the level of the cell behind it.
-float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0f; }
-
 }  // namespace
+
+float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0f; }
 
 FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t) {
   const float turn = omega * dt;

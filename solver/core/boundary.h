@@ -64,11 +64,14 @@ void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // cell inward (code 1 face 2, code 2 face NX).
 float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms, float newInner);
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
+// The reflection coefficient R of a wall from the level v of the cell behind
+// it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
+float WallReflection(float level);
 // The terms of wall side 1 (low face) or 2 (high face) of water cell (i, j)
-// for the current wave direction. R comes from the level v of the cell
-// behind the wall: 1 for v = 99, else v/100; R ≥ 1 reflects fully (closed,
-// zero flux). With FULLREFLECT = 1 every x wall on the low side of its water
-// cell reflects fully.
+// for the current wave direction, R that of the cell behind the wall
+// (WallReflection); R ≥ 1 reflects fully (closed, zero flux). With
+// FULLREFLECT = 1 every x wall on the low side of its water cell reflects
+// fully.
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
 

@@ -131,6 +131,10 @@ struct BreakRow {
 // The breaking limit γ is never below its value on a level bed at zero depth.
 constexpr float kLeastLimit = 0.53f - 0.3f;
 
+// The limiting steepness of a wave, H/L = 0.142·tanh(kh): no wave of its depth
+// stands higher.
+constexpr float kLimitingSteepness = 0.142f;
+
 // Does cell (i, j) of `row` break? Crest particle speed over the local phase
 // speed against the limit γ.
 bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
@@ -147,7 +151,7 @@ bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
   // steep beach, where the flux that the particle speed is worked out from
   // lags the surface. With tanh(kh) = k / factor and L = 2π/k the test is
   // H·factor > 0.142·2π.
-  if (2.0f * a * factor > 0.142f * 2.0f * s.PI) return true;
+  if (2.0f * a * factor > kLimitingSteepness * 2.0f * s.PI) return true;
   const float ux = (f.ps * es + f.pc * ec) * factor / a;
   const float uy = (f.qs * es + f.qc * ec) * factor / a;
   const float u = std::sqrt(ux * ux + uy * uy);
@@ -527,8 +531,8 @@ void DAMPABOVELIMIT(SolverState& s) {
       // below the limit by far, undamped, and need no hyperbolic tangent.
       float& damping = kept[at(i, j)];
       const float height = 2.0f * s.AMP(i, j), kh = s.PI * 2.0f * -s.ZCELL(i, j) / length;
-      if (damping == 0.0f && height <= 0.142f * length * 0.76f * std::min(kh, 1.0f)) continue;
-      const float limit = 0.142f * length * std::tanh(kh);
+      if (damping == 0.0f && height <= kLimitingSteepness * length * 0.76f * std::min(kh, 1.0f)) continue;
+      const float limit = kLimitingSteepness * length * std::tanh(kh);
       damping = std::max(damping + omega * std::clamp(height / limit - 1.0f, -1.0f, 1.0f), 0.0f);
     }
   });
@@ -542,6 +546,5 @@ void DAMPABOVELIMIT(SolverState& s) {
     }
   });
 }
-
 
 }  // namespace brel::solver

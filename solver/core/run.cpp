@@ -27,20 +27,10 @@ constexpr std::int32_t kCellsPerThread = 4096;
 
 std::string ShoreNoteText(const SolverState& s) {
   if (s.SHORENOTES.empty()) return {};
-  // One line a period, in the order the components ran, with the most cells
-  // of its directions.
-  std::vector<SolverState::ShoreNote> periods;
-  for (const SolverState::ShoreNote& note : s.SHORENOTES) {
-    auto same = std::find_if(periods.begin(), periods.end(),
-                             [&](const SolverState::ShoreNote& p) { return p.period == note.period; });
-    if (same == periods.end())
-      periods.push_back(note);
-    else if (note.cells > same->cells)
-      *same = note;
-  }
+  // One line a period, in the order the components ran.
   std::string text = Format("1格子が1/4波長を超える浅い水域は汀線として計算しました(格子間隔 %.2f m):",
                             std::max(s.CALSPACING1, s.CALSPACING2));
-  for (const SolverState::ShoreNote& p : periods)
+  for (const SolverState::ShoreNote& p : s.SHORENOTES)
     text += Format("\n周期 %.2f s: 水域 %d 格子のうち %d 格子", p.period, p.water, p.cells);
   return text;
 }

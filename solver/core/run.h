@@ -21,8 +21,7 @@
 namespace brel::solver {
 
 // The paragraph that tells, per period component, how many of its water cells
-// the grid could not carry and made shore ("" when none): the most of its
-// direction components, with the water cells of that one.
+// the grid could not carry and made shore ("" when none).
 std::string ShoreNoteText(const SolverState& s);
 
 // Every message of a run: no owner window, caption "Error", error icon.

@@ -11,6 +11,7 @@
 
 #include "platform/numbers.h"
 #include "platform/ui.h"
+#include "solver/core/boundary.h"
 #include "solver/core/cal_file.h"
 #include "solver/core/rows.h"
 #include "solver/wave_depth.h"
@@ -282,9 +283,9 @@ float LeastCarriedDepth(const SolverState& s, float spacing) {
   return std::isfinite(h) ? static_cast<float>(h) : 0.0f;
 }
 
-// Whether a cell that takes no part reflects the whole wave (99, or a code of
-// R 1 or more, land among them).
-bool ReflectsFully(float level) { return level == 99.0f || level >= 100.0f; }
+// Whether a cell that takes no part reflects the whole wave as a wall (99, or
+// a code of R 1 or more, land among them).
+bool ReflectsFully(float level) { return WallReflection(level) >= 1.0f; }
 
 // The code a made-shore cell at (i, j) takes: that of the first cell taking no
 // part that the wave, going on in the component's direction through cells the
@@ -470,7 +471,7 @@ namespace {
 // (DISPDEPTH, wavelength DISPLENGTH) would be carried.
 std::string NoWaterCarriedText(const SolverState& s) {
   std::string component = Format("周期 %.2f s", s.TCOMP);
-  if (s.DIRCOMP != 0.0f) component += Format("、波向 %+.1f°", s.DIRCOMP * 180.0 / kPi);
+  if (s.DIRCOMP != 0.0f) component += Format("、波向 %+.1f°", Degrees(s.DIRCOMP));
   return Format("格子間隔 %.2f m の格子は%s の成分波を運べません: ", std::max(s.DX, s.DY), component.c_str()) +
          Format("最も深い水深 %.2f m でも1格子が1/4波長を超えます.\n格子間隔を %.2f m 未満にしてください.",
                 s.DISPDEPTH, s.DISPLENGTH / kCellsPerCarriedWave);
@@ -503,7 +504,9 @@ void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& er
     errflag = 1;
     return;
   }
-  if (made.shore > 0) s.SHORENOTES.push_back({s.TCOMP, s.DIRCOMP, made.shore, made.water});
+  const auto told = [&](const SolverState::ShoreNote& note) { return note.period == s.TCOMP; };
+  if (made.shore > 0 && std::none_of(s.SHORENOTES.begin(), s.SHORENOTES.end(), told))
+    s.SHORENOTES.push_back({s.TCOMP, made.shore, made.water});
 }
 
 }  // namespace brel::solver

@@ -44,8 +44,8 @@
 // A grid that carries no wave at all (water, but none of it at least h_min
 // deep, or no h_min) is refused with the pitch, the component and the pitch
 // that would carry its deepest water, L(h_max)/4. SHOREMADE counts the water
-// cells, those carried and those made shore; a component that made shore is
-// added to SHORENOTES for the end message.
+// cells, those carried and those made shore; the first component of a period
+// that made shore adds the period to SHORENOTES for the end message.
 #pragma once
 
 #include <bit>
@@ -88,8 +88,8 @@ int TimeStepViolation(float dt, float dx, float dy, float cmax);
 // solution of the dispersion relation, a grid without water included, or
 // water that the grid carries nowhere: every water cell shallower than a
 // quarter wave a cell, the pitch and the component named). Water cells the
-// grid cannot carry become shore (SHOREMADE); a component that had some is
-// added to SHORENOTES.
+// grid cannot carry become shore (SHOREMADE); the first component of a
+// period that had some adds the period to SHORENOTES.
 void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
 
 // The rows of a grid: free, or periodic rows that span the wave's length

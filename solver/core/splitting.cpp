@@ -85,7 +85,7 @@ std::int32_t MakeBins(float theta0, float thetaMin, float thetaMax, std::int32_t
 // small bins, and just that energy reaches the lee of a breakwater. The
 // weights are scaled to sum 1 against rounding. When every bin is below 0.05
 // they are all kept as they are.
-void GatherSmallBins(ComponentTable& centres, ComponentTable& widths, ComponentTable& weights, std::int32_t& count) {
+void GatherSmallBins(ComponentTable& centres, ComponentTable& weights, std::int32_t& count) {
   std::int32_t first = 0, last = 0;
   for (std::int32_t k = 1; k <= count; ++k)
     if (weights[k] >= kSmallBin) {
@@ -95,22 +95,21 @@ void GatherSmallBins(ComponentTable& centres, ComponentTable& widths, ComponentT
   if (first == 0) return;
 
   struct Bin {
-    float centre, width, weight;
+    float centre, weight;
   };
   // The tail from bin `from` outwards by `step` to the edge, gathered; the
   // gathered bins come out from the inside outwards.
   auto gather = [&](std::int32_t from, std::int32_t step) {
     std::vector<Bin> gathered;
-    Bin open{0.0f, 0.0f, 0.0f};
+    Bin open{0.0f, 0.0f};
     float moment = 0.0f;
     for (std::int32_t k = from; k >= 1 && k <= count; k += step) {
-      open.width += widths[k];
       open.weight += weights[k];
       moment += weights[k] * centres[k];
       if (open.weight < kSmallBin) continue;
       open.centre = moment / open.weight;
       gathered.push_back(open);
-      open = {0.0f, 0.0f, 0.0f};
+      open = {0.0f, 0.0f};
       moment = 0.0f;
     }
     if (open.weight > 0.0f) {
@@ -122,7 +121,7 @@ void GatherSmallBins(ComponentTable& centres, ComponentTable& widths, ComponentT
   const std::vector<Bin> low = gather(first - 1, -1), high = gather(last + 1, 1);
 
   std::vector<Bin> bins(low.rbegin(), low.rend());
-  for (std::int32_t k = first; k <= last; ++k) bins.push_back({centres[k], widths[k], weights[k]});
+  for (std::int32_t k = first; k <= last; ++k) bins.push_back({centres[k], weights[k]});
   bins.insert(bins.end(), high.begin(), high.end());
   float sum = 0.0f;
   for (const Bin& b : bins) sum += b.weight;
@@ -130,7 +129,6 @@ void GatherSmallBins(ComponentTable& centres, ComponentTable& widths, ComponentT
   for (std::int32_t k = 1; k <= count; ++k) {
     const Bin& b = bins[static_cast<std::size_t>(k - 1)];
     centres[k] = b.centre;
-    widths[k] = b.width;
     weights[k] = b.weight + (1.0f - sum) * b.weight / sum;
   }
 }
@@ -197,7 +195,7 @@ void SPLITDIRECTIONS(float smax, float tc, float t, float theta0, float thetaMin
   const float centre = theta0 * kDegree;
   count = MakeBins(centre, thetaMin * kDegree, thetaMax * kDegree, nd, centres, widths);
   DIRECTIONWEIGHTS(SPREADPARAMETER(t, 1.0f / tc, smax), centres, widths, centre, count, weights);
-  GatherSmallBins(centres, widths, weights, count);
+  GatherSmallBins(centres, weights, count);
 }
 
 float ENERGYTOTAL(float t, float smax, float df, const ComponentTable& centres, const ComponentTable& widths,
@@ -262,7 +260,7 @@ void SPECTRUMDIRECTIONS(float smax, float t, float theta0, float thetaMin, float
   const float centre = theta0 * kDegree;
   count = MakeBins(centre, thetaMin * kDegree, thetaMax * kDegree, nd, centres, widths);
   ENERGYCURVE(t, smax, centres, widths, centre, count, weights, errflag);
-  if (errflag == 0) GatherSmallBins(centres, widths, weights, count);
+  if (errflag == 0) GatherSmallBins(centres, weights, count);
 }
 
 void HEIGHTCLASSES(std::int32_t n, float h, ComponentTable& heights) {

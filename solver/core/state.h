@@ -200,10 +200,12 @@ struct SolverState {
     std::int32_t water = 0, carried = 0, shore = 0;
   };
   ShoreMaking SHOREMADE;
-  // The components of the run that had water cells made shore, in the order
-  // they were set up: period, direction (radians) and the cells.
+  // The periods of the run whose components had water cells made shore, in
+  // the order they were first set up, each once: the quarter-wave rule hangs
+  // on the period and the pitch alone, so every direction and height of a
+  // period makes the same shore.
   struct ShoreNote {
-    float period, direction;
+    float period;
     std::int32_t cells, water;
   };
   std::vector<ShoreNote> SHORENOTES;

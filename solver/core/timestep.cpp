@@ -592,12 +592,16 @@ void MarkUndampedRows(SolverState& s) {
   });
 }
 
+namespace {
+
+// The Fourier sums of a period, cleared before its steps.
 void ClearFourierSums(SolverState& s) {
   ForCells(s, [&](int i, int j) { s.ETASIN(i, j) = s.ETACOS(i, j) = 0.0f; });
   ForXFaces(s, [&](int i, int j) { s.QXSIN(i, j) = s.QXCOS(i, j) = 0.0f; });
   ForYFaces(s, [&](int i, int j) { s.QYSIN(i, j) = s.QYCOS(i, j) = 0.0f; });
 }
 
+// Amplitude and phase of η per cell (rim included) and the flux amplitudes.
 void FormAmplitudes(SolverState& s) {
   ForCells(s, [&](int i, int j) {
     const float sn = s.ETASIN(i, j), cs = s.ETACOS(i, j);
@@ -612,6 +616,8 @@ void FormAmplitudes(SolverState& s) {
   ForXFaces(s, [&](int i, int j) { s.QXAMP(i, j) = std::sqrt(s.QXSIN(i, j) * s.QXSIN(i, j) + s.QXCOS(i, j) * s.QXCOS(i, j)); });
   ForYFaces(s, [&](int i, int j) { s.QYAMP(i, j) = std::sqrt(s.QYSIN(i, j) * s.QYSIN(i, j) + s.QYCOS(i, j) * s.QYCOS(i, j)); });
 }
+
+}  // namespace
 
 bool AmplitudesFinite(const SolverState& s) {
   const int nx = s.NX, ny = s.NY;
@@ -633,15 +639,16 @@ bool AmplitudesFinite(const SolverState& s) {
 FieldMeasure MeasureField(const SolverState& s) {
   FieldMeasure m;
   double squares = 0.0;
+  long cells = 0;
   for (int i = 1; i <= s.NX; ++i)
     for (int j = 1; j <= s.NY; ++j) {
       if (s.CELLMASK(i, j) != 0) continue;
       const double height = 2.0 * s.AMP(i, j);
-      ++m.cells;
+      ++cells;
       squares += height * height;
       m.highest = std::max(m.highest, height);
     }
-  if (m.cells > 0) m.rms = std::sqrt(squares / m.cells);
+  if (cells > 0) m.rms = std::sqrt(squares / cells);
   return m;
 }
 

@@ -86,9 +86,9 @@ struct PeriodHooks {
 // hook stopped it.
 bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks);
 
-// The pieces of a period that the oblique pre-run shares, over the current
-// NX by NY (the grid or the pre-run's strip).
-void ClearFourierSums(SolverState& s);
+// The pieces of a period, over the current NX by NY (the grid or the
+// pre-run's strip).
+//
 // The open faces of the rectangle and the walls, each face by its handler.
 // An x face's handler reads and writes only the x faces of its own line J, a
 // y face's only the y faces of its own row I, so the lines are shared among
@@ -113,15 +113,12 @@ std::size_t GridWallCells(const SolverState& s);
 // Works out the listed walls' reflection terms for the current wave
 // direction; runs before each period's steps.
 void PrepareWallTerms(SolverState& s);
-// Amplitude and phase of η per cell (rim included) and the flux amplitudes.
-void FormAmplitudes(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
 bool AmplitudesFinite(const SolverState& s);
 // The heights 2a of the period just formed over the water cells: their root
 // mean square and the highest.
 struct FieldMeasure {
   double rms = 0.0, highest = 0.0;
-  long cells = 0;
 };
 FieldMeasure MeasureField(const SolverState& s);
 // Whether a component of incident height `height` has diverged by the

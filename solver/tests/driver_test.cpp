@@ -172,6 +172,13 @@ TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(Messages().back(), kEndMessage);
   EXPECT_EQ(told.notes().size(), 1u);
+
+  // Every direction of a period makes the same shore: three directions a
+  // period still tell one line a period.
+  WriteBytes(data / "harbour1.cal", text);
+  block.directionDivisions = 3;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages().back(), said);
 }
 
 // The box shows what the run takes: the work arrays and the wall history,

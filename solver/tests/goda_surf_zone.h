@@ -18,9 +18,7 @@ namespace brel::solver::testing {
 
 // Linear shoaling coefficient of a wave of period t (s) in depth h (m).
 inline double LinearShoaling(double h, double t) {
-  const double g = 9.8, length = ReferenceWavelength(h, t), kh = 2.0 * M_PI * h / length;
-  const double groupSpeed = 0.5 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh)) * length / t;
-  return std::sqrt(g * t / (4.0 * M_PI) / groupSpeed);
+  return std::sqrt(9.8 * t / (4.0 * M_PI) / ReferenceGroupVelocity(h, t));
 }
 
 inline double GodaSignificantHeight(double h, double deepHeight, double t, double slope) {

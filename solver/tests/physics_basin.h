@@ -111,4 +111,11 @@ inline double ReferenceWavelength(double depth, double period) {
   return 2.0 * M_PI * depth / (0.5 * (lo + hi));
 }
 
+// Group velocity by linear theory, n·L/T, n = ½(1 + 2kh / sinh 2kh), over the
+// wavelength above.
+inline double ReferenceGroupVelocity(double depth, double period) {
+  const double length = ReferenceWavelength(depth, period), kh = 2.0 * M_PI * depth / length;
+  return 0.5 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh)) * length / period;
+}
+
 }  // namespace brel::solver::testing

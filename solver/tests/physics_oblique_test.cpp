@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/numbers.h"
 #include "solver/tests/physics_basin.h"
 
 namespace brel::solver {
@@ -14,8 +15,6 @@ namespace {
 using testing::Basin;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
-
-constexpr float kDegree = 3.14159265f / 180.0f;
 
 // 13.18 m deep, 3.5 m cells, 8 s (L = 78 m, 22 cells a wavelength), 128
 // steps a period, 30 periods. The lateral side the wave comes from is fed with the
@@ -44,7 +43,7 @@ TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
     b.Fill(13.18f);
     WaveComponent w;
     w.height = 0.01f;
-    w.direction = c.direction * kDegree;
+    w.direction = static_cast<float>(Radians(c.direction));
     w.stepsPerPeriod = 128;
     w.repetitions = 30;
     ASSERT_EQ(b.Run(w), 0);
@@ -70,8 +69,7 @@ TEST(ObliqueBasin, RefractsAndShoalsOverParallelContours) {
     return std::max(2.0, 12.0 - std::max(0.0, x) / 50.0);
   };
   auto wave = [&](double h) {  // wave number and group speed
-    const double k = 2.0 * M_PI / ReferenceWavelength(h, kPeriod), omega = 2.0 * M_PI / kPeriod;
-    return std::pair{k, 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h)) * omega / k};
+    return std::pair{2.0 * M_PI / ReferenceWavelength(h, kPeriod), testing::ReferenceGroupVelocity(h, kPeriod)};
   };
   for (const float direction : {5.0f, 10.0f, 15.0f, 30.0f}) {
     SCOPED_TRACE(::testing::Message() << direction << "°");
@@ -80,12 +78,12 @@ TEST(ObliqueBasin, RefractsAndShoalsOverParallelContours) {
       for (int j = 1; j <= kColumns; ++j) b.Node(i, j) = static_cast<float>(depth(i));
     WaveComponent w;
     w.height = 0.01f;
-    w.direction = direction * kDegree;
+    w.direction = static_cast<float>(Radians(direction));
     w.stepsPerPeriod = 64;
     w.repetitions = 30;
     ASSERT_EQ(b.Run(w), 0);
     const auto [k0, cg0] = wave(12.0);
-    const double theta0 = direction * kDegree, ky = k0 * std::sin(theta0);
+    const double theta0 = w.direction, ky = k0 * std::sin(theta0);
     for (int i = kFlat / 2; depth(i) >= 2.5; ++i) {
       const auto [k, cg] = wave(depth(i));
       const double expected = std::sqrt(cg0 / cg * std::cos(theta0) / std::cos(std::asin(ky / k)));
@@ -123,7 +121,7 @@ TEST(ObliqueHarbour, SidesThatStartOnLandTakeTheWaveIn) {
         }
       WaveComponent w;
       w.height = 0.5f;
-      w.direction = direction * kDegree;
+      w.direction = static_cast<float>(Radians(direction));
       w.stepsPerPeriod = steps;
       w.repetitions = 20;
       ASSERT_EQ(b.Run(w), 0);

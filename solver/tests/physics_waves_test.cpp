@@ -145,15 +145,12 @@ struct Beach {
 // (energy flux conserved, H·√Cg constant) with the crest particle speed over
 // the phase speed, a·k / tanh(kh): the first depth where it exceeds γ.
 double IndependentBreakingDepth() {
-  const double g = 9.8, period = 8.0, omega = 2.0 * M_PI / period, deepLength = g * period * period / (2.0 * M_PI);
-  auto groupSpeed = [&](double h) {
-    const double k = 2.0 * M_PI / ReferenceWavelength(h, period);
-    return 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h)) * omega / k;
-  };
+  const double g = 9.8, period = 8.0, deepLength = g * period * period / (2.0 * M_PI);
   const double tanBeta = 1.0 / 30.0;
   for (double h = 10.0; h > 0.1; h -= 0.01) {
     const double k = 2.0 * M_PI / ReferenceWavelength(h, period);
-    const double height = Beach::kHeight * std::sqrt(groupSpeed(10.0) / groupSpeed(h));
+    const double height =
+        Beach::kHeight * std::sqrt(testing::ReferenceGroupVelocity(10.0, period) / testing::ReferenceGroupVelocity(h, period));
     const double ratio = height / 2.0 * k / std::tanh(k * h);
     const double r = std::sqrt(h / deepLength);
     const double limit = 0.53 - 0.3 * std::exp(-3.0 * r) + 5.0 * std::pow(tanBeta, 1.5) * std::exp(-45.0 * (r - 0.1) * (r - 0.1));

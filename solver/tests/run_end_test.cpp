@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/ui.h"
-#include "solver/core/cal_file.h"
 #include "solver/core/run.h"
 #include "solver/core/timestep.h"
+#include "solver/tests/first_bay.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
@@ -21,21 +20,11 @@ namespace {
 
 const std::string kStepMessage = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
 
-// The first bay (tests/data/first_bay.cal: 229 x 286 cells of 3.5 m, 13.18 m
-// at its deepest, 8 s waves). Its least step a period was 32, a Courant number
-// of 0.699: it blew up at the ninth period and, held back by breaking, could
-// end normally with heights of 46 times the incident one. The least is 50 now
-// (Courant 0.447).
-class FirstBayEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::ifstream in(TestDataFile("first_bay.cal"));
-    ASSERT_TRUE(in.is_open());
-    b.s.CALGRID.Fill(0.0f);
-    ASSERT_TRUE(READCAL(b.s, in, 229, 286));
-  }
-  Basin b{229, 286, 3.5f, 3.5f};
-};
+// The first bay (first_bay.h). Its least step a period was 32, a Courant
+// number of 0.699: it blew up at the ninth period and, held back by breaking,
+// could end normally with heights of 46 times the incident one. The least is
+// 50 now (Courant 0.447).
+using FirstBayEnd = FirstBay;
 
 TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
   struct Case {
@@ -123,7 +112,7 @@ TEST(DivergenceMessage, NamesASmallerStepOnlyBeyondTheSafeCourantNumber) {
 // The measures of a period, in heights of the incident one (1 m), against
 // the period before.
 TEST(DivergenceMessage, FieldsThatNoSeaMakesOrStillRiseAtTheEndHaveDiverged) {
-  const FieldMeasure settled{1.04, 1.45, 100}, standing{1.40, 2.0, 100};
+  const FieldMeasure settled{1.04, 1.45}, standing{1.40, 2.0};
   const struct {
     const char* name;
     FieldMeasure now, before;
@@ -131,14 +120,14 @@ TEST(DivergenceMessage, FieldsThatNoSeaMakesOrStillRiseAtTheEndHaveDiverged) {
     bool atEnd, diverged;
   } rows[] = {
       {"settled", settled, settled, 1.0, true, false},
-      {"full standing wave rising", {1.45, 2.15, 100}, standing, 1.0, true, false},
-      {"rising past a standing wave at the end", {1.5, 2.6, 100}, standing, 1.0, true, true},
-      {"the same before the end", {1.5, 2.6, 100}, standing, 1.0, false, false},
-      {"high but no longer rising", {1.5, 2.6, 100}, {1.5, 2.5, 100}, 1.0, true, false},
-      {"rms of three times the incident height", {3.1, 5.0, 100}, {3.1, 5.0, 100}, 1.0, false, true},
-      {"ten times the incident height in a cell", {1.1, 10.5, 100}, settled, 1.0, false, true},
-      {"the same heights of a 4 m wave", {1.1, 10.5, 100}, {1.1, 10.5, 100}, 4.0, true, false},
-      {"no wave", {0.0, 0.0, 100}, {}, 0.0, true, false},
+      {"full standing wave rising", {1.45, 2.15}, standing, 1.0, true, false},
+      {"rising past a standing wave at the end", {1.5, 2.6}, standing, 1.0, true, true},
+      {"the same before the end", {1.5, 2.6}, standing, 1.0, false, false},
+      {"high but no longer rising", {1.5, 2.6}, {1.5, 2.5}, 1.0, true, false},
+      {"rms of three times the incident height", {3.1, 5.0}, {3.1, 5.0}, 1.0, false, true},
+      {"ten times the incident height in a cell", {1.1, 10.5}, settled, 1.0, false, true},
+      {"the same heights of a 4 m wave", {1.1, 10.5}, {1.1, 10.5}, 4.0, true, false},
+      {"no wave", {0.0, 0.0}, {}, 0.0, true, false},
   };
   for (const auto& r : rows) EXPECT_EQ(FieldDiverged(r.now, r.before, r.height, r.atEnd), r.diverged) << r.name;
 }

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
+#include "platform/numbers.h"
 #include "platform/ui.h"
-#include "solver/core/cal_file.h"
+#include "solver/tests/first_bay.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
 
@@ -18,16 +18,11 @@ namespace brel::solver {
 namespace {
 
 using testing::Basin;
+using testing::ReferenceGroupVelocity;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 
 constexpr double kG = 9.8;
-
-// Group velocity by linear theory.
-double GroupVelocity(double depth, double period) {
-  const double length = ReferenceWavelength(depth, period), kh = 2.0 * M_PI * depth / length;
-  return 0.5 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh)) * length / period;
-}
 
 // The breaking index of regular waves on a slope tan β (Goda): the highest
 // wave that a depth h carries, A·L0·(1 - exp(-1.5·π·h/L0·(1 + 15·tan^(4/3) β))),
@@ -71,7 +66,7 @@ struct Beach {
   // Twice the travel time over the water, and ten periods more.
   int Periods() const {
     double time = 0.0;
-    for (int i = 1; i <= rows && Depth(i) > 0.05; ++i) time += 2.0 * pitch / GroupVelocity(Depth(i), period);
+    for (int i = 1; i <= rows && Depth(i) > 0.05; ++i) time += 2.0 * pitch / ReferenceGroupVelocity(Depth(i), period);
     return static_cast<int>(std::ceil(time / period)) + 10;
   }
   int Run(int periods) {
@@ -115,7 +110,7 @@ TEST(PlaneBeach, ShoalsAsLinearTheoryAndStaysWithinTheBreakingIndex) {
                                             << period << " s, H " << height << " m");
           Beach beach(slope, pitch, period, height);
           ASSERT_EQ(beach.Run(beach.Periods()), 0);
-          const double cg0 = GroupVelocity(Beach::kDeep, period);
+          const double cg0 = ReferenceGroupVelocity(Beach::kDeep, period);
           const double allowed = beach.WithinAdvice() ? 0.12 : 0.4;
           bool breaking = false;
           double worstShoaling = 0.0, worstBreaking = 0.0;
@@ -124,7 +119,7 @@ TEST(PlaneBeach, ShoalsAsLinearTheoryAndStaysWithinTheBreakingIndex) {
             breaking = breaking || beach.b.s.DAMPX(i, 2) > 0.0f;
             const double k = 2.0 * M_PI / ReferenceWavelength(depth, period);
             if (!breaking && k * pitch < 1.0 && depth < Beach::kDeep) {
-              const double shoaled = std::sqrt(cg0 / GroupVelocity(depth, period));
+              const double shoaled = std::sqrt(cg0 / ReferenceGroupVelocity(depth, period));
               worstShoaling = std::max(worstShoaling, std::fabs(beach.Ratio(i) / shoaled - 1.0));
             }
             worstBreaking = std::max(worstBreaking, beach.Ratio(i) * height / BreakingHeight(depth, period, slope));
@@ -203,6 +198,37 @@ TEST(ShallowCells, BecomeShoreWithTheCodeOfThePartlyReflectingShoreAhead) {
   }
 }
 
+// The made shore looks ahead along the wave, not straight up the rows: over
+// 5 m square cells at 8 s (shallower than 0.65 m is shore) a row of 0.5 m in
+// front of a row of walls, full (R 1) and partial (R 0.5, 0.3) in turn, takes
+// at each cell the wall the wave going on at its direction meets first: the
+// one in front at 0°, the one a column further in y at +45°, a column back at
+// -45°; a full reflector or the grid's edge ahead absorbs.
+TEST(ShallowCells, MadeShoreTakesTheWallAheadAlongTheWave) {
+  const float walls[6] = {-99.0f, -50.0f, -99.0f, -30.0f, -99.0f, -99.0f};
+  const struct {
+    float direction;  // degrees
+    float made[6];    // ZCELL of the shallow row after the set-up
+  } cases[] = {
+      {0.0f, {0.0f, 50.0f, 0.0f, 30.0f, 0.0f, 0.0f}},
+      {45.0f, {50.0f, 0.0f, 30.0f, 0.0f, 0.0f, 0.0f}},
+      {-45.0f, {0.0f, 0.0f, 50.0f, 0.0f, 30.0f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.direction << "°");
+    Basin b{3, 6, 5.0f, 5.0f};
+    for (int j = 1; j <= 6; ++j) {
+      b.Node(1, j) = 10.0f;
+      b.Node(2, j) = 0.5f;
+      b.Node(3, j) = walls[j - 1];
+    }
+    b.s.DIRCOMP = static_cast<float>(Radians(c.direction));
+    ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+    for (int j = 1; j <= 6; ++j) EXPECT_EQ(b.s.ZCELL(2, j), c.made[j - 1]) << "column " << j;
+    EXPECT_EQ(b.s.SHOREMADE.shore, 6);
+  }
+}
+
 // A beach of 1/100 from a flat strip of 10 m, three water columns between
 // side columns, 5 m cells, 8 s: water shallower than 0.65 m becomes shore.
 // The wave that reaches it must be absorbed there whatever the side columns
@@ -215,7 +241,7 @@ TEST(ShallowCells, MadeShoreAbsorbsWhateverTheSideColumnsAre) {
   const int rows = flat + static_cast<int>(std::ceil(kDeep / kSlope / kPitch)) + 2;
   auto depth = [&](int row) { return std::max(0.0, kDeep - kSlope * std::max(0.0, (row - 0.5) * kPitch - flat * kPitch)); };
   double travel = 0.0;
-  for (int i = 1; i <= rows && depth(i) > 0.65; ++i) travel += 2.0 * kPitch / GroupVelocity(depth(i), kPeriod);
+  for (int i = 1; i <= rows && depth(i) > 0.65; ++i) travel += 2.0 * kPitch / ReferenceGroupVelocity(depth(i), kPeriod);
   const int periods = static_cast<int>(std::ceil(travel / kPeriod)) + 10;
   for (const float side : {-99.0f, -0.0f, -9999.0f}) {
     SCOPED_TRACE(::testing::Message() << "side columns " << side);
@@ -244,21 +270,24 @@ TEST(ShallowCells, MadeShoreAbsorbsWhateverTheSideColumnsAre) {
 TEST(ShallowCells, AGridThatCarriesNoWaveIsRefused) {
   struct Case {
     const char* what;
-    float depth, pitch, period;
+    float depth, pitch, period, direction;  // direction in degrees
     const char* named;
   };
   const Case cases[] = {
-      {"every water cell shallower than the grid carries", 5.0f, 14.35f, 8.0f,
+      {"every water cell shallower than the grid carries", 5.0f, 14.35f, 8.0f, 0.0f,
        "格子間隔 14.35 m の格子は周期 8.00 s の成分波を運べません"},
-      {"beyond a quarter wave a cell even in deep water", 10.0f, 10.0f, 4.0f,
+      {"beyond a quarter wave a cell even in deep water", 10.0f, 10.0f, 4.0f, 0.0f,
        "格子間隔 10.00 m の格子は周期 4.00 s の成分波を運べません"},
-      {"k·Δ 1.7 in 6 m of water", 6.0f, 3.0f, 2.67f, "格子間隔 3.00 m の格子は周期 2.67 s の成分波を運べません"},
+      {"k·Δ 1.7 in 6 m of water", 6.0f, 3.0f, 2.67f, 0.0f, "格子間隔 3.00 m の格子は周期 2.67 s の成分波を運べません"},
+      {"an oblique component, named with its direction in degrees", 5.0f, 14.35f, 8.0f, -20.0f,
+       "格子間隔 14.35 m の格子は周期 8.00 s、波向 -20.0° の成分波を運べません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedUi ui;
     Basin b{12, 4, c.pitch, c.pitch};
     b.Fill(c.depth);
+    b.s.DIRCOMP = static_cast<float>(Radians(c.direction));
     EXPECT_EQ(b.SetUp(c.period, 64), 1);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_TRUE(ui.messages()[0].text.starts_with(c.named)) << ui.messages()[0].text;
@@ -330,22 +359,10 @@ TEST(StepsOfOneCell, BreakWhereTheyStand) {
   }
 }
 
-// The bay of the guide's recipe (tests/data/first_bay.cal, as its project
-// wrote it: 229 x 286 cells of 3.5 m, 8 s waves of 1 m, a shore at 0 m, depth
-// lines at -5, -10 and -15 m, two breakwater arms). It diverged at its own
+// The bay of the guide's recipe (first_bay.h). It diverged at its own
 // conditions, with a Δt four times smaller, with a wave of 1 cm, and made
 // waves of up to 55 times the incident height in its shallowest cells.
-class FirstBay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::ifstream in(testing::TestDataFile("first_bay.cal"));
-    ASSERT_TRUE(in.is_open());
-    b.s.CALGRID.Fill(0.0f);
-    ASSERT_TRUE(READCAL(b.s, in, kRows, kColumns));
-  }
-  static constexpr int kRows = 229, kColumns = 286;
-  Basin b{kRows, kColumns, 3.5f, 3.5f};
-};
+using testing::FirstBay;
 
 TEST_F(FirstBay, RunsToANormalEndWithHeightsTheSeaCanMake) {
   struct Conditions {
@@ -385,7 +402,7 @@ TEST_F(FirstBay, RunsToANormalEndWithHeightsTheSeaCanMake) {
     // absorbs the wave that reaches it unbroken only in part (the grid slows
     // a wave of a quarter wavelength a cell, which the shore's lag does not
     // know), and the partial standing wave in front of it may add half.
-    const double shoaled = std::sqrt(GroupVelocity(13.2, 8.0) / GroupVelocity(0.31, 8.0));
+    const double shoaled = std::sqrt(ReferenceGroupVelocity(13.2, 8.0) / ReferenceGroupVelocity(0.31, 8.0));
     EXPECT_LT(highest, 1.6 * shoaled);
     EXPECT_LE(worstBreaking, 1.0);
   }

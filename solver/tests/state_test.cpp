@@ -62,6 +62,9 @@ TEST_F(ReservedState, ClearingZeroesComponentArraysOnly) {
     a->Fill(7.0f);
   for (IntArray* a : {&s.IBREAK, &s.YOPENCODE, &s.HCOUNT}) a->Fill(3);
   s.CELLMASK.Fill(3);
+  // The damping a wave above its limit left is the component's own: the next
+  // one starts without it.
+  s.OVERLIMITDAMP.assign(13u * 14u, 0.5f);
   CLEARWORKARRAYS(s);
   auto all = [](const auto& a, auto v) {
     for (std::size_t k = 0; k < a.Count(); ++k)
@@ -76,6 +79,7 @@ TEST_F(ReservedState, ClearingZeroesComponentArraysOnly) {
   EXPECT_TRUE(all(s.CELLMASK, 0));
   EXPECT_TRUE(all(s.IBREAK, 0));
   EXPECT_TRUE(all(s.YOPENCODE, 0));
+  EXPECT_TRUE(s.OVERLIMITDAMP.empty());
   for (const FloatArray* kept : {&s.CALGRID, &s.ESUM, &s.HCOMB, &s.EDGEH, &s.ZOFFSET}) EXPECT_TRUE(all(*kept, 7.0f));
   EXPECT_TRUE(all(s.HCOUNT, 3));
 }
