@@ -57,7 +57,7 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
     }
     EXPECT_TRUE(ui.messages().empty());
     const FieldMeasure m = MeasureField(b.s);
-    EXPECT_LE(m.highest, 2.2);  // the settled bay: 1.45 to 1.47
+    EXPECT_LE(m.highest, 2.2);  // the settled bay: 1.56
     if (c.periods >= 20) {
       EXPECT_NEAR(m.rms, 1.04, 0.02);  // filled by then
     }

@@ -372,8 +372,9 @@ TEST_F(FirstBay, RunsToANormalEndWithHeightsTheSeaCanMake) {
 #ifdef BREL_SANITIZED_BUILD
   const Conditions cases[] = {{1.0f, 64, 3}};
 #else
-  // its own conditions, the least time step the dialog accepts, a wave of
-  // 1 cm, a time step four times smaller
+  // its own conditions, half its time step (the least the dialog accepts, 50
+  // steps, runs in the run-end tests), a wave of 1 cm, a time step four times
+  // smaller
   const Conditions cases[] = {{1.0f, 128, 56}, {1.0f, 64, 56}, {0.01f, 128, 56}, {1.0f, 512, 20}};
 #endif
   for (const Conditions& c : cases) {
