@@ -178,10 +178,19 @@ std::string TimeConditionsFault(const CBrel_Inf& inf, const CCalArea& area) {
     const std::string value = reference.repetitions > 0 ? brel::Format("参考値の %d ", reference.repetitions) : "正の値";
     return "定常解までの繰り返し数が不正です。設定 > 時間条件 で" + value + "を入力してください。";
   }
-  if (inf.m_nTimeStepIndex < reference.stepIndex || inf.m_nTimeStepIndex >= static_cast<int>(StepList.size()))
-    return brel::Format("Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。設定 > 時間条件 で %d 以上を選んでください。",
-                        StepList[static_cast<std::size_t>(reference.stepIndex)]);
-  return {};
+  const int saved = inf.m_nTimeStepIndex;
+  if (saved >= reference.stepIndex && saved < static_cast<int>(StepList.size())) return {};
+  const int least = StepList[static_cast<std::size_t>(reference.stepIndex)];
+  std::string fault =
+      brel::Format("Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。設定 > 時間条件 で %d 以上を選んでください。", least);
+  // A step the first versions accepted: the project was sound when saved.
+  if (saved >= FirstLeastStepIndex(inf, area) && saved < reference.stepIndex)
+    fault += brel::Format(
+        "\n\n保存されている %d は以前の版では受け付けていましたが、最小値を %d に上げました。1 回の刻みで"
+        "最も速い波が進む距離を、ﾒｯｼｭﾋﾟｯﾁの %.2f 倍以下から %.2f 倍以下にするためです。斜めに入る波、壁の反射、"
+        "開いた境界があると、以前の最小値では計算が発散することがあります。",
+        StepList[static_cast<std::size_t>(saved)], least, 1.0 / kFirstLeastStepsPerPitch, 1.0 / LeastStepsPerPitch());
+  return fault;
 }
 
 std::string CTimeCondDlg::RecommendedRepetitionsText() const { return brel::Format("%d", m_nRecommendedRepetitions); }

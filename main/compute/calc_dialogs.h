@@ -124,6 +124,8 @@ void FollowReferenceTimeConditions(CBrel_Inf& inf, const CCalArea& area, const T
 
 // Why a wave computation cannot start with the project's time conditions,
 // naming where to mend them and the value to enter; empty when they compute.
+// A step the first versions accepted is told as such, with why the least was
+// raised since.
 std::string TimeConditionsFault(const CBrel_Inf& inf, const CCalArea& area);
 
 // The values the drawing-conditions dialog ("図面条件") exchanges with the
