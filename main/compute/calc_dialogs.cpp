@@ -87,7 +87,22 @@ bool CCalcCondDlg::OnOK() const {
   if (!(m_dPitch >= kTiny)) return Warn("ﾒｯｼｭﾋﾟｯﾁは正数を指定して下さい。", "計算領域");
   if (m_nCountY < 0 || m_nCountX < 0) return Warn("ﾒｯｼｭ数は正数を指定して下さい。", "計算領域");
   if (!AreaCountsUsable(m_nCountX, m_nCountY)) return Warn(kAreaCountsTooLargeText, "計算領域");
+  if (!GoOnWithSmax()) return false;
   return GoOnWithPitch(PitchAdviceNow(), "計算領域");
+}
+
+std::string CCalcCondDlg::UniformSpreadQuestion() const {
+  if (!EnabledFor(m_nWaveModel).spreading || m_nSmax != 0) return {};
+  return brel::Format(
+      "方向集中度ﾊﾟﾗﾒｰﾀ(Smax)が 0 です。成分波は入射方向の右 %.1f°から左 %.1f°まで、どの向きにも同じ強さで"
+      "広がります。\n方向集中度ﾊﾟﾗﾒｰﾀのめやすは、風波で 10、うねりで 25～75 です。\n\nSmax 0 のまま続けますか？",
+      m_dSpreadRight, m_dSpreadLeft);
+}
+
+bool CCalcCondDlg::GoOnWithSmax() const {
+  const std::string question = UniformSpreadQuestion();
+  return question.empty() || brel::ShowMessage(question, "不規則波", brel::MsgButtons::NoYes,
+                                               brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
 
 namespace {
