@@ -60,6 +60,26 @@ class DialogTest : public ::testing::Test {
     QAbstractButton* button = Control<QAbstractButton>(dialog, id);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
   }
+  // Presses OK with `answer` ready for a yes/no question (いいえ the default),
+  // Ok meaning that none may come: the question asked, and whether the dialog
+  // closed accepted.
+  static void PressOkAnswering(QDialog& dialog, brel::MsgAnswer answer, const std::string& question,
+                               const char* caption, bool accepted) {
+    brel::ScriptedUi ui;
+    if (answer != brel::MsgAnswer::Ok) ui.Answer(answer);
+    Click(dialog, "1");
+    if (answer == brel::MsgAnswer::Ok) {
+      EXPECT_TRUE(ui.messages().empty());
+    } else {
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_EQ(ui.messages()[0].text, question);
+      EXPECT_EQ(ui.messages()[0].caption, caption);
+      EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::NoYes);
+    }
+    EXPECT_EQ(dialog.isVisible(), !accepted);
+    EXPECT_EQ(dialog.result(), accepted ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_TRUE(ui.Problems().empty());
+  }
   // Shows the dialog without blocking, as exec() would, and saves its picture.
   static void Open(QDialog& dialog, const char* name) {
     dialog.show();
@@ -178,8 +198,8 @@ TEST_F(DialogTest, CalcConditionsRefusedOkStaysOpenAndDefaultsRoundTrip) {
 // T 10 s over 10 m of water), and only such a pitch; いいえ keeps the dialog
 // open with what was typed.
 TEST_F(DialogTest, CalcConditionsOkQuestionsAPitchBeyondTheAdvice) {
-  const QString question = "ﾒｯｼｭﾋﾟｯﾁ 9.5m は推奨値(2.3～9.2m)より粗く、砕波点付近で波長の1/10を超えます。"
-                           "このまま続けますか？";
+  const std::string question = "ﾒｯｼｭﾋﾟｯﾁ 9.5m は推奨値(2.3～9.2m)より粗く、砕波点付近で波長の1/10を超えます。"
+                               "このまま続けますか？";
   struct Row {
     const char* name;
     const char* pitch;
@@ -201,19 +221,8 @@ TEST_F(DialogTest, CalcConditionsOkQuestionsAPitchBeyondTheAdvice) {
     Open(dialog, "calc_conditions_pitch");
     Type(dialog, "1021", r.pitch);
     Type(dialog, "1008", r.breakGround);
-    brel::ScriptedUi ui;
-    if (r.answer != brel::MsgAnswer::Ok) ui.Answer(r.answer);
-    Click(dialog, "1");
-    if (r.answer == brel::MsgAnswer::Ok) {
-      EXPECT_TRUE(ui.messages().empty());
-    } else {
-      ASSERT_EQ(ui.messages().size(), 1u);
-      EXPECT_EQ(QString::fromStdString(ui.messages()[0].text), question);
-    }
-    EXPECT_EQ(dialog.isVisible(), !r.accepted);
-    EXPECT_EQ(dialog.result(), r.accepted ? QDialog::Accepted : QDialog::Rejected);
+    PressOkAnswering(dialog, r.answer, question, "計算領域", r.accepted);
     EXPECT_EQ(Text(dialog, "1021"), QString(r.pitch));
-    EXPECT_TRUE(ui.Problems().empty());
   }
 }
 
@@ -251,19 +260,7 @@ TEST_F(DialogTest, CalcConditionsAskBeforeAnIrregularSeaWithSmaxZero) {
     Click(dialog, r.model);
     Type(dialog, "1021", "2");  // a pitch within the advice of every model
     Type(dialog, "1017", r.smax);
-    brel::ScriptedUi ui;
-    if (r.answer != brel::MsgAnswer::Ok) ui.Answer(r.answer);
-    Click(dialog, "1");
-    if (r.answer == brel::MsgAnswer::Ok) {
-      EXPECT_TRUE(ui.messages().empty());
-    } else {
-      ASSERT_EQ(ui.messages().size(), 1u);
-      EXPECT_EQ(ui.messages()[0].text, question);
-      EXPECT_EQ(ui.messages()[0].caption, "不規則波");
-      EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::NoYes);
-    }
-    EXPECT_EQ(dialog.isVisible(), !r.accepted);
-    EXPECT_TRUE(ui.Problems().empty());
+    PressOkAnswering(dialog, r.answer, question, "不規則波", r.accepted);
   }
 }
 

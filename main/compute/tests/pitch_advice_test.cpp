@@ -139,17 +139,24 @@ TEST(PitchAdvice, UnansweredQuestionStops) {
   EXPECT_TRUE(GoOnWithPitch(RegularEightSeconds(4.5, &grid), "確認"));
 }
 
-// After a divergence: the coarse pitch first; else the time step only where
-// it may be the cause; else the conditions other than Δt. The time step is
-// below the least the checks accept (at 10 m deepest, pitch 4 m: 40 steps)
-// only in a project whose conditions changed since it was checked.
-TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStepWhereItMayBeTheCause) {
+// Regular waves of 8 s, the tide at 0, the ground near breaking at -4 m and
+// the deepest at `deepest`.
+CBrel_Inf EightSecondWaves(double deepest) {
   CBrel_Inf inf;
   inf.m_nWaveModel = 0;
   inf.m_dWavePeriod = 8.0;
   inf.m_dDesignTide = 0.0;
   inf.m_dBreakGroundHeight = -4.0;
-  inf.m_dDeepGroundHeight = -10.0;
+  inf.m_dDeepGroundHeight = deepest;
+  return inf;
+}
+
+// After a divergence: the coarse pitch first; else the time step only where
+// it may be the cause; else the conditions other than Δt. The time step is
+// below the least the checks accept (at 10 m deepest, pitch 4 m: 40 steps)
+// only in a project whose conditions changed since it was checked.
+TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStepWhereItMayBeTheCause) {
+  CBrel_Inf inf = EightSecondWaves(-10.0);
   CCalArea area;
   const std::string otherConditions =
       "Δｔ算出用ﾊﾟﾗﾒｰﾀ 128 でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
@@ -191,12 +198,7 @@ TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStepWhereItMayBe
 // pitch 3.5 m, 8 s): the first versions took 32 steps a period (√2 L/pitch,
 // Courant 0.70), the least is 50 now (2 L/pitch, Courant 0.50).
 TEST(TimeConditionsFault, ASavedStepTheFirstVersionsAcceptedIsToldWhyTheLeastRose) {
-  CBrel_Inf inf;
-  inf.m_nWaveModel = 0;
-  inf.m_dWavePeriod = 8.0;
-  inf.m_dDesignTide = 0.0;
-  inf.m_dBreakGroundHeight = -4.0;
-  inf.m_dDeepGroundHeight = -13.18;
+  CBrel_Inf inf = EightSecondWaves(-13.18);
   inf.m_nRepetitions = 40;
   CCalArea area;
   area.SetPitch(3.5);
