@@ -141,11 +141,12 @@ void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, EditMode editMode, 
   m_dEndHeight = PointHeight(doc, secondPoint);
   // A new point's 0.0 is no height: the end that has none takes the other's.
   const bool startKnown = HeightGiven(doc, firstPoint), endKnown = HeightGiven(doc, secondPoint);
-  if (editMode != EditMode::kModeBoundaryRunEnd && startKnown != endKnown &&
-      (startKnown ? m_dEndHeight : m_dStartHeight) == 0.0) {
-    (startKnown ? m_dEndHeight : m_dStartHeight) = startKnown ? m_dStartHeight : m_dEndHeight;
+  const double given = startKnown ? m_dStartHeight : m_dEndHeight;
+  const double unset = startKnown ? m_dEndHeight : m_dStartHeight;
+  if (editMode != EditMode::kModeBoundaryRunEnd && startKnown != endKnown && unset == 0.0) {
+    m_dStartHeight = m_dEndHeight = given;
     m_strHeightNote = brel::Format("%s の測点にはまだ地盤高がないため、%s と同じ %.1f m を示しています。",
-                                   startKnown ? "END" : "START", startKnown ? "START" : "END", m_dStartHeight);
+                                   startKnown ? "END" : "START", startKnown ? "START" : "END", given);
   }
   m_bStartEditable = editMode == EditMode::kModeBoundaryRunEnd || !HeightFixedByLines(doc, firstPoint, editMode);
   m_bEndEditable = editMode == EditMode::kModeBoundaryRunEnd || !HeightFixedByLines(doc, secondPoint, editMode);
