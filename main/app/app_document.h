@@ -32,9 +32,14 @@ class AppDocument {
   void AddView(CBrel_WinView* view) { views_.push_back(view); }
   void RemoveView(CBrel_WinView* view) { std::erase(views_, view); }
 
-  // The drawing or table last read into the project (empty when none).
+  // The drawing or table last read into the project (empty when none), and
+  // every one read into it while it was open.
   const std::filesystem::path& ImportedFrom() const { return importedFrom_; }
-  void SetImportedFrom(const std::filesystem::path& file) { importedFrom_ = file; }
+  const std::vector<std::filesystem::path>& Inputs() const { return inputs_; }
+  void SetImportedFrom(const std::filesystem::path& file) {
+    importedFrom_ = file;
+    inputs_.push_back(file);
+  }
 
   // Every view's window title follows the document's (with ":n" when several
   // show it, and "(読み取り専用)" while it is read-only).
@@ -45,5 +50,6 @@ class AppDocument {
   std::vector<CBrel_WinView*> views_;
   int untitledNumber_ = 1;
   std::filesystem::path importedFrom_;
+  std::vector<std::filesystem::path> inputs_;
   QTimer lockRefresh_;
 };

@@ -4,6 +4,7 @@
 #include <QStatusBar>
 
 #include "main/app/wait_cursor.h"
+#include "main/app/app_document.h"
 #include "main/app/command_registry.h"
 #include "main/app/dialogs/acad_version_dialog.h"
 #include "main/app/main_frame.h"
@@ -22,7 +23,8 @@ void Export(CBrel_WinView& view, const std::function<int(PlotOffset&, const Expo
   WaitCursor wait;
   const ExportCommandUi ui{[&view](CAcadVersionDlg& data) { return AcadVersionDialog::Ask(data, &view.frame()); },
                            [&wait](bool on) { wait.Set(on); },
-                           [&view](const std::filesystem::path& file) { ShowWrittenFile(view, file); }};
+                           [&view](const std::filesystem::path& file) { ShowWrittenFile(view, file); },
+                           view.document().Inputs()};
   PlotOffset offset{view.state().plotOffsetX, view.state().plotOffsetY};
   command(offset, ui);
   view.state().plotOffsetX = offset.x;

@@ -87,7 +87,22 @@ bool CCalcCondDlg::OnOK() const {
   if (!(m_dPitch >= kTiny)) return Warn("ﾒｯｼｭﾋﾟｯﾁは正数を指定して下さい。", "計算領域");
   if (m_nCountY < 0 || m_nCountX < 0) return Warn("ﾒｯｼｭ数は正数を指定して下さい。", "計算領域");
   if (!AreaCountsUsable(m_nCountX, m_nCountY)) return Warn(kAreaCountsTooLargeText, "計算領域");
+  if (!GoOnWithSmax()) return false;
   return GoOnWithPitch(PitchAdviceNow(), "計算領域");
+}
+
+std::string CCalcCondDlg::UniformSpreadQuestion() const {
+  if (!EnabledFor(m_nWaveModel).spreading || m_nSmax != 0) return {};
+  return brel::Format(
+      "方向集中度ﾊﾟﾗﾒｰﾀ(Smax)が 0 です。成分波は入射方向の右 %.1f°から左 %.1f°まで、どの向きにも同じ強さで"
+      "広がります。\n方向集中度ﾊﾟﾗﾒｰﾀのめやすは、風波で 10、うねりで 25～75 です。\n\nSmax 0 のまま続けますか？",
+      m_dSpreadRight, m_dSpreadLeft);
+}
+
+bool CCalcCondDlg::GoOnWithSmax() const {
+  const std::string question = UniformSpreadQuestion();
+  return question.empty() || brel::ShowMessage(question, "不規則波", brel::MsgButtons::NoYes,
+                                               brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
 
 namespace {
@@ -178,10 +193,19 @@ std::string TimeConditionsFault(const CBrel_Inf& inf, const CCalArea& area) {
     const std::string value = reference.repetitions > 0 ? brel::Format("参考値の %d ", reference.repetitions) : "正の値";
     return "定常解までの繰り返し数が不正です。設定 > 時間条件 で" + value + "を入力してください。";
   }
-  if (inf.m_nTimeStepIndex < reference.stepIndex || inf.m_nTimeStepIndex >= static_cast<int>(StepList.size()))
-    return brel::Format("Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。設定 > 時間条件 で %d 以上を選んでください。",
-                        StepList[static_cast<std::size_t>(reference.stepIndex)]);
-  return {};
+  const int saved = inf.m_nTimeStepIndex;
+  if (saved >= reference.stepIndex && saved < static_cast<int>(StepList.size())) return {};
+  const int least = StepList[static_cast<std::size_t>(reference.stepIndex)];
+  std::string fault =
+      brel::Format("Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。設定 > 時間条件 で %d 以上を選んでください。", least);
+  // A step the first versions accepted: the project was sound when saved.
+  if (saved >= FirstLeastStepIndex(inf, area) && saved < reference.stepIndex)
+    fault += brel::Format(
+        "\n\n保存されている %d は以前の版では受け付けていましたが、最小値を %d に上げました。1 回の刻みで"
+        "最も速い波が進む距離を、ﾒｯｼｭﾋﾟｯﾁの %.2f 倍以下から %.2f 倍以下にするためです。斜めに入る波、壁の反射、"
+        "開いた境界があると、以前の最小値では計算が発散することがあります。",
+        StepList[static_cast<std::size_t>(saved)], least, 1.0 / kFirstLeastStepsPerPitch, 1.0 / LeastStepsPerPitch());
+  return fault;
 }
 
 std::string CTimeCondDlg::RecommendedRepetitionsText() const { return brel::Format("%d", m_nRecommendedRepetitions); }

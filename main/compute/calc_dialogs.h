@@ -70,9 +70,16 @@ struct CCalcCondDlg {
   void OnCountXChanged() { m_nLastCountX = m_nCountX; }
   void OnCountYChanged() { m_nLastCountY = m_nCountY; }
   // Warns about the first unacceptable value and returns false; asks whether
-  // to go on with a pitch beyond the recommended range (false for いいえ);
-  // else true.
+  // to go on with Smax 0 in an irregular sea, then with a pitch beyond the
+  // recommended range (false for いいえ); else true.
   bool OnOK() const;
+  // Smax 0 spreads an irregular sea evenly over the whole spread, which no sea
+  // has: the question that says so, with the usual values; empty for regular
+  // waves or another Smax.
+  std::string UniformSpreadQuestion() const;
+  // Asks it, いいえ the default (Enter, or nobody to answer, stops); true at
+  // once when there is nothing to ask.
+  bool GoOnWithSmax() const;
 
   // The members to and from a project record and computation area: the
   // document's, or the start-up defaults the defaults file is written from
@@ -124,6 +131,8 @@ void FollowReferenceTimeConditions(CBrel_Inf& inf, const CCalArea& area, const T
 
 // Why a wave computation cannot start with the project's time conditions,
 // naming where to mend them and the value to enter; empty when they compute.
+// A step the first versions accepted is told as such, with why the least was
+// raised since.
 std::string TimeConditionsFault(const CBrel_Inf& inf, const CCalArea& area);
 
 // The values the drawing-conditions dialog ("図面条件") exchanges with the

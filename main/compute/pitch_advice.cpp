@@ -72,6 +72,12 @@ int LeastStepIndex(const CBrel_Inf& inf, const CCalArea& area) {
                        inf.m_dWavePeriod, area.GetPitch());
 }
 
+int FirstLeastStepIndex(const CBrel_Inf& inf, const CCalArea& area) {
+  return std::min(LeastStepIndex(inf, area),
+                  FindStepIndexAt(kFirstLeastStepsPerPitch, inf.m_nWaveModel, inf.m_nPeriodDivisions, inf.m_dDesignTide,
+                                  inf.m_dDeepGroundHeight, inf.m_dWavePeriod, area.GetPitch()));
+}
+
 bool StepBelowLeast(const CBrel_Inf& inf, const CCalArea& area) {
   return inf.m_nTimeStepIndex < LeastStepIndex(inf, area);
 }

@@ -53,6 +53,10 @@ std::string DivergenceAdvice(const CBrel_Inf& inf, const CCalArea& area, bool st
 // The least time-step parameter the checks accept for the project's
 // conditions (FindStepIndex).
 int LeastStepIndex(const CBrel_Inf& inf, const CCalArea& area);
+// The least one the first versions accepted for the same conditions, at or
+// below LeastStepIndex: a project saved with a step between the two was
+// accepted when it was saved.
+int FirstLeastStepIndex(const CBrel_Inf& inf, const CCalArea& area);
 // Whether the project's time-step parameter is below the least the checks
 // accept for its conditions, the only step that may cause a divergence.
 bool StepBelowLeast(const CBrel_Inf& inf, const CCalArea& area);

@@ -76,10 +76,17 @@ double CalcDepthWaveLength(int waveModel, int divisions, double tide, double gro
 
 double DepthOfWaveLength(double period, double length) { return brel::DepthOfWavelength(period, length, kGravity); }
 
+double LeastStepsPerPitch() { return kLeastStepsPerPitch; }
+
 int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch) {
+  return FindStepIndexAt(kLeastStepsPerPitch, waveModel, divisions, tide, deepestGround, period, pitch);
+}
+
+int FindStepIndexAt(double stepsPerPitch, int waveModel, int divisions, double tide, double deepestGround,
+                    double period, double pitch) {
   if (!(pitch >= kSmallest)) return 0;
   const double length = CalcDepthWaveLength(waveModel, divisions, tide, deepestGround, period, 1);
-  const double needed = std::ceil(kLeastStepsPerPitch * length / pitch);
+  const double needed = std::ceil(stepsPerPitch * length / pitch);
   if (!(needed > 0.0)) return 0;
   for (int i = 0; i < 27; ++i)
     if (StepList[static_cast<size_t>(i)] >= needed) return i;

@@ -40,6 +40,16 @@ double DepthOfWaveLength(double period, double length);
 // number of at most 1/2, which leaves a margin below the solver's own limit
 // of 1/sqrt(2).
 int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch);
+// The steps a period FindStepIndex asks per wavelength-to-pitch ratio (2: the
+// fastest wave runs at most half a pitch a step).
+double LeastStepsPerPitch();
+// The smallest step index giving at least `stepsPerPitch` L / pitch steps a
+// period, as FindStepIndex for another ratio.
+int FindStepIndexAt(double stepsPerPitch, int waveModel, int divisions, double tide, double deepestGround,
+                    double period, double pitch);
+// The ratio the first versions asked for (sqrt 2), by which projects saved
+// with them chose their step.
+inline constexpr double kFirstLeastStepsPerPitch = 1.4142135623730951;
 
 // Component periods from equal division of the spectrum into n parts: stores the
 // shortest (extreme == 0) or longest period in `period` and returns 0. With n <= 0

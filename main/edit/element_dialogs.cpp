@@ -4,6 +4,7 @@
 
 #include "main/edit/edit_context.h"
 #include "main/model/geometry.h"
+#include "main/model/model_edits.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -46,6 +47,12 @@ bool HeightFixedByLines(const CBrel_WinDoc& doc, int point, EditMode editMode) {
       return true;
   }
   return false;
+}
+
+// Whether a height-giving line ends at the point, so that its height is one
+// the user gave.
+bool HeightGiven(const CBrel_WinDoc& doc, int point) {
+  return point >= 0 && point < doc.m_Sokuten.GetCapacity() && HeightKnown(KnownHeight(doc, point));
 }
 
 double PointHeight(const CBrel_WinDoc& doc, int point) {
@@ -132,6 +139,15 @@ void CGroundHeightDlg::OnInitDialog(const CBrel_WinDoc& doc, EditMode editMode, 
   }
   m_dStartHeight = PointHeight(doc, firstPoint);
   m_dEndHeight = PointHeight(doc, secondPoint);
+  // A new point's 0.0 is no height: the end that has none takes the other's.
+  const bool startKnown = HeightGiven(doc, firstPoint), endKnown = HeightGiven(doc, secondPoint);
+  const double given = startKnown ? m_dStartHeight : m_dEndHeight;
+  const double unset = startKnown ? m_dEndHeight : m_dStartHeight;
+  if (editMode != EditMode::kModeBoundaryRunEnd && startKnown != endKnown && unset == 0.0) {
+    m_dStartHeight = m_dEndHeight = given;
+    m_strHeightNote = brel::Format("%s の測点にはまだ地盤高がないため、%s と同じ %.1f m を示しています。",
+                                   startKnown ? "END" : "START", startKnown ? "START" : "END", given);
+  }
   m_bStartEditable = editMode == EditMode::kModeBoundaryRunEnd || !HeightFixedByLines(doc, firstPoint, editMode);
   m_bEndEditable = editMode == EditMode::kModeBoundaryRunEnd || !HeightFixedByLines(doc, secondPoint, editMode);
 }

@@ -53,9 +53,13 @@ struct CGroundHeightDlg {
   bool m_bStartEditable = true;
   bool m_bEndEditable = true;
   std::array<bool, 3> m_bRadioEnabled{true, true, true};
+  // What the heights shown are when one end had none of its own; else empty.
+  std::string m_strHeightNote;
 
   // Presets choice, heights and enabling from the edit mode (50, 55, 58, 130,
-  // 133), the picked line and the two picked points.
+  // 133), the picked line and the two picked points. Each end shows its
+  // point's ground height; an end that no height-giving line has given one yet
+  // shows the other end's, when that one has.
   void OnInitDialog(const CBrel_WinDoc& doc, EditMode editMode, int pickLine, int firstPoint, int secondPoint);
   // The two height boxes are usable only for the ground-height choice.
   bool StartBoxEnabled() const { return m_nChoice == 0 && m_bStartEditable; }

@@ -171,6 +171,22 @@ CPointD BasePointShown(const CPointF& stored, const CCalArea& area, double rotat
   return CPointD(RoundToDecimals(u * c + v * s + origin.x, 3), RoundToDecimals(v * c - u * s + origin.y, 3));
 }
 
+double CDigitalMapIntervalDlg::ReadableStep() const {
+  // The pitch as the box shows it, which OK takes the steps to be multiples of.
+  const double pitch = Shown(m_dPitch, "%.1f");
+  if (!(pitch > 0.0) || m_nScale <= 0 || !(m_dCharSize > 0.0)) return m_dPitch;
+  const double onPaper = pitch * 1000.0 / m_nScale;  // mm
+  const double pitches = std::ceil(3.0 * m_dCharSize / onPaper - 1e-9);
+  return pitches > 1.0 ? pitches * pitch : m_dPitch;
+}
+
+std::string CDigitalMapIntervalDlg::ScaleNote() const {
+  if (m_nScale <= 0 || !(m_dPitch > 0.0) || !(m_dCharSize > 0.0)) return {};
+  return brel::Format("作図ｽｹｰﾙ 1:%d では、ﾒｯｼｭﾋﾟｯﾁ %.1f m は図面上 %.1f mm です。数値(文字 %.1f mm)が"
+                      "重ならない間隔は %.1f m 以上です。",
+                      m_nScale, m_dPitch, m_dPitch * 1000.0 / m_nScale, m_dCharSize, ReadableStep());
+}
+
 bool CDigitalMapIntervalDlg::OnOK() {
   m_dIntervalX = Shown(m_dIntervalX, "%.1f");
   m_dIntervalY = Shown(m_dIntervalY, "%.1f");

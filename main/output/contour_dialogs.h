@@ -137,8 +137,19 @@ struct CDigitalMapIntervalDlg {
   double m_dBaseX = 0.0, m_dBaseY = 0.0;
   // Out, coordinate form: the accepted base point in the area frame.
   CPointF m_ptBase;
+  // The drawing's scale 1/N and the character size of the values (mm).
+  int m_nScale = 0;
+  double m_dCharSize = 0.0;
 
   bool BaseEditable() const { return m_nForm == 1; }
+  // The least multiple of the pitch at which the values, four characters each
+  // ("0.85", "12.3"), stand apart on the drawing: one character's room between
+  // them, three character sizes in all. The pitch itself when it is that wide
+  // already, or when the scale or character size is not known.
+  double ReadableStep() const;
+  // What the pitch and that step come to on the drawing, for the user to judge
+  // the intervals by; empty when the scale is not known.
+  std::string ScaleNote() const;
   // The checks on the values as shown, in order: positive intervals, whole
   // multiples of the pitch, and (coordinate form) a base point inside the area.
   bool OnOK();

@@ -1,5 +1,6 @@
 #include "main/output/contour_levels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -39,4 +40,15 @@ std::vector<double> ContourLevels(const CContPara& set, double dataMin, double d
     levels.clear();
   }
   return levels;
+}
+
+double ReadableContourInterval(double span) {
+  constexpr double kMostLevels = 15.0;
+  if (!(span > 0.0) || !std::isfinite(span)) return 0.0;
+  const double least = std::max(0.01, span / kMostLevels);
+  double decade = std::pow(10.0, std::floor(std::log10(least)));
+  for (;; decade *= 10.0)
+    for (const double nice : {1.0, 2.0, 5.0})
+      // The slack keeps 0.1 from being taken for a hair less than it is.
+      if (nice * decade >= least * (1.0 - 1e-9)) return nice * decade;
 }

@@ -28,7 +28,8 @@ int ExportCommand(ExportTarget target, CBrel_WinDoc& doc, PlotOffset& offset, co
     }
     return chosen;
   };
-  const int result = ExportDrawing(target, doc.SavedPath(), DrawingTitle(doc.m_Inf), setting.startupDir, steps, programDir);
+  const int result = ExportDrawing(target, {doc.SavedPath(), DrawingTitle(doc.m_Inf), ui.projectInputs}, setting.startupDir,
+                                   steps, programDir);
   ui.busy(false);
   if (result == 0 && ui.written) ui.written(file);
   return result;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace brel::output {
 
@@ -27,6 +28,9 @@ struct ExportCommandUi {
   std::function<void(bool)> busy;
   // Told the file the converter wrote, once it ended well.
   std::function<void(const std::filesystem::path&)> written;
+  // The files the project was drawn from (its imports), which an export's
+  // proposed name keeps clear of.
+  std::vector<std::filesystem::path> projectInputs;
 };
 
 // What the prompt pane says after a drawing was written to `file` (an export,
@@ -34,8 +38,9 @@ struct ExportCommandUi {
 std::string WrittenFileNote(const std::filesystem::path& file);
 
 // The drawing is composed with `setting`, which also gives the start-up
-// directory; `offset` receives the plot offset. A project never saved proposes
-// the bare extension as the file name and no folder. The converters are found in
+// directory; `offset` receives the plot offset. The file proposed is named as
+// ProposeExportFile names it; a project never saved proposes the bare extension
+// as the file name and no folder. The converters are found in
 // `programDir`. Results as ExportDrawing; 1 also when the version dialog was
 // cancelled (nothing composed then).
 //

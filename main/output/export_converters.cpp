@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include <algorithm>
+#include <system_error>
+
 #include "main/output/plot_writer.h"
 #include "platform/numbers.h"
 #include "platform/process.h"
@@ -81,20 +84,26 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
   return 0;
 }
 
-ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath,
-                                 const std::string& drawingTitle) {
+ExportProposal ProposeExportFile(ExportTarget target, const ExportNaming& naming) {
   const bool qrd = target == ExportTarget::Qrd;
   ExportProposal p = qrd ? ExportProposal{"QRDﾌｧｲﾙ出力", "Qrd Files (*.qrd)", "*.qrd", "qrd", {}, {}}
                          : ExportProposal{"DXFﾌｧｲﾙ出力", "Dxf Files (*.dxf)", "*.dxf", "dxf", {}, {}};
-  std::string name = projectPath.stem().string();
-  if (!qrd && !name.empty() && !drawingTitle.empty()) name += "_" + drawingTitle;
+  const std::string name = naming.project.stem().string();
   p.fileName = name + "." + p.defaultExtension;
-  p.folder = projectPath.parent_path();
+  p.folder = naming.project.parent_path();
+  if (qrd || name.empty()) return p;
+  std::error_code error;
+  auto whole = [&error](const std::filesystem::path& path) {
+    return std::filesystem::absolute(path, error).lexically_normal();
+  };
+  const std::filesystem::path proposed = whole(p.folder / p.fileName);
+  const bool taken = std::filesystem::exists(proposed, error) ||
+                     std::ranges::any_of(naming.inputs, [&](const auto& input) { return whole(input) == proposed; });
+  if (taken) p.fileName = name + "_" + naming.drawingTitle + "." + p.defaultExtension;
   return p;
 }
 
-int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath, const std::string& drawingTitle,
-                  const std::filesystem::path& startupDir, const ExportSteps& steps,
+int ExportDrawing(ExportTarget target, const ExportNaming& naming, const std::filesystem::path& startupDir, const ExportSteps& steps,
                   const std::filesystem::path& programDir) {
   const PlotFileLock lock(startupDir);
   if (!lock.held()) {
@@ -103,7 +112,7 @@ int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath,
   }
   const std::optional<PlotOffset> offset = steps.compose();
   if (!offset) return 1;
-  const std::optional<std::filesystem::path> output = steps.chooseFile(ProposeExportFile(target, projectPath, drawingTitle));
+  const std::optional<std::filesystem::path> output = steps.chooseFile(ProposeExportFile(target, naming));
   if (!output) return 1;
   return RunConverter(target, *offset, startupDir, *output, programDir);
 }

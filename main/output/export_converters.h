@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brel::output {
 
@@ -64,15 +65,23 @@ int RunConverter(ExportTarget target, PlotOffset offset, const std::filesystem::
                  const std::filesystem::path& outputFile,
                  const std::filesystem::path& programDir = ExecutableDirectory());
 
-// What the save dialog of an export shows first, for the project at
-// `projectPath` (empty when never saved) and a drawing titled `drawingTitle`:
-// its title, its one filter, the default extension, and in the project's folder
-// the project's name with that extension. A DXF drawing gets the drawing's
-// title after the project's name ("port_波高比.dxf"): a project is often drawn
-// from a DXF file of its own name beside it, which the export would replace.
+// What an export is named after: the project at `project` (empty when never
+// saved), the drawing's title, and the files the project was drawn from (its
+// DXF and CSV imports).
+struct ExportNaming {
+  std::filesystem::path project;
+  std::string drawingTitle;
+  std::vector<std::filesystem::path> inputs;
+};
+
+// What the save dialog of an export shows first: its title, its one filter, the
+// default extension, and in the project's folder the project's name with that
+// extension. A DXF drawing whose name would be a file already there, or one the
+// project was drawn from, is proposed with the drawing's title after the
+// project's name ("port_波高比.dxf"), so that accepting the proposal never
+// replaces the drawing the project came from.
 using ExportProposal = SaveFileRequest;
-ExportProposal ProposeExportFile(ExportTarget target, const std::filesystem::path& projectPath,
-                                 const std::string& drawingTitle);
+ExportProposal ProposeExportFile(ExportTarget target, const ExportNaming& naming);
 
 // The parts of an export command that need the view and the user.
 struct ExportSteps {
@@ -87,8 +96,7 @@ struct ExportSteps {
 // all under the start-up directory's export lock. Returns the converter's run
 // result (0 or -1), or 1 when the command ended before a converter was due
 // (another export holds the lock, composition failed or the dialog was cancelled).
-int ExportDrawing(ExportTarget target, const std::filesystem::path& projectPath, const std::string& drawingTitle,
-                  const std::filesystem::path& startupDir, const ExportSteps& steps,
+int ExportDrawing(ExportTarget target, const ExportNaming& naming, const std::filesystem::path& startupDir, const ExportSteps& steps,
                   const std::filesystem::path& programDir = ExecutableDirectory());
 
 }  // namespace brel::output

@@ -9,18 +9,21 @@ std::vector<std::string> ViewerArguments(const std::filesystem::path& projectPat
   // The solver writes the table beside the project, named after it.
   const std::string table =
       projectPath.empty() ? "kka" : ResolveNoCase(BaseName(projectPath).concat(".kka")).string();
+  // The table's x runs down the rows from the top of the area and its y along
+  // a row: the viewer's X takes the table's y, its Y the table's x turned
+  // round (a negative pitch), so that its axes are the area's.
   return {table,
-          "1",
           "2",
+          "1",
           Format("%d", static_cast<int>(column)),
-          Format("%d", rows),
           Format("%d", columns),
+          Format("%d", rows),
           Format("%1.1f", pitch),
-          Format("%1.1f", pitch),
-          "0.0",
-          Format("%1.1f", pitch * (rows - 1)),
+          Format("%1.1f", -pitch),
           "0.0",
           Format("%1.1f", pitch * (columns - 1)),
+          "0.0",
+          Format("%1.1f", pitch * (rows - 1)),
           "01",
           "0"};
 }

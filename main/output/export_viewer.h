@@ -14,10 +14,13 @@ namespace brel::output {
 // The table column the viewer shows.
 enum class ViewerColumn { Depth = 3, WaveHeightRatio = 4, WaveHeight = 5 };
 
-// The viewer's arguments after its name: result table, columns of x, y and the
-// value, row and column counts of the digital map, mesh pitch twice, the extent
-// 0.0, pitch × (rows - 1), 0.0, pitch × (columns - 1), view flags "01" and colour
-// scheme "0". The program is started without a shell, so the table path is one
+// The viewer's arguments after its name: result table, the table's columns for
+// the viewer's X (the table's y, along a row) and Y (the table's x, down the
+// rows) and the value, the digital map's column and row counts, the mesh pitch
+// along X and its negative along Y (the rows counted from the top: the viewer
+// turns that axis round), the extent 0.0, pitch × (columns - 1), 0.0,
+// pitch × (rows - 1), view flags "01" and colour scheme "0". The viewer's X and
+// Y are thus the computation area's. The program is started without a shell, so the table path is one
 // argument as it is, blanks and all, with no quotes around it. The viewer takes a
 // missing last argument (line data) as none, so none is passed.
 std::vector<std::string> ViewerArguments(const std::filesystem::path& projectPath, ViewerColumn column, int rows,

@@ -75,8 +75,12 @@ ImportParams ParseViewerCommandLine(const std::vector<std::string>& args) {
   if (args.size() > 14) p.lineDataPath = args[14];
   p.coordinateMode = p.countX >= 1 && p.countY >= 1;
   if (p.coordinateMode) {
-    if (!(p.pitchX > 0.0)) BadArgument(7, args[6], "ピッチは正の数");
-    if (!(p.pitchY > 0.0)) BadArgument(8, args[7], "ピッチは正の数");
+    p.mirrorX = p.pitchX < 0.0;
+    p.mirrorY = p.pitchY < 0.0;
+    p.pitchX = std::fabs(p.pitchX);
+    p.pitchY = std::fabs(p.pitchY);
+    if (!(p.pitchX > 0.0)) BadArgument(7, args[6], "ピッチは 0 以外の数");
+    if (!(p.pitchY > 0.0)) BadArgument(8, args[7], "ピッチは 0 以外の数");
   }
   return p;
 }
@@ -126,6 +130,10 @@ TableValues ReadTextTable(const ImportParams& p) {
     }
     t.data.push_back(Real(table, p.dataColumn));
   }
+  if (p.mirrorX)
+    for (double& x : t.x) x = t.minX + t.maxX - x;
+  if (p.mirrorY)
+    for (double& y : t.y) y = t.minY + t.maxY - y;
   return t;
 }
 

@@ -27,6 +27,10 @@ struct ImportParams {
   int xColumn = 1, yColumn = 2, dataColumn = 3;
   int countX = 0, countY = 0;
   double pitchX = 1.0, pitchY = 1.0;
+  // Coordinate mode: the axis runs the other way round, its values counting
+  // down from the table's largest one (a result table's rows run from the top
+  // of the area, its Y axis up).
+  bool mirrorX = false, mirrorY = false;
   // X min, X max, Y min, Y max of the mesh extent.
   double extent[4] = {0.0, 0.0, 0.0, 0.0};
   std::string viewFlags = "0";
@@ -37,9 +41,11 @@ struct ImportParams {
 // The arguments after the program name: table path, X, Y and DATA columns, mesh
 // counts X and Y, pitches X and Y, X min, X max, Y min, Y max, view flags,
 // colour-scheme flag, and optionally the line-data path. Numbers are read as C's
-// atoi/atof read them. Throws ImportError naming the bad argument when fewer
-// than 14 are given, a column is outside 1..99, a count is negative or too large,
-// or coordinate mode (both counts >= 1) has a pitch that is not positive.
+// atoi/atof read them. In coordinate mode (both counts >= 1) a negative pitch
+// turns its axis round (mirrorX, mirrorY) and counts as its size. Throws
+// ImportError naming the bad argument when fewer than 14 are given, a column is
+// outside 1..99, a count is negative or too large, or coordinate mode has a
+// pitch of 0.
 ImportParams ParseViewerCommandLine(const std::vector<std::string>& args);
 
 // What the reading step gathers from the table.
@@ -57,6 +63,7 @@ bool ReadBufferLine(std::istream& in, std::string& line);
 std::vector<std::string> SplitFields(const std::string& line);
 
 // Reads every line: fields missing from a line keep the previous line's text.
+// An axis turned round takes each value v as smallest + largest - v.
 // Throws ImportError(kCannotOpenFile) when the file cannot be opened.
 TableValues ReadTextTable(const ImportParams& params);
 

@@ -54,7 +54,7 @@ TEST(TableImport, BadCommandLinesGetAClearError) {
   const std::string kka = Data("small.kka");
   std::vector<std::vector<std::string>> bad;
   bad.push_back({kka, "1", "2"});
-  for (auto [at, text] : {std::pair{1, "0"}, {2, "100"}, {3, "x"}, {6, "0"}, {7, "-1"}, {4, "99999999999"}}) {
+  for (auto [at, text] : {std::pair{1, "0"}, {2, "100"}, {3, "x"}, {6, "0"}, {7, "-0.0"}, {4, "99999999999"}}) {
     auto args = MainProgramArgs(kka, "5");
     args[static_cast<std::size_t>(at)] = text;
     bad.push_back(args);
@@ -68,6 +68,31 @@ TEST(TableImport, BadCommandLinesGetAClearError) {
   } catch (const ImportError& e) {
     EXPECT_NE(std::string(e.what()).find("引数 3"), std::string::npos) << e.what();
   }
+}
+
+// A negative pitch turns its axis round: each value counts down from the
+// table's largest one on that axis. small.kka: x 0..20, y 0..10 (3 x 2),
+// height 1 + i + 10 j.
+TEST(TableImport, ANegativePitchTurnsItsAxisRound) {
+  auto args = MainProgramArgs(Data("small.kka"), "5");
+  args[7] = "-10.0";
+  const ImportParams p = ParseViewerCommandLine(args);
+  EXPECT_TRUE(p.mirrorY);
+  EXPECT_FALSE(p.mirrorX);
+  EXPECT_EQ(p.pitchY, 10.0);
+  const CPictorDoc doc = ImportWithArguments(p);
+  ASSERT_EQ(doc.mesh.GetCountX(), 3);
+  ASSERT_EQ(doc.mesh.GetCountY(), 2);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_EQ(doc.mesh.GetValue(i, j), 1.0 + i + 10.0 * (1 - j)) << i << "," << j;
+      EXPECT_EQ(doc.mesh.GetPoint(i, j).y, 10.0 * j);
+    }
+  EXPECT_EQ(doc.upperCorner.y, 10.0);
+  args[6] = "-10.0";
+  const CPictorDoc both = ImportWithArguments(ParseViewerCommandLine(args));
+  EXPECT_EQ(both.mesh.GetValue(0, 0), 1.0 + 2.0 + 10.0);
+  EXPECT_EQ(both.mesh.GetPoint(0, 0).x, 0.0);
 }
 
 TEST(TableImport, FifteenthArgumentAndCountsOfZero) {

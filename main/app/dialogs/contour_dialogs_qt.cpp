@@ -339,6 +339,11 @@ DigitalMapIntervalDialog::DigitalMapIntervalDialog(CDigitalMapIntervalDlg& data,
   grid->addWidget(baseY_, 4, 2);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
+  if (const std::string note = data.ScaleNote(); !note.empty()) {
+    QLabel* scale = Static(QString::fromStdString(note), this, "scaleNote");
+    scale->setWordWrap(true);
+    outer->addWidget(scale);
+  }
   outer->addLayout(DialogButtons(this));
 }
 

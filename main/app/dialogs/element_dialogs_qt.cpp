@@ -219,6 +219,12 @@ bool RunGroundHeightDialog(QWidget* parent, CGroundHeightDlg& dlg, const QRect& 
   QLineEdit* end =
       AddLabelledBox(d, grid, 1, "END", CGroundHeightDlg::kEndBox, "%.1f", dlg.m_dEndHeight, "%.1f", "ｍ");
   layout->addLayout(grid);
+  if (!dlg.m_strHeightNote.empty()) {
+    auto* note = new QLabel(Q(dlg.m_strHeightNote), &d);
+    note->setObjectName(QStringLiteral("heightNote"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+  }
   auto enable = [&] {
     start->setEnabled(dlg.StartBoxEnabled());
     end->setEnabled(dlg.EndBoxEnabled());

@@ -60,6 +60,26 @@ class DialogTest : public ::testing::Test {
     QAbstractButton* button = Control<QAbstractButton>(dialog, id);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
   }
+  // Presses OK with `answer` ready for a yes/no question (いいえ the default),
+  // Ok meaning that none may come: the question asked, and whether the dialog
+  // closed accepted.
+  static void PressOkAnswering(QDialog& dialog, brel::MsgAnswer answer, const std::string& question,
+                               const char* caption, bool accepted) {
+    brel::ScriptedUi ui;
+    if (answer != brel::MsgAnswer::Ok) ui.Answer(answer);
+    Click(dialog, "1");
+    if (answer == brel::MsgAnswer::Ok) {
+      EXPECT_TRUE(ui.messages().empty());
+    } else {
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_EQ(ui.messages()[0].text, question);
+      EXPECT_EQ(ui.messages()[0].caption, caption);
+      EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::NoYes);
+    }
+    EXPECT_EQ(dialog.isVisible(), !accepted);
+    EXPECT_EQ(dialog.result(), accepted ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_TRUE(ui.Problems().empty());
+  }
   // Shows the dialog without blocking, as exec() would, and saves its picture.
   static void Open(QDialog& dialog, const char* name) {
     dialog.show();
@@ -178,8 +198,8 @@ TEST_F(DialogTest, CalcConditionsRefusedOkStaysOpenAndDefaultsRoundTrip) {
 // T 10 s over 10 m of water), and only such a pitch; いいえ keeps the dialog
 // open with what was typed.
 TEST_F(DialogTest, CalcConditionsOkQuestionsAPitchBeyondTheAdvice) {
-  const QString question = "ﾒｯｼｭﾋﾟｯﾁ 9.5m は推奨値(2.3～9.2m)より粗く、砕波点付近で波長の1/10を超えます。"
-                           "このまま続けますか？";
+  const std::string question = "ﾒｯｼｭﾋﾟｯﾁ 9.5m は推奨値(2.3～9.2m)より粗く、砕波点付近で波長の1/10を超えます。"
+                               "このまま続けますか？";
   struct Row {
     const char* name;
     const char* pitch;
@@ -201,19 +221,46 @@ TEST_F(DialogTest, CalcConditionsOkQuestionsAPitchBeyondTheAdvice) {
     Open(dialog, "calc_conditions_pitch");
     Type(dialog, "1021", r.pitch);
     Type(dialog, "1008", r.breakGround);
-    brel::ScriptedUi ui;
-    if (r.answer != brel::MsgAnswer::Ok) ui.Answer(r.answer);
-    Click(dialog, "1");
-    if (r.answer == brel::MsgAnswer::Ok) {
-      EXPECT_TRUE(ui.messages().empty());
-    } else {
-      ASSERT_EQ(ui.messages().size(), 1u);
-      EXPECT_EQ(QString::fromStdString(ui.messages()[0].text), question);
-    }
-    EXPECT_EQ(dialog.isVisible(), !r.accepted);
-    EXPECT_EQ(dialog.result(), r.accepted ? QDialog::Accepted : QDialog::Rejected);
+    PressOkAnswering(dialog, r.answer, question, "計算領域", r.accepted);
     EXPECT_EQ(Text(dialog, "1021"), QString(r.pitch));
-    EXPECT_TRUE(ui.Problems().empty());
+  }
+}
+
+// Smax 0 (the project record's own default) spreads an irregular sea evenly
+// over the whole spread: OK asks before taking it, いいえ the default; regular
+// waves, which have no spread, and any other Smax pass without a word.
+TEST_F(DialogTest, CalcConditionsAskBeforeAnIrregularSeaWithSmaxZero) {
+  const std::string question =
+      "方向集中度ﾊﾟﾗﾒｰﾀ(Smax)が 0 です。成分波は入射方向の右 90.0°から左 90.0°まで、どの向きにも同じ強さで"
+      "広がります。\n方向集中度ﾊﾟﾗﾒｰﾀのめやすは、風波で 10、うねりで 25～75 です。\n\nSmax 0 のまま続けますか？";
+  struct Row {
+    const char* name;
+    const char* model;
+    const char* smax;
+    brel::MsgAnswer answer;  // Ok: no question
+    bool accepted;
+  } rows[] = {
+      {"regular waves, Smax 0", "1026", "0", brel::MsgAnswer::Ok, true},
+      {"period superposition, Smax 0, いいえ", "1065", "0", brel::MsgAnswer::No, false},
+      {"period superposition, Smax 0, はい", "1065", "0", brel::MsgAnswer::Yes, true},
+      {"height superposition, Smax 0, いいえ", "1064", "0", brel::MsgAnswer::No, false},
+      {"period superposition, Smax 10", "1065", "10", brel::MsgAnswer::Ok, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    CCalcCondDlg data = Conditions();
+    data.m_dSpreadRight = data.m_dSpreadLeft = 90.0;
+    data.m_nDirectionDivisions = 20;
+    data.m_nHeightDivisions = 100;
+    data.m_nPeriodDivisions = 5;
+    CBrel_Inf defaults;
+    CCalArea defaultArea;
+    CalcCondDialog dialog(data, defaults, defaultArea);
+    Open(dialog, "calc_conditions_smax");
+    Click(dialog, r.model);
+    Type(dialog, "1021", "2");  // a pitch within the advice of every model
+    Type(dialog, "1017", r.smax);
+    PressOkAnswering(dialog, r.answer, question, "不規則波", r.accepted);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -66,6 +67,27 @@ TEST(ElementDialogWindows, ReflectivityStoreThenRestoreRoundTrip) {
   EXPECT_TRUE(stillOpen);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].caption, "反射率設定");
+}
+
+// The height an end borrowed from the other is in its box, and the dialog
+// says where it came from; OK takes it.
+TEST(ElementDialogWindows, GroundHeightShowsWhereABorrowedHeightComesFrom) {
+  CGroundHeightDlg dlg;
+  dlg.m_nChoice = 0;
+  dlg.m_dStartHeight = dlg.m_dEndHeight = 3.0;
+  dlg.m_strHeightNote = "END の測点にはまだ地盤高がないため、START と同じ 3.0 m を示しています。";
+  QString note, end;
+  OnDialog([&](QDialog& d) {
+    auto* label = d.findChild<QLabel*>(QStringLiteral("heightNote"));
+    ASSERT_NE(label, nullptr);
+    note = label->text();
+    end = BoxText(d, CGroundHeightDlg::kEndBox);
+    Press(d, "ok");
+  });
+  EXPECT_TRUE(RunGroundHeightDialog(nullptr, dlg));
+  EXPECT_EQ(note.toStdString(), dlg.m_strHeightNote);
+  EXPECT_EQ(end, "3.0");
+  EXPECT_EQ(dlg.m_dEndHeight, 3.0);
 }
 
 TEST(ElementDialogWindows, PointAddRegistersEachPressAndStaysOpen) {

@@ -330,7 +330,8 @@ TEST_F(SampleWithDepths, TimeConditionsThatDoNotComputeSayWhereToMendThem) {
     const size_t before = ui->messages().size();
     frame().RunCommand("WaveComputation");
     ASSERT_EQ(ui->messages().size(), before + 1);
-    EXPECT_EQ(ui->messages().back().text, c.message);
+    // A step an earlier version accepted is then told why the least rose.
+    EXPECT_EQ(ui->messages().back().text.substr(0, c.message.size()), c.message);
     EXPECT_EQ(ui->messages().back().caption, "時間条件");
   }
 

@@ -8,6 +8,7 @@
 
 #include "main/app/dialogs/acad_version_dialog.h"
 #include "main/app/output_commands.h"
+#include "main/app/app_document.h"
 #include "main/app/tests/app_support.h"
 #include "main/app/view_print.h"
 #include "main/shell/startup.h"
@@ -58,8 +59,10 @@ TEST_F(AppTest, DxfExportAsksTheVersionOncePerViewAndHandsTheFileToTheConverter)
   EXPECT_FALSE(fs::exists(startup / "pdata000.plt"));
   EXPECT_EQ(view->state().dxfVersionChoice, 0);
 
-  // 2000 chosen: the sheet composed, the save dialog proposes the project's
-  // name with the drawing's title, the hand-over file names the plot file and the chosen file.
+  // 2000 chosen: the sheet composed; the project was drawn from harbour.dxf,
+  // so the save dialog proposes the project's name with the drawing's title;
+  // the hand-over file names the plot file and the chosen file.
+  view->document().SetImportedFrom(scratch / "harbour.dxf");
   files.Choose(scratch / "sheet.dxf");
   OnVersionDialog([](AcadVersionDialog& d) {
     d.r2000()->click();

@@ -1,5 +1,7 @@
 #include "main/compute/pitch_advice.h"
 
+#include "main/compute/calc_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -137,17 +139,24 @@ TEST(PitchAdvice, UnansweredQuestionStops) {
   EXPECT_TRUE(GoOnWithPitch(RegularEightSeconds(4.5, &grid), "確認"));
 }
 
-// After a divergence: the coarse pitch first; else the time step only where
-// it may be the cause; else the conditions other than Δt. The time step is
-// below the least the checks accept (at 10 m deepest, pitch 4 m: 40 steps)
-// only in a project whose conditions changed since it was checked.
-TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStepWhereItMayBeTheCause) {
+// Regular waves of 8 s, the tide at 0, the ground near breaking at -4 m and
+// the deepest at `deepest`.
+CBrel_Inf EightSecondWaves(double deepest) {
   CBrel_Inf inf;
   inf.m_nWaveModel = 0;
   inf.m_dWavePeriod = 8.0;
   inf.m_dDesignTide = 0.0;
   inf.m_dBreakGroundHeight = -4.0;
-  inf.m_dDeepGroundHeight = -10.0;
+  inf.m_dDeepGroundHeight = deepest;
+  return inf;
+}
+
+// After a divergence: the coarse pitch first; else the time step only where
+// it may be the cause; else the conditions other than Δt. The time step is
+// below the least the checks accept (at 10 m deepest, pitch 4 m: 40 steps)
+// only in a project whose conditions changed since it was checked.
+TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStepWhereItMayBeTheCause) {
+  CBrel_Inf inf = EightSecondWaves(-10.0);
   CCalArea area;
   const std::string otherConditions =
       "Δｔ算出用ﾊﾟﾗﾒｰﾀ 128 でΔtは安定条件を十分に満たしており、Δtを小さくしても発散は止まりません。"
@@ -180,6 +189,42 @@ TEST(PitchAdvice, AfterADivergenceNamesTheCoarsePitchElseTheTimeStepWhereItMayBe
   for (const auto& [index, below] : {std::pair{9, true}, std::pair{10, false}, std::pair{16, false}}) {
     inf.m_nTimeStepIndex = index;  // 32, 40 and 128 steps
     EXPECT_EQ(StepBelowLeast(inf, area), below) << StepList[static_cast<std::size_t>(index)];
+  }
+}
+
+// A step below the least the checks accept stops the computation with where to
+// mend it. A project saved by a version that accepted its step is told that
+// the least was raised since, and why. The first bay (13.18 m at its deepest,
+// pitch 3.5 m, 8 s): the first versions took 32 steps a period (√2 L/pitch,
+// Courant 0.70), the least is 50 now (2 L/pitch, Courant 0.50).
+TEST(TimeConditionsFault, ASavedStepTheFirstVersionsAcceptedIsToldWhyTheLeastRose) {
+  CBrel_Inf inf = EightSecondWaves(-13.18);
+  inf.m_nRepetitions = 40;
+  CCalArea area;
+  area.SetPitch(3.5);
+  ASSERT_EQ(StepList[static_cast<std::size_t>(FirstLeastStepIndex(inf, area))], 32);
+  ASSERT_EQ(StepList[static_cast<std::size_t>(LeastStepIndex(inf, area))], 50);
+  const std::string refusal = "Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。設定 > 時間条件 で 50 以上を選んでください。";
+  auto raised = [&](int saved) {
+    return refusal + "\n\n保存されている " + std::to_string(saved) +
+           " は以前の版では受け付けていましたが、最小値を 50 に上げました。1 回の刻みで最も速い波が進む距離を、"
+           "ﾒｯｼｭﾋﾟｯﾁの 0.71 倍以下から 0.50 倍以下にするためです。斜めに入る波、壁の反射、開いた境界があると、"
+           "以前の最小値では計算が発散することがあります。";
+  };
+  const struct {
+    int index;
+    std::string fault;
+  } rows[] = {
+      {8, refusal},      // 25: never accepted
+      {9, raised(32)},   // the first versions' least
+      {10, raised(40)},  // between the two
+      {11, ""},          // 50: the least now
+      {27, ""},          // 800
+      {28, refusal},     // beyond the list: a damaged file
+  };
+  for (const auto& r : rows) {
+    inf.m_nTimeStepIndex = r.index;
+    EXPECT_EQ(TimeConditionsFault(inf, area), r.fault) << r.index;
   }
 }
 

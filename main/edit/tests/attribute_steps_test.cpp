@@ -309,6 +309,39 @@ TEST_F(AttributeStepsTest, HeightsThatMoveASharedPointNameTheOtherLine) {
   }
 }
 
+// A land outline read as plain lines: the west shore given 3.0 m at both
+// ends, then the quay that starts at its corner. The quay's dialog offers 3.0
+// at both ends, the corner's height, where its far end has none yet; so does
+// a run of ground heights from the corner along the quay and the beach.
+TEST_F(AttributeStepsTest, ALineGoingOnFromAShoreIsOfferedTheShoresHeight) {
+  const std::vector<int> outline = Chain({{0, 0}, {0, 40}, {30, 40}, {60, 40}, {60, 0}}, kPlainLine, true);
+  ground = [](CGroundHeightDlg& dlg) {
+    dlg.m_nChoice = kGroundHeightLine;
+    dlg.m_dStartHeight = dlg.m_dEndHeight = 3.0;
+  };
+  Command("TerrainLineSetMode");
+  Click(0.5, 5);  // the west shore, (0, 0)-(0, 40)
+  ASSERT_EQ(shownGround.size(), 1u);
+  EXPECT_EQ(shownGround[0].m_dStartHeight, 0.0);  // nothing given yet anywhere
+  EXPECT_EQ(shownGround[0].m_dEndHeight, 0.0);
+  ASSERT_EQ(Height(1), 3.0);
+  ground = nullptr;
+  Click(25, 40.5);  // the quay, (0, 40)-(30, 40), nearer its far end
+  ASSERT_EQ(shownGround.size(), 2u);
+  EXPECT_EQ(shownGround[1].m_dStartHeight, 3.0);
+  EXPECT_EQ(shownGround[1].m_dEndHeight, 3.0);
+  EXPECT_EQ(shownGround[1].m_strHeightNote, "START の測点にはまだ地盤高がないため、END と同じ 3.0 m を示しています。");
+  EXPECT_EQ(Height(2), 0.0);  // cancelled: nothing changed
+
+  Command("TerrainRunHeightMode");
+  Click(1, 40.5);   // the quay, from the corner
+  Click(59.5, 20);  // to the east side
+  ASSERT_EQ(shownGround.size(), 3u);
+  EXPECT_EQ(shownGround[2].m_dStartHeight, 3.0);
+  EXPECT_EQ(shownGround[2].m_dEndHeight, 3.0);
+  EXPECT_EQ(Class(outline[1]), kPlainLine);
+}
+
 TEST_F(AttributeStepsTest, RunReleaseAsksAndLeavesTheModelOnNo) {
   std::vector<int> run = Chain({{0, 0}, {10, 0}, {20, 0}}, kTerrainLine);
   for (brel::MsgAnswer answer : {brel::MsgAnswer::No, brel::MsgAnswer::Yes}) {

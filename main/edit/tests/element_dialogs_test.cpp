@@ -141,4 +141,51 @@ TEST_F(DocFixture, APointOnADepthLineKeepsItsHeightBoxDisabledExceptInMode58) {
   EXPECT_FALSE(dlg58.EndBoxEnabled());  // choice 1 disables both boxes
 }
 
+// A shore at 3.0 m (line 0, points 0 and 1) continued by a new plain line to
+// a new point 2: the new end has no height yet, and the dialog offers the
+// height its other end stands at, and says so. Ends that both have a height,
+// or neither, show their own; so does a point that keeps a height of its own.
+TEST_F(DocFixture, GroundHeightDialogOffersAnEndWithoutAHeightTheOtherEndsHeight) {
+  doc.m_Sokuten.AddPoint(0, 0, 0, 3.0, {});
+  doc.m_Sokuten.AddPoint(10, 0, 0, 3.0, {});
+  doc.m_Sokuten.AddPoint(20, 0, 0, 0.0, {});
+  doc.m_Sokuten.AddPoint(30, 0, 0, 0.0, {});
+  doc.m_Line.AddLine(0, 0, 10, 0, 0, kGroundHeightLine, 0, 0.0, 0.0, kTerrainLine, 0, 1);
+  doc.m_Line.AddLine(10, 0, 20, 0, 0, kGroundHeightLine, 0, 0.0, 0.0, kPlainLine, 1, 2);
+  doc.m_Line.AddLine(20, 0, 30, 0, 0, kGroundHeightLine, 0, 0.0, 0.0, kPlainLine, 2, 3);
+  doc.RebuildPointLinks(0);
+  struct Case {
+    const char* name;
+    int mode, line, first, second;
+    double start, end;
+    const char* note;
+  };
+  const std::string endNote = "END の測点にはまだ地盤高がないため、START と同じ 3.0 m を示しています。";
+  const std::string startNote = "START の測点にはまだ地盤高がないため、END と同じ 3.0 m を示しています。";
+  const Case cases[] = {
+      {"new end", 50, 1, 1, 2, 3.0, 3.0, endNote.c_str()},
+      {"new start", 50, 1, 2, 1, 3.0, 3.0, startNote.c_str()},
+      {"run of ground heights", 55, 1, 1, 3, 3.0, 3.0, endNote.c_str()},
+      {"auxiliary line", 133, 1, 1, 2, 3.0, 3.0, endNote.c_str()},
+      {"boundary choice: heights not used", 58, 1, 1, 2, 3.0, 0.0, ""},
+      {"neither end has one", 50, 2, 2, 3, 0.0, 0.0, ""},
+      {"both ends have one", 50, 0, 0, 1, 3.0, 3.0, ""},
+  };
+  for (const Case& c : cases) {
+    CGroundHeightDlg dlg;
+    dlg.OnInitDialog(doc, EditMode{c.mode}, c.line, c.first, c.second);
+    EXPECT_EQ(dlg.m_dStartHeight, c.start) << c.name;
+    EXPECT_EQ(dlg.m_dEndHeight, c.end) << c.name;
+    EXPECT_EQ(dlg.m_strHeightNote, c.note) << c.name;
+  }
+  // A point that keeps a height of its own (its line released) shows it.
+  CSokutenZokusei kept = doc.m_Sokuten.GetAt(2);
+  kept.SetHeight(1.5);
+  doc.m_Sokuten.SetAt(2, kept);
+  CGroundHeightDlg dlg;
+  dlg.OnInitDialog(doc, EditMode{50}, 1, 1, 2);
+  EXPECT_EQ(dlg.m_dEndHeight, 1.5);
+  EXPECT_EQ(dlg.m_strHeightNote, "");
+}
+
 }  // namespace

@@ -232,4 +232,45 @@ TEST(DigitalMapIntervalDlg, BasePointInTheAreaFrame) {
   EXPECT_FALSE(mouse.BaseEditable());
 }
 
+// The digital map's step first offered where none is stored: the pitch when
+// the values stand apart at the drawing's scale, else the least multiple of the
+// pitch (as the box shows it) three character sizes wide on the drawing.
+TEST(DigitalMapInterval, TheStepOfferedIsReadableAtTheDrawingsScale) {
+  struct Case {
+    double pitch;
+    int scale;
+    double charSize, step;
+  };
+  const Case cases[] = {
+      {3.0, 3000, 2.5, 24.0},  // 1 mm a pitch: 8 pitches for 7.5 mm
+      {3.0, 1000, 2.5, 9.0},   // 3 mm a pitch: 3 pitches
+      {10.0, 500, 2.5, 10.0},  // 20 mm a pitch: the pitch itself
+      {7.5, 1000, 2.5, 7.5},   // exactly 7.5 mm
+      {2.5, 3000, 2.0, 20.0},  // 0.83 mm a pitch, 6 mm wanted: 8 pitches
+      {3.25, 3000, 2.5, 23.1}, // the pitch as the box shows it, 3.3: 7 of them
+      {3.0, 0, 2.5, 3.0},      // no scale: the pitch
+      {3.0, 3000, 0.0, 3.0},   // no character size: the pitch
+  };
+  for (const Case& c : cases) {
+    CDigitalMapIntervalDlg dlg;
+    dlg.m_dPitch = c.pitch;
+    dlg.m_nScale = c.scale;
+    dlg.m_dCharSize = c.charSize;
+    EXPECT_NEAR(dlg.ReadableStep(), c.step, 1e-9) << c.pitch << " at 1:" << c.scale;
+    if (c.step != c.pitch) {
+      dlg.m_dIntervalX = dlg.m_dIntervalY = c.step;
+      brel::ScriptedUi ui;
+      EXPECT_TRUE(dlg.OnOK()) << c.pitch;  // a whole multiple of the pitch shown
+    }
+  }
+  CDigitalMapIntervalDlg dlg;
+  dlg.m_dPitch = 3.0;
+  dlg.m_nScale = 3000;
+  dlg.m_dCharSize = 2.5;
+  EXPECT_EQ(dlg.ScaleNote(), "作図ｽｹｰﾙ 1:3000 では、ﾒｯｼｭﾋﾟｯﾁ 3.0 m は図面上 1.0 mm です。数値(文字 2.5 mm)が"
+                             "重ならない間隔は 24.0 m 以上です。");
+  dlg.m_nScale = 0;
+  EXPECT_EQ(dlg.ScaleNote(), "");
+}
+
 }  // namespace

@@ -76,4 +76,27 @@ TEST(ContourLevelsTest, EndlessSeriesAreCutOffOrRefused) {
   }
 }
 
+// A fresh contour set is offered 1, 2 or 5 times a power of ten: at most 15
+// lines over its range, and no finer than 0.01.
+TEST(ReadableContourInterval, AFewLinesOverTheRange) {
+  struct Case {
+    double span, interval;
+  };
+  const Case cases[] = {
+      {1.37, 0.1},   // wave-height ratios 0 to 1.37: 13 lines, not the one of 1.00
+      {0.9, 0.1},    // 9 lines
+      {1.5, 0.1},    // exactly 15 lines
+      {1.51, 0.2},   // one more would be 16
+      {2.06, 0.2},   // wave heights to 2.06 m
+      {13.18, 1.0},  // depths to 13.18 m
+      {31.0, 5.0},   // 2 would draw 16
+      {150.0, 10.0},
+      {0.05, 0.01},  // the finest the dialog shows
+      {0.001, 0.01},
+      {0.0, 0.0},   // no range: nothing to offer
+      {-1.0, 0.0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadableContourInterval(c.span), c.interval) << c.span;
+}
+
 }  // namespace

@@ -37,7 +37,7 @@ struct ScriptedWindow {
               d.m_nVersion = answer;
               return true;
             },
-            [this](bool on) { busy.push_back(on); }, [this](const fs::path& file) { written.push_back(file); }};
+            [this](bool on) { busy.push_back(on); }, [this](const fs::path& file) { written.push_back(file); }, {}};
   }
 };
 
@@ -64,8 +64,11 @@ TEST(ExportCommands, DxfVersionIsAskedRememberedAndDecidesTheConverter) {
   EXPECT_EQ(choice, 1);
   EXPECT_NE(Head(dir / "sheet2000.dxf").find("AC1015"), std::string::npos);
 
+  // A project drawn from bay.dxf: its drawing is proposed under another name.
   files.Choose(dir / "sheet12.dxf");
-  EXPECT_EQ(OnDxfOutput(project->doc, choice, offset, setting, window.Ui(), kConverters), 0);
+  ExportCommandUi drawnFromBay = window.Ui();
+  drawnFromBay.projectInputs = {dir / "bay.dxf"};
+  EXPECT_EQ(OnDxfOutput(project->doc, choice, offset, setting, drawnFromBay, kConverters), 0);
   EXPECT_NE(Head(dir / "sheet12.dxf").find("AC1009"), std::string::npos);
 
   // Each dialog showed the choice made before it.
@@ -73,8 +76,9 @@ TEST(ExportCommands, DxfVersionIsAskedRememberedAndDecidesTheConverter) {
   EXPECT_EQ(window.busy, (std::vector<bool>{true, false, true, false, true, false, true, false}));
   ASSERT_EQ(files.requests().size(), 2u);
   EXPECT_EQ(files.requests()[0].title, "DXFﾌｧｲﾙ出力");
-  EXPECT_EQ(files.requests()[0].fileName, "bay_地形図.dxf");  // not the bay.dxf it may be drawn from
+  EXPECT_EQ(files.requests()[0].fileName, "bay.dxf");
   EXPECT_EQ(files.requests()[0].folder, dir);
+  EXPECT_EQ(files.requests()[1].fileName, "bay_地形図.dxf");
   EXPECT_EQ(offset.x, 15.0);
   EXPECT_EQ(files.Problems(), 0);
   // Each file written is told once the converter has ended well.

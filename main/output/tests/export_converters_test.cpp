@@ -65,32 +65,43 @@ TEST(HandOverFile, OffsetsThenPathsInTheOrderEachConverterReads) {
   EXPECT_EQ(PlotFilePath("/app/"), fs::path("/app/pdata000.plt"));
 }
 
-// A DXF drawing is proposed under the project's name and the drawing's title:
-// the project's own name is often the DXF file it was drawn from, beside it.
-TEST(ExportProposal, ProjectNameWithTheExportExtension) {
+// An export is proposed under the project's name in the project's folder. A
+// DXF name that a file there already has, or that the project was drawn from,
+// gets the drawing's title after the project's name instead: accepting the
+// proposal then never replaces the drawing the project came from.
+TEST(ExportProposal, ProjectNameUnlessTheDxfNameIsTakenOrAnInput) {
+  const fs::path dir = Scratch();
+  std::ofstream(dir / "port.dxf") << "0\nEOF\n";
+  std::ofstream(dir / "port.qrd") << "old";
   struct Case {
     ExportTarget target;
-    const char* project;
+    fs::path project;
     const char* title;
+    std::vector<fs::path> inputs;
     const char* name;
-    const char* folder;
   };
-  for (const Case& c : {Case{ExportTarget::Dxf2000, "/w/bay.zvk", "波高比", "bay_波高比.dxf", "/w"},
-                        Case{ExportTarget::DxfR12, "/w/bay.zvk", "地形図", "bay_地形図.dxf", "/w"},
-                        Case{ExportTarget::Qrd, "/w/a.b/bay", "波高比", "bay.qrd", "/w/a.b"},
-                        Case{ExportTarget::DxfR12, "/w/my bay.v1.zvk", "実波高", "my bay.v1_実波高.dxf", "/w"},
-                        Case{ExportTarget::DxfR12, "", "波高比", ".dxf", ""},
-                        Case{ExportTarget::Qrd, "", "波高比", ".qrd", ""}}) {
-    const ExportProposal p = ProposeExportFile(c.target, c.project, c.title);
+  const Case cases[] = {
+      {ExportTarget::Dxf2000, "/w/bay.zvk", "波高比", {}, "bay.dxf"},
+      {ExportTarget::DxfR12, "/w/my bay.v1.zvk", "実波高", {"/w/other.dxf"}, "my bay.v1.dxf"},
+      {ExportTarget::DxfR12, "/w/bay.zvk", "地形図", {"/w/bay.csv", "/w/x/../bay.dxf"}, "bay_地形図.dxf"},
+      {ExportTarget::DxfR12, dir / "port.zvk", "波高比", {}, "port_波高比.dxf"},
+      {ExportTarget::Dxf2000, dir / "port.zvk", "水深チェック図", {dir / "port.dxf"}, "port_水深チェック図.dxf"},
+      {ExportTarget::Qrd, dir / "port.zvk", "波高比", {dir / "port.qrd"}, "port.qrd"},
+      {ExportTarget::Qrd, "/w/a.b/bay", "波高比", {}, "bay.qrd"},
+      {ExportTarget::DxfR12, "", "波高比", {}, ".dxf"},
+      {ExportTarget::Qrd, "", "波高比", {}, ".qrd"},
+  };
+  for (const Case& c : cases) {
+    const ExportProposal p = ProposeExportFile(c.target, {c.project, c.title, c.inputs});
     EXPECT_EQ(p.fileName, c.name) << c.project;
-    EXPECT_EQ(p.folder, fs::path(c.folder)) << c.project;
+    EXPECT_EQ(p.folder, c.project.parent_path()) << c.project;
   }
-  const ExportProposal dxf = ProposeExportFile(ExportTarget::Dxf2000, "/w/bay.zvk", "波高比");
+  const ExportProposal dxf = ProposeExportFile(ExportTarget::Dxf2000, {"/w/bay.zvk", "波高比", {}});
   EXPECT_EQ(dxf.title, "DXFﾌｧｲﾙ出力");
   EXPECT_EQ(dxf.filterName, "Dxf Files (*.dxf)");
   EXPECT_EQ(dxf.pattern, "*.dxf");
   EXPECT_EQ(dxf.defaultExtension, "dxf");
-  const ExportProposal qrd = ProposeExportFile(ExportTarget::Qrd, "/w/bay.zvk", "波高比");
+  const ExportProposal qrd = ProposeExportFile(ExportTarget::Qrd, {"/w/bay.zvk", "波高比", {}});
   EXPECT_EQ(qrd.title, "QRDﾌｧｲﾙ出力");
   EXPECT_EQ(qrd.filterName, "Qrd Files (*.qrd)");
   EXPECT_EQ(qrd.pattern, "*.qrd");
@@ -114,16 +125,17 @@ TEST(ExportDrawing, ConverterRunsOnlyAfterAComposedDrawingAndAChosenFile) {
     };
     steps.chooseFile = [&](const ExportProposal& p) -> std::optional<fs::path> {
       ++asked;
-      EXPECT_EQ(p.fileName, "bay_地形図.dxf");
+      EXPECT_EQ(p.fileName, "bay.dxf");
       if (!c.chooses) return std::nullopt;
       return dir / p.fileName;
     };
-    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", "地形図", dir, steps, fs::path(DXF_R12_PROGRAM).parent_path()),
-              c.result);
+    EXPECT_EQ(
+        ExportDrawing(ExportTarget::DxfR12, {"/w/bay.zvk", "地形図", {}}, dir, steps, fs::path(DXF_R12_PROGRAM).parent_path()),
+        c.result);
     EXPECT_EQ(composed, 1);
     EXPECT_EQ(asked, c.composes ? 1 : 0);
     EXPECT_EQ(fs::exists(dir / "dxf_conv.tmp"), c.result == 0);
-    EXPECT_EQ(fs::exists(dir / "bay_地形図.dxf"), c.result == 0);
+    EXPECT_EQ(fs::exists(dir / "bay.dxf"), c.result == 0);
   }
 }
 
@@ -250,7 +262,7 @@ TEST(ExportDrawing, AnotherExportsLockAConverterFailureAndLineBreaksAreReported)
       other = open((dir / kExportLockName).c_str(), O_RDWR | O_CREAT, 0600);
       ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     }
-    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, "/w/bay.zvk", "地形図", dir, steps, c.programDir), c.result);
+    EXPECT_EQ(ExportDrawing(ExportTarget::DxfR12, {"/w/bay.zvk", "地形図", {}}, dir, steps, c.programDir), c.result);
     if (other >= 0) close(other);
     EXPECT_EQ(composed, c.locked ? 0 : 1);
     ASSERT_FALSE(ui.messages().empty());

@@ -19,21 +19,25 @@ namespace fs = std::filesystem;
 
 TEST(ViewerArguments, GridAndColumnAsTheViewerReadsThem) {
   const std::vector<std::string> args = ViewerArguments("/w/bay.zvk", ViewerColumn::WaveHeight, 101, 51, 5.0);
-  EXPECT_EQ(args, (std::vector<std::string>{"/w/bay.kka", "1", "2", "5", "101", "51", "5.0", "5.0", "0.0", "500.0",
-                                            "0.0", "250.0", "01", "0"}));
+  // 101 rows (along Y) of 51 columns (along X): the viewer's X over the
+  // columns, its Y over the rows, counted from the bottom.
+  EXPECT_EQ(args, (std::vector<std::string>{"/w/bay.kka", "2", "1", "5", "51", "101", "5.0", "-5.0", "0.0", "250.0",
+                                            "0.0", "500.0", "01", "0"}));
   const viewer::ImportParams p = viewer::ParseViewerCommandLine(args);
   EXPECT_EQ(p.path, "/w/bay.kka");
-  EXPECT_EQ(p.xColumn, 1);
-  EXPECT_EQ(p.yColumn, 2);
+  EXPECT_EQ(p.xColumn, 2);
+  EXPECT_EQ(p.yColumn, 1);
   EXPECT_EQ(p.dataColumn, 5);
-  EXPECT_EQ(p.countX, 101);
-  EXPECT_EQ(p.countY, 51);
+  EXPECT_EQ(p.countX, 51);
+  EXPECT_EQ(p.countY, 101);
   EXPECT_EQ(p.pitchX, 5.0);
   EXPECT_EQ(p.pitchY, 5.0);
+  EXPECT_FALSE(p.mirrorX);
+  EXPECT_TRUE(p.mirrorY);
   EXPECT_EQ(p.extent[0], 0.0);
-  EXPECT_EQ(p.extent[1], 500.0);
+  EXPECT_EQ(p.extent[1], 250.0);
   EXPECT_EQ(p.extent[2], 0.0);
-  EXPECT_EQ(p.extent[3], 250.0);
+  EXPECT_EQ(p.extent[3], 500.0);
   EXPECT_EQ(p.viewFlags, "01");
   EXPECT_EQ(p.colorScheme, 0);
   EXPECT_TRUE(p.lineDataPath.empty());
@@ -76,7 +80,7 @@ TEST(ViewerArguments, TheProjectGivesTableGridAndPitch) {
   doc.m_DigitalMap.SetRowCount(101);
   doc.m_DigitalMap.SetColumnCount(51);
   doc.m_CalArea.SetPitch(5.0);
-  const std::vector<std::string> grid{"1", "2", "4", "101", "51", "5.0", "5.0", "0.0", "500.0", "0.0", "250.0", "01", "0"};
+  const std::vector<std::string> grid{"2", "1", "4", "51", "101", "5.0", "-5.0", "0.0", "250.0", "0.0", "500.0", "01", "0"};
   std::vector<std::string> expected{"kka"};  // never saved: no name before the extension
   expected.insert(expected.end(), grid.begin(), grid.end());
   EXPECT_EQ(ViewerArgumentsFor(doc, ViewerColumn::WaveHeightRatio), expected);
@@ -84,25 +88,26 @@ TEST(ViewerArguments, TheProjectGivesTableGridAndPitch) {
   EXPECT_EQ(ViewerArgumentsFor(doc, ViewerColumn::WaveHeightRatio).front(), "/w/bay.kka");
 }
 
-// The viewer as the project starts it on a result table. The solver writes a
-// node per line, x along the plan's rows from the top (i), y along a row (j);
-// here a plan of 4 rows by 6 columns on a pitch of 5.4 m with land (ratio 0)
-// in its left column. The viewer's X and Y axes span the table's x and y
-// (0-16.2 and 0-27.0 m), every node lands on its own mesh point, and the land
-// lies along Y = 0: the plan's left edge.
-TEST(ViewerArguments, TheViewerTakesTheTableAsTheSolverWroteIt) {
+// The viewer as the project starts it on a result table, for an area longer
+// in Y than in X: 6 rows (27.0 m along Y) of 4 columns (16.2 m along X) on a
+// pitch of 5.4 m, with land (ratio 0) in its left column and the top row
+// marked. The solver writes a node per line, x down the rows from the top (i),
+// y along a row (j). The viewer's X and Y axes are the area's: X over the
+// 16.2 m of the columns, Y over the 27.0 m of the rows, the land along X = 0
+// and the top row at Y = 27.0; every node lands on its own mesh point.
+TEST(ViewerArguments, TheViewersAxesAreTheAreasAsEntered) {
   const fs::path dir = fs::path(std::getenv("BREL_HOME")) / "plan";
   fs::create_directories(dir);
-  const int rows = 4, columns = 6;
+  const int rows = 6, columns = 4;
   const double pitch = 5.4;
+  auto ratio = [](int i, int j) { return j == 0 ? 0.0 : i == 0 ? 2.0 : 1.0 + 0.01 * (i * 4 + j); };
   {
     std::ofstream table(dir / "bay.kka", std::ios::binary);
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j) {
-        const double ratio = j == 0 ? 0.0 : 1.0 + 0.01 * (i * columns + j);
         char line[128];
         std::snprintf(line, sizeof line, "  %16.3f  %16.3f  %8.3f  %7.4f  %7.4f  %10.4f\r\n", i * pitch, j * pitch,
-                      -5.0, ratio, ratio, 0.0);
+                      -5.0, ratio(i, j), ratio(i, j), 0.0);
         table << line;
       }
   }
@@ -116,16 +121,21 @@ TEST(ViewerArguments, TheViewerTakesTheTableAsTheSolverWroteIt) {
       viewer::ImportWithArguments(viewer::ParseViewerCommandLine(ViewerArgumentsFor(doc, ViewerColumn::WaveHeightRatio)));
   EXPECT_EQ(shown.lowerCorner.x, 0.0);
   EXPECT_EQ(shown.lowerCorner.y, 0.0);
-  EXPECT_NEAR(shown.upperCorner.x, (rows - 1) * pitch, 1e-9);
-  EXPECT_NEAR(shown.upperCorner.y, (columns - 1) * pitch, 1e-9);
-  ASSERT_EQ(shown.mesh.GetCountX(), rows);
-  ASSERT_EQ(shown.mesh.GetCountY(), columns);
+  EXPECT_NEAR(shown.upperCorner.x, (columns - 1) * pitch, 1e-9);
+  EXPECT_NEAR(shown.upperCorner.y, (rows - 1) * pitch, 1e-9);
+  ASSERT_EQ(shown.mesh.GetCountX(), columns);
+  ASSERT_EQ(shown.mesh.GetCountY(), rows);
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < columns; ++j) {
       SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
-      EXPECT_NEAR(shown.mesh.GetValue(i, j), j == 0 ? 0.0 : 1.0 + 0.01 * (i * columns + j), 1e-9);
-      EXPECT_NEAR(shown.mesh.GetPoint(i, j).y, j * pitch, 1e-9);
+      const int x = j, y = rows - 1 - i;  // the viewer's mesh indices of plan row i, column j
+      EXPECT_NEAR(shown.mesh.GetValue(x, y), ratio(i, j), 1e-9);
+      EXPECT_NEAR(shown.mesh.GetPoint(x, y).x, j * pitch, 1e-9);
+      EXPECT_NEAR(shown.mesh.GetPoint(x, y).y, y * pitch, 1e-9);
     }
+  EXPECT_EQ(shown.mesh.GetValue(0, rows - 1), 0.0);  // land at the top left
+  EXPECT_EQ(shown.mesh.GetValue(1, rows - 1), 2.0);  // the top row
+  EXPECT_NEAR(shown.mesh.GetValue(1, 0), 1.0 + 0.01 * ((rows - 1) * 4 + 1), 1e-9);  // the bottom row
 }
 
 TEST(StartViewer, ArgumentsArriveWholeInTheStartupDirectoryWithoutWaiting) {
