@@ -82,13 +82,11 @@ CDigitalMapIntervalDlg IntervalDialog(const CBrel_WinDoc& doc, int form, double 
   CDigitalMapIntervalDlg dlg;
   dlg.m_nForm = form;
   dlg.m_dPitch = pitch;
-  // Unset steps: the pitch, or the least multiple of it whose values do not
-  // run into each other at the drawing's scale.
+  dlg.m_dIntervalY = rowStep < 0.0 ? pitch : rowStep;
+  dlg.m_dIntervalX = columnStep < 0.0 ? pitch : columnStep;
+  // For the note on what the pitch comes to on the drawing.
   dlg.m_nScale = doc.m_Inf.m_nScale;
   dlg.m_dCharSize = doc.m_Inf.m_dMapTextSize;
-  const double readable = dlg.ReadableStep();
-  dlg.m_dIntervalY = rowStep < 0.0 ? readable : rowStep;
-  dlg.m_dIntervalX = columnStep < 0.0 ? readable : columnStep;
   const CPointD shown = BasePointShown(base, area, doc.m_Inf.m_dAreaRotation);
   dlg.m_dBaseX = shown.x;
   dlg.m_dBaseY = shown.y;

@@ -145,10 +145,12 @@ struct CDigitalMapIntervalDlg {
   // The least multiple of the pitch at which the values, four characters each
   // ("0.85", "12.3"), stand apart on the drawing: one character's room between
   // them, three character sizes in all. The pitch itself when it is that wide
-  // already, or when the scale or character size is not known.
+  // already, or when the scale or character size is not known. Only the note
+  // names it; the steps offered stay the pitch while none is stored.
   double ReadableStep() const;
-  // What the pitch and that step come to on the drawing, for the user to judge
-  // the intervals by; empty when the scale is not known.
+  // What the pitch comes to on the drawing and which step keeps the values
+  // apart, for the user to judge the intervals by; empty when the scale is not
+  // known.
   std::string ScaleNote() const;
   // The checks on the values as shown, in order: positive intervals, whole
   // multiples of the pitch, and (coordinate form) a base point inside the area.

@@ -433,10 +433,14 @@ TEST_F(DialogTest, DigitalMapIntervalRefusesAndStaysOpen) {
   data.m_dPitch = 10.0;
   data.m_dIntervalX = 10.0;
   data.m_dIntervalY = 10.0;
+  data.m_nScale = 3000;
+  data.m_dCharSize = 2.5;
   DigitalMapIntervalDialog dialog(data);
   Open(dialog, "digital_map_interval");
   EXPECT_FALSE(Control(dialog, "1010")->isEnabled());
   EXPECT_EQ(Text(dialog, "1007"), "10.0");
+  EXPECT_EQ(Text(dialog, "scaleNote"), "作図ｽｹｰﾙ 1:3000 では、ﾒｯｼｭﾋﾟｯﾁ 10.0 m は図面上 3.3 mm です。"
+                                       "数値(文字 2.5 mm)が重ならない間隔は 30.0 m 以上です。");
   {
     brel::ScriptedUi ui;
     Type(dialog, "1005", "5");

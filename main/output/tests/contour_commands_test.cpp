@@ -323,8 +323,8 @@ TEST(ContourCommands, DepthOutputNeedsComputedDepths) {
   EXPECT_GT(f.g.doc.m_HCheckPoint.GetCount(), 0);
   EXPECT_DOUBLE_EQ(f.g.doc.m_DepthContPara.GetMaxLevel(), 4.5);
 
-  // At 1:3000 a pitch of 10 m is 3.3 mm on the drawing: an unset step is
-  // offered as three pitches, a stored one as it is.
+  // An unset step is offered as the pitch, a stored one as it is; at 1:3000
+  // the note says the pitch of 10 m is 3.3 mm on the drawing.
   inf.m_nScale = 3000;
   inf.m_dMapTextSize = 2.5;
   inf.m_dDepthMapRowStep = 30.0;
@@ -332,7 +332,9 @@ TEST(ContourCommands, DepthOutputNeedsComputedDepths) {
   f.view.m_nPickPoint = 2;  // the first point of a line being added, still marked
   f.c.hooks.interval = [&](CDigitalMapIntervalDlg& d) {
     EXPECT_DOUBLE_EQ(d.m_dIntervalY, 30.0);
-    EXPECT_DOUBLE_EQ(d.m_dIntervalX, 30.0);
+    EXPECT_DOUBLE_EQ(d.m_dIntervalX, 10.0);
+    EXPECT_EQ(d.ScaleNote(), "作図ｽｹｰﾙ 1:3000 では、ﾒｯｼｭﾋﾟｯﾁ 10.0 m は図面上 3.3 mm です。数値(文字 2.5 mm)が"
+                             "重ならない間隔は 30.0 m 以上です。");
     d.m_dIntervalX = 20.0;
     return true;
   };

@@ -232,10 +232,10 @@ TEST(DigitalMapIntervalDlg, BasePointInTheAreaFrame) {
   EXPECT_FALSE(mouse.BaseEditable());
 }
 
-// The digital map's step first offered where none is stored: the pitch when
-// the values stand apart at the drawing's scale, else the least multiple of the
-// pitch (as the box shows it) three character sizes wide on the drawing.
-TEST(DigitalMapInterval, TheStepOfferedIsReadableAtTheDrawingsScale) {
+// The step the scale note names: the pitch when the values stand apart at the
+// drawing's scale, else the least multiple of the pitch (as the box shows it)
+// three character sizes wide on the drawing.
+TEST(DigitalMapInterval, TheNoteNamesAStepReadableAtTheDrawingsScale) {
   struct Case {
     double pitch;
     int scale;
