@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "main/output/contour_generate.h"
-#include "main/output/contour_levels.h"
 #include "main/output/contour_pick.h"
 
 namespace {
@@ -28,11 +27,7 @@ void ProposedRange(double setLow, double setHigh, double fallbackLow, double fal
 void FillLevels(ContourLevelsForm& form, const CContPara& set) {
   ProposedRange(set.GetMinLevel(), set.GetMaxLevel(), 0.0, form.m_dCalcUpper, form.m_dDisplayLower,
                 form.m_dDisplayUpper);
-  // A set never stored (no level of 0.01 or more) is offered an interval that
-  // draws a readable number of lines over its range, not the record's 1.0.
-  const bool fresh = set.GetMinLevel() < 0.01 && set.GetMaxLevel() < 0.01;
-  const double readable = ReadableContourInterval(form.m_dDisplayUpper - form.m_dDisplayLower);
-  form.m_dInterval = fresh && readable > 0.0 ? readable : set.GetInterval();
+  form.m_dInterval = set.GetInterval();
   form.m_dEntry = 0.0;
   const auto levels = set.GetExtraLevels();
   form.m_ExtraLevels.assign(levels.begin(), levels.end());

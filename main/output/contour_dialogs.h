@@ -79,6 +79,11 @@ struct ContourLevelsForm {
   // Refuses an interval below 1e-10 with a warning; otherwise keeps the listed
   // levels that are the first or at least 0.001 above the last one kept.
   bool OnOK();
+  // What the interval comes to over the display range, the values as shown:
+  // how many regular levels draw a line (those strictly inside the calculation
+  // range, where the data cross them), and, when that is fewer than three, the
+  // interval that draws a readable number. Empty for an interval OK refuses.
+  std::string IntervalNote() const;
 };
 
 // "ｺﾝﾀｰ表示条件" with the colour range: the depth form (0) hides the contour
