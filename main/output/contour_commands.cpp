@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "main/output/contour_generate.h"
-#include "main/output/contour_levels.h"
 #include "main/output/contour_pick.h"
 
 namespace {
@@ -28,11 +27,7 @@ void ProposedRange(double setLow, double setHigh, double fallbackLow, double fal
 void FillLevels(ContourLevelsForm& form, const CContPara& set) {
   ProposedRange(set.GetMinLevel(), set.GetMaxLevel(), 0.0, form.m_dCalcUpper, form.m_dDisplayLower,
                 form.m_dDisplayUpper);
-  // A set never stored (no level of 0.01 or more) is offered an interval that
-  // draws a readable number of lines over its range, not the record's 1.0.
-  const bool fresh = set.GetMinLevel() < 0.01 && set.GetMaxLevel() < 0.01;
-  const double readable = ReadableContourInterval(form.m_dDisplayUpper - form.m_dDisplayLower);
-  form.m_dInterval = fresh && readable > 0.0 ? readable : set.GetInterval();
+  form.m_dInterval = set.GetInterval();
   form.m_dEntry = 0.0;
   const auto levels = set.GetExtraLevels();
   form.m_ExtraLevels.assign(levels.begin(), levels.end());
@@ -82,13 +77,11 @@ CDigitalMapIntervalDlg IntervalDialog(const CBrel_WinDoc& doc, int form, double 
   CDigitalMapIntervalDlg dlg;
   dlg.m_nForm = form;
   dlg.m_dPitch = pitch;
-  // Unset steps: the pitch, or the least multiple of it whose values do not
-  // run into each other at the drawing's scale.
+  dlg.m_dIntervalY = rowStep < 0.0 ? pitch : rowStep;
+  dlg.m_dIntervalX = columnStep < 0.0 ? pitch : columnStep;
+  // For the note on what the pitch comes to on the drawing.
   dlg.m_nScale = doc.m_Inf.m_nScale;
   dlg.m_dCharSize = doc.m_Inf.m_dMapTextSize;
-  const double readable = dlg.ReadableStep();
-  dlg.m_dIntervalY = rowStep < 0.0 ? readable : rowStep;
-  dlg.m_dIntervalX = columnStep < 0.0 ? readable : columnStep;
   const CPointD shown = BasePointShown(base, area, doc.m_Inf.m_dAreaRotation);
   dlg.m_dBaseX = shown.x;
   dlg.m_dBaseY = shown.y;

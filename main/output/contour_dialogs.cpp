@@ -1,10 +1,12 @@
 #include "main/output/contour_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
 #include "main/model/geometry.h"
+#include "main/output/contour_levels.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
@@ -25,6 +27,15 @@ double Shown(double value, const char* format) {
 }
 
 double ListValue(const std::string& text) { return brel::LeadingDouble(text); }
+
+// How many of the regular levels low, low + step, ... up to high (as the
+// generator steps them, with its slack) lie strictly inside the data range:
+// a level at the data's lowest or highest value draws at most a point.
+double LinesDrawn(double low, double high, double step, double dataLow, double dataHigh) {
+  const double first = std::max(0.0, std::floor((dataLow + kSameLevel - low) / step) + 1.0);
+  const double last = std::ceil((std::min(high + kSameLevel, dataHigh - kSameLevel) - low) / step) - 1.0;
+  return std::max(0.0, last - first + 1.0);
+}
 
 // Comb sort (shrink 1.3, gaps 9 and 10 become 11) that only exchanges values
 // whose order is off by at least the level tolerance.
@@ -109,6 +120,23 @@ bool ContourLevelsForm::OnOK() {
     if (m_ExtraLevels.empty() || level - m_ExtraLevels.back() >= 0.001) m_ExtraLevels.push_back(level);
   }
   return true;
+}
+
+std::string ContourLevelsForm::IntervalNote() const {
+  const double step = AsShown2(m_dInterval);
+  if (!(step >= 1e-10)) return {};
+  double low = AsShown2(m_dDisplayLower), high = AsShown2(m_dDisplayUpper);
+  if (low > high) std::swap(low, high);  // the generator takes the range either way round
+  const double dataLow = AsShown2(m_dCalcLower), dataHigh = AsShown2(m_dCalcUpper);
+  const double lines = LinesDrawn(low, high, step, dataLow, dataHigh);
+  std::string note = brel::Format("間隔 %.2f では %.2f～%.2f に %.0f 本です。", step, low, high, lines);
+  if (lines >= 3.0) return note;
+  // Fewer than three: the interval that draws a readable number of lines over
+  // the part of the range the data cover.
+  const double readable = AsShown2(ReadableContourInterval(std::min(high, dataHigh) - std::max(low, dataLow)));
+  if (readable > 0.0 && readable < step)
+    note += brel::Format("%.2f にすると %.0f 本です。", readable, LinesDrawn(low, high, readable, dataLow, dataHigh));
+  return note;
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,11 @@ struct ContourLevelsForm {
   // Refuses an interval below 1e-10 with a warning; otherwise keeps the listed
   // levels that are the first or at least 0.001 above the last one kept.
   bool OnOK();
+  // What the interval comes to over the display range, the values as shown:
+  // how many regular levels draw a line (those strictly inside the calculation
+  // range, where the data cross them), and, when that is fewer than three, the
+  // interval that draws a readable number. Empty for an interval OK refuses.
+  std::string IntervalNote() const;
 };
 
 // "ｺﾝﾀｰ表示条件" with the colour range: the depth form (0) hides the contour
@@ -145,10 +150,12 @@ struct CDigitalMapIntervalDlg {
   // The least multiple of the pitch at which the values, four characters each
   // ("0.85", "12.3"), stand apart on the drawing: one character's room between
   // them, three character sizes in all. The pitch itself when it is that wide
-  // already, or when the scale or character size is not known.
+  // already, or when the scale or character size is not known. Only the note
+  // names it; the steps offered stay the pitch while none is stored.
   double ReadableStep() const;
-  // What the pitch and that step come to on the drawing, for the user to judge
-  // the intervals by; empty when the scale is not known.
+  // What the pitch comes to on the drawing and which step keeps the values
+  // apart, for the user to judge the intervals by; empty when the scale is not
+  // known.
   std::string ScaleNote() const;
   // The checks on the values as shown, in order: positive intervals, whole
   // multiples of the pitch, and (coordinate form) a base point inside the area.

@@ -19,9 +19,9 @@ inline constexpr std::size_t kMaxContourLevels = 10000;
 // (when given) says so.
 std::vector<double> ContourLevels(const CContPara& set, double dataMin, double dataMax, bool* tooMany = nullptr);
 
-// The interval a contour set of a range `span` wide is first offered: 1, 2 or
-// 5 times a power of ten, the smallest that draws at most 15 regular levels over
-// it (0.1 over the ratios 0 to 1.37, 1 over depths of 0 to 13.2 m), and no
-// smaller than 0.01, the finest the dialog shows. 0 for a span that is not
-// positive.
+// The interval the contour dialog advises over a range `span` wide when the
+// set's own draws too few lines: 1, 2 or 5 times a power of ten, the smallest
+// that draws at most 15 regular levels over it (0.1 over the ratios 0 to 1.37,
+// 1 over depths of 0 to 13.2 m), and no smaller than 0.01, the finest the
+// dialog shows. 0 for a span that is not positive.
 double ReadableContourInterval(double span);

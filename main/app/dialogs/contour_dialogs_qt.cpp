@@ -122,6 +122,13 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
   interval_ = Number("1007", form_.m_dInterval, this);
   grid->addWidget(Static(Q(labels[4]), this, "1084"), row, 0);
   grid->addWidget(interval_, row++, 1);
+  // What the interval comes to over the display range, kept up as they are typed.
+  intervalNote_ = Static("", this, "intervalNote");
+  intervalNote_->setWordWrap(true);
+  grid->addWidget(intervalNote_, row++, 1, 1, -1);
+  for (NumberField* f : {displayLower_, displayUpper_, interval_})
+    connect(f, &QLineEdit::textChanged, this, [this] { ShowIntervalNote(); });
+  ShowIntervalNote();
 
   entry_ = Number("1010", form_.m_dEntry, this);
   list_ = new QListWidget(this);
@@ -159,6 +166,14 @@ ContourCondDialog::ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* c
 void ContourCondDialog::ShowList() {
   list_->clear();
   for (const std::string& text : form_.m_List) list_->addItem(Q(text));
+}
+
+void ContourCondDialog::ShowIntervalNote() {
+  ContourLevelsForm shown = form_;
+  shown.m_dDisplayLower = displayLower_->Value();
+  shown.m_dDisplayUpper = displayUpper_->Value();
+  shown.m_dInterval = interval_->Value();
+  intervalNote_->setText(Q(shown.IntervalNote()));
 }
 
 void ContourCondDialog::ShowBand(int band) {

@@ -28,6 +28,7 @@ class ContourCondDialog : public QDialog {
   ContourCondDialog(ContourLevelsForm& form, CContourCondDlg* cond, CContourColorCondDlg* colour, QWidget* parent);
   void ShowList();
   void ShowBand(int band);
+  void ShowIntervalNote();
 
   ContourLevelsForm& form_;
   CContourCondDlg* cond_;
@@ -36,6 +37,7 @@ class ContourCondDialog : public QDialog {
   NumberField *colorLower_ = nullptr, *colorUpper_ = nullptr;
   std::array<NumberField*, 4> bandLower_{}, bandUpper_{};
   std::array<QLabel*, 4> bandSwatch_{};
+  QLabel* intervalNote_;
   QListWidget* list_;
 };
 

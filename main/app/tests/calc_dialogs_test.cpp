@@ -355,10 +355,17 @@ TEST_F(DialogTest, ContourConditionsFormsListAndInterval) {
   CContourCondDlg result = depth;
   result.m_nForm = 1;
   result.m_ExtraLevels = {0.75};
+  result.m_dCalcUpper = result.m_dDisplayUpper = 1.37;
   ContourCondDialog dialog(result);
   Open(dialog, "contour_conditions_result");
   for (const char* id : {"1082", "1083", "1009", "1087", "1011", "1012", "1088"})
     EXPECT_TRUE(Control(dialog, id)->isVisibleTo(&dialog)) << id;
+  // The note follows the interval and the range as they are typed.
+  EXPECT_EQ(Text(dialog, "intervalNote"), "間隔 1.00 では 0.00～1.37 に 1 本です。0.10 にすると 13 本です。");
+  Type(dialog, "1007", "0.1");
+  EXPECT_EQ(Text(dialog, "intervalNote"), "間隔 0.10 では 0.00～1.37 に 13 本です。");
+  Type(dialog, "1006", "0.5");
+  EXPECT_EQ(Text(dialog, "intervalNote"), "間隔 0.10 では 0.00～0.50 に 5 本です。");
   auto* list = Control<QListWidget>(dialog, "1089");
   for (const char* entry : {"0.5", "1", "0.5"}) {
     Type(dialog, "1010", entry);
@@ -433,10 +440,14 @@ TEST_F(DialogTest, DigitalMapIntervalRefusesAndStaysOpen) {
   data.m_dPitch = 10.0;
   data.m_dIntervalX = 10.0;
   data.m_dIntervalY = 10.0;
+  data.m_nScale = 3000;
+  data.m_dCharSize = 2.5;
   DigitalMapIntervalDialog dialog(data);
   Open(dialog, "digital_map_interval");
   EXPECT_FALSE(Control(dialog, "1010")->isEnabled());
   EXPECT_EQ(Text(dialog, "1007"), "10.0");
+  EXPECT_EQ(Text(dialog, "scaleNote"), "作図ｽｹｰﾙ 1:3000 では、ﾒｯｼｭﾋﾟｯﾁ 10.0 m は図面上 3.3 mm です。"
+                                       "数値(文字 2.5 mm)が重ならない間隔は 30.0 m 以上です。");
   {
     brel::ScriptedUi ui;
     Type(dialog, "1005", "5");

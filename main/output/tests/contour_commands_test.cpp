@@ -178,12 +178,12 @@ TEST(ContourCommands, GenerationProposesRangesByValueKindAndColourMode) {
   EXPECT_NEAR(seen.m_dContourUpper, 0.85, 1e-9);
   EXPECT_DOUBLE_EQ(seen.m_dColorLower, 0.5);  // unset colour range: the calculation range
   EXPECT_DOUBLE_EQ(seen.m_dColorUpper, 0.9);
-  // A fresh set: an interval drawing a few lines over 0 to 0.9, not its 1.0.
-  EXPECT_DOUBLE_EQ(f.g.doc.m_ResultContPara[0].GetInterval(), 0.1);
+  // The set's own interval, fresh or stored; the dialog's note says what it
+  // comes to over the range.
   f.g.doc.m_ResultContPara[0].SetInterval(1.0);
   OnContourGenerate(f.c);
-  EXPECT_DOUBLE_EQ(seen.m_dInterval, 0.1);
-  // A stored set keeps its own.
+  EXPECT_DOUBLE_EQ(seen.m_dInterval, 1.0);
+  EXPECT_EQ(seen.IntervalNote(), "間隔 1.00 では 0.00～0.90 に 0 本です。0.05 にすると 7 本です。");
   f.g.doc.m_ResultContPara[0].SetMaxLevel(0.85);
   f.g.doc.m_ResultContPara[0].SetInterval(0.25);
   OnContourGenerate(f.c);
@@ -209,7 +209,7 @@ TEST(ContourCommands, GenerationProposesRangesByValueKindAndColourMode) {
   EXPECT_DOUBLE_EQ(colour.m_dContourLower, 1.0);
   EXPECT_DOUBLE_EQ(colour.m_dContourUpper, 1.8);
   EXPECT_DOUBLE_EQ(colour.m_dBandUpper[2], 1.25);
-  EXPECT_DOUBLE_EQ(colour.m_dInterval, 0.2);  // a fresh set over 0 to 1.8 m
+  EXPECT_DOUBLE_EQ(colour.m_dInterval, 1.0);  // the set's own, the record's default
   EXPECT_EQ(colour.m_nColor, (std::array<std::int16_t, 4>{10, 11, 4, 5}));
   EXPECT_EQ(f.g.doc.m_Inf.m_nContourColor[2], 3);
   EXPECT_GT(f.g.doc.m_ResultContGroup[1].GetLineCount(), 0);
@@ -317,14 +317,14 @@ TEST(ContourCommands, DepthOutputNeedsComputedDepths) {
   EXPECT_DOUBLE_EQ(seen.m_dCalcLower, 1.0);
   EXPECT_DOUBLE_EQ(seen.m_dCalcUpper, 5.0);
   EXPECT_DOUBLE_EQ(seen.m_dDisplayUpper, 5.0);
-  EXPECT_DOUBLE_EQ(seen.m_dInterval, 0.5);  // a fresh set: 10 lines over 0 to 5 m
+  EXPECT_DOUBLE_EQ(seen.m_dInterval, 1.0);  // the set's own, the record's default
   EXPECT_EQ(inf.m_nCheckContour, 1);
   EXPECT_TRUE(f.g.doc.IsModified());
   EXPECT_GT(f.g.doc.m_HCheckPoint.GetCount(), 0);
   EXPECT_DOUBLE_EQ(f.g.doc.m_DepthContPara.GetMaxLevel(), 4.5);
 
-  // At 1:3000 a pitch of 10 m is 3.3 mm on the drawing: an unset step is
-  // offered as three pitches, a stored one as it is.
+  // An unset step is offered as the pitch, a stored one as it is; at 1:3000
+  // the note says the pitch of 10 m is 3.3 mm on the drawing.
   inf.m_nScale = 3000;
   inf.m_dMapTextSize = 2.5;
   inf.m_dDepthMapRowStep = 30.0;
@@ -332,7 +332,9 @@ TEST(ContourCommands, DepthOutputNeedsComputedDepths) {
   f.view.m_nPickPoint = 2;  // the first point of a line being added, still marked
   f.c.hooks.interval = [&](CDigitalMapIntervalDlg& d) {
     EXPECT_DOUBLE_EQ(d.m_dIntervalY, 30.0);
-    EXPECT_DOUBLE_EQ(d.m_dIntervalX, 30.0);
+    EXPECT_DOUBLE_EQ(d.m_dIntervalX, 10.0);
+    EXPECT_EQ(d.ScaleNote(), "作図ｽｹｰﾙ 1:3000 では、ﾒｯｼｭﾋﾟｯﾁ 10.0 m は図面上 3.3 mm です。数値(文字 2.5 mm)が"
+                             "重ならない間隔は 30.0 m 以上です。");
     d.m_dIntervalX = 20.0;
     return true;
   };

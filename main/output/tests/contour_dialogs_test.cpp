@@ -91,6 +91,40 @@ TEST(ContourCondDlg, IntervalMustBePositiveAsShown) {
   EXPECT_TRUE(upsideDown.OnOK());
 }
 
+// The note under the interval: the regular levels from the display range's
+// lower end that the data cross (strictly inside the calculation range), and
+// below three of them the interval that draws a readable number over the part
+// of the range the data cover.
+TEST(ContourCondDlg, IntervalNoteCountsTheLinesOverTheRange) {
+  struct Case {
+    double lower, upper, calcLower, calcUpper, interval;
+    const char* note;
+  };
+  const Case cases[] = {
+      {0.0, 1.37, 0.0, 1.37, 1.0, "間隔 1.00 では 0.00～1.37 に 1 本です。0.10 にすると 13 本です。"},
+      {0.0, 13.18, 0.0, 13.18, 1.0, "間隔 1.00 では 0.00～13.18 に 13 本です。"},
+      {0.0, 2.06, 0.3, 2.06, 1.0, "間隔 1.00 では 0.00～2.06 に 2 本です。0.20 にすると 9 本です。"},
+      // Beyond the data no line is drawn: the advice is for 0.5 to 1.37.
+      {0.0, 5.0, 0.5, 1.37, 0.5, "間隔 0.50 では 0.00～5.00 に 1 本です。0.10 にすると 8 本です。"},
+      {1.37, 0.0, 0.0, 1.37, 0.1, "間隔 0.10 では 0.00～1.37 に 13 本です。"},  // upside down
+      {0.2, 1.2, 0.0, 1.37, 0.5, "間隔 0.50 では 0.20～1.20 に 3 本です。"},     // 0.2, 0.7, 1.2
+      {2.0, 3.0, 0.0, 1.37, 0.5, "間隔 0.50 では 2.00～3.00 に 0 本です。"},     // nothing to advise
+      {0.0, 0.02, 0.0, 0.02, 0.01, "間隔 0.01 では 0.00～0.02 に 1 本です。"},   // none finer shown
+      {0.0, 1.37, 0.0, 1.37, 0.996, "間隔 1.00 では 0.00～1.37 に 1 本です。0.10 にすると 13 本です。"},
+      {0.0, 1.37, 0.0, 1.37, 0.004, ""},  // refused at OK
+      {0.0, 1.37, 0.0, 1.37, -1.0, ""},
+  };
+  for (const Case& c : cases) {
+    CContourColorCondDlg dlg;
+    dlg.m_dDisplayLower = c.lower;
+    dlg.m_dDisplayUpper = c.upper;
+    dlg.m_dCalcLower = c.calcLower;
+    dlg.m_dCalcUpper = c.calcUpper;
+    dlg.m_dInterval = c.interval;
+    EXPECT_EQ(dlg.IntervalNote(), c.note) << c.lower << "～" << c.upper << " at " << c.interval;
+  }
+}
+
 // Polylines of one group: level, drawn flags of their vertices.
 CContGroup Group(const std::vector<std::pair<double, std::vector<int>>>& lines) {
   CContGroup group;
@@ -232,10 +266,10 @@ TEST(DigitalMapIntervalDlg, BasePointInTheAreaFrame) {
   EXPECT_FALSE(mouse.BaseEditable());
 }
 
-// The digital map's step first offered where none is stored: the pitch when
-// the values stand apart at the drawing's scale, else the least multiple of the
-// pitch (as the box shows it) three character sizes wide on the drawing.
-TEST(DigitalMapInterval, TheStepOfferedIsReadableAtTheDrawingsScale) {
+// The step the scale note names: the pitch when the values stand apart at the
+// drawing's scale, else the least multiple of the pitch (as the box shows it)
+// three character sizes wide on the drawing.
+TEST(DigitalMapInterval, TheNoteNamesAStepReadableAtTheDrawingsScale) {
   struct Case {
     double pitch;
     int scale;

@@ -76,8 +76,8 @@ TEST(ContourLevelsTest, EndlessSeriesAreCutOffOrRefused) {
   }
 }
 
-// A fresh contour set is offered 1, 2 or 5 times a power of ten: at most 15
-// lines over its range, and no finer than 0.01.
+// The interval advised for a range: 1, 2 or 5 times a power of ten, at most 15
+// lines over it, and no finer than 0.01.
 TEST(ReadableContourInterval, AFewLinesOverTheRange) {
   struct Case {
     double span, interval;
