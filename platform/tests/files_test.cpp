@@ -51,6 +51,14 @@ class FilesTest : public ::testing::Test {
       brel::testing::ReadyToBeKilled(dir_ / "ready");
     }));
   }
+  // A run whose previous files `files` are set aside puts `file` in place, as
+  // the solver libraries and the marker's writer do.
+  static void RunMakes(const std::vector<fs::path>& files, const fs::path& file, const std::string& bytes) {
+    std::optional<StagedFile> made = StagedFile::Write(file, bytes);
+    ASSERT_TRUE(made);
+    NoteMadeFile(files, *made);
+    ASSERT_TRUE(made->Commit());
+  }
   fs::path dir_;
 };
 
@@ -250,7 +258,7 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
   const std::vector<fs::path> files{dir_ / "s.kka", dir_ / "s.elm", dir_ / "s.yno"};
   KillDuringRun(files, [&] {
     Touch("s.kka", "partial");
-    Touch("s.elm", "partial summary");
+    RunMakes(files, dir_ / "s.elm", "partial summary");
     static std::optional<StagedFile> table = StagedFile::Create(dir_ / "s.kka");
     if (table) table->Append("half a tab");
   });
@@ -289,7 +297,7 @@ TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
 TEST_F(FilesTest, ARecordThatIsNotWholeIsNamedAndNothingComesBack) {
   const std::vector<fs::path> files{dir_ / "v.kka", dir_ / "v.elm", dir_ / "v.yno"};
   const fs::path record = dir_ / ".v.kka.aside", kept = dir_ / ".v.kka.kept";
-  const std::string header = "brel set-aside 2\n";
+  const std::string header = "brel set-aside 3\n";
   struct Case {
     const char* name;
     std::function<std::string(const std::string&)> spoil;  // the record as it is found
@@ -444,6 +452,83 @@ TEST_F(FilesTest, ARecordMovesNothingUnlessItIsThisUsersAndItsFilesMatchIt) {
   }
 }
 
+// The open after a killed first run (nothing there before it) removes only the
+// files the run made, by the identity the run noted as it made each one: a
+// table and summary the user put back from a backup since (copied over the
+// run's, or where the run had made none yet) stay, and are named. A record of
+// the version before, which noted nothing, removes nothing.
+TEST_F(FilesTest, AKilledFirstRunTakesAwayOnlyWhatItMade) {
+  const std::vector<fs::path> files{dir_ / "w.kka", dir_ / "w.elm", dir_ / "w.yno"};
+  const auto backup = [&](const char* name) { Touch(name, std::string("backup of ") + name); };
+  struct Case {
+    const char* name;
+    std::function<void()> run;    // what the run did before it was killed
+    std::function<void()> after;  // what the user did after the kill
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"the run's files, untouched",
+       [&] {
+         RunMakes(files, dir_ / "w.kka", "the run's table");
+         RunMakes(files, dir_ / "w.elm", "the run's summary");
+       },
+       [] {}, {}},
+      {"copied over the run's files",
+       [&] {
+         RunMakes(files, dir_ / "w.kka", "the run's table");
+         RunMakes(files, dir_ / "w.elm", "the run's summary");
+       },
+       [&] {
+         backup("w.kka");
+         backup("w.elm");
+       },
+       {"w.elm", "w.kka"}},
+      {"put where the run had made none yet", [] {},
+       [&] {
+         backup("w.kka");
+         backup("w.elm");
+       },
+       {"w.elm", "w.kka"}},
+      {"moved over the run's table, of the same size",
+       [&] { RunMakes(files, dir_ / "w.kka", "the run's table"); },
+       [&] {
+         Touch("elsewhere", "the old table!!");
+         fs::rename(dir_ / "elsewhere", dir_ / "w.kka");
+       },
+       {"w.kka"}},
+      {"a record of the version before",
+       [&] {
+         RunMakes(files, dir_ / "w.kka", "the run's table");
+         const std::string record = Read(".w.kka.aside");
+         Touch(".w.kka.aside", "brel set-aside 2\n" + record.substr(record.find('\n') + 1, record.find("made ") - record.find('\n') - 1));
+       },
+       [] {}, {"w.kka"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    KillDuringRun(files, c.run);
+    c.after();
+    std::map<std::string, std::string> before;
+    for (const std::string& name : c.kept) before[name] = Read(name);
+    const AbandonedFiles found = RestoreAbandonedFiles(files);
+    EXPECT_TRUE(found.idle);
+    EXPECT_TRUE(found.foreign.empty());
+    std::vector<fs::path> named;
+    for (const std::string& name : c.kept) named.push_back(dir_ / name);
+    std::vector<fs::path> notMade = found.notMade;
+    std::sort(notMade.begin(), notMade.end());
+    EXPECT_EQ(notMade, named);
+    std::map<std::string, std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left[e.path().filename().string()] = Read(e.path().filename().string());
+    EXPECT_EQ(left, before);  // the record is gone, and so is all the run made
+    if (!notMade.empty()) {
+      const std::string text = NotMadeFilesText(notMade);
+      for (const fs::path& file : notMade) EXPECT_NE(text.find(file.string()), std::string::npos);
+    }
+  }
+}
+
 // Kept files that match their record come back wherever the folder now is:
 // moved, renamed or reached by another path. A copy of the folder is another
 // folder: its hidden files are named and left.
@@ -475,7 +560,7 @@ TEST_F(FilesTest, AKilledRunsFilesComeBackInTheFolderWhereverItNowIs) {
     std::ofstream(first / "m.kka", std::ios::binary) << "previous table";
     KillDuringRun({first / "m.kka", first / "m.elm"}, [&] {
       std::ofstream(first / "m.kka", std::ios::binary) << "partial";
-      std::ofstream(first / "m.elm", std::ios::binary) << "partial summary";
+      RunMakes({first / "m.kka", first / "m.elm"}, first / "m.elm", "partial summary");
     });
     c.move(first, now);
     const AbandonedFiles found = RestoreAbandonedFiles({now / "m.kka", now / "m.elm"});

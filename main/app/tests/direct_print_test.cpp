@@ -187,10 +187,12 @@ TEST_F(AppTest, ThePrintCommandAsksNothingAndPrintsNoSheetWithoutItsResults) {
     const std::filesystem::path project = folder / "harbour.zvk";
     if (c.marker) {
       std::ofstream(folder / "harbour.kka", std::ios::binary) << "the table of a run that ended";
+      std::ofstream(folder / "harbour.cal", std::ios::binary) << "the conditions it ran with";
+      std::ofstream(folder / "harbour.pnz", std::ios::binary) << "\"title\"\r\n2\r\n";
       if (*c.marker) {
         std::ofstream(folder / "harbour.yno", std::ios::binary) << c.marker;
       } else {
-        ASSERT_TRUE(WriteResultMarker(folder, "harbour"));
+        ASSERT_TRUE(WriteResultMarker(folder, "harbour", ConditionsOnDisk(folder, "harbour")));
       }
     }
     brel::ProjectLock otherProgram;

@@ -654,12 +654,14 @@ TEST_F(DocumentTest, SaveAsGivesPendingResultsAMarkerOfTheNewName) {
     Populate(doc);
     ASSERT_TRUE(doc.SaveAs(dir_ / "a.zvk"));
     WriteFile(dir_ / "a.KKA", "the pending table");
+    WriteFile(dir_ / "a.cal", "the solver input");
+    WriteFile(dir_ / "a.pnz", "\"title\"\r\n2\r\n");
     if (vouches) {
-      ASSERT_TRUE(WriteResultMarker(dir_, "a"));
+      ASSERT_TRUE(WriteResultMarker(dir_, "a", ConditionsOnDisk(dir_, "a")));
     } else {
       WriteFile(dir_ / "a.yno", "2\r\n");
     }
-    ASSERT_EQ(CheckResultMarker(dir_, "a"), vouches ? ResultMarker::kVouches : ResultMarker::kOtherTable);
+    ASSERT_EQ(CheckResultMarker(dir_, "a"), vouches ? ResultMarker::kVouches : ResultMarker::kEarlierVersion);
     ASSERT_TRUE(doc.SaveAs(dir_ / "new" / "b.zvk"));
     EXPECT_EQ(ReadFile(dir_ / "new" / "b.kka"), "the pending table");
     EXPECT_EQ(CheckResultMarker(dir_ / "new", "b"), vouches ? ResultMarker::kVouches : ResultMarker::kNone);
