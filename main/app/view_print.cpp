@@ -17,7 +17,9 @@
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
 #include "main/model/document.h"
+#include "platform/files.h"
 #include "platform/qt/canvas_qt.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -41,6 +43,26 @@ bool PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) 
   brel::QtPainterCanvas canvas(painter, brel::PrintingDeviceOf(printer));
   PaintPrinterPage(view, sheet, canvas);
   return painter.end();
+}
+
+// A print to a PDF file: written in full under a temporary name in the file's
+// folder and renamed over the name itself, so that a link there is replaced,
+// never written through, and a named pipe is never waited on. False, with a
+// message that names the file and says why, when it was not written.
+bool PrintToFile(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
+  const QString named = printer.outputFileName();
+  std::string error;
+  std::optional<brel::StagedFile> file = brel::StagedFile::Create(PathOf(named), &error);
+  if (file) {
+    // The printer writes the very file just made, whatever its name leads to by now.
+    printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(file->Descriptor()));
+    const bool painted = PrintOn(view, sheet, printer);
+    printer.setOutputFileName(named);
+    if (!painted) error = named.toStdString() + " に書き込めません";
+    if (painted && file->Finish(&error) && file->Commit(&error)) return true;
+  }
+  brel::ShowMessage(error + "\n印刷できませんでした。", "印刷", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return false;
 }
 
 // What a print and a preview do first: compose the drawing and set the printer's
@@ -122,16 +144,22 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf) {
 bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
   const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer);
   if (!sheet || !choose(printer)) return false;
-  const bool printed = PrintOn(view, *sheet, printer);
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+  const bool printed = toFile ? PrintToFile(view, *sheet, printer) : PrintOn(view, *sheet, printer);
   if (printed && printer.outputFormat() == QPrinter::PdfFormat)
     ShowWrittenFile(view, PathOf(printer.outputFileName()));
   return printed;
 }
 
+QString DirectPrintFile(const CBrel_WinView& view, const QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::PdfFormat) return {};
+  return printer.outputFileName().isEmpty() ? PrintFileOf(view.doc()) : printer.outputFileName();
+}
+
 bool PrintDirect(CBrel_WinView& view, QPrinter& printer) {
   const bool nameFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
   const bool printed = PrintView(view, printer, [&view, nameFile](QPrinter& chosen) {
-    if (nameFile) chosen.setOutputFileName(PrintFileOf(view.doc()));
+    if (nameFile) chosen.setOutputFileName(DirectPrintFile(view, chosen));
     return true;
   });
   // The next project's print gets its own name.

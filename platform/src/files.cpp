@@ -106,6 +106,9 @@ namespace {
 std::string CauseText(int error) {
   if (error == ENOSPC) return "（ディスクがいっぱいです）";
   if (error == EDQUOT) return "（ディスクの使用量が上限に達しています）";
+  if (error == EACCES || error == EPERM) return "（このフォルダーに書き込む権限がありません）";
+  if (error == EROFS) return "（読み取り専用のファイルシステムです）";
+  if (error == ENOENT || error == ENOTDIR) return "（フォルダーがありません）";
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -129,6 +130,100 @@ TEST_F(FilesTest, StartupDirectoryComesFromTheEnvironmentAndIsCreated) {
   EXPECT_EQ(StartupDirectory(), dir_ / "home");
   EXPECT_TRUE(fs::is_directory(dir_ / "home"));
   if (old) setenv("BREL_HOME", saved.c_str(), 1); else unsetenv("BREL_HOME");
+}
+
+// A file the programs make beside a project was written through a link under
+// its name (another user's, in a shared folder): a run overwrote the linked
+// files wherever they were. Now the new file takes the name itself: a link, a
+// dangling one or a named pipe there is replaced and nothing else is written; a
+// folder there, or another user's file in a folder where only a file's owner
+// may replace it, is refused with a message naming it. The user's own
+// documents (Links::kFollow) are still written through their links, and a
+// reader of a side file refuses a link.
+TEST_F(FilesTest, ASideFileIsWrittenUnderItsOwnNameNeverThroughALink) {
+  const fs::path outside = dir_ / "outside";
+  fs::create_directory(outside);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& side)> plant;
+    Links links;
+    bool written;     // the write succeeds
+    const char* why;  // in the refusal
+    std::map<std::string, std::string> outsideAfter;
+  };
+  const std::map<std::string, std::string> untouched{{"victim", "the victim's file"}};
+  const Case cases[] = {
+      {"a link", [&](const fs::path& side) { fs::create_symlink(outside / "victim", side); }, Links::kNever, true, "",
+       untouched},
+      {"a dangling link", [&](const fs::path& side) { fs::create_symlink(outside / "none", side); }, Links::kNever,
+       true, "", untouched},
+      {"a named pipe", [](const fs::path& side) { ASSERT_EQ(::mkfifo(side.c_str(), 0666), 0); }, Links::kNever, true,
+       "", untouched},
+      {"a folder", [](const fs::path& side) { fs::create_directory(side); }, Links::kNever, false,
+       " はフォルダーのため置き換えられません", untouched},
+      {"the user's own document through its link",
+       [&](const fs::path& side) { fs::create_symlink(outside / "victim", side); }, Links::kFollow, true, "",
+       {{"victim", "new"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path side = dir_ / "port.cal";
+    fs::remove_all(side);
+    Touch("outside/victim", "the victim's file");
+    c.plant(side);
+    std::string error;
+    const bool written = WriteFileAtomically(side, [](std::ostream& out) { return static_cast<bool>(out << "new"); },
+                                             &error, c.links);
+    EXPECT_EQ(written, c.written) << error;
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::directory_iterator(outside)) after[e.path().filename().string()] = Read("outside/" + e.path().filename().string());
+    EXPECT_EQ(after, c.outsideAfter);
+    if (c.written && c.links == Links::kNever) {
+      EXPECT_EQ(fs::symlink_status(side).type(), fs::file_type::regular);
+      EXPECT_EQ(Read("port.cal"), "new");
+    }
+    if (!c.written) {
+      EXPECT_EQ(error, side.string() + c.why);
+    }
+    // No temporary file is left behind.
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_FALSE(e.path().filename().string().starts_with(".port.cal.")) << e.path();
+  }
+
+  // Read: a side file's reader refuses a link, and says so.
+  fs::remove_all(dir_ / "port.cal");
+  fs::create_symlink(outside / "victim", dir_ / "port.cal");
+  ReadRefusal refusal = ReadRefusal::kNone;
+  EXPECT_FALSE(ReadRegularFile(dir_ / "port.cal", 1 << 20, &refusal, Links::kNever));
+  EXPECT_EQ(refusal, ReadRefusal::kLink);
+  EXPECT_NE(ReadRefusalText(dir_ / "port.cal", refusal, 1 << 20).find("シンボリックリンクです"), std::string::npos);
+  EXPECT_FALSE(DigestOf(dir_ / "port.cal", Links::kNever));
+  EXPECT_TRUE(ReadRegularFile(dir_ / "port.cal", 1 << 20, nullptr, Links::kFollow));
+
+  // A sticky folder (as /tmp) where another user planted a link: a user who is
+  // not its owner may not replace it, and nothing goes through it either.
+  if (::geteuid() != 0) GTEST_SKIP() << "the other user's link needs root to plant";
+  const fs::path sticky = dir_ / "sticky";
+  fs::create_directory(sticky);
+  fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  Touch("outside/victim", "the victim's file");
+  fs::create_symlink(outside / "victim", sticky / "port.cal");  // root's link
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The victim, an ordinary user.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    std::string why;
+    const bool done = WriteFileAtomically(sticky / "port.cal", [](std::ostream& out) { return static_cast<bool>(out << "new"); }, &why);
+    ::_exit(!done && why == (sticky / "port.cal").string() + " を置き換えられません（使用者 root のファイルで、このフォルダーではその使用者しか置き換えられません）" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read("outside/victim"), "the victim's file");
+  EXPECT_TRUE(fs::is_symlink(sticky / "port.cal"));
+  for (const auto& e : fs::directory_iterator(sticky)) EXPECT_EQ(e.path().filename(), "port.cal");
 }
 
 // A FIFO as a project file blocked the program for ever in open(), and
