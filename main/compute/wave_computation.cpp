@@ -505,11 +505,13 @@ TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pi
   ratios.clear();
   if (rows < 1 || columns < 1) return TableRead::Missing;
   const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
-  // Only a regular file (a FIFO would hold the window for ever) of a size a
+  // Only a regular file under the table's own name (a FIFO would hold the
+  // window for ever; a link leads to a file that is not the run's) of a size a
   // table of this grid can have: a record takes about 80 bytes.
   constexpr std::uintmax_t kMaxRecordBytes = 256;
   std::ifstream in;
-  if (!brel::OpenRegularStream(file, static_cast<std::uintmax_t>(expected) * kMaxRecordBytes + 4096, in))
+  if (!brel::OpenRegularStream(file, static_cast<std::uintmax_t>(expected) * kMaxRecordBytes + 4096, in, nullptr,
+                               brel::Links::kNever))
     return TableRead::Missing;
   ratios.reserve(expected);
   // The solver places the nodes at the pitch as its input wrote it, 3 decimals.
