@@ -8,12 +8,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "main/app/tests/app_support.h"
 #include "main/compute/wave_computation.h"
 #include "platform/files.h"
 #include "solver/result_files.h"
+#include "solver/result_run.h"
+#include "testsupport/killed_program.h"
 
 namespace {
 
@@ -82,6 +87,49 @@ TEST_F(AppTest, ARunWritesItsSideFilesUnderTheirOwnNamesWhateverStandsThere) {
     EXPECT_EQ(view->waveComputation().ImportWaveResults(), 0);
     EXPECT_EQ(view->doc().m_Inf.m_nCalcState, 3);
     view->doc().SetModifiedFlag(false);
+    app->ExitInstance();
+    app.reset();
+    Settle();
+  }
+}
+
+// A first run (no table before it) killed after it had made its table and
+// summary; the user then copied a table and summary in from a backup. The
+// open deleted both without a word. Now it removes only the files the killed
+// run made, by the identity the run noted as it made each one, and names what
+// it keeps.
+TEST_F(AppTest, ATablePutBackAfterAKilledFirstRunSurvivesTheOpen) {
+  for (const bool putBack : {true, false}) {
+    SCOPED_TRACE(putBack ? "put back from a backup" : "left as the run made them");
+    fs::remove_all(scratch);
+    const fs::path project = CopySample(scratch);
+    const std::vector<fs::path> files = ResultFiles(scratch, "harbour");
+    ASSERT_TRUE(brel::testing::KillWhenReady(scratch / "ready", [&] {
+      static std::optional<ResultRun> run = ResultRun::Begin(scratch, "harbour", nullptr);
+      // As the solver library puts each of its files in place.
+      for (const fs::path& file : {files[0], files[1]}) {
+        std::optional<brel::StagedFile> made = brel::StagedFile::Write(file, "the killed run's " + file.extension().string());
+        if (!made) return;
+        brel::NoteMadeFile(files, *made);
+        made->Commit();
+      }
+    }));
+    ASSERT_EQ(brel::ReadFileBytes(files[0]).value_or(""), "the killed run's .kka");
+    if (putBack)
+      for (const fs::path& file : {files[0], files[1]})
+        std::ofstream(file, std::ios::binary) << "the backup's " << file.extension().string() << " of last week";
+    const std::size_t before = ui->messages().size();
+    Start({QString::fromStdString(project.string())});
+    ASSERT_NE(frame().ActiveView(), nullptr);
+    for (const fs::path& file : {files[0], files[1]})
+      EXPECT_EQ(brel::ReadFileBytes(file), putBack ? std::optional<std::string>("the backup's " + file.extension().string() + " of last week")
+                                                   : std::nullopt);
+    EXPECT_FALSE(fs::exists(scratch / ".harbour.kka.aside"));
+    const auto messages = ui->messages();
+    const bool named = std::any_of(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end(), [&](const auto& m) {
+      return m.text == brel::NotMadeFilesText({files[1], files[0]}) || m.text == brel::NotMadeFilesText({files[0], files[1]});
+    });
+    EXPECT_EQ(named, putBack);
     app->ExitInstance();
     app.reset();
     Settle();
