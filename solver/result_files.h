@@ -78,11 +78,12 @@ inline std::uint64_t ConditionsDigest(std::string_view cal, std::string_view pnz
 inline std::uint64_t ConditionsOnDisk(const std::filesystem::path& directory, const std::string& name) {
   // A .cal holds about 12 bytes a node: far below this.
   constexpr std::uintmax_t kMaxConditionBytes = std::uintmax_t{1} << 32;
-  const auto read = [&](const char* extension) {
-    return brel::ReadRegularFile(brel::ResolveNoCase(directory / (name + extension)), kMaxConditionBytes, nullptr,
-                                 brel::Links::kNever);
+  // The solver input the library opens, spelt as it spells it.
+  const std::optional<std::filesystem::path> cal = brel::FindFileNoCase(directory, name + ".CAL");
+  const auto read = [&](const std::filesystem::path& file) {
+    return brel::ReadRegularFile(file, kMaxConditionBytes, nullptr, brel::Links::kNever).value_or(std::string());
   };
-  return ConditionsDigest(read(".cal").value_or(std::string()), read(".pnz").value_or(std::string()));
+  return ConditionsDigest(cal ? read(*cal) : std::string(), read(brel::ResolveNoCase(directory / (name + ".pnz"))));
 }
 
 // What a marker's text says.
