@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <memory>
 
@@ -101,6 +103,17 @@ class OfferedPrintFile {
   QPrinter& printer_;
 };
 
+// The file the print dialog offers: the project's PDF, unless something other
+// than a regular file stands under that name. The dialog opens the file it is
+// given to see whether it may write it, and would wait there for ever on a
+// named pipe (or a link to one); it then offers its own default instead.
+QString OfferedFileOf(const CBrel_WinDoc& doc) {
+  const QString file = PrintFileOf(doc);
+  if (file.isEmpty()) return file;
+  struct stat st {};
+  return ::lstat(PathOf(file).c_str(), &st) != 0 || S_ISREG(st.st_mode) ? file : QString();
+}
+
 }  // namespace
 
 QString PrintFileOf(const CBrel_WinDoc& doc) {
@@ -173,7 +186,7 @@ bool PrintDirect(CBrel_WinView& view, QPrinter& printer) {
 void BindPrintCommands(CommandRegistry& registry) {
   const auto printer = std::make_shared<ProgramPrinter>();
   registry.BindView("FilePrint", [printer](CBrel_WinView& view) {
-    const OfferedPrintFile offered(printer->Get(), PrintFileOf(view.doc()));
+    const OfferedPrintFile offered(printer->Get(), OfferedFileOf(view.doc()));
     PrintView(view, printer->Get(), [&view](QPrinter& chosen) {
       QPrintDialog dialog(&chosen, &view.frame());
       dialog.setMinMax(1, view.doc().m_nPageCount);
@@ -182,7 +195,7 @@ void BindPrintCommands(CommandRegistry& registry) {
   });
   registry.BindView("FilePrintDirect", [printer](CBrel_WinView& view) { PrintDirect(view, printer->Get()); });
   registry.BindView("FilePrintPreview", [printer](CBrel_WinView& view) {
-    const OfferedPrintFile offered(printer->Get(), PrintFileOf(view.doc()));
+    const OfferedPrintFile offered(printer->Get(), OfferedFileOf(view.doc()));
     const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer->Get());
     if (!sheet) return;
     QPrintPreviewDialog preview(&printer->Get(), &view.frame());
