@@ -30,6 +30,7 @@
 #include "qrdwriter/tools/qrddump.h"
 #include "solver/core/cal_file.h"
 #include "solver/core/state.h"
+#include "solver/result_files.h"
 #include "testsupport/scratch_folder.h"
 #include "viewer/core/jxd_file.h"
 #include "viewer/core/table_import.h"
@@ -372,6 +373,19 @@ void CalFile(const std::uint8_t* data, std::size_t size) {
   solver::ReleaseWorkArrays(s);
 }
 
+// A result marker's text, as any program of the suite may find it beside a
+// data set. A marker of the current version says again what it said when
+// written anew.
+void ResultMarkerFile(const std::uint8_t* data, std::size_t size) {
+  const std::optional<ResultMarkerContent> said = ParseResultMarker(Bytes(data, size));
+  if (!said || said->version != kResultMarkerVersion) return;
+  const std::optional<ResultMarkerContent> again =
+      ParseResultMarker(ResultMarkerText(said->name, said->table, said->conditions));
+  if (!again || again->version != said->version || again->name != said->name || again->table != said->table ||
+      again->conditions != said->conditions)
+    std::abort();
+}
+
 }  // namespace
 
 const std::vector<Target>& Targets() {
@@ -380,7 +394,7 @@ const std::vector<Target>& Targets() {
       {"terrain_csv", TerrainCsv}, {"terrain_dxf", TerrainDxf}, {"plot_file", PlotFile}, {"qrd", Qrd},
       {"pnz", Pnz},           {"jxd", Jxd},             {"viewer_table", ViewerTable}, {"line_data", LineData},
       {"depth_computation", DepthComputation}, {"print_playback", PrintPlayback}, {"dialog_values", DialogValues},
-      {"cal_file", CalFile},   {"edit_script", EditScript},
+      {"cal_file", CalFile},   {"edit_script", EditScript}, {"result_marker", ResultMarkerFile},
   };
   return targets;
 }

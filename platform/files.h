@@ -27,16 +27,32 @@ std::filesystem::path ResolveNoCase(const std::filesystem::path& path);
 inline constexpr std::uintmax_t kMaxSmallFileBytes = std::uintmax_t{64} << 20;
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
+// How a name that holds a symbolic link is taken.
+enum class Links {
+  // The user's own documents (the project pair, the viewer's document, the
+  // settings): read and written through the link; a write replaces the link's
+  // final target and the link stays.
+  kFollow,
+  // The files the programs make beside a project (solver input, data set,
+  // result table, summary, marker, contour text, printed PDF, ...), where
+  // anyone who may write into the folder may have put something under the
+  // name: a read refuses a link, and a write puts its new file under the name
+  // itself, so that a link or a named pipe there is replaced, never written
+  // through.
+  kNever,
+};
+
 // Why a file that a reader takes whole was not read.
-enum class ReadRefusal { kNone, kCannotOpen, kNotRegularFile, kTooLarge, kReadError };
+enum class ReadRefusal { kNone, kCannotOpen, kNotRegularFile, kTooLarge, kReadError, kLink };
 
 // The whole content of a regular file of at most `maxBytes` bytes (at least a
 // megabyte). A FIFO or a device (also behind a symbolic link) is refused without
 // blocking: the file is opened without waiting for a writer, and what it is is
 // taken from the open descriptor itself; a folder counts as a file that cannot
-// be opened. Empty, with `refusal` set, when it is not read.
+// be opened; with Links::kNever a symbolic link is refused too. Empty, with
+// `refusal` set, when it is not read.
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
-                                           ReadRefusal* refusal = nullptr);
+                                           ReadRefusal* refusal = nullptr, Links links = Links::kFollow);
 
 // FNV-1a, 64 bits, of `bytes`, going on from `hash` (a file's bytes can be
 // given in pieces).
@@ -52,34 +68,37 @@ struct FileDigest {
   std::uint64_t digest = kFnvSeed;
   bool operator==(const FileDigest&) const = default;
 };
-// The digest of a regular file (followed through links, never waiting on a
-// FIFO); empty when it is none or cannot be read.
-std::optional<FileDigest> DigestOf(const std::filesystem::path& file);
+// The digest of a regular file (followed through links unless `links` says
+// never, never waiting on a FIFO); empty when it is none or cannot be read.
+std::optional<FileDigest> DigestOf(const std::filesystem::path& file, Links links = Links::kFollow);
 
 // Opens `in` (binary) on a regular file of at most `maxBytes` bytes, for the
 // readers that go through a file line by line; refuses as ReadRegularFile does,
 // without blocking on a FIFO. False, with `refusal` set, when `in` is not open.
 bool OpenRegularStream(const std::filesystem::path& file, std::uintmax_t maxBytes, std::ifstream& in,
-                       ReadRefusal* refusal = nullptr);
+                       ReadRefusal* refusal = nullptr, Links links = Links::kFollow);
 
 // The user's message for a refusal of ReadRegularFile: "<file> を開けませんでした。"
-// and, for a file that is no regular file or too large, why.
+// and, for a file that is no regular file, a link or too large, why.
 std::string ReadRefusalText(const std::filesystem::path& file, ReadRefusal refusal, std::uintmax_t maxBytes);
 
 // A file written in full under a temporary name beside its target, then put in
 // place by Commit (a rename). Several staged files can be written first and
 // committed together, so a failed write replaces none of them. An uncommitted
-// staged file is removed when it goes out of scope. A target that is a symbolic
-// link is written through it: its final target is replaced and the link stays.
+// staged file is removed when it goes out of scope. A symbolic link under the
+// target's name is replaced by the new file (Links::kNever, a file the programs
+// make beside a project), or written through for the user's own documents
+// (Links::kFollow: its final target is replaced and the link stays).
 // The temporary file is locked while it is being written, so that another
 // program's RemoveStagedLeftovers leaves it alone.
 class StagedFile {
  public:
   // The temporary file, created and locked; empty (and `error` set) on failure.
-  static std::optional<StagedFile> Create(const std::filesystem::path& target, std::string* error = nullptr);
+  static std::optional<StagedFile> Create(const std::filesystem::path& target, std::string* error = nullptr,
+                                          Links links = Links::kNever);
   // Create, Append(bytes), Finish.
   static std::optional<StagedFile> Write(const std::filesystem::path& target, const std::string& bytes,
-                                         std::string* error = nullptr);
+                                         std::string* error = nullptr, Links links = Links::kNever);
   StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&&) = delete;
   StagedFile(const StagedFile&) = delete;
@@ -89,8 +108,15 @@ class StagedFile {
   // Syncs every appended byte to the disk; false (and `error` set) when a write
   // or the sync failed. A full disk is said to be full.
   bool Finish(std::string* error = nullptr);
-  // Renames the temporary file over the target, keeping the target's permissions.
+  // Renames the temporary file over the target, keeping the permissions of a
+  // regular file it replaces. Refused (false, `error` naming the target and
+  // why) where a folder stands under the name, or where the folder lets only
+  // a file's owner replace it and the file is another user's.
   bool Commit(std::string* error = nullptr);
+  // The file being written, under its temporary name (for a path another
+  // writer opens by itself: "/proc/self/fd/<n>" names this very file).
+  int Descriptor() const { return fd_; }
+  const std::filesystem::path& Target() const { return target_; }
 
  private:
   StagedFile(std::filesystem::path target, std::filesystem::path temp, int fd);
@@ -168,16 +194,39 @@ struct AbandonedFiles {
   // there (planted, another user's, copied in with a folder, from another
   // project, changed since, renamed, or no regular file): left where they are.
   std::vector<std::filesystem::path> foreign;
+  // Files under the names of files that were not there before the killed run,
+  // which that run did not make (put there since, by the user or another
+  // program): kept where they are.
+  std::vector<std::filesystem::path> notMade;
 };
 
 // Puts back the files of `files` that a set-aside of this program left hidden
 // when the program that ran was killed, each over what is under its name now,
-// and removes what that run made where there was none. Temporary files of
-// writes killed half-way go too (RemoveStagedLeftovers).
+// and removes what that run made where there was none: only a file whose
+// identity (device, inode, size, modification time) the run noted in the
+// record as it made it (NoteMadeFile). Temporary files of writes killed
+// half-way go too (RemoveStagedLeftovers).
 AbandonedFiles RestoreAbandonedFiles(const std::vector<std::filesystem::path>& files);
+
+// A run whose previous files `files` are set aside (SetAsideFiles::Take, in
+// this process or another one of this user's) notes in the record the file it
+// is about to put in place under the name of one of them, before the commit:
+// a recovery after a kill then removes that very file and nothing else under
+// the name. Nothing is noted where no set-aside of `files` of this user's is
+// going (a file made then is kept by a recovery, and named).
+void NoteMadeFile(const std::vector<std::filesystem::path>& files, const StagedFile& made);
 
 // The user's message naming hidden files that RestoreAbandonedFiles left.
 std::string ForeignSetAsideText(const std::vector<std::filesystem::path>& foreign);
+// The user's message naming files that RestoreAbandonedFiles kept because the
+// killed run did not make them.
+std::string NotMadeFilesText(const std::vector<std::filesystem::path>& kept);
+
+// Copies the regular file `source` to `target` as a staged write with
+// Links::kNever; a source that is a symbolic link, a named pipe or a device is
+// refused. False, with `error` saying why, when the target was not replaced.
+bool CopyRegularFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                     std::string* error = nullptr);
 
 // Creates a new empty file "." + name + "." + six letters or digits beside
 // `target`, with the permissions of any new file under the umask, and locks it
@@ -185,17 +234,18 @@ std::string ForeignSetAsideText(const std::vector<std::filesystem::path>& foreig
 // (open for reading and writing) and sets `temp`, or -1.
 int CreateTempBeside(const std::filesystem::path& target, std::filesystem::path& temp);
 
-// Removes the temporary files that staged writes of `target` (through a link:
-// of its target) left behind when a program was killed before it could commit
-// or remove them. Returns false when one is still locked: another save of the
-// same file is being written right now (its file is left alone).
-bool RemoveStagedLeftovers(const std::filesystem::path& target);
+// Removes the temporary files that staged writes of `target` (with
+// Links::kFollow, through a link: of its target) left behind when a program
+// was killed before it could commit or remove them. Returns false when one is
+// still locked: another save of the same file is being written right now (its
+// file is left alone).
+bool RemoveStagedLeftovers(const std::filesystem::path& target, Links links = Links::kNever);
 
 // Writes a file through a temporary file beside it, renamed over the target only
 // when `fill` returned true and every byte reached the disk. On failure the old
-// file is untouched and `error` (when given) says why.
+// file is untouched and `error` (when given) says why. Links as StagedFile.
 bool WriteFileAtomically(const std::filesystem::path& target, const std::function<bool(std::ostream&)>& fill,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, Links links = Links::kNever);
 
 // The per-user work directory shared by every program (CALC.DAT, PARAINI.DAT,
 // plot and hand-over files, ...): $BREL_HOME, else ~/.local/share/brel, else

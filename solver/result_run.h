@@ -11,14 +11,17 @@
 //                temporary name, renamed in place once complete)
 //   <name>.elm   the run's summary, also the library's
 //   <name>.yno   the marker: the table there ended a run normally and is newer
-//                than the results the project holds; it names the data set and
-//                the table's size and digest (ResultMarkerText)
+//                than the results the project holds; it names the data set,
+//                the table's size and digest and the digest of the conditions
+//                the run read from <name>.cal and <name>.pnz (ResultMarkerText)
 //   .<name>.kka.kept, .<name>.elm.kept, .<name>.yno.kept
 //                a previous file, hidden while a run goes
 //   .<name>.kka.aside
 //                the record of the set-aside: the folder and each previous
-//                file's size and time, or that there was none; locked while the
-//                run's program lives; ".settled" once the run has ended normally
+//                file's size and time, or that there was none; then each file
+//                the run puts in place, by its identity (NoteMadeFile); locked
+//                while the run's program lives; ".settled" once the run has
+//                ended normally
 //
 // In order:
 // 1. Set-aside (Begin, by whoever starts the run, once CALC.DAT says no run is
@@ -33,11 +36,14 @@
 //    data set's folder and name and the start-up directory (SetRunPaths); the
 //    run writes its result files there and nowhere else.
 // 3. Run: the solver library holds CALC.DAT (platform/calc_flag.h) and writes
-//    the table and the summary. Killed here (or before 5): the next recovery
-//    puts the previous files back and removes what the run made, its
-//    half-written temporary files too.
-// 4. Marker (End, a normal end only): written from the table as it is now,
-//    before the previous table is let go. A marker that cannot be written
+//    the table and the summary, each noted in the record before it takes its
+//    name. Killed here (or before 5): the next recovery puts the previous
+//    files back and removes what the run made (only the very files the record
+//    notes: one put there since is kept and named), its half-written
+//    temporary files too. Every file of the run is written under its own name
+//    (brel::Links::kNever): a link or a named pipe there is replaced.
+// 4. Marker (End, a normal end only): written from the table as it is now and
+//    the conditions the run read at 1, before the previous table is let go. A marker that cannot be written
 //    makes the end no new result: the previous files come back.
 // 5. Settle (End): after a normal end the record says so first (synced, then
 //    renamed ".settled"), then the previous files go; killed after the record
@@ -62,13 +68,15 @@
 //    one a killed program or the batch left, HearOtherRunsEnd for a batch run's
 //    end while the project is open. ImportWaveResults reads the table in, saves
 //    the project and only then removes the marker. A marker that vouches for no
-//    table of the data set (another's, a table changed since, no regular file)
-//    is named (ResultMarkerRefusalText) and brings nothing in. The document
+//    table of the data set (another's, a table changed since, no regular file,
+//    a table computed with conditions other than the project's, an earlier
+//    version's marker) is named (ResultMarkerRefusalText) and brings nothing in. The document
 //    (main/model/document.cpp) refuses to print results not yet imported
 //    (SheetShowsItsResults), writes the copy's own marker on Save As
 //    (SaveUnderName), and drops the marker with the depths.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -101,30 +109,39 @@ class ResultRun {
       if (refusal) *refusal = brel::SetAsideRefusalText(why);
       return std::nullopt;
     }
-    return ResultRun(std::move(*previous), directory, name);
+    // The conditions the run reads: the marker of its normal end vouches for them.
+    return ResultRun(std::move(*previous), directory, name, ConditionsOnDisk(directory, name));
   }
 
   // Ends the run, once: true when the run's files are now the data set's;
   // false when the previous files are back (a stop, or a normal end whose
   // marker could not be written).
   bool End(Ending ending) {
-    const bool keep =
-        ending == Ending::kUnmarked || (ending == Ending::kNormal && WriteResultMarker(directory_, name_));
+    const bool keep = ending == Ending::kUnmarked ||
+                      (ending == Ending::kNormal && WriteResultMarker(directory_, name_, conditions_));
     previous_.Settle(keep);
     return keep;
   }
 
   // Puts back what a killed run of the data set left aside. The user's message
-  // naming the hidden files there that were left alone; empty when none.
+  // naming the hidden files there that were left alone and the files the run
+  // did not make that were kept; empty when none.
   static std::string Recover(const std::filesystem::path& directory, const std::string& name) {
     const brel::AbandonedFiles found = brel::RestoreAbandonedFiles(ResultFiles(directory, name));
-    return found.foreign.empty() ? std::string() : brel::ForeignSetAsideText(found.foreign);
+    std::string text = found.foreign.empty() ? std::string() : brel::ForeignSetAsideText(found.foreign);
+    if (!found.notMade.empty()) text += (text.empty() ? "" : "\n\n") + brel::NotMadeFilesText(found.notMade);
+    return text;
   }
 
  private:
-  ResultRun(brel::SetAsideFiles previous, std::filesystem::path directory, std::string name)
-      : previous_(std::move(previous)), directory_(std::move(directory)), name_(std::move(name)) {}
+  ResultRun(brel::SetAsideFiles previous, std::filesystem::path directory, std::string name,
+            std::uint64_t conditions)
+      : previous_(std::move(previous)),
+        directory_(std::move(directory)),
+        name_(std::move(name)),
+        conditions_(conditions) {}
   brel::SetAsideFiles previous_;
   std::filesystem::path directory_;
   std::string name_;
+  std::uint64_t conditions_;  // of the files the run reads
 };

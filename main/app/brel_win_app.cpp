@@ -63,6 +63,21 @@ void RegisterCalcProgressBox() {
   brel::RegisterDialogTemplate("calc", layout);
 }
 
+// What a print to `pdf` replaces there, as the print command says it; empty
+// where nothing is under the name yet.
+std::string ReplacedText(const std::filesystem::path& pdf) {
+  std::error_code ec;
+  const std::filesystem::file_type type = std::filesystem::symlink_status(pdf, ec).type();
+  if (ec) return {};
+  switch (type) {
+    case std::filesystem::file_type::not_found: return {};
+    case std::filesystem::file_type::regular: return "既存の " + pdf.string() + " を置き換えました。";
+    case std::filesystem::file_type::symlink:
+      return pdf.string() + " にあったシンボリックリンクを、リンク先には書かずに新しいファイルで置き換えました。";
+    default: return pdf.string() + " にあった通常のファイルではないもの（名前付きパイプなど）を新しいファイルで置き換えました。";
+  }
+}
+
 }  // namespace
 
 CBrel_WinApp::CBrel_WinApp() = default;
@@ -97,9 +112,23 @@ int CBrel_WinApp::PrintDocuments(const QStringList& files, QPrinter& printer) {
   ReadStartupFiles(state_);
   bool printed = !files.isEmpty();
   for (const QString& file : files) {
+    const QByteArray name = file.toLocal8Bit();
     CBrel_WinView* view = frame_->OpenToPrint(PathOf(file));
-    if (view && view->doc().SheetShowsItsResults() && PrintDirect(*view, printer)) continue;
-    std::fprintf(stderr, "Brel_Win: %s was not printed\n", file.toLocal8Bit().constData());
+    if (view && view->doc().SheetShowsItsResults()) {
+      // Where the print goes, and what it replaces there, said on stderr.
+      const QString pdf = DirectPrintFile(*view, printer);
+      const std::string replaced = pdf.isEmpty() ? std::string() : ReplacedText(PathOf(pdf));
+      if (PrintDirect(*view, printer)) {
+        if (!replaced.empty()) std::fprintf(stderr, "Brel_Win: %s\n", replaced.c_str());
+        if (pdf.isEmpty())
+          std::fprintf(stderr, "Brel_Win: %s をプリンター %s に送りました。\n", name.constData(),
+                       printer.printerName().toLocal8Bit().constData());
+        else
+          std::fprintf(stderr, "Brel_Win: %s を %s に印刷しました。\n", name.constData(), pdf.toLocal8Bit().constData());
+        continue;
+      }
+    }
+    std::fprintf(stderr, "Brel_Win: %s は印刷しませんでした。\n", name.constData());
     printed = false;
   }
   // The defaults file written at the end is not what the command was asked

@@ -3,13 +3,34 @@
 #include <QApplication>
 #include <QPrinter>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "main/app/brel_win_app.h"
 #include "platform/qt/lock_keys_qt.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
 
+namespace {
+
+// The print command prints where there is no display too (a print service, a
+// remote shell): without one, and with no platform chosen, the window system
+// is the offscreen one, which needs none.
+void ChooseWindowSystemForPrinting(int argc, char** argv) {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (argc > 1 && std::strcmp(argv[1], kPrintSwitch) == 0 && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
+      !set("QT_QPA_PLATFORM"))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  ChooseWindowSystemForPrinting(argc, argv);
   QApplication qt(argc, argv);
   brel::InstallQtUi();
   brel::InstallQtJapaneseTranslation();

@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <memory>
 
@@ -17,7 +19,9 @@
 #include "main/app/view_widget.h"
 #include "main/app/wait_cursor.h"
 #include "main/model/document.h"
+#include "platform/files.h"
 #include "platform/qt/canvas_qt.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -41,6 +45,26 @@ bool PrintOn(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) 
   brel::QtPainterCanvas canvas(painter, brel::PrintingDeviceOf(printer));
   PaintPrinterPage(view, sheet, canvas);
   return painter.end();
+}
+
+// A print to a PDF file: written in full under a temporary name in the file's
+// folder and renamed over the name itself, so that a link there is replaced,
+// never written through, and a named pipe is never waited on. False, with a
+// message that names the file and says why, when it was not written.
+bool PrintToFile(CBrel_WinView& view, const PrintedSheet& sheet, QPrinter& printer) {
+  const QString named = printer.outputFileName();
+  std::string error;
+  std::optional<brel::StagedFile> file = brel::StagedFile::Create(PathOf(named), &error);
+  if (file) {
+    // The printer writes the very file just made, whatever its name leads to by now.
+    printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(file->Descriptor()));
+    const bool painted = PrintOn(view, sheet, printer);
+    printer.setOutputFileName(named);
+    if (!painted) error = named.toStdString() + " に書き込めません";
+    if (painted && file->Finish(&error) && file->Commit(&error)) return true;
+  }
+  brel::ShowMessage(error + "\n印刷できませんでした。", "印刷", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return false;
 }
 
 // What a print and a preview do first: compose the drawing and set the printer's
@@ -78,6 +102,17 @@ class OfferedPrintFile {
  private:
   QPrinter& printer_;
 };
+
+// The file the print dialog offers: the project's PDF, unless something other
+// than a regular file stands under that name. The dialog opens the file it is
+// given to see whether it may write it, and would wait there for ever on a
+// named pipe (or a link to one); it then offers its own default instead.
+QString OfferedFileOf(const CBrel_WinDoc& doc) {
+  const QString file = PrintFileOf(doc);
+  if (file.isEmpty()) return file;
+  struct stat st {};
+  return ::lstat(PathOf(file).c_str(), &st) != 0 || S_ISREG(st.st_mode) ? file : QString();
+}
 
 }  // namespace
 
@@ -122,16 +157,22 @@ void SetPageFromSheet(QPrinter& printer, const CBrel_Inf& inf) {
 bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(QPrinter&)>& choose) {
   const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer);
   if (!sheet || !choose(printer)) return false;
-  const bool printed = PrintOn(view, *sheet, printer);
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+  const bool printed = toFile ? PrintToFile(view, *sheet, printer) : PrintOn(view, *sheet, printer);
   if (printed && printer.outputFormat() == QPrinter::PdfFormat)
     ShowWrittenFile(view, PathOf(printer.outputFileName()));
   return printed;
 }
 
+QString DirectPrintFile(const CBrel_WinView& view, const QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::PdfFormat) return {};
+  return printer.outputFileName().isEmpty() ? PrintFileOf(view.doc()) : printer.outputFileName();
+}
+
 bool PrintDirect(CBrel_WinView& view, QPrinter& printer) {
   const bool nameFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
   const bool printed = PrintView(view, printer, [&view, nameFile](QPrinter& chosen) {
-    if (nameFile) chosen.setOutputFileName(PrintFileOf(view.doc()));
+    if (nameFile) chosen.setOutputFileName(DirectPrintFile(view, chosen));
     return true;
   });
   // The next project's print gets its own name.
@@ -145,7 +186,7 @@ bool PrintDirect(CBrel_WinView& view, QPrinter& printer) {
 void BindPrintCommands(CommandRegistry& registry) {
   const auto printer = std::make_shared<ProgramPrinter>();
   registry.BindView("FilePrint", [printer](CBrel_WinView& view) {
-    const OfferedPrintFile offered(printer->Get(), PrintFileOf(view.doc()));
+    const OfferedPrintFile offered(printer->Get(), OfferedFileOf(view.doc()));
     PrintView(view, printer->Get(), [&view](QPrinter& chosen) {
       QPrintDialog dialog(&chosen, &view.frame());
       dialog.setMinMax(1, view.doc().m_nPageCount);
@@ -154,7 +195,7 @@ void BindPrintCommands(CommandRegistry& registry) {
   });
   registry.BindView("FilePrintDirect", [printer](CBrel_WinView& view) { PrintDirect(view, printer->Get()); });
   registry.BindView("FilePrintPreview", [printer](CBrel_WinView& view) {
-    const OfferedPrintFile offered(printer->Get(), PrintFileOf(view.doc()));
+    const OfferedPrintFile offered(printer->Get(), OfferedFileOf(view.doc()));
     const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer->Get());
     if (!sheet) return;
     QPrintPreviewDialog preview(&printer->Get(), &view.frame());

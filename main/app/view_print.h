@@ -44,9 +44,16 @@ bool PrintView(CBrel_WinView& view, QPrinter& printer, const std::function<bool(
 // name beside it (harbour.pdf beside harbour.zvk); empty for an untitled project.
 QString PrintFileOf(const CBrel_WinDoc& doc);
 
+// The file a print without a dialog writes on `printer`: the printer's file,
+// or for a PDF writer with no file named (what a system without a printer
+// has) PrintFileOf the project; empty for a printer.
+QString DirectPrintFile(const CBrel_WinView& view, const QPrinter& printer);
+
 // A print without a dialog, on the printer as it is set. A PDF writer with no
-// file named (what a system without a printer has) writes PrintFileOf the
-// project, for this print only.
+// file named writes PrintFileOf the project, for this print only. Every print
+// to a PDF file is written under a temporary name and renamed over the file's
+// name: a link or a named pipe there is replaced, never written through or
+// waited on; a file that cannot be written is named in a message that says why.
 bool PrintDirect(CBrel_WinView& view, QPrinter& printer);
 
 void BindPrintCommands(CommandRegistry& registry);

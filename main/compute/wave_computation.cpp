@@ -59,6 +59,76 @@ const char* SolverRefusal(const CBrel_Inf& inf) {
   return nullptr;
 }
 
+// The texts of the solver input (.cal) and the data-set file (.pnz) of the
+// project's conditions; empty when a node's depth is no number (or, in a
+// damaged project, the step or a boundary's reflection kind is out of its table).
+struct CalcDataTexts {
+  std::string cal, pnz;
+};
+std::optional<CalcDataTexts> CalcDataOf(const CBrel_WinDoc& doc, int mode, int splitCount) {
+  const CBrel_Inf& inf = doc.m_Inf;
+  const CDigitalMap& map = doc.m_DigitalMap;
+  if (inf.m_nTimeStepIndex < 0 || static_cast<size_t>(inf.m_nTimeStepIndex) >= StepList.size()) return std::nullopt;
+  // The solver input: counts, pitch twice, T and H, an empty line, then one coded
+  // value per node, rows from the top.
+  const int rows = map.GetRowCount(), columns = map.GetColumnCount();
+  std::string cal;
+  cal.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns) * 12 + 64);
+  cal += brel::Format("%5d%5d\r\n", rows, columns);
+  const double pitch = doc.m_CalArea.GetPitch();
+  cal += brel::Format("%10.3f%10.3f\r\n", pitch, pitch);
+  cal += brel::Format("%10.3f%10.3f\r\n", inf.m_dWavePeriod, inf.m_dWaveHeight);
+  cal += "\r\n";
+  for (int r = rows - 1; r >= 0; --r) {
+    for (int c = 0; c < columns; ++c) {
+      double value;
+      const int boundary = map.GetNodeBoundary(r, c);
+      const int node = map.GetNodeIndex(r, c);
+      if (inf.m_nEdgeColumnLand == 1 && (c == 0 || c == columns - 1)) {
+        value = 0.0;
+      } else if (boundary >= 0) {
+        const int kind = map.GetBoundary(boundary).GetReflectKind();
+        if (kind < 0 || kind >= kReflectKinds) return std::nullopt;
+        double reflectivity = inf.m_dReflectivity[kind];
+        if (!(reflectivity >= 0.0)) reflectivity = 0.0;
+        reflectivity = std::min(reflectivity, 1.0);
+        value = reflectivity > 0.99 ? -99.0 : -100.0 * reflectivity;
+      } else if (node >= 0) {
+        value = map.GetNode(node).GetDepth();
+      } else {
+        value = -9999.0;
+      }
+      if (!std::isfinite(value)) return std::nullopt;
+      cal += brel::Format("%10.3f\r\n", value);
+    }
+  }
+
+  // The data-set file for the batch runner: 17 lines. Line breaks in the remarks
+  // would shift every later line, so they become blanks.
+  std::string remarks = inf.m_strRemarks.bytes();
+  std::replace_if(remarks.begin(), remarks.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+  std::string pnz;
+  pnz += "\"" + remarks + "\"\r\n";
+  pnz += brel::Format("%d\r\n", inf.m_nWaveModel);
+  pnz += brel::Format("%5d,%5d\r\n", rows, columns);
+  pnz += "1\r\n";
+  pnz += brel::Format("%10d\r\n", inf.m_nRepetitions);
+  pnz += brel::Format("%10d\r\n", StepList[static_cast<size_t>(inf.m_nTimeStepIndex)]);
+  pnz += "0\r\n";
+  pnz += brel::Format("%10.2f\r\n", 0.0);
+  pnz += brel::Format("%10.2f\r\n", inf.m_dWavePeriod);
+  pnz += brel::Format("%10.3f\r\n", inf.m_dWaveHeight);
+  pnz += brel::Format("%10d\r\n", inf.m_nDirectionDivisions);
+  pnz += brel::Format("%10.2f\r\n", inf.m_dSmax);
+  pnz += brel::Format("%10.1f,%10.1f\r\n", inf.m_dSpreadRight, inf.m_dSpreadLeft);
+  pnz += brel::Format("%10d\r\n", splitCount);
+  pnz += brel::Format("%d\r\n", inf.m_nSuperposeOrder);
+  pnz += brel::Format("%5d\r\n", inf.m_nFullReflection);
+  pnz += brel::Format("%5d\r\n", mode == CWaveComputation::kContinuous ? 1 : 0);
+
+  return CalcDataTexts{std::move(cal), std::move(pnz)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -236,6 +306,12 @@ int CWaveComputation::OnMakeContinuousData() {
 
 bool CWaveComputation::SolverRunning() const { return holder_ && !holder_->HasEnded(); }
 
+std::optional<std::uint64_t> CWaveComputation::ProjectConditions() const {
+  const std::optional<CalcDataTexts> texts = CalcDataOf(doc_, kNormal, SplitCount());
+  if (!texts) return std::nullopt;
+  return ConditionsDigest(texts->cal, texts->pnz);
+}
+
 fs::path CWaveComputation::CalPath(int mode) const {
   if (mode == kTest) return startup_ / (std::string(kTestDataSet) + ".cal");
   return fs::path(doc_.BasePath()).concat(".cal");
@@ -277,70 +353,21 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   resetEditMode();
   map.SetWaveHeight(inf.m_dWaveHeight);
 
-  // The solver input: counts, pitch twice, T and H, an empty line, then one coded
-  // value per node, rows from the top.
-  const int rows = map.GetRowCount(), columns = map.GetColumnCount();
-  std::string cal;
-  cal.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns) * 12 + 64);
-  cal += brel::Format("%5d%5d\r\n", rows, columns);
-  const double pitch = doc_.m_CalArea.GetPitch();
-  cal += brel::Format("%10.3f%10.3f\r\n", pitch, pitch);
-  cal += brel::Format("%10.3f%10.3f\r\n", inf.m_dWavePeriod, inf.m_dWaveHeight);
-  cal += "\r\n";
-  for (int r = rows - 1; r >= 0; --r) {
-    for (int c = 0; c < columns; ++c) {
-      double value;
-      const int boundary = map.GetNodeBoundary(r, c);
-      const int node = map.GetNodeIndex(r, c);
-      if (inf.m_nEdgeColumnLand == 1 && (c == 0 || c == columns - 1)) {
-        value = 0.0;
-      } else if (boundary >= 0) {
-        double reflectivity = inf.m_dReflectivity[map.GetBoundary(boundary).GetReflectKind()];
-        if (!(reflectivity >= 0.0)) reflectivity = 0.0;
-        reflectivity = std::min(reflectivity, 1.0);
-        value = reflectivity > 0.99 ? -99.0 : -100.0 * reflectivity;
-      } else if (node >= 0) {
-        value = map.GetNode(node).GetDepth();
-      } else {
-        value = -9999.0;
-      }
-      // A depth that is no number would reach the solver as "nan".
-      if (!std::isfinite(value)) return Refuse("水深が不正な節点があります。水深計算からやり直してください。", "計算条件"), -1;
-      cal += brel::Format("%10.3f\r\n", value);
-    }
-  }
-
-  // The data-set file for the batch runner: 17 lines. Line breaks in the remarks
-  // would shift every later line, so they become blanks.
-  std::string remarks = inf.m_strRemarks.bytes();
-  std::replace_if(remarks.begin(), remarks.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
-  std::string pnz;
-  pnz += "\"" + remarks + "\"\r\n";
-  pnz += brel::Format("%d\r\n", inf.m_nWaveModel);
-  pnz += brel::Format("%5d,%5d\r\n", rows, columns);
-  pnz += "1\r\n";
-  pnz += brel::Format("%10d\r\n", inf.m_nRepetitions);
-  pnz += brel::Format("%10d\r\n", StepList[static_cast<size_t>(inf.m_nTimeStepIndex)]);
-  pnz += "0\r\n";
-  pnz += brel::Format("%10.2f\r\n", 0.0);
-  pnz += brel::Format("%10.2f\r\n", inf.m_dWavePeriod);
-  pnz += brel::Format("%10.3f\r\n", inf.m_dWaveHeight);
-  pnz += brel::Format("%10d\r\n", inf.m_nDirectionDivisions);
-  pnz += brel::Format("%10.2f\r\n", inf.m_dSmax);
-  pnz += brel::Format("%10.1f,%10.1f\r\n", inf.m_dSpreadRight, inf.m_dSpreadLeft);
-  pnz += brel::Format("%10d\r\n", splitCount);
-  pnz += brel::Format("%d\r\n", inf.m_nSuperposeOrder);
-  pnz += brel::Format("%5d\r\n", inf.m_nFullReflection);
-  pnz += brel::Format("%5d\r\n", mode == kContinuous ? 1 : 0);
+  const std::optional<CalcDataTexts> texts = CalcDataOf(doc_, mode, splitCount);
+  // A depth that is no number would reach the solver as "nan".
+  if (!texts) return Refuse("水深が不正な節点があります。水深計算からやり直してください。", "計算条件"), -1;
+  const std::string& cal = texts->cal;
+  const std::string& pnz = texts->pnz;
 
   const fs::path calPath = CalPath(mode);
   const fs::path pnzPath = fs::path(calPath).replace_extension(".pnz");
-  auto calFile = brel::StagedFile::Write(calPath, cal);
-  if (!calFile) return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
-  auto pnzFile = brel::StagedFile::Write(pnzPath, pnz);
-  if (!pnzFile) return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
-  if (!calFile->Commit() || !pnzFile->Commit())
-    return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
+  // Written under their own names: a link or a named pipe there is replaced,
+  // never written through.
+  std::string error;
+  auto calFile = brel::StagedFile::Write(calPath, cal, &error);
+  auto pnzFile = calFile ? brel::StagedFile::Write(pnzPath, pnz, &error) : std::nullopt;
+  if (!calFile || !pnzFile || !calFile->Commit(&error) || !pnzFile->Commit(&error))
+    return Refuse(("計算データファイルがオープンできません\n" + error).c_str(), "ＣＡＬデータ作成"), -1;
   return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
 }
 
@@ -478,11 +505,13 @@ TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pi
   ratios.clear();
   if (rows < 1 || columns < 1) return TableRead::Missing;
   const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
-  // Only a regular file (a FIFO would hold the window for ever) of a size a
+  // Only a regular file under the table's own name (a FIFO would hold the
+  // window for ever; a link leads to a file that is not the run's) of a size a
   // table of this grid can have: a record takes about 80 bytes.
   constexpr std::uintmax_t kMaxRecordBytes = 256;
   std::ifstream in;
-  if (!brel::OpenRegularStream(file, static_cast<std::uintmax_t>(expected) * kMaxRecordBytes + 4096, in))
+  if (!brel::OpenRegularStream(file, static_cast<std::uintmax_t>(expected) * kMaxRecordBytes + 4096, in, nullptr,
+                               brel::Links::kNever))
     return TableRead::Missing;
   ratios.reserve(expected);
   // The solver places the nodes at the pitch as its input wrote it, 3 decimals.
@@ -561,8 +590,8 @@ int CWaveComputation::ImportWaveResults() {
   // marker that vouches for no table of this data set brings nothing in.
   const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
   const ResultMarker found =
-      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside("CAL") : ResultMarker::kNone;
-  if (found == ResultMarker::kNoFile || found == ResultMarker::kOtherTable) return inf.m_nCalcState == 3 ? -3 : -2;
+      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside("CAL", ProjectConditions()) : ResultMarker::kNone;
+  if (found != ResultMarker::kNone && found != ResultMarker::kVouches) return inf.m_nCalcState == 3 ? -3 : -2;
   const bool marked = found == ResultMarker::kVouches;
   if (!marked)
     if (int refusal = stateRefusal()) return refusal;
@@ -695,7 +724,7 @@ CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
   // table it vouches for stays the same bytes, so one that does not read for
   // the project never will (it was digested and read on every idle tick).
   knownMarker_ = written;
-  if (doc_.ResultMarkerBeside() != ResultMarker::kVouches) return RunEnd::None;
+  if (doc_.ResultMarkerBeside(nullptr, ProjectConditions()) != ResultMarker::kVouches) return RunEnd::None;
   std::vector<float> ratios;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
   LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());
@@ -709,7 +738,7 @@ CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun() {
   if (!foreign.empty()) brel::ShowMessage(foreign, "波浪計算", MsgButtons::Ok, MsgIcon::Warning);
   // A normal end that a killed program had taken in, or a batch run's.
   if (doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1) return RunEnd::None;
-  if (doc_.ResultMarkerBeside("ファイルオープン") != ResultMarker::kVouches) return RunEnd::None;
+  if (doc_.ResultMarkerBeside("ファイルオープン", ProjectConditions()) != ResultMarker::kVouches) return RunEnd::None;
   std::vector<float> ratios;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
   if (doc_.m_Inf.m_nCalcState != 2) LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -137,6 +138,11 @@ class CWaveComputation {
   // The split count the commands pass: period divisions for wave model 2, else
   // the height divisions.
   int SplitCount() const;
+  // The conditions the project computes with now, as a result marker vouches
+  // for them (ConditionsDigest of the solver input and data set it would
+  // write); empty for a damaged project, whose files beside it are then
+  // compared.
+  std::optional<std::uint64_t> ProjectConditions() const;
   bool SolverRunning() const;
   CSolverThreadWnd* Holder() { return holder_.get(); }
 

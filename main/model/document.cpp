@@ -351,7 +351,7 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   // Leftovers of killed saves go; a save of the same project that another
   // window or program is writing now is not disturbed.
   for (const fs::path& target : {path, brl})
-    if (!brel::RemoveStagedLeftovers(target)) {
+    if (!brel::RemoveStagedLeftovers(target, brel::Links::kFollow)) {
       ShowFileError(path.string() + " は別のウィンドウかプログラムが保存している最中です。しばらくしてから保存し直してください。");
       return false;
     }
@@ -363,7 +363,8 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   ar.CheckWhatIsStored();
   // The companion archive goes to its file as it is stored: a large grid is
   // never held a second time in memory.
-  std::optional<brel::StagedFile> companion = brel::StagedFile::Create(brl, &error);
+  // The pair is the user's own: a link under its name is written through.
+  std::optional<brel::StagedFile> companion = brel::StagedFile::Create(brl, &error, brel::Links::kFollow);
   std::uint64_t stamp = brel::kFnvSeed;  // the digest of the companion's records
   try {
     Serialize(ar);
@@ -395,7 +396,7 @@ bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
     if (!brel::WriteFileAtomically(cnt, [&](std::ostream& out) { out << ContourText(); return true; }, &error))
       ShowFileError(cnt.string() + " を保存できませんでした。\n" + error);
   }
-  auto project = brel::StagedFile::Write(path, ar.Bytes() + PairStampBytes(stamp), &error);
+  auto project = brel::StagedFile::Write(path, ar.Bytes() + PairStampBytes(stamp), &error, brel::Links::kFollow);
   if (!project) {
     ShowFileError(path.string() + " を保存できませんでした。\n" + error);
     return false;
@@ -541,10 +542,10 @@ bool CBrel_WinDoc::OpenToPrint(const fs::path& path) {
   return OnOpenDocument(path);
 }
 
-ResultMarker CBrel_WinDoc::ResultMarkerBeside(const char* caption) const {
+ResultMarker CBrel_WinDoc::ResultMarkerBeside(const char* caption, std::optional<std::uint64_t> conditions) const {
   const fs::path base = fs::absolute(BasePath());
-  const ResultMarker marker = CheckResultMarker(base.parent_path(), base.filename().string());
-  if (caption && (marker == ResultMarker::kNoFile || marker == ResultMarker::kOtherTable))
+  const ResultMarker marker = CheckResultMarker(base.parent_path(), base.filename().string(), conditions);
+  if (caption && marker != ResultMarker::kNone && marker != ResultMarker::kVouches)
     brel::ShowMessage(ResultMarkerRefusalText(base.parent_path(), base.filename().string(), marker), caption,
                       brel::MsgButtons::Ok, brel::MsgIcon::Warning);
   return marker;
@@ -596,9 +597,12 @@ bool CBrel_WinDoc::SaveUnderName(const fs::path& path) {
     const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
     const bool marker = std::string_view(ext) == kResultMarkerExtension;
     if (marker ? !pending : !fs::exists(source, ec)) continue;
-    if (marker ? !WriteResultMarker(newBase.parent_path(), newBase.filename().string())
-               : !fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec))
-      brel::ShowMessage(source.string() + " をコピーできませんでした。", "名前を付けて保存", brel::MsgButtons::Ok,
+    std::string why;
+    // The copy's marker vouches for the copied table and the copied conditions.
+    const std::string newName = newBase.filename().string();
+    if (marker ? !WriteResultMarker(newBase.parent_path(), newName, ConditionsOnDisk(newBase.parent_path(), newName))
+               : !brel::CopyRegularFile(source, target, &why))
+      brel::ShowMessage(source.string() + " をコピーできませんでした。" + (why.empty() ? "" : "\n" + why), "名前を付けて保存", brel::MsgButtons::Ok,
                         brel::MsgIcon::Warning);
   }
   return true;

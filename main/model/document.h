@@ -76,9 +76,11 @@ class CBrel_WinDoc {
   // a message and counts as none. Reads nothing in and writes nothing.
   bool SheetShowsItsResults() const;
   // The marker of a run's table beside the project, as CheckResultMarker finds
-  // it. With a `caption`, one that vouches for no table of the project's data
-  // set (kNoFile, kOtherTable) is named in a message under it.
-  ResultMarker ResultMarkerBeside(const char* caption = nullptr) const;
+  // it against `conditions` (those the project computes with; by default those
+  // of the data set's files beside it). With a `caption`, one that vouches for
+  // nothing (any but kNone and kVouches) is named in a message under it.
+  ResultMarker ResultMarkerBeside(const char* caption = nullptr,
+                                  std::optional<std::uint64_t> conditions = std::nullopt) const;
   // Saves under the document's own path; asks first when the file was written
   // by someone else since this document read or wrote it. Refused on a
   // read-only document (MayWrite); not for an untitled one.

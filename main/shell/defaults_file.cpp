@@ -234,5 +234,5 @@ bool WriteDefaultsFile(const std::filesystem::path& file, const CBrel_Inf& inf, 
         for (const std::string& line : lines) brel::WriteLineCrLf(out, line);
         return true;
       },
-      error);
+      error, brel::Links::kFollow);  // the user's own settings
 }

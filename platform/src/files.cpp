@@ -106,6 +106,9 @@ namespace {
 std::string CauseText(int error) {
   if (error == ENOSPC) return "（ディスクがいっぱいです）";
   if (error == EDQUOT) return "（ディスクの使用量が上限に達しています）";
+  if (error == EACCES || error == EPERM) return "（このフォルダーに書き込む権限がありません）";
+  if (error == EROFS) return "（読み取り専用のファイルシステムです）";
+  if (error == ENOENT || error == ENOTDIR) return "（フォルダーがありません）";
   return {};
 }
 
@@ -129,13 +132,15 @@ namespace {
 // bytes, its size in `size`, reads waiting for their bytes; else no descriptor
 // and `refusal` says why. O_NONBLOCK: opening a FIFO would otherwise wait for a
 // writer for ever.
-UniqueFd OpenRegular(const fs::path& file, std::uintmax_t maxBytes, std::uintmax_t& size, ReadRefusal& refusal) {
+UniqueFd OpenRegular(const fs::path& file, std::uintmax_t maxBytes, std::uintmax_t& size, ReadRefusal& refusal,
+                     Links links) {
+  const int noFollow = links == Links::kNever ? O_NOFOLLOW : 0;
   int fd = -1;
-  do fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  do fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow);
   while (fd < 0 && errno == EINTR);
   UniqueFd owner(fd);
   struct stat st {};
-  refusal = ReadRefusal::kCannotOpen;
+  refusal = fd < 0 && noFollow && errno == ELOOP ? ReadRefusal::kLink : ReadRefusal::kCannotOpen;
   // A folder cannot be opened as a file, as the stream readers always found.
   if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return UniqueFd();
   refusal = ReadRefusal::kNotRegularFile;
@@ -152,10 +157,11 @@ UniqueFd OpenRegular(const fs::path& file, std::uintmax_t maxBytes, std::uintmax
 
 }  // namespace
 
-bool OpenRegularStream(const fs::path& file, std::uintmax_t maxBytes, std::ifstream& in, ReadRefusal* refusal) {
+bool OpenRegularStream(const fs::path& file, std::uintmax_t maxBytes, std::ifstream& in, ReadRefusal* refusal,
+                       Links links) {
   std::uintmax_t size = 0;
   ReadRefusal why = ReadRefusal::kNone;
-  const UniqueFd fd = OpenRegular(file, maxBytes, size, why);
+  const UniqueFd fd = OpenRegular(file, maxBytes, size, why, links);
   if (fd.get() >= 0) {
     // The very file just checked, not whatever the name leads to by now.
     in.open("/proc/self/fd/" + std::to_string(fd.get()), std::ios::binary);
@@ -165,14 +171,15 @@ bool OpenRegularStream(const fs::path& file, std::uintmax_t maxBytes, std::ifstr
   return in.is_open();
 }
 
-std::optional<std::string> ReadRegularFile(const fs::path& file, std::uintmax_t maxBytes, ReadRefusal* refusal) {
+std::optional<std::string> ReadRegularFile(const fs::path& file, std::uintmax_t maxBytes, ReadRefusal* refusal,
+                                           Links links) {
   auto refuse = [&](ReadRefusal why) -> std::optional<std::string> {
     if (refusal) *refusal = why;
     return std::nullopt;
   };
   std::uintmax_t size = 0;
   ReadRefusal why = ReadRefusal::kNone;
-  const UniqueFd owner = OpenRegular(file, maxBytes, size, why);
+  const UniqueFd owner = OpenRegular(file, maxBytes, size, why, links);
   if (refusal) *refusal = why;
   const int fd = owner.get();
   if (fd < 0) return std::nullopt;
@@ -195,10 +202,10 @@ std::optional<std::string> ReadRegularFile(const fs::path& file, std::uintmax_t 
   return bytes;
 }
 
-std::optional<FileDigest> DigestOf(const fs::path& file) {
+std::optional<FileDigest> DigestOf(const fs::path& file, Links links) {
   std::uintmax_t size = 0;
   ReadRefusal why = ReadRefusal::kNone;
-  const UniqueFd owner = OpenRegular(file, std::numeric_limits<std::uintmax_t>::max(), size, why);
+  const UniqueFd owner = OpenRegular(file, std::numeric_limits<std::uintmax_t>::max(), size, why, links);
   const int fd = owner.get();
   if (fd < 0) return std::nullopt;
   FileDigest digest;
@@ -217,6 +224,7 @@ std::optional<FileDigest> DigestOf(const fs::path& file) {
 std::string ReadRefusalText(const fs::path& file, ReadRefusal refusal, std::uintmax_t maxBytes) {
   std::string text = file.string() + " を開けませんでした。";
   if (refusal == ReadRefusal::kNotRegularFile) text += "\n通常のファイルではありません（デバイスや名前付きパイプなど）。";
+  if (refusal == ReadRefusal::kLink) text += "\nシンボリックリンクです。計算のファイルはリンクの先を読みません。";
   if (refusal == ReadRefusal::kTooLarge)
     text += "\nファイルが大きすぎます（上限 " + std::to_string(maxBytes / (1024 * 1024)) + " MB）。";
   return text;
@@ -250,8 +258,8 @@ StagedFile::~StagedFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool RemoveStagedLeftovers(const fs::path& named) {
-  const fs::path target = WriteTarget(named);
+bool RemoveStagedLeftovers(const fs::path& named, Links links) {
+  const fs::path target = links == Links::kFollow ? WriteTarget(named) : named;
   const fs::path dir = TempFolder(target);
   const std::string prefix = TempPrefix(target);
   bool idle = true;
@@ -274,8 +282,8 @@ bool RemoveStagedLeftovers(const fs::path& named) {
   return idle;
 }
 
-std::optional<StagedFile> StagedFile::Create(const fs::path& named, std::string* error) {
-  const fs::path target = WriteTarget(named);
+std::optional<StagedFile> StagedFile::Create(const fs::path& named, std::string* error, Links links) {
+  const fs::path target = links == Links::kFollow ? WriteTarget(named) : named;
   fs::path temp;
   const int fd = CreateTempBeside(target, temp);
   if (fd < 0) {
@@ -285,8 +293,9 @@ std::optional<StagedFile> StagedFile::Create(const fs::path& named, std::string*
   return StagedFile(target, temp, fd);
 }
 
-std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::string& bytes, std::string* error) {
-  std::optional<StagedFile> staged = Create(target, error);
+std::optional<StagedFile> StagedFile::Write(const fs::path& target, const std::string& bytes, std::string* error,
+                                            Links links) {
+  std::optional<StagedFile> staged = Create(target, error, links);
   if (!staged) return std::nullopt;
   staged->Append(bytes);
   if (!staged->Finish(error)) return std::nullopt;
@@ -308,12 +317,25 @@ bool StagedFile::Finish(std::string* error) {
 }
 
 bool StagedFile::Commit(std::string* error) {
-  std::error_code ec;
-  // A replaced file keeps its permissions; a new one has those of the umask.
-  if (fs::exists(target_, ec)) fs::permissions(temp_, fs::status(target_, ec).permissions(), ec);
-  fs::rename(temp_, target_, ec);
-  if (ec) {
-    if (error) *error = target_.string() + " を置き換えられません";
+  // What stands under the name itself: with Links::kFollow the name is the
+  // link's final target already.
+  struct stat st {};
+  const bool there = ::lstat(target_.c_str(), &st) == 0;
+  if (there && S_ISDIR(st.st_mode)) {
+    if (error) *error = target_.string() + " はフォルダーのため置き換えられません";
+    return false;
+  }
+  // A replaced regular file keeps its permissions; a new one (also in place of
+  // a link or a named pipe) has those of the umask.
+  if (there && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const int why = errno;
+    if (error) {
+      *error = target_.string() + " を置き換えられません";
+      // A folder such as /tmp lets only a file's owner replace it.
+      if ((why == EPERM || why == EACCES) && there && st.st_uid != ::geteuid())
+        *error += "（使用者 " + UserName(st.st_uid) + " のファイルで、このフォルダーではその使用者しか置き換えられません）";
+    }
     return false;
   }
   temp_.clear();
@@ -342,19 +364,30 @@ unsigned long long FolderIdentity(const fs::path& dir) {
 
 // What a set-aside record says: whether the run ended normally (settled), the
 // folder, then each file by name with the size and modification time it had
-// when it was set aside, or that there was none.
+// when it was set aside, or that there was none; and, added by the run as it
+// puts each of its files in place (NoteMadeFile), that file by name with its
+// device, inode, size and modification time.
 struct AsideRecord {
   struct Item {
     std::string name;
     bool kept = false;
     long long size = 0, seconds = 0, nanoseconds = 0;
   };
+  struct Made {
+    std::string name;
+    // The device and the inode as their bits in a signed number.
+    long long device = 0, inode = 0, size = 0, seconds = 0, nanoseconds = 0;
+  };
   bool settled = false;
   unsigned long long folder = 0;
   std::vector<Item> items;
+  std::vector<Made> made;
 };
 
-constexpr std::string_view kRecordHeader = "brel set-aside 2\n";
+constexpr std::string_view kRecordHeader = "brel set-aside 3\n";
+// The records of the version before, which noted no made files: read, but the
+// files such a run may have made are not known, so none of them is removed.
+constexpr std::string_view kRecordHeaderBefore = "brel set-aside 2\n";
 // The settle turns this one byte of the record from '0' to '1'.
 constexpr std::string_view kSettledLine = "settled ";
 constexpr std::size_t kSettledAt = kRecordHeader.size() + kSettledLine.size();
@@ -403,8 +436,23 @@ class RecordReader {
   std::string_view rest_;
 };
 
+// The values of a line "<word> <n> <n> ...".
+bool ParseNumbersAfter(std::string_view line, std::string_view word, std::initializer_list<long long*> values) {
+  if (!line.starts_with(word) || line.size() == word.size() || line[word.size()] != ' ') return false;
+  std::string_view rest = line.substr(word.size() + 1);
+  for (long long* value : values) {
+    const std::size_t blank = rest.find(' ');
+    if (!ParseInt(rest.substr(0, blank), *value)) return false;
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+  }
+  return rest.empty();
+}
+
 std::optional<AsideRecord> Decode(std::string_view bytes) {
-  if (!bytes.starts_with(kRecordHeader)) return std::nullopt;
+  // Both headers have the same length: the settled byte stays where it is.
+  static_assert(kRecordHeader.size() == kRecordHeaderBefore.size());
+  if (!bytes.starts_with(kRecordHeader) && !bytes.starts_with(kRecordHeaderBefore)) return std::nullopt;
+  const bool notesMade = bytes.starts_with(kRecordHeader);
   RecordReader in(bytes.substr(kRecordHeader.size()));
   AsideRecord record;
   std::string_view settled, folder;
@@ -418,15 +466,18 @@ std::optional<AsideRecord> Decode(std::string_view bytes) {
   while (!in.AtEnd()) {
     std::string_view kind;
     if (!in.Line(kind)) return std::nullopt;
+    if (notesMade && kind.starts_with("made ")) {
+      AsideRecord::Made made;
+      if (!ParseNumbersAfter(kind, "made", {&made.device, &made.inode, &made.size, &made.seconds, &made.nanoseconds}) ||
+          !in.Text(made.name))
+        return std::nullopt;
+      record.made.push_back(std::move(made));
+      continue;
+    }
     AsideRecord::Item item;
     if (kind.starts_with("kept ")) {
       item.kept = true;
-      std::string_view rest = kind.substr(5);
-      for (long long* value : {&item.size, &item.seconds, &item.nanoseconds}) {
-        const std::size_t blank = rest.find(' ');
-        if (!ParseInt(rest.substr(0, blank), *value)) return std::nullopt;
-        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-      }
+      if (!ParseNumbersAfter(kind, "kept", {&item.size, &item.seconds, &item.nanoseconds})) return std::nullopt;
     } else if (kind != "none") {
       return std::nullopt;
     }
@@ -449,6 +500,28 @@ std::optional<AsideRecord::Item> Identity(const fs::path& file) {
 bool SameIdentity(const fs::path& kept, const AsideRecord::Item& item) {
   const std::optional<AsideRecord::Item> now = Identity(kept);
   return now && now->size == item.size && now->seconds == item.seconds && now->nanoseconds == item.nanoseconds;
+}
+
+// What a run made, as NoteMadeFile notes it: the file `st` describes, under `name`.
+AsideRecord::Made MadeOf(const struct stat& st, std::string name) {
+  return {std::move(name),
+          static_cast<long long>(st.st_dev),
+          static_cast<long long>(st.st_ino),
+          static_cast<long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+// Whether what stands under `file` (a link is not followed) is a file that the
+// run noted as made.
+bool MadeByRun(const fs::path& file, const std::vector<AsideRecord::Made>& made) {
+  struct stat st {};
+  if (lstat(file.c_str(), &st) != 0) return false;
+  const AsideRecord::Made now = MadeOf(st, file.filename().string());
+  return std::any_of(made.begin(), made.end(), [&now](const AsideRecord::Made& m) {
+    return EqualNoCase(m.name, now.name) && m.device == now.device && m.inode == now.inode && m.size == now.size &&
+           m.seconds == now.seconds && m.nanoseconds == now.nanoseconds;
+  });
 }
 
 // Opens the regular file `file` without following a link and takes its lock
@@ -527,6 +600,30 @@ std::string SetAsideRefusalText(const SetAsideRefusal& refusal) {
   return there + "中身を確かめて、不要なら削除してください。";
 }
 
+void NoteMadeFile(const std::vector<fs::path>& files, const StagedFile& made) {
+  if (files.empty()) return;
+  // Only a record of this user's, under the name a set-aside going now has.
+  const UniqueFd record(OpenLockFile(RecordName(files.front()), O_WRONLY | O_APPEND));
+  struct stat st {}, file {};
+  if (record.get() < 0 || fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      fstat(made.Descriptor(), &file) != 0)
+    return;
+  const AsideRecord::Made noted = MadeOf(file, made.Target().filename().string());
+  std::string line = "made " + std::to_string(noted.device) + " " + std::to_string(noted.inode) + " " +
+                     std::to_string(noted.size) + " " + std::to_string(noted.seconds) + " " +
+                     std::to_string(noted.nanoseconds) + "\n";
+  PutText(line, noted.name);
+  if (WriteAll(record.get(), line)) fdatasync(record.get());
+}
+
+std::string NotMadeFilesText(const std::vector<fs::path>& kept) {
+  std::string text =
+      "次のファイルは、中断された計算の前にはなかったものですが、その計算が作ったものではない（後から置かれた）ため、"
+      "削除せずに残しています。中身を確かめてください。";
+  for (const fs::path& file : kept) text += "\n" + file.string();
+  return text;
+}
+
 std::string ForeignSetAsideText(const std::vector<fs::path>& foreign) {
   std::string text =
       "次のファイルは、このプログラムが計算の間だけ退避したものではないため、元に戻さずにそのまま残しています。"
@@ -547,7 +644,7 @@ std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& fi
   if (!RestoreAbandonedFiles(files).idle) return refuse({first, record, true});
 
   // What the run will replace, as it stands now.
-  AsideRecord said{false, FolderIdentity(TempFolder(first)), {}};
+  AsideRecord said{false, FolderIdentity(TempFolder(first)), {}, {}};
   std::vector<Entry> entries;
   for (const fs::path& named : files) {
     Entry entry{ResolveNoCase(named), false};
@@ -640,7 +737,7 @@ AbandonedFiles RestoreAbandonedFiles(const std::vector<fs::path>& files) {
     if (!Exists(record)) continue;
     bool held = false;
     const UniqueFd lock(LockFile(record, held));
-    if (held) return AbandonedFiles{false, {}};
+    if (held) return AbandonedFiles{false, {}, {}};
     struct stat st {};
     const bool ours = lock.get() >= 0 && fstat(lock.get(), &st) == 0 && st.st_uid == geteuid();
     const std::optional<AsideRecord> said = ours ? Decode(ReadRecord(lock.get())) : std::nullopt;
@@ -659,7 +756,11 @@ AbandonedFiles RestoreAbandonedFiles(const std::vector<fs::path>& files) {
         if (said->settled) fs::remove(kept, ec);
         else PutBack(kept, file);
       } else if (!said->settled) {
-        fs::remove(ResolveNoCase(file), ec);  // the killed run made it
+        // Only the very file the killed run made goes; one put there since stays.
+        const fs::path now = ResolveNoCase(file);
+        if (!Exists(now)) continue;
+        if (MadeByRun(now, said->made)) fs::remove(now, ec);
+        else found.notMade.push_back(now);
       }
     }
     fs::remove(record, ec);
@@ -671,13 +772,38 @@ AbandonedFiles RestoreAbandonedFiles(const std::vector<fs::path>& files) {
   return found;
 }
 
-bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error) {
+bool CopyRegularFile(const fs::path& source, const fs::path& target, std::string* error) {
+  std::uintmax_t size = 0;
+  ReadRefusal why = ReadRefusal::kNone;
+  const UniqueFd in = OpenRegular(source, std::numeric_limits<std::uintmax_t>::max(), size, why, Links::kNever);
+  if (in.get() < 0) {
+    if (error) *error = ReadRefusalText(source, why, std::numeric_limits<std::uintmax_t>::max());
+    return false;
+  }
+  std::optional<StagedFile> copy = StagedFile::Create(target, error);
+  if (!copy) return false;
+  std::string chunk(1 << 16, '\0');
+  for (;;) {
+    const ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (error) *error = source.string() + " を読めません";
+      return false;
+    }
+    if (n == 0) break;
+    copy->Append(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+  }
+  return copy->Finish(error) && copy->Commit(error);
+}
+
+bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& fill, std::string* error,
+                         Links links) {
   std::ostringstream buffer;
   if (!fill(buffer) || !buffer.good()) {
     if (error) *error = target.string() + " に書き込めません";
     return false;
   }
-  auto staged = StagedFile::Write(target, buffer.str(), error);
+  auto staged = StagedFile::Write(target, buffer.str(), error, links);
   return staged && staged->Commit(error);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -50,6 +51,14 @@ class FilesTest : public ::testing::Test {
       run();
       brel::testing::ReadyToBeKilled(dir_ / "ready");
     }));
+  }
+  // A run whose previous files `files` are set aside puts `file` in place, as
+  // the solver libraries and the marker's writer do.
+  static void RunMakes(const std::vector<fs::path>& files, const fs::path& file, const std::string& bytes) {
+    std::optional<StagedFile> made = StagedFile::Write(file, bytes);
+    ASSERT_TRUE(made);
+    NoteMadeFile(files, *made);
+    ASSERT_TRUE(made->Commit());
   }
   fs::path dir_;
 };
@@ -121,6 +130,100 @@ TEST_F(FilesTest, StartupDirectoryComesFromTheEnvironmentAndIsCreated) {
   EXPECT_EQ(StartupDirectory(), dir_ / "home");
   EXPECT_TRUE(fs::is_directory(dir_ / "home"));
   if (old) setenv("BREL_HOME", saved.c_str(), 1); else unsetenv("BREL_HOME");
+}
+
+// A file the programs make beside a project was written through a link under
+// its name (another user's, in a shared folder): a run overwrote the linked
+// files wherever they were. Now the new file takes the name itself: a link, a
+// dangling one or a named pipe there is replaced and nothing else is written; a
+// folder there, or another user's file in a folder where only a file's owner
+// may replace it, is refused with a message naming it. The user's own
+// documents (Links::kFollow) are still written through their links, and a
+// reader of a side file refuses a link.
+TEST_F(FilesTest, ASideFileIsWrittenUnderItsOwnNameNeverThroughALink) {
+  const fs::path outside = dir_ / "outside";
+  fs::create_directory(outside);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& side)> plant;
+    Links links;
+    bool written;     // the write succeeds
+    const char* why;  // in the refusal
+    std::map<std::string, std::string> outsideAfter;
+  };
+  const std::map<std::string, std::string> untouched{{"victim", "the victim's file"}};
+  const Case cases[] = {
+      {"a link", [&](const fs::path& side) { fs::create_symlink(outside / "victim", side); }, Links::kNever, true, "",
+       untouched},
+      {"a dangling link", [&](const fs::path& side) { fs::create_symlink(outside / "none", side); }, Links::kNever,
+       true, "", untouched},
+      {"a named pipe", [](const fs::path& side) { ASSERT_EQ(::mkfifo(side.c_str(), 0666), 0); }, Links::kNever, true,
+       "", untouched},
+      {"a folder", [](const fs::path& side) { fs::create_directory(side); }, Links::kNever, false,
+       " はフォルダーのため置き換えられません", untouched},
+      {"the user's own document through its link",
+       [&](const fs::path& side) { fs::create_symlink(outside / "victim", side); }, Links::kFollow, true, "",
+       {{"victim", "new"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path side = dir_ / "port.cal";
+    fs::remove_all(side);
+    Touch("outside/victim", "the victim's file");
+    c.plant(side);
+    std::string error;
+    const bool written = WriteFileAtomically(side, [](std::ostream& out) { return static_cast<bool>(out << "new"); },
+                                             &error, c.links);
+    EXPECT_EQ(written, c.written) << error;
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::directory_iterator(outside)) after[e.path().filename().string()] = Read("outside/" + e.path().filename().string());
+    EXPECT_EQ(after, c.outsideAfter);
+    if (c.written && c.links == Links::kNever) {
+      EXPECT_EQ(fs::symlink_status(side).type(), fs::file_type::regular);
+      EXPECT_EQ(Read("port.cal"), "new");
+    }
+    if (!c.written) {
+      EXPECT_EQ(error, side.string() + c.why);
+    }
+    // No temporary file is left behind.
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_FALSE(e.path().filename().string().starts_with(".port.cal.")) << e.path();
+  }
+
+  // Read: a side file's reader refuses a link, and says so.
+  fs::remove_all(dir_ / "port.cal");
+  fs::create_symlink(outside / "victim", dir_ / "port.cal");
+  ReadRefusal refusal = ReadRefusal::kNone;
+  EXPECT_FALSE(ReadRegularFile(dir_ / "port.cal", 1 << 20, &refusal, Links::kNever));
+  EXPECT_EQ(refusal, ReadRefusal::kLink);
+  EXPECT_NE(ReadRefusalText(dir_ / "port.cal", refusal, 1 << 20).find("シンボリックリンクです"), std::string::npos);
+  EXPECT_FALSE(DigestOf(dir_ / "port.cal", Links::kNever));
+  EXPECT_TRUE(ReadRegularFile(dir_ / "port.cal", 1 << 20, nullptr, Links::kFollow));
+
+  // A sticky folder (as /tmp) where another user planted a link: a user who is
+  // not its owner may not replace it, and nothing goes through it either.
+  if (::geteuid() != 0) GTEST_SKIP() << "the other user's link needs root to plant";
+  const fs::path sticky = dir_ / "sticky";
+  fs::create_directory(sticky);
+  fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  Touch("outside/victim", "the victim's file");
+  fs::create_symlink(outside / "victim", sticky / "port.cal");  // root's link
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The victim, an ordinary user.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    std::string why;
+    const bool done = WriteFileAtomically(sticky / "port.cal", [](std::ostream& out) { return static_cast<bool>(out << "new"); }, &why);
+    ::_exit(!done && why == (sticky / "port.cal").string() + " を置き換えられません（使用者 root のファイルで、このフォルダーではその使用者しか置き換えられません）" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read("outside/victim"), "the victim's file");
+  EXPECT_TRUE(fs::is_symlink(sticky / "port.cal"));
+  for (const auto& e : fs::directory_iterator(sticky)) EXPECT_EQ(e.path().filename(), "port.cal");
 }
 
 // A FIFO as a project file blocked the program for ever in open(), and
@@ -250,7 +353,7 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
   const std::vector<fs::path> files{dir_ / "s.kka", dir_ / "s.elm", dir_ / "s.yno"};
   KillDuringRun(files, [&] {
     Touch("s.kka", "partial");
-    Touch("s.elm", "partial summary");
+    RunMakes(files, dir_ / "s.elm", "partial summary");
     static std::optional<StagedFile> table = StagedFile::Create(dir_ / "s.kka");
     if (table) table->Append("half a tab");
   });
@@ -289,7 +392,7 @@ TEST_F(FilesTest, ASetAsideFileChangedSinceIsNotPutBack) {
 TEST_F(FilesTest, ARecordThatIsNotWholeIsNamedAndNothingComesBack) {
   const std::vector<fs::path> files{dir_ / "v.kka", dir_ / "v.elm", dir_ / "v.yno"};
   const fs::path record = dir_ / ".v.kka.aside", kept = dir_ / ".v.kka.kept";
-  const std::string header = "brel set-aside 2\n";
+  const std::string header = "brel set-aside 3\n";
   struct Case {
     const char* name;
     std::function<std::string(const std::string&)> spoil;  // the record as it is found
@@ -444,6 +547,83 @@ TEST_F(FilesTest, ARecordMovesNothingUnlessItIsThisUsersAndItsFilesMatchIt) {
   }
 }
 
+// The open after a killed first run (nothing there before it) removes only the
+// files the run made, by the identity the run noted as it made each one: a
+// table and summary the user put back from a backup since (copied over the
+// run's, or where the run had made none yet) stay, and are named. A record of
+// the version before, which noted nothing, removes nothing.
+TEST_F(FilesTest, AKilledFirstRunTakesAwayOnlyWhatItMade) {
+  const std::vector<fs::path> files{dir_ / "w.kka", dir_ / "w.elm", dir_ / "w.yno"};
+  const auto backup = [&](const char* name) { Touch(name, std::string("backup of ") + name); };
+  struct Case {
+    const char* name;
+    std::function<void()> run;    // what the run did before it was killed
+    std::function<void()> after;  // what the user did after the kill
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"the run's files, untouched",
+       [&] {
+         RunMakes(files, dir_ / "w.kka", "the run's table");
+         RunMakes(files, dir_ / "w.elm", "the run's summary");
+       },
+       [] {}, {}},
+      {"copied over the run's files",
+       [&] {
+         RunMakes(files, dir_ / "w.kka", "the run's table");
+         RunMakes(files, dir_ / "w.elm", "the run's summary");
+       },
+       [&] {
+         backup("w.kka");
+         backup("w.elm");
+       },
+       {"w.elm", "w.kka"}},
+      {"put where the run had made none yet", [] {},
+       [&] {
+         backup("w.kka");
+         backup("w.elm");
+       },
+       {"w.elm", "w.kka"}},
+      {"moved over the run's table, of the same size",
+       [&] { RunMakes(files, dir_ / "w.kka", "the run's table"); },
+       [&] {
+         Touch("elsewhere", "the old table!!");
+         fs::rename(dir_ / "elsewhere", dir_ / "w.kka");
+       },
+       {"w.kka"}},
+      {"a record of the version before",
+       [&] {
+         RunMakes(files, dir_ / "w.kka", "the run's table");
+         const std::string record = Read(".w.kka.aside");
+         Touch(".w.kka.aside", "brel set-aside 2\n" + record.substr(record.find('\n') + 1, record.find("made ") - record.find('\n') - 1));
+       },
+       [] {}, {"w.kka"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    KillDuringRun(files, c.run);
+    c.after();
+    std::map<std::string, std::string> before;
+    for (const std::string& name : c.kept) before[name] = Read(name);
+    const AbandonedFiles found = RestoreAbandonedFiles(files);
+    EXPECT_TRUE(found.idle);
+    EXPECT_TRUE(found.foreign.empty());
+    std::vector<fs::path> named;
+    for (const std::string& name : c.kept) named.push_back(dir_ / name);
+    std::vector<fs::path> notMade = found.notMade;
+    std::sort(notMade.begin(), notMade.end());
+    EXPECT_EQ(notMade, named);
+    std::map<std::string, std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left[e.path().filename().string()] = Read(e.path().filename().string());
+    EXPECT_EQ(left, before);  // the record is gone, and so is all the run made
+    if (!notMade.empty()) {
+      const std::string text = NotMadeFilesText(notMade);
+      for (const fs::path& file : notMade) EXPECT_NE(text.find(file.string()), std::string::npos);
+    }
+  }
+}
+
 // Kept files that match their record come back wherever the folder now is:
 // moved, renamed or reached by another path. A copy of the folder is another
 // folder: its hidden files are named and left.
@@ -475,7 +655,7 @@ TEST_F(FilesTest, AKilledRunsFilesComeBackInTheFolderWhereverItNowIs) {
     std::ofstream(first / "m.kka", std::ios::binary) << "previous table";
     KillDuringRun({first / "m.kka", first / "m.elm"}, [&] {
       std::ofstream(first / "m.kka", std::ios::binary) << "partial";
-      std::ofstream(first / "m.elm", std::ios::binary) << "partial summary";
+      RunMakes({first / "m.kka", first / "m.elm"}, first / "m.elm", "partial summary");
     });
     c.move(first, now);
     const AbandonedFiles found = RestoreAbandonedFiles({now / "m.kka", now / "m.elm"});

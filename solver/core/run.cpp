@@ -107,10 +107,15 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
       return false;
   }
 
+  // The data set's own file: a link is not followed, a named pipe not waited on.
   const auto cal = FindFileNoCase(std::filesystem::path(dataDirectory_), baseName_ + ".CAL");
-  if (cal) cal_.open(*cal, std::ios::binary);
-  if (!cal || !cal_.is_open()) {
-    ShowRunError("計算用データファイル(.CAL)が見つかりません.");
+  const std::uintmax_t nodes = static_cast<std::uintmax_t>(std::max(block_.gridRows, 0)) *
+                              static_cast<std::uintmax_t>(std::max(block_.gridColumns, 0));
+  const std::uintmax_t calBytes = std::max<std::uintmax_t>(nodes * 64, std::uintmax_t{1} << 20);
+  ReadRefusal refusal = ReadRefusal::kCannotOpen;
+  if (!cal || !OpenRegularStream(*cal, calBytes, cal_, &refusal, Links::kNever)) {
+    ShowRunError(refusal == ReadRefusal::kCannotOpen ? "計算用データファイル(.CAL)が見つかりません."
+                                                      : ReadRefusalText(*cal, refusal, calBytes).c_str());
     Stop();
     return false;
   }
@@ -127,7 +132,7 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
 }
 
 bool SolverRun::WriteSummary(const std::vector<std::string>& records) {
-  if (WriteRecords(DataFile(kRunSummaryExtension), records)) return true;
+  if (WriteRecords(DataFile(kRunSummaryExtension), records, ResultFiles(dataDirectory_, baseName_))) return true;
   ShowRunError("計算条件ファイル(.ELM)に書き込めません.");
   return false;
 }
@@ -160,6 +165,7 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
     return Stop();
   }
   auto file = StagedFile::Write(DataFile(kResultTableExtension), std::move(table).str());
+  if (file) NoteMadeFile(ResultFiles(dataDirectory_, baseName_), *file);
   if (!file || !file->Commit()) {
     ShowRunError("計算結果ファイル(.KKA)に書き込めません.");
     return Stop();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <sstream>
 
 #include "platform/calc_flag.h"
 #include "platform/files.h"
@@ -77,11 +79,14 @@ std::string ElmPeriod(float period, int index) {
   return FortranF(period, 16, 2) + ToCp932(" $ Ｔ").bytes() + FortranI(index, 2) + ToCp932("：計算周期").bytes();
 }
 
-bool WriteRecords(const std::filesystem::path& file, const std::vector<std::string>& records) {
-  return WriteFileAtomically(file, [&](std::ostream& out) {
-    for (const std::string& r : records) WriteLineCrLf(out, r);
-    return static_cast<bool>(out);
-  });
+bool WriteRecords(const std::filesystem::path& file, const std::vector<std::string>& records,
+                  const std::vector<std::filesystem::path>& setAside) {
+  std::ostringstream out;
+  for (const std::string& r : records) WriteLineCrLf(out, r);
+  std::optional<StagedFile> staged = out ? StagedFile::Write(file, std::move(out).str()) : std::nullopt;
+  if (!staged) return false;
+  NoteMadeFile(setAside, *staged);
+  return staged->Commit();
 }
 
 }  // namespace brel::solver

@@ -47,7 +47,10 @@ std::string ElmInteger(int value, const char* labelUtf8);  // 0 is written as 16
 // The period record of component `index`.
 std::string ElmPeriod(float period, int index);
 
-// Replaces `file` with `records` (CP932 bytes), each ending in CR LF.
-bool WriteRecords(const std::filesystem::path& file, const std::vector<std::string>& records);
+// Replaces `file` with `records` (CP932 bytes), each ending in CR LF. A file of
+// the run's data set is noted in the record of `setAside`, the data set's
+// result files set aside for the run (NoteMadeFile), before it takes its name.
+bool WriteRecords(const std::filesystem::path& file, const std::vector<std::string>& records,
+                  const std::vector<std::filesystem::path>& setAside = {});
 
 }  // namespace brel::solver

@@ -24,11 +24,22 @@ std::map<std::string, std::string> Files(const fs::path& dir) {
   return files;
 }
 
-// The marker of data set "port" for `table`, field by field.
-std::string MarkerOf(const std::string& table) {
+// The solver input and the data set of "port" that the runs read.
+const std::string kCal = "    3    4\r\n     5.000     5.000\r\n", kPnz = "\"title\"\r\n2\r\n    3,    4\r\n    0\r\n";
+
+std::string Hex(std::uint64_t value) {
   char digest[17];
-  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(brel::Fnv1a64(table)));
-  return "2\r\nbrel result table 1\r\nport\r\n" + std::to_string(table.size()) + " " + digest + "\r\n";
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(value));
+  return digest;
+}
+
+// The marker of data set "port" for `table`, field by field: the conditions
+// are the solver input's bytes and the data set's lines from the second to
+// the sixteenth (neither the title nor the continuous-data mark).
+std::string MarkerOf(const std::string& table) {
+  const std::uint64_t conditions = brel::Fnv1a64("2\r\n    3,    4\r\n    0\r\n", brel::Fnv1a64(kCal));
+  return "2\r\nbrel result table 2\r\nport\r\n" + std::to_string(table.size()) + " " + Hex(brel::Fnv1a64(table)) +
+         "\r\n" + Hex(conditions) + "\r\n";
 }
 
 // Each end of a run, over a data set with previous results (a table, its
@@ -68,6 +79,8 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
     SCOPED_TRACE(row.name);
     const fs::path dir = ScratchDirectory();
     const auto run = [&] {
+      WriteBytes(dir / "port.cal", kCal);
+      WriteBytes(dir / "port.pnz", kPnz);
       if (row.previous)
         for (const auto& [name, bytes] : kPrevious) WriteBytes(dir / name, bytes);
       std::string refusal;
@@ -80,7 +93,10 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
       const fs::path filler = row.fullDisk ? brel::testing::FillUp(dir) : fs::path();
       EXPECT_EQ(started->End(row.ending), row.kept);
       if (row.fullDisk) fs::remove(filler);
-      EXPECT_EQ(Files(dir), row.left);
+      std::map<std::string, std::string> left = row.left;
+      left["port.cal"] = kCal;
+      left["port.pnz"] = kPnz;
+      EXPECT_EQ(Files(dir), left);
     };
     if (row.fullDisk)
       disks.Run(dir, 256 * 1024, run);

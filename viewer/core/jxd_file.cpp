@@ -301,7 +301,7 @@ bool SaveJxdFile(const std::filesystem::path& path, const CPictorDoc& doc, std::
   const std::string bytes = StoreJxd(doc);
   return WriteFileAtomically(
       path, [&](std::ostream& out) { return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))); },
-      &error);
+      &error, Links::kFollow);  // the user's own document
 }
 
 bool LoadJxdFile(const std::filesystem::path& path, CPictorDoc& doc, std::string& error) {

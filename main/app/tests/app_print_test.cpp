@@ -7,6 +7,8 @@
 #include <QStatusBar>
 
 #include <fstream>
+#include <sys/stat.h>
+
 #include <functional>
 #include <regex>
 
@@ -258,6 +260,36 @@ TEST_F(PrintTest, ThePreviewsPrinterOffersTheProjectsPdf) {
   });
   ASSERT_TRUE(frame().RunCommand("FilePrintPreview"));
   EXPECT_TRUE(shown);
+}
+
+// The print dialog opens the file it offers to see whether it may write it:
+// on a named pipe under the project's PDF name it waited for ever, and the
+// window with it. A name under which something other than a regular file
+// stands is not offered; Qt's own default is.
+TEST_F(PrintTest, ThePrintDialogOffersNoNamedPipeNorLink) {
+  std::string qtDefault;
+  {
+    QPrinter fresh(QPrinter::HighResolution);
+    QPrintDialog dialog(&fresh);
+    qtDefault = OutputFile(dialog);
+  }
+  const std::filesystem::path pdf = scratch / "harbour.pdf";
+  const std::function<void()> plants[] = {
+      [&] { ASSERT_EQ(::mkfifo(pdf.c_str(), 0666), 0); },
+      [&] { std::filesystem::create_symlink(scratch / "elsewhere.pdf", pdf); },
+  };
+  for (const auto& plant : plants) {
+    std::filesystem::remove(pdf);
+    plant();
+    bool shown = false;
+    OnDialog([&](QDialog& dialog) {
+      shown = true;
+      EXPECT_EQ(OutputFile(dialog), qtDefault);
+      dialog.reject();
+    });
+    ASSERT_TRUE(frame().RunCommand("FilePrint"));
+    EXPECT_TRUE(shown);
+  }
 }
 
 }  // namespace

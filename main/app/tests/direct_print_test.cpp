@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "main/shell/defaults_file.h"
 #include "platform/files.h"
@@ -109,16 +110,29 @@ struct PrintRun {
   bool killed = false;
 };
 
+// How the print command is started.
+enum class Started {
+  kOffscreen,  // the offscreen window system chosen
+  kNoDisplay,  // no display and no window system chosen: a print service, a remote shell
+  kAsNobody,   // as kNoDisplay, by a user who may not write into the project's folder
+};
+
 // Runs `Brel_Win --print project` as the desktop's print action does, with no
-// display (offscreen) and the work directory `home`; killed after 60 s.
-PrintRun RunPrintCommand(const std::filesystem::path& project, const std::filesystem::path& home) {
+// display and the work directory `home`; killed after 60 s.
+PrintRun RunPrintCommand(const std::filesystem::path& project, const std::filesystem::path& home,
+                         Started started = Started::kOffscreen) {
   const std::filesystem::path said = home / "stderr.txt";
   const pid_t child = ::fork();
   if (child == 0) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (started == Started::kOffscreen) {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else {
+      for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
+    }
     ::setenv("BREL_HOME", home.c_str(), 1);
     const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(err, 2);
+    if (started == Started::kAsNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
     ::execl(BREL_WIN_PROGRAM, BREL_WIN_PROGRAM, "--print", project.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -187,10 +201,12 @@ TEST_F(AppTest, ThePrintCommandAsksNothingAndPrintsNoSheetWithoutItsResults) {
     const std::filesystem::path project = folder / "harbour.zvk";
     if (c.marker) {
       std::ofstream(folder / "harbour.kka", std::ios::binary) << "the table of a run that ended";
+      std::ofstream(folder / "harbour.cal", std::ios::binary) << "the conditions it ran with";
+      std::ofstream(folder / "harbour.pnz", std::ios::binary) << "\"title\"\r\n2\r\n";
       if (*c.marker) {
         std::ofstream(folder / "harbour.yno", std::ios::binary) << c.marker;
       } else {
-        ASSERT_TRUE(WriteResultMarker(folder, "harbour"));
+        ASSERT_TRUE(WriteResultMarker(folder, "harbour", ConditionsOnDisk(folder, "harbour")));
       }
     }
     brel::ProjectLock otherProgram;
@@ -208,6 +224,90 @@ TEST_F(AppTest, ThePrintCommandAsksNothingAndPrintsNoSheetWithoutItsResults) {
     }
     std::map<std::string, std::string> after = FolderBytes(folder);
     EXPECT_EQ(Head(folder / "harbour.pdf", 4) == "%PDF", c.code == 0);
+    after.erase("harbour.pdf");
+    EXPECT_EQ(after, before);
+  }
+}
+
+// The print command aborted without a display (exit 134, the window system's
+// plug-in error); it replaced an existing PDF without a word and never said
+// where the PDF went; it wrote through another user's link under the PDF's
+// name and waited for ever on a named pipe there; a folder it could not write
+// gave only "QPainter::begin(): Returned false". Now it prints without a
+// display, writes the PDF under its own name, says on stderr where it went and
+// what it replaced, and says why a print failed, in Japanese, with exit code 1.
+TEST_F(AppTest, ThePrintCommandWithoutADisplaySaysWhereThePdfWentAndWhyItDidNot) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed: it would print there";
+  namespace fs = std::filesystem;
+  const fs::path folder = scratch / "shared", elsewhere = scratch / "elsewhere", home = scratch / "home";
+  const fs::path pdf = folder / "harbour.pdf", victim = elsewhere / "victim.pdf";
+  // The sample with its sheet moved off the model.
+  const fs::path offSheet = CopySample(scratch / "off-sheet");
+  Start({QString::fromStdString(offSheet.string())});
+  frame().ActiveView()->doc().m_Inf.m_dCenterX += 1.0e6;
+  ASSERT_TRUE(frame().ActiveView()->doc().Save());
+  app->ExitInstance();
+  app.reset();
+  Settle();
+  const std::string printedTo = "を " + pdf.string() + " に印刷しました。";
+  const std::string notPrinted = " は印刷しませんでした。";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;  // what stands in the folder before the print
+    Started started;
+    int code;
+    std::vector<std::string> said;  // on stderr
+    bool sheetOff = false;
+  };
+  const Case cases[] = {
+      {"nothing under the PDF's name", [] {}, Started::kNoDisplay, 0, {printedTo}},
+      {"a PDF printed before", [&] { std::ofstream(pdf) << "%PDF of before"; }, Started::kNoDisplay, 0,
+       {"既存の " + pdf.string() + " を置き換えました。", printedTo}},
+      {"another user's link", [&] { fs::create_symlink(victim, pdf); }, Started::kNoDisplay, 0,
+       {pdf.string() + " にあったシンボリックリンクを、リンク先には書かずに新しいファイルで置き換えました。", printedTo}},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(pdf.c_str(), 0666), 0); }, Started::kOffscreen, 0,
+       {pdf.string() + " にあった通常のファイルではないもの（名前付きパイプなど）を新しいファイルで置き換えました。",
+        printedTo}},
+      {"a folder under the PDF's name", [&] { fs::create_directory(pdf); }, Started::kNoDisplay, 1,
+       {"[印刷] " + pdf.string() + " はフォルダーのため置き換えられません\n印刷できませんでした。", notPrinted}},
+      {"a folder the user may not write", [] {}, Started::kAsNobody, 1,
+       {"[印刷] " + pdf.string() + " の隣に一時ファイルを作れません（このフォルダーに書き込む権限がありません）",
+        notPrinted}},
+      {"a sheet with no model on it", [] {}, Started::kNoDisplay, 1, {"図面の範囲にモデルがありません。", notPrinted},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.started == Started::kAsNobody && ::geteuid() != 0) continue;  // root starts it as nobody
+    for (const fs::path& dir : {folder, elsewhere, home}) {
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+    }
+    for (const char* file : {"harbour.zvk", "harbour.brl"})
+      fs::copy_file((c.sheetOff ? offSheet : CopySample(scratch / "sample")).parent_path() / file, folder / file);
+    std::ofstream(victim) << "the victim's file";
+    if (c.started == Started::kAsNobody) {
+      // Readable by all, writable by its owner only; the work directory is the user's.
+      fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+      ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+    }
+    c.plant();
+    std::map<std::string, std::string> before = FolderBytes(folder);
+    before.erase("harbour.pdf");
+
+    const PrintRun run = RunPrintCommand(folder / "harbour.zvk", home, c.started);
+    EXPECT_FALSE(run.killed) << "it waited: " << run.said;
+    EXPECT_EQ(run.code, c.code) << run.said;
+    for (const std::string& line : c.said) EXPECT_NE(run.said.find(line), std::string::npos) << line << "\n" << run.said;
+    EXPECT_EQ(run.said.find("QPainter"), std::string::npos) << run.said;
+    EXPECT_EQ(run.said.find("was not printed"), std::string::npos) << run.said;
+    EXPECT_EQ(brel::ReadFileBytes(victim).value_or(""), "the victim's file");
+    EXPECT_EQ(fs::directory_iterator(elsewhere)->path(), victim);
+    if (c.code == 0) {
+      EXPECT_EQ(fs::symlink_status(pdf).type(), fs::file_type::regular);
+      EXPECT_EQ(Head(pdf, 4), "%PDF");
+    }
+    std::map<std::string, std::string> after = FolderBytes(folder);
     after.erase("harbour.pdf");
     EXPECT_EQ(after, before);
   }

@@ -117,6 +117,9 @@ class WaveComputationTest : public ::testing::Test {
   CWaveComputation Commands() {
     return CWaveComputation(*doc_, context_.startupDirectory, SolverEntries{nullptr, nullptr, &StubSolver::Entry});
   }
+  // The conditions the project computes with, as the marker of a run of them
+  // vouches for them.
+  std::uint64_t Conditions() { return Commands().ProjectConditions().value(); }
 
   fs::path dir_;
   DocumentContext context_;
@@ -516,7 +519,7 @@ TEST_F(WaveComputationTest, MalformedResultTablesAreRefusedAndTheStateStays) {
     SCOPED_TRACE(std::string("batch, ") + row.name);
     brel::ScriptedUi ui;
     WriteFile(dir_ / "port.kka", row.table);
-    ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+    ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
     EXPECT_EQ(commands.ImportWaveResults(), -2);
     EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
     EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
@@ -540,7 +543,7 @@ TEST_F(WaveComputationTest, BatchMarkerBringsInTheNewerTable) {
   std::string table;
   for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
   WriteFile(dir_ / "port.kka", table);
-  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
   auto commands = Commands();
   EXPECT_EQ(commands.ImportWaveResults(), 0);
   EXPECT_FALSE(fs::exists(dir_ / "port.yno"));
@@ -548,7 +551,7 @@ TEST_F(WaveComputationTest, BatchMarkerBringsInTheNewerTable) {
   EXPECT_FLOAT_EQ(static_cast<float>(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0)), 0.25f);
   // A marker in state 0 is not honoured.
   doc_->m_Inf.m_nCalcState = 0;
-  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
   EXPECT_EQ(commands.ImportWaveResults(), -2);
   EXPECT_TRUE(fs::exists(dir_ / "port.yno"));
 }
@@ -571,7 +574,7 @@ TEST_F(WaveComputationTest, AnOpenProjectHearsOfABatchRunsEndOnce) {
   WriteFile(dir_ / "port.yno", "2\r\n");
   fs::last_write_time(dir_ / "port.yno", fs::file_time_type::clock::now() - std::chrono::seconds(10));
   EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
-  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
 
   // Still running (CALC.DAT held, naming this data set): not yet.
   WriteFile(dir_ / "home" / "CALC.DAT", "1\r\nport\r\n");
@@ -595,7 +598,7 @@ TEST_F(WaveComputationTest, AnOpenProjectHearsOfABatchRunsEndOnce) {
 
   // Another view of the project, whose own pending results the marker stands for.
   doc_->m_Inf.m_nCalcState = 2;
-  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
   auto other = Commands();
   EXPECT_EQ(other.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
   doc_->m_Inf.m_nCalcState = 3;
@@ -614,8 +617,8 @@ TEST_F(WaveComputationTest, AnOpenProjectLooksAtAMarkerOfAnotherGridOnce) {
   std::string table;
   for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 4.0, (k % 4) * 4.0, -1.0, 0.25, 0.5, 0.0);
   WriteFile(dir_ / "port.kka", table);
-  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
-  ASSERT_EQ(CheckResultMarker(dir_, "port"), ResultMarker::kVouches);
+  ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
+  ASSERT_EQ(CheckResultMarker(dir_, "port", Conditions()), ResultMarker::kVouches);
   EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
   doc_->m_DigitalMap.SetPitch(4.0);
   EXPECT_EQ(commands.HearOtherRunsEnd(), CWaveComputation::RunEnd::None);
@@ -635,7 +638,7 @@ TEST_F(WaveComputationTest, AReadOnlyDocumentWritesAndTakesInNothing) {
   std::string table;
   for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
   WriteFile(dir_ / "port.kka", table);
-  ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+  ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
   brel::ProjectLock otherProgram;
   ASSERT_EQ(otherProgram.Take(dir_ / "port.zvk"), brel::ProjectLock::Outcome::kTaken);
   doc_ = std::make_unique<CBrel_WinDoc>(context_);
@@ -695,7 +698,7 @@ TEST_F(WaveComputationTest, ASaveOfARunAsksBeforeOverwritingWhatAnotherProgramWr
     std::string table;
     for (int k = 0; k < 12; ++k) table += KkaRecord((k / 4) * 5.0, (k % 4) * 5.0, -1.0, 0.25, 0.5, 0.0);
     WriteFile(dir_ / "port.kka", table);
-    ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+    ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
     doc_->m_Inf.m_nCalcState = 2;
     WriteFile(dir_ / "port.zvk", "written by another program again");
     ui.Answer(MsgAnswer::Ok);  // "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。"
@@ -729,11 +732,13 @@ std::string Table(double ratio) {
   return table;
 }
 
-// The marker that vouches for `table` of data set `name`, field by field: "2",
-// the tag, the name, the table's size and its digest.
-std::string MarkerOf(const std::string& name, const std::string& table) {
-  return "2\r\nbrel result table 1\r\n" + name + "\r\n" + std::to_string(table.size()) + " " +
-         brel::Format("%016llx", static_cast<unsigned long long>(brel::Fnv1a64(table))) + "\r\n";
+// The marker that vouches for `table` of data set `name` computed with
+// `conditions`, field by field: "2", the tag, the name, the table's size and
+// its digest, the conditions' digest.
+std::string MarkerOf(const std::string& name, const std::string& table, std::uint64_t conditions) {
+  return "2\r\nbrel result table 2\r\n" + name + "\r\n" + std::to_string(table.size()) + " " +
+         brel::Format("%016llx", static_cast<unsigned long long>(brel::Fnv1a64(table))) + "\r\n" +
+         brel::Format("%016llx", static_cast<unsigned long long>(conditions)) + "\r\n";
 }
 
 // What a user sees of a project's results.
@@ -899,7 +904,7 @@ class RunEndTest : public WaveComputationTest {
       const Snapshot pending{2, std::vector<double>(before.ratios.size(), 0.0), 0, true};
       EXPECT_EQ(Take(*doc_), pending);
       EXPECT_EQ(files, (std::map<std::string, std::string>{
-                           {"port.KKA", Table(0.25)}, {"port.elm", kSummary}, {"port.yno", MarkerOf("port", Table(0.25))}}));
+                           {"port.KKA", Table(0.25)}, {"port.elm", kSummary}, {"port.yno", MarkerOf("port", Table(0.25), Conditions())}}));
     } else {
       EXPECT_EQ(Take(*doc_), before);
       const std::map<std::string, std::string> previous{{"port.kka", Table(0.5)}, {"port.elm", "previous summary"}};
@@ -1337,10 +1342,20 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
   const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka";
   const std::string kNoFile = "は通常のファイルではないため、計算結果の目印とは見なしません。";
   const std::string kOther = "は、いまの計算結果ファイル(port.kka)を書いた計算の目印ではありません";
+  const std::string kOtherConditions = "は、計算結果ファイル(port.kka)がいまの計算条件で計算されたことを示していません";
+  const std::string kEarlier = "は以前の版のプログラムが書いた目印で";
   // The table of a run of this data set and its marker, as the run leaves them.
   const auto ownRun = [&] {
     WriteFile(table, Table(0.25));
-    ASSERT_TRUE(WriteResultMarker(dir_, "port"));
+    ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions()));
+  };
+  // The conditions of another variant of the project: another wave height.
+  const auto variantsConditions = [&] {
+    const double height = doc_->m_Inf.m_dWaveHeight;
+    doc_->m_Inf.m_dWaveHeight = height + 0.5;
+    const std::uint64_t conditions = Conditions();
+    doc_->m_Inf.m_dWaveHeight = height;
+    return conditions;
   };
   struct Case {
     const char* name;
@@ -1349,12 +1364,37 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
   };
   const Case cases[] = {
       {"this data set's run", ownRun, ""},
-      {"the bare \"2\"", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "2\r\n"); }, kOther},
+      {"the bare \"2\"", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "2\r\n"); }, kEarlier},
+      {"an earlier version's marker of the table",
+       [&] {
+         WriteFile(table, Table(0.25));
+         WriteFile(marker, "2\r\nbrel result table 1\r\nport\r\n" + std::to_string(Table(0.25).size()) + " " +
+                               brel::Format("%016llx", static_cast<unsigned long long>(brel::Fnv1a64(Table(0.25)))) +
+                               "\r\n");
+       },
+       kEarlier},
+      {"another variant's table and marker of the same name copied in",
+       [&] {
+         fs::create_directory(dir_ / "variant");
+         WriteFile(dir_ / "variant" / "port.kka", Table(0.25));
+         ASSERT_TRUE(WriteResultMarker(dir_ / "variant", "port", variantsConditions()));
+         fs::copy_file(dir_ / "variant" / "port.kka", table, fs::copy_options::overwrite_existing);
+         fs::copy_file(dir_ / "variant" / "port.yno", marker);
+       },
+       kOtherConditions},
+      {"the project's conditions changed since the run",
+       [&] {
+         ownRun();
+         brel::ScriptedUi saving;
+         doc_->m_Inf.m_dWaveHeight += 0.5;
+         ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
+       },
+       kOtherConditions},
       {"random bytes", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "\x13\x37 random"); }, kOther},
       {"another data set's pair copied in",
        [&] {
          WriteFile(dir_ / "other.kka", Table(0.25));
-         ASSERT_TRUE(WriteResultMarker(dir_, "other"));
+         ASSERT_TRUE(WriteResultMarker(dir_, "other", Conditions()));
          fs::copy_file(dir_ / "other.kka", table, fs::copy_options::overwrite_existing);
          fs::copy_file(dir_ / "other.yno", marker);
        },
@@ -1373,7 +1413,7 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
          WriteFile(table, Table(0.75));
        },
        kOther},
-      {"the table gone", [&] { ASSERT_TRUE(WriteResultMarker(dir_, "port")); fs::remove(table); }, kOther},
+      {"the table gone", [&] { ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions())); fs::remove(table); }, kOther},
       {"a FIFO", [&] { WriteFile(table, Table(0.25)); ASSERT_EQ(mkfifo(marker.c_str(), 0600), 0); }, kNoFile},
       {"a folder", [&] { WriteFile(table, Table(0.25)); fs::create_directory(marker); }, kNoFile},
       {"a link to a marker that vouches",

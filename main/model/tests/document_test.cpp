@@ -641,6 +641,32 @@ TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
   EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
 }
 
+// Save As copied the old name's side files with whatever stood under their
+// names: another user's link (a shared folder) had its target copied into the
+// new project, a named pipe held the save. Only regular files are copied; any
+// other is named, and why.
+TEST_F(DocumentTest, SaveAsCopiesNoSideFileThroughALinkOrFromAPipe) {
+  brel::ScriptedUi ui;
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.SaveAs(dir_ / "a.zvk"));
+  fs::create_directories(dir_ / "elsewhere");
+  WriteFile(dir_ / "elsewhere" / "secret", "another user's file");
+  fs::create_symlink(dir_ / "elsewhere" / "secret", dir_ / "a.cal");
+  ASSERT_EQ(::mkfifo((dir_ / "a.kka").c_str(), 0600), 0);
+  WriteFile(dir_ / "a.pnz", "own data set");
+  fs::create_directory(dir_ / "new");
+  ASSERT_TRUE(doc.SaveAs(dir_ / "new" / "b.zvk"));
+  EXPECT_FALSE(fs::exists(dir_ / "new" / "b.cal"));
+  EXPECT_FALSE(fs::exists(dir_ / "new" / "b.kka"));
+  EXPECT_EQ(ReadFile(dir_ / "new" / "b.pnz"), "own data set");
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages()[0].text, (dir_ / "a.cal").string() + " をコピーできませんでした。\n" + (dir_ / "a.cal").string() +
+                                       " を開けませんでした。\nシンボリックリンクです。計算のファイルはリンクの先を読みません。");
+  EXPECT_EQ(ui.messages()[1].text, (dir_ / "a.kka").string() + " をコピーできませんでした。\n" + (dir_ / "a.kka").string() +
+                                       " を開けませんでした。\n通常のファイルではありません（デバイスや名前付きパイプなど）。");
+}
+
 // The marker of pending results names its data set and table: a copy of it
 // under the new name would vouch for nothing there, and the new project would
 // lose the pending table. The new name gets a marker of its own for the copied
@@ -654,12 +680,14 @@ TEST_F(DocumentTest, SaveAsGivesPendingResultsAMarkerOfTheNewName) {
     Populate(doc);
     ASSERT_TRUE(doc.SaveAs(dir_ / "a.zvk"));
     WriteFile(dir_ / "a.KKA", "the pending table");
+    WriteFile(dir_ / "a.cal", "the solver input");
+    WriteFile(dir_ / "a.pnz", "\"title\"\r\n2\r\n");
     if (vouches) {
-      ASSERT_TRUE(WriteResultMarker(dir_, "a"));
+      ASSERT_TRUE(WriteResultMarker(dir_, "a", ConditionsOnDisk(dir_, "a")));
     } else {
       WriteFile(dir_ / "a.yno", "2\r\n");
     }
-    ASSERT_EQ(CheckResultMarker(dir_, "a"), vouches ? ResultMarker::kVouches : ResultMarker::kOtherTable);
+    ASSERT_EQ(CheckResultMarker(dir_, "a"), vouches ? ResultMarker::kVouches : ResultMarker::kEarlierVersion);
     ASSERT_TRUE(doc.SaveAs(dir_ / "new" / "b.zvk"));
     EXPECT_EQ(ReadFile(dir_ / "new" / "b.kka"), "the pending table");
     EXPECT_EQ(CheckResultMarker(dir_ / "new", "b"), vouches ? ResultMarker::kVouches : ResultMarker::kNone);
