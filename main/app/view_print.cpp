@@ -1,11 +1,13 @@
 #include "main/app/view_print.h"
 
+#include <QGraphicsView>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 
 #include <array>
 #include <memory>
@@ -77,6 +79,30 @@ class OfferedPrintFile {
 
  private:
   QPrinter& printer_;
+};
+
+// The preview draws the whole page into its own record when it opens (and again
+// when its page setup changes) and plays that record at its first paint: a page
+// of many records takes seconds for each, with nothing in the window meanwhile.
+// The wait cursor shows from before it opens until its page has been painted.
+class BusyUntilPainted : public QObject {
+ public:
+  explicit BusyUntilPainted(QPrintPreviewDialog& preview) {
+    wait_.Set(true);
+    auto* pages = preview.findChild<QPrintPreviewWidget*>();
+    auto* view = pages ? pages->findChild<QGraphicsView*>() : nullptr;
+    if (view) view->viewport()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Off once this paint is over, not before it.
+    if (event->type() == QEvent::Paint)
+      QMetaObject::invokeMethod(this, [this] { wait_.Set(false); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  WaitCursor wait_;
 };
 
 }  // namespace
@@ -158,8 +184,12 @@ void BindPrintCommands(CommandRegistry& registry) {
     const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer->Get());
     if (!sheet) return;
     QPrintPreviewDialog preview(&printer->Get(), &view.frame());
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&view, &sheet](QPrinter* shown) { PrintOn(view, *sheet, *shown); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&view, &sheet](QPrinter* shown) {
+      WaitCursor wait;
+      wait.Set(true);
+      PrintOn(view, *sheet, *shown);
+    });
+    const BusyUntilPainted busy(preview);
     preview.exec();
   });
   registry.Bind("FilePrintSetup", [printer](CommandContext& c) {

@@ -260,4 +260,27 @@ TEST_F(PrintTest, ThePreviewsPrinterOffersTheProjectsPdf) {
   EXPECT_TRUE(shown);
 }
 
+// The preview draws the page when it opens and plays it at its first paint,
+// seconds each for a large page: the wait cursor shows until that paint is over,
+// and no wait cursor is left behind.
+TEST_F(PrintTest, ThePreviewShowsTheWaitCursorUntilItsPageIsPainted) {
+  const auto waiting = [] {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+  };
+  bool shownWaiting = false, paintedWaiting = true;
+  OnDialog([&](QDialog& dialog) {
+    shownWaiting = waiting();
+    dialog.grab();  // its page painted
+    AppTest::Settle();
+    paintedWaiting = waiting();
+    dialog.reject();
+  });
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  ASSERT_TRUE(frame().RunCommand("FilePrintPreview"));
+  EXPECT_TRUE(shownWaiting);
+  EXPECT_FALSE(paintedWaiting);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 }  // namespace
