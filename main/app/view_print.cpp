@@ -82,17 +82,19 @@ class OfferedPrintFile {
 };
 
 // The preview draws the whole page into its own record when it opens (and again
-// when its page setup changes) and plays that record at its first paint: a page
-// of many records takes seconds for each, with nothing in the window meanwhile.
-// The wait cursor shows from before it opens until its page has been painted.
+// when its page setup changes) and plays that record at its next paint: a page
+// of many records takes seconds for each, with nothing new in the window
+// meanwhile. The wait cursor shows from each drawing until that paint is over.
 class BusyUntilPainted : public QObject {
  public:
   explicit BusyUntilPainted(QPrintPreviewDialog& preview) {
-    wait_.Set(true);
     auto* pages = preview.findChild<QPrintPreviewWidget*>();
     auto* view = pages ? pages->findChild<QGraphicsView*>() : nullptr;
     if (view) view->viewport()->installEventFilter(this);
+    Arm();
   }
+  // On until the preview's next paint is over.
+  void Arm() { wait_.Set(true); }
 
   bool eventFilter(QObject*, QEvent* event) override {
     // Off once this paint is over, not before it.
@@ -184,12 +186,12 @@ void BindPrintCommands(CommandRegistry& registry) {
     const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer->Get());
     if (!sheet) return;
     QPrintPreviewDialog preview(&printer->Get(), &view.frame());
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&view, &sheet](QPrinter* shown) {
-      WaitCursor wait;
-      wait.Set(true);
-      PrintOn(view, *sheet, *shown);
-    });
-    const BusyUntilPainted busy(preview);
+    BusyUntilPainted busy(preview);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&view, &sheet, &busy](QPrinter* shown) {
+                       busy.Arm();
+                       PrintOn(view, *sheet, *shown);
+                     });
     preview.exec();
   });
   registry.Bind("FilePrintSetup", [printer](CommandContext& c) {

@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QStatusBar>
 
 #include <fstream>
@@ -260,26 +261,34 @@ TEST_F(PrintTest, ThePreviewsPrinterOffersTheProjectsPdf) {
   EXPECT_TRUE(shown);
 }
 
-// The preview draws the page when it opens and plays it at its first paint,
-// seconds each for a large page: the wait cursor shows until that paint is over,
-// and no wait cursor is left behind.
+// The preview draws the page when it opens, and again when its page setup
+// changes, and plays it at its next paint, seconds each for a large page: the
+// wait cursor shows from each drawing until that paint is over, and no wait
+// cursor is left behind.
 TEST_F(PrintTest, ThePreviewShowsTheWaitCursorUntilItsPageIsPainted) {
   const auto waiting = [] {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
   };
-  bool shownWaiting = false, paintedWaiting = true;
+  std::vector<bool> seen;  // shown, painted, drawn again, painted again
   OnDialog([&](QDialog& dialog) {
-    shownWaiting = waiting();
-    dialog.grab();  // its page painted
-    AppTest::Settle();
-    paintedWaiting = waiting();
+    const auto paint = [&] {
+      dialog.grab();
+      AppTest::Settle();
+      seen.push_back(waiting());
+    };
+    seen.push_back(waiting());
+    paint();
+    auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->updatePreview();
+    seen.push_back(waiting());
+    paint();
     dialog.reject();
   });
   ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
   ASSERT_TRUE(frame().RunCommand("FilePrintPreview"));
-  EXPECT_TRUE(shownWaiting);
-  EXPECT_FALSE(paintedWaiting);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
