@@ -1,11 +1,13 @@
 #include "main/app/view_print.h"
 
+#include <QGraphicsView>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 
 #include <sys/stat.h>
 
@@ -114,6 +116,32 @@ QString OfferedFileOf(const CBrel_WinDoc& doc) {
   return ::lstat(PathOf(file).c_str(), &st) != 0 || S_ISREG(st.st_mode) ? file : QString();
 }
 
+// The preview draws the whole page into its own record when it opens (and again
+// when its page setup changes) and plays that record at its next paint: a page
+// of many records takes seconds for each, with nothing new in the window
+// meanwhile. The wait cursor shows from each drawing until that paint is over.
+class BusyUntilPainted : public QObject {
+ public:
+  explicit BusyUntilPainted(QPrintPreviewDialog& preview) {
+    auto* pages = preview.findChild<QPrintPreviewWidget*>();
+    auto* view = pages ? pages->findChild<QGraphicsView*>() : nullptr;
+    if (view) view->viewport()->installEventFilter(this);
+    Arm();
+  }
+  // On until the preview's next paint is over.
+  void Arm() { wait_.Set(true); }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Off once this paint is over, not before it.
+    if (event->type() == QEvent::Paint)
+      QMetaObject::invokeMethod(this, [this] { wait_.Set(false); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  WaitCursor wait_;
+};
+
 }  // namespace
 
 QString PrintFileOf(const CBrel_WinDoc& doc) {
@@ -199,8 +227,12 @@ void BindPrintCommands(CommandRegistry& registry) {
     const std::optional<PrintedSheet> sheet = PrepareSheetAndPage(view, printer->Get());
     if (!sheet) return;
     QPrintPreviewDialog preview(&printer->Get(), &view.frame());
+    BusyUntilPainted busy(preview);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&view, &sheet](QPrinter* shown) { PrintOn(view, *sheet, *shown); });
+                     [&view, &sheet, &busy](QPrinter* shown) {
+                       busy.Arm();
+                       PrintOn(view, *sheet, *shown);
+                     });
     preview.exec();
   });
   registry.Bind("FilePrintSetup", [printer](CommandContext& c) {

@@ -56,27 +56,82 @@ void EndRun(EditContext& c, EditMode backMode) {
   c.MarkChanged();
 }
 
-// The run from the picked first line (walked away from the first pick) to the
-// line of `filter` nearest the click, shown selected. False when there is no
-// selection, no such line or the walk closed a ring back to the first line.
-// A run that stopped short of the line clicked as its last (at a point where
-// the lines branch or end) says where and how many lines it took.
+// The run from the picked first line to the line of `filter` nearest the click,
+// shown selected, by the way round that reaches it with fewer lines (runs over
+// terrain lines alone also stop where another terrain line meets them); the
+// first pick becomes the run's first point. False when there is no selection,
+// no such line or the walk closed a ring back to the first line.
 bool SelectRun(EditContext& c, double x, double y, int filter, LineRun& run) {
   if (c.view.m_pLineSel.empty() || c.view.m_nPickLine < 0 || c.view.m_nFirstPoint < 0) return false;
   int last = c.NearLine(x, y, filter);
-  if (last < 0 || !WalkRun(c.doc, c.view.m_nPickLine, c.view.m_nFirstPoint, last, run)) return false;
+  if (last < 0 ||
+      !ChooseRun(c.doc, c.view.m_nPickLine, c.view.m_nFirstPoint, last, run, filter == kTerrainOnly))
+    return false;
+  c.view.m_nFirstPoint = run.points.front();
   for (int line : run.lines) LineFlag(c, line) = 1;
-  if (run.lines.back() != last) {
-    const CSokutenZokusei stop = c.doc.m_Sokuten.GetAt(run.points.back());
-    c.port.Redraw();
-    c.Ask(brel::Format("連続線分は測点 (X=%.3f, Y=%.3f) で%sため、そこで止まりました。指定した終点の線までは届かず、"
-                       "選んだのは %d 本です。\n\n残りの線は、その測点から続けて指定してください。",
-                       stop.GetPoint().x, stop.GetPoint().y,
-                       stop.GetLinkCount() > 2 ? "線が枝分かれしている" : "線がとぎれている",
-                       static_cast<int>(run.lines.size())),
-          "連続線分", brel::MsgButtons::Ok, brel::MsgIcon::Information);
-  }
+  c.port.Redraw();
   return true;
+}
+
+std::string PointText(const CBrel_WinDoc& doc, int point) {
+  const CPointD p = doc.m_Sokuten.GetAt(point).GetPoint();
+  return brel::Format("測点 (X=%.3f, Y=%.3f)", p.x, p.y);
+}
+
+// Why a run stopped short of the line clicked as its last, or empty.
+std::string StopText(const CBrel_WinDoc& doc, const LineRun& run) {
+  const std::string at = PointText(doc, run.points.back());
+  switch (run.stop) {
+    case RunStop::kReached: return "";
+    case RunStop::kBranch: return "連続線分は" + at + " で線が枝分かれしているため、そこで止まりました。";
+    case RunStop::kFreeEnd: return "連続線分は" + at + " で線がとぎれているため、そこで止まりました。";
+    case RunStop::kCrossing:
+      return "連続線分は" + at + brel::Format(" の先の線に別の地形線が (X=%.3f, Y=%.3f) で交わっているため、"
+                                              "そこで止まりました。",
+                                              run.crossing.x, run.crossing.y);
+  }
+  return "";
+}
+
+constexpr const char* kContinueText = "残りの線は、その測点から続けて指定してください。";
+
+// A run that stopped short of the line clicked as its last says where and how
+// many lines it took.
+void TellStop(EditContext& c, const LineRun& run) {
+  const std::string stop = StopText(c.doc, run);
+  if (stop.empty()) return;
+  c.Ask(stop + brel::Format("指定した終点の線までは届かず、選んだのは %d 本です。\n\n",
+                            static_cast<int>(run.lines.size())) +
+            kContinueText,
+        "連続線分", brel::MsgButtons::Ok, brel::MsgIcon::Information);
+}
+
+// Before a value goes on every line of a run: which lines the run took (from
+// where to where, how many, how long, and whether the other way round a ring
+// was longer, or where it stopped short), asked so the user can decline.
+bool ConfirmRun(EditContext& c, const LineRun& run, const char* value) {
+  double length = 0.0;
+  for (std::size_t k = 1; k < run.points.size(); ++k) {
+    const CPointD a = c.doc.m_Sokuten.GetAt(run.points[k - 1]).GetPoint();
+    const CPointD b = c.doc.m_Sokuten.GetAt(run.points[k]).GetPoint();
+    length += std::hypot(b.x - a.x, b.y - a.y);
+  }
+  const int count = static_cast<int>(run.lines.size());
+  const std::string taken = PointText(c.doc, run.points.front()) + " から" + PointText(c.doc, run.points.back()) +
+                            brel::Format(" までの %d 本（長さ %.1f m）", count, length);
+  const std::string stop = StopText(c.doc, run);
+  std::string text = stop.empty() ? "連続線分として、" + taken + "を選びました。"
+                                  : stop + "指定した終点の線までは届かず、選んだのは" + taken + "です。" + kContinueText;
+  if (run.otherWay > 0) {
+    const char* way = run.lines.size() < run.otherWay    ? "短いほうを回りました"
+                      : run.lines.size() == run.otherWay ? "始点の線の、指定した位置から遠い端の側へ回りました"
+                                                         : "始点の線を終点の線とつながる端の近くで指定したので、"
+                                                           "輪をひと回りしました";
+    text += brel::Format("つながった線が輪になっているので、%s（反対回りは %d 本）。", way,
+                         static_cast<int>(run.otherWay));
+  }
+  text += brel::Format("\n\n選んだ %d 本の線に%sを設定しますか？", count, value);
+  return c.Ask(text, "連続線分", brel::MsgButtons::YesNo, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
 
 // The run of the release, reflection and transmission modes: walked from the
@@ -193,12 +248,12 @@ void SetOnPickedLine(EditContext& c, double x, double y, AskLineChange ask) {
 }
 
 // The value of every line of the run to the terrain line nearest the click,
-// offering the first line's.
-void SetOnRun(EditContext& c, double x, double y, AskLineChange ask, EditMode backMode) {
+// once the user agreed to the run, offering the first line's.
+void SetOnRun(EditContext& c, double x, double y, AskLineChange ask, const char* value, EditMode backMode) {
   LineRun run;
   if (!SelectPickedRun(c, x, y, kTerrainOnly, run)) return;
   LineChange change;
-  if (ask(c, c.doc.m_Line.GetAt(run.lines.front()), change)) {
+  if (ConfirmRun(c, run, value) && ask(c, c.doc.m_Line.GetAt(run.lines.front()), change)) {
     ChangeLines(c.doc, run.lines, change);
     c.Modified();
   }
@@ -320,6 +375,7 @@ void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
   bool auxiliary = mode == kModeAuxRunEnd;
   LineRun run;
   if (!SelectRun(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain, run)) return;
+  TellStop(c, run);
   c.view.m_nSecondPoint = run.points.back();
   c.port.Redraw();
   CGroundHeightDlg dlg;
@@ -359,6 +415,7 @@ void OnClickReleaseRunEnd(EditContext& c, double x, double y) {
   bool auxiliary = c.view.m_nEditMode == kModeAuxRunReleaseEnd;
   LineRun run;
   if (!SelectPickedRun(c, x, y, auxiliary ? kAuxiliaryOnly : kTerrainOnly, run)) return;
+  TellStop(c, run);
   if (c.Ask("選択したﾃﾞｰﾀを解除します。", "解除", brel::MsgButtons::YesNo, brel::MsgIcon::Warning) ==
       brel::MsgAnswer::Yes) {
     for (int line : run.lines) SetClass(c.doc, line, kPlainLine, kGroundHeightLine);
@@ -370,11 +427,11 @@ void OnClickReleaseRunEnd(EditContext& c, double x, double y) {
 
 void OnClickReflectionSet(EditContext& c, double x, double y) { SetOnPickedLine(c, x, y, AskReflectionKind); }
 void OnClickReflectionRunEnd(EditContext& c, double x, double y) {
-  SetOnRun(c, x, y, AskReflectionKind, kModeReflectivityRunStart);
+  SetOnRun(c, x, y, AskReflectionKind, "反射率", kModeReflectivityRunStart);
 }
 void OnClickTransmissionSet(EditContext& c, double x, double y) { SetOnPickedLine(c, x, y, AskTransmissivity); }
 void OnClickTransmissionRunEnd(EditContext& c, double x, double y) {
-  SetOnRun(c, x, y, AskTransmissivity, kModeTransmissivityRunStart);
+  SetOnRun(c, x, y, AskTransmissivity, "透過率", kModeTransmissivityRunStart);
 }
 
 void BindAttributeSteps(EditModeTable& t) {

@@ -1,6 +1,7 @@
 #include "main/edit/calc_commands.h"
 
 #include <cmath>
+#include <string>
 
 #include "main/compute/depth_compute.h"
 #include "main/compute/project_depths.h"
@@ -23,20 +24,37 @@ bool GridChanged(const CCalcCondDlg& dlg, const CBrel_Inf& inf, const CCalArea& 
          dlg.m_nCountX != area.GetCountX() || Differs(dlg.m_dPitch, area.GetPitch(), 0.0001);
 }
 
+// Degrees brought into (-180, 180].
+double HalfTurn(double degrees) {
+  double a = std::fmod(degrees, 360.0);
+  if (a > 180.0) a -= 360.0;
+  if (a <= -180.0) a += 360.0;
+  return a;
+}
+
 // The area's x axis points against the incident wave, so a new direction turns
 // the area round its origin: say by how much and where to look at it, since the
-// turned area may now cover land or leave the chart.
-void TellAreaTurn(const CBrel_WinDoc& doc, double rotationBefore) {
-  double turn = std::fmod(doc.m_Inf.m_dAreaRotation - rotationBefore, 360.0);
-  if (turn > 180.0) turn -= 360.0;
-  if (turn <= -180.0) turn += 360.0;
+// turned area may now cover land or leave the chart. The area's x axis lies at
+// minus its rotation from the model's X axis, and the screen shows the model
+// unmirrored, so a smaller rotation turns it anticlockwise on screen. An area
+// the windows did not show before (fewer than two points a side) was never
+// seen turned: the notice then says how it lies against the model's X axis.
+void TellAreaTurn(const CBrel_WinDoc& doc, double rotationBefore, bool shownBefore) {
+  const double rotation = doc.m_Inf.m_dAreaRotation;
+  const double turn = HalfTurn(shownBefore ? rotationBefore - rotation : -rotation);
   if (std::fabs(turn) < 0.05) return;
   const CPointD origin = doc.m_CalArea.GetOrigin();
-  brel::ShowMessage(brel::Format("計算格子は入射波向に合わせて向きを変えます。入射波向が変わったため、"
-                                 "計算領域を領域原点（X=%.3f, Y=%.3f）のまわりに%s回りに %.1f°回しました。\n\n"
-                                 "回した計算領域が海図の範囲に収まり、沖側が海になっているか画面で確かめてください。"
-                                 "領域は［設定］－［計算領域］で動かせます。",
-                                 origin.x, origin.y, turn > 0 ? "左" : "右", std::fabs(turn)),
+  const char* way = turn > 0 ? "左" : "右";
+  const std::string what =
+      shownBefore ? brel::Format("入射波向が変わったため、計算領域を領域原点（X=%.3f, Y=%.3f）のまわりに%s回りに "
+                                 "%.1f°回しました。\n\n回した",
+                                 origin.x, origin.y, way, std::fabs(turn))
+                  : brel::Format("計算領域は、領域原点（X=%.3f, Y=%.3f）から横（X）の向きがX軸より%s回りに "
+                                 "%.1f°傾いています。\n\n",
+                                 origin.x, origin.y, way, std::fabs(turn));
+  brel::ShowMessage("計算格子は入射波向に合わせて向きを変えます。" + what +
+                        "計算領域が海図の範囲に収まり、沖側が海になっているか画面で確かめてください。"
+                        "領域は［設定］－［計算領域］で動かせます。",
                     "計算条件", brel::MsgButtons::Ok, brel::MsgIcon::Information);
 }
 
@@ -62,6 +80,7 @@ bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& 
   const bool directionChanged = DirectionChanged(dlg, inf);
   const bool depthsInvalid = directionChanged || GridChanged(dlg, inf, doc.m_CalArea);
   const TimeConditions before = ReferenceTimeConditions(inf, doc.m_CalArea);
+  const bool areaShown = doc.m_CalArea.GetCountX() >= 2 && doc.m_CalArea.GetCountY() >= 2;
   dlg.CopyTo(inf, doc.m_CalArea);
   FollowReferenceTimeConditions(inf, doc.m_CalArea, before);
   const double rotationBefore = inf.m_dAreaRotation;
@@ -78,7 +97,7 @@ bool OnCalcConditions(CBrel_WinDoc& doc, ViewState& view, const CalcCondRunner& 
   // Every window shows the turned area behind the notice.
   doc.MarkChanged();
   doc.TellChanges();
-  TellAreaTurn(doc, rotationBefore);
+  TellAreaTurn(doc, rotationBefore, areaShown);
   return true;
 }
 

@@ -23,17 +23,38 @@ bool IsHeightGiving(const CLineZokusei& line);
 double KnownHeight(const CBrel_WinDoc& doc, int point);
 inline bool HeightKnown(double h) { return h < 99999.0; }
 
+// Why a run ended short of the last line it was walked to.
+enum class RunStop {
+  kReached,   // it holds the last line
+  kBranch,    // lines branch at its far point
+  kFreeEnd,   // the lines end at its far point
+  kCrossing,  // another terrain line meets the line after its far point
+};
+
 // A run of connected line elements: its line elements in order from the first,
 // and its survey points from the first line's start end P0 to the run's far end.
 struct LineRun {
   std::vector<int> lines;
   std::vector<int> points;
+  RunStop stop = RunStop::kReached;
+  CPointD crossing;       // where the other terrain line meets (kCrossing)
+  std::size_t otherWay = 0;  // lines of the way not taken when it reached the last line too
 };
 // Walks from line `first` away from its end `p0` through points with exactly two
 // attached lines until line `last` is appended, or a point branches or ends the
 // network. False, with nothing to use, when the walk came back round a ring to
 // `first`, or a line of it is not in use or does not end where the attached-line
-// lists say (the lists do not describe the lines).
-bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run);
+// lists say (the lists do not describe the lines). With `terrainJunctions`
+// another terrain line meeting the run stops it too, though it shares no survey
+// point with it: at a run point it lies on (the point's own lines aside), or
+// before a line it crosses or touches between its ends (the first and the last
+// line aside, which the user picked).
+bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run, bool terrainJunctions = false);
+// The run from line `first` to line `last` by the way that reaches it: walked
+// both ways from `first`, the one that reaches `last` with fewer lines (away from
+// `clickedEnd` when both take as many, or when `last` meets `first` at
+// `clickedEnd`: that way goes all round a ring); when neither does, the one
+// walked away from `clickedEnd`, which says where it stopped.
+bool ChooseRun(const CBrel_WinDoc& doc, int first, int clickedEnd, int last, LineRun& run, bool terrainJunctions);
 // The other end of a line element than `point`.
 int OtherEnd(const CLineZokusei& line, int point);

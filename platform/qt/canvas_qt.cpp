@@ -133,9 +133,14 @@ void QtPainterCanvas::Prepare(Ink ink) {
     }
     painter_.setPen(pen);
   }
-  painter_.setBrush(ink != Ink::kPen && state_.brushSolid ? QBrush(ToQColor(state_.brushColour)) : QBrush(Qt::NoBrush));
+  // Set only when they change: a painter takes every brush as a change, and a
+  // recording device (the print preview) keeps each one, once per line drawn.
+  const QBrush brush =
+      ink != Ink::kPen && state_.brushSolid ? QBrush(ToQColor(state_.brushColour)) : QBrush(Qt::NoBrush);
+  if (painter_.brush() != brush) painter_.setBrush(brush);
   painter_.setBackgroundMode(state_.backgroundMode == BackgroundMode::kOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
-  painter_.setBackground(QBrush(ToQColor(state_.backgroundColour)));
+  const QBrush background(ToQColor(state_.backgroundColour));
+  if (painter_.background() != background) painter_.setBackground(background);
 }
 
 void QtPainterCanvas::Segment(double x0, double y0, double x1, double y1) {
@@ -258,12 +263,13 @@ void QtPainterCanvas::TextOut(int x, int y, const Cp932String& text) {
   PrepareFont();
   Prepare(Ink::kPen);
   painter_.setPen(ToQColor(state_.textColour));
-  painter_.setFont(qfont_);
-  painter_.save();
-  painter_.translate(dx, dy);
-  painter_.rotate(-state_.font.escapement / 10.0);
+  if (painter_.font() != qfont_) painter_.setFont(qfont_);
+  // Turned about the text's corner and back: only the transform changes, which
+  // a recording device keeps far more cheaply than a saved and restored state.
+  const QTransform around = painter_.worldTransform();
+  painter_.setWorldTransform(QTransform(around).translate(dx, dy).rotate(-state_.font.escapement / 10.0));
   painter_.drawText(QPointF(0.0, fontAscent_), QString::fromStdString(ToUtf8Lossy(text)));
-  painter_.restore();
+  painter_.setWorldTransform(around);
 }
 
 bool QtPainterCanvas::RectVisible(int left, int top, int right, int bottom) const {

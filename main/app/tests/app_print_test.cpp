@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QStatusBar>
 
 #include <fstream>
@@ -290,6 +291,37 @@ TEST_F(PrintTest, ThePrintDialogOffersNoNamedPipeNorLink) {
     ASSERT_TRUE(frame().RunCommand("FilePrint"));
     EXPECT_TRUE(shown);
   }
+}
+
+// The preview draws the page when it opens, and again when its page setup
+// changes, and plays it at its next paint, seconds each for a large page: the
+// wait cursor shows from each drawing until that paint is over, and no wait
+// cursor is left behind.
+TEST_F(PrintTest, ThePreviewShowsTheWaitCursorUntilItsPageIsPainted) {
+  const auto waiting = [] {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+  };
+  std::vector<bool> seen;  // shown, painted, drawn again, painted again
+  OnDialog([&](QDialog& dialog) {
+    const auto paint = [&] {
+      dialog.grab();
+      AppTest::Settle();
+      seen.push_back(waiting());
+    };
+    seen.push_back(waiting());
+    paint();
+    auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->updatePreview();
+    seen.push_back(waiting());
+    paint();
+    dialog.reject();
+  });
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  ASSERT_TRUE(frame().RunCommand("FilePrintPreview"));
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

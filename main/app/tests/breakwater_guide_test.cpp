@@ -67,7 +67,9 @@ TEST_F(BreakwaterGuideTest, ScreenshotOfTheDepthsAroundTheGuidesBreakwater) {
     Type(d, 1071, "0.5");
     Click(d, QStringLiteral("ok"));
   });
+  ui->Answer(brel::MsgAnswer::Yes);  // the four lines of the ring, asked before they are set
   PickTheRing();
+  EXPECT_NE(ui->messages().back().text.find("選んだ 4 本の線に反射率を設定しますか？"), std::string::npos);
 
   // The ring as the example's fixture sets it.
   CBrel_WinDoc expected(frame().app().document);

@@ -1,5 +1,6 @@
 #include "main/edit/attribute_steps.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "main/compute/tests/question_check.h"
@@ -376,6 +377,7 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
   Command("ReflectionRunMode");  // reflection run: the first line's kind is offered
   Click(0.5, 0.5);
   chosenKind = 7;
+  ui.Answer(brel::MsgAnswer::Yes);  // the run it took is asked first
   Click(19, 0.5);
   EXPECT_EQ(offeredKinds.back(), 3);
   for (int line : run) EXPECT_EQ(doc.m_Line.GetAt(line).GetReflectionKind(), 7);
@@ -388,6 +390,7 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
   Command("TransmissionRunMode");
   Click(19, 0.5);
   transmissivity = 0.75;
+  ui.Answer(brel::MsgAnswer::Yes);
   Click(1, 0.5);
   EXPECT_EQ(offeredTransmissivity.back(), 0.25);
   for (int line : run) EXPECT_EQ(doc.m_Line.GetAt(line).GetTransmissivity(), 0.75);
@@ -397,27 +400,40 @@ TEST_F(AttributeStepsTest, ReflectionAndTransmissionOfLinesAndRuns) {
 
 // A quay of four lines (0,0)..(40,0) whose second point (10, 0) also ends a
 // jetty line: a run from the first line to the last stops at that junction,
-// takes the first line only, and says where it stopped and how much it took.
-// With the jetty gone the run reaches the last line without a word; a free end
-// stops it too.
+// takes the first line only, and says where it stopped and how much it took:
+// the ground-height and release runs in a notice, the reflection and
+// transmission runs in the question before they set anything. With the jetty
+// gone the run reaches the last line; a free end stops it too.
 TEST_F(AttributeStepsTest, ARunThatStopsShortSaysWhere) {
-  const std::string atJunction = "連続線分は測点 (X=10.000, Y=0.000) で線が枝分かれしているため、そこで止まりました。"
-                                 "指定した終点の線までは届かず、選んだのは 1 本です。"
-                                 "\n\n残りの線は、その測点から続けて指定してください。";
+  const std::string stopped = "連続線分は測点 (X=10.000, Y=0.000) で線が枝分かれしているため、そこで止まりました。"
+                              "指定した終点の線までは届かず、選んだのは";
+  const std::string notice = stopped + " 1 本です。\n\n残りの線は、その測点から続けて指定してください。";
+  const auto question = [&](const char* value) {
+    return stopped +
+           "測点 (X=0.000, Y=0.000) から測点 (X=10.000, Y=0.000) までの 1 本（長さ 10.0 m）です。"
+           "残りの線は、その測点から続けて指定してください。\n\n選んだ 1 本の線に" +
+           value + "を設定しますか？";
+  };
+  const std::string wholeQuay = "連続線分として、測点 (X=0.000, Y=0.000) から測点 (X=40.000, Y=0.000) までの 4 本"
+                                "（長さ 40.0 m）を選びました。\n\n選んだ 4 本の線に反射率を設定しますか？";
   struct Case {
     const char* what;
     const char* command;
     bool jetty;
     double lastX;  // where the last line is clicked
     int taken;
-    std::string notice;
+    std::string message;
+    brel::MsgButtons buttons;
   };
   const Case cases[] = {
-      {"reflection run at a junction", "ReflectionRunMode", true, 39, 1, atJunction},
-      {"transmission run at a junction", "TransmissionRunMode", true, 39, 1, atJunction},
-      {"ground-height run at a junction", "TerrainRunValidityMode", true, 39, 1, atJunction},
-      {"no junction", "ReflectionRunMode", false, 39, 4, ""},
-      {"the run's own last line", "ReflectionRunMode", true, 5, 1, ""},
+      {"reflection run at a junction", "ReflectionRunMode", true, 39, 1, question("反射率"), brel::MsgButtons::YesNo},
+      {"transmission run at a junction", "TransmissionRunMode", true, 39, 1, question("透過率"),
+       brel::MsgButtons::YesNo},
+      {"ground-height run at a junction", "TerrainRunValidityMode", true, 39, 1, notice, brel::MsgButtons::Ok},
+      {"no junction", "ReflectionRunMode", false, 39, 4, wholeQuay, brel::MsgButtons::YesNo},
+      {"no junction, no word from a ground-height run", "TerrainRunValidityMode", false, 39, 4, "",
+       brel::MsgButtons::Ok},
+      {"the run's own last line", "TerrainRunValidityMode", true, 5, 1, "", brel::MsgButtons::Ok},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -429,6 +445,7 @@ TEST_F(AttributeStepsTest, ARunThatStopsShortSaysWhere) {
     chosenKind = 4;
     transmissivity = 0.5;
     ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryInvalid; };
+    if (c.buttons == brel::MsgButtons::YesNo) ui.Answer(brel::MsgAnswer::Yes);
     const std::size_t shown = ui.messages().size();
     Command(c.command);
     Click(0.5, 0.5);
@@ -439,8 +456,167 @@ TEST_F(AttributeStepsTest, ARunThatStopsShortSaysWhere) {
       taken += l.GetReflectionKind() == 4 || l.GetTransmissivity() == 0.5 || l.GetBoundaryMode() == kBoundaryInvalid;
     }
     EXPECT_EQ(taken, c.taken);
-    ExpectMessageOrNone(MessagesSince(ui, shown), c.notice, "連続線分", brel::MsgButtons::Ok);
+    ExpectMessageOrNone(MessagesSince(ui, shown), c.message, "連続線分", c.buttons);
   }
+}
+
+// A closed land outline of ten terrain lines round (0,0)-(40,0)-(40,20)-(0,20),
+// line k from point k to point k+1: from line 6 ((30,20)-(20,20)) to line 0
+// ((0,0)-(10,0)) the way by (20,20) takes 5 lines, the way by (30,20) 7. The run
+// takes the shorter way whichever end of line 6 is clicked, unless a junction
+// lies on it: a terrain line that branches at a point of it, that ends on a point
+// of it without sharing the survey point, or that crosses one of its lines. With
+// a junction on both ways it stops on the way away from the clicked end, as a
+// run does. It asks before it sets anything; No changes nothing.
+TEST_F(AttributeStepsTest, AClosedOutlineIsRunTheShorterWayThatCrossesNoJunction) {
+  const std::vector<int> shortWay = {6, 7, 8, 9, 0}, longWay = {6, 5, 4, 3, 2, 1, 0};
+  const std::string shortQuestion =
+      "連続線分として、測点 (X=30.000, Y=20.000) から測点 (X=10.000, Y=0.000) までの 5 本（長さ 60.0 m）を選びました。"
+      "つながった線が輪になっているので、短いほうを回りました（反対回りは 7 本）。"
+      "\n\n選んだ 5 本の線に反射率を設定しますか？";
+  const std::string bothBlocked =
+      "連続線分は測点 (X=30.000, Y=0.000) で線が枝分かれしているため、そこで止まりました。"
+      "指定した終点の線までは届かず、選んだのは測点 (X=20.000, Y=20.000) から測点 (X=30.000, Y=0.000) までの 4 本"
+      "（長さ 50.0 m）です。残りの線は、その測点から続けて指定してください。"
+      "\n\n選んだ 4 本の線に反射率を設定しますか？";
+  const std::string crossedBoth =
+      "連続線分は測点 (X=20.000, Y=0.000) の先の線に別の地形線が (X=15.000, Y=0.000) で交わっているため、"
+      "そこで止まりました。指定した終点の線までは届かず、選んだのは測点 (X=20.000, Y=20.000) から"
+      "測点 (X=20.000, Y=0.000) までの 5 本（長さ 60.0 m）です。残りの線は、その測点から続けて指定してください。"
+      "\n\n選んだ 5 本の線に反射率を設定しますか？";
+  struct Case {
+    const char* what;
+    double clickX;  // on line 6, near (20,20) or (30,20)
+    std::function<void()> junctions;
+    std::vector<int> taken;  // ring lines given the kind, in any order
+    std::string question;    // empty: only what it took is checked
+    brel::MsgAnswer answer = brel::MsgAnswer::Yes;
+  };
+  const Case cases[] = {
+      {"clicked near (20,20): the way away from it is the long one", 21, {}, shortWay, shortQuestion},
+      {"clicked near (30,20)", 29, {}, shortWay, ""},
+      {"declined", 21, {}, {}, shortQuestion, brel::MsgAnswer::No},
+      {"a terrain line branches at (10,20)", 21, [this] { AddLine(8, AddPoint(10, 40), kTerrainLine); }, longWay, ""},
+      {"a terrain line ends at (10,20) on a point of its own", 21,
+       [this] { AddLine(AddPoint(10, 20), AddPoint(10, 40), kTerrainLine); }, longWay, ""},
+      {"a terrain line crosses (20,20)-(10,20)", 29,
+       [this] { AddLine(AddPoint(15, 15), AddPoint(15, 25), kTerrainLine); }, longWay, ""},
+      {"a plain line crossing is no junction", 21, [this] { AddLine(AddPoint(15, 15), AddPoint(15, 25)); }, shortWay,
+       ""},
+      {"junctions both ways: stopped away from the clicked end", 21,
+       [this] {
+         AddLine(8, AddPoint(10, 40), kTerrainLine);
+         AddLine(3, AddPoint(30, -20), kTerrainLine);
+       },
+       {6, 5, 4, 3}, bothBlocked},
+      {"crossings both ways", 21,
+       [this] {
+         AddLine(AddPoint(15, 15), AddPoint(15, 25), kTerrainLine);
+         AddLine(AddPoint(15, -5), AddPoint(15, 5), kTerrainLine);
+       },
+       {6, 5, 4, 3, 2}, crossedBoth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    const std::vector<int> ring = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 20}, {30, 20}, {20, 20},
+                                         {10, 20}, {0, 20}},
+                                        kTerrainLine, true);
+    if (c.junctions) c.junctions();
+    doc.SetModifiedFlag(false);
+    chosenKind = 4;
+    ui.Answer(c.answer);
+    const std::size_t shown = ui.messages().size(), dialogs = offeredKinds.size();
+    Command("ReflectionRunMode");
+    Click(c.clickX, 19.5);
+    Click(5, 0.5);
+    std::vector<int> taken;
+    for (std::size_t k = 0; k < ring.size(); ++k)
+      if (doc.m_Line.GetAt(ring[k]).GetReflectionKind() == 4) taken.push_back(static_cast<int>(k));
+    std::vector<int> expected = c.taken;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(doc.IsModified(), !expected.empty());
+    EXPECT_EQ(offeredKinds.size() - dialogs, c.answer == brel::MsgAnswer::Yes ? 1u : 0u);
+    EXPECT_EQ(view.m_nEditMode, EditMode{330});
+    EXPECT_EQ(Selected(), 0);
+    const std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].buttons, brel::MsgButtons::YesNo);
+    if (!c.question.empty()) {
+      EXPECT_EQ(messages[0].text, c.question);
+    }
+  }
+}
+
+// The guide's breakwater crown, a ring of four terrain lines (bottom, right,
+// top, left from (0,0)): the bottom clicked by the corner it shares with the
+// left side, then the left side, takes the whole ring (the way away from that
+// corner); clicked by its other end, the two lines. With the top as the last line
+// both ways take three, and the run goes away from the clicked end.
+TEST_F(AttributeStepsTest, ASquareRingIsTakenWholeFromTheCornerTheLastLineMeets) {
+  const auto asked = [](int count, const char* way, int other) {
+    return brel::Format("つながった線が輪になっているので、%s（反対回りは %d 本）。\n\n選んだ %d 本の線に"
+                        "反射率を設定しますか？",
+                        way, other, count);
+  };
+  struct Case {
+    const char* what;
+    CPointD first, last;  // clicks
+    std::vector<int> taken;
+    std::string tail;  // the question's end
+  };
+  const Case cases[] = {
+      {"bottom by (0,0), left", {1, 0.5}, {0.5, 5}, {0, 1, 2, 3},
+       asked(4, "始点の線を終点の線とつながる端の近くで指定したので、輪をひと回りしました", 2)},
+      {"bottom by (10,0), left", {9, 0.5}, {0.5, 5}, {0, 3}, asked(2, "短いほうを回りました", 4)},
+      {"bottom by (0,0), top", {1, 0.5}, {5, 9.5}, {0, 1, 2},
+       asked(3, "始点の線の、指定した位置から遠い端の側へ回りました", 3)},
+      {"bottom by (10,0), top", {9, 0.5}, {5, 9.5}, {0, 2, 3},
+       asked(3, "始点の線の、指定した位置から遠い端の側へ回りました", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    const std::vector<int> ring = Chain({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, kTerrainLine, true);
+    chosenKind = 6;
+    ui.Answer(brel::MsgAnswer::Yes);
+    const std::size_t shown = ui.messages().size();
+    Command("ReflectionRunMode");
+    Click(c.first.x, c.first.y);
+    Click(c.last.x, c.last.y);
+    std::vector<int> taken;
+    for (std::size_t k = 0; k < ring.size(); ++k)
+      if (doc.m_Line.GetAt(ring[k]).GetReflectionKind() == 6) taken.push_back(static_cast<int>(k));
+    EXPECT_EQ(taken, c.taken);
+    const std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.ends_with(c.tail)) << messages[0].text;
+  }
+}
+
+// A ground-height run round the outline takes the shorter way too, and its
+// START is the point the run starts from.
+TEST_F(AttributeStepsTest, AGroundHeightRunRoundARingStartsWhereItsWayStarts) {
+  const std::vector<int> ring =
+      Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 20}, {30, 20}, {20, 20}, {10, 20}, {0, 20}},
+            kPlainLine, true);
+  Command("TerrainRunHeightMode");
+  Click(21, 19.5);  // line 6 near (20,20)
+  ground = [](CGroundHeightDlg& dlg) {
+    dlg.m_nChoice = kGroundHeightLine;
+    dlg.m_dStartHeight = 0.0;
+    dlg.m_dEndHeight = 6.0;
+  };
+  Click(5, 0.5);
+  ASSERT_EQ(shownGround.size(), 1u);
+  EXPECT_EQ(Height(6), 0.0);  // (30,20), START
+  EXPECT_EQ(Height(1), 6.0);  // (10,0), END
+  EXPECT_DOUBLE_EQ(Height(9), 3.0);  // (0,20), 30 m along 60
+  for (int k : {6, 7, 8, 9, 0}) EXPECT_EQ(Class(ring[static_cast<std::size_t>(k)]), kTerrainLine);
+  EXPECT_EQ(Class(ring[3]), kPlainLine);
 }
 
 }  // namespace

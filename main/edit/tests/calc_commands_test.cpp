@@ -328,36 +328,61 @@ TEST_F(CalcCommands, ConditionsCopyBackAndRotateTheArea) {
 }
 
 // A new direction turns the area round its origin (100 m, 200 m here); OK says
-// by how much and which way, counter-clockwise positive, across 0/360 too.
+// by how much and which way the screen shows it turn (the area's x axis lies at
+// minus its rotation from the model's X axis, and the view does not mirror), across
+// 0/360 too. An area that was not shown before (no points yet) was never seen
+// turned: the notice says how it lies against the X axis.
 TEST_F(CalcCommands, OkSaysWhenItTurnsTheArea) {
-  const auto turned = [](const char* way, const char* degrees) {
+  const std::string tail =
+      "計算領域が海図の範囲に収まり、沖側が海になっているか画面で確かめてください。"
+      "領域は［設定］－［計算領域］で動かせます。";
+  const auto turned = [&](const char* way, const char* degrees) {
     return std::string("計算格子は入射波向に合わせて向きを変えます。入射波向が変わったため、"
                        "計算領域を領域原点（X=100.000, Y=200.000）のまわりに") +
-           way + "回りに " + degrees +
-           "°回しました。\n\n回した計算領域が海図の範囲に収まり、沖側が海になっているか画面で確かめてください。"
-           "領域は［設定］－［計算領域］で動かせます。";
+           way + "回りに " + degrees + "°回しました。\n\n回した" + tail;
+  };
+  const auto placed = [&](const char* way, const char* degrees) {
+    return std::string("計算格子は入射波向に合わせて向きを変えます。計算領域は、領域原点（X=100.000, Y=200.000）"
+                       "から横（X）の向きがX軸より") +
+           way + "回りに " + degrees + "°傾いています。\n\n" + tail;
   };
   struct Row {
     const char* what;
+    int mode;  // direction convention
     double directionBefore, direction;
+    int countsBefore;  // points a side before the OK; the dialog enters 301 x 234
     std::function<void(CCalcCondDlg&)> edit;
     std::string notice;  // empty: no message
   } rows[] = {
-      {"30 to 60: 240 to 210", 30.0, 60.0, {}, turned("右", "30.0")},
-      {"60 to 30: back again", 60.0, 30.0, {}, turned("左", "30.0")},
-      {"-90 to -80: 0 to 350", -90.0, -80.0, {}, turned("右", "10.0")},
-      {"-80 to -90: 350 to 0", -80.0, -90.0, {}, turned("左", "10.0")},
-      {"direction kept", 30.0, 30.0, [](CCalcCondDlg& d) { d.m_dWaveHeight = 3.0; }, ""},
-      {"magnetic north, no turn in this convention", 30.0, 30.0,
+      {"X to Y, 30 to 60: rotation 240 to 210, the axis from -240 to -210", 0, 30.0, 60.0, 101, {},
+       turned("左", "30.0")},
+      {"X to Y, 60 to 30: back again", 0, 60.0, 30.0, 101, {}, turned("右", "30.0")},
+      {"X to Y, 245 to 250: rotation 25 to 20", 0, 245.0, 250.0, 301, {}, turned("左", "5.0")},
+      {"X to Y, 250 to 245: back again", 0, 250.0, 245.0, 301, {}, turned("右", "5.0")},
+      {"X to Y, -90 to -80: rotation 0 to 350, through 0", 0, -90.0, -80.0, 101, {}, turned("左", "10.0")},
+      {"X to Y, -80 to -90: rotation 350 to 0, through 360", 0, -80.0, -90.0, 101, {}, turned("右", "10.0")},
+      {"north clockwise, 245 to 250: rotation 245 to 250", 2, 245.0, 250.0, 301, {}, turned("右", "5.0")},
+      {"north anticlockwise, 245 to 250: rotation 115 to 110", 1, 245.0, 250.0, 301, {},
+       turned("左", "5.0")},
+      {"first area, 0 to 245: it lies 25 clockwise of X, not 115 from the unseen area", 0, 0.0, 245.0, 0, {},
+       placed("右", "25.0")},
+      {"first area, 0 to 60: 150 anticlockwise of X", 0, 0.0, 60.0, 1, {}, placed("左", "150.0")},
+      {"first area along X: nothing to say", 0, 0.0, -90.0, 0, {}, ""},
+      {"direction kept", 0, 30.0, 30.0, 101, [](CCalcCondDlg& d) { d.m_dWaveHeight = 3.0; }, ""},
+      {"magnetic north, no turn in this convention", 0, 30.0, 30.0, 101,
        [](CCalcCondDlg& d) { d.m_dMagneticNorth = 80.0; }, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     SetConditions(doc.m_Inf, doc.m_CalArea);
     doc.m_CalArea.SetOrigin(100.0, 200.0);
+    doc.m_CalArea.SetCountX(r.countsBefore);
+    doc.m_CalArea.SetCountY(r.countsBefore);
+    doc.m_Inf.m_nDirectionMode = r.mode;
     doc.m_Inf.m_dDirection = r.directionBefore;
     doc.m_Inf.m_dAreaRotation = -doc.NormalizeDirection();
     if (doc.m_Inf.m_dAreaRotation < 0.0) doc.m_Inf.m_dAreaRotation += 360.0;
+    if (r.countsBefore < 2) doc.m_Inf.m_dAreaRotation = 270.0;  // a new project's, whatever its direction
     brel::ScriptedUi ui;
     if (!r.notice.empty()) ui.Answer(brel::MsgAnswer::Ok);
     // The windows are told (they show the turned area) before the notice.
@@ -365,6 +390,8 @@ TEST_F(CalcCommands, OkSaysWhenItTurnsTheArea) {
     const auto hearing = doc.Changes().Listen([&](const DocumentChange&) { shownBeforeTold = ui.messages().size(); });
     ASSERT_TRUE(Run([&](CCalcCondDlg& d) {
       d.m_dDirection = r.direction;
+      d.m_nCountX = 301;
+      d.m_nCountY = 234;
       if (r.edit) r.edit(d);
     }));
     EXPECT_EQ(shownBeforeTold, 0u);

@@ -2,6 +2,7 @@
 #include "platform/qt/tests/qt_test_app.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,31 @@ TEST_F(CanvasQtTest, EscapementTurnsTextAboutItsAnchor) {
       ASSERT_TRUE(x >= 40 && x < 60) << x << "," << y;
     }
   }
+}
+
+// Text is turned about its anchor and the painter's own transform (a shifted
+// page) comes back whole: what is drawn after it lies where it lies without it.
+TEST_F(CanvasQtTest, TurnedTextLeavesThePaintersTransformAsItWas) {
+  const auto draw = [](QImage& image, bool text) {
+    QPainter painter(&image);
+    painter.translate(5, 5);
+    QtPainterCanvas canvas(painter, PrintingDeviceOf(image));
+    if (text) {
+      canvas.SetTextColour({255, 255, 255});
+      canvas.SetBackground(BackgroundMode::kTransparent, {0, 0, 0});
+      canvas.SetFont(CanvasFont{20, 900, 400});
+      canvas.TextOut(50, 70, Cp932String::FromBytes("HH"));
+    }
+    canvas.SetPen(PenStyle::kSolid, 1, {255, 0, 0});
+    canvas.SetBrush(true, {0, 0, 255});
+    canvas.Rectangle(1, 1, 16, 12);
+  };
+  QImage alone = Black(100, 100), after = Black(100, 100);
+  draw(alone, false);
+  draw(after, true);
+  EXPECT_EQ(alone.pixel(6, 6), qRgb(255, 0, 0));
+  EXPECT_EQ(alone.copy(0, 0, 30, 30), after.copy(0, 0, 30, 30));
+  EXPECT_NE(alone, after);  // the text was drawn, away from the rectangle
 }
 
 TEST_F(CanvasQtTest, ArcWithCoincidingRadialsIsAFullEllipse) {
