@@ -616,20 +616,26 @@ void NoteMadeFile(const std::vector<fs::path>& files, const StagedFile& made) {
   if (WriteAll(record.get(), line)) fdatasync(record.get());
 }
 
-std::string NotMadeFilesText(const std::vector<fs::path>& kept) {
-  std::string text =
-      "次のファイルは、中断された計算の前にはなかったものですが、その計算が作ったものではない（後から置かれた）ため、"
-      "削除せずに残しています。中身を確かめてください。";
-  for (const fs::path& file : kept) text += "\n" + file.string();
+namespace {
+// A message followed by the files it speaks of, one a line.
+std::string WithFiles(std::string text, const std::vector<fs::path>& files) {
+  for (const fs::path& file : files) text += "\n" + file.string();
   return text;
+}
+}  // namespace
+
+std::string NotMadeFilesText(const std::vector<fs::path>& kept) {
+  return WithFiles(
+      "次のファイルは、中断された計算の前にはなかったものですが、その計算が作ったものではない（後から置かれた）ため、"
+      "削除せずに残しています。中身を確かめてください。",
+      kept);
 }
 
 std::string ForeignSetAsideText(const std::vector<fs::path>& foreign) {
-  std::string text =
+  return WithFiles(
       "次のファイルは、このプログラムが計算の間だけ退避したものではないため、元に戻さずにそのまま残しています。"
-      "中身を確かめて、不要なら削除してください。";
-  for (const fs::path& file : foreign) text += "\n" + file.string();
-  return text;
+      "中身を確かめて、不要なら削除してください。",
+      foreign);
 }
 
 std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& files, SetAsideRefusal* refusal) {
