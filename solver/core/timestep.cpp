@@ -678,19 +678,56 @@ namespace {
 // back stands there: the first bay at a Courant number of 0.7 settled to an
 // rms of 8 and a highest of 40 times the incident height.
 constexpr double kMostRms = 3.0, kMostHighest = 10.0;
-// A field still rising at its end: its highest height up by a tenth over the
-// last period, and above what a standing wave makes. A sound field that has
-// settled changes by a few hundredths from one period to the next; a blow-up
-// rises by a quarter to many times a period.
-constexpr double kMostRise = 1.1, kSettledHighest = 2.2;
+// A field that grows: its highest up by more than 2 % a period, over the
+// last ten periods and the last five alike, and above what a standing wave
+// makes. A sound field building up from rest slows down as it fills; the
+// blow-ups met grew by 15 % a period (a drift at an open face) to several
+// times a period.
+constexpr double kGrowing = 0.02, kSettledHighest = 2.2;
+// A settled field: its cells change by no more than 0.02 of the incident
+// height a period, its highest by no more than 1 %.
+constexpr double kSettledChange = 0.02, kSettledGrowth = 0.01;
+
+// The least-squares slope of ln(value) over the last `count` values.
+double LogSlope(const std::vector<double>& values, int count) {
+  const int n = static_cast<int>(values.size()), first = n - count;
+  double mean = 0.0;
+  for (int k = first; k < n; ++k) mean += std::log(std::max(values[k], 1e-30)) / count;
+  double products = 0.0, squares = 0.0;
+  for (int k = first; k < n; ++k) {
+    const double x = k - first - 0.5 * (count - 1);
+    products += x * (std::log(std::max(values[k], 1e-30)) - mean);
+    squares += x * x;
+  }
+  return squares > 0.0 ? products / squares : 0.0;
+}
 
 }  // namespace
 
-bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double height, bool atEnd) {
+bool FieldDiverged(const FieldMeasure& now, double height) {
   if (!(height > 0.0)) return false;
-  const bool beyondAnySea = now.rms > kMostRms * height || now.highest > kMostHighest * height;
-  const bool stillRising = atEnd && now.highest > kSettledHighest * height && now.highest > kMostRise * before.highest;
-  return beyondAnySea || stillRising;
+  return now.rms > kMostRms * height || now.highest > kMostHighest * height;
+}
+
+FieldTrend TrendOf(const std::vector<double>& highest, double change) {
+  FieldTrend t;
+  t.periods = static_cast<int>(highest.size());
+  t.change = change;
+  if (t.periods == 0) return t;
+  t.highest = highest.back();
+  if (t.periods >= kGrowthPeriods) {
+    t.growth = LogSlope(highest, kGrowthPeriods);
+    t.recentGrowth = LogSlope(highest, kRecentPeriods);
+  }
+  return t;
+}
+
+RunVerdict JudgeRunEnd(const FieldTrend& t) {
+  if (t.periods >= kGrowthPeriods && t.highest > kSettledHighest && t.growth > kGrowing && t.recentGrowth > kGrowing)
+    return RunVerdict::Diverged;
+  if (t.periods < kGrowthPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth)
+    return RunVerdict::Unsettled;
+  return RunVerdict::Settled;
 }
 
 bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
@@ -718,12 +755,49 @@ bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
   return true;
 }
 
+namespace {
+
+// The heights 2a of the water cells, in order, into `heights`.
+void WaterHeights(const SolverState& s, std::vector<float>& heights) {
+  heights.clear();
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; ++j)
+      if (s.CELLMASK(i, j) == 0) heights.push_back(2.0f * s.AMP(i, j));
+}
+
+// The rms over the water cells of the change a period of their heights
+// since `earlier` (the heights `periods` periods before), in incident heights.
+double ChangePerPeriod(const SolverState& s, const std::vector<float>& earlier, int periods) {
+  std::vector<float> now;
+  WaterHeights(s, now);
+  double squares = 0.0;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    const double d = now[k] - (k < earlier.size() ? earlier[k] : 0.0f);
+    squares += d * d;
+  }
+  if (now.empty() || periods <= 0 || !(s.HCOMP > 0.0f)) return 0.0;
+  return std::sqrt(squares / static_cast<double>(now.size())) / periods / s.HCOMP;
+}
+
+}  // namespace
+
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
   ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
-  FieldMeasure before;
+  // The highest height of every period and the heights kRecentPeriods
+  // periods before the end (none: the sea at rest), for the verdict.
+  std::vector<double> highest;
+  highest.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
+  std::vector<float> earlier;
+  const int earlierPeriod = std::max(repeats - kRecentPeriods, 0);
+  auto diverged = [&] {
+    ReportDivergence(StepMayCauseDivergence(s));
+    s.STOPFLAG = 1;
+    s.ERRFLAG = 1;
+    return false;
+  };
   const PeriodHooks hooks{
       .stop =
           [&](int r, int k) {
@@ -731,18 +805,22 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
             SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
             return ProgressStopped(s, kRepeatBar, 100 * r / repeats);
           },
-      // A field that is not finite, holds heights no sea makes, or is still
-      // rising at the run's end has diverged: its amplitudes are no answer.
+      // A field that is not finite or holds heights no sea makes has
+      // diverged: its amplitudes are no answer. At the end, the run's trend.
       .formed =
           [&](int r) {
             const FieldMeasure now = MeasureField(s);
-            if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
-              ReportDivergence(StepMayCauseDivergence(s));
-              s.STOPFLAG = 1;
-              s.ERRFLAG = 1;
-              return false;
+            if (!AmplitudesFinite(s) || FieldDiverged(now, s.HCOMP)) return diverged();
+            if (s.HCOMP > 0.0f) highest.push_back(now.highest / s.HCOMP);
+            if (r == earlierPeriod) WaterHeights(s, earlier);
+            if (r == repeats && s.HCOMP > 0.0f) {
+              const double change = ChangePerPeriod(s, earlier, repeats - earlierPeriod);
+              switch (JudgeRunEnd(TrendOf(highest, change))) {
+                case RunVerdict::Diverged: return diverged();
+                case RunVerdict::Unsettled: s.UNSETTLED.push_back({s.TCOMP, s.DIRCOMP, change}); break;
+                case RunVerdict::Settled: break;
+              }
             }
-            before = now;
             fillPreview();
             DRAWPREVIEW(s, previewScale);
             return true;
