@@ -684,6 +684,11 @@ constexpr double kMostRms = 3.0, kMostHighest = 10.0;
 // blow-ups met grew by 15 % a period (a drift at an open face) to several
 // times a period.
 constexpr double kGrowing = 0.02, kSettledHighest = 2.2;
+// A field blowing up in bursts: its highest falls back by more than a third
+// from a peak above what a standing wave makes (a harbour whose diagonal
+// walls blew up went 2.55, 8.03, 9.73, 5.73 incident heights in successive
+// periods); a sound field sways by a tenth.
+constexpr double kMostFall = 1.0 / 3.0;
 // A settled field: its cells change by no more than 0.02 of the incident
 // height a period, its highest by no more than 1 %.
 constexpr double kSettledChange = 0.02, kSettledGrowth = 0.01;
@@ -715,6 +720,14 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change) {
   t.change = change;
   if (t.periods == 0) return t;
   t.highest = highest.back();
+  double peak = 0.0;
+  for (int k = std::max(t.periods - kRecentPeriods, 0); k < t.periods; ++k) {
+    peak = std::max(peak, highest[k]);
+    if (peak > 0.0 && 1.0 - highest[k] / peak > t.fall) {
+      t.fall = 1.0 - highest[k] / peak;
+      t.fallenFrom = peak;
+    }
+  }
   if (t.periods >= kGrowthPeriods) {
     t.growth = LogSlope(highest, kGrowthPeriods);
     t.recentGrowth = LogSlope(highest, kRecentPeriods);
@@ -725,6 +738,7 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change) {
 RunVerdict JudgeRunEnd(const FieldTrend& t) {
   if (t.periods >= kGrowthPeriods && t.highest > kSettledHighest && t.growth > kGrowing && t.recentGrowth > kGrowing)
     return RunVerdict::Diverged;
+  if (t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
   if (t.periods < kGrowthPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth)
     return RunVerdict::Unsettled;
   return RunVerdict::Settled;

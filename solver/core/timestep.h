@@ -137,11 +137,14 @@ bool FieldDiverged(const FieldMeasure& now, double height);
 // ln(highest) a period over the last kGrowthPeriods periods (`growth`, 0 for
 // a shorter run) and over the last kRecentPeriods (`recentGrowth`), the root
 // mean square over the water cells of the change of their heights a period
-// over the last kRecentPeriods periods (or since rest), and the highest.
+// over the last kRecentPeriods periods (or since rest), the highest, and
+// over the last kRecentPeriods periods the largest fall of the highest
+// from a peak before it (`fall`, a share of the peak) with that peak.
 inline constexpr int kGrowthPeriods = 10, kRecentPeriods = 5;
 struct FieldTrend {
   int periods = 0;
   double growth = 0.0, recentGrowth = 0.0, change = 0.0, highest = 0.0;
+  double fall = 0.0, fallenFrom = 0.0;
 };
 // The trend from the highest height of every period of the run (in incident
 // heights, first to last) and the rms change a period of the cells.
@@ -151,10 +154,13 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change);
 // kGrowthPeriods periods its highest grows, by more than 2 % a period over
 // the last ten and the last five alike, above 2.2 incident heights (more
 // than a standing wave makes); a field still building up from rest slows
-// down, one that grows without bound does not. Unsettled: its heights change
-// by more than 0.02 of the incident height a period, or its highest by more
-// than 1 % a period, or it ran too few periods to tell growth from building
-// up; more repetitions are needed. Settled otherwise.
+// down, one that grows without bound does not. Diverged too: within the
+// last kRecentPeriods periods its highest fell by more than a third from a
+// peak above 2.2 incident heights; a sound field building up or swaying
+// does not, one blowing up in bursts (and breaking back) does. Unsettled:
+// its heights change by more than 0.02 of the incident height a period, or
+// its highest by more than 1 % a period, or it ran too few periods to tell
+// growth from building up; more repetitions are needed. Settled otherwise.
 enum class RunVerdict { Settled, Unsettled, Diverged };
 RunVerdict JudgeRunEnd(const FieldTrend& trend);
 // The Courant number C·Δt/pitch of the fastest wave up to which a time step

@@ -4,6 +4,7 @@
 // table and a note that names its change a period and the repetitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,6 +51,15 @@ TEST(RunVerdict, NeighbouringRunLengthsGetTheSameVerdict) {
        RunVerdict::Settled},
       {"the same with its cells changing by 0.25 a period", [](int r) { return 2.22 + 0.15 * std::sin(2.1 * r); },
        0.25, 200, RunVerdict::Unsettled},
+      // A harbour whose diagonal walls blow up in bursts that breaking
+      // knocks back (highest of periods 12 to 23); the last five periods'
+      // slope alone called it unsettled at 20 and 21.
+      {"blowing up in bursts",
+       [](int r) {
+         static const double kHighest[] = {2.64, 2.63, 3.89, 2.55, 8.03, 9.73, 5.73, 6.10, 7.54, 7.70, 7.14, 7.65};
+         return r < 12 ? 2.6 : kHighest[std::min(r, 23) - 12];
+       },
+       0.07, 21, RunVerdict::Diverged},
       // Still building up from rest at 3, 4 and 6 periods: too short to tell.
       {"building up, 4 periods", [](int r) { return 2.4 * (1.0 - std::exp(-r / 2.0)); }, 0.3, 4,
        RunVerdict::Unsettled},
