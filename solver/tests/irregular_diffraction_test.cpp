@@ -250,23 +250,9 @@ TEST_F(BreakwaterRun, LeeOfTheBreakwaterFollowsTheSpectralReference) {
     ASSERT_EQ(RunPeriodDirectionComputation(state, block), 0);
     const std::vector<double> ratios = Ratios();
     ASSERT_EQ(ratios.size(), static_cast<std::size_t>(kRows * kColumns));
-
-    // The breakwater's line and tip in the reference's frame.
-    const double lineX = (kWall - 0.5) * kPitch, tipY = (kTip - 0.5) * kPitch;
-    const DirectionalSea sea{8.0, smax, M_PI / 2.0, kDepth};
-    double squares = 0.0, worst = 0.0;
-    int points = 0;
-    for (int i = kWall + 9; i <= kRows - 6; i += 3)
-      for (int j = 5; j <= kColumns - 6; j += 4) {
-        const double x = (i - 1) * kPitch - lineX, y = (j - 1) * kPitch - tipY;
-        const double run = ratios[static_cast<std::size_t>((i - 1) * kColumns + (j - 1))];
-        const double reference = testing::SpectralDiffraction(sea, x, y);
-        squares += (run - reference) * (run - reference);
-        worst = std::max(worst, std::fabs(run - reference));
-        ++points;
-      }
-    EXPECT_LT(std::sqrt(squares / points), 0.03);
-    EXPECT_LT(worst, 0.08);
+    const LeeError e = LeeAgainstReference(ratios, smax, 0.0);
+    EXPECT_LT(e.rms, 0.03);
+    EXPECT_LT(e.worst, 0.08);
   }
 }
 
