@@ -678,11 +678,11 @@ namespace {
 // back stands there: the first bay at a Courant number of 0.7 settled to an
 // rms of 8 and a highest of 40 times the incident height.
 constexpr double kMostRms = 3.0, kMostHighest = 10.0;
-// A field that grows: its highest up by more than 2 % a period, over the
-// last ten periods and the last five alike, and above what a standing wave
-// makes. A sound field building up from rest slows down as it fills; the
-// blow-ups met grew by 15 % a period (a drift at an open face) to several
-// times a period.
+// A field that grows: its highest up by more than 2 % a period over the
+// last ten periods, above what a standing wave makes, and not slowing down.
+// A sound field building up from rest slows down as it fills; the blow-ups
+// met grew by 15 % a period (a drift at an open face) to several times a
+// period.
 constexpr double kGrowing = 0.02, kSettledHighest = 2.2;
 // A field blowing up in bursts: its highest falls back by more than a third
 // from a peak above what a standing wave makes (a harbour whose diagonal
@@ -693,15 +693,16 @@ constexpr double kMostFall = 1.0 / 3.0;
 // height a period, its highest by no more than 1 %.
 constexpr double kSettledChange = 0.02, kSettledGrowth = 0.01;
 
-// The least-squares slope of ln(value) over the last `count` values.
-double LogSlope(const std::vector<double>& values, int count) {
-  const int n = static_cast<int>(values.size()), first = n - count;
+// The least-squares slope of `value(v)` a period over `count` values from
+// values[first].
+template <class Value>
+double Slope(const std::vector<double>& values, int first, int count, Value value) {
   double mean = 0.0;
-  for (int k = first; k < n; ++k) mean += std::log(std::max(values[k], 1e-30)) / count;
+  for (int k = first; k < first + count; ++k) mean += value(values[k]) / count;
   double products = 0.0, squares = 0.0;
-  for (int k = first; k < n; ++k) {
+  for (int k = first; k < first + count; ++k) {
     const double x = k - first - 0.5 * (count - 1);
-    products += x * (std::log(std::max(values[k], 1e-30)) - mean);
+    products += x * (value(values[k]) - mean);
     squares += x * x;
   }
   return squares > 0.0 ? products / squares : 0.0;
@@ -721,7 +722,7 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change) {
   if (t.periods == 0) return t;
   t.highest = highest.back();
   double peak = 0.0;
-  for (int k = std::max(t.periods - kRecentPeriods, 0); k < t.periods; ++k) {
+  for (int k = std::max(t.periods - kGrowthPeriods, 0); k < t.periods; ++k) {
     peak = std::max(peak, highest[k]);
     if (peak > 0.0 && 1.0 - highest[k] / peak > t.fall) {
       t.fall = 1.0 - highest[k] / peak;
@@ -729,14 +730,17 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change) {
     }
   }
   if (t.periods >= kGrowthPeriods) {
-    t.growth = LogSlope(highest, kGrowthPeriods);
-    t.recentGrowth = LogSlope(highest, kRecentPeriods);
+    const int first = t.periods - kGrowthPeriods;
+    t.growth = Slope(highest, first, kGrowthPeriods, [](double h) { return std::log(std::max(h, 1e-30)); });
+    const auto itself = [](double h) { return h; };
+    t.earlierRise = Slope(highest, first, kRecentPeriods, itself);
+    t.laterRise = Slope(highest, t.periods - kRecentPeriods, kRecentPeriods, itself);
   }
   return t;
 }
 
 RunVerdict JudgeRunEnd(const FieldTrend& t) {
-  if (t.periods >= kGrowthPeriods && t.highest > kSettledHighest && t.growth > kGrowing && t.recentGrowth > kGrowing)
+  if (t.periods >= kGrowthPeriods && t.highest > kSettledHighest && t.growth > kGrowing && t.laterRise >= t.earlierRise)
     return RunVerdict::Diverged;
   if (t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
   if (t.periods < kGrowthPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth)

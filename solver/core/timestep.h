@@ -135,15 +135,16 @@ bool FieldDiverged(const FieldMeasure& now, double height);
 
 // The trend of a run's last periods, in incident heights: the slope of
 // ln(highest) a period over the last kGrowthPeriods periods (`growth`, 0 for
-// a shorter run) and over the last kRecentPeriods (`recentGrowth`), the root
-// mean square over the water cells of the change of their heights a period
-// over the last kRecentPeriods periods (or since rest), the highest, and
-// over the last kRecentPeriods periods the largest fall of the highest
-// from a peak before it (`fall`, a share of the peak) with that peak.
+// a shorter run) and the rise of the highest a period over their first and
+// their last kRecentPeriods (`earlierRise`, `laterRise`); the root mean
+// square over the water cells of the change of their heights a period over
+// the last kRecentPeriods periods (or since rest); the highest; and over the
+// last kGrowthPeriods periods the largest fall of the highest from a peak
+// before it (`fall`, a share of the peak) with that peak.
 inline constexpr int kGrowthPeriods = 10, kRecentPeriods = 5;
 struct FieldTrend {
   int periods = 0;
-  double growth = 0.0, recentGrowth = 0.0, change = 0.0, highest = 0.0;
+  double growth = 0.0, earlierRise = 0.0, laterRise = 0.0, change = 0.0, highest = 0.0;
   double fall = 0.0, fallenFrom = 0.0;
 };
 // The trend from the highest height of every period of the run (in incident
@@ -152,11 +153,12 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change);
 
 // The verdict on a field at the end of its run. Diverged: over at least
 // kGrowthPeriods periods its highest grows, by more than 2 % a period over
-// the last ten and the last five alike, above 2.2 incident heights (more
-// than a standing wave makes); a field still building up from rest slows
-// down, one that grows without bound does not. Diverged too: within the
-// last kRecentPeriods periods its highest fell by more than a third from a
-// peak above 2.2 incident heights; a sound field building up or swaying
+// the last ten, above 2.2 incident heights (more than a standing wave
+// makes), and rises over their last five periods at least as fast as over
+// the five before: a field still building up from rest slows down as it
+// fills, one that grows without bound does not. Diverged too: within the
+// last kGrowthPeriods periods its highest fell by more than a third from a
+// peak above 2.2 incident heights: a sound field building up or swaying
 // does not, one blowing up in bursts (and breaking back) does. Unsettled:
 // its heights change by more than 0.02 of the incident height a period, or
 // its highest by more than 1 % a period, or it ran too few periods to tell

@@ -65,8 +65,14 @@ TEST(RunVerdict, NeighbouringRunLengthsGetTheSameVerdict) {
        RunVerdict::Unsettled},
       {"building up, 60 periods", [](int r) { return 2.4 * (1.0 - std::exp(-r / 2.0)); }, 0.001, 60,
        RunVerdict::Settled},
-      // A basin that fills slowly: 2.0 at 16 periods, 4.1 at 40, slowing.
-      {"filling slowly", [](int r) { return 4.6 * (1.0 - std::exp(-r / 28.0)); }, 0.06, 40, RunVerdict::Unsettled},
+      // A basin that fills slowly: 2.0 at 16 periods, 4.1 at 40, slowing
+      // (by more than 2 % a period until 30 periods, above 2.2 from 18).
+      {"filling slowly, 25 periods", [](int r) { return 4.6 * (1.0 - std::exp(-r / 28.0)); }, 0.06, 25,
+       RunVerdict::Unsettled},
+      {"filling slowly, 40 periods", [](int r) { return 4.6 * (1.0 - std::exp(-r / 28.0)); }, 0.06, 40,
+       RunVerdict::Unsettled},
+      // A drift that grows by 3 % a period from a standing wave.
+      {"growing slowly", [](int r) { return 2.0 * std::exp(0.03 * (r - 20)); }, 0.05, 30, RunVerdict::Diverged},
   };
   for (const Case& c : cases)
     for (const int periods : {c.periods - 1, c.periods, c.periods + 1}) {
