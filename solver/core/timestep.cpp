@@ -742,7 +742,7 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change) {
 RunVerdict JudgeRunEnd(const FieldTrend& t) {
   if (t.periods >= kGrowthPeriods && t.highest > kSettledHighest && t.growth > kGrowing && t.laterRise >= t.earlierRise)
     return RunVerdict::Diverged;
-  if (t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
+  if (t.periods >= kGrowthPeriods && t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
   if (t.periods < kGrowthPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth)
     return RunVerdict::Unsettled;
   return RunVerdict::Settled;

@@ -156,12 +156,15 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change);
 // the last ten, above 2.2 incident heights (more than a standing wave
 // makes), and rises over their last five periods at least as fast as over
 // the five before: a field still building up from rest slows down as it
-// fills, one that grows without bound does not. Diverged too: within the
-// last kGrowthPeriods periods its highest fell by more than a third from a
-// peak above 2.2 incident heights: a sound field building up or swaying
-// does not, one blowing up in bursts (and breaking back) does. Unsettled:
-// its heights change by more than 0.02 of the incident height a period, or
-// its highest by more than 1 % a period, or it ran too few periods to tell
+// fills, one that grows without bound does not. Diverged too: over at
+// least kGrowthPeriods periods, within the last kGrowthPeriods its highest
+// fell by more than a third from a peak above 2.2 incident heights: a sound
+// field building up or swaying does not, one blowing up in bursts (and
+// breaking back) does; the first periods from rest may (oblique components
+// on a small grid stood above 2.2 in their first period and fell back in
+// their second). Unsettled: its
+// heights change by more than 0.02 of the incident height a period, or its
+// highest by more than 1 % a period, or it ran too few periods to tell
 // growth from building up; more repetitions are needed. Settled otherwise.
 enum class RunVerdict { Settled, Unsettled, Diverged };
 RunVerdict JudgeRunEnd(const FieldTrend& trend);

@@ -60,6 +60,9 @@ TEST(RunVerdict, NeighbouringRunLengthsGetTheSameVerdict) {
          return r < 12 ? 2.6 : kHighest[std::min(r, 23) - 12];
        },
        0.07, 21, RunVerdict::Diverged},
+      // An oblique component's first periods from rest on a small grid:
+      // above 2.2 in the first, falling back in the second.
+      {"a first period's heap", [](int r) { return r == 1 ? 2.6 : 1.3; }, 0.4, 3, RunVerdict::Unsettled},
       // Still building up from rest at 3, 4 and 6 periods: too short to tell.
       {"building up, 4 periods", [](int r) { return 2.4 * (1.0 - std::exp(-r / 2.0)); }, 0.3, 4,
        RunVerdict::Unsettled},
