@@ -783,18 +783,24 @@ void WaterHeights(const SolverState& s, std::vector<float>& heights) {
       if (s.CELLMASK(i, j) == 0) heights.push_back(2.0f * s.AMP(i, j));
 }
 
-// The rms over the water cells of the change a period of their heights
-// since `earlier` (the heights `periods` periods before), in incident heights.
-double ChangePerPeriod(const SolverState& s, const std::vector<float>& earlier, int periods) {
-  std::vector<float> now;
-  WaterHeights(s, now);
+// The mean square over the water cells of the change of their heights from
+// `before` (empty: the sea at rest) to `now`.
+// The rms change of the cells a period over the last kRecentPeriods periods
+// (all, in a shorter run) from the mean square changes of every period.
+double RecentChange(const std::vector<double>& squareChange) {
+  const int n = static_cast<int>(squareChange.size()), count = std::min(n, kRecentPeriods);
+  double sum = 0.0;
+  for (int k = n - count; k < n; ++k) sum += squareChange[k];
+  return count > 0 ? std::sqrt(sum / count) : 0.0;
+}
+
+double MeanSquareChange(const std::vector<float>& before, const std::vector<float>& now) {
   double squares = 0.0;
   for (std::size_t k = 0; k < now.size(); ++k) {
-    const double d = now[k] - (k < earlier.size() ? earlier[k] : 0.0f);
+    const double d = now[k] - (k < before.size() ? before[k] : 0.0f);
     squares += d * d;
   }
-  if (now.empty() || periods <= 0 || !(s.HCOMP > 0.0f)) return 0.0;
-  return std::sqrt(squares / static_cast<double>(now.size())) / periods / s.HCOMP;
+  return now.empty() ? 0.0 : squares / static_cast<double>(now.size());
 }
 
 }  // namespace
@@ -804,12 +810,13 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
   ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
-  // The highest height of every period and the heights kRecentPeriods
-  // periods before the end (none: the sea at rest), for the verdict.
-  std::vector<double> highest;
+  // For the verdict: the highest height of every period, and the mean
+  // square change of the cells' heights from the period before (the first
+  // from rest); the heights of the period before and of this one.
+  std::vector<double> highest, squareChange;
   highest.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
-  std::vector<float> earlier;
-  const int earlierPeriod = std::max(repeats - kRecentPeriods, 0);
+  squareChange.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
+  std::vector<float> before, heights;
   auto diverged = [&] {
     ReportDivergence(StepMayCauseDivergence(s));
     s.STOPFLAG = 1;
@@ -829,10 +836,14 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
           [&](int r) {
             const FieldMeasure now = MeasureField(s);
             if (!AmplitudesFinite(s) || FieldDiverged(now, s.HCOMP)) return diverged();
-            if (s.HCOMP > 0.0f) highest.push_back(now.highest / s.HCOMP);
-            if (r == earlierPeriod) WaterHeights(s, earlier);
+            if (s.HCOMP > 0.0f) {
+              highest.push_back(now.highest / s.HCOMP);
+              WaterHeights(s, heights);
+              squareChange.push_back(MeanSquareChange(before, heights) / (s.HCOMP * s.HCOMP));
+              std::swap(before, heights);
+            }
             if (r == repeats && s.HCOMP > 0.0f) {
-              const double change = ChangePerPeriod(s, earlier, repeats - earlierPeriod);
+              const double change = RecentChange(squareChange);
               switch (JudgeRunEnd(TrendOf(highest, change))) {
                 case RunVerdict::Diverged: return diverged();
                 case RunVerdict::Unsettled: s.UNSETTLED.push_back({s.TCOMP, s.DIRCOMP, change}); break;

@@ -136,9 +136,9 @@ bool FieldDiverged(const FieldMeasure& now, double height);
 // The trend of a run's last periods, in incident heights: the slope of
 // ln(highest) a period over the last kGrowthPeriods periods (`growth`, 0 for
 // a shorter run) and the rise of the highest a period over their first and
-// their last kRecentPeriods (`earlierRise`, `laterRise`); the root mean
-// square over the water cells of the change of their heights a period over
-// the last kRecentPeriods periods (or since rest); the highest; and over the
+// their last kRecentPeriods (`earlierRise`, `laterRise`); the change of the
+// cells' heights a period, root mean square over the water cells and the
+// last kRecentPeriods periods (the first from rest); the highest; and over the
 // last kGrowthPeriods periods the largest fall of the highest from a peak
 // before it (`fall`, a share of the peak) with that peak.
 inline constexpr int kGrowthPeriods = 10, kRecentPeriods = 5;

@@ -47,7 +47,7 @@ struct DriverRun : testing::ScratchRun {
   int Run() { return RunPeriodDirectionComputation(state, block); }
   // Runs long enough for every component to settle, so that the end message
   // has no note of fields still changing.
-  void Settle() { block.repetitions = 20; }
+  void Settle() { block.repetitions = 40; }
 };
 
 TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
