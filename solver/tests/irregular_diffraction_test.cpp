@@ -217,7 +217,8 @@ LeeError LeeAgainstReference(const std::vector<double>& ratios, double smax, dou
 // fifth more) every spread and direction ends with its table. The lee is
 // 0.023-0.034 rms off the reference from 0°, 0.023-0.051 from 30°, where
 // the components a few degrees off the grid have not settled; on cells of
-// 2.5 m with five period components it is 0.019 rms off.
+// 2.5 m with five period components and 32 or 40 periods it is 0.015-0.019
+// off from 0° and 0.012-0.036 from 30°.
 TEST_F(BreakwaterRun, EverySeaEndsWithItsTableFromTheReferenceRepetitionsOn) {
   struct Case {
     float smax, direction;  // degrees
