@@ -173,7 +173,10 @@ bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
   // where the flux that the particle speed is worked out from lags the
   // surface. With tanh(kh) = k / factor and L = 2π/k the test is
   // H·factor > γs·2π.
-  if (2.0f * a * factor > CellSteepness(s, i, j) * 2.0f * s.PI) return true;
+  // (How far the wave stands is worked out only for a wave above the least
+  // limit, a progressive wave's.)
+  const float steepness = 2.0f * a * factor;
+  if (steepness > kLimitingSteepness * 2.0f * s.PI && steepness > CellSteepness(s, i, j) * 2.0f * s.PI) return true;
   const float ux = (f.ps * es + f.pc * ec) * factor / a;
   const float uy = (f.qs * es + f.qc * ec) * factor / a;
   const float u = std::sqrt(ux * ux + uy * uy);
