@@ -8,11 +8,15 @@
 // holds its point for the component and lets it move only seaward
 // (FINDBREAKPOINTS), and the faces from a quarter wavelength before it on
 // take the line's dissipation (BREAKINGDISSIPATION). Wherever a wave stands
-// above the steepness limit of its depth, Hb = 0.142·L·tanh(kh), it breaks
-// there as well, met by a line's search or not: the cell's damping rises
-// while it stays above and eases while below, until the wave sits at the
-// limit (DAMPABOVELIMIT). The damping enters the time step implicitly, shared
-// between flux and surface (timestep.h).
+// above the steepness limit of its depth it breaks there as well, met by a
+// line's search or not: the cell's damping rises while it stays above and
+// eases while below, until the wave sits at the limit (DAMPABOVELIMIT). The
+// limit is that of a progressive wave, Hb = 0.142·L·tanh(kh), rising with
+// how far the cell's wave stands to that of a standing wave, 0.218·L·tanh(kh)
+// (antinodes before a wall reach it): the cell's flux against C·η, which a
+// progressive wave carries and the antinode of a standing wave lacks. The
+// damping enters the time step implicitly, shared between flux and surface
+// (timestep.h).
 #pragma once
 
 #include "solver/core/state.h"
@@ -81,7 +85,8 @@ void BREAKINGDISSIPATION(SolverState& s);
 
 // After BREAKINGDISSIPATION in a component's periods (not the oblique
 // pre-run's strip, whose instabilities must show): a wave above the limiting
-// height of its depth, Hb = 0.142·L·tanh(kh) (0.89·h in shallow water),
+// height of its depth, Hb = 0.142·L·tanh(kh) (0.89·h in shallow water) for a
+// progressive wave, up to 0.218·L·tanh(kh) as far as it stands (see above),
 // breaks where it stands, whether its line's search met it or not. The
 // search ends at the line's breaking point, and over a bed step one cell
 // wide the slope that weights the line's dissipation (the mean along a

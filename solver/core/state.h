@@ -209,6 +209,14 @@ struct SolverState {
     std::int32_t cells, water;
   };
   std::vector<ShoreNote> SHORENOTES;
+  // The components of the run whose field had not settled at the run's end
+  // (RunVerdict::Unsettled), in the order they ran: period, direction
+  // (radians) and the change of their heights a period, in incident heights.
+  struct UnsettledNote {
+    float period, direction;
+    double change;
+  };
+  std::vector<UnsettledNote> UNSETTLED;
 
   // Per cell (i·(NY + 2) + j) of the current component, the damping its faces
   // take at least because its wave rose above the limiting height of its

@@ -678,19 +678,74 @@ namespace {
 // back stands there: the first bay at a Courant number of 0.7 settled to an
 // rms of 8 and a highest of 40 times the incident height.
 constexpr double kMostRms = 3.0, kMostHighest = 10.0;
-// A field still rising at its end: its highest height up by a tenth over the
-// last period, and above what a standing wave makes. A sound field that has
-// settled changes by a few hundredths from one period to the next; a blow-up
-// rises by a quarter to many times a period.
-constexpr double kMostRise = 1.1, kSettledHighest = 2.2;
+// A field that grows: its highest up by more than 2 % a period over the
+// last ten periods, above what a standing wave makes, and not slowing down.
+// A sound field building up from rest slows down as it fills; the blow-ups
+// met grew by 15 % a period (a drift at an open face) to several times a
+// period.
+constexpr double kGrowing = 0.02, kSettledHighest = 2.2;
+// A field blowing up in bursts: its highest falls back by more than a third
+// from a peak above what a standing wave makes (a harbour whose diagonal
+// walls blew up went 2.55, 8.03, 9.73, 5.73 incident heights in successive
+// periods); a sound field sways by a tenth.
+constexpr double kMostFall = 1.0 / 3.0;
+// A settled field: its cells change by no more than 0.02 of the incident
+// height a period, its highest by no more than 1 %.
+constexpr double kSettledChange = 0.02, kSettledGrowth = 0.01;
+
+// The least-squares slope of `value(v)` a period over `count` values from
+// values[first].
+template <class Value>
+double Slope(const std::vector<double>& values, int first, int count, Value value) {
+  double mean = 0.0;
+  for (int k = first; k < first + count; ++k) mean += value(values[k]) / count;
+  double products = 0.0, squares = 0.0;
+  for (int k = first; k < first + count; ++k) {
+    const double x = k - first - 0.5 * (count - 1);
+    products += x * (value(values[k]) - mean);
+    squares += x * x;
+  }
+  return squares > 0.0 ? products / squares : 0.0;
+}
 
 }  // namespace
 
-bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double height, bool atEnd) {
+bool FieldDiverged(const FieldMeasure& now, double height) {
   if (!(height > 0.0)) return false;
-  const bool beyondAnySea = now.rms > kMostRms * height || now.highest > kMostHighest * height;
-  const bool stillRising = atEnd && now.highest > kSettledHighest * height && now.highest > kMostRise * before.highest;
-  return beyondAnySea || stillRising;
+  return now.rms > kMostRms * height || now.highest > kMostHighest * height;
+}
+
+FieldTrend TrendOf(const std::vector<double>& highest, double change) {
+  FieldTrend t;
+  t.periods = static_cast<int>(highest.size());
+  t.change = change;
+  if (t.periods == 0) return t;
+  t.highest = highest.back();
+  double peak = 0.0;
+  for (int k = std::max(t.periods - kGrowthPeriods, 0); k < t.periods; ++k) {
+    peak = std::max(peak, highest[k]);
+    if (peak > 0.0 && 1.0 - highest[k] / peak > t.fall) {
+      t.fall = 1.0 - highest[k] / peak;
+      t.fallenFrom = peak;
+    }
+  }
+  if (t.periods >= kGrowthPeriods) {
+    const int first = t.periods - kGrowthPeriods;
+    t.growth = Slope(highest, first, kGrowthPeriods, [](double h) { return std::log(std::max(h, 1e-30)); });
+    const auto itself = [](double h) { return h; };
+    t.earlierRise = Slope(highest, first, kRecentPeriods, itself);
+    t.laterRise = Slope(highest, t.periods - kRecentPeriods, kRecentPeriods, itself);
+  }
+  return t;
+}
+
+RunVerdict JudgeRunEnd(const FieldTrend& t) {
+  if (t.periods >= kGrowthPeriods && t.highest > kSettledHighest && t.growth > kGrowing && t.laterRise >= t.earlierRise)
+    return RunVerdict::Diverged;
+  if (t.periods >= kGrowthPeriods && t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
+  if (t.periods < kGrowthPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth)
+    return RunVerdict::Unsettled;
+  return RunVerdict::Settled;
 }
 
 bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
@@ -718,12 +773,56 @@ bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
   return true;
 }
 
+namespace {
+
+// The heights 2a of the water cells, in order, into `heights`.
+void WaterHeights(const SolverState& s, std::vector<float>& heights) {
+  heights.clear();
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; ++j)
+      if (s.CELLMASK(i, j) == 0) heights.push_back(2.0f * s.AMP(i, j));
+}
+
+// The mean square over the water cells of the change of their heights from
+// `before` (empty: the sea at rest) to `now`.
+// The rms change of the cells a period over the last kRecentPeriods periods
+// (all, in a shorter run) from the mean square changes of every period.
+double RecentChange(const std::vector<double>& squareChange) {
+  const int n = static_cast<int>(squareChange.size()), count = std::min(n, kRecentPeriods);
+  double sum = 0.0;
+  for (int k = n - count; k < n; ++k) sum += squareChange[k];
+  return count > 0 ? std::sqrt(sum / count) : 0.0;
+}
+
+double MeanSquareChange(const std::vector<float>& before, const std::vector<float>& now) {
+  double squares = 0.0;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    const double d = now[k] - (k < before.size() ? before[k] : 0.0f);
+    squares += d * d;
+  }
+  return now.empty() ? 0.0 : squares / static_cast<double>(now.size());
+}
+
+}  // namespace
+
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
   ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
-  FieldMeasure before;
+  // For the verdict: the highest height of every period, and the mean
+  // square change of the cells' heights from the period before (the first
+  // from rest); the heights of the period before and of this one.
+  std::vector<double> highest, squareChange;
+  highest.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
+  squareChange.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
+  std::vector<float> before, heights;
+  auto diverged = [&] {
+    ReportDivergence(StepMayCauseDivergence(s));
+    s.STOPFLAG = 1;
+    s.ERRFLAG = 1;
+    return false;
+  };
   const PeriodHooks hooks{
       .stop =
           [&](int r, int k) {
@@ -731,18 +830,26 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
             SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
             return ProgressStopped(s, kRepeatBar, 100 * r / repeats);
           },
-      // A field that is not finite, holds heights no sea makes, or is still
-      // rising at the run's end has diverged: its amplitudes are no answer.
+      // A field that is not finite or holds heights no sea makes has
+      // diverged: its amplitudes are no answer. At the end, the run's trend.
       .formed =
           [&](int r) {
             const FieldMeasure now = MeasureField(s);
-            if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
-              ReportDivergence(StepMayCauseDivergence(s));
-              s.STOPFLAG = 1;
-              s.ERRFLAG = 1;
-              return false;
+            if (!AmplitudesFinite(s) || FieldDiverged(now, s.HCOMP)) return diverged();
+            if (s.HCOMP > 0.0f) {
+              highest.push_back(now.highest / s.HCOMP);
+              WaterHeights(s, heights);
+              squareChange.push_back(MeanSquareChange(before, heights) / (s.HCOMP * s.HCOMP));
+              std::swap(before, heights);
             }
-            before = now;
+            if (r == repeats && s.HCOMP > 0.0f) {
+              const double change = RecentChange(squareChange);
+              switch (JudgeRunEnd(TrendOf(highest, change))) {
+                case RunVerdict::Diverged: return diverged();
+                case RunVerdict::Unsettled: s.UNSETTLED.push_back({s.TCOMP, s.DIRCOMP, change}); break;
+                case RunVerdict::Settled: break;
+              }
+            }
             fillPreview();
             DRAWPREVIEW(s, previewScale);
             return true;

@@ -45,6 +45,9 @@ struct DriverRun : testing::ScratchRun {
   }
 
   int Run() { return RunPeriodDirectionComputation(state, block); }
+  // Runs long enough for every component to settle, so that the end message
+  // has no note of fields still changing.
+  void Settle() { block.repetitions = 40; }
 };
 
 TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
@@ -126,6 +129,7 @@ TEST_F(DriverRun, DivisionBarsMoveAtTheStartOfEachComponent) {
 }
 
 TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
+  Settle();
   block.quietEnd = 0;
   block.caseCount = 0;
   ASSERT_EQ(Run(), 0);
@@ -145,6 +149,7 @@ TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
 // the caller in its thread's log (a batch runner tells it). The last row,
 // 0.5 m deep, lies below the 1.7 m that 10 m cells carry at 10 s.
 TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
+  Settle();
   std::string text = Format("%5d%5d\r\n", 8, 10) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
                      Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
   for (int k = 0; k < 80; ++k) text += Format("%10.3f\r\n", k < 70 ? 10.0 : 0.5);
@@ -204,6 +209,7 @@ TEST_F(DriverRun, MemoryEstimateCountsTheWallHistory) {
 }
 
 TEST_F(DriverRun, MarkerStaysBusyUntilTheEndMessageIsDismissed) {
+  Settle();
   // What the start-up directory holds while the end message is up: the main
   // program must not start another run before the user has dismissed it.
   struct Watch : MessageService {
@@ -429,6 +435,7 @@ TEST_F(DriverRun, FilesThatCannotBeWrittenEndTheRunWithResultOne) {
     SCOPED_TRACE(c.name);
     ScriptedUi local;
     SetUp();
+    Settle();
     block.quietEnd = 0;
     fs::remove(c.obstacle(*this));
     fs::create_directory(c.obstacle(*this));

@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xb79ad4eba45b05f9ull},    // regular: straight on
-          {20.0f, 0xbdc0c1e276e30c5bull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x96bed0659784d084ull},  // oblique: from the high side
+          {0.0f, 0x327cae9e8bdd7b46ull},    // regular: straight on
+          {20.0f, 0x4a1d3fcea363ad7cull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0xc9fab1eef89b5f59ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }
