@@ -86,9 +86,12 @@ TEST(Walls, FullReflectionClosesOnlyWallsOnTheLowXSide) {
     EXPECT_EQ(lowX.closed, fullReflect == 1) << "low-x wall";
     EXPECT_FALSE(XWallTerms(s, 2, 2, high).closed) << "high-x wall keeps R = 0";
     EXPECT_FALSE(YWallTerms(s, 2, 2, low).closed) << "y wall keeps R = 0";
-    // A closed wall passes nothing whatever its inner face carries.
+    // A closed wall passes nothing whatever its cell's level.
     if (lowX.closed) {
-      EXPECT_EQ(WallFlux(s, 0, lowX, 0.5f), 0.0f);
+      s.WALLHISTORY.Reset(1, 40);
+      s.WALLHISTORY.Record(0, 0.5f);
+      s.WALLHISTORY.Advance();
+      EXPECT_EQ(WallFlux(s, 0, lowX), 0.0f);
     }
   }
 }
