@@ -28,10 +28,11 @@
 // from behind the wall. Staircases of R 0.5 and 0.9 blew up within ten
 // periods at any time step.
 //
-// The direction used for travel times is the component's in the first
-// repetition and the cell's afterwards (CellDirection); in the pre-run's
-// oblique strip it is the one Snell's law gives from the strip's alongshore
-// wave number STRIPKY, fixed for the component.
+// The direction the open faces use for travel times (and the walls before
+// the first period's sums) is the component's in the first repetition and
+// the cell's afterwards (CellDirection); in the pre-run's oblique strip it
+// is the one Snell's law gives from the strip's alongshore wave number
+// STRIPKY, fixed for the component, for the walls too.
 #pragma once
 
 #include <cstddef>
@@ -81,9 +82,9 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
 float WallReflection(float level);
 // The terms of wall side 1 (low face) or 2 (high face) of water cell (i, j)
-// from the last period's wave (its Fourier sums), R that of the cell behind the wall
-// (WallReflection); R ≥ 1 reflects fully (closed, zero flux), and so does a
-// wave running along the wall (c = 0). With FULLREFLECT = 1 every x wall on
+// from the last period's wave (its Fourier sums), R that of the cell behind
+// the wall (WallReflection); R ≥ 1 reflects fully (closed, zero flux), and so
+// does a wave running along the wall (c = 0). With FULLREFLECT = 1 every x wall on
 // the low side of its water cell reflects fully.
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);

@@ -143,7 +143,7 @@ struct SolverState {
   // XFACEWALLSTART[F + 1]) index the cells whose x wall writes face row F,
   // rows in order.
   std::vector<std::int32_t> XFACEWALLS, XFACEWALLSTART;
-  // The new flux of each listed wall's inner face, step by step
+  // The level of each listed wall cell, step by step, a quarter period back
   // (wall_history.h); sized with the walls.
   WallHistory WALLHISTORY;
   // x face rows of NY the time step works out for itself: the first two hold
