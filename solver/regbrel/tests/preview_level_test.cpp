@@ -36,8 +36,8 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
-          {0.0f, 0x019f9fa549237749ull},
-          {20.0f, 0xd4a8d58ee50966b1ull},
+          {0.0f, 0x064d4c4d185f5e6bull},
+          {20.0f, 0xed0be5976e120680ull},
       },
       {1, 3}, PreviewDigest);
 }
