@@ -273,28 +273,31 @@ ReflectionTerms WallTerms(const SolverState& s, float r, float c, float spacing,
   return terms;
 }
 
-// The projections on the x and the y axis of the direction in which the
-// wave at water cell (i, j) carries its energy: the mean of flux times level
-// over the last period, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2, the cell's flux
-// the mean of its two faces'. The direction of largest flux can lie across
-// the wave's way where the flux sloshes sideways: a line of shallow cells
-// between deeper water, whose wave runs along the line, carried its largest
-// flux across it, and the absorbing wall at its end, taking the wave as one
-// that runs along itself, sent it back. A cell without energy flux (no
-// period yet) and the pre-run's strip take the open faces' direction.
-struct Projections {
-  float x, y;
-};
-Projections WallProjections(const SolverState& s, int i, int j) {
+// The projection c of the wave at water cell (i, j) on the normal of a wall
+// face of reflection coefficient r along axis `normal` (0 x, 1 y), from the
+// direction in which the wave carries its energy over the last period: the
+// mean of flux times level, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2, the cell's flux
+// the mean of its two faces'. Before the wall the incident and the reflected
+// wave carry (1 - R²)·cos θ across it and, where they stand in phase at the
+// wall, (1 + R)²·sin θ along it, θ the incident wave's angle to the normal:
+// the part along is taken back by (1 - R)/(1 + R) to give cos θ. The
+// direction of largest flux (the open faces') can lie across the wave's way
+// where the flux sloshes sideways: a line of shallow cells between deeper
+// water, whose wave runs along the line, carried its largest flux across it,
+// and the absorbing wall at its end, taking the wave as one that runs along
+// itself, reflected part of it. A cell without energy flux (no period yet)
+// and the pre-run's strip take the open faces' direction.
+float WallProjection(const SolverState& s, int i, int j, int normal, float r) {
   if (!(s.STRIPKY > 0.0f)) {
     const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
     const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
-    const float energy = std::hypot(ex, ey);
-    if (energy > 0.0f) return {std::fabs(ex) / energy, std::fabs(ey) / energy};
+    const float across = normal == 0 ? ex : ey, along = (normal == 0 ? ey : ex) * (1.0f - r) / (1.0f + r);
+    const float energy = std::hypot(across, along);
+    if (energy > 0.0f) return std::fabs(across) / energy;
   }
   const float theta = TravelDirection(s, i, j);
-  return {std::fabs(std::cos(theta)), std::fabs(std::cos(theta - s.PI * 0.5f))};
+  return std::fabs(std::cos(normal == 0 ? theta : theta - s.PI * 0.5f));
 }
 
 }  // namespace
@@ -302,14 +305,14 @@ Projections WallProjections(const SolverState& s, int i, int j) {
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
   if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
-  const float c = WallProjections(s, i, j).x;
+  const float c = WallProjection(s, i, j, 0, r);
   return WallTerms(s, r, c, s.DX, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
 }
 
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
   if (r >= 1.0f) return {.closed = true};
-  const float c = WallProjections(s, i, j).y;
+  const float c = WallProjection(s, i, j, 1, r);
   return WallTerms(s, r, c, s.DY, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
 }
 

@@ -15,8 +15,9 @@
 //   Q = ±β·C·c·η(t - δ)   (+ out of the cell through its high face)
 //
 // C the phase speed and c the projection on the face normal of the
-// direction in which the wave at the cell carries its energy over the last
-// period (C·c·η is the normal flux of a wave running at that angle),
+// direction the wave comes in from, found from the direction in which it
+// carries its energy at the cell over the last period (C·c·η is the normal
+// flux of a wave running at that angle),
 // β from R so that the grid's own wave is reflected by R at any angle, δ
 // the time the grid's wave takes over the half cell from the cell's centre
 // to the face. A wall so only ever takes energy out of its cell.

@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xa37586232a2e02ddull},    // regular: straight on
-          {20.0f, 0xb255462841baf49full},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0xc0adaae3e884e859ull},  // oblique: from the high side
+          {0.0f, 0x549611d2d7515e50ull},    // regular: straight on
+          {20.0f, 0xc0ca68820680d1f2ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x2d6bf30b04968e12ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }
