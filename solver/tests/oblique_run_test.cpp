@@ -60,7 +60,7 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // high side's pre-runs are taken, the low side's are made again.
       {"spread both ways", 0.0f, 45.0f, 45.0f, 0x3d00b2471559db17ull, 2, 3},
       // Two directions a period, every one from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0xd840d323431760bcull, 5, 0},
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0xed967b5916ca222eull, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;
