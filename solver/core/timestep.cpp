@@ -25,20 +25,14 @@ constexpr int kLowSide = 1, kHighSide = 2;
 int XWallSide(const SolverState::WallCell& w) { return w.sides & kWallXLow ? kLowSide : kHighSide; }
 int YWallSide(const SolverState::WallCell& w) { return w.sides & kWallYLow ? kLowSide : kHighSide; }
 
-// Takes the new flux of every listed wall's inner face into its history,
-// once a step is complete: one value a wall, copied on the calling thread (a
+// Takes the new level of every listed wall cell into the walls' history,
+// once a step is complete: one value a cell, copied on the calling thread (a
 // pass handed to the row threads costs more than the copies).
-void RecordWallInnerFluxes(SolverState& s) {
+void RecordWallLevels(SolverState& s) {
   WallHistory& history = s.WALLHISTORY;
   if (history.Empty()) return;
-  const auto walls = static_cast<std::int32_t>(s.WALLCELLS.size());
-  for (std::int32_t k = 0; k < walls; ++k) {
-    const SolverState::WallCell& w = s.WALLCELLS[k];
-    if (w.sides & (kWallXLow | kWallXHigh))
-      history.Record(WallHistory::XSlot(k), s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j));
-    if (w.sides & (kWallYLow | kWallYHigh))
-      history.Record(WallHistory::YSlot(k), s.QYNEW(w.i, WallInnerFace(w.j, YWallSide(w))));
-  }
+  const std::size_t walls = s.WALLCELLS.size();
+  for (std::size_t k = 0; k < walls; ++k) history.Record(k, s.ETANEW(s.WALLCELLS[k].i, s.WALLCELLS[k].j));
   history.Advance();
 }
 
@@ -252,7 +246,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral) {
     ContinuityRow(s, c, i, i <= s.NX ? &s.QXNEW(i + 1, 1) : nullptr);
     SumsRow(s, w, i);
   });
-  RecordWallInnerFluxes(s);
+  RecordWallLevels(s);
 }
 
 bool ProgressStopped(SolverState& s, int bar, int percent) {
@@ -412,8 +406,7 @@ void ApplyXLine(SolverState& s, int j) {
     const std::int32_t index = s.XWALLS[k];
     const SolverState::WallCell& w = s.WALLCELLS[index];
     const int side = XWallSide(w);
-    s.QXNEW(side == kLowSide ? w.i : w.i + 1, w.j) =
-        WallFlux(s, WallHistory::XSlot(index), w.x, s.QXNEW(WallInnerFace(w.i, side), w.j));
+    s.QXNEW(side == kLowSide ? w.i : w.i + 1, w.j) = WallFlux(s, static_cast<std::size_t>(index), w.x);
   }
 }
 
@@ -430,7 +423,7 @@ void ApplyYLine(SolverState& s, int i, Lateral lateral) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
     const int side = YWallSide(w);
-    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, WallHistory::YSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
+    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, static_cast<std::size_t>(k), w.y);
   }
   if (lateral == Lateral::Periodic) {
     if (s.YFACEMASK(i, 1) == 0 && s.YOPENCODE(i, 1) == 1) s.QYNEW(i, 1) = s.QYNEW(i, ny);
@@ -457,15 +450,13 @@ constexpr int kLeastStepRows = 4;
 
 // One time step of the grid in a single pass over its rows. A block of rows
 // runs momentum, its y lines, the x walls of its faces, continuity and the
-// Fourier sums as a pipeline: x face row F is complete once the rows beside
-// it have their momentum, and continuity of row I once x faces I and I + 1
-// are, so continuity runs two rows behind momentum while those rows are still
-// in the core's cache. A wall reads only a face that is not flagged and
-// writes only a flagged one, so the walls of one face row (XFACEWALLS, rows
-// in order, where a thin wall's two cells both write a face) need only the
-// faces they read. What a block needs from beside it (the momentum of the
-// face below it and of the two above it, and the face above it complete) it
-// works out again for itself into STEPROWS, reading only the previous level.
+// Fourier sums as a pipeline: x face row F is complete once row F has its
+// momentum and then its walls (which read only their cells' past levels,
+// XFACEWALLS, rows in order), and continuity of row I once x faces I and
+// I + 1 are, so continuity runs a row behind momentum while those rows are
+// still in the core's cache. The face above a block, whose momentum the next
+// block works out, it works out again for itself into STEPROWS, reading only
+// the previous level.
 //
 // An open x face reads the face one cell inward as momentum left it, before
 // a wall may write that face: a short pass before works out those inner
@@ -479,16 +470,14 @@ struct GridStep {
   std::atomic<int> slots{0};  // hands each block its STEPROWS
 };
 
-bool HasXFaceWalls(const SolverState& s, int f) { return s.XFACEWALLSTART[f] < s.XFACEWALLSTART[f + 1]; }
+// STEPROWS: the open faces' two rows of inner faces, then a row a block.
+constexpr int kOpenInnerRows = 2;
 
-// The walls that write x face row f, into `out` (from second index 1);
-// rowOf(F) gives the new fluxes of face row F from second index 1.
-template <class RowOf>
-void WriteXFaceWalls(const SolverState& s, int f, RowOf rowOf, float* out) {
+// The walls that write x face row f, into `out` (from second index 1).
+void WriteXFaceWalls(const SolverState& s, int f, float* out) {
   for (std::int32_t k = s.XFACEWALLSTART[f]; k < s.XFACEWALLSTART[f + 1]; ++k) {
-    const SolverState::WallCell& w = s.WALLCELLS[s.XFACEWALLS[k]];
-    const int side = w.i == f ? kLowSide : kHighSide;
-    out[w.j - 1] = WallFlux(s, WallHistory::XSlot(s.XFACEWALLS[k]), w.x, rowOf(WallInnerFace(w.i, side))[w.j - 1]);
+    const std::int32_t index = s.XFACEWALLS[k];
+    out[s.WALLCELLS[index].j - 1] = WallFlux(s, static_cast<std::size_t>(index), s.WALLCELLS[index].x);
   }
 }
 
@@ -510,44 +499,27 @@ void GridStepBlock(GridStep& g, int a, int b) {
   const int nx = s.NX, ny = s.NY;
   const bool first = a == 1, last = b == nx;
   const unsigned char* undamped = s.UNDAMPEDROWS.size() == static_cast<std::size_t>(nx) + 1 ? s.UNDAMPEDROWS.data() : nullptr;
-  float* below = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1) + 1) * 3 * ny;  // face a - 1
-  float* above = below + ny;                                                                        // face b + 1
-  float* farAbove = below + 2 * ny;                                                                 // face b + 2
-  if (!first && HasXFaceWalls(s, a)) MomentumXRow(s, g.c, a - 1, 1, ny, below);
-  if (!last) {
-    MomentumXRow(s, g.c, b + 1, 1, ny, above);
-    if (HasXFaceWalls(s, b + 1)) MomentumXRow(s, g.c, b + 2, 1, ny, farAbove);
-  }
-  auto rowOf = [&](int f) -> const float* {
-    if (f == a - 1) return below;
-    if (!last && f == b + 1) return above;
-    if (!last && f == b + 2) return farAbove;
-    return &s.QXNEW(f, 1);
-  };
-  auto finishFace = [&](int f, float* out) {
-    if (HasXFaceWalls(s, f)) WriteXFaceWalls(s, f, rowOf, out);
-  };
   auto finishRow = [&](int r, const float* qxHigh) {
     ContinuityRow(s, g.c, r, qxHigh, undamped == nullptr || (undamped[r] & kContinuityUndamped) == 0);
     SumsRow(s, g.w, r);
   };
-  for (int i = a; i <= b + 1; ++i) {
-    if (i <= b) {
-      if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
-        MomentumRow<Damping::None>(s, g.c, i);
-      else
-        MomentumRow(s, g.c, i);
-      ApplyYLine(s, i, g.lateral);
-    }
-    if (i - 1 >= a) finishFace(i - 1, &s.QXNEW(i - 1, 1));
-    if (i - 2 >= a) finishRow(i - 2, &s.QXNEW(i - 1, 1));
+  for (int i = a; i <= b; ++i) {
+    if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
+      MomentumRow<Damping::None>(s, g.c, i);
+    else
+      MomentumRow(s, g.c, i);
+    ApplyYLine(s, i, g.lateral);
+    WriteXFaceWalls(s, i, &s.QXNEW(i, 1));
+    if (i - 1 >= a) finishRow(i - 1, &s.QXNEW(i, 1));
   }
   if (last) {
-    finishFace(nx + 1, &s.QXNEW(nx + 1, 1));
+    WriteXFaceWalls(s, nx + 1, &s.QXNEW(nx + 1, 1));
     finishRow(b, &s.QXNEW(nx + 1, 1));
     SumsRow(s, g.w, nx + 1);
   } else {
-    finishFace(b + 1, above);  // over its momentum, which face b's walls have read
+    float* above = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1) + kOpenInnerRows) * ny;
+    MomentumXRow(s, g.c, b + 1, 1, ny, above);
+    WriteXFaceWalls(s, b + 1, above);
     finishRow(b, above);
   }
   if (first) SumsRow(s, g.w, 0);
@@ -565,7 +537,7 @@ void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
   const int most = std::max(s.NX / kLeastStepRows, 1);
   const int threads = std::min(PassThreads(s), most);
   const int perThread = std::clamp(most / threads, 1, kBlocksPerThread);
-  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(3) * s.NY * (threads * perThread + 1)));
+  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(s.NY) * (threads * perThread + kOpenInnerRows)));
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
@@ -581,7 +553,7 @@ void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
     RunRowBlocks(threads, perThread, 1, s.NX,
                  [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
   s.TIME = full;
-  RecordWallInnerFluxes(s);
+  RecordWallLevels(s);
 }
 
 void MarkUndampedRows(SolverState& s) {
@@ -753,8 +725,8 @@ bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
     if (hooks.stop(r, 0)) return false;
-    ClearFourierSums(s);
     PrepareWallTerms(s);
+    ClearFourierSums(s);
     PrepareOpenXFaceTerms(s);
     if (lateral == Lateral::Open) PrepareOpenYFaceTerms(s);
     MarkUndampedRows(s);

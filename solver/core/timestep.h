@@ -85,8 +85,9 @@ struct PeriodHooks {
 
 // The periods of a run over the current NX by NY (the grid or the pre-run's
 // strip, its walls listed): NREPEAT periods of NSTEPS steps; before each
-// period the Fourier sums are cleared and the terms of its walls and open
-// faces and the undamped rows worked out, after it the amplitudes formed and
+// period the terms of its walls (from the last period's Fourier sums) worked
+// out, the sums cleared, and the terms of its open faces and the undamped
+// rows worked out, after it the amplitudes formed and
 // the wave direction, breaking points and breaking dissipation renewed. True
 // when every period ran, IREPEAT then NREPEAT + 1 (1 for none); false when a
 // hook stopped it.
@@ -116,8 +117,8 @@ void ListWalls(SolverState& s, Walls walls);
 // before a component makes any shore: what the run's memory estimate sizes
 // the wall history by.
 std::size_t GridWallCells(const SolverState& s);
-// Works out the listed walls' reflection terms for the current wave
-// direction; runs before each period's steps.
+// Works out the listed walls' terms from the last period's wave (its
+// Fourier sums, before they are cleared); runs before each period's steps.
 void PrepareWallTerms(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
 bool AmplitudesFinite(const SolverState& s);

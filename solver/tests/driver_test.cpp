@@ -187,10 +187,10 @@ TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
 }
 
 // The box shows what the run takes: the work arrays and the wall history,
-// a period of NSTEPS + 1 samples of 4 bytes for two faces a wall cell. A
-// breakwater of three cells in row 4 at the low-j edge has seven wall cells:
-// three in front of it and three behind (x walls) and one beyond its end (a
-// y wall); 7 cells x 2 faces x 65 samples x 4 bytes = 3640 bytes.
+// a quarter period and two samples more (NSTEPS/4 + 2) of 4 bytes a wall
+// cell. A breakwater of three cells in row 4 at the low-j edge has seven
+// wall cells: three in front of it and three behind (x walls) and one beyond
+// its end (a y wall); 7 cells x 18 samples x 4 bytes = 504 bytes.
 TEST_F(DriverRun, MemoryEstimateCountsTheWallHistory) {
   std::string text = Format("%5d%5d\r\n", 8, 10) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
                      Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
@@ -202,9 +202,9 @@ TEST_F(DriverRun, MemoryEstimateCountsTheWallHistory) {
   std::vector<std::string> shown;
   for (const std::string& entry : ui.progressLog())
     if (entry.rfind("solver:memory=", 0) == 0) shown.push_back(entry.substr(14));
-  const float bytes = WorkArrayEstimate(18, 20, 3) + 3640.0f;
+  const float bytes = WorkArrayEstimate(18, 20, 3) + 504.0f;
   EXPECT_EQ(shown, std::vector<std::string>{FortranF(bytes / 1024.0f, 9, 1)});
-  // The arrays alone would show 3.6 KB less.
+  // The arrays alone would show 0.5 KB less.
   EXPECT_NE(FortranF(WorkArrayEstimate(18, 20, 3) / 1024.0f, 9, 1), FortranF(bytes / 1024.0f, 9, 1));
 }
 
