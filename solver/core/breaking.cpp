@@ -150,12 +150,6 @@ float StandingShare(const SolverState& s, int i, int j) {
   return std::clamp(1.0f - flux / (c * a), 0.0f, 1.0f);
 }
 
-// The limiting steepness H/(L·tanh kh) of cell (i, j): that of a progressive
-// wave, rising with how far the wave stands to that of a standing one.
-float CellSteepness(const SolverState& s, int i, int j) {
-  return kLimitingSteepness + (kStandingSteepness - kLimitingSteepness) * StandingShare(s, i, j);
-}
-
 // Does cell (i, j) of `row` break? Crest particle speed over the local phase
 // speed against the limit γ.
 bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
@@ -270,6 +264,10 @@ double RoughAtan2Degrees(double y, double x) {
 
 }  // namespace
 
+float CellSteepness(const SolverState& s, int i, int j) {
+  return kLimitingSteepness + (kStandingSteepness - kLimitingSteepness) * StandingShare(s, i, j);
+}
+
 float FluxDirection(float u, float v, float pi) {
   if (u != 0.0f) return std::atan2(v, u);
   if (v > 0.0f) return pi * 0.5f;
@@ -360,6 +358,11 @@ int LargestTrial(const CellFlux& f, const DirectionTrials& trials, int guess) {
   return FirstAtTop(index, square, 3, std::max(std::max(square[0], square[1]), square[2]));
 }
 
+// Where the level at the phase of largest flux is within this share of the
+// cell's amplitude, the flux and the level are near quadrature, as in a
+// standing wave, and the level does not tell which way the wave runs.
+constexpr float kStandingLevel = 0.25f;
+
 bool WAVEDIRECTION(SolverState& s) {
   const DirectionTrials trials(s.PI);
   const float *angle = trials.angle, *c = trials.cosine, *sn = trials.sine;
@@ -381,7 +384,10 @@ bool WAVEDIRECTION(SolverState& s) {
           pi(s.PI) {}
     void operator()(int j, const Kept& kept) const {
       float u = kept.u, v = kept.v;
-      if (kept.sine * etaSin[j] + kept.cosine * etaCos[j] < 0.0f) {
+      const float level = kept.sine * etaSin[j] + kept.cosine * etaCos[j];
+      const bool standing = std::fabs(level) <= kStandingLevel * std::hypot(etaSin[j], etaCos[j]);
+      const float before = u * qmaxX[j] + v * qmaxY[j];
+      if (standing && before != 0.0f ? before < 0.0f : level < 0.0f) {
         u = -u;
         v = -v;
       }

@@ -55,7 +55,14 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
 // QMAXX, QMAXY and WAVEDIR of every computed cell (WAVELEN ≠ 0): the cell's
 // flux vector at the phase of largest flux, tried every 3° from 1° to 178°,
 // turned round when the surface is below still water there, and its
-// direction. A cell without flux takes the phase and flux kept last (see
+// direction. Where the surface at that phase is within a quarter of the
+// cell's amplitude of still water, flux and level are near quadrature, as in
+// a standing wave or flux sloshing across a line of shallow cells, and the
+// level does not tell which way the wave runs: the flux keeps the sense it
+// had the period before (when it had one). Taken from the level, the sense
+// there turned with small changes of the field, and the slope along the
+// wave, the breaking line's dissipation and the field with it went back and
+// forth every other period. A cell without flux takes the phase and flux kept last (see
 // SolverState). Between the periods of a run (IREPEAT from 1 to NREPEAT - 1)
 // WAVEDIR is left as it is: the solver reads a direction by CellDirection,
 // and the last period's directions are written for the results. True when
@@ -101,6 +108,11 @@ void BREAKINGDISSIPATION(SolverState& s);
 // below it. Each face of a water cell, but the open ones, takes the larger
 // of its own damping and that of its two cells.
 void DAMPABOVELIMIT(SolverState& s);
+
+// The limiting steepness H/(L·tanh kh) of cell (i, j) from the last period's
+// Fourier parts: 0.142 for a progressive wave, rising to 0.218 as far as the
+// wave stands (its flux against C·η).
+float CellSteepness(const SolverState& s, int i, int j);
 
 // The breaking limit γ above for relative depth r = √(h/L0) and slope tan β ≥ 0.
 float BreakingLimit(float r, float tanBeta);

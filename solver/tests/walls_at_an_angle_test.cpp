@@ -223,7 +223,10 @@ TEST(ReportedHarbour, EndsNormallyAndAlikeAtAnyStepCountAndRunLength) {
         if (b.s.CELLMASK(i, j) != 0) continue;
         ratios.push_back(b.Ratio(i, j));
         const double depth = -b.s.ZCELL(i, j), length = ReferenceWavelength(depth, 8.0);
-        worst = std::max(worst, b.Ratio(i, j) * 2.0 / (0.142 * length * std::tanh(2.0 * M_PI * depth / length)));
+        // A wave standing before a wall reaches a higher limit than one that
+        // runs: each cell is held to its own.
+        const double steepness = CellSteepness(b.s, i, j);
+        worst = std::max(worst, b.Ratio(i, j) * 2.0 / (steepness * length * std::tanh(2.0 * M_PI * depth / length)));
       }
     std::partial_sort(ratios.begin(), ratios.begin() + 2, ratios.end(), std::greater<>());
     highest.push_back(ratios[0]);
