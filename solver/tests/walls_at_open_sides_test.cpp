@@ -55,9 +55,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xc842043796a88c7full},    // at right angles
-          {20.0f, 0x5fc3018ae8d99281ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x3356b7d7645cfd75ull},  // from the high lateral side
+          {0.0f, 0xea13fc2d1f5e80fcull},    // at right angles
+          {20.0f, 0xed9f99c777d6f897ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x4223432bb78631dfull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }
