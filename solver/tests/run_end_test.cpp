@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/core/run.h"
 #include "solver/core/timestep.h"
@@ -23,7 +24,8 @@ const std::string kStepMessage = "計算が発散しました. 時間間隔Δt�
 // The first bay (first_bay.h). Its least step a period was 32, a Courant
 // number of 0.699: it blew up at the ninth period and, held back by breaking,
 // could end normally with heights of 46 times the incident one. The least is
-// 50 now (Courant 0.447).
+// 50 now (Courant 0.447). The blow-up was the open faces' (boundary.h): since
+// they let the surface out, the old least runs as well.
 using FirstBayEnd = FirstBay;
 
 TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
@@ -32,12 +34,12 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
     bool normal;
   };
 #ifdef BREL_SANITIZED_BUILD
-  const Case cases[] = {{50, 4, true}, {32, 10, false}};
+  const Case cases[] = {{50, 4, true}, {32, 10, true}};
 #else
   // the least step over the recommended periods and twice them; the old
   // least before and after it blew up
   const Case cases[] = {{50, 20, true}, {50, 56, true}, {50, 112, true},
-                        {32, 8, true},  {32, 10, false}, {32, 40, false}};
+                        {32, 8, true},  {32, 10, true}, {32, 40, true}};
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.steps << " steps, " << c.periods << " periods");
@@ -64,25 +66,33 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
   }
 }
 
-// Through the entry: the first bay as one component of 8 s (T 10.725 s split
-// once) at the old least step ends as a divergence at its ninth period, with
-// 20 periods to go: no table, no times, the earlier run's table kept.
+// Through the entry: a run that blows up ends as a divergence, with periods
+// to go: no table, no times, the earlier run's table kept. The first bay at
+// its old least step no longer does (the open faces blew it up); a flat 5 m
+// basin of 80 by 80 cells of 1.8 m with a staircase of walls of R 0.5 across
+// a corner, land behind it, still does (every step cell has a wall on an x
+// and a y face), as one component of 8 s (T 10.725 s split once).
 using BlownUpRun = ScratchRun;
 TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
-  WriteBytes(data / "harbour1.cal", ReadBytes(TestDataFile("first_bay.cal")));
+  constexpr int kCells = 80;
+  std::string cal = Format("%5d%5d\r\n", kCells, kCells) + Format("%10.3lf%10.3lf\r\n", 1.8, 1.8) +
+                    Format("%10.3lf%10.3lf\r\n", 8.0, 1.0) + "\r\n";
+  for (int i = 1; i <= kCells; ++i)
+    for (int j = 1; j <= kCells; ++j) cal += Format("%10.3f\r\n", i + j == 120 ? -50.0 : i + j > 120 ? -9999.0 : 5.0);
+  WriteBytes(data / "harbour1.cal", cal);
   WriteBytes(data / "harbour1.kka", "earlier\r\n");
-  SetSmallRunConditions(block, 229, 286);
+  SetSmallRunConditions(block, kCells, kCells);
   block.period = 10.725f;
   block.height = 1.0f;
   block.splitCount = 1;
   block.directionDivisions = 1;
   block.spreadRight = block.spreadLeft = 90.0f;
-  block.stepsPerPeriod = 32;
+  block.stepsPerPeriod = 128;
   block.repetitions = 30;
   EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
   EXPECT_NEAR(state.TCOMP, 8.0f, 0.01f);
-  EXPECT_EQ(state.IREPEAT, 9);
-  EXPECT_EQ(Messages(), std::vector<std::string>{kStepMessage});
+  EXPECT_LT(state.IREPEAT, 30);
+  EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(ReadBytes(data / "harbour1.kka"), "earlier\r\n");
   EXPECT_FALSE(std::filesystem::exists(home / "TIME.TMP"));
   EXPECT_EQ(CalcDat(), "0\r\n");

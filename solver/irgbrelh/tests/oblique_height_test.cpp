@@ -30,7 +30,10 @@ struct ObliqueHeightRun : testing::ScratchRun {
     ScratchRun::SetUp();
     testing::WriteBytes(data / "harbour1.cal", testing::HarbourCal());
     testing::SetSmallRunConditions(block, 30, 24);
-    block.repetitions = 4;
+    // Eight periods: at four the harbour is still filling, and its highest
+    // class's highest height rose by a fifth in the last of them, which the
+    // end of a run takes for a blow-up.
+    block.repetitions = 8;
     block.stepsPerPeriod = 40;
     block.period = 8.0f;
   }
