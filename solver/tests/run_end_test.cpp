@@ -67,32 +67,34 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
 }
 
 // Through the entry: a run that blows up ends as a divergence, with periods
-// to go: no table, no times, the earlier run's table kept. The first bay at
-// its old least step no longer does (the open faces blew it up); a flat 5 m
-// basin of 80 by 80 cells of 1.8 m with a staircase of walls of R 0.5 across
-// a corner, land behind it, still does (every step cell has a wall on an x
-// and a y face), as one component of 8 s (T 10.725 s split once).
+// to go: no table, no times, the earlier run's table kept. Walls and open
+// faces no longer blow a run up at any step the grid allows (the first bay
+// at its old least step, a staircase of R 0.5 walls across a corner); a
+// component from 80° on 10 m cells still does, at a time step that the grid
+// allows but the pre-run's strip, whose rows lie 4.8 m apart, does not
+// (one component of 8 s: T 10.725 s split once); its message names the step.
 using BlownUpRun = ScratchRun;
 TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
-  constexpr int kCells = 80;
-  std::string cal = Format("%5d%5d\r\n", kCells, kCells) + Format("%10.3lf%10.3lf\r\n", 1.8, 1.8) +
+  constexpr int kRows = 20, kColumns = 10;
+  std::string cal = Format("%5d%5d\r\n", kRows, kColumns) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
                     Format("%10.3lf%10.3lf\r\n", 8.0, 1.0) + "\r\n";
-  for (int i = 1; i <= kCells; ++i)
-    for (int j = 1; j <= kCells; ++j) cal += Format("%10.3f\r\n", i + j == 120 ? -50.0 : i + j > 120 ? -9999.0 : 5.0);
+  for (int k = 0; k < kRows * kColumns; ++k) cal += Format("%10.3f\r\n", 10.0);
   WriteBytes(data / "harbour1.cal", cal);
   WriteBytes(data / "harbour1.kka", "earlier\r\n");
-  SetSmallRunConditions(block, kCells, kCells);
+  SetSmallRunConditions(block, kRows, kColumns);
   block.period = 10.725f;
   block.height = 1.0f;
   block.splitCount = 1;
   block.directionDivisions = 1;
-  block.spreadRight = block.spreadLeft = 90.0f;
-  block.stepsPerPeriod = 128;
+  block.principalDirection = 80.0f;
+  block.spreadRight = block.spreadLeft = 1.0f;
+  block.stepsPerPeriod = 12;
   block.repetitions = 30;
   EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
   EXPECT_NEAR(state.TCOMP, 8.0f, 0.01f);
   EXPECT_LT(state.IREPEAT, 30);
-  EXPECT_EQ(Messages().size(), 1u);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.");
   EXPECT_EQ(ReadBytes(data / "harbour1.kka"), "earlier\r\n");
   EXPECT_FALSE(std::filesystem::exists(home / "TIME.TMP"));
   EXPECT_EQ(CalcDat(), "0\r\n");
