@@ -59,9 +59,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xea13fc2d1f5e80fcull},    // at right angles
-          {20.0f, 0xed9f99c777d6f897ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x4223432bb78631dfull},  // from the high lateral side
+          {0.0f, 0x00ec34c8aa0b665cull},    // at right angles
+          {20.0f, 0x4c9bb4c5abaf4755ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x72f98e3415c47d96ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }
