@@ -492,7 +492,13 @@ class QtUi : public MessageService, public ProgressService {
                                                         kMessageBoxFlags);
           box->setObjectName("message");
           if (buttons == MsgButtons::NoYes) box->setDefaultButton(QMessageBox::No);
-          const int button = box->exec();
+          // Only the user answers: a button, Escape or the frame's close
+          // button. A box hidden by anything else is shown again until then;
+          // one still up when its loop ends (the program is ending) is not.
+          int button = QMessageBox::NoButton;
+          do {
+            button = box->exec();
+          } while (box && !box->clickedButton() && !box->isVisible());
           if (box) {
             answer = Answer(button, buttons);
             delete box.data();
