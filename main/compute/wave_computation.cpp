@@ -41,24 +41,6 @@ constexpr std::string_view kDivergedText = "計算が発散しました";
 // The library's box where a smaller Δt may help.
 constexpr std::string_view kStepDivergedText = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
 
-// What the irregular-sea libraries would refuse at their start, by which time the
-// previous results are gone: caught here, before anything is cleared.
-const char* SolverRefusal(const CBrel_Inf& inf) {
-  if (inf.m_nWaveModel == 0) return nullptr;
-  if (inf.m_nWaveModel == 1 && (inf.m_nHeightDivisions < 0 || inf.m_nHeightDivisions > 250))
-    return "波高分割数は0から250の範囲で指定して下さい。";
-  if (inf.m_nWaveModel == 2 && (inf.m_nPeriodDivisions < 1 || inf.m_nPeriodDivisions > kMaxPeriodDivisions))
-    return "周期分割数は1から30の範囲で指定して下さい。";
-  if (inf.m_nDirectionDivisions < 1 || inf.m_nDirectionDivisions > 250)
-    return "方向分割数は1から250の範囲で指定して下さい。";
-  const auto spread = [](double s) { return s >= 0.0 && s < 180.0; };
-  if (!spread(inf.m_dSpreadRight) || !spread(inf.m_dSpreadLeft) || !(inf.m_dSpreadRight + inf.m_dSpreadLeft > 0.0))
-    return "成分波の広がりは0以上180未満を指定して下さい。";
-  // A NaN concentration would run to a normal end with a table of asterisks.
-  if (!(inf.m_dSmax >= 0.0 && std::isfinite(inf.m_dSmax))) return "Smaxが不正です。";
-  return nullptr;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -248,9 +230,7 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   if (!doc_.MayWrite("波浪計算")) return -1;  // the data set beside the project is the project's too
   if (inf.m_nCalcState == 0 || map.GetRowCount() < 1 || map.GetColumnCount() < 1)
     return Refuse("水深計算を行ってください。", "水深計算"), -1;
-  if (!(inf.m_dWaveHeight >= kSmallest)) return Refuse("入射波高値が不正です。", "計算条件"), -1;
-  if (!(inf.m_dWavePeriod >= kSmallest)) return Refuse("入射波周期が不正です。", "計算条件"), -1;
-  if (const char* fault = SolverRefusal(inf)) return Refuse(fault, "計算条件"), -1;
+  if (const std::string fault = WaveConditionsFault(inf); !fault.empty()) return Refuse(fault.c_str(), "計算条件"), -1;
   if (inf.m_nWaveModel == 1 && inf.m_nHeightDivisions < 100 &&
       brel::ShowMessage("波高分割数が推奨値(100)以下です。このまま続けますか？", "確認", MsgButtons::YesNo,
                         MsgIcon::Question) != brel::MsgAnswer::Yes)

@@ -492,13 +492,16 @@ class QtUi : public MessageService, public ProgressService {
                                                         kMessageBoxFlags);
           box->setObjectName("message");
           if (buttons == MsgButtons::NoYes) box->setDefaultButton(QMessageBox::No);
-          // Only the user answers: a button, Escape or the frame's close
-          // button. A box hidden by anything else is shown again until then;
-          // one still up when its loop ends (the program is ending) is not.
+          // A box hidden without being answered or ended (by a button,
+          // Escape, the frame's close button or the program) is shown again:
+          // a question waits for its answer. One still up when its loop ends
+          // (the program is ending) is not.
+          bool ended = false;
+          QObject::connect(box, &QDialog::finished, box, [&ended] { ended = true; });
           int button = QMessageBox::NoButton;
           do {
             button = box->exec();
-          } while (box && !box->clickedButton() && !box->isVisible());
+          } while (box && !ended && !box->clickedButton() && !box->isVisible());
           if (box) {
             answer = Answer(button, buttons);
             delete box.data();

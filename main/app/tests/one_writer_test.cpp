@@ -213,9 +213,8 @@ TEST_F(AppTest, ASecondProgramOnAHeldProjectWaitsForTheAnswerAndOnNoOpensNothing
     // The box stays up, the project unopened, until it is answered: 100 looks
     // of 20 ms, well beyond the 0.3 s seen.
     openedEarly = openedEarly || (app && !app->frame().Views().empty());
-    // Hidden, then ended as a dialog, with no button pressed.
-    if (++looks == 10) question->hide();
-    if (looks == 20) question->done(QDialog::Rejected);
+    // Hidden twice, with no button pressed.
+    if (++looks == 10 || looks == 20) question->hide();
     if (looks < 100) return;
     upAfterTwoSeconds = question->isVisible();
     asked << question->text();
