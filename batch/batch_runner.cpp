@@ -103,17 +103,17 @@ int CBatchRunner::LoadPnzFiles(const std::vector<fs::path>& paths) {
   return loaded;
 }
 
-brel::CalcFlagState CBatchRunner::CheckCalcDat(std::string& runningName) const {
+brel::CalcFlagState CBatchRunner::CheckCalcDat(std::string& runningName, std::string* cleared) const {
   if (Computing()) {
     runningName = entries_[static_cast<std::size_t>(computingRow_)].BaseName();
     return brel::CalcFlagState::Running;
   }
-  return brel::JudgeCalcFlag(startup_, runningName);
+  return brel::JudgeCalcFlag(startup_, runningName, cleared);
 }
 
-std::optional<std::string> CBatchRunner::StartRefusal() const {
+std::optional<std::string> CBatchRunner::StartRefusal(std::string& cleared) const {
   std::string running;
-  switch (CheckCalcDat(running)) {
+  switch (CheckCalcDat(running, &cleared)) {
     case brel::CalcFlagState::CannotOpen: return brel::CalcFlagOpenFailure(startup_);
     case brel::CalcFlagState::Running: return "現在【" + running + "】を計算中です";
     case brel::CalcFlagState::Idle: break;
@@ -122,7 +122,10 @@ std::optional<std::string> CBatchRunner::StartRefusal() const {
 }
 
 void CBatchRunner::StartBatch() {
-  if (const std::optional<std::string> refusal = StartRefusal()) return Tell(*refusal, kCaption);
+  std::string cleared;
+  const std::optional<std::string> refusal = StartRefusal(cleared);
+  if (!cleared.empty()) Tell(cleared, kCaption);
+  if (refusal) return Tell(*refusal, kCaption);
   current_ = 0;
   batchOn_ = true;
   notes_.clear();
@@ -192,7 +195,10 @@ void CBatchRunner::RunNextBatchEntry() {
     return StopAt(k, refusal);
   // Another program's run may have taken CALC.DAT since the batch started: then
   // this data set keeps its table and gets no marker of new results.
-  if (const std::optional<std::string> refusal = StartRefusal()) return StopAt(k, *refusal);
+  std::string cleared;
+  const std::optional<std::string> busy = StartRefusal(cleared);
+  if (!cleared.empty()) notes_.push_back(cleared);
+  if (busy) return StopAt(k, *busy);
 
   // The previous results stay the data set's until the new run has ended
   // normally: set aside for the run (solver/result_run.h).

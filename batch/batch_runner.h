@@ -75,10 +75,11 @@ class CBatchRunner {
  private:
   // Whether the data set file `file` is one of the rows already.
   bool Listed(const std::filesystem::path& file) const;
-  brel::CalcFlagState CheckCalcDat(std::string& runningName) const;
+  brel::CalcFlagState CheckCalcDat(std::string& runningName, std::string* cleared = nullptr) const;
   // Why a computation cannot start now (CALC.DAT cannot be opened, or a run
-  // holds it); nothing when it can.
-  std::optional<std::string> StartRefusal() const;
+  // holds it); nothing when it can. `cleared` gets the note on a killed run's
+  // busy mark that was cleared (JudgeCalcFlag).
+  std::optional<std::string> StartRefusal(std::string& cleared) const;
   SolverEntry EntryFor(int solverType) const;
   // Stops the batch at entry `k` (row "中断", tried again at the next Start),
   // `why` to be told at the batch's end.

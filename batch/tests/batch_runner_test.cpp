@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -365,14 +366,21 @@ TEST_F(BatchRunnerTest, BusyMarkerRefusesStartAndDeleteAll) {
 }
 
 // A killed run left "1" with no lock behind, and a fresh start-up directory has
-// no CALC.DAT at all: both used to refuse every start for ever.
+// no CALC.DAT at all: both used to refuse every start for ever. The killed
+// run's mark names its owner, a process that has ended: it is cleared, and the
+// user told whose run it was.
 TEST_F(BatchRunnerTest, AStaleOrMissingMarkerIsIdle) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string self = brel::CalcFlagOwnerRecord();
+  const std::string killedOwner = std::to_string(child) + self.substr(self.find(' '));
   const char* names[] = {"one", "two"};
   int round = 0;
-  for (const char* calcDat : {"1\r\nkilled\r\n", ""}) {
+  for (const std::string& calcDat : {"1\r\nkilled\r\n" + killedOwner + "\r\n", std::string()}) {
     SCOPED_TRACE(calcDat);
     fs::remove(home / "CALC.DAT");
-    if (*calcDat) WriteBytes(home / "CALC.DAT", calcDat);
+    if (!calcDat.empty()) WriteBytes(home / "CALC.DAT", calcDat);
     runner->LoadPnzFiles({Pnz(names[round++])});
     runner->StartBatch();
     RunBatch();
@@ -380,6 +388,10 @@ TEST_F(BatchRunnerTest, AStaleOrMissingMarkerIsIdle) {
   }
   EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(States(), (std::vector<std::string>{"終了", "終了"}));
+  ASSERT_EQ(Texts().size(), 3u);  // the note, and each batch's end
+  EXPECT_EQ(Texts()[0], "波浪変形計算: CALC.DAT は計算【killed】（プロセス番号 " + std::to_string(child) +
+                            "）の計算中のままでしたが、その計算は強制終了などで終わっています。\n"
+                            "計算中の印を消しました。【killed】の結果は計算し直してください。");
 }
 
 // Another program's run took CALC.DAT after the batch had started. The batch

@@ -324,21 +324,23 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
 }
 
-brel::CalcFlagState CWaveComputation::BusyWith(std::string& name) const {
+brel::CalcFlagState CWaveComputation::BusyWith(std::string& name, std::string* cleared) const {
   if (SolverRunning()) {
     const SolverParamBlock& r = holder_->Record();
     name = std::string(r.baseName, static_cast<size_t>(r.baseNameLength));
     return brel::CalcFlagState::Running;
   }
-  return brel::JudgeCalcFlag(startup_, name);
+  return brel::JudgeCalcFlag(startup_, name, cleared);
 }
 
 int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   // A run going on (here or in another program) may be reading the solver input:
   // it is asked before the input is rewritten, and again after the question.
   auto refusedAsBusy = [this]() {
-    std::string running;
-    switch (BusyWith(running)) {
+    std::string running, cleared;
+    const brel::CalcFlagState state = BusyWith(running, &cleared);
+    if (!cleared.empty()) brel::ShowMessage(cleared, "波浪計算", MsgButtons::Ok, MsgIcon::Information);
+    switch (state) {
       case brel::CalcFlagState::CannotOpen:
         Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算");
         return true;

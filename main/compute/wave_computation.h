@@ -144,7 +144,8 @@ class CWaveComputation {
   std::filesystem::path CalPath(int mode) const;
   // Running: this program's own run or another program's run holding CALC.DAT;
   // `name` gets the data set's name.
-  brel::CalcFlagState BusyWith(std::string& name) const;
+  // `cleared`, for a start: a killed run's "1" is cleared, with the note (JudgeCalcFlag).
+  brel::CalcFlagState BusyWith(std::string& name, std::string* cleared = nullptr) const;
   // The project drops its results for a newer table: results pending (state 2),
   // the run's incident height, modified, marked changed (whoever took the run's
   // end in tells the windows).

@@ -435,9 +435,16 @@ TEST_F(WaveComputationTest, ABusyMarkerFromAnotherProgramRefusesTheStart) {
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);
   EXPECT_EQ(StubSolver::calls.load(), 0);
   // Cancel at the confirmation: the files are written, nothing starts. The "1"
-  // that nobody holds is what a killed run leaves: it no longer refuses.
+  // that nobody holds is what a killed run leaves: it no longer refuses, and
+  // the user learns whose run it was and that its mark is gone.
+  ui.Answer(MsgAnswer::Ok);
   ui.Answer(MsgAnswer::Cancel);
   EXPECT_EQ(commands.OnWaveComputation(), -1);
+  EXPECT_EQ(ReadFile(dir_ / "home" / "CALC.DAT"), "0\r\n");
+  EXPECT_EQ(ui.messages()[ui.messages().size() - 2].text,
+            "CALC.DAT は計算【harbour_b】の計算中のままでしたが、その計算は強制終了などで終わっています。\n"
+            "計算中の印を消しました。【harbour_b】の結果は計算し直してください。");
+  EXPECT_EQ(ui.messages().back().text, "波浪計算を開始します。");
   EXPECT_TRUE(fs::exists(dir_ / "port.cal"));
   EXPECT_EQ(StubSolver::calls.load(), 0);
   // A model whose library is not there.
