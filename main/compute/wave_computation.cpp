@@ -315,12 +315,18 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
 
   const fs::path calPath = CalPath(mode);
   const fs::path pnzPath = fs::path(calPath).replace_extension(".pnz");
-  auto calFile = brel::StagedFile::Write(calPath, cal);
-  if (!calFile) return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
-  auto pnzFile = brel::StagedFile::Write(pnzPath, pnz);
-  if (!pnzFile) return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
-  if (!calFile->Commit() || !pnzFile->Commit())
-    return Refuse("計算データファイルがオープンできません", "ＣＡＬデータ作成"), -1;
+  // The refusal names the file and why, as a save does: a full disk is made
+  // room on, a folder that may not be written is chosen otherwise.
+  std::string why;
+  const auto cannotWrite = [&why] {
+    Refuse(("計算データファイルがオープンできません\n" + why + "。").c_str(), "ＣＡＬデータ作成");
+    return -1;
+  };
+  auto calFile = brel::StagedFile::Write(calPath, cal, &why);
+  if (!calFile) return cannotWrite();
+  auto pnzFile = brel::StagedFile::Write(pnzPath, pnz, &why);
+  if (!pnzFile) return cannotWrite();
+  if (!calFile->Commit(&why) || !pnzFile->Commit(&why)) return cannotWrite();
   return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
 }
 

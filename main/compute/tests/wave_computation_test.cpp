@@ -1079,6 +1079,27 @@ TEST_F(CoarsePitchTest, TheRunsStartQuestionsAPitchBeyondTheAdvice) {
   }
 }
 
+// A run on a full disk said only "計算データファイルがオープンできません", where a
+// save names the file and the cause: the solver input's refusal now does too.
+TEST_F(WaveComputationTest, SolverInputOnAFullDiskSaysWhichFileAndWhy) {
+  brel::testing::SmallDisks disks;
+  disks.Run(dir_, 256 * 1024, [&] {
+    fs::create_directories(dir_ / "home");
+    brel::ScriptedUi ui;
+    auto commands = Commands();
+    const fs::path filler = brel::testing::FillUp(dir_);
+    EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), -1);
+    fs::remove(filler);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const std::string said = ui.messages()[0].text;
+    EXPECT_TRUE(said.starts_with("計算データファイルがオープンできません\n" + (dir_ / "port.cal").string())) << said;
+    EXPECT_TRUE(said.ends_with("（ディスクがいっぱいです）。")) << said;
+    EXPECT_EQ(ui.messages()[0].caption, "ＣＡＬデータ作成");
+    EXPECT_FALSE(fs::exists(dir_ / "port.cal"));
+  });
+  if (!disks.Skipped().empty()) GTEST_SKIP() << disks.Skipped();
+}
+
 // The solver's divergence box keeps its text; once the run has ended the
 // window says where to act: the coarse pitch where it is beyond the advice,
 // else the time-step parameter where the solver's box named Δt (a table that
