@@ -115,10 +115,10 @@ class ResultRun {
   }
 
   // Puts back what a killed run of the data set left aside. The user's message
-  // naming the hidden files there that were left alone; empty when none.
+  // naming the hidden files there that were left alone (the previous results
+  // of a copied or moved folder, with how to get them back); empty when none.
   static std::string Recover(const std::filesystem::path& directory, const std::string& name) {
-    const brel::AbandonedFiles found = brel::RestoreAbandonedFiles(ResultFiles(directory, name));
-    return found.foreign.empty() ? std::string() : brel::ForeignSetAsideText(found.foreign);
+    return brel::AbandonedFilesText(brel::RestoreAbandonedFiles(ResultFiles(directory, name)));
   }
 
  private:

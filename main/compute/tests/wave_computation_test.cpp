@@ -1340,6 +1340,13 @@ TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
       named += "\n" + file.string();
       EXPECT_NE(fs::symlink_status(file).type(), fs::file_type::not_found) << file;
     }
+    // Set aside by a killed run of this data set in the folder it was copied
+    // from: the previous results, which the user may put back.
+    if (std::string(row.name) == "copied in with a folder")
+      named = "次のファイルは、強制終了された計算がその間だけ退避した前回の計算結果です。フォルダーがその後に別の場所へ"
+              "コピーまたは移動されたため、自動では元に戻していません。\n前回の結果に戻すには、それぞれの名前を → の右の"
+              "名前に変え（同じ名前のファイルは置き換えます）、記録ファイル " +
+              record.string() + " を削除してください。\n" + kept.string() + " → port.kka";
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, named);
     EXPECT_EQ(commands.ImportWaveResults(), -3);
