@@ -68,12 +68,20 @@ inline bool WriteResultMarker(const std::filesystem::path& directory, const std:
 
 // What stands under a data set's marker name.
 enum class ResultMarker {
-  kNone,        // nothing: no run's results are pending
-  kVouches,     // the marker of the table that is there
-  kNoFile,      // no regular file (a folder, a named pipe, a symbolic link)
-  kOtherTable,  // a marker of no table, of another data set's, or of a table changed since
+  kNone,            // nothing: no run's results are pending
+  kVouches,         // the marker of the table that is there
+  kNoFile,          // no regular file (a folder, a named pipe, a symbolic link)
+  kOtherTable,      // a marker of no table, of another data set's, or of a table changed since
+  kTableNoFile,     // the table under the data set's name is no regular file (a named pipe, a folder)
+  kEarlierVersion,  // "2" alone, as an earlier version wrote it: it names no table
 };
 
+// Whether a marker is there that brings nothing in as it stands.
+inline bool RefusesResults(ResultMarker found) {
+  return found != ResultMarker::kNone && found != ResultMarker::kVouches;
+}
+
+// The one judgement of a marker, its versions included.
 inline ResultMarker CheckResultMarker(const std::filesystem::path& directory, const std::string& name) {
   const std::filesystem::path marker = ResultMarkerPath(directory, name);
   std::error_code ec;
@@ -82,7 +90,12 @@ inline ResultMarker CheckResultMarker(const std::filesystem::path& directory, co
   if (type != std::filesystem::file_type::regular) return ResultMarker::kNoFile;
   constexpr std::uintmax_t kMarkerBytes = 1 << 20;
   const std::optional<std::string> said = brel::ReadRegularFile(marker, kMarkerBytes);
-  const std::optional<brel::FileDigest> table = brel::DigestOf(ResultTablePath(directory, name));
+  if (said && (*said == "2\r\n" || *said == "2\n" || *said == "2")) return ResultMarker::kEarlierVersion;
+  const std::filesystem::path tablePath = ResultTablePath(directory, name);
+  const std::filesystem::file_type tableType = std::filesystem::status(tablePath, ec).type();
+  if (tableType != std::filesystem::file_type::not_found && tableType != std::filesystem::file_type::regular)
+    return ResultMarker::kTableNoFile;
+  const std::optional<brel::FileDigest> table = brel::DigestOf(tablePath);
   return said && table && *said == ResultMarkerText(name, *table) ? ResultMarker::kVouches : ResultMarker::kOtherTable;
 }
 
@@ -92,9 +105,20 @@ inline std::string ResultMarkerRefusalText(const std::filesystem::path& director
                                            ResultMarker found) {
   const std::string marker = ResultMarkerPath(directory, name).string();
   const std::string table = ResultTablePath(directory, name).filename().string();
-  return (found == ResultMarker::kNoFile
-              ? marker + " は通常のファイルではないため、計算結果の目印とは見なしません。"
-              : marker + " は、いまの計算結果ファイル(" + table +
-                    ")を書いた計算の目印ではありません（別のデータのものか、表がその後に変わっています）。") +
-         "\n計算結果は読み込みません。中身を確かめて、不要なら削除してください。";
+  const std::string keep = "\n計算結果は読み込みません。中身を確かめて、不要なら削除してください。";
+  switch (found) {
+    case ResultMarker::kNoFile:
+      return marker + " は通常のファイルではないため、計算結果の目印とは見なしません。" + keep;
+    case ResultMarker::kTableNoFile:
+      return ResultTablePath(directory, name).string() +
+             " は通常のファイルではありません（名前付きパイプやフォルダーなど）。計算結果の表として読めないため、"
+             "計算結果は読み込みません。中身を確かめて、不要なら削除してください。";
+    case ResultMarker::kEarlierVersion:
+      return marker + " は以前の版が書いた目印（\"2\" の1行だけ）で、どの計算結果ファイル(" + table +
+             ")の目印かを示していないため、そのままでは読み込みません。\nｺﾝﾀｰ発生 のとき、表がこのﾌﾟﾛｼﾞｪｸﾄの計算領域"
+             "と合い、計算条件(.pnz)がﾌﾟﾛｼﾞｪｸﾄと同じなら、読み込むかどうかをお聞きします。";
+    default:
+      return marker + " は、いまの計算結果ファイル(" + table +
+             ")を書いた計算の目印ではありません（別のデータのものか、表がその後に変わっています）。" + keep;
+  }
 }

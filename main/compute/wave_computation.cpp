@@ -35,6 +35,32 @@ void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, cap
 
 std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
 
+// The first 16 of the data set's 17 lines: the conditions of a run of the
+// project. Line breaks in the remarks would shift every later line, so they
+// become blanks.
+std::string DataSetConditions(const CBrel_Inf& inf, int rows, int columns, int splitCount) {
+  std::string remarks = inf.m_strRemarks.bytes();
+  std::replace_if(remarks.begin(), remarks.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+  std::string pnz;
+  pnz += "\"" + remarks + "\"\r\n";
+  pnz += brel::Format("%d\r\n", inf.m_nWaveModel);
+  pnz += brel::Format("%5d,%5d\r\n", rows, columns);
+  pnz += "1\r\n";
+  pnz += brel::Format("%10d\r\n", inf.m_nRepetitions);
+  pnz += brel::Format("%10d\r\n", StepList[static_cast<size_t>(inf.m_nTimeStepIndex)]);
+  pnz += "0\r\n";
+  pnz += brel::Format("%10.2f\r\n", 0.0);
+  pnz += brel::Format("%10.2f\r\n", inf.m_dWavePeriod);
+  pnz += brel::Format("%10.3f\r\n", inf.m_dWaveHeight);
+  pnz += brel::Format("%10d\r\n", inf.m_nDirectionDivisions);
+  pnz += brel::Format("%10.2f\r\n", inf.m_dSmax);
+  pnz += brel::Format("%10.1f,%10.1f\r\n", inf.m_dSpreadRight, inf.m_dSpreadLeft);
+  pnz += brel::Format("%10d\r\n", splitCount);
+  pnz += brel::Format("%d\r\n", inf.m_nSuperposeOrder);
+  pnz += brel::Format("%5d\r\n", inf.m_nFullReflection);
+  return pnz;
+}
+
 // How the box begins that a solver library shows when its wave field stops
 // being finite; the library's result says only that the run stopped.
 constexpr std::string_view kDivergedText = "計算が発散しました";
@@ -290,28 +316,10 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
     }
   }
 
-  // The data-set file for the batch runner: 17 lines. Line breaks in the remarks
-  // would shift every later line, so they become blanks.
-  std::string remarks = inf.m_strRemarks.bytes();
-  std::replace_if(remarks.begin(), remarks.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
-  std::string pnz;
-  pnz += "\"" + remarks + "\"\r\n";
-  pnz += brel::Format("%d\r\n", inf.m_nWaveModel);
-  pnz += brel::Format("%5d,%5d\r\n", rows, columns);
-  pnz += "1\r\n";
-  pnz += brel::Format("%10d\r\n", inf.m_nRepetitions);
-  pnz += brel::Format("%10d\r\n", StepList[static_cast<size_t>(inf.m_nTimeStepIndex)]);
-  pnz += "0\r\n";
-  pnz += brel::Format("%10.2f\r\n", 0.0);
-  pnz += brel::Format("%10.2f\r\n", inf.m_dWavePeriod);
-  pnz += brel::Format("%10.3f\r\n", inf.m_dWaveHeight);
-  pnz += brel::Format("%10d\r\n", inf.m_nDirectionDivisions);
-  pnz += brel::Format("%10.2f\r\n", inf.m_dSmax);
-  pnz += brel::Format("%10.1f,%10.1f\r\n", inf.m_dSpreadRight, inf.m_dSpreadLeft);
-  pnz += brel::Format("%10d\r\n", splitCount);
-  pnz += brel::Format("%d\r\n", inf.m_nSuperposeOrder);
-  pnz += brel::Format("%5d\r\n", inf.m_nFullReflection);
-  pnz += brel::Format("%5d\r\n", mode == kContinuous ? 1 : 0);
+  // The data-set file for the batch runner: the conditions, then whether it
+  // was made for continuous computation.
+  const std::string pnz = DataSetConditions(inf, rows, columns, splitCount) +
+                          brel::Format("%5d\r\n", mode == kContinuous ? 1 : 0);
 
   const fs::path calPath = CalPath(mode);
   const fs::path pnzPath = fs::path(calPath).replace_extension(".pnz");
@@ -522,6 +530,28 @@ void RefuseTable(TableRead read, const fs::path& file) {
 
 }  // namespace
 
+bool CWaveComputation::TakesEarlierMarker() {
+  const CDigitalMap& map = doc_.m_DigitalMap;
+  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension), kka = ProjectFile(doc_, kResultTableExtension);
+  const fs::path pnz = ProjectFile(doc_, ".pnz");
+  const std::string said = marker.string() + " は以前の版が書いた目印（\"2\" の1行だけ）で、どの計算結果ファイルの目印かを示していません。\n";
+  std::vector<float> ratios;
+  const std::string conditions = DataSetConditions(doc_.m_Inf, map.GetRowCount(), map.GetColumnCount(), SplitCount());
+  const std::optional<std::string> dataSet = brel::ReadFileBytes(pnz);
+  std::string why;
+  if (ReadProjectTable(doc_, ratios) != TableRead::Read)
+    why = kka.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため";
+  else if (!dataSet || !dataSet->starts_with(conditions))
+    why = pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため";
+  if (!why.empty()) {
+    brel::ShowMessage(said + why + "、計算結果は読み込みません。", "CAL", MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  return brel::ShowMessage(said + "表 " + kka.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合い、計算条件(" + pnz.string() +
+                               ")もﾌﾟﾛｼﾞｪｸﾄと同じです。\nこの表を計算結果として読み込みますか？",
+                           "CAL", MsgButtons::NoYes, MsgIcon::Question) == brel::MsgAnswer::Yes;
+}
+
 int CWaveComputation::ImportWaveResults() {
   SettleEndedRun();
   CBrel_Inf& inf = doc_.m_Inf;
@@ -549,9 +579,13 @@ int CWaveComputation::ImportWaveResults() {
   // marker that vouches for no table of this data set brings nothing in.
   const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
   const ResultMarker found =
-      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside("CAL") : ResultMarker::kNone;
-  if (found == ResultMarker::kNoFile || found == ResultMarker::kOtherTable) return inf.m_nCalcState == 3 ? -3 : -2;
-  const bool marked = found == ResultMarker::kVouches;
+      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside() : ResultMarker::kNone;
+  bool marked = found == ResultMarker::kVouches;
+  if (found == ResultMarker::kEarlierVersion)
+    marked = TakesEarlierMarker();
+  else if (RefusesResults(found))
+    doc_.ResultMarkerBeside("CAL");
+  if (RefusesResults(found) && !marked) return inf.m_nCalcState == 3 ? -3 : -2;
   if (!marked)
     if (int refusal = stateRefusal()) return refusal;
   if (doc_.ReadOnly()) return Refuse("読み取り専用で開いているため、計算結果を読み込めません。", "CAL"), -2;

@@ -98,6 +98,11 @@ class CWaveComputation {
   // A marker that vouches for no table of this data set is named, and nothing
   // is loaded (-3 while the project holds results, else -2).
   int ImportWaveResults();
+  // A marker of an earlier version ("2" alone) names no table: its table is
+  // offered to be taken in where it fits the grid and the data set beside the
+  // project (.pnz) holds the project's conditions; true when the user takes it
+  // (いいえ is the default). Otherwise says why not.
+  bool TakesEarlierMarker();
 
   // What became of this view's last run.
   enum class RunEnd {

@@ -76,8 +76,9 @@ class CBrel_WinDoc {
   // a message and counts as none. Reads nothing in and writes nothing.
   bool SheetShowsItsResults() const;
   // The marker of a run's table beside the project, as CheckResultMarker finds
-  // it. With a `caption`, one that vouches for no table of the project's data
-  // set (kNoFile, kOtherTable) is named in a message under it.
+  // it. With a `caption`, one that brings nothing in as it stands
+  // (RefusesResults) is named in a message under it, once while it and its
+  // table stay as they are.
   ResultMarker ResultMarkerBeside(const char* caption = nullptr) const;
   // Saves under the document's own path; asks first when the file was written
   // by someone else since this document read or wrote it. Refused on a
@@ -203,5 +204,12 @@ class CBrel_WinDoc {
   // The project file as this document last read or wrote it: a file that no
   // longer matches was written by someone else since (Save asks). Empty before either.
   std::optional<brel::FileStamp> fileState_;
+  // The marker last named in a message, with the stamps of it and its table.
+  struct ToldMarker {
+    ResultMarker kind;
+    std::optional<brel::FileStamp> marker, table;
+    bool operator==(const ToldMarker&) const = default;
+  };
+  mutable std::optional<ToldMarker> toldMarker_;
   OneWriter writer_;
 };

@@ -1366,12 +1366,15 @@ TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
 // random bytes, a FIFO or a folder, brought in whatever table stood beside it,
 // another project's copied or linked in included ("計算結果を読み込みました。").
 // Now only the marker of this data set's run, naming the table that is there,
-// brings it in; any other is named, at the opening and at the import, and the
-// project keeps its own results with every file as it was.
+// brings it in; any other is named once (at the opening: the import used to
+// name it again), and the project keeps its own results with every file as it
+// was. A table that is a named pipe was said to have "changed since": it is
+// said to be no regular file.
 TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
   const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka";
   const std::string kNoFile = "は通常のファイルではないため、計算結果の目印とは見なしません。";
   const std::string kOther = "は、いまの計算結果ファイル(port.kka)を書いた計算の目印ではありません";
+  const std::string kTableNoFile = "は通常のファイルではありません（名前付きパイプやフォルダーなど）。";
   // The table of a run of this data set and its marker, as the run leaves them.
   const auto ownRun = [&] {
     WriteFile(table, Table(0.25));
@@ -1381,10 +1384,10 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
     const char* name;
     std::function<void()> make;  // the table and marker beside the computed project
     std::string why;             // empty: the marker vouches for the table
+    fs::path named = {};         // what the message names first: the marker unless given
   };
   const Case cases[] = {
       {"this data set's run", ownRun, ""},
-      {"the bare \"2\"", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "2\r\n"); }, kOther},
       {"random bytes", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "\x13\x37 random"); }, kOther},
       {"another data set's pair copied in",
        [&] {
@@ -1410,6 +1413,13 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
        kOther},
       {"the table gone", [&] { ASSERT_TRUE(WriteResultMarker(dir_, "port")); fs::remove(table); }, kOther},
       {"a FIFO", [&] { WriteFile(table, Table(0.25)); ASSERT_EQ(mkfifo(marker.c_str(), 0600), 0); }, kNoFile},
+      {"a FIFO table",
+       [&] {
+         ownRun();
+         fs::remove(table);
+         ASSERT_EQ(mkfifo(table.c_str(), 0600), 0);
+       },
+       kTableNoFile, table},
       {"a folder", [&] { WriteFile(table, Table(0.25)); fs::create_directory(marker); }, kNoFile},
       {"a link to a marker that vouches",
        [&] {
@@ -1437,18 +1447,92 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
     }
     EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::None);
     EXPECT_EQ(commands.ImportWaveResults(), -3);  // the project's own results stand
-    ASSERT_EQ(ui.messages().size(), 2u);
-    for (const auto& [said, caption] : {std::pair{ui.messages()[0], "ファイルオープン"}, {ui.messages()[1], "CAL"}}) {
-      EXPECT_EQ(said.caption, caption);
-      EXPECT_EQ(said.text.rfind(marker.string() + " " + c.why, 0), 0u) << said.text;
-      EXPECT_NE(said.text.find("計算結果は読み込みません。"), std::string::npos);
-    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const auto said = ui.messages()[0];
+    EXPECT_EQ(said.caption, "ファイルオープン");
+    EXPECT_EQ(said.text.rfind((c.named.empty() ? marker : c.named).string() + " " + c.why, 0), 0u) << said.text;
+    EXPECT_NE(said.text.find("計算結果は読み込みません。"), std::string::npos);
     EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
     EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), 0.5);
     EXPECT_FALSE(doc_->IsModified());
     EXPECT_EQ(Files(dir_), files);
     EXPECT_NE(fs::symlink_status(marker).type(), fs::file_type::not_found);
     fs::remove_all(marker);
+  }
+}
+
+// A marker of an earlier version ("2" alone) was refused for ever, and nothing
+// said why: the table it stands for could never be read in. The opening says
+// why; ｺﾝﾀｰ発生 offers the table where it fits the project's grid and the data
+// set beside the project (.pnz) holds the project's conditions, and takes it
+// in only on はい; otherwise it says which does not match.
+TEST_F(RunEndTest, AnEarlierVersionsMarkerSaysWhyAndItsTableIsOfferedWhereItFits) {
+  const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka", pnz = dir_ / "port.pnz";
+  const std::string earlier =
+      marker.string() + " は以前の版が書いた目印（\"2\" の1行だけ）で、どの計算結果ファイルの目印かを示していません。\n";
+  struct Case {
+    const char* name;
+    std::function<void(CWaveComputation&)> make;  // beside the computed project with its "2"
+    std::string said;                             // empty: offered
+    MsgAnswer answer = MsgAnswer::No;
+  };
+  const auto ownConditions = [](CWaveComputation& commands) {
+    brel::ScriptedUi ui;
+    ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
+  };
+  const Case cases[] = {
+      {"no data set beside", [](CWaveComputation&) {},
+       earlier + pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため、計算結果は読み込みません。"},
+      {"other conditions",
+       [&](CWaveComputation& commands) {
+         ownConditions(commands);
+         const std::string bytes = ReadFile(pnz);
+         WriteFile(pnz, bytes.substr(0, bytes.find("\r\n") + 2) + "0" + bytes.substr(bytes.find("\r\n") + 3));
+       },
+       earlier + pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため、計算結果は読み込みません。"},
+      {"a table of another grid",
+       [&](CWaveComputation& commands) {
+         ownConditions(commands);
+         WriteFile(table, Table(0.25).substr(0, Table(0.25).size() / 2));
+       },
+       earlier + table.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため、計算結果は読み込みません。"},
+      {"declined", ownConditions, "", MsgAnswer::No},
+      {"taken", ownConditions, "", MsgAnswer::Yes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSavedComputedProject();
+    fs::remove(pnz);
+    {
+      auto commands = Scripted();
+      c.make(commands);
+    }
+    if (std::string(c.name) != "a table of another grid") WriteFile(table, Table(0.25));
+    WriteFile(marker, "2\r\n");
+    brel::ScriptedUi ui;
+    doc_ = Reopened();
+    auto commands = Scripted();
+    EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::None);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              marker.string() + " は以前の版が書いた目印（\"2\" の1行だけ）で、どの計算結果ファイル(port.kka)の目印かを"
+                                "示していないため、そのままでは読み込みません。\nｺﾝﾀｰ発生 のとき、表がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と"
+                                "合い、計算条件(.pnz)がﾌﾟﾛｼﾞｪｸﾄと同じなら、読み込むかどうかをお聞きします。");
+    const bool taken = c.answer == MsgAnswer::Yes;
+    ui.Answer(c.said.empty() ? c.answer : MsgAnswer::Ok);
+    if (taken) ui.Answer(MsgAnswer::Ok);  // "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。"
+    EXPECT_EQ(commands.ImportWaveResults(), taken ? 0 : -3);
+    const auto asked = ui.messages()[1];
+    if (c.said.empty()) {
+      EXPECT_EQ(asked.text, earlier + "表 " + table.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合い、計算条件(" +
+                                pnz.string() + ")もﾌﾟﾛｼﾞｪｸﾄと同じです。\nこの表を計算結果として読み込みますか？");
+      EXPECT_EQ(asked.buttons, brel::MsgButtons::NoYes);
+    } else {
+      EXPECT_EQ(asked.text, c.said);
+    }
+    EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), taken ? 0.25 : 0.5);
+    EXPECT_EQ(fs::exists(marker), !taken);
+    EXPECT_TRUE(ui.Problems().empty());
   }
 }
 
