@@ -659,7 +659,7 @@ TEST_F(DocumentTest, SaveAsGivesPendingResultsAMarkerOfTheNewName) {
     } else {
       WriteFile(dir_ / "a.yno", "2\r\n");
     }
-    ASSERT_EQ(CheckResultMarker(dir_, "a"), vouches ? ResultMarker::kVouches : ResultMarker::kOtherTable);
+    ASSERT_EQ(CheckResultMarker(dir_, "a"), vouches ? ResultMarker::kVouches : ResultMarker::kEarlierVersion);
     ASSERT_TRUE(doc.SaveAs(dir_ / "new" / "b.zvk"));
     EXPECT_EQ(ReadFile(dir_ / "new" / "b.kka"), "the pending table");
     EXPECT_EQ(CheckResultMarker(dir_ / "new", "b"), vouches ? ResultMarker::kVouches : ResultMarker::kNone);
