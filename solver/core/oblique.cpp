@@ -97,7 +97,9 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
           [&](int) {
             for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 2.0f * s.AMP(i, 1);
             if (AmplitudesFinite(s)) return true;
-            if (report) ReportDivergence();
+            if (!report) return false;
+            NoteDivergedComponent(s);
+            ReportDivergence();
             return false;
           },
       // Only the first search can take the kept values it was given; the

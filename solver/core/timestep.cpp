@@ -15,6 +15,7 @@
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
 #include "solver/core/rows.h"
+#include "solver/core/setup.h"
 
 namespace brel::solver {
 namespace {
@@ -661,6 +662,8 @@ bool StepMayCauseDivergence(const SolverState& s) {
   return fastest * s.DT / std::min(s.DX, s.DY) > kSafeCourant;
 }
 
+void NoteDivergedComponent(const SolverState& s) { LeaveNote(ComponentText(s) + " の成分波で発散しました."); }
+
 void ReportDivergence(bool stepMayBeTheCause) {
   ShowMessage(stepMayBeTheCause ? "計算が発散しました. 時間間隔Δtを小さくして計算し直してください."
                                 : "計算が発散しました. 時間間隔Δtは安定条件を十分に満たしており, 発散の原因ではありません. "
@@ -737,6 +740,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
           [&](int r) {
             const FieldMeasure now = MeasureField(s);
             if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
+              NoteDivergedComponent(s);
               ReportDivergence(StepMayCauseDivergence(s));
               s.STOPFLAG = 1;
               s.ERRFLAG = 1;

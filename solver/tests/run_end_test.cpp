@@ -66,7 +66,8 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
 
 // Through the entry: the first bay as one component of 8 s (T 10.725 s split
 // once) at the old least step ends as a divergence at its ninth period, with
-// 20 periods to go: no table, no times, the earlier run's table kept.
+// 20 periods to go: no table, no times, the earlier run's table kept, and the
+// component named to the caller.
 using BlownUpRun = ScratchRun;
 TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
   WriteBytes(data / "harbour1.cal", ReadBytes(TestDataFile("first_bay.cal")));
@@ -79,10 +80,14 @@ TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
   block.spreadRight = block.spreadLeft = 90.0f;
   block.stepsPerPeriod = 32;
   block.repetitions = 30;
+  ThreadMessageLog told;
   EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
   EXPECT_NEAR(state.TCOMP, 8.0f, 0.01f);
   EXPECT_EQ(state.IREPEAT, 9);
   EXPECT_EQ(Messages(), std::vector<std::string>{kStepMessage});
+  // The box does not say which component diverged; the note to the program
+  // that ran the library (the batch tells it at its end) does.
+  EXPECT_EQ(told.notes(), std::vector<std::string>{"周期 8.00 s の成分波で発散しました."});
   EXPECT_EQ(ReadBytes(data / "harbour1.kka"), "earlier\r\n");
   EXPECT_FALSE(std::filesystem::exists(home / "TIME.TMP"));
   EXPECT_EQ(CalcDat(), "0\r\n");
