@@ -43,14 +43,16 @@ inline void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A data-set file in the main program's layout, with the wave model and the
-// wave period (which tells the data sets apart in the solver calls).
-inline std::string PnzText(int model, const std::string& title, const std::string& period = "8.00") {
+// A data-set file in the main program's layout, with the wave model, the
+// wave period (which tells the data sets apart in the solver calls) and the
+// repetitions of each component.
+inline std::string PnzText(int model, const std::string& title, const std::string& period = "8.00",
+                           int repetitions = 3) {
   return "\"" + title + "\"\r\n" + std::to_string(model) +
          "\r\n"
          "    6,    9\r\n"
-         "1\r\n"
-         "         3\r\n"
+         "1\r\n" +
+         std::string(repetitions < 10 ? 9 : 8, ' ') + std::to_string(repetitions) + "\r\n"  // 1 to 99
          "        64\r\n"
          "0\r\n"
          "      0.00\r\n"

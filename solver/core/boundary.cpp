@@ -242,17 +242,62 @@ void YOPENBOUNDARY(SolverState& s) { ApplyYOpen(s, s.I, s.J, YOpenTerms(s, s.I, 
 
 namespace {
 
-// A wall's terms with its lag in steps and its gain, worked out once a
-// period for WallFlux: the lag modulo a period (for a wave of the period the
-// same flux), at most the history's length.
-ReflectionTerms WallTerms(const SolverState& s, ReflectionTerms terms) {
-  terms = Turned(s, terms);
-  float steps = std::min(std::fmod(terms.lag, s.TCOMP) / s.DT, static_cast<float>(s.WALLHISTORY.LongestLag()));
-  if (!(steps >= 0.0f)) steps = 0.0f;  // no history, or a lag that is no number
+// The terms of a wall across the axis of spacing `spacing`, of reflection
+// coefficient r (0 ≤ r < 1) on a cell of wavelength `length`, c the
+// projection of the wave direction on the face normal, `outward` +1 on the
+// cell's high face and -1 on its low one: the gain ±β·C·c and the lag δ in
+// steps of the period, worked out once a period for WallFlux.
+//
+// The grid's wave has k̃ along the normal, sin(k̃Δ/2) = c·(Δ/(CΔt))·sin(ωΔt/2)
+// (the dispersion of the staggered steps), and its flux at the face is C·c
+// times its level there, which is the level at the cell's centre
+// δ = k̃Δ/(2ω) earlier. So Q = β·C·c·η(t - δ) lets the grid's wave out
+// whole for β = 1 and reflects |1 - β|/|β + exp(-ik̃Δ)| of it: R for
+// β = (1 - R²)/(a + √(a² - (1 - R²)²)), a = 1 + R²·cos k̃Δ ((1 - R)/(1 + R)
+// on a fine grid). The flux is that of the half step, so the level is taken
+// δ - Δt/2 before the cell's last one; no earlier than that last one, and
+// at most the history's reach (δ stays below a quarter period).
+ReflectionTerms WallTerms(const SolverState& s, float r, float c, float spacing, float length, float outward) {
+  const float omega = Omega(s), speed = length / s.TCOMP;
+  const float across = std::min(1.0f, c * spacing / (speed * s.DT) * std::sin(omega * s.DT * 0.5f));
+  const float turn = 2.0f * std::asin(across);  // k̃Δ
+  const float a = 1.0f + r * r * std::cos(turn), b = 1.0f - r * r;
+  ReflectionTerms terms;
+  terms.r = r;
+  terms.lag = 0.5f * turn / omega;
+  terms.gain = outward * b / (a + std::sqrt(a * a - b * b)) * speed * c;
+  float steps = std::min(terms.lag / s.DT - 0.5f, static_cast<float>(s.WALLHISTORY.LongestLag()));
+  if (!(steps >= 0.0f)) steps = 0.0f;  // no history, or a lag within the half step
   terms.back = static_cast<int>(steps);
   terms.part = steps - static_cast<float>(terms.back);
-  terms.gain = (1.0f - terms.r) / terms.norm;
   return terms;
+}
+
+// The projection c of the wave at water cell (i, j) on the normal of a wall
+// face of reflection coefficient r along axis `normal` (0 x, 1 y), from the
+// direction in which the wave carries its energy over the last period: the
+// mean of flux times level, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2, the cell's flux
+// the mean of its two faces'. Before the wall the incident and the reflected
+// wave carry (1 - R²)·cos θ across it and, where they stand in phase at the
+// wall, (1 + R)²·sin θ along it, θ the incident wave's angle to the normal:
+// the part along is taken back by (1 - R)/(1 + R) to give cos θ. The
+// direction of largest flux (the open faces') can lie across the wave's way
+// where the flux sloshes sideways: a line of shallow cells between deeper
+// water, whose wave runs along the line, carried its largest flux across it,
+// and the absorbing wall at its end, taking the wave as one that runs along
+// itself, reflected part of it. A cell without energy flux (no period yet)
+// and the pre-run's strip take the open faces' direction.
+float WallProjection(const SolverState& s, int i, int j, int normal, float r) {
+  if (!(s.STRIPKY > 0.0f)) {
+    const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
+    const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
+    const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
+    const float across = normal == 0 ? ex : ey, along = (normal == 0 ? ey : ex) * (1.0f - r) / (1.0f + r);
+    const float energy = std::hypot(across, along);
+    if (energy > 0.0f) return std::fabs(across) / energy;
+  }
+  const float theta = TravelDirection(s, i, j);
+  return std::fabs(std::cos(normal == 0 ? theta : theta - s.PI * 0.5f));
 }
 
 }  // namespace
@@ -260,25 +305,22 @@ ReflectionTerms WallTerms(const SolverState& s, ReflectionTerms terms) {
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
   if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
-  const float c = std::fabs(std::cos(TravelDirection(s, i, j)));
-  return WallTerms(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DX, c));
+  const float c = WallProjection(s, i, j, 0, r);
+  return WallTerms(s, r, c, s.DX, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
 }
 
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
   if (r >= 1.0f) return {.closed = true};
-  const float c = std::fabs(std::cos(TravelDirection(s, i, j) - s.PI * 0.5f));
-  return WallTerms(s, ReflectionAt(Omega(s), r, s.PI * 2.0f / s.WAVELEN(i, j), s.DY, c));
+  const float c = WallProjection(s, i, j, 1, r);
+  return WallTerms(s, r, c, s.DY, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
 }
 
-int WallInnerFace(int at, int side) { return side == 1 ? at + 1 : at; }
-
-float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms, float newInner) {
+float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms) {
   if (terms.closed) return 0.0f;
   const WallHistory& history = s.WALLHISTORY;
-  const float delayed = (1.0f - terms.part) * history.Sample(wall, terms.back, newInner) +
-                        terms.part * history.Sample(wall, terms.back + 1, newInner);
-  return terms.gain * delayed;
+  const float level = (1.0f - terms.part) * history.Sample(wall, terms.back) + terms.part * history.Sample(wall, terms.back + 1);
+  return terms.gain * level;
 }
 
 }  // namespace brel::solver

@@ -9,16 +9,31 @@
 // relation of an incident and a reflected wave; the generating sides add the
 // incident wave.
 //
-// Walls: a run's walls (ListWalls) do not fit a sinusoid. Each takes the
-// inner face's own past flux, the same lag earlier, times (1 - R)/norm
-// (WallFlux, from the walls' flux history, wall_history.h); the two-point fit
-// turned the grid's shortest wiggle into a high wave and in front of a strong
-// reflector fed itself until the run blew up.
+// Walls: a wall takes its flux from its own water cell's level, the flux
+// of the wave that leaves the cell through the wall face:
 //
-// The direction used for travel times is the component's in the first
-// repetition and the cell's afterwards (CellDirection); in the pre-run's
-// oblique strip it is the one Snell's law gives from the strip's alongshore
-// wave number STRIPKY, fixed for the component.
+//   Q = ±β·C·c·η(t - δ)   (+ out of the cell through its high face)
+//
+// C the phase speed and c the projection on the face normal of the
+// direction the wave comes in from, found from the direction in which it
+// carries its energy at the cell over the last period (C·c·η is the normal
+// flux of a wave running at that angle),
+// β from R so that the grid's own wave is reflected by R at any angle, δ
+// the time the grid's wave takes over the half cell from the cell's centre
+// to the face. A wall so only ever takes energy out of its cell.
+// Taking the flux one cell inward instead, lagged by the standing-wave
+// relation ((1 - R)/norm), carried a wave that leaves the wall outward as
+// well: on a staircase of walls at an angle to the grid the wave reflected
+// along a face, whose direction projects nearly nothing on it, makes that
+// relation a copy (gain 1, no lag), and the face fed the reflected wave
+// from behind the wall. Staircases of R 0.5 and 0.9 blew up within ten
+// periods at any time step.
+//
+// The direction the open faces use for travel times (and the walls before
+// the first period's sums) is the component's in the first repetition and
+// the cell's afterwards (CellDirection); in the pre-run's oblique strip it
+// is the one Snell's law gives from the strip's alongshore wave number
+// STRIPKY, fixed for the component, for the walls too.
 #pragma once
 
 #include <cstddef>
@@ -68,27 +83,16 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
 float WallReflection(float level);
 // The terms of wall side 1 (low face) or 2 (high face) of water cell (i, j)
-// for the current wave direction, R that of the cell behind the wall
-// (WallReflection); R ≥ 1 reflects fully (closed, zero flux). With
-// FULLREFLECT = 1 every x wall on the low side of its water cell reflects
-// fully.
+// from the last period's wave (its Fourier sums), R that of the cell behind
+// the wall (WallReflection); R ≥ 1 reflects fully (closed, zero flux), and so
+// does a wave running along the wall (c = 0). With FULLREFLECT = 1 every x wall on
+// the low side of its water cell reflects fully.
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
-
-// The walls of a run (ListWalls) take their flux from the inner face's own
-// past instead: the flux one cell inward, `lag` earlier (modulo a period,
-// between the samples linearly), times (1 - R)/norm. For a wave of the
-// period that is the same flux; but the sinusoid fitted to two values one
-// step apart turns the grid's shortest wiggle into a wave 2/(ωΔt) times as
-// high, and in front of a strong reflector, whose lag nears a quarter period,
-// that fed itself: a breakwater of R 0.9 blew a run up at time steps the
-// grid allows. `wall` is the wall's slot in WALLHISTORY (WallHistory::XSlot
-// or YSlot of its cell); `newInner` is the inner face's new flux, the sample
-// of the step under way.
-float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms, float newInner);
-// The inner face of a wall side of water cell (i, j): x face i + 1 (side 1)
-// or i (side 2), y face j + 1 or j.
-int WallInnerFace(int at, int side);
+// The new flux of a listed wall: its gain times its cell's level its lag
+// earlier, from the walls' level history (WALLHISTORY, wall_history.h);
+// `wall` is the wall cell's slot there (its index in WALLCELLS).
+float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms);
 
 // Alongshore wave number and cross-shore phase of the incident wave on the
 // lateral side an oblique component comes from (Snell's law along the

@@ -131,9 +131,24 @@ struct BreakRow {
 // The breaking limit γ is never below its value on a level bed at zero depth.
 constexpr float kLeastLimit = 0.53f - 0.3f;
 
-// The limiting steepness of a wave, H/L = 0.142·tanh(kh): no wave of its depth
-// stands higher.
-constexpr float kLimitingSteepness = 0.142f;
+// The limiting steepness of a progressive wave, H/L = 0.142·tanh(kh), and of
+// a standing one, whose antinodes reach 0.218·tanh(kh) before they break.
+constexpr float kLimitingSteepness = 0.142f, kStandingSteepness = 0.218f;
+
+// How far the wave of cell (i, j) stands, from 0 (progressive) to 1: the
+// flux it lacks against a progressive wave of its height, which carries
+// Q = C·η (C = L/T). At the antinodes of a standing wave Q = 0; where the
+// flux is at least that of a progressive wave (the wave runs, or is carried
+// onto a shallow cell from deeper water beside it) the wave does not stand.
+// Q is the mean of the cell's faces, its amplitude that of the flux vector.
+float StandingShare(const SolverState& s, int i, int j) {
+  const float c = s.WAVELEN(i, j) / s.TCOMP, a = s.AMP(i, j);
+  if (!(c * a > 0.0f)) return 0.0f;
+  const float pc = (s.QXCOS(i, j) + s.QXCOS(i + 1, j)) * 0.5f, ps = (s.QXSIN(i, j) + s.QXSIN(i + 1, j)) * 0.5f;
+  const float qc = (s.QYCOS(i, j) + s.QYCOS(i, j + 1)) * 0.5f, qs = (s.QYSIN(i, j) + s.QYSIN(i, j + 1)) * 0.5f;
+  const float flux = std::sqrt(pc * pc + ps * ps + qc * qc + qs * qs);
+  return std::clamp(1.0f - flux / (c * a), 0.0f, 1.0f);
+}
 
 // Does cell (i, j) of `row` break? Crest particle speed over the local phase
 // speed against the limit γ.
@@ -146,12 +161,16 @@ bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
   const float es = row.etaSin[j], ec = row.etaCos[j];
   float& factor = row.crest[j];
   if (factor == 0.0f) factor = k / std::tanh(k * h);
-  // A wave steeper than the limiting steepness H/L = 0.142·tanh(kh) breaks
-  // whatever its particles do: so does a wave heaped up over a shoal or a
-  // steep beach, where the flux that the particle speed is worked out from
-  // lags the surface. With tanh(kh) = k / factor and L = 2π/k the test is
-  // H·factor > 0.142·2π.
-  if (2.0f * a * factor > kLimitingSteepness * 2.0f * s.PI) return true;
+  // A wave steeper than its limiting steepness H/L = γs·tanh(kh) (0.142 for
+  // a progressive wave, more as far as it stands) breaks whatever its
+  // particles do: so does a wave heaped up over a shoal or a steep beach,
+  // where the flux that the particle speed is worked out from lags the
+  // surface. With tanh(kh) = k / factor and L = 2π/k the test is
+  // H·factor > γs·2π.
+  // (How far the wave stands is worked out only for a wave above the least
+  // limit, a progressive wave's.)
+  const float steepness = 2.0f * a * factor;
+  if (steepness > kLimitingSteepness * 2.0f * s.PI && steepness > CellSteepness(s, i, j) * 2.0f * s.PI) return true;
   const float ux = (f.ps * es + f.pc * ec) * factor / a;
   const float uy = (f.qs * es + f.qc * ec) * factor / a;
   const float u = std::sqrt(ux * ux + uy * uy);
@@ -245,6 +264,10 @@ double RoughAtan2Degrees(double y, double x) {
 
 }  // namespace
 
+float CellSteepness(const SolverState& s, int i, int j) {
+  return kLimitingSteepness + (kStandingSteepness - kLimitingSteepness) * StandingShare(s, i, j);
+}
+
 float FluxDirection(float u, float v, float pi) {
   if (u != 0.0f) return std::atan2(v, u);
   if (v > 0.0f) return pi * 0.5f;
@@ -335,6 +358,11 @@ int LargestTrial(const CellFlux& f, const DirectionTrials& trials, int guess) {
   return FirstAtTop(index, square, 3, std::max(std::max(square[0], square[1]), square[2]));
 }
 
+// Where the level at the phase of largest flux is within this share of the
+// cell's amplitude, the flux and the level are near quadrature, as in a
+// standing wave, and the level does not tell which way the wave runs.
+constexpr float kStandingLevel = 0.25f;
+
 bool WAVEDIRECTION(SolverState& s) {
   const DirectionTrials trials(s.PI);
   const float *angle = trials.angle, *c = trials.cosine, *sn = trials.sine;
@@ -356,7 +384,10 @@ bool WAVEDIRECTION(SolverState& s) {
           pi(s.PI) {}
     void operator()(int j, const Kept& kept) const {
       float u = kept.u, v = kept.v;
-      if (kept.sine * etaSin[j] + kept.cosine * etaCos[j] < 0.0f) {
+      const float level = kept.sine * etaSin[j] + kept.cosine * etaCos[j];
+      const bool standing = std::fabs(level) <= kStandingLevel * std::hypot(etaSin[j], etaCos[j]);
+      const float before = u * qmaxX[j] + v * qmaxY[j];
+      if (standing && before != 0.0f ? before < 0.0f : level < 0.0f) {
         u = -u;
         v = -v;
       }
@@ -532,7 +563,7 @@ void DAMPABOVELIMIT(SolverState& s) {
       float& damping = kept[at(i, j)];
       const float height = 2.0f * s.AMP(i, j), kh = s.PI * 2.0f * -s.ZCELL(i, j) / length;
       if (damping == 0.0f && height <= kLimitingSteepness * length * 0.76f * std::min(kh, 1.0f)) continue;
-      const float limit = kLimitingSteepness * length * std::tanh(kh);
+      const float limit = CellSteepness(s, i, j) * length * std::tanh(kh);
       damping = std::max(damping + omega * std::clamp(height / limit - 1.0f, -1.0f, 1.0f), 0.0f);
     }
   });

@@ -8,11 +8,15 @@
 // holds its point for the component and lets it move only seaward
 // (FINDBREAKPOINTS), and the faces from a quarter wavelength before it on
 // take the line's dissipation (BREAKINGDISSIPATION). Wherever a wave stands
-// above the steepness limit of its depth, Hb = 0.142·L·tanh(kh), it breaks
-// there as well, met by a line's search or not: the cell's damping rises
-// while it stays above and eases while below, until the wave sits at the
-// limit (DAMPABOVELIMIT). The damping enters the time step implicitly, shared
-// between flux and surface (timestep.h).
+// above the steepness limit of its depth it breaks there as well, met by a
+// line's search or not: the cell's damping rises while it stays above and
+// eases while below, until the wave sits at the limit (DAMPABOVELIMIT). The
+// limit is that of a progressive wave, Hb = 0.142·L·tanh(kh), rising with
+// how far the cell's wave stands to that of a standing wave, 0.218·L·tanh(kh)
+// (antinodes before a wall reach it): the cell's flux against C·η, which a
+// progressive wave carries and the antinode of a standing wave lacks. The
+// damping enters the time step implicitly, shared between flux and surface
+// (timestep.h).
 #pragma once
 
 #include "solver/core/state.h"
@@ -51,7 +55,14 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
 // QMAXX, QMAXY and WAVEDIR of every computed cell (WAVELEN ≠ 0): the cell's
 // flux vector at the phase of largest flux, tried every 3° from 1° to 178°,
 // turned round when the surface is below still water there, and its
-// direction. A cell without flux takes the phase and flux kept last (see
+// direction. Where the surface at that phase is within a quarter of the
+// cell's amplitude of still water, flux and level are near quadrature, as in
+// a standing wave or flux sloshing across a line of shallow cells, and the
+// level does not tell which way the wave runs: the flux keeps the sense it
+// had the period before (when it had one). Taken from the level, the sense
+// there turned with small changes of the field, and the slope along the
+// wave, the breaking line's dissipation and the field with it went back and
+// forth every other period. A cell without flux takes the phase and flux kept last (see
 // SolverState). Between the periods of a run (IREPEAT from 1 to NREPEAT - 1)
 // WAVEDIR is left as it is: the solver reads a direction by CellDirection,
 // and the last period's directions are written for the results. True when
@@ -81,7 +92,8 @@ void BREAKINGDISSIPATION(SolverState& s);
 
 // After BREAKINGDISSIPATION in a component's periods (not the oblique
 // pre-run's strip, whose instabilities must show): a wave above the limiting
-// height of its depth, Hb = 0.142·L·tanh(kh) (0.89·h in shallow water),
+// height of its depth, Hb = 0.142·L·tanh(kh) (0.89·h in shallow water) for a
+// progressive wave, up to 0.218·L·tanh(kh) as far as it stands (see above),
 // breaks where it stands, whether its line's search met it or not. The
 // search ends at the line's breaking point, and over a bed step one cell
 // wide the slope that weights the line's dissipation (the mean along a
@@ -96,6 +108,11 @@ void BREAKINGDISSIPATION(SolverState& s);
 // below it. Each face of a water cell, but the open ones, takes the larger
 // of its own damping and that of its two cells.
 void DAMPABOVELIMIT(SolverState& s);
+
+// The limiting steepness H/(L·tanh kh) of cell (i, j) from the last period's
+// Fourier parts: 0.142 for a progressive wave, rising to 0.218 as far as the
+// wave stands (its flux against C·η).
+float CellSteepness(const SolverState& s, int i, int j);
 
 // The breaking limit γ above for relative depth r = √(h/L0) and slope tan β ≥ 0.
 float BreakingLimit(float r, float tanBeta);

@@ -35,6 +35,18 @@ std::string ShoreNoteText(const SolverState& s) {
   return text;
 }
 
+std::string UnsettledNoteText(const SolverState& s, std::int32_t repetitions) {
+  if (s.UNSETTLED.empty()) return {};
+  const auto worst = std::max_element(s.UNSETTLED.begin(), s.UNSETTLED.end(),
+                                      [](const auto& a, const auto& b) { return a.change < b.change; });
+  return Format("定常に達していない成分波が %d あります(定常解までの繰り返し数 %d).\n"
+                "最も大きいのは周期 %.2f s、波向 %.1f° の成分波で、最後の %d 周期に波高が 1 周期あたり入射波高の "
+                "%.3f 倍(格子の二乗平均)変わっています.\n"
+                "結果は定常解ではありません. 定常解までの繰り返し数を増やして計算し直してください.",
+                static_cast<int>(s.UNSETTLED.size()), repetitions, worst->period, Degrees(worst->direction),
+                std::min(repetitions, kRecentPeriods), worst->change);
+}
+
 void ShowRunError(const char* textUtf8) { ShowMessage(textUtf8, "Error", MsgButtons::Ok, MsgIcon::Error); }
 
 std::string BlockString(const char* text, std::int32_t length) {
@@ -81,6 +93,7 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
   s_.ZOFFSET.Fill(0.0f);
   s_.HCOUNT.Fill(0);
   s_.SHORENOTES.clear();
+  s_.UNSETTLED.clear();
   for (int i = 1; i <= s_.NXA; ++i) s_.EDGEH(i) = 0.0f;
 
   s_.G = 9.8f;
@@ -171,10 +184,15 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
     return Stop();
   }
   TakeClock(s_.ENDDATE, s_.ENDTIME);
-  // The user learns which components had water the grid could not carry,
-  // in the end message and, through the calling thread's log, in the caller.
-  s_.BOX.endNote = ShoreNoteText(s_);
-  if (!s_.BOX.endNote.empty()) LeaveNote(s_.BOX.endNote);
+  // The user learns which components had not settled and which had water
+  // the grid could not carry, in the end message and, through the calling
+  // thread's log, in the caller.
+  s_.BOX.endNote.clear();
+  for (const std::string& note : {UnsettledNoteText(s_, block_.repetitions), ShoreNoteText(s_)}) {
+    if (note.empty()) continue;
+    s_.BOX.endNote += (s_.BOX.endNote.empty() ? "" : "\n\n") + note;
+    LeaveNote(note);
+  }
   // CALC.DAT stays busy until the user has dismissed the end message, so that
   // no other run starts while it is up.
   s_.CANCELCODE = 0;

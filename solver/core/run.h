@@ -24,6 +24,11 @@ namespace brel::solver {
 // the grid could not carry and made shore ("" when none).
 std::string ShoreNoteText(const SolverState& s);
 
+// The paragraph that tells how many components had not settled at the end
+// of their `repetitions` periods, names the one that changed most and how
+// much, and sends the user to 定常解までの繰り返し数 ("" when all settled).
+std::string UnsettledNoteText(const SolverState& s, std::int32_t repetitions);
+
 // Every message of a run: no owner window, caption "Error", error icon.
 void ShowRunError(const char* textUtf8);
 

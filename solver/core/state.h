@@ -51,7 +51,7 @@ struct ReflectionTerms {
   // cos ωΔt and sin ωΔt of the period, for the fit of the inner face's flux.
   float turnCos = 1.0f, turnSin = 0.0f;
   // A listed wall's lag in steps of the period (back whole steps and part of
-  // the next) and its gain (1 - r)/norm.
+  // the next) and its gain ±β·C·c (boundary.h).
   int back = 0;
   float part = 0.0f, gain = 0.0f;
 };
@@ -143,12 +143,12 @@ struct SolverState {
   // XFACEWALLSTART[F + 1]) index the cells whose x wall writes face row F,
   // rows in order.
   std::vector<std::int32_t> XFACEWALLS, XFACEWALLSTART;
-  // The new flux of each listed wall's inner face, step by step
+  // The level of each listed wall cell, step by step, a quarter period back
   // (wall_history.h); sized with the walls.
   WallHistory WALLHISTORY;
-  // x face rows the time step works out for itself, in slots of 3 rows of NY:
-  // the first slot holds the open faces' inner faces, then each block of rows
-  // takes one for the face below it and the two above it.
+  // x face rows of NY the time step works out for itself: the first two hold
+  // the open faces' inner faces, then each block of rows takes one for the
+  // face above it.
   std::vector<float> STEPROWS;
   // Per row 1..NX, for the current period (MarkUndampedRows): bit 1 where
   // its momentum reads no damping but +0, bit 2 where its continuity does.
@@ -209,6 +209,14 @@ struct SolverState {
     std::int32_t cells, water;
   };
   std::vector<ShoreNote> SHORENOTES;
+  // The components of the run whose field had not settled at the run's end
+  // (RunVerdict::Unsettled), in the order they ran: period, direction
+  // (radians) and the change of their heights a period, in incident heights.
+  struct UnsettledNote {
+    float period, direction;
+    double change;
+  };
+  std::vector<UnsettledNote> UNSETTLED;
 
   // Per cell (i·(NY + 2) + j) of the current component, the damping its faces
   // take at least because its wave rose above the limiting height of its

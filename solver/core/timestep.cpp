@@ -26,20 +26,14 @@ constexpr int kLowSide = 1, kHighSide = 2;
 int XWallSide(const SolverState::WallCell& w) { return w.sides & kWallXLow ? kLowSide : kHighSide; }
 int YWallSide(const SolverState::WallCell& w) { return w.sides & kWallYLow ? kLowSide : kHighSide; }
 
-// Takes the new flux of every listed wall's inner face into its history,
-// once a step is complete: one value a wall, copied on the calling thread (a
+// Takes the new level of every listed wall cell into the walls' history,
+// once a step is complete: one value a cell, copied on the calling thread (a
 // pass handed to the row threads costs more than the copies).
-void RecordWallInnerFluxes(SolverState& s) {
+void RecordWallLevels(SolverState& s) {
   WallHistory& history = s.WALLHISTORY;
   if (history.Empty()) return;
-  const auto walls = static_cast<std::int32_t>(s.WALLCELLS.size());
-  for (std::int32_t k = 0; k < walls; ++k) {
-    const SolverState::WallCell& w = s.WALLCELLS[k];
-    if (w.sides & (kWallXLow | kWallXHigh))
-      history.Record(WallHistory::XSlot(k), s.QXNEW(WallInnerFace(w.i, XWallSide(w)), w.j));
-    if (w.sides & (kWallYLow | kWallYHigh))
-      history.Record(WallHistory::YSlot(k), s.QYNEW(w.i, WallInnerFace(w.j, YWallSide(w))));
-  }
+  const std::size_t walls = s.WALLCELLS.size();
+  for (std::size_t k = 0; k < walls; ++k) history.Record(k, s.ETANEW(s.WALLCELLS[k].i, s.WALLCELLS[k].j));
   history.Advance();
 }
 
@@ -253,7 +247,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral) {
     ContinuityRow(s, c, i, i <= s.NX ? &s.QXNEW(i + 1, 1) : nullptr);
     SumsRow(s, w, i);
   });
-  RecordWallInnerFluxes(s);
+  RecordWallLevels(s);
 }
 
 bool ProgressStopped(SolverState& s, int bar, int percent) {
@@ -413,8 +407,7 @@ void ApplyXLine(SolverState& s, int j) {
     const std::int32_t index = s.XWALLS[k];
     const SolverState::WallCell& w = s.WALLCELLS[index];
     const int side = XWallSide(w);
-    s.QXNEW(side == kLowSide ? w.i : w.i + 1, w.j) =
-        WallFlux(s, WallHistory::XSlot(index), w.x, s.QXNEW(WallInnerFace(w.i, side), w.j));
+    s.QXNEW(side == kLowSide ? w.i : w.i + 1, w.j) = WallFlux(s, static_cast<std::size_t>(index), w.x);
   }
 }
 
@@ -431,7 +424,7 @@ void ApplyYLine(SolverState& s, int i, Lateral lateral) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
     const int side = YWallSide(w);
-    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, WallHistory::YSlot(k), w.y, s.QYNEW(i, WallInnerFace(w.j, side)));
+    s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, static_cast<std::size_t>(k), w.y);
   }
   if (lateral == Lateral::Periodic) {
     if (s.YFACEMASK(i, 1) == 0 && s.YOPENCODE(i, 1) == 1) s.QYNEW(i, 1) = s.QYNEW(i, ny);
@@ -458,15 +451,13 @@ constexpr int kLeastStepRows = 4;
 
 // One time step of the grid in a single pass over its rows. A block of rows
 // runs momentum, its y lines, the x walls of its faces, continuity and the
-// Fourier sums as a pipeline: x face row F is complete once the rows beside
-// it have their momentum, and continuity of row I once x faces I and I + 1
-// are, so continuity runs two rows behind momentum while those rows are still
-// in the core's cache. A wall reads only a face that is not flagged and
-// writes only a flagged one, so the walls of one face row (XFACEWALLS, rows
-// in order, where a thin wall's two cells both write a face) need only the
-// faces they read. What a block needs from beside it (the momentum of the
-// face below it and of the two above it, and the face above it complete) it
-// works out again for itself into STEPROWS, reading only the previous level.
+// Fourier sums as a pipeline: x face row F is complete once row F has its
+// momentum and then its walls (which read only their cells' past levels,
+// XFACEWALLS, rows in order), and continuity of row I once x faces I and
+// I + 1 are, so continuity runs a row behind momentum while those rows are
+// still in the core's cache. The face above a block, whose momentum the next
+// block works out, it works out again for itself into STEPROWS, reading only
+// the previous level.
 //
 // An open x face reads the face one cell inward as momentum left it, before
 // a wall may write that face: a short pass before works out those inner
@@ -480,16 +471,14 @@ struct GridStep {
   std::atomic<int> slots{0};  // hands each block its STEPROWS
 };
 
-bool HasXFaceWalls(const SolverState& s, int f) { return s.XFACEWALLSTART[f] < s.XFACEWALLSTART[f + 1]; }
+// STEPROWS: the open faces' two rows of inner faces, then a row a block.
+constexpr int kOpenInnerRows = 2;
 
-// The walls that write x face row f, into `out` (from second index 1);
-// rowOf(F) gives the new fluxes of face row F from second index 1.
-template <class RowOf>
-void WriteXFaceWalls(const SolverState& s, int f, RowOf rowOf, float* out) {
+// The walls that write x face row f, into `out` (from second index 1).
+void WriteXFaceWalls(const SolverState& s, int f, float* out) {
   for (std::int32_t k = s.XFACEWALLSTART[f]; k < s.XFACEWALLSTART[f + 1]; ++k) {
-    const SolverState::WallCell& w = s.WALLCELLS[s.XFACEWALLS[k]];
-    const int side = w.i == f ? kLowSide : kHighSide;
-    out[w.j - 1] = WallFlux(s, WallHistory::XSlot(s.XFACEWALLS[k]), w.x, rowOf(WallInnerFace(w.i, side))[w.j - 1]);
+    const std::int32_t index = s.XFACEWALLS[k];
+    out[s.WALLCELLS[index].j - 1] = WallFlux(s, static_cast<std::size_t>(index), s.WALLCELLS[index].x);
   }
 }
 
@@ -511,44 +500,27 @@ void GridStepBlock(GridStep& g, int a, int b) {
   const int nx = s.NX, ny = s.NY;
   const bool first = a == 1, last = b == nx;
   const unsigned char* undamped = s.UNDAMPEDROWS.size() == static_cast<std::size_t>(nx) + 1 ? s.UNDAMPEDROWS.data() : nullptr;
-  float* below = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1) + 1) * 3 * ny;  // face a - 1
-  float* above = below + ny;                                                                        // face b + 1
-  float* farAbove = below + 2 * ny;                                                                 // face b + 2
-  if (!first && HasXFaceWalls(s, a)) MomentumXRow(s, g.c, a - 1, 1, ny, below);
-  if (!last) {
-    MomentumXRow(s, g.c, b + 1, 1, ny, above);
-    if (HasXFaceWalls(s, b + 1)) MomentumXRow(s, g.c, b + 2, 1, ny, farAbove);
-  }
-  auto rowOf = [&](int f) -> const float* {
-    if (f == a - 1) return below;
-    if (!last && f == b + 1) return above;
-    if (!last && f == b + 2) return farAbove;
-    return &s.QXNEW(f, 1);
-  };
-  auto finishFace = [&](int f, float* out) {
-    if (HasXFaceWalls(s, f)) WriteXFaceWalls(s, f, rowOf, out);
-  };
   auto finishRow = [&](int r, const float* qxHigh) {
     ContinuityRow(s, g.c, r, qxHigh, undamped == nullptr || (undamped[r] & kContinuityUndamped) == 0);
     SumsRow(s, g.w, r);
   };
-  for (int i = a; i <= b + 1; ++i) {
-    if (i <= b) {
-      if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
-        MomentumRow<Damping::None>(s, g.c, i);
-      else
-        MomentumRow(s, g.c, i);
-      ApplyYLine(s, i, g.lateral);
-    }
-    if (i - 1 >= a) finishFace(i - 1, &s.QXNEW(i - 1, 1));
-    if (i - 2 >= a) finishRow(i - 2, &s.QXNEW(i - 1, 1));
+  for (int i = a; i <= b; ++i) {
+    if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
+      MomentumRow<Damping::None>(s, g.c, i);
+    else
+      MomentumRow(s, g.c, i);
+    ApplyYLine(s, i, g.lateral);
+    WriteXFaceWalls(s, i, &s.QXNEW(i, 1));
+    if (i - 1 >= a) finishRow(i - 1, &s.QXNEW(i, 1));
   }
   if (last) {
-    finishFace(nx + 1, &s.QXNEW(nx + 1, 1));
+    WriteXFaceWalls(s, nx + 1, &s.QXNEW(nx + 1, 1));
     finishRow(b, &s.QXNEW(nx + 1, 1));
     SumsRow(s, g.w, nx + 1);
   } else {
-    finishFace(b + 1, above);  // over its momentum, which face b's walls have read
+    float* above = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1) + kOpenInnerRows) * ny;
+    MomentumXRow(s, g.c, b + 1, 1, ny, above);
+    WriteXFaceWalls(s, b + 1, above);
     finishRow(b, above);
   }
   if (first) SumsRow(s, g.w, 0);
@@ -566,7 +538,7 @@ void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
   const int most = std::max(s.NX / kLeastStepRows, 1);
   const int threads = std::min(PassThreads(s), most);
   const int perThread = std::clamp(most / threads, 1, kBlocksPerThread);
-  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(3) * s.NY * (threads * perThread + 1)));
+  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(s.NY) * (threads * perThread + kOpenInnerRows)));
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
@@ -582,7 +554,7 @@ void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
     RunRowBlocks(threads, perThread, 1, s.NX,
                  [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
   s.TIME = full;
-  RecordWallInnerFluxes(s);
+  RecordWallLevels(s);
 }
 
 void MarkUndampedRows(SolverState& s) {
@@ -681,19 +653,74 @@ namespace {
 // back stands there: the first bay at a Courant number of 0.7 settled to an
 // rms of 8 and a highest of 40 times the incident height.
 constexpr double kMostRms = 3.0, kMostHighest = 10.0;
-// A field still rising at its end: its highest height up by a tenth over the
-// last period, and above what a standing wave makes. A sound field that has
-// settled changes by a few hundredths from one period to the next; a blow-up
-// rises by a quarter to many times a period.
-constexpr double kMostRise = 1.1, kSettledHighest = 2.2;
+// A field that grows: its highest up by more than 2 % a period over the
+// last ten periods, above what a standing wave makes, and not slowing down.
+// A sound field building up from rest slows down as it fills; the blow-ups
+// met grew by 15 % a period (a drift at an open face) to several times a
+// period.
+constexpr double kGrowing = 0.02, kSettledHighest = 2.2;
+// A field blowing up in bursts: its highest falls back by more than a third
+// from a peak above what a standing wave makes (a harbour whose diagonal
+// walls blew up went 2.55, 8.03, 9.73, 5.73 incident heights in successive
+// periods); a sound field sways by a tenth.
+constexpr double kMostFall = 1.0 / 3.0;
+// A settled field: its cells change by no more than 0.02 of the incident
+// height a period, its highest by no more than 1 %.
+constexpr double kSettledChange = 0.02, kSettledGrowth = 0.01;
+
+// The least-squares slope of `value(v)` a period over `count` values from
+// values[first].
+template <class Value>
+double Slope(const std::vector<double>& values, int first, int count, Value value) {
+  double mean = 0.0;
+  for (int k = first; k < first + count; ++k) mean += value(values[k]) / count;
+  double products = 0.0, squares = 0.0;
+  for (int k = first; k < first + count; ++k) {
+    const double x = k - first - 0.5 * (count - 1);
+    products += x * (value(values[k]) - mean);
+    squares += x * x;
+  }
+  return squares > 0.0 ? products / squares : 0.0;
+}
 
 }  // namespace
 
-bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double height, bool atEnd) {
+bool FieldDiverged(const FieldMeasure& now, double height) {
   if (!(height > 0.0)) return false;
-  const bool beyondAnySea = now.rms > kMostRms * height || now.highest > kMostHighest * height;
-  const bool stillRising = atEnd && now.highest > kSettledHighest * height && now.highest > kMostRise * before.highest;
-  return beyondAnySea || stillRising;
+  return now.rms > kMostRms * height || now.highest > kMostHighest * height;
+}
+
+FieldTrend TrendOf(const std::vector<double>& highest, double change) {
+  FieldTrend t;
+  t.periods = static_cast<int>(highest.size());
+  t.change = change;
+  if (t.periods == 0) return t;
+  t.highest = highest.back();
+  double peak = 0.0;
+  for (int k = std::max(t.periods - kGrowthPeriods, 0); k < t.periods; ++k) {
+    peak = std::max(peak, highest[k]);
+    if (peak > 0.0 && 1.0 - highest[k] / peak > t.fall) {
+      t.fall = 1.0 - highest[k] / peak;
+      t.fallenFrom = peak;
+    }
+  }
+  if (t.periods >= kGrowthPeriods) {
+    const int first = t.periods - kGrowthPeriods;
+    t.growth = Slope(highest, first, kGrowthPeriods, [](double h) { return std::log(std::max(h, 1e-30)); });
+    const auto itself = [](double h) { return h; };
+    t.earlierRise = Slope(highest, first, kRecentPeriods, itself);
+    t.laterRise = Slope(highest, t.periods - kRecentPeriods, kRecentPeriods, itself);
+  }
+  return t;
+}
+
+RunVerdict JudgeRunEnd(const FieldTrend& t) {
+  if (t.periods >= kGrowthPeriods && t.highest > kSettledHighest && t.growth > kGrowing && t.laterRise >= t.earlierRise)
+    return RunVerdict::Diverged;
+  if (t.periods >= kGrowthPeriods && t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
+  if (t.periods < kGrowthPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth)
+    return RunVerdict::Unsettled;
+  return RunVerdict::Settled;
 }
 
 bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
@@ -701,8 +728,8 @@ bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
     if (hooks.stop(r, 0)) return false;
-    ClearFourierSums(s);
     PrepareWallTerms(s);
+    ClearFourierSums(s);
     PrepareOpenXFaceTerms(s);
     if (lateral == Lateral::Open) PrepareOpenYFaceTerms(s);
     MarkUndampedRows(s);
@@ -721,12 +748,57 @@ bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
   return true;
 }
 
+namespace {
+
+// The heights 2a of the water cells, in order, into `heights`.
+void WaterHeights(const SolverState& s, std::vector<float>& heights) {
+  heights.clear();
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; ++j)
+      if (s.CELLMASK(i, j) == 0) heights.push_back(2.0f * s.AMP(i, j));
+}
+
+// The mean square over the water cells of the change of their heights from
+// `before` (empty: the sea at rest) to `now`.
+// The rms change of the cells a period over the last kRecentPeriods periods
+// (all, in a shorter run) from the mean square changes of every period.
+double RecentChange(const std::vector<double>& squareChange) {
+  const int n = static_cast<int>(squareChange.size()), count = std::min(n, kRecentPeriods);
+  double sum = 0.0;
+  for (int k = n - count; k < n; ++k) sum += squareChange[k];
+  return count > 0 ? std::sqrt(sum / count) : 0.0;
+}
+
+double MeanSquareChange(const std::vector<float>& before, const std::vector<float>& now) {
+  double squares = 0.0;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    const double d = now[k] - (k < before.size() ? before[k] : 0.0f);
+    squares += d * d;
+  }
+  return now.empty() ? 0.0 : squares / static_cast<double>(now.size());
+}
+
+}  // namespace
+
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
   ListWalls(s, Walls::All);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
-  FieldMeasure before;
+  // For the verdict: the highest height of every period, and the mean
+  // square change of the cells' heights from the period before (the first
+  // from rest); the heights of the period before and of this one.
+  std::vector<double> highest, squareChange;
+  highest.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
+  squareChange.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
+  std::vector<float> before, heights;
+  auto diverged = [&] {
+    NoteDivergedComponent(s);
+    ReportDivergence(StepMayCauseDivergence(s));
+    s.STOPFLAG = 1;
+    s.ERRFLAG = 1;
+    return false;
+  };
   const PeriodHooks hooks{
       .stop =
           [&](int r, int k) {
@@ -734,19 +806,26 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
             SETCOUNT(&s.BOX, &kRepeatCount, &r, &repeats);
             return ProgressStopped(s, kRepeatBar, 100 * r / repeats);
           },
-      // A field that is not finite, holds heights no sea makes, or is still
-      // rising at the run's end has diverged: its amplitudes are no answer.
+      // A field that is not finite or holds heights no sea makes has
+      // diverged: its amplitudes are no answer. At the end, the run's trend.
       .formed =
           [&](int r) {
             const FieldMeasure now = MeasureField(s);
-            if (!AmplitudesFinite(s) || FieldDiverged(now, before, s.HCOMP, r == repeats && r > 1)) {
-              NoteDivergedComponent(s);
-              ReportDivergence(StepMayCauseDivergence(s));
-              s.STOPFLAG = 1;
-              s.ERRFLAG = 1;
-              return false;
+            if (!AmplitudesFinite(s) || FieldDiverged(now, s.HCOMP)) return diverged();
+            if (s.HCOMP > 0.0f) {
+              highest.push_back(now.highest / s.HCOMP);
+              WaterHeights(s, heights);
+              squareChange.push_back(MeanSquareChange(before, heights) / (s.HCOMP * s.HCOMP));
+              std::swap(before, heights);
             }
-            before = now;
+            if (r == repeats && s.HCOMP > 0.0f) {
+              const double change = RecentChange(squareChange);
+              switch (JudgeRunEnd(TrendOf(highest, change))) {
+                case RunVerdict::Diverged: return diverged();
+                case RunVerdict::Unsettled: s.UNSETTLED.push_back({s.TCOMP, s.DIRCOMP, change}); break;
+                case RunVerdict::Settled: break;
+              }
+            }
             fillPreview();
             DRAWPREVIEW(s, previewScale);
             return true;

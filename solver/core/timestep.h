@@ -22,11 +22,16 @@
 // The sea starts at rest and is run through NREPEAT wave periods of NSTEPS
 // steps; each period's Fourier analysis gives the amplitude a and phase φ of
 // η = a·sin(ωt + φ), and the breaking state is renewed after every period.
-// At the end the field is checked (FieldDiverged): one that is not finite,
-// whose heights average more than three times the incident height over the
-// water or reach ten times it anywhere (heights no sea makes), or whose
-// highest height still rose by a tenth over the last period above what a
-// standing wave makes, has diverged and its amplitudes are no answer.
+// After every period the field is checked (FieldDiverged): one that is not
+// finite, or whose heights average more than three times the incident height
+// over the water or reach ten times it anywhere (heights no sea makes), has
+// diverged and its amplitudes are no answer. At the end the run's trend is
+// judged (JudgeRunEnd) over its last periods, not its last one alone, so
+// that neighbouring run lengths get the same verdict: a field whose highest
+// height grows at a steady rate above what a standing wave makes has
+// diverged; one whose heights still change by more than 0.02 of the incident
+// height a period has not settled, and ends with its amplitudes and a note
+// (UNSETTLED); else it has settled.
 //
 // The sweeps below read only the previous level (or, for continuity, the
 // fluxes already complete), so rows may be split across threads without
@@ -36,6 +41,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "solver/core/state.h"
 
@@ -79,8 +85,9 @@ struct PeriodHooks {
 
 // The periods of a run over the current NX by NY (the grid or the pre-run's
 // strip, its walls listed): NREPEAT periods of NSTEPS steps; before each
-// period the Fourier sums are cleared and the terms of its walls and open
-// faces and the undamped rows worked out, after it the amplitudes formed and
+// period the terms of its walls (from the last period's Fourier sums) worked
+// out, the sums cleared, and the terms of its open faces and the undamped
+// rows worked out, after it the amplitudes formed and
 // the wave direction, breaking points and breaking dissipation renewed. True
 // when every period ran, IREPEAT then NREPEAT + 1 (1 for none); false when a
 // hook stopped it.
@@ -110,8 +117,8 @@ void ListWalls(SolverState& s, Walls walls);
 // before a component makes any shore: what the run's memory estimate sizes
 // the wall history by.
 std::size_t GridWallCells(const SolverState& s);
-// Works out the listed walls' reflection terms for the current wave
-// direction; runs before each period's steps.
+// Works out the listed walls' terms from the last period's wave (its
+// Fourier sums, before they are cleared); runs before each period's steps.
 void PrepareWallTerms(SolverState& s);
 // False when an amplitude of the period just formed is not a finite number.
 bool AmplitudesFinite(const SolverState& s);
@@ -122,12 +129,46 @@ struct FieldMeasure {
 };
 FieldMeasure MeasureField(const SolverState& s);
 // Whether a component of incident height `height` has diverged by the
-// measure `now` of its last period (`before` the one of the period before):
-// heights no sea makes (an rms above three times the incident height, or a
-// highest above ten times it), or, `atEnd` of the run, a field still rising
-// (its highest up by a tenth in the period and above 2.2 times the incident
-// height, more than a standing wave makes). A height of 0 never diverges.
-bool FieldDiverged(const FieldMeasure& now, const FieldMeasure& before, double height, bool atEnd);
+// measure `now` of a period: heights no sea makes (an rms above three times
+// the incident height, or a highest above ten times it). A height of 0 never
+// diverges.
+bool FieldDiverged(const FieldMeasure& now, double height);
+
+// The trend of a run's last periods, in incident heights: the slope of
+// ln(highest) a period over the last kGrowthPeriods periods (`growth`, 0 for
+// a shorter run) and the rise of the highest a period over their first and
+// their last kRecentPeriods (`earlierRise`, `laterRise`); the change of the
+// cells' heights a period, root mean square over the water cells and the
+// last kRecentPeriods periods (the first from rest); the highest; and over the
+// last kGrowthPeriods periods the largest fall of the highest from a peak
+// before it (`fall`, a share of the peak) with that peak.
+inline constexpr int kGrowthPeriods = 10, kRecentPeriods = 5;
+struct FieldTrend {
+  int periods = 0;
+  double growth = 0.0, earlierRise = 0.0, laterRise = 0.0, change = 0.0, highest = 0.0;
+  double fall = 0.0, fallenFrom = 0.0;
+};
+// The trend from the highest height of every period of the run (in incident
+// heights, first to last) and the rms change a period of the cells.
+FieldTrend TrendOf(const std::vector<double>& highest, double change);
+
+// The verdict on a field at the end of its run. Diverged: over at least
+// kGrowthPeriods periods its highest grows, by more than 2 % a period over
+// the last ten, above 2.2 incident heights (more than a standing wave
+// makes), and rises over their last five periods at least as fast as over
+// the five before: a field still building up from rest slows down as it
+// fills, one that grows without bound does not. Diverged too: over at
+// least kGrowthPeriods periods, within the last kGrowthPeriods its highest
+// fell by more than a third from a peak above 2.2 incident heights: a sound
+// field building up or swaying does not, one blowing up in bursts (and
+// breaking back) does; the first periods from rest may (oblique components
+// on a small grid stood above 2.2 in their first period and fell back in
+// their second). Unsettled: its
+// heights change by more than 0.02 of the incident height a period, or its
+// highest by more than 1 % a period, or it ran too few periods to tell
+// growth from building up; more repetitions are needed. Settled otherwise.
+enum class RunVerdict { Settled, Unsettled, Diverged };
+RunVerdict JudgeRunEnd(const FieldTrend& trend);
 // The Courant number C·Δt/pitch of the fastest wave up to which a time step
 // is safe: the main program's least step keeps to it; the scheme's own limit
 // on an open grid is 1/√2 (SETCOEFFICIENTS refuses beyond).

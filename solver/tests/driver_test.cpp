@@ -46,6 +46,9 @@ struct DriverRun : testing::ScratchRun {
   }
 
   int Run() { return RunPeriodDirectionComputation(state, block); }
+  // Runs long enough for every component to settle, so that the end message
+  // has no note of fields still changing.
+  void Settle() { block.repetitions = 40; }
 };
 
 TEST_F(DriverRun, NormalEndWritesTableSummaryAndTimes) {
@@ -127,6 +130,7 @@ TEST_F(DriverRun, DivisionBarsMoveAtTheStartOfEachComponent) {
 }
 
 TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
+  Settle();
   block.quietEnd = 0;
   block.caseCount = 0;
   ASSERT_EQ(Run(), 0);
@@ -146,6 +150,7 @@ TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
 // the caller in its thread's log (a batch runner tells it). The last row,
 // 0.5 m deep, lies below the 1.7 m that 10 m cells carry at 10 s.
 TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
+  Settle();
   std::string text = Format("%5d%5d\r\n", 8, 10) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
                      Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
   for (int k = 0; k < 80; ++k) text += Format("%10.3f\r\n", k < 70 ? 10.0 : 0.5);
@@ -183,10 +188,10 @@ TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
 }
 
 // The box shows what the run takes: the work arrays and the wall history,
-// a period of NSTEPS + 1 samples of 4 bytes for two faces a wall cell. A
-// breakwater of three cells in row 4 at the low-j edge has seven wall cells:
-// three in front of it and three behind (x walls) and one beyond its end (a
-// y wall); 7 cells x 2 faces x 65 samples x 4 bytes = 3640 bytes.
+// a quarter period and two samples more (NSTEPS/4 + 2) of 4 bytes a wall
+// cell. A breakwater of three cells in row 4 at the low-j edge has seven
+// wall cells: three in front of it and three behind (x walls) and one beyond
+// its end (a y wall); 7 cells x 18 samples x 4 bytes = 504 bytes.
 TEST_F(DriverRun, MemoryEstimateCountsTheWallHistory) {
   std::string text = Format("%5d%5d\r\n", 8, 10) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
                      Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
@@ -198,13 +203,14 @@ TEST_F(DriverRun, MemoryEstimateCountsTheWallHistory) {
   std::vector<std::string> shown;
   for (const std::string& entry : ui.progressLog())
     if (entry.rfind("solver:memory=", 0) == 0) shown.push_back(entry.substr(14));
-  const float bytes = WorkArrayEstimate(18, 20, 3) + 3640.0f;
+  const float bytes = WorkArrayEstimate(18, 20, 3) + 504.0f;
   EXPECT_EQ(shown, std::vector<std::string>{FortranF(bytes / 1024.0f, 9, 1)});
-  // The arrays alone would show 3.6 KB less.
+  // The arrays alone would show 0.5 KB less.
   EXPECT_NE(FortranF(WorkArrayEstimate(18, 20, 3) / 1024.0f, 9, 1), FortranF(bytes / 1024.0f, 9, 1));
 }
 
 TEST_F(DriverRun, MarkerStaysBusyUntilTheEndMessageIsDismissed) {
+  Settle();
   // What the start-up directory holds while the end message is up: the main
   // program must not start another run before the user has dismissed it.
   struct Watch : MessageService {
@@ -430,6 +436,7 @@ TEST_F(DriverRun, FilesThatCannotBeWrittenEndTheRunWithResultOne) {
     SCOPED_TRACE(c.name);
     ScriptedUi local;
     SetUp();
+    Settle();
     block.quietEnd = 0;
     fs::remove(c.obstacle(*this));
     fs::create_directory(c.obstacle(*this));

@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xb79ad4eba45b05f9ull},    // regular: straight on
-          {20.0f, 0xbdc0c1e276e30c5bull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x96bed0659784d084ull},  // oblique: from the high side
+          {0.0f, 0x20a8b3ebf550681cull},    // regular: straight on
+          {20.0f, 0xf8e015011bab9bcbull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0xdb8d7e79a0a08f17ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }

@@ -179,6 +179,71 @@ struct BreakwaterRun : testing::ScratchRun {
   }
 };
 
+// The lee against the spectral reference of a sea from `theta` radians, the
+// spreading about it: rms and worst over the points of the lee test.
+struct LeeError {
+  double rms = 0.0, worst = 0.0;
+};
+LeeError LeeAgainstReference(const std::vector<double>& ratios, double smax, double theta) {
+  using R = BreakwaterRun;
+  const double lineX = (R::kWall - 0.5) * R::kPitch, tipY = (R::kTip - 0.5) * R::kPitch;
+  const DirectionalSea sea{8.0, smax, M_PI / 2.0, R::kDepth};
+  double squares = 0.0;
+  int points = 0;
+  LeeError e;
+  for (int i = R::kWall + 9; i <= R::kRows - 6; i += 3)
+    for (int j = 5; j <= R::kColumns - 6; j += 4) {
+      const double x = (i - 1) * R::kPitch - lineX, y = (j - 1) * R::kPitch - tipY;
+      const double run = ratios[static_cast<std::size_t>((i - 1) * R::kColumns + (j - 1))];
+      const double reference = testing::SpectralRatio(sea, [&](double f) {
+        const double length = ReferenceWavelength(sea.depth, 1.0 / f);
+        return [=](double alpha) { return SommerfeldRatio(x / length, y / length, alpha + theta); };
+      });
+      squares += (run - reference) * (run - reference);
+      e.worst = std::max(e.worst, std::fabs(run - reference));
+      ++points;
+    }
+  e.rms = std::sqrt(squares / points);
+  return e;
+}
+
+// Every component of the irregular sea gets a verdict of its own. When the
+// highest of one component's last period alone decided, the components at
+// 18° and 2° from the grid, whose fields still change at the open faces,
+// rose by 11-17 % in their last period above 2.2 incident heights here
+// (Smax 25 at 21 repetitions, Smax 75 from 30° at 25) and stopped the whole
+// run as a divergence with no table. From the reference repetitions on (20
+// here: the area twice over in the shortest component's wavelengths, and a
+// fifth more) every spread and direction ends with its table. The lee is
+// 0.023-0.034 rms off the reference from 0°, 0.023-0.051 from 30°, where
+// the components a few degrees off the grid have not settled; on cells of
+// 2.5 m with five period components and 32 or 40 periods it is 0.015-0.019
+// off from 0° and 0.012-0.036 from 30°.
+TEST_F(BreakwaterRun, EverySeaEndsWithItsTableFromTheReferenceRepetitionsOn) {
+  struct Case {
+    float smax, direction;  // degrees
+    int repetitions;
+  };
+#ifdef BREL_SANITIZED_BUILD
+  const Case cases[] = {{25.0f, 0.0f, 20}};
+#else
+  const Case cases[] = {{10.0f, 0.0f, 20}, {25.0f, 0.0f, 20}, {25.0f, 0.0f, 21}, {75.0f, 0.0f, 40},
+                        {10.0f, 30.0f, 24}, {25.0f, 30.0f, 24}, {75.0f, 30.0f, 25}};
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "Smax " << c.smax << ", " << c.direction << "°, " << c.repetitions
+                                      << " repetitions");
+    block.smax = c.smax;
+    block.principalDirection = c.direction;
+    block.repetitions = c.repetitions;
+    ASSERT_EQ(RunPeriodDirectionComputation(state, block), 0) << ::testing::PrintToString(Messages());
+    const std::vector<double> ratios = Ratios();
+    ASSERT_EQ(ratios.size(), static_cast<std::size_t>(kRows * kColumns));
+    const LeeError e = LeeAgainstReference(ratios, c.smax, Radians(c.direction));
+    EXPECT_LT(e.rms, 0.06);
+  }
+}
+
 TEST_F(BreakwaterRun, LeeOfTheBreakwaterFollowsTheSpectralReference) {
   for (float smax : {10.0f, 75.0f}) {
     SCOPED_TRACE(::testing::Message() << "Smax " << smax);
@@ -186,23 +251,9 @@ TEST_F(BreakwaterRun, LeeOfTheBreakwaterFollowsTheSpectralReference) {
     ASSERT_EQ(RunPeriodDirectionComputation(state, block), 0);
     const std::vector<double> ratios = Ratios();
     ASSERT_EQ(ratios.size(), static_cast<std::size_t>(kRows * kColumns));
-
-    // The breakwater's line and tip in the reference's frame.
-    const double lineX = (kWall - 0.5) * kPitch, tipY = (kTip - 0.5) * kPitch;
-    const DirectionalSea sea{8.0, smax, M_PI / 2.0, kDepth};
-    double squares = 0.0, worst = 0.0;
-    int points = 0;
-    for (int i = kWall + 9; i <= kRows - 6; i += 3)
-      for (int j = 5; j <= kColumns - 6; j += 4) {
-        const double x = (i - 1) * kPitch - lineX, y = (j - 1) * kPitch - tipY;
-        const double run = ratios[static_cast<std::size_t>((i - 1) * kColumns + (j - 1))];
-        const double reference = testing::SpectralDiffraction(sea, x, y);
-        squares += (run - reference) * (run - reference);
-        worst = std::max(worst, std::fabs(run - reference));
-        ++points;
-      }
-    EXPECT_LT(std::sqrt(squares / points), 0.03);
-    EXPECT_LT(worst, 0.08);
+    const LeeError e = LeeAgainstReference(ratios, smax, 0.0);
+    EXPECT_LT(e.rms, 0.03);
+    EXPECT_LT(e.worst, 0.08);
   }
 }
 

@@ -1,5 +1,6 @@
 // The sinusoid fit behind every boundary handler, the partial-reflection
-// formula, and which walls the full-reflection option closes.
+// formula, which walls the full-reflection option closes, and the angle a
+// wall finds the wave coming in at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,10 +87,48 @@ TEST(Walls, FullReflectionClosesOnlyWallsOnTheLowXSide) {
     EXPECT_EQ(lowX.closed, fullReflect == 1) << "low-x wall";
     EXPECT_FALSE(XWallTerms(s, 2, 2, high).closed) << "high-x wall keeps R = 0";
     EXPECT_FALSE(YWallTerms(s, 2, 2, low).closed) << "y wall keeps R = 0";
-    // A closed wall passes nothing whatever its inner face carries.
+    // A closed wall passes nothing whatever its cell's level.
     if (lowX.closed) {
-      EXPECT_EQ(WallFlux(s, 0, lowX, 0.5f), 0.0f);
+      s.WALLHISTORY.Reset(1, 40);
+      s.WALLHISTORY.Record(0, 0.5f);
+      s.WALLHISTORY.Advance();
+      EXPECT_EQ(WallFlux(s, 0, lowX), 0.0f);
     }
+  }
+}
+
+// A wall of R 0.5 on the high x side of a cell, before which a wave comes
+// in at θ to its normal and leaves reflected, the two in phase at the wall:
+// the cell's level (1 + R)·sin ωt, its fluxes C·cos θ·(1 - R)·sin ωt across
+// the wall and C·sin θ·(1 + R)·sin ωt along it (its two faces alike). From
+// this field a later period's wall finds θ, and takes the terms the first
+// period takes from the component's direction; the energy the two waves
+// carry leans along the wall by (1 + R)/(1 - R), which it must not take.
+TEST(Walls, FindTheAngleTheWaveComesInAtFromTheFieldBeforeThem) {
+  Basin b(3, 3, 5.0f, 5.0f);
+  b.Fill(10.0f);
+  for (int j = 1; j <= 3; ++j) b.Node(3, j) = -50.0f;
+  ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+  SolverState& s = b.s;
+  const int i = 2, j = 2, high = 2;
+  const float r = 0.5f, speed = s.WAVELEN(i, j) / s.TCOMP;
+  for (const float degrees : {0.0f, 20.0f, 40.0f, 60.0f, 90.0f}) {
+    SCOPED_TRACE(degrees);
+    const float theta = degrees * kPi / 180.0f;
+    CLEARWORKARRAYS(s);
+    ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+    s.IREPEAT = 1;
+    s.DIRCOMP = theta;
+    const ReflectionTerms first = XWallTerms(s, i, j, high);
+    s.IREPEAT = 2;
+    s.DIRCOMP = 0.0f;
+    s.ETASIN(i, j) = 1.0f + r;
+    for (const int f : {i, i + 1}) s.QXSIN(f, j) = speed * std::cos(theta) * (1.0f - r);
+    for (const int f : {j, j + 1}) s.QYSIN(i, f) = speed * std::sin(theta) * (1.0f + r);
+    const ReflectionTerms later = XWallTerms(s, i, j, high);
+    EXPECT_NEAR(later.gain, first.gain, 1e-4f * speed);
+    EXPECT_NEAR(later.lag, first.lag, 1e-4f * s.TCOMP);
+    EXPECT_GE(later.gain, 0.0f) << "out of the cell through its high face";
   }
 }
 

@@ -53,6 +53,35 @@ TEST_F(FluxCells, DirectionOfTheLargestFlux) {
     EXPECT_EQ(CellDirection(b.s, 1, j), b.s.WAVEDIR(1, j)) << "the direction read back from the flux, cell " << j;
 }
 
+// Where the flux and the level are near quadrature (a standing wave, flux
+// sloshing across a line of shallow cells) the level does not tell which way
+// the wave runs, and the flux keeps the sense of the period before; a level
+// clearly above or below still water at the phase of largest flux decides
+// as before. A shallow line's sense turned with small changes of the field,
+// and its breaking dissipation went on and off every other period.
+TEST_F(FluxCells, FluxNearQuadratureWithTheLevelKeepsItsSense) {
+  struct Case {
+    const char* what;
+    float etaCos, etaSin, before, direction;
+  };
+  const Case cases[] = {
+      {"in quadrature, no sense before: the level's at the phase", 0.0f, 1.0f, 0.0f, kPi * 0.5f},
+      {"in quadrature, running along -y before", 0.0f, 1.0f, -1.0f, -(kPi * 0.5f)},
+      {"near quadrature, running along -y before", 0.2f, 1.0f, -1.0f, -(kPi * 0.5f)},
+      {"a crest at the phase, along -y before", 1.0f, 0.5f, -1.0f, kPi * 0.5f},
+      {"a trough at the phase, along +y before", -1.0f, 0.5f, 1.0f, -(kPi * 0.5f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Cell(1, 0.0f, 1.0f, c.etaCos);
+    b.s.ETASIN(1, 1) = c.etaSin;
+    b.s.QMAXY(1, 1) = c.before;
+    WAVEDIRECTION(b.s);
+    EXPECT_EQ(b.s.WAVEDIR(1, 1), c.direction);
+  }
+}
+
 // A run in the same process used to hand the last kept phase and flux of the
 // previous run to a first cell without flux.
 TEST_F(FluxCells, ANewRunStartsTheSearchAfresh) {

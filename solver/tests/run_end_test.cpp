@@ -114,27 +114,22 @@ TEST(DivergenceMessage, NamesASmallerStepOnlyBeyondTheSafeCourantNumber) {
   }
 }
 
-// The measures of a period, in heights of the incident one (1 m), against
-// the period before.
-TEST(DivergenceMessage, FieldsThatNoSeaMakesOrStillRiseAtTheEndHaveDiverged) {
-  const FieldMeasure settled{1.04, 1.45}, standing{1.40, 2.0};
+// The measures of a period, in heights of the incident one (1 m).
+TEST(DivergenceMessage, FieldsThatNoSeaMakesHaveDiverged) {
   const struct {
     const char* name;
-    FieldMeasure now, before;
+    FieldMeasure now;
     double height;
-    bool atEnd, diverged;
+    bool diverged;
   } rows[] = {
-      {"settled", settled, settled, 1.0, true, false},
-      {"full standing wave rising", {1.45, 2.15}, standing, 1.0, true, false},
-      {"rising past a standing wave at the end", {1.5, 2.6}, standing, 1.0, true, true},
-      {"the same before the end", {1.5, 2.6}, standing, 1.0, false, false},
-      {"high but no longer rising", {1.5, 2.6}, {1.5, 2.5}, 1.0, true, false},
-      {"rms of three times the incident height", {3.1, 5.0}, {3.1, 5.0}, 1.0, false, true},
-      {"ten times the incident height in a cell", {1.1, 10.5}, settled, 1.0, false, true},
-      {"the same heights of a 4 m wave", {1.1, 10.5}, {1.1, 10.5}, 4.0, true, false},
-      {"no wave", {0.0, 0.0}, {}, 0.0, true, false},
+      {"settled", {1.04, 1.45}, 1.0, false},
+      {"a full standing wave and more", {1.5, 2.6}, 1.0, false},
+      {"rms of three times the incident height", {3.1, 5.0}, 1.0, true},
+      {"ten times the incident height in a cell", {1.1, 10.5}, 1.0, true},
+      {"the same heights of a 4 m wave", {1.1, 10.5}, 4.0, false},
+      {"no wave", {0.0, 0.0}, 0.0, false},
   };
-  for (const auto& r : rows) EXPECT_EQ(FieldDiverged(r.now, r.before, r.height, r.atEnd), r.diverged) << r.name;
+  for (const auto& r : rows) EXPECT_EQ(FieldDiverged(r.now, r.height), r.diverged) << r.name;
 }
 
 }  // namespace

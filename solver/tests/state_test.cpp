@@ -84,28 +84,28 @@ TEST_F(ReservedState, ClearingZeroesComponentArraysOnly) {
   EXPECT_TRUE(all(s.HCOUNT, 3));
 }
 
-// The walls' history keeps each slot's own past for a period and the step
-// under way: 4 steps a period, 5 samples a slot. Sample b steps back from
-// step n under way is step n - b, 0 before the first step.
+// The walls' history keeps each cell's levels back a quarter period and a
+// step: 8 steps a period, 4 samples a slot. Sample b steps back from the
+// level step n under way starts from (that of step n - 1) is the level of
+// step n - 1 - b, 0 before the first step.
 TEST(WallHistory, EachSlotReadsItsOwnPastAcrossTheWrap) {
   WallHistory h;
-  h.Reset(2, 4);
-  EXPECT_EQ(WallHistory::Bytes(2, 4), 4.0 * 2 * 2 * 5);
-  EXPECT_EQ(h.LongestLag(), 4);
-  auto sample = [](std::size_t slot, int step) { return step >= 1 ? 100.0f * slot + step : 0.0f; };
-  for (int n = 1; n <= 9; ++n) {
+  h.Reset(2, 8);
+  EXPECT_EQ(WallHistory::Bytes(2, 8), 4.0 * 2 * 4);
+  EXPECT_EQ(h.LongestLag(), 2);
+  auto level = [](std::size_t slot, int step) { return step >= 1 ? 100.0f * slot + step : 0.0f; };
+  for (int n = 1; n <= 11; ++n) {
     // Step n is under way: what the walls read.
-    for (std::size_t slot : {WallHistory::XSlot(0), WallHistory::YSlot(0), WallHistory::XSlot(1), WallHistory::YSlot(1)}) {
+    for (std::size_t slot : {0, 1}) {
       SCOPED_TRACE(::testing::Message() << "step " << n << ", slot " << slot);
-      EXPECT_EQ(h.Sample(slot, 0, -1.0f), -1.0f);
-      for (int back = 1; back <= h.LongestLag() + 1; ++back) EXPECT_EQ(h.Sample(slot, back, -1.0f), sample(slot, n - back));
+      for (int back = 0; back <= h.LongestLag() + 1; ++back) EXPECT_EQ(h.Sample(slot, back), level(slot, n - 1 - back));
     }
-    for (std::size_t slot = 0; slot < 4; ++slot) h.Record(slot, sample(slot, n));
+    for (std::size_t slot : {0, 1}) h.Record(slot, level(slot, n));
     h.Advance();
   }
   // A new listing starts from a sea at rest.
-  h.Reset(1, 4);
-  EXPECT_EQ(h.Sample(0, 1, -1.0f), 0.0f);
+  h.Reset(1, 8);
+  EXPECT_EQ(h.Sample(0, 0), 0.0f);
 }
 
 TEST(WorkArrays, FailedReservationLeavesNothingReserved) {

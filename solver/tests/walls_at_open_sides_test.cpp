@@ -55,9 +55,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x4104d671b6a90332ull},    // at right angles
-          {20.0f, 0x7000252061fc7d5aull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x7929d994c7c8bb3bull},  // from the high lateral side
+          {0.0f, 0xea13fc2d1f5e80fcull},    // at right angles
+          {20.0f, 0xed9f99c777d6f897ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x4223432bb78631dfull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

@@ -262,7 +262,8 @@ TEST(BatchWindow, RealLibraryRunsInsideTheWindowsEventLoop) {
   std::string cal = "    6    9\r\n     5.000     5.000\r\n     8.000     1.250\r\n\r\n";
   for (int k = 0; k < 6 * 9; ++k) cal += "    10.000\r\n";
   batch_testing::WriteBytes(root / "basin.cal", cal);
-  batch_testing::WriteBytes(root / "basin.pnz", batch_testing::PnzText(2, "basin"));
+  // Forty repetitions: the flat basin settles, and its run has nothing to tell.
+  batch_testing::WriteBytes(root / "basin.pnz", batch_testing::PnzText(2, "basin", "8.00", 40));
 
   CMainFrame frame(root, SolverEntries{nullptr, nullptr, &IRGBRELT});
   frame.show();

@@ -158,18 +158,23 @@ TEST_F(HostRunTest, StopConfirmedEndsTheRunWithoutResults) {
 
 TEST_F(HostRunTest, StopDeclinedGivesTheResultsOfAnUninterruptedRun) {
   std::string expected;
+  QString endMessage;
   {
     User uninterrupted(false, MsgAnswer::No);
     ASSERT_EQ(Run(uninterrupted), 0);
-    EXPECT_EQ(uninterrupted.messages, QStringList{"終了:処理は正常終了しました."});
+    // Three periods do not settle the slope: the end says so.
+    ASSERT_EQ(uninterrupted.messages.size(), 1);
+    EXPECT_TRUE(uninterrupted.messages[0].startsWith("終了:処理は正常終了しました.\n\n定常に達していない成分波が"))
+        << uninterrupted.messages[0].toStdString();
     expected = Read(Result());
     ASSERT_FALSE(expected.empty());
+    endMessage = uninterrupted.messages[0];
   }
 
   User user(true, MsgAnswer::No);
   EXPECT_EQ(Run(user), 0);
   EXPECT_EQ(user.countAtQuestion, "(  1/  5)");
-  EXPECT_EQ(user.messages, (QStringList{"実行中断:処理を中断しますか？", "終了:処理は正常終了しました."}));
+  EXPECT_EQ(user.messages, (QStringList{"実行中断:処理を中断しますか？", endMessage}));
   EXPECT_EQ(Read(Result()), expected);
   EXPECT_EQ(BusyMarker(), "0");
 }

@@ -48,7 +48,7 @@ TEST_F(ObliqueHeightRun, ComponentsInSequenceKeepTheSerialBytes) {
     const PreRunAheadCount before = PreRunsAhead();
     EXPECT_EQ(RunHeightClassComputation(state, block), 0);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0x76e3384369eb8388ull);
+    EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0x38fef3d31f4769dbull);
     const PreRunAheadCount after = PreRunsAhead();
     EXPECT_EQ(after.taken - before.taken, serial ? 0 : 2);
     EXPECT_EQ(after.remade - before.remade, serial ? 0 : 3);

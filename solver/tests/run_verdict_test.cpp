@@ -1,0 +1,165 @@
+// The verdict at the end of a run: it reads the trend of the run's last
+// periods, so neighbouring run lengths get the same one; a field that grows
+// never ends as settled; a bounded field that has not settled ends with its
+// table and a note that names its change a period and the repetitions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/numbers.h"
+#include "platform/ui.h"
+#include "solver/core/run.h"
+#include "solver/core/timestep.h"
+#include "solver/tests/physics_basin.h"
+#include "solver/tests/scratch_run.h"
+#include "solver/tests/test_support.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+using testing::WaveComponent;
+
+// The highest height of periods 1..n (in incident heights) of a field.
+using Field = double (*)(int period);
+
+// Trends of a run of n periods: the highest of each period, and the rms
+// change of the cells a period, the field's own measure of it.
+FieldTrend TrendAt(Field highest, double change, int periods) {
+  std::vector<double> values;
+  for (int r = 1; r <= periods; ++r) values.push_back(highest(r));
+  return TrendOf(values, change);
+}
+
+TEST(RunVerdict, NeighbouringRunLengthsGetTheSameVerdict) {
+  struct Case {
+    const char* name;
+    Field highest;
+    double change;
+    int periods;
+    RunVerdict verdict;
+  };
+  const Case cases[] = {
+      // A drift growing 4.3 times in ten periods above a standing wave.
+      {"a growing field", [](int r) { return 1.5 + 0.01 * std::exp(0.146 * r); }, 0.3, 45, RunVerdict::Diverged},
+      // A resonant basin whose highest sways about 2.2 from period to
+      // period (the single-period rule stopped it at 23 of 200 lengths).
+      {"a settled field swaying about 2.2", [](int r) { return 2.22 + 0.03 * std::sin(2.1 * r); }, 0.01, 200,
+       RunVerdict::Settled},
+      {"the same with its cells changing by 0.25 a period", [](int r) { return 2.22 + 0.15 * std::sin(2.1 * r); },
+       0.25, 200, RunVerdict::Unsettled},
+      // A harbour whose diagonal walls blow up in bursts that breaking
+      // knocks back (highest of periods 12 to 23); the last five periods'
+      // slope alone called it unsettled at 20 and 21.
+      {"blowing up in bursts",
+       [](int r) {
+         static const double kHighest[] = {2.64, 2.63, 3.89, 2.55, 8.03, 9.73, 5.73, 6.10, 7.54, 7.70, 7.14, 7.65};
+         return r < 12 ? 2.6 : kHighest[std::min(r, 23) - 12];
+       },
+       0.07, 21, RunVerdict::Diverged},
+      // An oblique component's first periods from rest on a small grid:
+      // above 2.2 in the first, falling back in the second.
+      {"a first period's heap", [](int r) { return r == 1 ? 2.6 : 1.3; }, 0.4, 3, RunVerdict::Unsettled},
+      // Still building up from rest at 3, 4 and 6 periods: too short to tell.
+      {"building up, 4 periods", [](int r) { return 2.4 * (1.0 - std::exp(-r / 2.0)); }, 0.3, 4,
+       RunVerdict::Unsettled},
+      {"building up, 60 periods", [](int r) { return 2.4 * (1.0 - std::exp(-r / 2.0)); }, 0.001, 60,
+       RunVerdict::Settled},
+      // A basin that fills slowly: 2.0 at 16 periods, 4.1 at 40, slowing
+      // (by more than 2 % a period until 30 periods, above 2.2 from 18).
+      {"filling slowly, 25 periods", [](int r) { return 4.6 * (1.0 - std::exp(-r / 28.0)); }, 0.06, 25,
+       RunVerdict::Unsettled},
+      {"filling slowly, 40 periods", [](int r) { return 4.6 * (1.0 - std::exp(-r / 28.0)); }, 0.06, 40,
+       RunVerdict::Unsettled},
+      // A drift that grows by 3 % a period from a standing wave.
+      {"growing slowly", [](int r) { return 2.0 * std::exp(0.03 * (r - 20)); }, 0.05, 30, RunVerdict::Diverged},
+  };
+  for (const Case& c : cases)
+    for (const int periods : {c.periods - 1, c.periods, c.periods + 1}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << periods << " periods");
+      EXPECT_EQ(JudgeRunEnd(TrendAt(c.highest, c.change, periods)), c.verdict);
+    }
+}
+
+// A basin of 100 m square, 10 m deep, behind fully reflecting walls with a
+// mouth of 15 m, open water of 100 m before it, 5 m cells, 7 s, 128 steps.
+// Its highest sways about 2.22 incident heights, where the single-period
+// rule called some lengths a divergence; its cells change by 0.01 a period.
+TEST(RunVerdict, ABasinAtNeighbouringRunLengths) {
+  constexpr int kRows = 42, kColumns = 22;
+  std::vector<int> ends;
+  std::vector<std::size_t> unsettled;
+  for (const int periods : {199, 200, 201}) {
+    ScriptedUi ui;
+    Basin b{kRows, kColumns, 5.0f, 5.0f};
+    for (int i = 1; i <= kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j) {
+        const bool wall = (i == 21 && (j < 10 || j > 12)) || (i > 21 && (j == 1 || j == kColumns || i == kRows));
+        b.Node(i, j) = wall ? -99.0f : 10.0f;
+      }
+    WaveComponent w;
+    w.period = 7.0f;
+    w.height = 0.01f;
+    w.stepsPerPeriod = 128;
+    w.repetitions = periods;
+    ends.push_back(b.Run(w));
+    unsettled.push_back(b.s.UNSETTLED.size());
+  }
+  EXPECT_EQ(ends, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(unsettled[0], unsettled[1]);
+  EXPECT_EQ(unsettled[1], unsettled[2]);
+}
+
+// A plane wave at 7.5° over a flat open basin at the least step (80 by 50
+// cells of 2 m, 10 m, 6 s, 49 steps): where its level drifts, the field
+// holds 2.6 times the incident height at 56 periods. Whatever the run's
+// length, a field ends as settled only with the plane wave's heights.
+TEST(RunVerdict, AFieldThatGrowsNeverEndsAsSettled) {
+  for (const int periods : {40, 56, 57, 120}) {
+    SCOPED_TRACE(::testing::Message() << periods << " periods");
+    ScriptedUi ui;
+    Basin b{80, 50, 2.0f, 2.0f};
+    b.Fill(10.0f);
+    WaveComponent w;
+    w.period = 6.0f;
+    w.height = 0.01f;
+    w.direction = static_cast<float>(Radians(7.5));
+    w.stepsPerPeriod = 49;
+    w.repetitions = periods;
+    const int end = b.Run(w);
+    if (end == 0 && b.s.UNSETTLED.empty()) {
+      EXPECT_LT(MeasureField(b.s).highest / w.height, 1.15);
+    }
+  }
+}
+
+// Through the entry: a run too short to settle ends normally with its table,
+// and its end message and the note left for the caller say it has not
+// settled, with the change a period and the repetitions to raise.
+using UnsettledRun = testing::ScratchRun;
+TEST_F(UnsettledRun, EndsWithItsTableAndSaysSo) {
+  constexpr int kRows = 20, kColumns = 10;
+  std::string text = Format("%5d%5d\r\n", kRows, kColumns) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
+                     Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
+  for (int k = 0; k < kRows * kColumns; ++k) text += Format("%10.3f\r\n", 10.0);
+  testing::WriteBytes(data / "harbour1.cal", text);
+  testing::SetSmallRunConditions(block, kRows, kColumns);
+  block.repetitions = 3;
+  block.quietEnd = 0;
+  ThreadMessageLog told;
+  ASSERT_EQ(RunPeriodDirectionComputation(state, block), 0);
+  EXPECT_TRUE(Exists("harbour1.kka"));
+  ASSERT_FALSE(Messages().empty());
+  const std::string end = Messages().back();
+  EXPECT_TRUE(end.starts_with("処理は正常終了しました.")) << end;
+  EXPECT_NE(end.find("定常に達していない成分波が 9 あります(定常解までの繰り返し数 3)"), std::string::npos) << end;
+  EXPECT_NE(end.find("1 周期あたり入射波高の"), std::string::npos) << end;
+  ASSERT_EQ(told.notes().size(), 1u);
+  EXPECT_NE(told.notes()[0].find("定常解までの繰り返し数を増やして"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brel::solver

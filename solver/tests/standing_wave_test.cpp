@@ -1,0 +1,77 @@
+// Standing waves in front of walls: the steepness limit of a progressive wave
+// must not cut their antinodes, while a wave that runs onto a step of the bed
+// or a beach still breaks where it stands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+using testing::ReferenceWavelength;
+using testing::WaveComponent;
+
+// A flume 4 m deep, three water columns between fully reflecting side
+// columns, 2 m cells, 8 s (L 48.3 m), five wavelengths long and closed by a
+// wall of reflection coefficient R in its last row.
+struct Flume {
+  static constexpr double kDepth = 4.0, kPeriod = 8.0, kPitch = 2.0;
+  static constexpr int kColumns = 5;
+  double length = ReferenceWavelength(kDepth, kPeriod);
+  int rows = static_cast<int>(std::ceil(5.0 * length / kPitch)) + 1;
+  Basin b{rows, kColumns, static_cast<float>(kPitch), static_cast<float>(kPitch)};
+
+  explicit Flume(float wall) {
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= kColumns; ++j)
+        b.Node(i, j) = i == rows ? wall : j == 1 || j == kColumns ? -99.0f : static_cast<float>(kDepth);
+  }
+  // The limiting height of a progressive wave in the flume's depth.
+  double Limit() const { return 0.142 * length * std::tanh(2.0 * M_PI * kDepth / length); }
+  int Run(double height) {
+    WaveComponent w;
+    w.period = static_cast<float>(kPeriod);
+    w.height = static_cast<float>(height);
+    w.stepsPerPeriod = 64;
+    w.repetitions = 40;
+    return b.Run(w);
+  }
+  // The highest ratio within a wavelength of the wall: the antinode.
+  double Antinode() const {
+    double highest = 0.0;
+    for (int i = rows - 1; (rows - 1 - i) * kPitch < length; --i) highest = std::max(highest, static_cast<double>(b.Ratio(i, 3)));
+    return highest;
+  }
+};
+
+// Up to 0.7 of the progressive wave's limit the antinode before a full and
+// an R 0.5 wall stands as linear theory has it, Hi·√(1 + R² + 2R·cos kΔ) half
+// a cell from the wall; the limit of a progressive wave held the one before
+// the full wall at 1.74, 1.60 and 1.42 times Hi at 0.55, 0.6 and 0.7. Beyond,
+// the standing wave breaks at its own limit, 0.218·L·tanh kh.
+TEST(StandingWave, AntinodesBeforeWallsAreNotBrokenEarly) {
+  struct Case {
+    float wall;
+    double reflection;
+  };
+  for (const Case c : {Case{-99.0f, 1.0}, Case{-50.0f, 0.5}}) {
+    for (const double share : {0.3, 0.5, 0.55, 0.6, 0.7, 0.9}) {
+      SCOPED_TRACE(::testing::Message() << "R " << c.reflection << ", Hi/Hb " << share);
+      Flume f(c.wall);
+      ASSERT_EQ(f.Run(share * f.Limit()), 0);
+      const double r = c.reflection, k = 2.0 * M_PI / f.length;
+      const double linear = std::sqrt(1.0 + r * r + 2.0 * r * std::cos(k * Flume::kPitch));
+      if (share <= 0.7) {
+        EXPECT_NEAR(f.Antinode(), linear, 0.03 * linear);
+      }
+      EXPECT_LE(f.Antinode() * share * f.Limit(), 1.03 * 0.218 / 0.142 * f.Limit());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver

@@ -1,0 +1,247 @@
+// Walls that run at an angle to the grid are staircases of wall cells: every
+// step cell has a wall on an x face and on a y face. Walls of any
+// reflectivity must stay steady on them at any time step, reflect by their
+// reflectivity, and a wall square to the grid keeps its reflection. The
+// reported harbour at 255°, whose breakwaters and quays run across the grid
+// as staircases, must end normally at its least step and above it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "platform/ui.h"
+#include "solver/core/breaking.h"
+#include "solver/core/cal_file.h"
+#include "solver/tests/physics_basin.h"
+#include "solver/tests/test_support.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+using testing::ReferenceWavelength;
+using testing::WaveComponent;
+
+// What a run of a basin leaves: whether it ended normally, and per period the
+// highest ratio over its water.
+struct Course {
+  bool normal = false;
+  std::vector<float> highest;
+};
+
+// Sets up and runs `c` (straight on: no pre-run) through the component loop
+// the libraries share, its divergence verdict included.
+Course RunRecorded(Basin& b, const WaveComponent& c) {
+  SolverState& s = b.s;
+  s.HCOMP = c.height;
+  s.DIRCOMP = 0.0f;
+  s.NREPEAT = c.repetitions;
+  s.STOPFLAG = -1;
+  s.ERRFLAG = 0;
+  Course course;
+  EXPECT_EQ(b.SetUp(c.period, c.stepsPerPeriod), 0);
+  ScriptedUi ui;
+  RunComponentLoop(s, s.HCOMP, [&] {
+    float highest = 0.0f;
+    for (int i = 1; i <= s.NX; ++i)
+      for (int j = 1; j <= s.NY; ++j)
+        if (s.CELLMASK(i, j) == 0) highest = std::max(highest, b.Ratio(i, j));
+    course.highest.push_back(highest);
+  });
+  course.normal = s.STOPFLAG != 1 && ui.messages().empty();
+  return course;
+}
+
+// A staircase across one corner of a flat basin: 80 x 80 cells of 1.8 m,
+// 5 m deep, wall cells of code `wall` on the diagonal i + j = 120 and land
+// beyond; an 8 s wave of 1 cm straight on (53 m long, 29 cells), which the
+// staircase turns along the grid's y axis.
+struct Staircase {
+  static constexpr int kCells = 80, kDiagonal = 120;
+  Basin b{kCells, kCells, 1.8f, 1.8f};
+  explicit Staircase(float wall) {
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) b.Node(i, j) = i + j < kDiagonal ? 5.0f : i + j == kDiagonal ? wall : -9999.0f;
+  }
+  Course Run(int steps, int periods) {
+    return RunRecorded(b, {.period = 8.0f, .height = 0.01f, .stepsPerPeriod = steps, .repetitions = periods});
+  }
+};
+
+// Each staircase runs to a normal end and stays steady at every step count:
+// its highest ratio does not grow over the last ten periods, and swings from
+// period to period no more than over the full staircase, whose walls pass
+// nothing (the grid's open sides, meeting the wave it turns along them, make
+// it swing by about 0.1 between 2.9 and 3.0). What a staircase sends back
+// grows with its reflectivity as linear theory says: it raises the sea by at
+// most R times what the full staircase raises it by. The full staircase
+// stands at 2.9 rather than the 1 + R = 2 of an open sea, as the open sides
+// send part of the wave it turns along them back (80 cells from it the sea
+// stands at 1.7). Partial walls on two faces of a cell blew up here within
+// ten periods at R 0.5 and 0.9 at every step count: the face along which the
+// reflected wave runs passed it on from behind the wall.
+TEST(Staircase, WallsOfAnyReflectivityAreSteadyAndReflectByTheirReflectivity) {
+#ifdef BREL_SANITIZED_BUILD
+  const std::vector<int> stepCounts = {64};
+  const std::vector<float> walls = {-99.0f, -90.0f, -50.0f};
+  constexpr int kPeriods = 20;
+#else
+  const std::vector<int> stepCounts = {64, 128, 256};
+  const std::vector<float> walls = {-99.0f, -90.0f, -50.0f, -20.0f, -5.0f, -0.0f};
+  constexpr int kPeriods = 40;
+#endif
+  for (const int steps : stepCounts) {
+    float fullRise = 0.0f, fullSwing = 0.0f;
+    for (const float wall : walls) {
+      SCOPED_TRACE(::testing::Message() << "walls of " << wall << ", " << steps << " steps");
+      Staircase stairs(wall);
+      const Course c = stairs.Run(steps, kPeriods);
+      ASSERT_TRUE(c.normal);
+      ASSERT_EQ(c.highest.size(), static_cast<std::size_t>(kPeriods));
+      const auto before = c.highest.end() - 10, last = c.highest.end() - 5;
+      const float topBefore = *std::max_element(before, last), top = *std::max_element(last, c.highest.end());
+      const float swing = top - *std::min_element(last, c.highest.end());
+      EXPECT_LE(top, topBefore + 0.03f) << "not growing";
+      const float rise = top - 1.0f, r = wall == -99.0f ? 1.0f : -wall / 100.0f;
+      if (wall == -99.0f) {
+        fullRise = rise;
+        fullSwing = swing;
+        EXPECT_LT(top, 3.1f);
+      } else {
+        EXPECT_LE(swing, fullSwing + 0.03f);
+        EXPECT_LE(rise, r * fullRise + 0.05f);
+      }
+    }
+  }
+}
+
+// A flume closed by a wall square to the grid: the partial standing wave
+// before it, Kr² = a²(1 + R² + 2R·cos(2kx + φ)), fitted by least squares
+// over the flume with the grid's own wave number (the staggered steps'
+// dispersion), gives the wall's R and the incident height. Also on a grid so
+// coarse that a cell spans nearly a quarter wave (k·Δ = 1.5).
+struct Fit {
+  double reflection, incident;
+};
+Fit FitStandingWave(const Basin& b, int rows, double depth, double period, int steps) {
+  const double dx = b.s.DX, length = ReferenceWavelength(depth, period), speed = length / period;
+  const double omega = 2.0 * M_PI / period, dt = period / steps;
+  const double k = 2.0 * std::asin(dx / (speed * dt) * std::sin(omega * dt / 2.0)) / dx;
+  double m[3][4] = {};
+  for (int i = 5; i <= rows - 2; ++i) {
+    const double x = (i - 0.5) * dx, ratio = b.Ratio(i, 2);
+    const double f[3] = {1.0, std::cos(2.0 * k * x), std::sin(2.0 * k * x)};
+    for (int p = 0; p < 3; ++p) {
+      for (int q = 0; q < 3; ++q) m[p][q] += f[p] * f[q];
+      m[p][3] += f[p] * ratio * ratio;
+    }
+  }
+  for (int p = 0; p < 3; ++p)
+    for (int q = p + 1; q < 3; ++q) {
+      const double g = m[q][p] / m[p][p];
+      for (int z = 0; z < 4; ++z) m[q][z] -= g * m[p][z];
+    }
+  double solution[3];
+  for (int p = 2; p >= 0; --p) {
+    double v = m[p][3];
+    for (int q = p + 1; q < 3; ++q) v -= m[p][q] * solution[q];
+    solution[p] = v / m[p][p];
+  }
+  // a²(1 + R²) and 2a²R: R / (1 + R²) = half their ratio.
+  const double mean = solution[0], swing = std::hypot(solution[1], solution[2]), half = swing / (2.0 * mean);
+  const double r = half > 0.0 ? (1.0 - std::sqrt(std::max(0.0, 1.0 - 4.0 * half * half))) / (2.0 * half) : 0.0;
+  return {r, std::sqrt(mean / (1.0 + r * r))};
+}
+
+TEST(StraightWalls, FittedReflectionIsTheWalls) {
+  struct Case {
+    float wall;
+    int steps;
+    float pitch, depth, period;
+    int rows, periods;
+  };
+  const Case cases[] = {
+      // 10 m deep, 4 m cells, 8 s: 17.7 cells a wavelength
+      {-99.0f, 40, 4.0f, 10.0f, 8.0f, 100, 25},
+      {-90.0f, 40, 4.0f, 10.0f, 8.0f, 100, 25},
+      {-50.0f, 40, 4.0f, 10.0f, 8.0f, 100, 25},
+      {-20.0f, 40, 4.0f, 10.0f, 8.0f, 100, 25},
+      {-0.0f, 40, 4.0f, 10.0f, 8.0f, 100, 25},
+      {-50.0f, 128, 4.0f, 10.0f, 8.0f, 100, 25},
+      {-90.0f, 256, 4.0f, 10.0f, 8.0f, 100, 25},
+      // 6 m deep, 3 m cells, 2.85 s: k·Δ = 1.5
+      {-50.0f, 40, 3.0f, 6.0f, 2.85f, 40, 80},
+      {-0.0f, 40, 3.0f, 6.0f, 2.85f, 40, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "wall " << c.wall << ", " << c.steps << " steps, " << c.pitch << " m cells");
+    Basin b(c.rows, 3, c.pitch, c.pitch);
+    b.Fill(c.depth);
+    for (int j = 1; j <= 3; ++j) b.Node(c.rows, j) = c.wall;
+    ASSERT_EQ(b.Run({.period = c.period, .height = 0.01f, .stepsPerPeriod = c.steps, .repetitions = c.periods}), 0);
+    const Fit fit = FitStandingWave(b, c.rows, c.depth, c.period, c.steps);
+    EXPECT_NEAR(fit.reflection, c.wall == -99.0f ? 1.0 : -c.wall / 100.0, 0.02);
+    // The generating face lets in a few hundredths more on the coarse grid.
+    EXPECT_NEAR(fit.incident, 1.0, c.pitch == 3.0f ? 0.06 : 0.01);
+  }
+}
+
+// The harbour a user reported (tests/data/l_harbour_255.cal, as the main
+// program wrote it for a wave from 255°: 246 x 346 cells of 1.8 m, depths to
+// 12 m, a quay of R 1, breakwaters of 0.9 and 0.5 and walls of 0.1, most of
+// them staircases across the grid; T 8 s, H 2 m). It diverged at every step
+// count and run length, or ended with a cell of 4.95 m holding 9.3 m beside a
+// staircase of R 0.5. Its least step count is 85. A full case: minutes under
+// a sanitizer, so that build leaves it out.
+TEST(ReportedHarbour, EndsNormallyAndAlikeAtAnyStepCountAndRunLength) {
+#ifdef BREL_SANITIZED_BUILD
+  GTEST_SKIP() << "a full case; the normal build runs it";
+#else
+  constexpr int kRows = 246, kColumns = 346;
+  struct Case {
+    int steps, periods;
+  };
+  const Case cases[] = {{85, 60}, {128, 60}, {256, 60}, {85, 150}};
+  std::vector<float> highest, second;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.steps << " steps, " << c.periods << " periods");
+    Basin b{kRows, kColumns, 1.8f, 1.8f};
+    b.s.THREADS = 2;
+    std::ifstream in(testing::TestDataFile("l_harbour_255.cal"));
+    ASSERT_TRUE(in.is_open());
+    b.s.CALGRID.Fill(0.0f);
+    ASSERT_TRUE(READCAL(b.s, in, kRows, kColumns));
+    const Course course = RunRecorded(b, {.period = 8.0f, .height = 2.0f, .stepsPerPeriod = c.steps, .repetitions = c.periods});
+    ASSERT_TRUE(course.normal);
+    std::vector<float> ratios;
+    double worst = 0.0;
+    for (int i = 1; i <= kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j) {
+        if (b.s.CELLMASK(i, j) != 0) continue;
+        ratios.push_back(b.Ratio(i, j));
+        const double depth = -b.s.ZCELL(i, j), length = ReferenceWavelength(depth, 8.0);
+        // A wave standing before a wall reaches a higher limit than one that
+        // runs: each cell is held to its own.
+        const double steepness = CellSteepness(b.s, i, j);
+        worst = std::max(worst, b.Ratio(i, j) * 2.0 / (steepness * length * std::tanh(2.0 * M_PI * depth / length)));
+      }
+    std::partial_sort(ratios.begin(), ratios.begin() + 2, ratios.end(), std::greater<>());
+    highest.push_back(ratios[0]);
+    second.push_back(ratios[1]);
+    // Partial walls made R 1 settle at 2.38–2.46, made R 0 at 2.12–2.13.
+    EXPECT_GT(ratios[0], 2.1f);
+    EXPECT_LT(ratios[0], 2.5f);
+    EXPECT_LE(worst, 1.03) << "no cell above the limiting height of its depth";
+  }
+  for (const std::vector<float>* v : {&highest, &second}) {
+    const auto [low, high] = std::minmax_element(v->begin(), v->end());
+    EXPECT_LT(*high - *low, 0.15f);
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace brel::solver
