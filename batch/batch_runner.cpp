@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "batch/data_set_check.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "solver/result_run.h"
@@ -14,8 +15,12 @@ using brel::MsgIcon;
 namespace {
 
 const char* const kCaption = "波浪変形計算";
+const char* const kEndCaption = "連続計算";
 
 void Tell(const std::string& text, const std::string& caption) {
+  // A command's answer is shown at once, also when the command came in the
+  // middle of a run whose reports are held for the batch's end.
+  const brel::ThreadMessageLog shownNow;
   brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None);
 }
 
@@ -98,17 +103,17 @@ int CBatchRunner::LoadPnzFiles(const std::vector<fs::path>& paths) {
   return loaded;
 }
 
-brel::CalcFlagState CBatchRunner::CheckCalcDat(std::string& runningName) const {
+brel::CalcFlagState CBatchRunner::CheckCalcDat(std::string& runningName, std::string* cleared) const {
   if (Computing()) {
     runningName = entries_[static_cast<std::size_t>(computingRow_)].BaseName();
     return brel::CalcFlagState::Running;
   }
-  return brel::JudgeCalcFlag(startup_, runningName);
+  return brel::JudgeCalcFlag(startup_, runningName, cleared);
 }
 
-std::optional<std::string> CBatchRunner::StartRefusal() const {
+std::optional<std::string> CBatchRunner::StartRefusal(std::string& cleared) const {
   std::string running;
-  switch (CheckCalcDat(running)) {
+  switch (CheckCalcDat(running, &cleared)) {
     case brel::CalcFlagState::CannotOpen: return brel::CalcFlagOpenFailure(startup_);
     case brel::CalcFlagState::Running: return "現在【" + running + "】を計算中です";
     case brel::CalcFlagState::Idle: break;
@@ -117,19 +122,38 @@ std::optional<std::string> CBatchRunner::StartRefusal() const {
 }
 
 void CBatchRunner::StartBatch() {
-  if (const std::optional<std::string> refusal = StartRefusal()) return Tell(*refusal, kCaption);
+  std::string cleared;
+  const std::optional<std::string> refusal = StartRefusal(cleared);
+  if (!cleared.empty()) Tell(cleared, kCaption);
+  if (refusal) return Tell(*refusal, kCaption);
   current_ = 0;
   batchOn_ = true;
   notes_.clear();
+  stop_.clear();
+}
+
+std::string BatchEndText(const std::vector<BatchEntry>& entries) {
+  int finished = 0, stopped = 0, waiting = 0;
+  for (const BatchEntry& entry : entries) {
+    finished += entry.state == BatchRowState::Finished;
+    stopped += entry.state == BatchRowState::Stopped;
+    waiting += entry.state == BatchRowState::Waiting;
+  }
+  const auto count = [](BatchRowState state, int n) { return RowStateText(state) + ("：" + std::to_string(n)) + "件"; };
+  return std::string(stopped ? "連続計算を中断しました。" : "連続計算が終了しました。") + "\n" +
+         count(BatchRowState::Finished, finished) + "　" + count(BatchRowState::Stopped, stopped) + "　" +
+         count(BatchRowState::Waiting, waiting);
 }
 
 void CBatchRunner::EndBatch() {
   batchOn_ = false;
-  if (notes_.empty()) return;
-  std::string text;
-  for (const std::string& note : notes_) text += (text.empty() ? "" : "\n\n") + note;
+  std::string text = BatchEndText(entries_);
+  if (!stop_.empty()) text += "\n\n" + stop_;
+  for (const std::string& note : notes_) text += "\n\n" + note;
   notes_.clear();
-  Tell(text, kCaption);
+  stop_.clear();
+  // Each computation ended quietly: the batch's end is told once, with its rows.
+  brel::ShowMessage(text, kEndCaption, MsgButtons::Ok, MsgIcon::Information);
 }
 
 SolverEntry CBatchRunner::EntryFor(int solverType) const {
@@ -141,10 +165,12 @@ void CBatchRunner::SetState(int k, BatchRowState state) {
   listChanged();
 }
 
-void CBatchRunner::StopBefore(int k, const std::string& message, const std::string& caption) {
-  batchOn_ = false;
+void CBatchRunner::StopAt(int k, const std::string& why) {
+  BatchEntry& entry = entries_[static_cast<std::size_t>(k)];
+  entry.done = 0;
+  current_ = k;
+  stop_ = entry.path.string() + " で中断しました。\n" + why;
   SetState(k, BatchRowState::Stopped);
-  Tell(message, caption);
   EndBatch();
 }
 
@@ -157,22 +183,28 @@ void CBatchRunner::RunNextBatchEntry() {
   const int k = current_;
   const BatchEntry& entry = entries_[static_cast<std::size_t>(k)];
   const SolverEntry solver = EntryFor(entry.data.solverType);
-  if (!solver) return StopBefore(k, "この計算方法の計算ライブラリがありません。", kCaption);
+  if (!solver) return StopAt(k, "この計算方法の計算ライブラリがありません。");
 
   // The strings the parameter block points to; they outlive the call.
   const std::string directory = entry.DataDirectory();
   const std::string name = entry.BaseName();
   const std::string startup = startup_.string();
 
+  // What the window would refuse to compute is not run here either.
+  if (const std::string refusal = DataSetRefusal(directory, name, entry.data); !refusal.empty())
+    return StopAt(k, refusal);
   // Another program's run may have taken CALC.DAT since the batch started: then
   // this data set keeps its table and gets no marker of new results.
-  if (const std::optional<std::string> refusal = StartRefusal()) return StopBefore(k, *refusal, kCaption);
+  std::string cleared;
+  const std::optional<std::string> busy = StartRefusal(cleared);
+  if (!cleared.empty()) notes_.push_back(cleared);
+  if (busy) return StopAt(k, *busy);
 
   // The previous results stay the data set's until the new run has ended
   // normally: set aside for the run (solver/result_run.h).
   std::string refusal;
   std::optional<ResultRun> results = ResultRun::Begin(directory, name, &refusal);
-  if (!results) return StopBefore(k, refusal, kCaption);
+  if (!results) return StopAt(k, refusal);
 
   SolverParamBlock block = entry.data.conditions;
   SetRunPaths(block, directory, name, startup);
@@ -184,10 +216,21 @@ void CBatchRunner::RunNextBatchEntry() {
   // Rows at or before k cannot be deleted while the call runs, so k stays this entry.
   computingRow_ = k;
   int result = 1;
+  // Why the run stopped: what the library reported (held, so that no box
+  // waits for a click before the batch goes on or ends) and the notes it left
+  // with it (the component that diverged); a stop it reported nothing about
+  // is the user's cancel.
+  std::string why;
   {
-    brel::ThreadMessageLog told;
+    brel::ThreadMessageLog told(brel::ThreadMessageLog::Reports::kHeld);
     result = solver(&block);
-    for (const std::string& note : told.notes()) notes_.push_back(name + ".pnz:\n" + note);
+    for (const std::string& text : told.held()) why += (why.empty() ? "" : "\n") + text;
+    if (result == 0) {
+      for (const std::string& note : told.notes()) notes_.push_back(name + ".pnz:\n" + note);
+    } else {
+      if (why.empty()) why = "計算はキャンセルされました。";
+      for (const std::string& note : told.notes()) why += "\n" + note;
+    }
   }
   computingRow_ = -1;
   // The marker by which the main program knows that this data set's results are
@@ -195,14 +238,9 @@ void CBatchRunner::RunNextBatchEntry() {
   // away what it made.
   const bool marked = results->End(result == 0 ? ResultRun::Ending::kNormal : ResultRun::Ending::kStopped);
 
-  if (!marked) {
-    entries_[static_cast<std::size_t>(k)].done = 0;
-    current_ = k;
-    batchOn_ = false;
-    SetState(k, BatchRowState::Stopped);
-    if (result == 0) Tell(kResultMarkerFailureText, "YNO");
-    return EndBatch();
-  }
+  if (!marked) return StopAt(k, result == 0 ? kResultMarkerFailureText : why);
+  // A normal end may have left reports too (a summary or TIME.TMP it could not write).
+  if (!why.empty()) notes_.push_back(name + ".pnz:\n" + why);
   SetState(k, BatchRowState::Finished);
   bringToFront();
 }

@@ -21,6 +21,12 @@ enum class BatchRowState { Waiting, Running, Finished, Stopped };
 // The state column's text: "待ち", "計算中", "終了", "中断".
 const char* RowStateText(BatchRowState state);
 
+struct BatchEntry;
+// The first lines of a batch's end: ended or stopped, and how many rows
+// finished ("終了"), stopped at a failure or a cancel ("中断") or still wait
+// ("待ち").
+std::string BatchEndText(const std::vector<BatchEntry>& entries);
+
 struct BatchEntry {
   std::filesystem::path path;  // the chosen file, made absolute
   int done = 0;                // 1 once started and not stopped
@@ -48,9 +54,12 @@ class CBatchRunner {
   // Turns the batch on from the first entry, unless a computation is running.
   void StartBatch();
   // One batch step: runs the next entry that is not done, or turns the batch
-  // off after the last one. What the solver libraries left for the user while
-  // the batch ran (the water the grid could not carry, per component) is told
-  // in one message, by data set, when the batch goes off.
+  // off after the last one. A data set the window would refuse (its checks)
+  // stops the batch before it runs. The libraries' reports wait for the end:
+  // when the batch goes off, one message ("連続計算") tells the rows' counts,
+  // the data set it stopped at and why (the library's report and the
+  // component that diverged, or the user's cancel), and what the runs left
+  // for the user (the water the grid could not carry), by data set.
   void RunNextBatchEntry();
   // Deletes row `row` (-1: nothing selected) unless the batch is past it.
   void DeleteBatchEntry(int row);
@@ -66,15 +75,18 @@ class CBatchRunner {
  private:
   // Whether the data set file `file` is one of the rows already.
   bool Listed(const std::filesystem::path& file) const;
-  brel::CalcFlagState CheckCalcDat(std::string& runningName) const;
+  brel::CalcFlagState CheckCalcDat(std::string& runningName, std::string* cleared = nullptr) const;
   // Why a computation cannot start now (CALC.DAT cannot be opened, or a run
-  // holds it); nothing when it can.
-  std::optional<std::string> StartRefusal() const;
+  // holds it); nothing when it can. `cleared` gets the note on a killed run's
+  // busy mark that was cleared (JudgeCalcFlag).
+  std::optional<std::string> StartRefusal(std::string& cleared) const;
   SolverEntry EntryFor(int solverType) const;
-  // Stops the batch at entry `k` before its computation started.
-  void StopBefore(int k, const std::string& message, const std::string& caption);
+  // Stops the batch at entry `k` (row "中断", tried again at the next Start),
+  // `why` to be told at the batch's end.
+  void StopAt(int k, const std::string& why);
   void SetState(int k, BatchRowState state);
-  // Turns the batch off and tells what its runs left to be told.
+  // Turns the batch off and tells its end in one message: the rows' counts,
+  // where and why it stopped, and what its runs left to be told.
   void EndBatch();
 
   std::filesystem::path startup_;
@@ -84,4 +96,5 @@ class CBatchRunner {
   bool batchOn_ = false;
   int computingRow_ = -1;
   std::vector<std::string> notes_;  // of the batch going on, "name.pnz:\nnote"
+  std::string stop_;                // the data set the batch stopped at, and why
 };

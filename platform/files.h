@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -198,7 +199,18 @@ struct AbandonedFiles {
   // which that run did not make (put there since, by the user or another
   // program): kept where they are.
   std::vector<std::filesystem::path> notMade;
+  // Of those, the previous results a killed run set aside in a folder that was
+  // then copied or moved to another file system (this user's record, naming
+  // these files, of the size it says), each with the name it had; and their
+  // record. Left as well: the folder is no longer the one the record names.
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> previous;
+  std::filesystem::path previousRecord;
 };
+
+// The user's message for what a recovery left (RestoreAbandonedFiles): the
+// previous results of a copied or moved folder and how to get them back, then
+// the other hidden files (ForeignSetAsideText); empty when there are none.
+std::string AbandonedFilesText(const AbandonedFiles& found);
 
 // Puts back the files of `files` that a set-aside of this program left hidden
 // when the program that ran was killed, each over what is under its name now,

@@ -91,7 +91,11 @@ MsgAnswer ShowMessage(const std::string& text, const std::string& caption, MsgBu
 // until it ends.
 class ThreadMessageLog {
  public:
-  ThreadMessageLog();
+  // Held: a box with only OK (a report, not a question) is kept here and not
+  // shown, for a caller that tells it itself later and must not wait on a
+  // click meanwhile; questions are still asked.
+  enum class Reports { kShown, kHeld };
+  explicit ThreadMessageLog(Reports reports = Reports::kShown);
   ~ThreadMessageLog();
   ThreadMessageLog(const ThreadMessageLog&) = delete;
   ThreadMessageLog& operator=(const ThreadMessageLog&) = delete;
@@ -99,11 +103,14 @@ class ThreadMessageLog {
   const std::vector<std::string>& texts() const { return texts_; }
   // What the library left for its caller with LeaveNote.
   const std::vector<std::string>& notes() const { return notes_; }
+  // The reports held (Reports::kHeld), in order.
+  const std::vector<std::string>& held() const { return held_; }
 
  private:
   friend MsgAnswer ShowMessage(const std::string&, const std::string&, MsgButtons, MsgIcon);
   friend void LeaveNote(const std::string&);
-  std::vector<std::string> texts_, notes_;
+  std::vector<std::string> texts_, notes_, held_;
+  Reports reports_;
   ThreadMessageLog* outer_;
 };
 

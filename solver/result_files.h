@@ -165,13 +165,20 @@ enum class ResultMarker {
   kVouches,          // the marker of the table that is there, computed with the conditions there are
   kNoFile,           // no regular file (a folder, a named pipe, a symbolic link)
   kOtherTable,       // a marker of no table, of another data set's, or of a table changed since
+  kTableNoFile,      // the table under the data set's name is no regular file (a named pipe, a folder)
   kOtherConditions,  // the marker of the table there, computed with other conditions (another variant's)
   kEarlierVersion,   // a marker of an earlier version, which vouches for no conditions
 };
 
-// The marker of data set `name` in `directory` against its table and against
-// `conditions`, the conditions the project computes with (by default those of
-// the data set's files, ConditionsOnDisk).
+// Whether a marker is there that brings nothing in as it stands.
+inline bool RefusesResults(ResultMarker found) {
+  return found != ResultMarker::kNone && found != ResultMarker::kVouches;
+}
+
+// The one judgement of a marker, its versions included: data set `name` in
+// `directory` against its table and against `conditions`, the conditions the
+// project computes with (by default those of the data set's files,
+// ConditionsOnDisk).
 inline ResultMarker CheckResultMarker(const std::filesystem::path& directory, const std::string& name,
                                       std::optional<std::uint64_t> conditions = std::nullopt) {
   const std::filesystem::path marker = ResultMarkerPath(directory, name);
@@ -186,7 +193,11 @@ inline ResultMarker CheckResultMarker(const std::filesystem::path& directory, co
     return ResultMarker::kNoFile;
   const std::optional<ResultMarkerContent> said = text ? ParseResultMarker(*text) : std::nullopt;
   if (said && said->version < kResultMarkerVersion) return ResultMarker::kEarlierVersion;
-  const std::optional<brel::FileDigest> table = brel::DigestOf(ResultTablePath(directory, name), brel::Links::kNever);
+  const std::filesystem::path tablePath = ResultTablePath(directory, name);
+  const std::filesystem::file_type tableType = std::filesystem::status(tablePath, ec).type();
+  if (tableType != std::filesystem::file_type::not_found && tableType != std::filesystem::file_type::regular)
+    return ResultMarker::kTableNoFile;
+  const std::optional<brel::FileDigest> table = brel::DigestOf(tablePath, brel::Links::kNever);
   if (!said || !table || said->name != name || said->table != *table) return ResultMarker::kOtherTable;
   if (!conditions) conditions = ConditionsOnDisk(directory, name);
   return conditions == said->conditions ? ResultMarker::kVouches : ResultMarker::kOtherConditions;
@@ -198,23 +209,24 @@ inline std::string ResultMarkerRefusalText(const std::filesystem::path& director
                                            ResultMarker found) {
   const std::string marker = ResultMarkerPath(directory, name).string();
   const std::string table = ResultTablePath(directory, name).filename().string();
-  std::string why;
+  const std::string keep = "\n計算結果は読み込みません。中身を確かめて、不要なら削除してください。";
   switch (found) {
     case ResultMarker::kNoFile:
-      why = marker + " は通常のファイルではないため、計算結果の目印とは見なしません。";
-      break;
+      return marker + " は通常のファイルではないため、計算結果の目印とは見なしません。" + keep;
+    case ResultMarker::kTableNoFile:
+      return ResultTablePath(directory, name).string() +
+             " は通常のファイルではありません（名前付きパイプやフォルダーなど）。計算結果の表として読めないため、"
+             "計算結果は読み込みません。中身を確かめて、不要なら削除してください。";
     case ResultMarker::kOtherConditions:
-      why = marker + " は、計算結果ファイル(" + table +
-            ")がいまの計算条件で計算されたことを示していません（同じ名前の別のデータからコピーされたか、計算の後に条件が変わっています）。";
-      break;
+      return marker + " は、計算結果ファイル(" + table +
+             ")がいまの計算条件で計算されたことを示していません（同じ名前の別のデータからコピーされたか、計算の後に条件が変わっています）。" +
+             keep;
     case ResultMarker::kEarlierVersion:
-      why = marker + " は以前の版のプログラムが書いた目印で、計算結果ファイル(" + table +
-            ")がどの計算条件で計算されたかを示していません。";
-      break;
+      return marker + " は以前の版のプログラムが書いた目印で、計算結果ファイル(" + table +
+             ")がどの計算条件で計算されたかを示していないため、そのままでは読み込みません。\nｺﾝﾀｰ発生 のとき、表がこのﾌﾟﾛｼﾞｪｸﾄの計算領域"
+             "と合い、計算条件(.pnz)がﾌﾟﾛｼﾞｪｸﾄと同じなら、読み込むかどうかをお聞きします。";
     default:
-      why = marker + " は、いまの計算結果ファイル(" + table +
-            ")を書いた計算の目印ではありません（別のデータのものか、表がその後に変わっています）。";
-      break;
+      return marker + " は、いまの計算結果ファイル(" + table +
+             ")を書いた計算の目印ではありません（別のデータのものか、表がその後に変わっています）。" + keep;
   }
-  return why + "\n計算結果は読み込みません。中身を確かめて、不要なら削除してください。";
 }

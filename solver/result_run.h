@@ -124,13 +124,11 @@ class ResultRun {
   }
 
   // Puts back what a killed run of the data set left aside. The user's message
-  // naming the hidden files there that were left alone and the files the run
-  // did not make that were kept; empty when none.
+  // naming the hidden files there that were left alone (the previous results
+  // of a copied or moved folder, with how to get them back) and the files the
+  // run did not make that were kept; empty when none.
   static std::string Recover(const std::filesystem::path& directory, const std::string& name) {
-    const brel::AbandonedFiles found = brel::RestoreAbandonedFiles(ResultFiles(directory, name));
-    std::string text = found.foreign.empty() ? std::string() : brel::ForeignSetAsideText(found.foreign);
-    if (!found.notMade.empty()) text += (text.empty() ? "" : "\n\n") + brel::NotMadeFilesText(found.notMade);
-    return text;
+    return brel::AbandonedFilesText(brel::RestoreAbandonedFiles(ResultFiles(directory, name)));
   }
 
  private:

@@ -85,23 +85,7 @@ void CBrelRenView::StartBatch() {
 
 void CBrelRenView::OnIdle() {
   runner_.RunNextBatchEntry();
-  if (runner_.BatchOn()) return;
-  idle_.stop();
-  // Each computation ends quietly: the batch's end is told once, with its rows.
-  brel::ShowMessage(BatchEndText(runner_.Entries()), "連続計算", brel::MsgButtons::Ok, brel::MsgIcon::Information);
-}
-
-std::string BatchEndText(const std::vector<BatchEntry>& entries) {
-  int finished = 0, stopped = 0, waiting = 0;
-  for (const BatchEntry& entry : entries) {
-    finished += entry.state == BatchRowState::Finished;
-    stopped += entry.state == BatchRowState::Stopped;
-    waiting += entry.state == BatchRowState::Waiting;
-  }
-  const auto count = [](BatchRowState state, int n) { return RowStateText(state) + ("：" + std::to_string(n)) + "件"; };
-  return std::string(stopped ? "連続計算を中断しました。" : "連続計算が終了しました。") + "\n" +
-         count(BatchRowState::Finished, finished) + "　" + count(BatchRowState::Stopped, stopped) + "　" +
-         count(BatchRowState::Waiting, waiting);
+  if (!runner_.BatchOn()) idle_.stop();
 }
 
 void CBrelRenView::DeleteBatchEntry() {
@@ -147,6 +131,7 @@ QAction* CMainFrame::Command(const QString& text) const {
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (!view_->Runner().Computing()) return event->accept();
   event->ignore();
+  const brel::ThreadMessageLog shownNow;  // not held with the run's reports
   brel::ShowMessage("現在この操作を行うことはできません.", "波浪変形計算");
 }
 

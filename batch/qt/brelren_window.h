@@ -45,10 +45,6 @@ class CBrelRenView : public QWidget {
   QPointer<QWidget> foreground_;  // the window that started the batch
 };
 
-// What the end of a batch tells: ended or stopped, and how many rows finished
-// ("終了"), stopped at a failure or a cancel ("中断") or still wait ("待ち").
-std::string BatchEndText(const std::vector<BatchEntry>& entries);
-
 class CMainFrame : public QMainWindow {
  public:
   CMainFrame(std::filesystem::path startupDirectory, SolverEntries solvers);

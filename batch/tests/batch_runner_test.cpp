@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,12 @@ struct BatchRunnerTest : ::testing::Test {
     std::vector<std::string> names;
     for (const auto& call : StubSolvers::calls) names.push_back(call.name);
     return names;
+  }
+  // The batch's end as it is told ("連続計算"): stopped or ended with the rows'
+  // counts ("終了：1件　中断：1件　待ち：0件"), then where it stopped and why.
+  static std::string End(const std::string& counts, const fs::path& stoppedAt = {}, const std::string& why = {}) {
+    const std::string head = stoppedAt.empty() ? "連続計算: 連続計算が終了しました。\n" : "連続計算: 連続計算を中断しました。\n";
+    return head + counts + (stoppedAt.empty() ? "" : "\n\n" + stoppedAt.string() + " で中断しました。\n" + why);
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -215,7 +222,7 @@ TEST_F(BatchRunnerTest, EachEntryRunsQuietlyThroughItsModelsLibrary) {
   EXPECT_FALSE(fs::exists(data / "reg.KKA"));
   EXPECT_EQ(States(), (std::vector<std::string>(4, "終了")));
   EXPECT_EQ(fronts, 4);
-  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(Texts(), std::vector<std::string>{End("終了：4件　中断：0件　待ち：0件")});  // the end alone
 }
 
 TEST_F(BatchRunnerTest, StoppedEntryHaltsTheBatchAndANewStartResumesThere) {
@@ -235,10 +242,64 @@ TEST_F(BatchRunnerTest, StoppedEntryHaltsTheBatchAndANewStartResumesThere) {
   EXPECT_EQ(States(), (std::vector<std::string>(3, "終了")));
 }
 
+// A data set whose run diverged held the batch on the library's modal "Error"
+// box until a click, and its end then said "中断：1件" as for the user's cancel,
+// naming neither the data set nor the cause. The library's report now waits
+// for the batch's end (no box during the run, which could be unattended), and
+// the end names the data set and why: the report and the component that
+// diverged, or the user's cancel.
+TEST_F(BatchRunnerTest, TheEndSaysWhichDataSetStoppedAndWhyWithoutWaitingOnAClick) {
+  const std::string diverged = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
+  struct Case {
+    const char* what;
+    std::function<void()> run;  // what the library does in its call, which then stops
+    std::string why;
+    std::vector<std::string> askedDuring;
+  };
+  const std::vector<Case> cases = {
+      {"diverged",
+       [&] {
+         brel::LeaveNote("周期 7.61 s、波向 +15.0° の成分波で発散しました.");
+         brel::ShowMessage(diverged, "Error", brel::MsgButtons::Ok, brel::MsgIcon::Error);
+       },
+       diverged + "\n周期 7.61 s、波向 +15.0° の成分波で発散しました.", {}},
+      // The progress box's question is the user's to answer, and is asked.
+      {"cancelled",
+       [] { brel::ShowMessage("処理を中断しますか？", "実行中断", brel::MsgButtons::YesNo, brel::MsgIcon::Warning); },
+       "計算はキャンセルされました。", {"実行中断: 処理を中断しますか？"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StubSolvers::Reset();
+    Make(StubSolvers::All());
+    runner->LoadPnzFiles({Pnz("one"), Pnz("two"), Pnz("three")});
+    StubSolvers::results = {0, 1};
+    const std::vector<std::string> before = Texts();
+    const auto since = [&] {
+      const std::vector<std::string> all = Texts();
+      return std::vector<std::string>(all.begin() + static_cast<long>(before.size()), all.end());
+    };
+    std::vector<std::string> shownDuring;
+    StubSolvers::during = [&] {
+      if (StubSolvers::calls.back().name != "two") return;
+      c.run();
+      shownDuring = since();
+    };
+    ui.Answer(MsgAnswer::Yes);
+    runner->StartBatch();
+    RunBatch();
+    EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断", "待ち"}));  // the rows as before
+    EXPECT_EQ(shownDuring, c.askedDuring);
+    std::vector<std::string> told = c.askedDuring;
+    told.push_back(End("終了：1件　中断：1件　待ち：1件", data / "two.pnz", c.why));
+    EXPECT_EQ(since(), told);
+  }
+}
+
 // A run that made shore of water its grid could not carry leaves a note for
 // the program (the solver's end message is quiet in a batch): the batch tells
-// the notes of its runs in one message, by data set, once it goes off, also
-// when it stops at an entry; a batch whose runs left none tells nothing.
+// the notes of its runs in its end message, by data set, also when it stops at
+// an entry; a batch whose runs left none tells only its end.
 TEST_F(BatchRunnerTest, NotesOfTheRunsAreToldWhenTheBatchGoesOff) {
   runner->LoadPnzFiles({Pnz("one"), Pnz("two"), Pnz("three"), Pnz("four")});
   StubSolvers::during = [] {
@@ -248,13 +309,16 @@ TEST_F(BatchRunnerTest, NotesOfTheRunsAreToldWhenTheBatchGoesOff) {
   runner->StartBatch();
   RunBatch();
   EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"波浪変形計算: one.pnz:\nshore of one\n\nthree.pnz:\nshore of three"}));
+  // Three stopped with nothing said: the user's cancel.
+  EXPECT_EQ(Texts(), std::vector<std::string>{End("終了：2件　中断：1件　待ち：1件", data / "three.pnz",
+                                                  "計算はキャンセルされました。\nshore of three") +
+                                              "\n\none.pnz:\nshore of one"});
 
   StubSolvers::during = nullptr;
   runner->StartBatch();
   RunBatch();
   EXPECT_EQ(States(), (std::vector<std::string>(4, "終了")));
-  EXPECT_EQ(ui.messages().size(), 1u);  // told once, and nothing from the batch without notes
+  EXPECT_EQ(Texts().back(), End("終了：4件　中断：0件　待ち：0件"));
 }
 
 TEST_F(BatchRunnerTest, BusyMarkerRefusesStartAndDeleteAll) {
@@ -302,14 +366,21 @@ TEST_F(BatchRunnerTest, BusyMarkerRefusesStartAndDeleteAll) {
 }
 
 // A killed run left "1" with no lock behind, and a fresh start-up directory has
-// no CALC.DAT at all: both used to refuse every start for ever.
+// no CALC.DAT at all: both used to refuse every start for ever. The killed
+// run's mark names its owner, a process that has ended: it is cleared, and the
+// user told whose run it was.
 TEST_F(BatchRunnerTest, AStaleOrMissingMarkerIsIdle) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string self = brel::CalcFlagOwnerRecord();
+  const std::string killedOwner = std::to_string(child) + self.substr(self.find(' '));
   const char* names[] = {"one", "two"};
   int round = 0;
-  for (const char* calcDat : {"1\r\nkilled\r\n", ""}) {
+  for (const std::string& calcDat : {"1\r\nkilled\r\n" + killedOwner + "\r\n", std::string()}) {
     SCOPED_TRACE(calcDat);
     fs::remove(home / "CALC.DAT");
-    if (*calcDat) WriteBytes(home / "CALC.DAT", calcDat);
+    if (!calcDat.empty()) WriteBytes(home / "CALC.DAT", calcDat);
     runner->LoadPnzFiles({Pnz(names[round++])});
     runner->StartBatch();
     RunBatch();
@@ -317,6 +388,10 @@ TEST_F(BatchRunnerTest, AStaleOrMissingMarkerIsIdle) {
   }
   EXPECT_EQ(Called(), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(States(), (std::vector<std::string>{"終了", "終了"}));
+  ASSERT_EQ(Texts().size(), 3u);  // the note, and each batch's end
+  EXPECT_EQ(Texts()[0], "波浪変形計算: CALC.DAT は計算【killed】（プロセス番号 " + std::to_string(child) +
+                            "）の計算中のままでしたが、その計算は強制終了などで終わっています。\n"
+                            "計算中の印を消しました。【killed】の結果は計算し直してください。");
 }
 
 // Another program's run took CALC.DAT after the batch had started. The batch
@@ -338,7 +413,8 @@ TEST_F(BatchRunnerTest, ARunStartedElsewhereMeanwhileLeavesTheNextDataSetAlone) 
   EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断"}));
   EXPECT_EQ(ReadBytes(data / "two.kka"), "kept\r\n");
   EXPECT_FALSE(fs::exists(data / "two.yno"));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"波浪変形計算: 現在【other】を計算中です"});
+  EXPECT_EQ(Texts(), std::vector<std::string>{
+                         End("終了：1件　中断：1件　待ち：0件", data / "two.pnz", "現在【other】を計算中です")});
 
   // A run that stops leaves no marker of new results either.
   StubSolvers::Reset();
@@ -392,14 +468,16 @@ TEST_F(BatchRunnerTest, RowsTheBatchHasPassedCannotBeDeleted) {
   runner->DeleteBatchEntry(1);
   EXPECT_EQ(runner->Entries().size(), 2u);
   // With the reason: the rows have been computed.
-  EXPECT_EQ(Texts(), (std::vector<std::string>(2, "削除: 指定したデータは削除できません\n計算が終わったデータです。"
-                                                  "一覧から消すには全削除で一覧を空にしてください。")));
+  const std::string refused = "削除: 指定したデータは削除できません\n計算が終わったデータです。"
+                              "一覧から消すには全削除で一覧を空にしてください。";
+  EXPECT_EQ(Texts(), (std::vector<std::string>{End("終了：2件　中断：0件　待ち：0件"), refused, refused}));
 }
 
 TEST_F(BatchRunnerTest, DeleteAllAsksFirst) {
   runner->LoadPnzFiles({Pnz("one"), Pnz("two")});
   runner->StartBatch();
   RunBatch();
+  const size_t ended = ui.messages().size();  // the batch's end
   ui.Answer(MsgAnswer::Cancel);
   runner->DeleteAllBatchEntries();
   EXPECT_EQ(runner->Entries().size(), 2u);
@@ -407,14 +485,14 @@ TEST_F(BatchRunnerTest, DeleteAllAsksFirst) {
   runner->DeleteAllBatchEntries();
   EXPECT_TRUE(runner->Entries().empty());
   EXPECT_EQ(runner->CurrentIndex(), 0);
-  ASSERT_EQ(ui.messages().size(), 2u);
-  EXPECT_EQ(ui.messages()[0].text, "登録されているデータを全て削除します.よろしいですか？");
-  EXPECT_EQ(ui.messages()[0].caption, "確認");
-  EXPECT_EQ(ui.messages()[0].buttons, brel::MsgButtons::OkCancel);
-  EXPECT_EQ(ui.messages()[0].icon, brel::MsgIcon::Warning);
+  ASSERT_EQ(ui.messages().size(), ended + 2);
+  EXPECT_EQ(ui.messages()[ended].text, "登録されているデータを全て削除します.よろしいですか？");
+  EXPECT_EQ(ui.messages()[ended].caption, "確認");
+  EXPECT_EQ(ui.messages()[ended].buttons, brel::MsgButtons::OkCancel);
+  EXPECT_EQ(ui.messages()[ended].icon, brel::MsgIcon::Warning);
 
   runner->DeleteAllBatchEntries();  // an empty list asks nothing
-  EXPECT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages().size(), ended + 2);
 }
 
 // The user's commands arrive while a computation runs. Before, a Start or a
@@ -435,9 +513,11 @@ TEST_F(BatchRunnerTest, CommandsDuringAComputationLeaveTheRunningEntryAlone) {
   RunBatch();
   EXPECT_EQ(Called(), (std::vector<std::string>{"one", "late"}));
   EXPECT_EQ(States(), (std::vector<std::string>{"終了", "終了"}));
+  // Told at once, not held with the run's reports for the batch's end.
   EXPECT_EQ(Texts(), (std::vector<std::string>{"波浪変形計算: 現在【one】を計算中です",
                                                "波浪変形計算: 現在この操作を行うことはできません.",
-                                               "削除: 指定したデータは削除できません\n計算中のデータです。"}));
+                                               "削除: 指定したデータは削除できません\n計算中のデータです。",
+                                               End("終了：2件　中断：0件　待ち：0件")}));
 }
 
 TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFiles) {
@@ -450,7 +530,7 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
   };
   fs::path filler;
   const std::vector<Case> cases = {
-      {"no library", [] {}, [] {}, true, "波浪変形計算: この計算方法の計算ライブラリがありません。"},
+      {"no library", [] {}, [] {}, true, "この計算方法の計算ライブラリがありません。"},
       // The disk fills up once the first entry has ended: no room for the
       // record of what the second's run sets aside.
       {"full disk", [&] { runner->bringToFront = [&] { filler = brel::testing::FillUp(data); }; },
@@ -458,7 +538,7 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
          runner->bringToFront = [this] { ++fronts; };
          fs::remove(filler);
        },
-       false, "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。\n" + data.string() + " に書き込めません。", true},
+       false, "計算結果ファイル(two.kka)を退避できません。\n" + data.string() + " に書き込めません。", true},
       // It used to say nothing of what was in the way.
       {"old table",
        [this] {
@@ -466,7 +546,7 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
          fs::create_directories(data / ".two.kka.kept" / "in");  // where it would be set aside
        },
        [this] { fs::remove_all(data / ".two.kka.kept"); }, false,
-       "波浪変形計算: 計算結果ファイル(two.kka)を退避できません。\n退避先に、このプログラムが退避したものではない " +
+       "計算結果ファイル(two.kka)を退避できません。\n退避先に、このプログラムが退避したものではない " +
            (data / ".two.kka.kept").string() + " があります。中身を確かめて、不要なら削除してください。"},
   };
   const auto run = [&](const Case& c) {
@@ -484,7 +564,7 @@ TEST_F(BatchRunnerTest, AnEntryThatCannotStartStopsTheBatchWithoutTouchingItsFil
       EXPECT_EQ(Called(), std::vector<std::string>{"one"});
       EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断", "待ち"}));
       ASSERT_EQ(ui.messages().size(), before + 1);
-      EXPECT_EQ(ui.messages().back().caption + ": " + ui.messages().back().text, c.message);
+      EXPECT_EQ(Texts().back(), End("終了：1件　中断：1件　待ち：1件", data / "two.pnz", c.message));
       if (c.withoutLibrary || std::string(c.what) == "old table") {
         EXPECT_FALSE(fs::exists(data / "two.yno"));
         EXPECT_EQ(ReadBytes(data / "two.kka"), "kept\r\n");
@@ -574,7 +654,8 @@ TEST_F(BatchRunnerTest, AMarkerThatCannotBeWrittenStopsTheEntryWithItsPreviousFi
     fs::remove(filler);
     EXPECT_EQ(Called(), std::vector<std::string>{"one"});
     EXPECT_EQ(States(), (std::vector<std::string>{"中断", "待ち"}));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"YNO: YNO：ファイル作成に失敗しました"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{End("終了：0件　中断：1件　待ち：1件", data / "one.pnz",
+                                                    "YNO：ファイル作成に失敗しました")});
     EXPECT_EQ(ReadBytes(data / "one.kka"), "previous table\r\n");
     EXPECT_FALSE(fs::exists(data / "one.yno"));
     EXPECT_EQ(fronts, 0);

@@ -2,11 +2,15 @@
 // main program takes up the results of a batch run.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "batch/batch_runner.h"
 #include "main/compute/linked_solvers.h"
+#include "main/compute/pitch_advice.h"
 #include "batch/tests/batch_support.h"
 #include "main/compute/wave_computation.h"
 #include "main/compute/wave_formulas.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/result_files.h"
@@ -15,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using batch_testing::ReadBytes;
+using batch_testing::StubSolvers;
 using batch_testing::WriteBytes;
 
 // A project "flat" over a flat bed 10 m deep, 20 x 10 nodes 10 m apart, whose
@@ -99,6 +104,81 @@ TEST_F(MainProgramDataSet, EveryValueTheMainProgramWritesIsReadBack) {
   EXPECT_EQ(c.fullReflection, 1);
 }
 
+// The batch ran what the window refuses: a data set with 4 steps a period
+// (made by hand, or by a version with a smaller least step) ran, blew up and
+// stopped the batch. The window's checks now come first, with the window's
+// message: the data set the window wrote at its least step, then changed to
+// fewer steps a period or to no incident height, is refused before anything of
+// it is touched; at the least it runs.
+TEST_F(MainProgramDataSet, TheBatchRefusesWhatTheWindowRefusesInTheWindowsWords) {
+  CWaveComputation commands(*doc, home, SolverEntries{});
+  const int least = LeastStepIndex(doc->m_Inf, doc->m_CalArea);
+  ASSERT_GT(least, 2) << "4 steps a period is below the least";
+  doc->m_Inf.m_nTimeStepIndex = least;
+  ui.Answer(brel::MsgAnswer::Yes);  // fewer period divisions than advised
+  ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
+  const std::string written = ReadBytes(root / "flat.pnz");
+  // What the window says of the project with one step less, and with no height.
+  const auto windowSays = [&](CBrel_Inf inf) {
+    std::swap(inf, doc->m_Inf);
+    ui.Answer(brel::MsgAnswer::Yes);
+    EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), -1);
+    std::swap(inf, doc->m_Inf);
+    return ui.messages().back().text;
+  };
+  CBrel_Inf fewer = doc->m_Inf, flat = doc->m_Inf;
+  fewer.m_nTimeStepIndex = least - 1;
+  flat.m_dWaveHeight = 0.0;
+  const std::string fewerSteps = windowSays(fewer), noHeight = windowSays(flat);
+  EXPECT_TRUE(fewerSteps.starts_with("Δｔ算出用ﾊﾟﾗﾒｰﾀが不正です。")) << fewerSteps;
+  EXPECT_EQ(noHeight, "入射波高値が不正です。");
+
+  // The data set's line 6 (steps a period) or line 10 (height) changed.
+  const auto withLine = [&](int number, const std::string& text) {
+    std::istringstream in(written);
+    std::string bytes, line;
+    for (int k = 1; std::getline(in, line); ++k) bytes += (k == number ? text + "\r" : line) + "\n";
+    return bytes;
+  };
+  const auto steps = [](int index) { return brel::Format("%10d", StepList[static_cast<std::size_t>(index)]); };
+  struct Case {
+    const char* what;
+    std::string pnz;
+    std::string refusal;  // empty: it runs
+  };
+  const Case cases[] = {
+      // No earlier version accepted 4: the refusal without the note on the raised least.
+      {"4 steps a period", withLine(6, "         4"), fewerSteps.substr(0, fewerSteps.find("\n\n"))},
+      {"one step below the least", withLine(6, steps(least - 1)), fewerSteps},
+      {"no height", withLine(10, "     0.000"), noHeight},
+      {"at the least", written, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(root / "flat.pnz", c.pnz);
+    WriteBytes(root / "flat.kka", "previous\r\n");
+    fs::remove(root / "flat.yno");
+    StubSolvers::Reset();
+    CBatchRunner runner(home, StubSolvers::All());
+    ASSERT_EQ(runner.LoadPnzFiles({root / "flat.pnz"}), 1);
+    runner.StartBatch();
+    while (runner.BatchOn()) runner.RunNextBatchEntry();
+    if (c.refusal.empty()) {
+      EXPECT_EQ(StubSolvers::calls.size(), 1u);
+      EXPECT_STREQ(RowStateText(runner.Entries()[0].state), "終了");
+      continue;
+    }
+    EXPECT_TRUE(StubSolvers::calls.empty());
+    EXPECT_STREQ(RowStateText(runner.Entries()[0].state), "中断");
+    EXPECT_EQ(ui.messages().back().text,
+              "連続計算を中断しました。\n終了：0件　中断：1件　待ち：0件\n\n" + (root / "flat.pnz").string() +
+                  " で中断しました。\n" + c.refusal +
+                  "\nBrel_Win で条件を直し、連続計算用ﾃﾞｰﾀ作成 でデータを作り直してください。");
+    EXPECT_EQ(ReadBytes(root / "flat.kka"), "previous\r\n");
+    EXPECT_FALSE(fs::exists(root / "flat.yno"));
+  }
+}
+
 // The whole way for each wave model whose library is linked: the main program
 // writes the data set, the batch computes it quietly, the main program imports
 // the result.
@@ -127,7 +207,10 @@ TEST_F(MainProgramDataSet, BatchRunsOfTheRealLibrariesAreImportedByTheMainProgra
     runner.StartBatch();
     while (runner.BatchOn()) runner.RunNextBatchEntry();
     EXPECT_STREQ(RowStateText(runner.Entries()[0].state), "終了");
-    EXPECT_EQ(ui.messages().size(), asked) << "no message from the library: " << ui.messages().back().text;
+    // Only the batch's end: no message from the library, no refusal of the
+    // data set the window wrote.
+    ASSERT_EQ(ui.messages().size(), asked + 1) << ui.messages().back().text;
+    EXPECT_EQ(ui.messages().back().text, "連続計算が終了しました。\n終了：1件　中断：0件　待ち：0件");
     EXPECT_EQ(ReadBytes(home / "CALC.DAT"), "0\r\n");
     // The same marker as the main program's own runs write: "2", then the table.
     EXPECT_TRUE(ReadBytes(root / "flat.yno").starts_with("2\r\n"));

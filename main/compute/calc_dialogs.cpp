@@ -187,6 +187,26 @@ void FollowReferenceTimeConditions(CBrel_Inf& inf, const CCalArea& area, const T
   inf.m_nTimeStepIndex = now.stepIndex;
 }
 
+std::string WaveConditionsFault(const CBrel_Inf& inf) {
+  if (!(inf.m_dWaveHeight >= kTiny)) return "入射波高値が不正です。";
+  if (!(inf.m_dWavePeriod >= kTiny)) return "入射波周期が不正です。";
+  // What the irregular-sea libraries would refuse at their start, by which
+  // time the previous results are gone.
+  if (inf.m_nWaveModel == 0) return {};
+  if (inf.m_nWaveModel == 1 && (inf.m_nHeightDivisions < 0 || inf.m_nHeightDivisions > 250))
+    return "波高分割数は0から250の範囲で指定して下さい。";
+  if (inf.m_nWaveModel == 2 && (inf.m_nPeriodDivisions < 1 || inf.m_nPeriodDivisions > kMaxPeriodDivisions))
+    return "周期分割数は1から30の範囲で指定して下さい。";
+  if (inf.m_nDirectionDivisions < 1 || inf.m_nDirectionDivisions > 250)
+    return "方向分割数は1から250の範囲で指定して下さい。";
+  const auto spread = [](double s) { return s >= 0.0 && s < 180.0; };
+  if (!spread(inf.m_dSpreadRight) || !spread(inf.m_dSpreadLeft) || !(inf.m_dSpreadRight + inf.m_dSpreadLeft > 0.0))
+    return "成分波の広がりは0以上180未満を指定して下さい。";
+  // A NaN concentration would run to a normal end with a table of asterisks.
+  if (!(inf.m_dSmax >= 0.0 && std::isfinite(inf.m_dSmax))) return "Smaxが不正です。";
+  return {};
+}
+
 std::string TimeConditionsFault(const CBrel_Inf& inf, const CCalArea& area) {
   const TimeConditions reference = ReferenceTimeConditions(inf, area);
   if (inf.m_nRepetitions <= 0) {

@@ -129,6 +129,12 @@ TimeConditions ReferenceTimeConditions(const CBrel_Inf& inf, const CCalArea& are
 // reference values do not compute (no positive recommendation).
 void FollowReferenceTimeConditions(CBrel_Inf& inf, const CCalArea& area, const TimeConditions& before);
 
+// Why a wave computation cannot start with the incident wave (height, period)
+// or, for an irregular sea, with its divisions and spreading (caption
+// "計算条件"); empty when they compute. The batch runner checks each data set
+// with this and TimeConditionsFault as the window checks the project.
+std::string WaveConditionsFault(const CBrel_Inf& inf);
+
 // Why a wave computation cannot start with the project's time conditions,
 // naming where to mend them and the value to enter; empty when they compute.
 // A step the first versions accepted is told as such, with why the least was

@@ -35,29 +35,37 @@ void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, cap
 
 std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
 
+// The first 16 of the data set's 17 lines: the conditions of a run of the
+// project. Line breaks in the remarks would shift every later line, so they
+// become blanks.
+std::string DataSetConditions(const CBrel_Inf& inf, int rows, int columns, int splitCount) {
+  std::string remarks = inf.m_strRemarks.bytes();
+  std::replace_if(remarks.begin(), remarks.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+  std::string pnz;
+  pnz += "\"" + remarks + "\"\r\n";
+  pnz += brel::Format("%d\r\n", inf.m_nWaveModel);
+  pnz += brel::Format("%5d,%5d\r\n", rows, columns);
+  pnz += "1\r\n";
+  pnz += brel::Format("%10d\r\n", inf.m_nRepetitions);
+  pnz += brel::Format("%10d\r\n", StepList[static_cast<size_t>(inf.m_nTimeStepIndex)]);
+  pnz += "0\r\n";
+  pnz += brel::Format("%10.2f\r\n", 0.0);
+  pnz += brel::Format("%10.2f\r\n", inf.m_dWavePeriod);
+  pnz += brel::Format("%10.3f\r\n", inf.m_dWaveHeight);
+  pnz += brel::Format("%10d\r\n", inf.m_nDirectionDivisions);
+  pnz += brel::Format("%10.2f\r\n", inf.m_dSmax);
+  pnz += brel::Format("%10.1f,%10.1f\r\n", inf.m_dSpreadRight, inf.m_dSpreadLeft);
+  pnz += brel::Format("%10d\r\n", splitCount);
+  pnz += brel::Format("%d\r\n", inf.m_nSuperposeOrder);
+  pnz += brel::Format("%5d\r\n", inf.m_nFullReflection);
+  return pnz;
+}
+
 // How the box begins that a solver library shows when its wave field stops
 // being finite; the library's result says only that the run stopped.
 constexpr std::string_view kDivergedText = "計算が発散しました";
 // The library's box where a smaller Δt may help.
 constexpr std::string_view kStepDivergedText = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
-
-// What the irregular-sea libraries would refuse at their start, by which time the
-// previous results are gone: caught here, before anything is cleared.
-const char* SolverRefusal(const CBrel_Inf& inf) {
-  if (inf.m_nWaveModel == 0) return nullptr;
-  if (inf.m_nWaveModel == 1 && (inf.m_nHeightDivisions < 0 || inf.m_nHeightDivisions > 250))
-    return "波高分割数は0から250の範囲で指定して下さい。";
-  if (inf.m_nWaveModel == 2 && (inf.m_nPeriodDivisions < 1 || inf.m_nPeriodDivisions > kMaxPeriodDivisions))
-    return "周期分割数は1から30の範囲で指定して下さい。";
-  if (inf.m_nDirectionDivisions < 1 || inf.m_nDirectionDivisions > 250)
-    return "方向分割数は1から250の範囲で指定して下さい。";
-  const auto spread = [](double s) { return s >= 0.0 && s < 180.0; };
-  if (!spread(inf.m_dSpreadRight) || !spread(inf.m_dSpreadLeft) || !(inf.m_dSpreadRight + inf.m_dSpreadLeft > 0.0))
-    return "成分波の広がりは0以上180未満を指定して下さい。";
-  // A NaN concentration would run to a normal end with a table of asterisks.
-  if (!(inf.m_dSmax >= 0.0 && std::isfinite(inf.m_dSmax))) return "Smaxが不正です。";
-  return nullptr;
-}
 
 // The texts of the solver input (.cal) and the data-set file (.pnz) of the
 // project's conditions; empty when a node's depth is no number (or, in a
@@ -103,29 +111,10 @@ std::optional<CalcDataTexts> CalcDataOf(const CBrel_WinDoc& doc, int mode, int s
     }
   }
 
-  // The data-set file for the batch runner: 17 lines. Line breaks in the remarks
-  // would shift every later line, so they become blanks.
-  std::string remarks = inf.m_strRemarks.bytes();
-  std::replace_if(remarks.begin(), remarks.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
-  std::string pnz;
-  pnz += "\"" + remarks + "\"\r\n";
-  pnz += brel::Format("%d\r\n", inf.m_nWaveModel);
-  pnz += brel::Format("%5d,%5d\r\n", rows, columns);
-  pnz += "1\r\n";
-  pnz += brel::Format("%10d\r\n", inf.m_nRepetitions);
-  pnz += brel::Format("%10d\r\n", StepList[static_cast<size_t>(inf.m_nTimeStepIndex)]);
-  pnz += "0\r\n";
-  pnz += brel::Format("%10.2f\r\n", 0.0);
-  pnz += brel::Format("%10.2f\r\n", inf.m_dWavePeriod);
-  pnz += brel::Format("%10.3f\r\n", inf.m_dWaveHeight);
-  pnz += brel::Format("%10d\r\n", inf.m_nDirectionDivisions);
-  pnz += brel::Format("%10.2f\r\n", inf.m_dSmax);
-  pnz += brel::Format("%10.1f,%10.1f\r\n", inf.m_dSpreadRight, inf.m_dSpreadLeft);
-  pnz += brel::Format("%10d\r\n", splitCount);
-  pnz += brel::Format("%d\r\n", inf.m_nSuperposeOrder);
-  pnz += brel::Format("%5d\r\n", inf.m_nFullReflection);
-  pnz += brel::Format("%5d\r\n", mode == CWaveComputation::kContinuous ? 1 : 0);
-
+  // The data-set file for the batch runner: the conditions, then whether it
+  // was made for continuous computation.
+  std::string pnz = DataSetConditions(inf, rows, columns, splitCount) +
+                    brel::Format("%5d\r\n", mode == CWaveComputation::kContinuous ? 1 : 0);
   return CalcDataTexts{std::move(cal), std::move(pnz)};
 }
 
@@ -324,9 +313,7 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   if (!doc_.MayWrite("波浪計算")) return -1;  // the data set beside the project is the project's too
   if (inf.m_nCalcState == 0 || map.GetRowCount() < 1 || map.GetColumnCount() < 1)
     return Refuse("水深計算を行ってください。", "水深計算"), -1;
-  if (!(inf.m_dWaveHeight >= kSmallest)) return Refuse("入射波高値が不正です。", "計算条件"), -1;
-  if (!(inf.m_dWavePeriod >= kSmallest)) return Refuse("入射波周期が不正です。", "計算条件"), -1;
-  if (const char* fault = SolverRefusal(inf)) return Refuse(fault, "計算条件"), -1;
+  if (const std::string fault = WaveConditionsFault(inf); !fault.empty()) return Refuse(fault.c_str(), "計算条件"), -1;
   if (inf.m_nWaveModel == 1 && inf.m_nHeightDivisions < 100 &&
       brel::ShowMessage("波高分割数が推奨値(100)以下です。このまま続けますか？", "確認", MsgButtons::YesNo,
                         MsgIcon::Question) != brel::MsgAnswer::Yes)
@@ -362,30 +349,39 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   const fs::path calPath = CalPath(mode);
   const fs::path pnzPath = fs::path(calPath).replace_extension(".pnz");
   // Written under their own names: a link or a named pipe there is replaced,
-  // never written through.
-  std::string error;
-  auto calFile = brel::StagedFile::Write(calPath, cal, &error);
-  auto pnzFile = calFile ? brel::StagedFile::Write(pnzPath, pnz, &error) : std::nullopt;
-  if (!calFile || !pnzFile || !calFile->Commit(&error) || !pnzFile->Commit(&error))
-    return Refuse(("計算データファイルがオープンできません\n" + error).c_str(), "ＣＡＬデータ作成"), -1;
+  // never written through. The refusal names the file and why, as a save
+  // does: a full disk is made room on, a folder that may not be written is
+  // chosen otherwise.
+  std::string why;
+  const auto cannotWrite = [&why] {
+    Refuse(("計算データファイルがオープンできません\n" + why + "。").c_str(), "ＣＡＬデータ作成");
+    return -1;
+  };
+  auto calFile = brel::StagedFile::Write(calPath, cal, &why);
+  if (!calFile) return cannotWrite();
+  auto pnzFile = brel::StagedFile::Write(pnzPath, pnz, &why);
+  if (!pnzFile) return cannotWrite();
+  if (!calFile->Commit(&why) || !pnzFile->Commit(&why)) return cannotWrite();
   return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
 }
 
-brel::CalcFlagState CWaveComputation::BusyWith(std::string& name) const {
+brel::CalcFlagState CWaveComputation::BusyWith(std::string& name, std::string* cleared) const {
   if (SolverRunning()) {
     const SolverParamBlock& r = holder_->Record();
     name = std::string(r.baseName, static_cast<size_t>(r.baseNameLength));
     return brel::CalcFlagState::Running;
   }
-  return brel::JudgeCalcFlag(startup_, name);
+  return brel::JudgeCalcFlag(startup_, name, cleared);
 }
 
 int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   // A run going on (here or in another program) may be reading the solver input:
   // it is asked before the input is rewritten, and again after the question.
   auto refusedAsBusy = [this]() {
-    std::string running;
-    switch (BusyWith(running)) {
+    std::string running, cleared;
+    const brel::CalcFlagState state = BusyWith(running, &cleared);
+    if (!cleared.empty()) brel::ShowMessage(cleared, "波浪計算", MsgButtons::Ok, MsgIcon::Information);
+    switch (state) {
       case brel::CalcFlagState::CannotOpen:
         Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算");
         return true;
@@ -563,6 +559,28 @@ void RefuseTable(TableRead read, const fs::path& file) {
 
 }  // namespace
 
+bool CWaveComputation::TakesEarlierMarker() {
+  const CDigitalMap& map = doc_.m_DigitalMap;
+  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension), kka = ProjectFile(doc_, kResultTableExtension);
+  const fs::path pnz = ProjectFile(doc_, ".pnz");
+  const std::string said = marker.string() + " は以前の版が書いた目印で、どの計算条件で計算された結果かを示していません。\n";
+  std::vector<float> ratios;
+  const std::string conditions = DataSetConditions(doc_.m_Inf, map.GetRowCount(), map.GetColumnCount(), SplitCount());
+  const std::optional<std::string> dataSet = brel::ReadFileBytes(pnz);
+  std::string why;
+  if (ReadProjectTable(doc_, ratios) != TableRead::Read)
+    why = kka.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため";
+  else if (!dataSet || !dataSet->starts_with(conditions))
+    why = pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため";
+  if (!why.empty()) {
+    brel::ShowMessage(said + why + "、計算結果は読み込みません。", "CAL", MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  return brel::ShowMessage(said + "表 " + kka.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合い、計算条件(" + pnz.string() +
+                               ")もﾌﾟﾛｼﾞｪｸﾄと同じです。\nこの表を計算結果として読み込みますか？",
+                           "CAL", MsgButtons::NoYes, MsgIcon::Question) == brel::MsgAnswer::Yes;
+}
+
 int CWaveComputation::ImportWaveResults() {
   SettleEndedRun();
   CBrel_Inf& inf = doc_.m_Inf;
@@ -590,9 +608,13 @@ int CWaveComputation::ImportWaveResults() {
   // marker that vouches for no table of this data set brings nothing in.
   const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
   const ResultMarker found =
-      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside("CAL", ProjectConditions()) : ResultMarker::kNone;
-  if (found != ResultMarker::kNone && found != ResultMarker::kVouches) return inf.m_nCalcState == 3 ? -3 : -2;
-  const bool marked = found == ResultMarker::kVouches;
+      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside(nullptr, ProjectConditions()) : ResultMarker::kNone;
+  bool marked = found == ResultMarker::kVouches;
+  if (found == ResultMarker::kEarlierVersion)
+    marked = TakesEarlierMarker();
+  else if (RefusesResults(found))
+    doc_.ResultMarkerBeside("CAL", ProjectConditions());
+  if (RefusesResults(found) && !marked) return inf.m_nCalcState == 3 ? -3 : -2;
   if (!marked)
     if (int refusal = stateRefusal()) return refusal;
   if (doc_.ReadOnly()) return Refuse("読み取り専用で開いているため、計算結果を読み込めません。", "CAL"), -2;

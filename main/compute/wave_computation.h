@@ -99,6 +99,11 @@ class CWaveComputation {
   // A marker that vouches for no table of this data set is named, and nothing
   // is loaded (-3 while the project holds results, else -2).
   int ImportWaveResults();
+  // A marker of an earlier version ("2" alone) names no table: its table is
+  // offered to be taken in where it fits the grid and the data set beside the
+  // project (.pnz) holds the project's conditions; true when the user takes it
+  // (いいえ is the default). Otherwise says why not.
+  bool TakesEarlierMarker();
 
   // What became of this view's last run.
   enum class RunEnd {
@@ -150,7 +155,8 @@ class CWaveComputation {
   std::filesystem::path CalPath(int mode) const;
   // Running: this program's own run or another program's run holding CALC.DAT;
   // `name` gets the data set's name.
-  brel::CalcFlagState BusyWith(std::string& name) const;
+  // `cleared`, for a start: a killed run's "1" is cleared, with the note (JudgeCalcFlag).
+  brel::CalcFlagState BusyWith(std::string& name, std::string* cleared = nullptr) const;
   // The project drops its results for a newer table: results pending (state 2),
   // the run's incident height, modified, marked changed (whoever took the run's
   // end in tells the windows).

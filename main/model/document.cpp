@@ -544,10 +544,16 @@ bool CBrel_WinDoc::OpenToPrint(const fs::path& path) {
 
 ResultMarker CBrel_WinDoc::ResultMarkerBeside(const char* caption, std::optional<std::uint64_t> conditions) const {
   const fs::path base = fs::absolute(BasePath());
-  const ResultMarker marker = CheckResultMarker(base.parent_path(), base.filename().string(), conditions);
-  if (caption && marker != ResultMarker::kNone && marker != ResultMarker::kVouches)
-    brel::ShowMessage(ResultMarkerRefusalText(base.parent_path(), base.filename().string(), marker), caption,
-                      brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  const fs::path dir = base.parent_path();
+  const std::string name = base.filename().string();
+  const ResultMarker marker = CheckResultMarker(dir, name, conditions);
+  if (!caption || !RefusesResults(marker)) return marker;
+  // Named once while it stays as it is, with its table: the opening and every
+  // ｺﾝﾀｰ発生 after it used to name it again.
+  const ToldMarker now{marker, brel::StampOf(ResultMarkerPath(dir, name)), brel::StampOf(ResultTablePath(dir, name))};
+  if (toldMarker_ == now) return marker;
+  toldMarker_ = now;
+  brel::ShowMessage(ResultMarkerRefusalText(dir, name, marker), caption, brel::MsgButtons::Ok, brel::MsgIcon::Warning);
   return marker;
 }
 

@@ -77,8 +77,9 @@ class CBrel_WinDoc {
   bool SheetShowsItsResults() const;
   // The marker of a run's table beside the project, as CheckResultMarker finds
   // it against `conditions` (those the project computes with; by default those
-  // of the data set's files beside it). With a `caption`, one that vouches for
-  // nothing (any but kNone and kVouches) is named in a message under it.
+  // of the data set's files beside it). With a `caption`, one that brings
+  // nothing in as it stands (RefusesResults) is named in a message under it,
+  // once while it and its table stay as they are.
   ResultMarker ResultMarkerBeside(const char* caption = nullptr,
                                   std::optional<std::uint64_t> conditions = std::nullopt) const;
   // Saves under the document's own path; asks first when the file was written
@@ -205,5 +206,12 @@ class CBrel_WinDoc {
   // The project file as this document last read or wrote it: a file that no
   // longer matches was written by someone else since (Save asks). Empty before either.
   std::optional<brel::FileStamp> fileState_;
+  // The marker last named in a message, with the stamps of it and its table.
+  struct ToldMarker {
+    ResultMarker kind;
+    std::optional<brel::FileStamp> marker, table;
+    bool operator==(const ToldMarker&) const = default;
+  };
+  mutable std::optional<ToldMarker> toldMarker_;
   OneWriter writer_;
 };

@@ -492,7 +492,16 @@ class QtUi : public MessageService, public ProgressService {
                                                         kMessageBoxFlags);
           box->setObjectName("message");
           if (buttons == MsgButtons::NoYes) box->setDefaultButton(QMessageBox::No);
-          const int button = box->exec();
+          // A box hidden without being answered or ended (by a button,
+          // Escape, the frame's close button or the program) is shown again:
+          // a question waits for its answer. One still up when its loop ends
+          // (the program is ending) is not.
+          bool ended = false;
+          QObject::connect(box, &QDialog::finished, box, [&ended] { ended = true; });
+          int button = QMessageBox::NoButton;
+          do {
+            button = box->exec();
+          } while (box && !ended && !box->clickedButton() && !box->isVisible());
           if (box) {
             answer = Answer(button, buttons);
             delete box.data();

@@ -638,6 +638,25 @@ std::string ForeignSetAsideText(const std::vector<fs::path>& foreign) {
       foreign);
 }
 
+std::string AbandonedFilesText(const AbandonedFiles& found) {
+  std::vector<fs::path> others;
+  for (const fs::path& file : found.foreign)
+    if (file != found.previousRecord &&
+        std::none_of(found.previous.begin(), found.previous.end(), [&file](const auto& p) { return p.first == file; }))
+      others.push_back(file);
+  std::string text;
+  if (!found.previous.empty()) {
+    text = "次のファイルは、強制終了された計算がその間だけ退避した前回の計算結果です。フォルダーがその後に別の場所へ"
+           "コピーまたは移動されたため、自動では元に戻していません。\n前回の結果に戻すには、それぞれの名前を → の右の"
+           "名前に変え（同じ名前のファイルは置き換えます）、記録ファイル " +
+           found.previousRecord.string() + " を削除してください。";
+    for (const auto& [kept, name] : found.previous) text += "\n" + kept.string() + " → " + name.filename().string();
+  }
+  if (!others.empty()) text += (text.empty() ? "" : "\n\n") + ForeignSetAsideText(others);
+  if (!found.notMade.empty()) text += (text.empty() ? "" : "\n\n") + NotMadeFilesText(found.notMade);
+  return text;
+}
+
 std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& files, SetAsideRefusal* refusal) {
   auto refuse = [refusal](SetAsideRefusal why) -> std::optional<SetAsideFiles> {
     if (refusal) *refusal = std::move(why);
@@ -743,7 +762,7 @@ AbandonedFiles RestoreAbandonedFiles(const std::vector<fs::path>& files) {
     if (!Exists(record)) continue;
     bool held = false;
     const UniqueFd lock(LockFile(record, held));
-    if (held) return AbandonedFiles{false, {}, {}};
+    if (held) return AbandonedFiles{false, {}, {}, {}, {}};
     struct stat st {};
     const bool ours = lock.get() >= 0 && fstat(lock.get(), &st) == 0 && st.st_uid == geteuid();
     const std::optional<AsideRecord> said = ours ? Decode(ReadRecord(lock.get())) : std::nullopt;
@@ -753,6 +772,17 @@ AbandonedFiles RestoreAbandonedFiles(const std::vector<fs::path>& files) {
         !std::all_of(said->items.begin(), said->items.end(), named) ||
         !std::all_of(said->items.begin(), said->items.end(), matches)) {
       found.foreign.push_back(record);
+      // The folder copied or moved to another file system after the kill: the
+      // kept files are the previous results, which the user can put back.
+      if (said && !said->settled && said->folder != FolderIdentity(dir) &&
+          std::all_of(said->items.begin(), said->items.end(), named)) {
+        for (const AsideRecord::Item& item : said->items) {
+          const fs::path file = dir / item.name, kept = KeptName(file);
+          const std::optional<AsideRecord::Item> now = item.kept ? Identity(kept) : std::nullopt;
+          if (now && now->size == item.size) found.previous.emplace_back(kept, file);
+        }
+        if (!found.previous.empty()) found.previousRecord = record;
+      }
       continue;
     }
     std::error_code ec;

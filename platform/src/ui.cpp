@@ -56,7 +56,13 @@ MessageService& Messages() { return g_messages.Current(); }
 ProgressService& Progress() { return g_progress.Current(); }
 
 MsgAnswer ShowMessage(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
-  if (t_messageLog) t_messageLog->texts_.push_back(text);
+  if (t_messageLog) {
+    t_messageLog->texts_.push_back(text);
+    if (t_messageLog->reports_ == ThreadMessageLog::Reports::kHeld && buttons == MsgButtons::Ok) {
+      t_messageLog->held_.push_back(text);
+      return MsgAnswer::Ok;
+    }
+  }
   return Messages().Show(text, caption, buttons, icon);
 }
 
@@ -64,7 +70,7 @@ void LeaveNote(const std::string& text) {
   if (t_messageLog) t_messageLog->notes_.push_back(text);
 }
 
-ThreadMessageLog::ThreadMessageLog() : outer_(t_messageLog) { t_messageLog = this; }
+ThreadMessageLog::ThreadMessageLog(Reports reports) : reports_(reports), outer_(t_messageLog) { t_messageLog = this; }
 
 ThreadMessageLog::~ThreadMessageLog() { t_messageLog = outer_; }
 

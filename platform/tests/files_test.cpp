@@ -625,8 +625,10 @@ TEST_F(FilesTest, AKilledFirstRunTakesAwayOnlyWhatItMade) {
 }
 
 // Kept files that match their record come back wherever the folder now is:
-// moved, renamed or reached by another path. A copy of the folder is another
-// folder: its hidden files are named and left.
+// moved, renamed or reached by another path. A copy of the folder (or a move
+// to another file system) is another folder: its hidden files are named and
+// left, and the kept ones are said to be the previous results, with how to
+// get them back; the open used to advise "不要なら削除してください" for them.
 TEST_F(FilesTest, AKilledRunsFilesComeBackInTheFolderWhereverItNowIs) {
   struct Case {
     const char* name;
@@ -671,6 +673,22 @@ TEST_F(FilesTest, AKilledRunsFilesComeBackInTheFolderWhereverItNowIs) {
     } else {
       EXPECT_EQ(found.foreign, (std::vector<fs::path>{now / ".m.kka.aside", now / ".m.kka.kept"}));
       EXPECT_EQ(left, (std::vector<std::string>{".m.kka.aside", ".m.kka.kept", "m.elm", "m.kka"}));
+      using Renamed = std::pair<fs::path, fs::path>;
+      EXPECT_EQ(found.previous, (std::vector<Renamed>{{now / ".m.kka.kept", now / "m.kka"}}));
+      EXPECT_EQ(found.previousRecord, now / ".m.kka.aside");
+      const std::string said = AbandonedFilesText(found);
+      EXPECT_EQ(said,
+                "次のファイルは、強制終了された計算がその間だけ退避した前回の計算結果です。フォルダーがその後に別の場所へ"
+                "コピーまたは移動されたため、自動では元に戻していません。\n前回の結果に戻すには、それぞれの名前を → の右の"
+                "名前に変え（同じ名前のファイルは置き換えます）、記録ファイル " +
+                    (now / ".m.kka.aside").string() + " を削除してください。\n" + (now / ".m.kka.kept").string() +
+                    " → m.kka");
+      // Done as it says, the previous table is back, and the next opening finds nothing.
+      fs::rename(now / ".m.kka.kept", now / "m.kka");
+      fs::remove(now / ".m.kka.aside");
+      std::ifstream in(now / "m.kka", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous table");
+      EXPECT_TRUE(RestoreAbandonedFiles({now / "m.kka", now / "m.elm"}).foreign.empty());
     }
   }
 }

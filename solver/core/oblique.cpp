@@ -103,7 +103,9 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
               s.EDGEPHASE[i] = s.PI - s.PHASE(i, 1) - alongshore * s.YCELL(i, 1);
             }
             if (AmplitudesFinite(s)) return true;
-            if (report) ReportDivergence();
+            if (!report) return false;
+            NoteDivergedComponent(s);
+            ReportDivergence();
             return false;
           },
       // Only the first search can take the kept values it was given; the

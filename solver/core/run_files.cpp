@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "platform/calc_flag.h"
 #include "platform/files.h"
@@ -14,6 +16,11 @@
 #include "platform/text.h"
 
 namespace brel::solver {
+
+namespace {
+// 10 ms apart: half a second.
+constexpr int kLockAttempts = 50;
+}  // namespace
 
 std::string RunDate(const std::tm& local) {
   static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -41,9 +48,15 @@ CalcDatMarker::Outcome CalcDatMarker::MarkBusy(const std::string& name) {
   if (Busy()) return Outcome::Failed;
   UniqueFd file(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
   if (file.get() < 0) return Outcome::Failed;
-  if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Outcome::Busy : Outcome::Failed;
+  // A program judging the file holds its lock shared for a moment: only a lock
+  // that stays is another run's.
+  for (int attempt = 0; flock(file.get(), LOCK_EX | LOCK_NB) != 0; ++attempt) {
+    if (errno != EWOULDBLOCK) return Outcome::Failed;
+    if (attempt == kLockAttempts) return Outcome::Busy;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   fd_ = std::move(file);
-  if (Rewrite("1\r\n" + name + "\r\n")) return Outcome::Done;
+  if (Rewrite("1\r\n" + name + "\r\n" + CalcFlagOwnerRecord() + "\r\n")) return Outcome::Done;
   fd_.reset();
   return Outcome::Failed;
 }

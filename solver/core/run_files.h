@@ -28,8 +28,9 @@ class CalcDatMarker {
   CalcDatMarker& operator=(const CalcDatMarker&) = delete;
 
   enum class Outcome { Done, Busy, Failed };
-  // Locks the file and writes "1" and `name` (CP932 bytes). Busy when another
-  // run holds the lock; the file is then left as it is.
+  // Locks the file and writes "1", `name` (CP932 bytes) and this process as
+  // the run's owner (CalcFlagOwnerRecord). Busy when another run holds the
+  // lock (longer than a reader does); the file is then left as it is.
   Outcome MarkBusy(const std::string& name);
   // Writes "0" and releases the lock; does nothing unless MarkBusy succeeded.
   bool MarkIdle();

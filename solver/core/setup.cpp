@@ -464,14 +464,19 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report,
   errflag = 0;
 }
 
+std::string ComponentText(const SolverState& s) {
+  std::string component = Format("周期 %.2f s", s.TCOMP);
+  if (s.DIRCOMP != 0.0f) component += Format("、波向 %+.1f°", Degrees(s.DIRCOMP));
+  return component;
+}
+
 namespace {
 
 // Why a component is refused whose water is all shallower than the grid
 // carries: the pitch, the component, and the pitch at which its deepest water
 // (DISPDEPTH, wavelength DISPLENGTH) would be carried.
 std::string NoWaterCarriedText(const SolverState& s) {
-  std::string component = Format("周期 %.2f s", s.TCOMP);
-  if (s.DIRCOMP != 0.0f) component += Format("、波向 %+.1f°", Degrees(s.DIRCOMP));
+  const std::string component = ComponentText(s);
   return Format("格子間隔 %.2f m の格子は%s の成分波を運べません: ", std::max(s.DX, s.DY), component.c_str()) +
          Format("最も深い水深 %.2f m でも1格子が1/4波長を超えます.\n格子間隔を %.2f m 未満にしてください.",
                 s.DISPDEPTH, s.DISPLENGTH / kCellsPerCarriedWave);

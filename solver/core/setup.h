@@ -50,6 +50,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "solver/core/state.h"
 
@@ -91,6 +92,9 @@ int TimeStepViolation(float dt, float dx, float dy, float cmax);
 // grid cannot carry become shore (SHOREMADE); the first component of a
 // period that had some adds the period to SHORENOTES.
 void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
+// The component being computed, as the user's messages name it: "周期 7.61 s",
+// with "、波向 +15.0°" when it comes in at an angle.
+std::string ComponentText(const SolverState& s);
 
 // The rows of a grid: free, or periodic rows that span the wave's length
 // along them in a fixed number of rows whatever their spacing (the oblique

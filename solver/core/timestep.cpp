@@ -15,6 +15,7 @@
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
 #include "solver/core/rows.h"
+#include "solver/core/setup.h"
 
 namespace brel::solver {
 namespace {
@@ -632,6 +633,8 @@ bool StepMayCauseDivergence(const SolverState& s) {
   return fastest * s.DT / std::min(s.DX, s.DY) > kSafeCourant;
 }
 
+void NoteDivergedComponent(const SolverState& s) { LeaveNote(ComponentText(s) + " の成分波で発散しました."); }
+
 void ReportDivergence(bool stepMayBeTheCause) {
   ShowMessage(stepMayBeTheCause ? "計算が発散しました. 時間間隔Δtを小さくして計算し直してください."
                                 : "計算が発散しました. 時間間隔Δtは安定条件を十分に満たしており, 発散の原因ではありません. "
@@ -789,6 +792,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
   squareChange.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
   std::vector<float> before, heights;
   auto diverged = [&] {
+    NoteDivergedComponent(s);
     ReportDivergence(StepMayCauseDivergence(s));
     s.STOPFLAG = 1;
     s.ERRFLAG = 1;

@@ -180,6 +180,9 @@ bool StepMayCauseDivergence(const SolverState& s);
 // Shows that the computation has diverged, sending the user to a smaller Δt
 // only where the step may be the cause.
 void ReportDivergence(bool stepMayBeTheCause = true);
+// Leaves the program that ran the library (LeaveNote) the component whose
+// field diverged, which the box does not name.
+void NoteDivergedComponent(const SolverState& s);
 // Model time at step k of period r, less `back` (half a step while the
 // fluxes are advanced).
 float ModelTime(const SolverState& s, int r, int k, float back);

@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "platform/calc_flag.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -233,7 +234,7 @@ TEST_F(DriverRun, MarkerStaysBusyUntilTheEndMessageIsDismissed) {
   block.quietEnd = 0;
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{kEndMessage});
-  EXPECT_EQ(watch.calcDat, "1\r\nharbour1\r\n");
+  EXPECT_EQ(watch.calcDat, "1\r\nharbour1\r\n" + CalcFlagOwnerRecord() + "\r\n");
   EXPECT_FALSE(watch.timesWritten);
   EXPECT_EQ(CalcDat(), "0\r\n");
   EXPECT_EQ(CrLfLines(ReadBytes(home / "TIME.TMP")).size(), 4u);
@@ -266,7 +267,7 @@ TEST_F(DriverRun, ConfirmedCancelStopsKeepingTheSummary) {
   ui.Answer(MsgAnswer::Yes);
   StopQuestion question(ui, home / "CALC.DAT");
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(question.seen, "1\r\nharbour1\r\n");
+  EXPECT_EQ(question.seen, "1\r\nharbour1\r\n" + CalcFlagOwnerRecord() + "\r\n");
   EXPECT_EQ(Messages(), std::vector<std::string>{"処理を中断しますか？"});
   EXPECT_EQ(CalcDat(), "0\r\n");
   EXPECT_TRUE(Exists("harbour1.elm"));
@@ -284,7 +285,7 @@ TEST_F(DriverRun, JapaneseDataSetNameIsMarkedInCodePage932) {
   ui.Answer(MsgAnswer::Yes);
   StopQuestion question(ui, home / "CALC.DAT");
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(question.seen, "1\r\n" + ToCp932("港湾1").bytes() + "\r\n");
+  EXPECT_EQ(question.seen, "1\r\n" + ToCp932("港湾1").bytes() + "\r\n" + CalcFlagOwnerRecord() + "\r\n");
   const auto log = ui.progressLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "solver:title=不規則波計算中 - 港湾1"), log.end());
   EXPECT_TRUE(Exists("港湾1.elm"));
@@ -412,7 +413,7 @@ TEST_F(DriverRun, RunningComputationHoldsTheMarker) {
   ASSERT_EQ(other.MarkBusy("other"), CalcDatMarker::Outcome::Done);
   EXPECT_EQ(Run(), 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(CalcDat(), "1\r\nother\r\n");
+  EXPECT_EQ(CalcDat(), "1\r\nother\r\n" + CalcFlagOwnerRecord() + "\r\n");
   EXPECT_FALSE(Exists("harbour1.elm"));
   EXPECT_FALSE(state.CALGRID.Reserved());
 }

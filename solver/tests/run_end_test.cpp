@@ -72,7 +72,8 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
 // at its old least step, a staircase of R 0.5 walls across a corner); a
 // component from 80° on 10 m cells still does, at a time step that the grid
 // allows but the pre-run's strip, whose rows lie 4.8 m apart, does not
-// (one component of 8 s: T 10.725 s split once); its message names the step.
+// (one component of 8 s: T 10.725 s split once); its message names the step,
+// and the component is named to the caller.
 using BlownUpRun = ScratchRun;
 TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
   constexpr int kRows = 20, kColumns = 10;
@@ -90,11 +91,14 @@ TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
   block.spreadRight = block.spreadLeft = 1.0f;
   block.stepsPerPeriod = 12;
   block.repetitions = 30;
+  ThreadMessageLog told;
   EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
   EXPECT_NEAR(state.TCOMP, 8.0f, 0.01f);
   EXPECT_LT(state.IREPEAT, 30);
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.");
+  EXPECT_EQ(Messages(), std::vector<std::string>{kStepMessage});
+  // The box does not say which component diverged; the note to the program
+  // that ran the library (the batch tells it at its end) does.
+  EXPECT_EQ(told.notes(), std::vector<std::string>{"周期 8.00 s、波向 +80.0° の成分波で発散しました."});
   EXPECT_EQ(ReadBytes(data / "harbour1.kka"), "earlier\r\n");
   EXPECT_FALSE(std::filesystem::exists(home / "TIME.TMP"));
   EXPECT_EQ(CalcDat(), "0\r\n");

@@ -1,9 +1,17 @@
 #include "solver/core/run_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <thread>
 
+#include "platform/calc_flag.h"
 #include "platform/text.h"
 #include "solver/tests/test_support.h"
 
@@ -42,23 +50,44 @@ TEST(RunClock, DatesAndTimesOfTimeTmp) {
   std::setlocale(LC_ALL, "C");
 }
 
+// The busy records, then whose run it is: this process, "pid boot start".
 TEST(CalcDat, BusyUnderLockThenIdle) {
   const auto dir = ScratchDirectory();
   WriteBytes(dir / "CALC.DAT", "0\r\n");
   CalcDatMarker run(dir);
   ASSERT_EQ(run.MarkBusy("harbour1"), CalcDatMarker::Outcome::Done);
-  EXPECT_EQ(ReadBytes(dir / "CALC.DAT"), "1\r\nharbour1\r\n");
+  const std::string owner = CalcFlagOwnerRecord();
+  EXPECT_TRUE(owner.starts_with(std::to_string(::getpid()) + " ")) << owner;
+  EXPECT_EQ(std::count(owner.begin(), owner.end(), ' '), 2) << owner;
+  EXPECT_EQ(ReadBytes(dir / "CALC.DAT"), "1\r\nharbour1\r\n" + owner + "\r\n");
 
   // A second run in the same start-up directory finds it locked and leaves it alone.
   CalcDatMarker other(dir);
   EXPECT_EQ(other.MarkBusy("harbour2"), CalcDatMarker::Outcome::Busy);
   EXPECT_TRUE(other.MarkIdle());
-  EXPECT_EQ(ReadBytes(dir / "CALC.DAT"), "1\r\nharbour1\r\n");
+  EXPECT_EQ(ReadBytes(dir / "CALC.DAT"), "1\r\nharbour1\r\n" + owner + "\r\n");
 
   EXPECT_TRUE(run.MarkIdle());
   EXPECT_EQ(ReadBytes(dir / "CALC.DAT"), "0\r\n");
   EXPECT_EQ(other.MarkBusy("harbour2"), CalcDatMarker::Outcome::Done);
   EXPECT_TRUE(other.MarkIdle());
+}
+
+// A program judging the file holds its lock shared for a moment; a run that
+// started then was refused as if another run held it ("他の波浪計算が実行中です").
+TEST(CalcDat, AReadersMomentaryLockIsNoRun) {
+  const auto dir = ScratchDirectory();
+  WriteBytes(dir / "CALC.DAT", "0\r\n");
+  const int reader = ::open((dir / "CALC.DAT").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
+  std::thread judged([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::close(reader);
+  });
+  CalcDatMarker run(dir);
+  EXPECT_EQ(run.MarkBusy("harbour1"), CalcDatMarker::Outcome::Done);
+  judged.join();
+  EXPECT_TRUE(run.MarkIdle());
 }
 
 TEST(CalcDat, FoundWithoutRegardToCaseAndCreatedWhenMissing) {
@@ -67,7 +96,7 @@ TEST(CalcDat, FoundWithoutRegardToCaseAndCreatedWhenMissing) {
   {
     CalcDatMarker run(dir);
     ASSERT_EQ(run.MarkBusy("x"), CalcDatMarker::Outcome::Done);
-    EXPECT_EQ(ReadBytes(dir / "calc.dat"), "1\r\nx\r\n");
+    EXPECT_EQ(ReadBytes(dir / "calc.dat"), "1\r\nx\r\n" + CalcFlagOwnerRecord() + "\r\n");
     EXPECT_TRUE(run.MarkIdle());
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "CALC.DAT"));

@@ -121,7 +121,9 @@ TEST(BatchWindow, MenusDriveTheListAndTheBatch) {
 }
 
 // The batch used to end without a word: the last row turned "終了" and nothing
-// told the user that the list had been run through, or stopped.
+// told the user that the list had been run through, or stopped; where it
+// stopped and why (here a stop the library reported nothing about: the user's
+// cancel) is told too.
 TEST(BatchWindow, TheEndOfABatchIsToldWithItsCounts) {
   App();
   struct Case {
@@ -129,11 +131,12 @@ TEST(BatchWindow, TheEndOfABatchIsToldWithItsCounts) {
     std::deque<int> results;  // of the solver calls in order; 0 when none is left
     int calls;
     std::string text;
+    const char* stoppedAt = nullptr;
   };
   const Case cases[] = {
       {"all finish", {}, 3, "連続計算が終了しました。\n終了：3件　中断：0件　待ち：0件"},
-      {"the second stops", {0, 1}, 2, "連続計算を中断しました。\n終了：1件　中断：1件　待ち：1件"},
-      {"the first stops", {1}, 1, "連続計算を中断しました。\n終了：0件　中断：1件　待ち：2件"},
+      {"the second stops", {0, 1}, 2, "連続計算を中断しました。\n終了：1件　中断：1件　待ち：1件", "b"},
+      {"the first stops", {1}, 1, "連続計算を中断しました。\n終了：0件　中断：1件　待ち：2件", "a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,7 +160,10 @@ TEST(BatchWindow, TheEndOfABatchIsToldWithItsCounts) {
     QCoreApplication::processEvents();
     EXPECT_EQ(StubSolvers::calls.size(), static_cast<std::size_t>(c.calls));
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, c.text);
+    const std::string stop =
+        c.stoppedAt ? "\n\n" + (root / (std::string(c.stoppedAt) + ".pnz")).string() + " で中断しました。\n計算はキャンセルされました。"
+                    : "";
+    EXPECT_EQ(ui.messages()[0].text, c.text + stop);
     EXPECT_EQ(ui.messages()[0].caption, "連続計算");
   }
 }

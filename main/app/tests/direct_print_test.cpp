@@ -190,7 +190,8 @@ TEST_F(AppTest, ThePrintCommandAsksNothingAndPrintsNoSheetWithoutItsResults) {
       {"held by another program", true, nullptr, 0, nullptr},
       {"a run ended, its results not read in", false, "", 1, "ｺﾝﾀｰ発生"},
       {"held, and a run ended", true, "", 1, "ｺﾝﾀｰ発生"},
-      {"a marker that vouches for nothing", false, "2\r\n", 0, "計算結果は読み込みません。"},
+      {"a marker that vouches for nothing", false, "junk\r\n", 0, "計算結果は読み込みません。"},
+      {"a marker of an earlier version", false, "2\r\n", 0, "以前の版のプログラムが書いた目印"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

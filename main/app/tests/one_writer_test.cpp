@@ -190,14 +190,17 @@ TEST_F(AppTest, DecliningReadOnlyAtStartUpKeepsTheProgramOpen) {
 // A second program started on a project another holds asks whether to open
 // it read-only, and waits for the answer however long it takes: early starts
 // were seen to open it read-only while the question had been up a tenth of a
-// second. On いいえ it opens nothing. The question here is the desktop's own box.
+// second, and later ones to close it after 0.2 s with nobody answering. The
+// question is hidden twice here by something that is not the user: it comes
+// back, and is still up after 2 s. On いいえ it opens nothing. The question here
+// is the desktop's own box.
 TEST_F(AppTest, ASecondProgramOnAHeldProjectWaitsForTheAnswerAndOnNoOpensNothing) {
   const std::filesystem::path sample = CopySample(scratch);
   brel::ProjectLock otherProgram;
   ASSERT_EQ(otherProgram.Take(sample), brel::ProjectLock::Outcome::kTaken);
   brel::InstallQtUi();
   QStringList asked;
-  bool openedEarly = false;
+  bool openedEarly = false, upAfterTwoSeconds = false;
   QTimer look;
   int looks = 0;
   QObject::connect(&look, &QTimer::timeout, [&] {
@@ -207,10 +210,13 @@ TEST_F(AppTest, ASecondProgramOnAHeldProjectWaitsForTheAnswerAndOnNoOpensNothing
       question->buttons().front()->click();  // what start-up itself reports
       return;
     }
-    // The box stays up, the project unopened, until it is answered: 30 looks
-    // of 20 ms, well beyond the tenth of a second seen.
+    // The box stays up, the project unopened, until it is answered: 100 looks
+    // of 20 ms, well beyond the 0.3 s seen.
     openedEarly = openedEarly || (app && !app->frame().Views().empty());
-    if (++looks < 30) return;
+    // Hidden twice, with no button pressed.
+    if (++looks == 10 || looks == 20) question->hide();
+    if (looks < 100) return;
+    upAfterTwoSeconds = question->isVisible();
     asked << question->text();
     question->button(QMessageBox::No)->click();
   });
@@ -225,7 +231,8 @@ TEST_F(AppTest, ASecondProgramOnAHeldProjectWaitsForTheAnswerAndOnNoOpensNothing
   EXPECT_TRUE(started);
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].contains(QStringLiteral("読み取り専用で開きますか？")));
-  EXPECT_GE(looks, 30);
+  EXPECT_GE(looks, 100);
+  EXPECT_TRUE(upAfterTwoSeconds);
   EXPECT_FALSE(openedEarly);
   EXPECT_TRUE(frame().Views().empty());
   EXPECT_TRUE(frame().isVisible());

@@ -438,9 +438,16 @@ TEST_F(WaveComputationTest, ABusyMarkerFromAnotherProgramRefusesTheStart) {
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);
   EXPECT_EQ(StubSolver::calls.load(), 0);
   // Cancel at the confirmation: the files are written, nothing starts. The "1"
-  // that nobody holds is what a killed run leaves: it no longer refuses.
+  // that nobody holds is what a killed run leaves: it no longer refuses, and
+  // the user learns whose run it was and that its mark is gone.
+  ui.Answer(MsgAnswer::Ok);
   ui.Answer(MsgAnswer::Cancel);
   EXPECT_EQ(commands.OnWaveComputation(), -1);
+  EXPECT_EQ(ReadFile(dir_ / "home" / "CALC.DAT"), "0\r\n");
+  EXPECT_EQ(ui.messages()[ui.messages().size() - 2].text,
+            "CALC.DAT は計算【harbour_b】の計算中のままでしたが、その計算は強制終了などで終わっています。\n"
+            "計算中の印を消しました。【harbour_b】の結果は計算し直してください。");
+  EXPECT_EQ(ui.messages().back().text, "波浪計算を開始します。");
   EXPECT_TRUE(fs::exists(dir_ / "port.cal"));
   EXPECT_EQ(StubSolver::calls.load(), 0);
   // A model whose library is not there.
@@ -1077,6 +1084,27 @@ TEST_F(CoarsePitchTest, TheRunsStartQuestionsAPitchBeyondTheAdvice) {
   }
 }
 
+// A run on a full disk said only "計算データファイルがオープンできません", where a
+// save names the file and the cause: the solver input's refusal now does too.
+TEST_F(WaveComputationTest, SolverInputOnAFullDiskSaysWhichFileAndWhy) {
+  brel::testing::SmallDisks disks;
+  disks.Run(dir_, 256 * 1024, [&] {
+    fs::create_directories(dir_ / "home");
+    brel::ScriptedUi ui;
+    auto commands = Commands();
+    const fs::path filler = brel::testing::FillUp(dir_);
+    EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), -1);
+    fs::remove(filler);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const std::string said = ui.messages()[0].text;
+    EXPECT_TRUE(said.starts_with("計算データファイルがオープンできません\n" + (dir_ / "port.cal").string())) << said;
+    EXPECT_TRUE(said.ends_with("（ディスクがいっぱいです）。")) << said;
+    EXPECT_EQ(ui.messages()[0].caption, "ＣＡＬデータ作成");
+    EXPECT_FALSE(fs::exists(dir_ / "port.cal"));
+  });
+  if (!disks.Skipped().empty()) GTEST_SKIP() << disks.Skipped();
+}
+
 // The solver's divergence box keeps its text; once the run has ended the
 // window says where to act: the coarse pitch where it is beyond the advice,
 // else the time-step parameter where the solver's box named Δt (a table that
@@ -1317,6 +1345,13 @@ TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
       named += "\n" + file.string();
       EXPECT_NE(fs::symlink_status(file).type(), fs::file_type::not_found) << file;
     }
+    // Set aside by a killed run of this data set in the folder it was copied
+    // from: the previous results, which the user may put back.
+    if (std::string(row.name) == "copied in with a folder")
+      named = "次のファイルは、強制終了された計算がその間だけ退避した前回の計算結果です。フォルダーがその後に別の場所へ"
+              "コピーまたは移動されたため、自動では元に戻していません。\n前回の結果に戻すには、それぞれの名前を → の右の"
+              "名前に変え（同じ名前のファイルは置き換えます）、記録ファイル " +
+              record.string() + " を削除してください。\n" + kept.string() + " → port.kka";
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, named);
     EXPECT_EQ(commands.ImportWaveResults(), -3);
@@ -1336,14 +1371,16 @@ TEST_F(RunEndTest, OnlyWhatThisProgramSetAsideComesBack) {
 // random bytes, a FIFO or a folder, brought in whatever table stood beside it,
 // another project's copied or linked in included ("計算結果を読み込みました。").
 // Now only the marker of this data set's run, naming the table that is there,
-// brings it in; any other is named, at the opening and at the import, and the
-// project keeps its own results with every file as it was.
+// brings it in; any other is named once (at the opening: the import used to
+// name it again), and the project keeps its own results with every file as it
+// was. A table that is a named pipe was said to have "changed since": it is
+// said to be no regular file.
 TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
   const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka";
   const std::string kNoFile = "は通常のファイルではないため、計算結果の目印とは見なしません。";
   const std::string kOther = "は、いまの計算結果ファイル(port.kka)を書いた計算の目印ではありません";
   const std::string kOtherConditions = "は、計算結果ファイル(port.kka)がいまの計算条件で計算されたことを示していません";
-  const std::string kEarlier = "は以前の版のプログラムが書いた目印で";
+  const std::string kTableNoFile = "は通常のファイルではありません（名前付きパイプやフォルダーなど）。";
   // The table of a run of this data set and its marker, as the run leaves them.
   const auto ownRun = [&] {
     WriteFile(table, Table(0.25));
@@ -1361,18 +1398,10 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
     const char* name;
     std::function<void()> make;  // the table and marker beside the computed project
     std::string why;             // empty: the marker vouches for the table
+    fs::path named = {};         // what the message names first: the marker unless given
   };
   const Case cases[] = {
       {"this data set's run", ownRun, ""},
-      {"the bare \"2\"", [&] { WriteFile(table, Table(0.25)); WriteFile(marker, "2\r\n"); }, kEarlier},
-      {"an earlier version's marker of the table",
-       [&] {
-         WriteFile(table, Table(0.25));
-         WriteFile(marker, "2\r\nbrel result table 1\r\nport\r\n" + std::to_string(Table(0.25).size()) + " " +
-                               brel::Format("%016llx", static_cast<unsigned long long>(brel::Fnv1a64(Table(0.25)))) +
-                               "\r\n");
-       },
-       kEarlier},
       {"another variant's table and marker of the same name copied in",
        [&] {
          fs::create_directory(dir_ / "variant");
@@ -1415,6 +1444,13 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
        kOther},
       {"the table gone", [&] { ASSERT_TRUE(WriteResultMarker(dir_, "port", Conditions())); fs::remove(table); }, kOther},
       {"a FIFO", [&] { WriteFile(table, Table(0.25)); ASSERT_EQ(mkfifo(marker.c_str(), 0600), 0); }, kNoFile},
+      {"a FIFO table",
+       [&] {
+         ownRun();
+         fs::remove(table);
+         ASSERT_EQ(mkfifo(table.c_str(), 0600), 0);
+       },
+       kTableNoFile, table},
       {"a folder", [&] { WriteFile(table, Table(0.25)); fs::create_directory(marker); }, kNoFile},
       {"a link to a marker that vouches",
        [&] {
@@ -1442,18 +1478,92 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
     }
     EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::None);
     EXPECT_EQ(commands.ImportWaveResults(), -3);  // the project's own results stand
-    ASSERT_EQ(ui.messages().size(), 2u);
-    for (const auto& [said, caption] : {std::pair{ui.messages()[0], "ファイルオープン"}, {ui.messages()[1], "CAL"}}) {
-      EXPECT_EQ(said.caption, caption);
-      EXPECT_EQ(said.text.rfind(marker.string() + " " + c.why, 0), 0u) << said.text;
-      EXPECT_NE(said.text.find("計算結果は読み込みません。"), std::string::npos);
-    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const auto said = ui.messages()[0];
+    EXPECT_EQ(said.caption, "ファイルオープン");
+    EXPECT_EQ(said.text.rfind((c.named.empty() ? marker : c.named).string() + " " + c.why, 0), 0u) << said.text;
+    EXPECT_NE(said.text.find("計算結果は読み込みません。"), std::string::npos);
     EXPECT_EQ(doc_->m_Inf.m_nCalcState, 3);
     EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), 0.5);
     EXPECT_FALSE(doc_->IsModified());
     EXPECT_EQ(Files(dir_), files);
     EXPECT_NE(fs::symlink_status(marker).type(), fs::file_type::not_found);
     fs::remove_all(marker);
+  }
+}
+
+// A marker of an earlier version ("2" alone) was refused for ever, and nothing
+// said why: the table it stands for could never be read in. The opening says
+// why; ｺﾝﾀｰ発生 offers the table where it fits the project's grid and the data
+// set beside the project (.pnz) holds the project's conditions, and takes it
+// in only on はい; otherwise it says which does not match.
+TEST_F(RunEndTest, AnEarlierVersionsMarkerSaysWhyAndItsTableIsOfferedWhereItFits) {
+  const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka", pnz = dir_ / "port.pnz";
+  const std::string earlier =
+      marker.string() + " は以前の版が書いた目印で、どの計算条件で計算された結果かを示していません。\n";
+  struct Case {
+    const char* name;
+    std::function<void(CWaveComputation&)> make;  // beside the computed project with its "2"
+    std::string said;                             // empty: offered
+    MsgAnswer answer = MsgAnswer::No;
+  };
+  const auto ownConditions = [](CWaveComputation& commands) {
+    brel::ScriptedUi ui;
+    ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
+  };
+  const Case cases[] = {
+      {"no data set beside", [](CWaveComputation&) {},
+       earlier + pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため、計算結果は読み込みません。"},
+      {"other conditions",
+       [&](CWaveComputation& commands) {
+         ownConditions(commands);
+         const std::string bytes = ReadFile(pnz);
+         WriteFile(pnz, bytes.substr(0, bytes.find("\r\n") + 2) + "0" + bytes.substr(bytes.find("\r\n") + 3));
+       },
+       earlier + pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため、計算結果は読み込みません。"},
+      {"a table of another grid",
+       [&](CWaveComputation& commands) {
+         ownConditions(commands);
+         WriteFile(table, Table(0.25).substr(0, Table(0.25).size() / 2));
+       },
+       earlier + table.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため、計算結果は読み込みません。"},
+      {"declined", ownConditions, "", MsgAnswer::No},
+      {"taken", ownConditions, "", MsgAnswer::Yes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSavedComputedProject();
+    fs::remove(pnz);
+    {
+      auto commands = Scripted();
+      c.make(commands);
+    }
+    if (std::string(c.name) != "a table of another grid") WriteFile(table, Table(0.25));
+    WriteFile(marker, "2\r\n");
+    brel::ScriptedUi ui;
+    doc_ = Reopened();
+    auto commands = Scripted();
+    EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::None);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              marker.string() + " は以前の版のプログラムが書いた目印で、計算結果ファイル(port.kka)がどの計算条件で"
+                                "計算されたかを示していないため、そのままでは読み込みません。\nｺﾝﾀｰ発生 のとき、表がこのﾌﾟﾛｼﾞｪｸﾄの"
+                                "計算領域と合い、計算条件(.pnz)がﾌﾟﾛｼﾞｪｸﾄと同じなら、読み込むかどうかをお聞きします。");
+    const bool taken = c.answer == MsgAnswer::Yes;
+    ui.Answer(c.said.empty() ? c.answer : MsgAnswer::Ok);
+    if (taken) ui.Answer(MsgAnswer::Ok);  // "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。"
+    EXPECT_EQ(commands.ImportWaveResults(), taken ? 0 : -3);
+    const auto asked = ui.messages()[1];
+    if (c.said.empty()) {
+      EXPECT_EQ(asked.text, earlier + "表 " + table.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合い、計算条件(" +
+                                pnz.string() + ")もﾌﾟﾛｼﾞｪｸﾄと同じです。\nこの表を計算結果として読み込みますか？");
+      EXPECT_EQ(asked.buttons, brel::MsgButtons::NoYes);
+    } else {
+      EXPECT_EQ(asked.text, c.said);
+    }
+    EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), taken ? 0.25 : 0.5);
+    EXPECT_EQ(fs::exists(marker), !taken);
+    EXPECT_TRUE(ui.Problems().empty());
   }
 }
 

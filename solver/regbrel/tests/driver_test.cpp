@@ -5,6 +5,7 @@
 #include <regex>
 #include <thread>
 
+#include "platform/calc_flag.h"
 #include "platform/text.h"
 #include "solver/regbrel/tests/regular_run.h"
 #include "solver/tests/held_question.h"
@@ -95,7 +96,7 @@ TEST_F(RegularRun, MarksTheDataSetBusyWhileItRuns) {
   int result = -1;
   std::thread run([&] { result = Run(); });
   question.WaitUntilAsked();
-  EXPECT_EQ(CalcDat(), "1\r\nharbour1\r\n");
+  EXPECT_EQ(CalcDat(), "1\r\nharbour1\r\n" + CalcFlagOwnerRecord() + "\r\n");  // and whose run it is
   question.Release();
   run.join();
   EXPECT_EQ(result, 0);
