@@ -108,14 +108,39 @@ bool FluxTravels(const SolverState& s, int i, int j) {
 // face itself sends back, and at small angles, where the crossing is a few
 // hundredths, that fed the face's reflection until the field was off by a
 // tenth; in a field that stands partly it is neither wave's.
-float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool alongX, int i,
-                        int j) {
+float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
   if (s.IREPEAT <= 1 || s.STRIPKY > 0.0f || s.WAVELEN(i, j) == 0.0f) return component;
   const float direction = CellDirection(s, i, j);
-  const float local = std::fabs(alongX ? std::cos(direction) : std::sin(direction));
+  const float local = std::fabs(std::cos(direction));
   constexpr float kClearlyOtherwise = 0.2f;
   const float wanted = std::fabs(local - component) > kClearlyOtherwise && FluxTravels(s, i, j) ? local : component;
   return before != nullptr ? 0.5f * (wanted + before->across) : wanted;
+}
+
+// The crossing cos θn at which a lateral face that lets waves out passes on
+// the flux one cell inward (`inner` the water cell beyond the face's own
+// `cell` in column i): that of the component as Snell's law turns it over
+// the depths (`component`) in the first period; from the second, that of
+// the wave the cells show, the turn of the level's phase from `inner` to
+// `cell` over the largest a wave of the column's wavelength `length` can
+// turn across a cell, each period half way from the crossing of the period
+// before (`before`). The phase turns along the side by the wave number
+// along it whatever stands across the side (a wave and its reflection from
+// a wall across the basin turn alike), and it follows the wave where the sea
+// bed turns it: the crossing of Snell's law over contours parallel to the
+// side let out 0.22 of a wave whose contours ran at 30° to it. A phase that
+// turns inward (a wave coming in across the side) passes the flux on as it
+// is.
+float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int cell,
+                      int inner, float length) {
+  if (s.IREPEAT <= 1 || s.STRIPKY > 0.0f || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
+    return component;
+  const float c1 = s.ETACOS(i, cell), s1 = s.ETASIN(i, cell), c2 = s.ETACOS(i, inner), s2 = s.ETASIN(i, inner);
+  const float re = c1 * c2 + s1 * s2, im = s1 * c2 - c1 * s2;
+  if (re == 0.0f && im == 0.0f) return component;
+  const float most = s.PI * 2.0f / length * s.DY;
+  const float measured = std::clamp(std::atan2(im, re) / most, 0.0f, 1.0f);
+  return before != nullptr ? 0.5f * (measured + before->across) : measured;
 }
 
 // The terms of an open face whose outgoing wave crosses it as `out` says, on
@@ -167,9 +192,17 @@ float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, f
   return PartialReflectionFlux(fit, omega, t, ReflectionAt(omega, r, k, delta, c));
 }
 
-float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner) {
-  if (terms.fromInner) return inner;
+float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner, float innerBefore) {
   const float omega = Omega(s), t = s.TIME, dt = s.DT, at = t - dt * 0.5f;
+  if (terms.fromInner) {
+    // Within a step the flux is read off the straight line between its two
+    // values, which passes on a slow flux as it is; the sinusoid through
+    // them, read between its samples, made it larger.
+    const float tau = terms.travel;
+    if (tau < dt) return inner + (innerBefore - inner) * (tau / dt);
+    const FluxFit fit = FitFlux(innerBefore, inner, omega, dt, s.PI, t, terms.turnCos, terms.turnSin);
+    return fit.q0 * std::sin(fit.psi - omega * (t - tau));
+  }
   const float outNow = now - Incident(s, terms.surface, at), outBefore = before - Incident(s, terms.surface, at - dt);
   const FluxFit fit = FitFlux(outBefore, outNow, omega, dt, s.PI, at, terms.turnCos, terms.turnSin);
   return Incident(s, terms.flux, t) + terms.speed * fit.q0 * std::sin(fit.psi - omega * (t - terms.halfTravel));
@@ -188,7 +221,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     // on the strip, whose travel direction gives it).
     const float along = s.STRIPKY > 0.0f ? std::sin(travel) : s.LATERALKY * length / (s.PI * 2.0f);
     const float component = std::sqrt(std::max(0.0f, 1.0f - along * along));
-    const float across = AbsorbingCrossing(s, component, before, true, cell, j);
+    const float across = AbsorbingCrossing(s, component, before, cell, j);
     return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across);
   }
   const Outflow out = OutflowAt(s, std::fabs(std::cos(travel)), speed, length, s.DX);
@@ -199,7 +232,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
 
 float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms) {
   const int cell = s.XOPENCODE(i, j) == 1 ? 1 : s.NX;
-  return OpenFlux(s, terms, s.ETANEW(cell, j), s.ETAOLD(cell, j), 0.0f);
+  return OpenFlux(s, terms, s.ETANEW(cell, j), s.ETAOLD(cell, j), 0.0f, 0.0f);
 }
 
 void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
@@ -242,9 +275,10 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float component = std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f));
   const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
   if (!generating) {
-    const float across = AbsorbingCrossing(s, component, before, false, i, cell);
+    const float across = LateralCrossing(s, component, before, i, cell, high ? cell - 1 : cell + 1, length);
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
-    terms.fromInner = across == 0.0f;
+    terms.fromInner = true;
+    terms.travel = s.DY * across / speed;
     return terms;
   }
   // The wave the strip carries along the side: its heights and phases, what
@@ -261,7 +295,8 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
   const std::int32_t code = s.YOPENCODE(i, j);
   if (code != 1 && code != 2) return;
   const int face = code == 1 ? 1 : s.NY + 1, cell = code == 1 ? 1 : s.NY;
-  s.QYNEW(i, face) = OpenFlux(s, terms, s.ETANEW(i, cell), s.ETAOLD(i, cell), s.QYNEW(i, code == 1 ? 2 : s.NY));
+  const int inner = code == 1 ? 2 : s.NY;
+  s.QYNEW(i, face) = OpenFlux(s, terms, s.ETANEW(i, cell), s.ETAOLD(i, cell), s.QYNEW(i, inner), s.QYOLD(i, inner));
 }
 
 void YOPENBOUNDARY(SolverState& s) { ApplyYOpen(s, s.I, s.J, YOpenTerms(s, s.I, s.J)); }

@@ -116,7 +116,7 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // water cell inside it: `before` the level before the old one, `now` the old
 // one; `inner` the new flux one cell inward, which a lateral face that lets
 // waves out passes on.
-float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner);
+float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner, float innerBefore);
 // The reflection coefficient R of a wall from the level v of the cell behind
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
 float WallReflection(float level);

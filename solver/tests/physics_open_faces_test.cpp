@@ -140,7 +140,7 @@ Standing FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx
 // the flux of the cell inside, which in the field of a wave and its
 // reflection is neither's, and the lateral side fed the strip's heights with
 // the incident wave's phase: a full wall at 20° gave R 0.77 and an incident
-// height of 1.20, at 40° R 0.47 and 1.27.
+// height of 1.20, at 40° R 0.47 and 1.27; an R 0.5 wall at 40° on 8 L, 0.44.
 TEST(OpenFaces, WavesAWallSendsBackLeave) {
   const double length = ReferenceWavelength(10.0, 8.0);
   const struct {
@@ -149,6 +149,8 @@ TEST(OpenFaces, WavesAWallSendsBackLeave) {
   } cases[] = {
       {5.0, 0.0f, -99.0f}, {5.0, 0.0f, -50.0f}, {5.0, 20.0f, -99.0f}, {5.0, 20.0f, -50.0f},
       {5.0, 40.0f, -99.0f}, {8.0, 0.0f, -99.0f}, {8.0, 0.0f, -50.0f},
+      {5.0, 30.0f, -99.0f}, {5.0, 40.0f, -50.0f}, {8.0, 20.0f, -99.0f}, {8.0, 20.0f, -50.0f}, {8.0, 40.0f, -50.0f},
+      {8.0, 45.0f, -50.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lengths << " L, " << c.direction << "°, wall " << c.wall);
@@ -175,6 +177,59 @@ TEST(OpenFaces, WavesAWallSendsBackLeave) {
     }
     EXPECT_NEAR(reflection / columns, c.wall == -99.0f ? 1.0 : 0.5, 0.05);
     EXPECT_NEAR(incident / columns, 1.0, 0.05);
+  }
+}
+
+// A plane beach whose contours run at an angle to the grid: 10 m deep for the
+// first 60 m along their normal, then 1/30 up to 3 m; 120 rows by 100 columns
+// of 2.5 m, 8 s, 64 steps, 40 periods. Over straight contours the height
+// follows from the depth alone, by shoaling and Snell's refraction, and the
+// wave crosses the lateral sides at the angle the sea bed turns it to. The
+// sides let it out at the crossing of the wave the cells show; taken from
+// Snell's law over contours parallel to the sides, the crossing of a wave that
+// the bed turned across a side was wrong, and the side held it back or let
+// out what was not there. A side that generates an oblique wave feeds the
+// strip's, whose contours are parallel to it, so the 20 columns beside it
+// are left out.
+TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
+  constexpr float kStep = 2.5f;
+  constexpr int kRows = 120, kColumns = 100, kBand = 10;
+  const struct {
+    float contours, direction;
+  } cases[] = {{30.0f, 0.0f}, {-30.0f, 0.0f}, {15.0f, 0.0f}, {30.0f, 10.0f}, {-30.0f, 10.0f}};
+  const double l0 = ReferenceWavelength(10.0, 8.0), g0 = testing::ReferenceGroupVelocity(10.0, 8.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "contours " << c.contours << "°, wave " << c.direction << "°");
+    const double a = Radians(c.contours);
+    auto depth = [&](int i, int j) {
+      const double x = (i - 0.5) * kStep, y = (j - 0.5) * kStep - (c.contours > 0.0f ? 0.0 : kColumns * kStep);
+      return std::max(3.0, 10.0 - std::max(0.0, x * std::cos(a) + y * std::sin(a) - 60.0) / 30.0);
+    };
+    Basin b(kRows, kColumns, kStep, kStep);
+    for (int i = 1; i <= kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j) b.Node(i, j) = static_cast<float>(depth(i, j));
+    WaveComponent w;
+    w.height = 0.01f;
+    w.direction = static_cast<float>(Radians(c.direction));
+    w.stepsPerPeriod = 64;
+    w.repetitions = 40;
+    ASSERT_EQ(b.Run(w), 0);
+    const double off = a - w.direction;  // the wave's angle to the contours' normal in 10 m
+    const int first = c.direction > 0.0f ? 21 : 1;
+    for (int j0 = first; j0 <= kColumns; j0 += kBand) {
+      double sum = 0.0;
+      int n = 0;
+      for (int i = 20; i <= kRows - 10; ++i)
+        for (int j = j0; j < j0 + kBand; ++j, ++n) {
+          const double h = depth(i, j), turned = std::sin(off) * ReferenceWavelength(h, 8.0) / l0;
+          const double linear = std::sqrt(g0 / testing::ReferenceGroupVelocity(h, 8.0) * std::cos(off) /
+                                          std::sqrt(1.0 - turned * turned));
+          const double ratio = b.Ratio(i, j) / linear;
+          EXPECT_NEAR(ratio, 1.0, 0.1) << "row " << i << ", column " << j;
+          sum += ratio;
+        }
+      EXPECT_NEAR(sum / n, 1.0, 0.035) << "columns " << j0 << "-" << j0 + kBand - 1;
+    }
   }
 }
 
