@@ -117,29 +117,48 @@ float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTer
   return before != nullptr ? 0.5f * (wanted + before->across) : wanted;
 }
 
-// The crossing cos θn at which a lateral face that lets waves out passes on
-// the flux one cell inward (`inner` the water cell beyond the face's own
-// `cell` in column i): that of the component as Snell's law turns it over
-// the depths (`component`) in the first period; from the second, that of
-// the wave the cells show, the turn of the level's phase from `inner` to
-// `cell` over the largest a wave of the column's wavelength `length` can
-// turn across a cell, each period half way from the crossing of the period
-// before (`before`). The phase turns along the side by the wave number
-// along it whatever stands across the side (a wave and its reflection from
-// a wall across the basin turn alike), and it follows the wave where the sea
-// bed turns it: the crossing of Snell's law over contours parallel to the
-// side let out 0.22 of a wave whose contours ran at 30° to it. A phase that
-// turns inward (a wave coming in across the side) passes the flux on as it
-// is.
+// The turn of the phase of a Fourier pair (c1, s1) from that of (c2, s2), over
+// `most`; -1 where either has none.
+float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
+  const float re = c1 * c2 + s1 * s2, im = s1 * c2 - c1 * s2;
+  if (re == 0.0f && im == 0.0f) return -1.0f;
+  return std::clamp(std::atan2(im, re) / most, 0.0f, 1.0f);
+}
+
+// The crossing cos θn at which lateral face (i, `face` + one step outward)
+// that lets waves out passes on the flux one cell inward: that of the
+// component as Snell's law turns it over the depths (`component`) in the
+// first period; from the second, that of the waves the cells show, how far
+// their phase turns across a cell toward the side over the most a wave of
+// the column's wavelength `length` can turn (a wave that runs across the
+// side), each period half way from the crossing of the period before
+// (`before`). The phase is the level's, from water cell `inner` to `cell`
+// beside the face, and the flux's, from face `faceInner` to `face`, weighed
+// by how much of the level's flux runs across the side (C·cos θn·η for one
+// wave): at small angles the flux across is small and its phase is what the
+// side itself sends back; where a wave runs across the side beside one that
+// runs along it (what a staircase of walls turns), the flux is that wave's
+// alone. Along the side the phase turns by the wave number along it
+// whatever stands across (a wave and its reflection from a wall across the
+// basin turn alike), and it follows the wave where the sea bed turns it:
+// the crossing of Snell's law over contours parallel to the side held back
+// or made up the waves the bed turned across a side whose contours ran at
+// 30° to it (0.22 and 1.7 of the height there). A phase that turns inward
+// (a wave coming in across the side) passes the flux on as it is.
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int cell,
-                      int inner, float length) {
+                      int inner, int face, int faceInner, float length) {
   if (s.IREPEAT <= 1 || s.STRIPKY > 0.0f || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
     return component;
-  const float c1 = s.ETACOS(i, cell), s1 = s.ETASIN(i, cell), c2 = s.ETACOS(i, inner), s2 = s.ETASIN(i, inner);
-  const float re = c1 * c2 + s1 * s2, im = s1 * c2 - c1 * s2;
-  if (re == 0.0f && im == 0.0f) return component;
   const float most = s.PI * 2.0f / length * s.DY;
-  const float measured = std::clamp(std::atan2(im, re) / most, 0.0f, 1.0f);
+  const float level = PhaseTurn(s.ETACOS(i, cell), s.ETASIN(i, cell), s.ETACOS(i, inner), s.ETASIN(i, inner), most);
+  if (level < 0.0f) return component;
+  float measured = level;
+  const float flux = PhaseTurn(s.QYCOS(i, face), s.QYSIN(i, face), s.QYCOS(i, faceInner), s.QYSIN(i, faceInner), most);
+  const float levelFlux = std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell)) * length / s.TCOMP;
+  if (flux >= 0.0f && levelFlux > 0.0f) {
+    const float across = std::min(1.0f, std::hypot(s.QYCOS(i, face), s.QYSIN(i, face)) / levelFlux);
+    measured = (1.0f - across) * level + across * flux;
+  }
   return before != nullptr ? 0.5f * (measured + before->across) : measured;
 }
 
@@ -275,7 +294,8 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float component = std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f));
   const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
   if (!generating) {
-    const float across = LateralCrossing(s, component, before, i, cell, high ? cell - 1 : cell + 1, length);
+    const float across = LateralCrossing(s, component, before, i, cell, high ? cell - 1 : cell + 1, high ? s.NY : 2,
+                                         high ? s.NY - 1 : 3, length);
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
     terms.fromInner = true;
     terms.travel = s.DY * across / speed;
