@@ -144,11 +144,17 @@ float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
 // the crossing of Snell's law over contours parallel to the side held back
 // or made up the waves the bed turned across a side whose contours ran at
 // 30° to it (0.22 and 1.7 of the height there). A phase that turns inward
-// (a wave coming in across the side) passes the flux on as it is.
+// (a wave coming in across the side) passes the flux on as it is. Where the
+// level is under a tenth of the incident wave's (before the wave has come,
+// in the lee of a breakwater) its phase is mostly what the side itself sends
+// back, and the component's crossing holds: taken from there, a flat basin's
+// far side at 45° started at half its crossing and never reached it.
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int cell,
                       int inner, int face, int faceInner, float length) {
   if (s.IREPEAT <= 1 || s.STRIPKY > 0.0f || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
     return component;
+  constexpr float kWeakest = 0.1f;
+  if (std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell)) < kWeakest * 0.5f * s.HCOMP) return component;
   const float most = s.PI * 2.0f / length * s.DY;
   const float level = PhaseTurn(s.ETACOS(i, cell), s.ETASIN(i, cell), s.ETACOS(i, inner), s.ETASIN(i, inner), most);
   if (level < 0.0f) return component;

@@ -59,9 +59,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x00ec34c8aa0b665cull},    // at right angles
-          {20.0f, 0x4c9bb4c5abaf4755ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x72f98e3415c47d96ull},  // from the high lateral side
+          {0.0f, 0x2756144c810f3f29ull},    // at right angles
+          {20.0f, 0x2d6b8543fac2cdc2ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x3fb866c7f5063b47ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

@@ -36,8 +36,8 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
-          {0.0f, 0xcf706b0bb7277c49ull},
-          {20.0f, 0x6b81aee282bbf70full},
+          {0.0f, 0x000088bb3793e440ull},
+          {20.0f, 0x8353172bc6f972c0ull},
       },
       {1, 3}, PreviewDigest);
 }
