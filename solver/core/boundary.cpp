@@ -96,8 +96,9 @@ bool FluxTravels(const SolverState& s, int i, int j) {
   return mid + spread > 0.0f && mid - spread < kThinnest * kThinnest * (mid + spread);
 }
 
-// The crossing cos θn at which an absorbing face lets the wave out: that of
-// the component as Snell's law turns it over the depths (`component`); from
+// The crossing cos θn at which the shoreward side lets the wave out (x face
+// of water cell (i, j)): that of the component as Snell's law turns it over
+// the depths (`component`); from
 // the second period on, that of the wave at the water cell (i, j) inside the
 // face where a wave travels there in a direction that crosses the face
 // clearly otherwise (by more than 0.2 in cos θn: a wave the sea has turned,

@@ -2,8 +2,9 @@
 // cells: the open sides of the rectangle and the walls (structures, shore
 // lines). Each handler writes the new flux of one face.
 //
-// Open sides let out what is not the incident wave as a wave that travels
-// out, by the surface it carries (OpenFlux):
+// The offshore and shoreward sides, and the lateral side an oblique
+// component comes from, let out what is not the incident wave as a wave that
+// travels out, by the surface it carries (OpenFlux):
 //
 //   Q = Qin(face, t) ± Z·e(cell, t - τ/2),   e = η - ηin,
 //
@@ -17,30 +18,36 @@
 // the incident wave, its flux Z times its surface: on the offshore side a
 // wave of the component's height and direction, on the lateral side it comes
 // from the heights and phases the oblique pre-run's strip leaves (EDGEH,
-// EDGEPHASE), so that what the shore ahead sends back comes in as well.
+// EDGEPHASE), so that what the shore ahead sends back comes in as well. Read
+// from the surface, the face lets any slow level out at the speed Z and holds
+// for any τ: the level the start of a run sets leaves.
 //
-// The flux one cell inside, fitted by a sinusoid through its old and new value
-// and delayed by τ, is what the faces took before. Where τ was shorter than a
-// step (a lateral face at small angles: τ = Δy·sin θ/C) the fit of a slowly
-// varying flux, read between its samples, came out larger than the flux
-// itself by cos(ω(Δt/2 - τ))/cos(ωΔt/2): a flux across the basin drained one
-// side and filled the other, and the basin's tilt grew without bound
-// (10 m, 2 m cells, T 6 s, 49 steps, 7.5°: ×2 every 5 periods with the
-// direction held, heights 0.015-2.43 after 56 periods), while a level the
-// start of the run had set (-0.15a at 0°) never left. Read from the surface,
-// the face lets any slow level out at the speed Z and holds for any τ.
+// A lateral side that only lets waves out passes on the flux one cell
+// inward, delayed by the time τ = Δy·cos θn / C the wave takes across a cell:
 //
-// The crossing is that of the component as Snell's law turns it across the
-// shore (the alongshore wave number LATERALKY kept over the faces'
-// wavelengths); the generating sides keep it, the absorbing ones take the
-// wave's own from the second period where one travels at the face clearly
-// otherwise (AbsorbingCrossing, boundary.cpp). In a field that stands partly,
-// a wave and its reflection, the direction of the flux is neither wave's,
-// and faces that took it sent oblique reflections back. A lateral face that
-// lets waves out at a crossing of 0 (a component along x, no wave crossing
-// it clearly) passes on the flux one cell inward, as the faces did for a
-// travel time of 0: closed instead, it held the flume's surf zone 2 % low
-// and the lee of a breakwater a tenth high.
+//   Q(face, t) = Q(inner face, t - τ),
+//
+// within a step read off the straight line through the inner flux's old and
+// new values, beyond it off the sinusoid through them. At the small angles
+// where a wave runs nearly along the side, a wrong crossing makes Z send much
+// of the wave back, while the delayed flux stays close for any crossing; and
+// a side crosses the waves the sea bed and the walls turn at crossings no
+// single direction gives. The crossing is the one the phase of the cells
+// beside the side shows (LateralCrossing, boundary.cpp). Read off the
+// sinusoid within a step, as the faces did, the fit of a slowly varying
+// flux came out larger than the flux itself by cos(ω(Δt/2 - τ))/cos(ωΔt/2):
+// a flux across the basin drained one side and filled the other, and the
+// basin's tilt grew without bound (10 m, 2 m cells, T 6 s, 49 steps, 7.5°:
+// ×2 every 5 periods, heights 0.015-2.43 after 56 periods). The line passes
+// a slow flux on as it is.
+//
+// The crossing of the other sides is that of the component as Snell's law
+// turns it across the shore (the alongshore wave number LATERALKY kept over
+// the faces' wavelengths); the generating sides keep it, the shoreward one
+// takes the wave's own from the second period where one travels at the face
+// clearly otherwise (AbsorbingCrossing, boundary.cpp). In a field that stands
+// partly, a wave and its reflection, the direction of the flux is neither
+// wave's, and faces that took it sent oblique reflections back.
 //
 // Walls: a wall takes its flux from its own water cell's level, the flux
 // of the wave that leaves the cell through the wall face:
@@ -114,8 +121,8 @@ float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms);
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // The flux of an open face at the half step TIME from the surface of the
 // water cell inside it: `before` the level before the old one, `now` the old
-// one; `inner` the new flux one cell inward, which a lateral face that lets
-// waves out passes on.
+// one; `inner` and `innerBefore` the new and the old flux one cell inward,
+// which a lateral face that lets waves out passes on.
 float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner, float innerBefore);
 // The reflection coefficient R of a wall from the level v of the cell behind
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
