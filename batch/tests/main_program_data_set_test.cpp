@@ -192,7 +192,7 @@ TEST_F(MainProgramDataSet, BatchRunsOfTheRealLibrariesAreImportedByTheMainProgra
   const Case cases[] = {{0, linked.regular, true}, {1, linked.irregularH, false}, {2, linked.irregularT, true}};
   doc->m_Inf.m_dSpreadLeft = 45.0;  // the one direction bin runs straight along X
   doc->m_Inf.m_nHeightDivisions = 3;
-  doc->m_Inf.m_nRepetitions = 40;   // long enough for every component to settle: the run has nothing to tell
+  doc->m_Inf.m_nRepetitions = 60;   // long enough for every component to settle: the run has nothing to tell (at 40 the 5.42 s component still changed by 0.022 a period)
   for (const Case& c : cases) {
     if (!c.library) continue;
     SCOPED_TRACE(c.model);

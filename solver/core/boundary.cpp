@@ -40,25 +40,6 @@ FluxFit FitFlux(float a, float b, float omega, float dt, float pi, float t, floa
   return fit;
 }
 
-// The terms with the turn ωΔt of the state's period, the same for every face.
-ReflectionTerms Turned(const SolverState& s, ReflectionTerms terms) {
-  const float turn = Omega(s) * s.DT;
-  terms.turnCos = std::cos(turn);
-  terms.turnSin = std::sin(turn);
-  return terms;
-}
-
-// The fit of the inner face's old and new flux.
-FluxFit InnerFit(const SolverState& s, float oldInner, float newInner, const ReflectionTerms& terms) {
-  return FitFlux(oldInner, newInner, Omega(s), s.DT, s.PI, s.TIME, terms.turnCos, terms.turnSin);
-}
-
-// The partially reflected flux at a face from the old and new flux of the face
-// one cell inward.
-float ReflectedFlux(const SolverState& s, float oldInner, float newInner, const ReflectionTerms& terms) {
-  return PartialReflectionFlux(InnerFit(s, oldInner, newInner, terms), Omega(s), s.TIME, terms);
-}
-
 // The share of the incident wave that the pre-run's strip lets in at model
 // time t: it grows as a raised cosine over the first third of the strip's
 // periods, then stays whole (whole on a grid). The strip's periodic
@@ -77,17 +58,134 @@ float IncidentShare(const SolverState& s, float t) {
   return 0.5f * (1.0f - std::cos(s.PI * t / growth));
 }
 
-// Outgoing part of the inner face carried outward by the travel time tau,
-// with the inner face's incident part at that earlier time taken off and the
-// boundary face's own incident part added at the current time.
-float GeneratingFlux(const SolverState& s, float oldInner, float newInner, const OpenFaceTerms& terms) {
-  const float omega = Omega(s);
-  auto incident = [&](const IncidentWave& w, float time) {
-    return IncidentShare(s, time) * w.amplitude * std::sin(w.phase - omega * time);
-  };
-  const FluxFit fit = InnerFit(s, oldInner, newInner, terms.reflect);
-  return fit.q0 * std::sin(fit.psi - omega * (s.TIME - terms.tau)) - incident(terms.inner, s.TIME - terms.tau) +
-         incident(terms.edge, s.TIME);
+float Incident(const SolverState& s, const IncidentWave& w, float time) {
+  return IncidentShare(s, time) * w.amplitude * std::sin(w.phase - Omega(s) * time);
+}
+
+// How an open face lets out a wave that crosses it at cos θn = `across` to
+// its normal, on a spacing `spacing` across the face where the phase speed is
+// `speed` and the wavelength `length`: the flux of such a wave at the face
+// over its surface there, and the time it takes from the cell's centre to the
+// face. The flux is that of the difference equations, whose wave carries
+// C·cos θn · sinc(k_n·Δ/2) / sinc(ωΔt/2) per unit surface (k_n = k·cos θn
+// the wave number across the face): with linear theory's C·cos θn a face
+// sends 3 % of a wave back on a grid of five cells a wavelength, and the
+// generating side, which feeds the incident wave's flux, makes it that much
+// higher than the incident height.
+struct Outflow {
+  float impedance, halfTravel;
+};
+float Sinc(float x) { return x == 0.0f ? 1.0f : std::sin(x) / x; }
+Outflow OutflowAt(const SolverState& s, float across, float speed, float length, float spacing) {
+  const float normal = s.PI * 2.0f / length * across, halfTurn = Omega(s) * s.DT * 0.5f;
+  return {speed * across * Sinc(normal * spacing * 0.5f) / Sinc(halfTurn), spacing * 0.5f * across / speed};
+}
+
+// Whether the flux of water cell (i, j) swings along one line over the last
+// period, as in a wave that travels: the smaller axis of the ellipse its
+// Fourier parts trace is under a fifth of the larger one. Where waves of
+// different directions cross (a wave and its reflection from a wall) it
+// traces a fat ellipse, and the direction of its longer axis belongs to
+// neither.
+bool FluxTravels(const SolverState& s, int i, int j) {
+  const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
+  const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
+  const float a = pc * pc + ps * ps, c = qc * qc + qs * qs, b = pc * qc + ps * qs;
+  const float mid = 0.5f * (a + c), spread = std::sqrt(0.25f * (a - c) * (a - c) + b * b);
+  constexpr float kThinnest = 0.2f;
+  return mid + spread > 0.0f && mid - spread < kThinnest * kThinnest * (mid + spread);
+}
+
+// The crossing cos θn at which the shoreward side lets the wave out (x face
+// of water cell (i, j)): that of the component as Snell's law turns it over
+// the depths (`component`); from
+// the second period on, that of the wave at the water cell (i, j) inside the
+// face where a wave travels there in a direction that crosses the face
+// clearly otherwise (by more than 0.2 in cos θn: a wave the sea has turned,
+// spread round a breakwater's tip or sent back from a shore), each period
+// half way from the crossing of the period before (`before`): a face that
+// went back and forth between the two from one period to the next made the
+// field do so as well. The direction of the flux alone turns with what the
+// face itself sends back, and at small angles, where the crossing is a few
+// hundredths, that fed the face's reflection until the field was off by a
+// tenth; in a field that stands partly it is neither wave's.
+float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
+  if (s.IREPEAT <= 1 || s.STRIPKY > 0.0f || s.WAVELEN(i, j) == 0.0f) return component;
+  const float direction = CellDirection(s, i, j);
+  const float local = std::fabs(std::cos(direction));
+  constexpr float kClearlyOtherwise = 0.2f;
+  const float wanted = std::fabs(local - component) > kClearlyOtherwise && FluxTravels(s, i, j) ? local : component;
+  return before != nullptr ? 0.5f * (wanted + before->across) : wanted;
+}
+
+// The turn of the phase of a Fourier pair (c1, s1) from that of (c2, s2), over
+// `most`; -1 where either has none.
+float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
+  const float re = c1 * c2 + s1 * s2, im = s1 * c2 - c1 * s2;
+  if (re == 0.0f && im == 0.0f) return -1.0f;
+  return std::clamp(std::atan2(im, re) / most, 0.0f, 1.0f);
+}
+
+// The crossing cos θn at which lateral face (i, `face` + one step outward)
+// that lets waves out passes on the flux one cell inward: that of the
+// component as Snell's law turns it over the depths (`component`) in the
+// first period; from the second, that of the waves the cells show, how far
+// their phase turns across a cell toward the side over the most a wave of
+// the column's wavelength `length` can turn (a wave that runs across the
+// side), each period half way from the crossing of the period before
+// (`before`). The phase is the level's, from water cell `inner` to `cell`
+// beside the face, and the flux's, from face `faceInner` to `face`, weighed
+// by how much of the level's flux runs across the side (C·cos θn·η for one
+// wave): at small angles the flux across is small and its phase is what the
+// side itself sends back; where a wave runs across the side beside one that
+// runs along it (what a staircase of walls turns), the flux is that wave's
+// alone. Along the side the phase turns by the wave number along it
+// whatever stands across (a wave and its reflection from a wall across the
+// basin turn alike), and it follows the wave where the sea bed turns it:
+// the crossing of Snell's law over contours parallel to the side held back
+// or made up the waves the bed turned across a side whose contours ran at
+// 30° to it (0.22 and 1.7 of the height there). A phase that turns inward
+// (a wave coming in across the side) passes the flux on as it is. Where the
+// level is under a tenth of the incident wave's (before the wave has come,
+// in the lee of a breakwater) its phase is mostly what the side itself sends
+// back, and the component's crossing holds: taken from there, a flat basin's
+// far side at 45° started at half its crossing and never reached it.
+float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int cell,
+                      int inner, int face, int faceInner, float length) {
+  if (s.IREPEAT <= 1 || s.STRIPKY > 0.0f || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
+    return component;
+  constexpr float kWeakest = 0.1f;
+  if (std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell)) < kWeakest * 0.5f * s.HCOMP) return component;
+  const float most = s.PI * 2.0f / length * s.DY;
+  const float level = PhaseTurn(s.ETACOS(i, cell), s.ETASIN(i, cell), s.ETACOS(i, inner), s.ETASIN(i, inner), most);
+  if (level < 0.0f) return component;
+  float measured = level;
+  const float flux = PhaseTurn(s.QYCOS(i, face), s.QYSIN(i, face), s.QYCOS(i, faceInner), s.QYSIN(i, faceInner), most);
+  const float levelFlux = std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell)) * length / s.TCOMP;
+  if (flux >= 0.0f && levelFlux > 0.0f) {
+    const float across = std::min(1.0f, std::hypot(s.QYCOS(i, face), s.QYSIN(i, face)) / levelFlux);
+    measured = (1.0f - across) * level + across * flux;
+  }
+  return before != nullptr ? 0.5f * (measured + before->across) : measured;
+}
+
+// The terms of an open face whose outgoing wave crosses it as `out` says, on
+// the high side of its axis or not; the incident wave's surface at the cell
+// inside the face is `surface`, and its flux at the face that surface carried
+// inward as `in` says, at the face's position (`faceShift`, the phase from the
+// cell to the face); an absorbing face keeps its crossing `across`.
+OpenFaceTerms OpenTerms(const SolverState& s, bool high, const Outflow& out, const Outflow& in,
+                        const IncidentWave& surface, float faceShift, float across = 0.0f) {
+  OpenFaceTerms terms;
+  terms.across = across;
+  terms.surface = surface;
+  terms.flux = {(high ? -1.0f : 1.0f) * surface.amplitude * in.impedance, surface.phase + faceShift};
+  terms.speed = (high ? 1.0f : -1.0f) * out.impedance;
+  terms.halfTravel = out.halfTravel;
+  const float turn = Omega(s) * s.DT;
+  terms.turnCos = std::cos(turn);
+  terms.turnSin = std::sin(turn);
+  return terms;
 }
 
 }  // namespace
@@ -120,56 +218,68 @@ float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, f
   return PartialReflectionFlux(fit, omega, t, ReflectionAt(omega, r, k, delta, c));
 }
 
-OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j) {
-  OpenFaceTerms terms;
-  const float twoPi = s.PI * 2.0f;
-  if (s.XOPENCODE(i, j) == 1) {
-    const float theta0 = s.DIRCOMP, travel = TravelDirection(s, 1, j);
-    // The strip's wave crosses it at the direction its rows let it take.
-    const float across = s.STRIPKY > 0.0f ? travel : theta0;
-    const float k = twoPi / s.WAVELENX(1, j);
-    terms.tau = std::fabs(std::cos(travel)) * s.DX / s.CXFACE(1, j);
-    auto incident = [&](int f) {
-      return IncidentWave{std::cos(across) * s.CXFACE(f, j) * s.HCOMP * 0.5f,
-                          k * (std::cos(across) * s.XFACEX(f, j) + std::sin(theta0) * s.XFACEY(f, j))};
-    };
-    terms.inner = incident(2);
-    terms.edge = incident(1);
-    terms.reflect = Turned(s, {});
-  } else if (s.XOPENCODE(i, j) == 2) {
-    const int nx = s.NX;
-    const float c = std::fabs(std::cos(TravelDirection(s, nx, j)));
-    terms.reflect = Turned(s, ReflectionAt(Omega(s), 0.0f, twoPi / s.WAVELENX(nx + 1, j), s.DX, c));
+float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner, float innerBefore) {
+  const float omega = Omega(s), t = s.TIME, dt = s.DT, at = t - dt * 0.5f;
+  if (terms.fromInner) {
+    // Within a step the flux is read off the straight line between its two
+    // values, which passes on a slow flux as it is; the sinusoid through
+    // them, read between its samples, made it larger.
+    const float tau = terms.travel;
+    if (tau < dt) return inner + (innerBefore - inner) * (tau / dt);
+    const FluxFit fit = FitFlux(innerBefore, inner, omega, dt, s.PI, t, terms.turnCos, terms.turnSin);
+    return fit.q0 * std::sin(fit.psi - omega * (t - tau));
   }
-  return terms;
+  const float outNow = now - Incident(s, terms.surface, at), outBefore = before - Incident(s, terms.surface, at - dt);
+  const FluxFit fit = FitFlux(outBefore, outNow, omega, dt, s.PI, at, terms.turnCos, terms.turnSin);
+  return Incident(s, terms.flux, t) + terms.speed * fit.q0 * std::sin(fit.psi - omega * (t - terms.halfTravel));
 }
 
-float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms, float newInner) {
-  if (s.XOPENCODE(i, j) == 1) return GeneratingFlux(s, s.QXOLD(2, j), newInner, terms);
-  return ReflectedFlux(s, s.QXOLD(s.NX, j), newInner, terms.reflect);
+OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
+  const std::int32_t code = s.XOPENCODE(i, j);
+  if (code != 1 && code != 2) return {};
+  const bool high = code == 2;
+  const int face = high ? s.NX + 1 : 1, cell = high ? s.NX : 1;
+  const float speed = s.CXFACE(face, j), length = s.WAVELENX(face, j);
+  // The strip's wave crosses it at the direction its rows let it take.
+  const float theta0 = s.DIRCOMP, travel = s.STRIPKY > 0.0f ? TravelDirection(s, cell, j) : theta0;
+  if (high) {
+    // The component's alongshore wave number holds across the rows (none
+    // on the strip, whose travel direction gives it).
+    const float along = s.STRIPKY > 0.0f ? std::sin(travel) : s.LATERALKY * length / (s.PI * 2.0f);
+    const float component = std::sqrt(std::max(0.0f, 1.0f - along * along));
+    const float across = AbsorbingCrossing(s, component, before, cell, j);
+    return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across);
+  }
+  const Outflow out = OutflowAt(s, std::fabs(std::cos(travel)), speed, length, s.DX);
+  const float k = s.PI * 2.0f / length;
+  const IncidentWave surface{s.HCOMP * 0.5f, k * (std::cos(travel) * s.XCELL(1, j) + std::sin(theta0) * s.YCELL(1, j))};
+  return OpenTerms(s, high, out, out, surface, k * std::cos(travel) * (s.XFACEX(1, j) - s.XCELL(1, j)));
+}
+
+float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms) {
+  const int cell = s.XOPENCODE(i, j) == 1 ? 1 : s.NX;
+  return OpenFlux(s, terms, s.ETANEW(cell, j), s.ETAOLD(cell, j), 0.0f, 0.0f);
 }
 
 void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
   const std::int32_t code = s.XOPENCODE(i, j);
   if (code != 1 && code != 2) return;
-  const int face = code == 1 ? 1 : s.NX + 1, inner = code == 1 ? 2 : s.NX;
-  s.QXNEW(face, j) = XOpenFlux(s, i, j, terms, s.QXNEW(inner, j));
+  s.QXNEW(code == 1 ? 1 : s.NX + 1, j) = XOpenFlux(s, i, j, terms);
 }
 
 void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, s.J)); }
 
 void PrepareLateralInflow(SolverState& s) {
   const float theta0 = s.DIRCOMP;
+  s.LATERALKY = 0.0f;
   if (theta0 == 0.0f) return;
   const int jb = theta0 > 0.0f ? 1 : s.NY + 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
-  s.LATERALPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
-  // A column that does not take part has no wavelength: it adds no phase.
-  // Before the side's first water column (a side that starts on land) the
-  // sea of that column runs on to the offshore edge, as in the pre-run's
-  // strip: the alongshore wave number is that column's, and the phase
-  // reaches it as over that sea.
+  // A column that does not take part has no wavelength. Before the side's
+  // first water column (a side that starts on land) the sea of that column
+  // runs on to the offshore edge, as in the pre-run's strip: the alongshore
+  // wave number is that column's.
   for (int i = 1; i <= s.NX; ++i) {
     const float length = s.WAVELENY(i, jb);
     s.LATERALK[i] = length > 0.0f ? twoPi / length : 0.0f;
@@ -178,64 +288,42 @@ void PrepareLateralInflow(SolverState& s) {
   while (first < s.NX && s.LATERALK[first] == 0.0f) ++first;
   for (int i = 1; i < first; ++i) s.LATERALK[i] = s.LATERALK[first];
   s.LATERALKY = s.LATERALK[1] * std::sin(theta0);
-  float phase = 0.0f;
-  for (int i = 1; i <= s.NX; ++i) {
-    const float k = s.LATERALK[i];
-    // Deeper than the first column at a steep angle the wave cannot travel
-    // across the shore: no cross-shore phase rather than a root of a negative.
-    const float kx = std::sqrt(std::max(0.0f, k * k - s.LATERALKY * s.LATERALKY));
-    phase = phase + kx * s.DX;
-    s.LATERALPHASE[i] = phase - s.DX * 0.5f * kx;
-  }
 }
 
-namespace {
-
-// Faces of a lateral open face (I, J) with code 1 or 2: the boundary face,
-// the face one cell inward and the water cell between them; whether it
-// generates the incident wave.
-struct LateralFace {
-  int jb, jn, jc;
-  bool generating;
-};
-LateralFace LateralFaceAt(const SolverState& s, std::int32_t code) {
-  const int ny = s.NY;
-  const float theta0 = s.DIRCOMP;
-  return code == 1 ? LateralFace{1, 2, 1, theta0 > 0.0f} : LateralFace{ny + 1, ny, ny, theta0 < 0.0f};
-}
-
-}  // namespace
-
-OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j) {
-  OpenFaceTerms terms;
+OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
   const std::int32_t code = s.YOPENCODE(i, j);
-  if (code != 1 && code != 2) return terms;
-  const LateralFace face = LateralFaceAt(s, code);
-  const float theta = TravelDirection(s, i, face.jc);
-  if (!face.generating) {
-    const float c = std::fabs(std::cos(theta - s.PI * 0.5f));
-    terms.reflect = Turned(s, ReflectionAt(Omega(s), 0.0f, s.PI * 2.0f / s.WAVELENY(i, face.jb), s.DY, c));
+  if (code != 1 && code != 2) return {};
+  const bool high = code == 2;
+  const int face = high ? s.NY + 1 : 1, cell = high ? s.NY : 1;
+  const float speed = s.CYFACE(i, face), length = s.WAVELENY(i, face), ky = s.LATERALKY;
+  // The component's alongshore wave number, as Snell's law keeps it across
+  // the shore, over the column's wave number.
+  const float component = std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f));
+  const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
+  if (!generating) {
+    const float across = LateralCrossing(s, component, before, i, cell, high ? cell - 1 : cell + 1, high ? s.NY : 2,
+                                         high ? s.NY - 1 : 3, length);
+    OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
+    terms.fromInner = true;
+    terms.travel = s.DY * across / speed;
     return terms;
   }
-  const float cy = s.CYFACE(i, face.jb);
-  const float amplitude = s.EDGEH(i) * 0.5f * cy * (s.LATERALKY / s.LATERALK[i]);
-  auto incident = [&](int f) { return IncidentWave{amplitude, s.LATERALKY * s.YFACEY(i, f) + s.LATERALPHASE[i]}; };
-  terms.inner = incident(face.jn);
-  terms.edge = incident(face.jb);
-  terms.tau = std::fabs(std::sin(theta)) * s.DY / cy;
-  terms.reflect = Turned(s, {});
-  return terms;
+  // The wave the strip carries along the side: its heights and phases, what
+  // the shore ahead sends back included. No pre-run left a phase (a state
+  // set up by hand): the side's wave starts in phase.
+  const Outflow out = OutflowAt(s, component, speed, length, s.DY);
+  const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
+  const float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
+  const IncidentWave surface{s.EDGEH(i) * 0.5f, ky * s.YCELL(i, cell) + phase};
+  return OpenTerms(s, high, out, in, surface, ky * (s.YFACEY(i, face) - s.YCELL(i, cell)));
 }
 
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
   const std::int32_t code = s.YOPENCODE(i, j);
   if (code != 1 && code != 2) return;
-  const LateralFace face = LateralFaceAt(s, code);
-  if (!face.generating) {
-    s.QYNEW(i, face.jb) = ReflectedFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms.reflect);
-    return;
-  }
-  s.QYNEW(i, face.jb) = GeneratingFlux(s, s.QYOLD(i, face.jn), s.QYNEW(i, face.jn), terms);
+  const int face = code == 1 ? 1 : s.NY + 1, cell = code == 1 ? 1 : s.NY;
+  const int inner = code == 1 ? 2 : s.NY;
+  s.QYNEW(i, face) = OpenFlux(s, terms, s.ETANEW(i, cell), s.ETAOLD(i, cell), s.QYNEW(i, inner), s.QYOLD(i, inner));
 }
 
 void YOPENBOUNDARY(SolverState& s) { ApplyYOpen(s, s.I, s.J, YOpenTerms(s, s.I, s.J)); }

@@ -2,12 +2,52 @@
 // cells: the open sides of the rectangle and the walls (structures, shore
 // lines). Each handler writes the new flux of one face.
 //
-// Open sides: the flux at the face is the flux one cell inside, fitted by a
-// sinusoid of the wave frequency through its old and new value and shifted by
-// the travel time of the wave across that cell; a partially reflecting face
-// (coefficient R) shifts it in amplitude and phase by the standing-wave
-// relation of an incident and a reflected wave; the generating sides add the
-// incident wave.
+// The offshore and shoreward sides, and the lateral side an oblique
+// component comes from, let out what is not the incident wave as a wave that
+// travels out, by the surface it carries (OpenFlux):
+//
+//   Q = Qin(face, t) ± Z·e(cell, t - τ/2),   e = η - ηin,
+//
+// e the outgoing part of the surface of the water cell inside the face, taken
+// at time t - τ/2 from the sinusoid of the wave's period through its last two
+// levels; τ/2 = (Δ/2)·cos θn / C the time the outgoing wave takes from the
+// cell's centre to the face, cos θn its crossing (the cosine of its angle to
+// the face's normal), Z = C·cos θn·sinc(k_n·Δ/2)/sinc(ωΔt/2) the flux per unit
+// surface of such a wave in the difference equations (k_n = k·cos θn), the
+// sign that of the outward normal along the axis. The generating sides add
+// the incident wave, its flux Z times its surface: on the offshore side a
+// wave of the component's height and direction, on the lateral side it comes
+// from the heights and phases the oblique pre-run's strip leaves (EDGEH,
+// EDGEPHASE), so that what the shore ahead sends back comes in as well. Read
+// from the surface, the face lets any slow level out at the speed Z and holds
+// for any τ: the level the start of a run sets leaves.
+//
+// A lateral side that only lets waves out passes on the flux one cell
+// inward, delayed by the time τ = Δy·cos θn / C the wave takes across a cell:
+//
+//   Q(face, t) = Q(inner face, t - τ),
+//
+// within a step read off the straight line through the inner flux's old and
+// new values, beyond it off the sinusoid through them. At the small angles
+// where a wave runs nearly along the side, a wrong crossing makes Z send much
+// of the wave back, while the delayed flux stays close for any crossing; and
+// a side crosses the waves the sea bed and the walls turn at crossings no
+// single direction gives. The crossing is the one the phase of the cells
+// beside the side shows (LateralCrossing, boundary.cpp). Read off the
+// sinusoid within a step, as the faces did, the fit of a slowly varying
+// flux came out larger than the flux itself by cos(ω(Δt/2 - τ))/cos(ωΔt/2):
+// a flux across the basin drained one side and filled the other, and the
+// basin's tilt grew without bound (10 m, 2 m cells, T 6 s, 49 steps, 7.5°:
+// ×2 every 5 periods, heights 0.015-2.43 after 56 periods). The line passes
+// a slow flux on as it is.
+//
+// The crossing of the other sides is that of the component as Snell's law
+// turns it across the shore (the alongshore wave number LATERALKY kept over
+// the faces' wavelengths); the generating sides keep it, the shoreward one
+// takes the wave's own from the second period where one travels at the face
+// clearly otherwise (AbsorbingCrossing, boundary.cpp). In a field that stands
+// partly, a wave and its reflection, the direction of the flux is neither
+// wave's, and faces that took it sent oblique reflections back.
 //
 // Walls: a wall takes its flux from its own water cell's level, the flux
 // of the wave that leaves the cell through the wall face:
@@ -29,11 +69,11 @@
 // from behind the wall. Staircases of R 0.5 and 0.9 blew up within ten
 // periods at any time step.
 //
-// The direction the open faces use for travel times (and the walls before
-// the first period's sums) is the component's in the first repetition and
-// the cell's afterwards (CellDirection); in the pre-run's oblique strip it
-// is the one Snell's law gives from the strip's alongshore wave number
-// STRIPKY, fixed for the component, for the walls too.
+// The direction the walls take before the first period's sums (and where a
+// cell carries no energy) is the component's in the first repetition and the
+// cell's afterwards (CellDirection); in the pre-run's oblique strip it is,
+// for walls and open faces alike, the one Snell's law gives from the strip's
+// alongshore wave number STRIPKY, fixed for the component.
 #pragma once
 
 #include <cstddef>
@@ -63,22 +103,27 @@ ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c
 float PartialReflectionFlux(const FluxFit& fit, float omega, float t, const ReflectionTerms& terms);
 
 // Open x face (I, J): code 1 generates the incident wave and lets the
-// reflected one out; code 2 absorbs.
+// reflected one out; code 2 lets waves out.
 void XOPENBOUNDARY(SolverState& s);
 // Open y face (I, J): the side an oblique component comes from (code 1 with a
-// positive direction, code 2 with a negative one) generates the incident wave
-// with the height profile EDGEH; every other lateral face absorbs.
+// positive direction, code 2 with a negative one) generates the wave of the
+// pre-run's strip (EDGEH, EDGEPHASE); every other lateral face lets waves out.
 // PrepareLateralInflow must have run for the component.
 void YOPENBOUNDARY(SolverState& s);
-// The same in two halves: the terms of open face (i, j) for the current wave
-// direction, and the new flux from them.
-OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j);
-OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j);
+// The same in two halves: the terms of open face (i, j) for the period (from
+// the Fourier sums of the period before, and `before`, the face's terms of
+// that period, when there were any), and the new flux from them.
+OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before = nullptr);
+OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before = nullptr);
 void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
-// The new flux ApplyXOpen writes, with `newInner` the new flux of the face one
-// cell inward (code 1 face 2, code 2 face NX).
-float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms, float newInner);
+// The new flux ApplyXOpen writes.
+float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms);
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
+// The flux of an open face at the half step TIME from the surface of the
+// water cell inside it: `before` the level before the old one, `now` the old
+// one; `inner` and `innerBefore` the new and the old flux one cell inward,
+// which a lateral face that lets waves out passes on.
+float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner, float innerBefore);
 // The reflection coefficient R of a wall from the level v of the cell behind
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
 float WallReflection(float level);
@@ -94,9 +139,9 @@ ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
 // `wall` is the wall cell's slot there (its index in WALLCELLS).
 float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms);
 
-// Alongshore wave number and cross-shore phase of the incident wave on the
-// lateral side an oblique component comes from (Snell's law along the
-// boundary row), fixed for the whole component.
+// The component's alongshore wave number LATERALKY (0 along x) and the wave
+// numbers of the lateral side it comes from (LATERALK), fixed for the whole
+// component.
 void PrepareLateralInflow(SolverState& s);
 
 }  // namespace brel::solver

@@ -140,13 +140,18 @@ constexpr float kLimitingSteepness = 0.142f, kStandingSteepness = 0.218f;
 // Q = C·η (C = L/T). At the antinodes of a standing wave Q = 0; where the
 // flux is at least that of a progressive wave (the wave runs, or is carried
 // onto a shallow cell from deeper water beside it) the wave does not stand.
-// Q is the mean of the cell's faces, its amplitude that of the flux vector.
+// Q is that of the flux vector whose components are the mean amplitudes of
+// the cell's two faces along each axis: the mean of the faces' fluxes
+// themselves cancels where water flows in from both sides at once, as onto
+// a line of shallow cells fed from deeper water on both sides, which took
+// its wave for a standing one and held it at 1.32 times a progressive
+// wave's limit.
 float StandingShare(const SolverState& s, int i, int j) {
   const float c = s.WAVELEN(i, j) / s.TCOMP, a = s.AMP(i, j);
   if (!(c * a > 0.0f)) return 0.0f;
-  const float pc = (s.QXCOS(i, j) + s.QXCOS(i + 1, j)) * 0.5f, ps = (s.QXSIN(i, j) + s.QXSIN(i + 1, j)) * 0.5f;
-  const float qc = (s.QYCOS(i, j) + s.QYCOS(i, j + 1)) * 0.5f, qs = (s.QYSIN(i, j) + s.QYSIN(i, j + 1)) * 0.5f;
-  const float flux = std::sqrt(pc * pc + ps * ps + qc * qc + qs * qs);
+  const float x = (std::hypot(s.QXCOS(i, j), s.QXSIN(i, j)) + std::hypot(s.QXCOS(i + 1, j), s.QXSIN(i + 1, j))) * 0.5f;
+  const float y = (std::hypot(s.QYCOS(i, j), s.QYSIN(i, j)) + std::hypot(s.QYCOS(i, j + 1), s.QYSIN(i, j + 1))) * 0.5f;
+  const float flux = std::hypot(x, y);
   return std::clamp(1.0f - flux / (c * a), 0.0f, 1.0f);
 }
 

@@ -91,11 +91,17 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   s.STRIPKY = 2.0f / s.DY * std::sin(s.PI / static_cast<float>(kStripPeriodRows));
 
   ListWalls(s, Walls::HighXOnly);
+  // The incident wave's alongshore wave number at the strip's offshore side.
+  const float alongshore = s.PI * 2.0f / s.WAVELENX(1, 1) * std::sin(s.DIRCOMP);
   const PeriodHooks hooks{
       .stop = [&](int, int) { return abandon != nullptr && abandon->load(std::memory_order_relaxed); },
       .formed =
           [&](int) {
-            for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 2.0f * s.AMP(i, 1);
+            s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+            for (int i = 0; i <= s.NX + 1; ++i) {
+              s.EDGEH(i) = 2.0f * s.AMP(i, 1);
+              s.EDGEPHASE[i] = s.PI - s.PHASE(i, 1) - alongshore * s.YCELL(i, 1);
+            }
             if (AmplitudesFinite(s)) return true;
             if (!report) return false;
             NoteDivergedComponent(s);
@@ -245,6 +251,7 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   ++aheadTaken;
   // What the pre-run leaves outside the arrays the driver clears.
   CopyArray(strip_.EDGEH, s.EDGEH);
+  s.EDGEPHASE = strip_.EDGEPHASE;
   CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::WAVELEN0, &S::DT, &S::DISPDEPTH, &S::DISPKH,
              &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX, &S::KEPTFLUXY);
   errflag = 0;

@@ -34,15 +34,19 @@
 // since the periodic rows keep for ever the free wave a sudden start rings.
 //
 // Each of the NREPEAT periods steps as the main run (timestep.h); after it
-// EDGEH(i) = 2·a(i, 1), the heights of the strip's first row, the field is
-// checked to be finite, and the direction, breaking points and breaking
-// dissipation are renewed; every row then takes the dissipation of the row
+// EDGEH(i) = 2·a(i, 1), the heights of the strip's first row, and its phases
+// EDGEPHASE are kept, the field is checked to be finite, and the direction,
+// breaking points and breaking dissipation are renewed; every row then takes the dissipation of the row
 // the wave crossed last (row 16 for θ0 > 0, else row 1).
 //
 // The main grid's lateral inflow (PrepareLateralInflow, boundary.h) takes its
 // alongshore wave number from the same place: k_y = k·sin θ0 with k that of
-// the side's first water column (the columns before it take its k), and the
-// cross-shore phase as the sum of √(k² - k_y²)·Δx over the columns.
+// the side's first water column (the columns before it take its k). Its
+// phase across the shore is the strip's own (EDGEPHASE(i), the phase of the
+// strip's first row less k_y·y there): the strip's wave has crossed the
+// same shore on the same grid, what that shore sends back included, where
+// a phase summed from the wave numbers carried the reflected wave's heights
+// with the incident wave's phase.
 //
 // A run of several components can have the pre-run of the next one made
 // ahead, on a thread of its own over a state of its own, while the current
@@ -58,7 +62,8 @@
 
 namespace brel::solver {
 
-// Leaves EDGEH(0..NX+1) = twice the amplitude of the strip's first row, and
+// Leaves EDGEH(0..NX+1) = twice the amplitude of the strip's first row and
+// EDGEPHASE its phase, and
 // the strip in the work arrays (NY = 16, DY = the strip spacing) for the
 // driver's clearing to wipe. errflag 0 after a complete pre-run; 1 after a
 // message: no solution of the dispersion relation, a diverging strip, or a

@@ -62,13 +62,24 @@ struct IncidentWave {
   float phase = 0.0f;
 };
 
-// The fixed parts of an open face for one period: a generating face's travel
-// time and its own and the inner face's incident wave; an absorbing face's
-// reflection terms (the turn of the flux fit there for either).
+// The fixed parts of an open face for one period: the incident wave's flux at
+// the face and its surface at the water cell inside the face (both zero on a
+// face that only lets waves out); the speed ±C·cos θn at which the rest goes
+// out across the face (signed along the axis: negative on the low side), the
+// time τ/2 it takes from the cell's centre to the face, and the turn ωΔt of
+// the fit of the cell's surface.
 struct OpenFaceTerms {
-  float tau = 0.0f;
-  IncidentWave inner, edge;
-  ReflectionTerms reflect;
+  IncidentWave flux, surface;
+  // The crossing cos θn an absorbing face lets waves out at (boundary.cpp),
+  // and whether the face passes on the flux one cell inward instead, delayed
+  // by the time `travel` the wave takes across a cell (a lateral face that
+  // lets waves out).
+  float across = 0.0f;
+  bool fromInner = false;
+  float travel = 0.0f;
+  float speed = 0.0f;
+  float halfTravel = 0.0f;
+  float turnCos = 1.0f, turnSin = 0.0f;
 };
 
 struct SolverState {
@@ -114,10 +125,15 @@ struct SolverState {
   std::array<float, 5> OPENREFLECT{};
 
   // Incident wave on the lateral side an oblique component comes from: the
-  // alongshore wave number, and per column (1..NX) the wave number and the
-  // cross-shore phase at the face centre. Fixed for a component.
+  // alongshore wave number (0 for a component along x), and per column
+  // (1..NX) the wave number. Fixed for a component.
   float LATERALKY = 0.0f;
-  std::vector<float> LATERALK, LATERALPHASE;
+  std::vector<float> LATERALK;
+  // Per column (0..NX+1), the phase P of the wave the oblique pre-run's strip
+  // carries along the side, a·sin(P + k_y·y - ωt) with a = EDGEH / 2: with its
+  // heights, what comes in along that side, what the shore ahead sends back
+  // included. Kept, like EDGEH, until the next pre-run.
+  std::vector<float> EDGEPHASE;
   // The alongshore wave number of the oblique pre-run's strip while it runs,
   // 0 otherwise: its periodic rows admit that one alone, so the wave's
   // direction in every cell follows from it by Snell's law.
@@ -146,9 +162,8 @@ struct SolverState {
   // The level of each listed wall cell, step by step, a quarter period back
   // (wall_history.h); sized with the walls.
   WallHistory WALLHISTORY;
-  // x face rows of NY the time step works out for itself: the first two hold
-  // the open faces' inner faces, then each block of rows takes one for the
-  // face above it.
+  // x face rows of NY the time step works out for itself: a row a block of
+  // rows, for the face above it.
   std::vector<float> STEPROWS;
   // Per row 1..NX, for the current period (MarkUndampedRows): bit 1 where
   // its momentum reads no damping but +0, bit 2 where its continuity does.

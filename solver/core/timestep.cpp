@@ -290,14 +290,20 @@ void ForOpenYFaces(const SolverState& s, Visit visit) {
 }  // namespace
 
 void PrepareOpenXFaceTerms(SolverState& s) {
+  std::vector<OpenFaceTerms> before;
+  before.swap(s.XOPENTERMS);
   s.XOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NY) + 2), OpenFaceTerms{});
+  const bool kept = before.size() == s.XOPENTERMS.size();
   for (int j = 1; j <= s.NY; ++j)
-    ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j); });
+    ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
 }
 
 void PrepareOpenYFaceTerms(SolverState& s) {
+  std::vector<OpenFaceTerms> before;
+  before.swap(s.YOPENTERMS);
   s.YOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NX) + 2), OpenFaceTerms{});
-  ForOpenYFaces(s, [&](int i, int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j); });
+  const bool kept = before.size() == s.YOPENTERMS.size();
+  ForOpenYFaces(s, [&](int i, int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
 }
 
 namespace {
@@ -459,10 +465,10 @@ constexpr int kLeastStepRows = 4;
 // block works out, it works out again for itself into STEPROWS, reading only
 // the previous level.
 //
-// An open x face reads the face one cell inward as momentum left it, before
-// a wall may write that face: a short pass before works out those inner
-// faces into STEPROWS and from them the open faces, the columns shared among
-// the threads.
+// An open face reads only the surface of the water cell inside it, the old
+// level and the one before it, which the new level's array holds until
+// continuity writes it: a short pass before writes the open x faces, the
+// columns shared among the threads, and each block its rows' open y faces.
 struct GridStep {
   SolverState& s;
   StepConstants c;
@@ -470,9 +476,6 @@ struct GridStep {
   Lateral lateral;
   std::atomic<int> slots{0};  // hands each block its STEPROWS
 };
-
-// STEPROWS: the open faces' two rows of inner faces, then a row a block.
-constexpr int kOpenInnerRows = 2;
 
 // The walls that write x face row f, into `out` (from second index 1).
 void WriteXFaceWalls(const SolverState& s, int f, float* out) {
@@ -482,16 +485,12 @@ void WriteXFaceWalls(const SolverState& s, int f, float* out) {
   }
 }
 
-// The open x faces of columns j0..j1, from their inner faces worked out into
-// lowInner and highInner (from second index 1).
-void WriteOpenXFaces(SolverState& s, const StepConstants& c, int j0, int j1, float* lowInner, float* highInner) {
+// The open x faces of columns j0..j1.
+void WriteOpenXFaces(SolverState& s, int j0, int j1) {
   const int nx = s.NX;
-  MomentumXRow(s, c, 2, j0, j1, lowInner + (j0 - 1));
-  MomentumXRow(s, c, nx, j0, j1, highInner + (j0 - 1));
   for (int j = j0; j <= j1; ++j)
     ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) {
-      const bool low = s.XOPENCODE(i, j) == 1;  // else it absorbs at the high side
-      s.QXNEW(low ? 1 : nx + 1, j) = XOpenFlux(s, i, j, s.XOPENTERMS[at], (low ? lowInner : highInner)[j - 1]);
+      s.QXNEW(s.XOPENCODE(i, j) == 1 ? 1 : nx + 1, j) = XOpenFlux(s, i, j, s.XOPENTERMS[at]);
     });
 }
 
@@ -518,7 +517,7 @@ void GridStepBlock(GridStep& g, int a, int b) {
     finishRow(b, &s.QXNEW(nx + 1, 1));
     SumsRow(s, g.w, nx + 1);
   } else {
-    float* above = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1) + kOpenInnerRows) * ny;
+    float* above = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1)) * ny;
     MomentumXRow(s, g.c, b + 1, 1, ny, above);
     WriteXFaceWalls(s, b + 1, above);
     finishRow(b, above);
@@ -538,7 +537,7 @@ void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
   const int most = std::max(s.NX / kLeastStepRows, 1);
   const int threads = std::min(PassThreads(s), most);
   const int perThread = std::clamp(most / threads, 1, kBlocksPerThread);
-  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(s.NY) * (threads * perThread + kOpenInnerRows)));
+  s.STEPROWS.resize(std::max(s.STEPROWS.size(), static_cast<std::size_t>(s.NY) * threads * perThread));
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
@@ -546,7 +545,7 @@ void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
   const int ny = s.NY, chunks = std::min(ny, threads * kBlocksPerThread);
   ForRows(s, 0, chunks - 1, [&](int chunk) {
     const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks), j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
-    WriteOpenXFaces(s, g.c, j0, j1, s.STEPROWS.data(), s.STEPROWS.data() + ny);
+    WriteOpenXFaces(s, j0, j1);
   });
   if (threads == 1)
     GridStepBlock(g, 1, s.NX);
@@ -729,9 +728,9 @@ bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
     s.IREPEAT = r;
     if (hooks.stop(r, 0)) return false;
     PrepareWallTerms(s);
-    ClearFourierSums(s);
     PrepareOpenXFaceTerms(s);
     if (lateral == Lateral::Open) PrepareOpenYFaceTerms(s);
+    ClearFourierSums(s);
     MarkUndampedRows(s);
     for (int k = 1; k <= steps; ++k) {
       if (hooks.stop(r, k)) return false;

@@ -85,10 +85,10 @@ struct PeriodHooks {
 
 // The periods of a run over the current NX by NY (the grid or the pre-run's
 // strip, its walls listed): NREPEAT periods of NSTEPS steps; before each
-// period the terms of its walls (from the last period's Fourier sums) worked
-// out, the sums cleared, and the terms of its open faces and the undamped
-// rows worked out, after it the amplitudes formed and
-// the wave direction, breaking points and breaking dissipation renewed. True
+// period the terms of its walls and open faces worked out (from the period
+// before), the Fourier sums cleared and the undamped rows found, after it
+// the amplitudes formed and the wave direction, breaking points and breaking
+// dissipation renewed. True
 // when every period ran, IREPEAT then NREPEAT + 1 (1 for none); false when a
 // hook stopped it.
 bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks);
@@ -102,8 +102,9 @@ bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks);
 // the threads; within a line the open faces go first, then the walls in
 // order, then periodic lateral faces.
 void ApplyBoundaryLines(SolverState& s, Lateral lateral);
-// Work out the open x or y faces' fixed terms for the current wave direction;
-// run before each period's steps (the y faces after PrepareLateralInflow).
+// Work out the open x or y faces' fixed terms for the period; run before
+// each period's steps (the y faces after PrepareLateralInflow), while the
+// Fourier sums still hold the period before.
 void PrepareOpenXFaceTerms(SolverState& s);
 void PrepareOpenYFaceTerms(SolverState& s);
 // Lists the walls of the current masks in WALLCELLS: with Walls::All every
@@ -185,12 +186,13 @@ void NoteDivergedComponent(const SolverState& s);
 // Model time at step k of period r, less `back` (half a step while the
 // fluxes are advanced).
 float ModelTime(const SolverState& s, int r, int k, float back);
-// Step k of period r: the new level becomes the old one; the fluxes are
-// advanced at the half step, interior faces first (momentum on the x faces
-// I = 2..NX and the y faces J = 2..NY that are not flagged), then the
-// boundaries (ApplyBoundaryLines); then continuity on every water cell, and
-// the Fourier sums at the full step. The sweeps share their rows among the
-// state's threads.
+// Step k of period r: the new level becomes the old one (the levels are
+// swapped, so that until continuity writes it ETANEW holds the level before,
+// which the open faces read); the fluxes are advanced at the half step,
+// interior faces first (momentum on the x faces I = 2..NX and the y faces
+// J = 2..NY that are not flagged), then the boundaries (ApplyBoundaryLines);
+// then continuity on every water cell, and the Fourier sums at the full step.
+// The sweeps share their rows among the state's threads.
 void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral);
 // The same in one pass over the rows (the bits are the same): a block of rows
 // carries each row from momentum to the sums while the row is in its core's

@@ -198,6 +198,10 @@ TEST_F(DriverRun, MemoryEstimateCountsTheWallHistory) {
   for (int i = 1; i <= 8; ++i)
     for (int j = 1; j <= 10; ++j) text += Format("%10.3f\r\n", i == 4 && j <= 3 ? -99.0 : 10.0);
   WriteBytes(data / "harbour1.cal", text);
+  // Three periods: at the second the sea before the breakwater is still
+  // rising to its standing height (2.39 H over 1.15 H the period before),
+  // which the end of a run takes for a blow-up.
+  block.repetitions = 3;
   ASSERT_EQ(Run(), 0) << ::testing::PrintToString(Messages());
   EXPECT_EQ(state.WALLCELLS.size(), 7u);
   std::vector<std::string> shown;

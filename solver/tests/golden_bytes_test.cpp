@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x20a8b3ebf550681cull},    // regular: straight on
-          {20.0f, 0xf8e015011bab9bcbull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0xdb8d7e79a0a08f17ull},  // oblique: from the high side
+          {0.0f, 0xeb02cf0cf42068e3ull},    // regular: straight on
+          {20.0f, 0x85d4cb68d2b8a1a4ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0xb8efdbc65e59f121ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }

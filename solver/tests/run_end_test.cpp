@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/core/run.h"
 #include "solver/core/timestep.h"
@@ -23,7 +24,8 @@ const std::string kStepMessage = "計算が発散しました. 時間間隔Δt�
 // The first bay (first_bay.h). Its least step a period was 32, a Courant
 // number of 0.699: it blew up at the ninth period and, held back by breaking,
 // could end normally with heights of 46 times the incident one. The least is
-// 50 now (Courant 0.447).
+// 50 now (Courant 0.447). The blow-up was the open faces' (boundary.h): since
+// they let the surface out, the old least runs as well.
 using FirstBayEnd = FirstBay;
 
 TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
@@ -32,12 +34,12 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
     bool normal;
   };
 #ifdef BREL_SANITIZED_BUILD
-  const Case cases[] = {{50, 4, true}, {32, 10, false}};
+  const Case cases[] = {{50, 4, true}, {32, 10, true}};
 #else
   // the least step over the recommended periods and twice them; the old
   // least before and after it blew up
   const Case cases[] = {{50, 20, true}, {50, 56, true}, {50, 112, true},
-                        {32, 8, true},  {32, 10, false}, {32, 40, false}};
+                        {32, 8, true},  {32, 10, true}, {32, 40, true}};
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.steps << " steps, " << c.periods << " periods");
@@ -64,30 +66,39 @@ TEST_F(FirstBayEnd, EndsNormallyWithSaneHeightsOrAsADivergence) {
   }
 }
 
-// Through the entry: the first bay as one component of 8 s (T 10.725 s split
-// once) at the old least step ends as a divergence at its ninth period, with
-// 20 periods to go: no table, no times, the earlier run's table kept, and the
-// component named to the caller.
+// Through the entry: a run that blows up ends as a divergence, with periods
+// to go: no table, no times, the earlier run's table kept. Walls and open
+// faces no longer blow a run up at any step the grid allows (the first bay
+// at its old least step, a staircase of R 0.5 walls across a corner); a
+// component from 80° on 10 m cells still does, at a time step that the grid
+// allows but the pre-run's strip, whose rows lie 4.8 m apart, does not
+// (one component of 8 s: T 10.725 s split once); its message names the step,
+// and the component is named to the caller.
 using BlownUpRun = ScratchRun;
 TEST_F(BlownUpRun, EndsAsADivergenceAndLeavesNoTable) {
-  WriteBytes(data / "harbour1.cal", ReadBytes(TestDataFile("first_bay.cal")));
+  constexpr int kRows = 20, kColumns = 10;
+  std::string cal = Format("%5d%5d\r\n", kRows, kColumns) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
+                    Format("%10.3lf%10.3lf\r\n", 8.0, 1.0) + "\r\n";
+  for (int k = 0; k < kRows * kColumns; ++k) cal += Format("%10.3f\r\n", 10.0);
+  WriteBytes(data / "harbour1.cal", cal);
   WriteBytes(data / "harbour1.kka", "earlier\r\n");
-  SetSmallRunConditions(block, 229, 286);
+  SetSmallRunConditions(block, kRows, kColumns);
   block.period = 10.725f;
   block.height = 1.0f;
   block.splitCount = 1;
   block.directionDivisions = 1;
-  block.spreadRight = block.spreadLeft = 90.0f;
-  block.stepsPerPeriod = 32;
+  block.principalDirection = 80.0f;
+  block.spreadRight = block.spreadLeft = 1.0f;
+  block.stepsPerPeriod = 12;
   block.repetitions = 30;
   ThreadMessageLog told;
   EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
   EXPECT_NEAR(state.TCOMP, 8.0f, 0.01f);
-  EXPECT_EQ(state.IREPEAT, 9);
+  EXPECT_LT(state.IREPEAT, 30);
   EXPECT_EQ(Messages(), std::vector<std::string>{kStepMessage});
   // The box does not say which component diverged; the note to the program
   // that ran the library (the batch tells it at its end) does.
-  EXPECT_EQ(told.notes(), std::vector<std::string>{"周期 8.00 s の成分波で発散しました."});
+  EXPECT_EQ(told.notes(), std::vector<std::string>{"周期 8.00 s、波向 +80.0° の成分波で発散しました."});
   EXPECT_EQ(ReadBytes(data / "harbour1.kka"), "earlier\r\n");
   EXPECT_FALSE(std::filesystem::exists(home / "TIME.TMP"));
   EXPECT_EQ(CalcDat(), "0\r\n");

@@ -20,7 +20,10 @@ using testing::WalledBasin;
 // to twice the incident one, before the wall of R 0.5 to about one and a
 // half times, and so they do in the cell between the generating face and the
 // wall behind it; the sea away from the walls keeps the incident height on
-// average.
+// average. The wall of R 0.5 is a single cell, two from the lateral side:
+// what it sends back spreads round it, 1.28 before it where the side faces
+// let out only what travels across them (1.5 when they took the direction of
+// the flux).
 TEST(WallsAtOpenSides, ReflectionRaisesTheSeaBeforeTheWalls) {
   WalledBasin b;
   ASSERT_EQ(b.Run(WalledBasin::Wave(0.0f)), 0);
@@ -31,7 +34,8 @@ TEST(WallsAtOpenSides, ReflectionRaisesTheSeaBeforeTheWalls) {
   for (int i = 4; i <= 16; ++i)
     for (int j = 5; j <= 10; ++j, ++awayCells) away += b.Ratio(i, j);
   EXPECT_NEAR(beforeBlock, 2.0f, 0.2f);
-  EXPECT_NEAR(b.Ratio(22, 3), 1.5f, 0.2f);
+  EXPECT_GT(b.Ratio(22, 3), 1.2f);
+  EXPECT_LT(b.Ratio(22, 3), 1.7f);
   EXPECT_NEAR(b.Ratio(1, 4), 1.5f, 0.2f);
   EXPECT_NEAR(away / static_cast<float>(awayCells), 1.0f, 0.1f);
 }
@@ -55,9 +59,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xea13fc2d1f5e80fcull},    // at right angles
-          {20.0f, 0xed9f99c777d6f897ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x4223432bb78631dfull},  // from the high lateral side
+          {0.0f, 0x2756144c810f3f29ull},    // at right angles
+          {20.0f, 0x2d6b8543fac2cdc2ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x3fb866c7f5063b47ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

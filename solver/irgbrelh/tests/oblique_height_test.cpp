@@ -30,7 +30,10 @@ struct ObliqueHeightRun : testing::ScratchRun {
     ScratchRun::SetUp();
     testing::WriteBytes(data / "harbour1.cal", testing::HarbourCal());
     testing::SetSmallRunConditions(block, 30, 24);
-    block.repetitions = 4;
+    // Eight periods: at four the harbour is still filling, and its highest
+    // class's highest height rose by a fifth in the last of them, which the
+    // end of a run takes for a blow-up.
+    block.repetitions = 8;
     block.stepsPerPeriod = 40;
     block.period = 8.0f;
   }
@@ -48,7 +51,7 @@ TEST_F(ObliqueHeightRun, ComponentsInSequenceKeepTheSerialBytes) {
     const PreRunAheadCount before = PreRunsAhead();
     EXPECT_EQ(RunHeightClassComputation(state, block), 0);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0x38fef3d31f4769dbull);
+    EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0xa6d923fd868794feull);
     const PreRunAheadCount after = PreRunsAhead();
     EXPECT_EQ(after.taken - before.taken, serial ? 0 : 2);
     EXPECT_EQ(after.remade - before.remade, serial ? 0 : 3);

@@ -36,8 +36,8 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
-          {0.0f, 0xcd3a749f4da9e6a3ull},
-          {20.0f, 0x46d3266562e0a1e3ull},
+          {0.0f, 0x000088bb3793e440ull},
+          {20.0f, 0x8353172bc6f972c0ull},
       },
       {1, 3}, PreviewDigest);
 }

@@ -1,0 +1,237 @@
+// The open sides of the rectangle: a plane wave over a flat open basin at any
+// direction, any step the checks accept and any run length, and waves that a
+// wall across the basin sends back leave through them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/numbers.h"
+#include "solver/core/boundary.h"
+#include "solver/core/breaking.h"
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+using testing::ReferenceWavelength;
+using testing::WaveComponent;
+
+// Runs the component as the driver does and keeps, per cell, the mean level
+// of the last period (in the incident amplitude).
+struct MeanLevels {
+  std::vector<double> level;
+  int columns = 0;
+  double At(int i, int j) const { return level[static_cast<std::size_t>(i * (columns + 2) + j)]; }
+};
+MeanLevels RunKeepingMeanLevels(Basin& b, const WaveComponent& w) {
+  static MeanLevels kept;
+  kept = {};
+  const int result = b.Run(w, [](SolverState& s) {
+    PrepareLateralInflow(s);
+    ListWalls(s, Walls::All);
+    kept.columns = s.NY;
+    const PeriodHooks hooks{
+        .stop =
+            [&s](int r, int k) {
+              if (k == 0) kept.level.assign(static_cast<std::size_t>(s.NX + 2) * (s.NY + 2), 0.0);
+              if (k > 0 && r == s.NREPEAT)
+                for (int i = 1; i <= s.NX; ++i)
+                  for (int j = 1; j <= s.NY; ++j)
+                    kept.level[static_cast<std::size_t>(i * (s.NY + 2) + j)] += s.ETANEW(i, j) / (0.5 * s.HCOMP) / s.NSTEPS;
+              return false;
+            },
+        .formed = [&s](int) { return AmplitudesFinite(s); },
+        .renewed = [&s](int, bool) { DAMPABOVELIMIT(s); },
+    };
+    RunPeriods(s, Lateral::Open, hooks);
+  });
+  EXPECT_EQ(result, 0);
+  return kept;
+}
+
+// 10 m deep, 80 rows by 50 columns of 2 m, 6 s (L = 47.6 m, C = 7.93 m/s).
+// The faces took the flux one cell inward delayed by the wave's travel time
+// across the cell, from a sinusoid fitted to its last two values; across a
+// lateral face at a small angle that time is shorter than a step, and read
+// between the samples the fit of a slowly varying flux is larger than the
+// flux itself: the basin's level tilted across it without bound (7.5° at 49
+// steps: 0.016-2.43 inside after 56 periods), and the level the start set
+// (-0.15 a at 0°) never left. The faces now let out the surface that is not
+// the incident wave: within 1 ± 0.03 and the mean level within 0.05 a at
+// every direction up to 60°, from the least step the dialog accepts (49,
+// Courant 0.49) to beyond what the library accepts (35, Courant 0.68 of its
+// 0.71) and to 800, over 56 and 200 periods.
+TEST(OpenFaces, PlaneWaveKeepsItsHeightAndLevelAtAnyDirectionStepAndLength) {
+  const std::vector<float> directions{0.0f, 2.0f, 5.0f, 7.5f, 12.0f, 22.5f, 30.0f, 45.0f, 60.0f}, some{0.0f, 7.5f, 60.0f};
+  const struct {
+    int steps, periods;
+    const std::vector<float>& directions;
+#ifdef BREL_SANITIZED_BUILD
+  } runs[] = {{49, 56, some}};
+#else
+  } runs[] = {{49, 56, directions}, {49, 200, directions}, {35, 200, directions}, {128, 56, some}, {800, 56, some}};
+#endif
+  for (const auto& run : runs)
+    for (const float direction : run.directions) {
+      SCOPED_TRACE(::testing::Message() << direction << "°, " << run.steps << " steps, " << run.periods << " periods");
+      Basin b(80, 50, 2.0f, 2.0f);
+      b.Fill(10.0f);
+      WaveComponent w;
+      w.period = 6.0f;
+      w.height = 0.01f;
+      w.direction = static_cast<float>(Radians(direction));
+      w.stepsPerPeriod = run.steps;
+      w.repetitions = run.periods;
+      const MeanLevels mean = RunKeepingMeanLevels(b, w);
+      if (mean.level.empty()) continue;
+      float lowest = 2.0f, highest = 0.0f;
+      double level = 0.0;
+      for (int i = 6; i <= 75; ++i)
+        for (int j = 6; j <= 45; ++j) {
+          lowest = std::min(lowest, b.Ratio(i, j));
+          highest = std::max(highest, b.Ratio(i, j));
+          level = std::max(level, std::fabs(mean.At(i, j)));
+        }
+      EXPECT_NEAR(lowest, 1.0f, 0.03f);
+      EXPECT_NEAR(highest, 1.0f, 0.03f);
+      EXPECT_LT(level, 0.05);
+    }
+}
+
+// Reflection and incident height from Kr² = A + B cos 2k_x x + C sin 2k_x x
+// fitted along column j between x0 and x1 (rows), k_x the wave number along x.
+struct Standing {
+  double reflection, incident;
+};
+Standing FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx) {
+  double m[3][4] = {};
+  for (int i = i0; i <= i1; ++i) {
+    const double x = (i - 0.5) * dx, f[3] = {1.0, std::cos(2.0 * kx * x), std::sin(2.0 * kx * x)};
+    const double y = b.Ratio(i, j) * b.Ratio(i, j);
+    for (int p = 0; p < 3; ++p) {
+      for (int q = 0; q < 3; ++q) m[p][q] += f[p] * f[q];
+      m[p][3] += f[p] * y;
+    }
+  }
+  for (int p = 0; p < 3; ++p)
+    for (int r = p + 1; r < 3; ++r) {
+      const double f = m[r][p] / m[p][p];
+      for (int q = p; q < 4; ++q) m[r][q] -= f * m[p][q];
+    }
+  double c[3];
+  for (int p = 2; p >= 0; --p) {
+    double t = m[p][3];
+    for (int q = p + 1; q < 3; ++q) t -= m[p][q] * c[q];
+    c[p] = t / m[p][p];
+  }
+  // A = Hi²(1 + R²), √(B² + C²) = 2R·Hi².
+  const double ratio = std::hypot(c[1], c[2]) / (2.0 * c[0]);
+  const double r = ratio >= 0.5 ? 1.0 : (1.0 - std::sqrt(1.0 - 4.0 * ratio * ratio)) / (2.0 * ratio);
+  return {r, std::sqrt(c[0] / (1.0 + r * r))};
+}
+
+// A wall across the far end of a flat 10 m basin of 2.5 m cells, 60 columns
+// wide, 8 s (L = 73 m), 64 steps, 40 periods; the reflection and incident
+// height fitted along the middle columns, a wavelength from the offshore side
+// to a quarter before the wall, averaged. The faces took their direction from
+// the flux of the cell inside, which in the field of a wave and its
+// reflection is neither's, and the lateral side fed the strip's heights with
+// the incident wave's phase: a full wall at 20° gave R 0.77 and an incident
+// height of 1.20, at 40° R 0.47 and 1.27; an R 0.5 wall at 40° on 8 L, 0.44.
+TEST(OpenFaces, WavesAWallSendsBackLeave) {
+  const double length = ReferenceWavelength(10.0, 8.0);
+  const struct {
+    double lengths;
+    float direction, wall;
+  } cases[] = {
+      {5.0, 0.0f, -99.0f}, {5.0, 0.0f, -50.0f}, {5.0, 20.0f, -99.0f}, {5.0, 20.0f, -50.0f},
+      {5.0, 40.0f, -99.0f}, {8.0, 0.0f, -99.0f}, {8.0, 0.0f, -50.0f},
+      {5.0, 30.0f, -99.0f}, {5.0, 40.0f, -50.0f}, {8.0, 20.0f, -99.0f}, {8.0, 20.0f, -50.0f}, {8.0, 40.0f, -50.0f},
+      {8.0, 45.0f, -50.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lengths << " L, " << c.direction << "°, wall " << c.wall);
+    constexpr float kStep = 2.5f;
+    constexpr int kColumns = 60;
+    const int rows = static_cast<int>(c.lengths * length / kStep) + 1;
+    Basin b(rows, kColumns, kStep, kStep);
+    b.Fill(10.0f);
+    for (int j = 1; j <= kColumns; ++j) b.Node(rows, j) = c.wall;
+    WaveComponent w;
+    w.height = 0.01f;
+    w.direction = static_cast<float>(Radians(c.direction));
+    w.stepsPerPeriod = 64;
+    w.repetitions = 40;
+    ASSERT_EQ(b.Run(w), 0);
+    const double kx = 2.0 * M_PI / length * std::cos(w.direction);
+    double reflection = 0.0, incident = 0.0;
+    int columns = 0;
+    for (int j = kColumns / 4; j <= 3 * kColumns / 4; j += 2, ++columns) {
+      const Standing fit = FitStanding(b, j, static_cast<int>(length / kStep), rows - 1 - static_cast<int>(length / 4 / kStep),
+                                       kx, kStep);
+      reflection += fit.reflection;
+      incident += fit.incident;
+    }
+    EXPECT_NEAR(reflection / columns, c.wall == -99.0f ? 1.0 : 0.5, 0.05);
+    EXPECT_NEAR(incident / columns, 1.0, 0.05);
+  }
+}
+
+// A plane beach whose contours run at an angle to the grid: 10 m deep for the
+// first 60 m along their normal, then 1/30 up to 3 m; 120 rows by 100 columns
+// of 2.5 m, 8 s, 64 steps, 40 periods. Over straight contours the height
+// follows from the depth alone, by shoaling and Snell's refraction, and the
+// wave crosses the lateral sides at the angle the sea bed turns it to. The
+// sides let it out at the crossing of the wave the cells show; taken from
+// Snell's law over contours parallel to the sides, the crossing of a wave that
+// the bed turned across a side was wrong, and the side held it back or let
+// out what was not there. A side that generates an oblique wave feeds the
+// strip's, whose contours are parallel to it, so the 20 columns beside it
+// are left out.
+TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
+  constexpr float kStep = 2.5f;
+  constexpr int kRows = 120, kColumns = 100, kBand = 10;
+  const struct {
+    float contours, direction;
+  } cases[] = {{30.0f, 0.0f}, {-30.0f, 0.0f}, {15.0f, 0.0f}, {30.0f, 10.0f}, {-30.0f, 10.0f}};
+  const double l0 = ReferenceWavelength(10.0, 8.0), g0 = testing::ReferenceGroupVelocity(10.0, 8.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "contours " << c.contours << "°, wave " << c.direction << "°");
+    const double a = Radians(c.contours);
+    auto depth = [&](int i, int j) {
+      const double x = (i - 0.5) * kStep, y = (j - 0.5) * kStep - (c.contours > 0.0f ? 0.0 : kColumns * kStep);
+      return std::max(3.0, 10.0 - std::max(0.0, x * std::cos(a) + y * std::sin(a) - 60.0) / 30.0);
+    };
+    Basin b(kRows, kColumns, kStep, kStep);
+    for (int i = 1; i <= kRows; ++i)
+      for (int j = 1; j <= kColumns; ++j) b.Node(i, j) = static_cast<float>(depth(i, j));
+    WaveComponent w;
+    w.height = 0.01f;
+    w.direction = static_cast<float>(Radians(c.direction));
+    w.stepsPerPeriod = 64;
+    w.repetitions = 40;
+    ASSERT_EQ(b.Run(w), 0);
+    const double off = a - w.direction;  // the wave's angle to the contours' normal in 10 m
+    const int first = c.direction > 0.0f ? 21 : 1;
+    for (int j0 = first; j0 <= kColumns; j0 += kBand) {
+      double sum = 0.0;
+      int n = 0;
+      for (int i = 20; i <= kRows - 10; ++i)
+        for (int j = j0; j < j0 + kBand; ++j, ++n) {
+          const double h = depth(i, j), turned = std::sin(off) * ReferenceWavelength(h, 8.0) / l0;
+          const double linear = std::sqrt(g0 / testing::ReferenceGroupVelocity(h, 8.0) * std::cos(off) /
+                                          std::sqrt(1.0 - turned * turned));
+          const double ratio = b.Ratio(i, j) / linear;
+          EXPECT_NEAR(ratio, 1.0, 0.1) << "row " << i << ", column " << j;
+          sum += ratio;
+        }
+      EXPECT_NEAR(sum / n, 1.0, 0.035) << "columns " << j0 << "-" << j0 + kBand - 1;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver
