@@ -54,7 +54,7 @@ int StepIndexOf(int stepsPerPeriod) {
 // ground height; the deepest water of its grid stands for their difference.
 // Nor the height near the breaking point: no repetition count is proposed.
 CBrel_Inf RecordOf(const PnzDataSet& data, double deepestWater) {
-  const SolverParamBlock& c = data.conditions;
+  const SolverParamBlock c = data.Conditions();
   CBrel_Inf inf;
   inf.m_nWaveModel = data.solverType == 0 || data.solverType == 1 ? data.solverType : 2;
   inf.m_nHeightDivisions = c.splitCount;

@@ -1,10 +1,7 @@
 #include "main/compute/wave_computation.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -17,6 +14,8 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "solver/formats/kka_file.h"
+#include "solver/formats/pnz_file.h"
 #include "solver/result_files.h"
 #include "solver/result_run.h"
 
@@ -35,30 +34,30 @@ void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, cap
 
 std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
 
-// The first 16 of the data set's 17 lines: the conditions of a run of the
-// project. Line breaks in the remarks would shift every later line, so they
-// become blanks.
-std::string DataSetConditions(const CBrel_Inf& inf, int rows, int columns, int splitCount) {
-  std::string remarks = inf.m_strRemarks.bytes();
-  std::replace_if(remarks.begin(), remarks.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
-  std::string pnz;
-  pnz += "\"" + remarks + "\"\r\n";
-  pnz += brel::Format("%d\r\n", inf.m_nWaveModel);
-  pnz += brel::Format("%5d,%5d\r\n", rows, columns);
-  pnz += "1\r\n";
-  pnz += brel::Format("%10d\r\n", inf.m_nRepetitions);
-  pnz += brel::Format("%10d\r\n", StepList[static_cast<size_t>(inf.m_nTimeStepIndex)]);
-  pnz += "0\r\n";
-  pnz += brel::Format("%10.2f\r\n", 0.0);
-  pnz += brel::Format("%10.2f\r\n", inf.m_dWavePeriod);
-  pnz += brel::Format("%10.3f\r\n", inf.m_dWaveHeight);
-  pnz += brel::Format("%10d\r\n", inf.m_nDirectionDivisions);
-  pnz += brel::Format("%10.2f\r\n", inf.m_dSmax);
-  pnz += brel::Format("%10.1f,%10.1f\r\n", inf.m_dSpreadRight, inf.m_dSpreadLeft);
-  pnz += brel::Format("%10d\r\n", splitCount);
-  pnz += brel::Format("%d\r\n", inf.m_nSuperposeOrder);
-  pnz += brel::Format("%5d\r\n", inf.m_nFullReflection);
-  return pnz;
+// The data set of a run of the project: its conditions, and whether it was
+// made for continuous computation.
+PnzDataSet DataSetOf(const CBrel_Inf& inf, int rows, int columns, int splitCount, bool continuous) {
+  PnzDataSet data;
+  data.title = inf.m_strRemarks;
+  data.solverType = inf.m_nWaveModel;
+  data.gridRows = rows;
+  data.gridColumns = columns;
+  data.caseCount = 1;
+  data.repetitions = inf.m_nRepetitions;
+  data.stepsPerPeriod = StepList[static_cast<size_t>(inf.m_nTimeStepIndex)];
+  data.resultLayout = 0;
+  data.principalDirection = 0.0;
+  data.period = inf.m_dWavePeriod;
+  data.height = inf.m_dWaveHeight;
+  data.directionDivisions = inf.m_nDirectionDivisions;
+  data.smax = inf.m_dSmax;
+  data.spreadRight = inf.m_dSpreadRight;
+  data.spreadLeft = inf.m_dSpreadLeft;
+  data.splitCount = splitCount;
+  data.periodOrder = inf.m_nSuperposeOrder;
+  data.fullReflection = inf.m_nFullReflection;
+  data.continuousMark = continuous ? 1 : 0;
+  return data;
 }
 
 // How the box begins that a solver library shows when its wave field stops
@@ -111,11 +110,9 @@ std::optional<CalcDataTexts> CalcDataOf(const CBrel_WinDoc& doc, int mode, int s
     }
   }
 
-  // The data-set file for the batch runner: the conditions, then whether it
-  // was made for continuous computation.
-  std::string pnz = DataSetConditions(inf, rows, columns, splitCount) +
-                    brel::Format("%5d\r\n", mode == CWaveComputation::kContinuous ? 1 : 0);
-  return CalcDataTexts{std::move(cal), std::move(pnz)};
+  // The data-set file for the batch runner.
+  return CalcDataTexts{std::move(cal),
+                       PnzText(DataSetOf(inf, rows, columns, splitCount, mode == CWaveComputation::kContinuous))};
 }
 
 }  // namespace
@@ -422,26 +419,12 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   if (directory.empty() || directory.back() != '/') directory += '/';
   const std::string startup = fs::absolute(startup_).string();
 
+  // The run computes with the numbers of the data set written for it.
   const CBrel_Inf& inf = doc_.m_Inf;
-  SolverParamBlock record{};
+  SolverParamBlock record =
+      DataSetOf(inf, doc_.m_DigitalMap.GetRowCount(), doc_.m_DigitalMap.GetColumnCount(), splitCount, mode == kContinuous)
+          .Conditions();
   SetRunPaths(record, directory, name, startup);
-  record.gridRows = doc_.m_DigitalMap.GetRowCount();
-  record.gridColumns = doc_.m_DigitalMap.GetColumnCount();
-  record.caseCount = 1;
-  record.repetitions = inf.m_nRepetitions;
-  record.stepsPerPeriod = StepList[static_cast<size_t>(inf.m_nTimeStepIndex)];
-  record.resultLayout = 0;
-  record.principalDirection = 0.0f;
-  record.period = static_cast<float>(inf.m_dWavePeriod);
-  record.height = static_cast<float>(inf.m_dWaveHeight);
-  record.directionDivisions = inf.m_nDirectionDivisions;
-  record.smax = static_cast<float>(inf.m_dSmax);
-  record.spreadRight = static_cast<float>(inf.m_dSpreadRight);
-  record.spreadLeft = static_cast<float>(inf.m_dSpreadLeft);
-  record.splitCount = splitCount;
-  record.periodOrder = inf.m_nSuperposeOrder;
-  record.fullReflection = inf.m_nFullReflection;
-  record.quietEnd = 0;
   holder_ = std::make_unique<CSolverThreadWnd>(record, entries_);
 
   // The previous results stay the project's until the new run has ended
@@ -466,76 +449,6 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
 // Result import
 
 namespace {
-
-enum class TableRead { Missing, Read, OtherGrid, Diverged, NoTable };
-
-// Where a record's computed values begin (ratio, height, direction): what lies
-// before them, coordinates and bed, the run only copied.
-constexpr size_t kComputedColumn = 46;
-
-// Whether the computed values of a record hold one that no single-precision
-// result can be, whoever wrote the table: "nan", "inf", or a value beyond the
-// float range such as 1.0e39 (which would be imported as infinity).
-bool HoldsNoFiniteValue(std::string_view computed) {
-  size_t at = 0;
-  while (at < computed.size()) {
-    const size_t begin = computed.find_first_not_of(" \t", at);
-    if (begin == std::string_view::npos) break;
-    at = std::min(computed.find_first_of(" \t", begin), computed.size());
-    std::string_view token = computed.substr(begin, at - begin);
-    if (token.front() == '+') token.remove_prefix(1);
-    long double value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (end != token.data() + token.size()) continue;  // no number at all: the field checks say so
-    if (error == std::errc::result_out_of_range || !(std::fabs(value) <= FLT_MAX)) return true;
-  }
-  return false;
-}
-
-// The wave-height ratios of a result table in grid order, rows from the top,
-// when the table holds exactly one well-formed record per grid node. A value
-// that is no finite number, or asterisks where one did not fit its field, is
-// the table of a diverged computation; a line whose coordinates are no numbers
-// is no result table at all (another file under the table's name).
-TableRead ReadResultTable(const fs::path& file, int rows, int columns, double pitch, std::vector<float>& ratios) {
-  ratios.clear();
-  if (rows < 1 || columns < 1) return TableRead::Missing;
-  const size_t expected = static_cast<size_t>(rows) * static_cast<size_t>(columns);
-  // Only a regular file under the table's own name (a FIFO would hold the
-  // window for ever; a link leads to a file that is not the run's) of a size a
-  // table of this grid can have: a record takes about 80 bytes.
-  constexpr std::uintmax_t kMaxRecordBytes = 256;
-  std::ifstream in;
-  if (!brel::OpenRegularStream(file, static_cast<std::uintmax_t>(expected) * kMaxRecordBytes + 4096, in, nullptr,
-                               brel::Links::kNever))
-    return TableRead::Missing;
-  ratios.reserve(expected);
-  // The solver places the nodes at the pitch as its input wrote it, 3 decimals.
-  double writtenPitch = pitch;
-  brel::ParseDouble(brel::Format("%.3f", pitch), writtenPitch);
-  std::string line;
-  auto field = [&line](size_t from, size_t to, double& value) {
-    return line.size() >= to && brel::ParseDouble(std::string_view(line).substr(from, to - from), value);
-  };
-  while (brel::ReadLine(in, line)) {
-    if (line.find_first_not_of(' ') == std::string::npos) continue;
-    if (ratios.size() == expected) return TableRead::OtherGrid;  // longer than the grid
-    double x, y, ratio;
-    // Fixed columns: x 3-18, y 21-36, ratio 49-55.
-    if (!field(2, 18, x) || !field(20, 36, y)) return TableRead::NoTable;
-    if (line.find('*', kComputedColumn) != std::string::npos ||
-        (line.size() > kComputedColumn && HoldsNoFiniteValue(std::string_view(line).substr(kComputedColumn))))
-      return TableRead::Diverged;
-    const size_t k = ratios.size();
-    const double wantX = static_cast<double>(k / static_cast<size_t>(columns)) * writtenPitch;
-    const double wantY = static_cast<double>(k % static_cast<size_t>(columns)) * writtenPitch;
-    if (!field(48, 55, ratio)) return TableRead::NoTable;
-    if (std::fabs(x - wantX) > 0.002 + 1e-6 * wantX || std::fabs(y - wantY) > 0.002 + 1e-6 * wantY)
-      return TableRead::OtherGrid;
-    ratios.push_back(static_cast<float>(ratio));
-  }
-  return ratios.size() == expected ? TableRead::Read : TableRead::OtherGrid;
-}
 
 // A result file of the project beside it, in any case of its name.
 fs::path ProjectFile(const CBrel_WinDoc& doc, const char* extension) {
@@ -565,7 +478,8 @@ bool CWaveComputation::TakesEarlierMarker() {
   const fs::path pnz = ProjectFile(doc_, ".pnz");
   const std::string said = marker.string() + " は以前の版が書いた目印で、どの計算条件で計算された結果かを示していません。\n";
   std::vector<float> ratios;
-  const std::string conditions = DataSetConditions(doc_.m_Inf, map.GetRowCount(), map.GetColumnCount(), SplitCount());
+  const std::string conditions =
+      PnzConditionsText(DataSetOf(doc_.m_Inf, map.GetRowCount(), map.GetColumnCount(), SplitCount(), false));
   const std::optional<std::string> dataSet = brel::ReadFileBytes(pnz);
   std::string why;
   if (ReadProjectTable(doc_, ratios) != TableRead::Read)
