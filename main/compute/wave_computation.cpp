@@ -555,18 +555,7 @@ int CWaveComputation::ImportWaveResults() {
       value.SetResult(ratios[k]);
       map.SetNode(node, value);
     }
-  map.UpdateResultRange();
-  for (int t = 0; t < doc_.m_nTriangles; ++t) {
-    float low = 0, high = 0;
-    for (int corner = 0; corner < 3; ++corner) {
-      const float ratio = static_cast<float>(map.GetNode(doc_.m_pTriNodes[static_cast<size_t>(3 * t + corner)]).GetResult(0, 0.0));
-      if (corner == 0) low = high = ratio;
-      else if (ratio < low) low = ratio;
-      else if (ratio > high) high = ratio;
-    }
-    doc_.m_pTriResultMin[static_cast<size_t>(t)] = low;
-    doc_.m_pTriResultMax[static_cast<size_t>(t)] = high;
-  }
+  doc_.UpdateResultRanges();
   inf.m_nCalcState = 3;
   doc_.RecalcAverageValues();
   brel::ShowMessage("計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。", "結果更新", MsgButtons::Ok, MsgIcon::Information);
