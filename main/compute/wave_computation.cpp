@@ -12,7 +12,6 @@
 #include "main/compute/wave_formulas.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/formats/kka_file.h"
 #include "solver/formats/pnz_file.h"
@@ -30,52 +29,23 @@ constexpr double kSmallest = 0.0001;
 // The data set a test run computes, in the start-up directory.
 constexpr const char* kTestDataSet = "test";
 
-void Refuse(const char* text, const char* caption) { brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None); }
-
-std::string BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
-
-// The data set of a run of the project: its conditions, and whether it was
-// made for continuous computation.
-PnzDataSet DataSetOf(const CBrel_Inf& inf, int rows, int columns, int splitCount, bool continuous) {
-  PnzDataSet data;
-  data.title = inf.m_strRemarks;
-  data.solverType = inf.m_nWaveModel;
-  data.gridRows = rows;
-  data.gridColumns = columns;
-  data.caseCount = 1;
-  data.repetitions = inf.m_nRepetitions;
-  data.stepsPerPeriod = StepList[static_cast<size_t>(inf.m_nTimeStepIndex)];
-  data.resultLayout = 0;
-  data.principalDirection = 0.0;
-  data.period = inf.m_dWavePeriod;
-  data.height = inf.m_dWaveHeight;
-  data.directionDivisions = inf.m_nDirectionDivisions;
-  data.smax = inf.m_dSmax;
-  data.spreadRight = inf.m_dSpreadRight;
-  data.spreadLeft = inf.m_dSpreadLeft;
-  data.splitCount = splitCount;
-  data.periodOrder = inf.m_nSuperposeOrder;
-  data.fullReflection = inf.m_nFullReflection;
-  data.continuousMark = continuous ? 1 : 0;
-  return data;
-}
-
 // How the box begins that a solver library shows when its wave field stops
 // being finite; the library's result says only that the run stopped.
 constexpr std::string_view kDivergedText = "計算が発散しました";
 // The library's box where a smaller Δt may help.
 constexpr std::string_view kStepDivergedText = "計算が発散しました. 時間間隔Δtを小さくして計算し直してください.";
 
-// The texts of the solver input (.cal) and the data-set file (.pnz) of the
-// project's conditions; empty when a node's depth is no number (or, in a
-// damaged project, the step or a boundary's reflection kind is out of its table).
+// The texts of the solver input (.cal) and the data-set file (.pnz) of a run
+// of the project; empty when a node's depth is no number (or, in a damaged
+// project, there is no data set or a boundary's reflection kind is out of its
+// table).
 struct CalcDataTexts {
   std::string cal, pnz;
 };
-std::optional<CalcDataTexts> CalcDataOf(const CBrel_WinDoc& doc, int mode, int splitCount) {
+std::optional<CalcDataTexts> CalcDataOf(const CBrel_WinDoc& doc, const std::optional<PnzDataSet>& dataSet) {
+  if (!dataSet) return std::nullopt;
   const CBrel_Inf& inf = doc.m_Inf;
   const CDigitalMap& map = doc.m_DigitalMap;
-  if (inf.m_nTimeStepIndex < 0 || static_cast<size_t>(inf.m_nTimeStepIndex) >= StepList.size()) return std::nullopt;
   // The solver input: counts, pitch twice, T and H, an empty line, then one coded
   // value per node, rows from the top.
   const int rows = map.GetRowCount(), columns = map.GetColumnCount();
@@ -111,8 +81,7 @@ std::optional<CalcDataTexts> CalcDataOf(const CBrel_WinDoc& doc, int mode, int s
   }
 
   // The data-set file for the batch runner.
-  return CalcDataTexts{std::move(cal),
-                       PnzText(DataSetOf(inf, rows, columns, splitCount, mode == CWaveComputation::kContinuous))};
+  return CalcDataTexts{std::move(cal), PnzText(*dataSet)};
 }
 
 }  // namespace
@@ -131,8 +100,9 @@ struct CSolverThreadWnd::Run {
   std::atomic<bool> stepNamed{false};
 };
 
-CSolverThreadWnd::CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries)
-    : run_(std::make_shared<Run>()), entries_(entries) {
+CSolverThreadWnd::CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries, int mode,
+                                   double height)
+    : run_(std::make_shared<Run>()), entries_(entries), mode_(mode), height_(height) {
   auto copy = [](const char* text, std::int32_t length) {
     return text && length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
   };
@@ -274,6 +244,38 @@ int CWaveComputation::SplitCount() const {
   return doc_.m_Inf.m_nWaveModel > 1 ? doc_.m_Inf.m_nPeriodDivisions : doc_.m_Inf.m_nHeightDivisions;
 }
 
+void CWaveComputation::Refuse(const char* text, const char* caption) {
+  brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None);
+}
+
+std::string CWaveComputation::BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
+
+std::optional<PnzDataSet> CWaveComputation::DataSet(int mode, int splitCount) const {
+  const CBrel_Inf& inf = doc_.m_Inf;
+  if (inf.m_nTimeStepIndex < 0 || static_cast<size_t>(inf.m_nTimeStepIndex) >= StepList.size()) return std::nullopt;
+  PnzDataSet data;
+  data.title = inf.m_strRemarks;
+  data.solverType = inf.m_nWaveModel;
+  data.gridRows = doc_.m_DigitalMap.GetRowCount();
+  data.gridColumns = doc_.m_DigitalMap.GetColumnCount();
+  data.caseCount = 1;
+  data.repetitions = inf.m_nRepetitions;
+  data.stepsPerPeriod = StepList[static_cast<size_t>(inf.m_nTimeStepIndex)];
+  data.resultLayout = 0;
+  data.principalDirection = 0.0;
+  data.period = inf.m_dWavePeriod;
+  data.height = inf.m_dWaveHeight;
+  data.directionDivisions = inf.m_nDirectionDivisions;
+  data.smax = inf.m_dSmax;
+  data.spreadRight = inf.m_dSpreadRight;
+  data.spreadLeft = inf.m_dSpreadLeft;
+  data.splitCount = splitCount;
+  data.periodOrder = inf.m_nSuperposeOrder;
+  data.fullReflection = inf.m_nFullReflection;
+  data.continuousMark = mode == kContinuous ? 1 : 0;
+  return data;
+}
+
 int CWaveComputation::OnWaveComputation() { return StartWaveComputation(kNormal, SplitCount()); }
 
 int CWaveComputation::OnWaveComputationTest() {
@@ -293,7 +295,7 @@ int CWaveComputation::OnMakeContinuousData() {
 bool CWaveComputation::SolverRunning() const { return holder_ && !holder_->HasEnded(); }
 
 std::optional<std::uint64_t> CWaveComputation::ProjectConditions() const {
-  const std::optional<CalcDataTexts> texts = CalcDataOf(doc_, kNormal, SplitCount());
+  const std::optional<CalcDataTexts> texts = CalcDataOf(doc_, DataSet(kNormal, SplitCount()));
   if (!texts) return std::nullopt;
   return ConditionsDigest(texts->cal, texts->pnz);
 }
@@ -337,7 +339,7 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   resetEditMode();
   map.SetWaveHeight(inf.m_dWaveHeight);
 
-  const std::optional<CalcDataTexts> texts = CalcDataOf(doc_, mode, splitCount);
+  const std::optional<CalcDataTexts> texts = CalcDataOf(doc_, DataSet(mode, splitCount));
   // A depth that is no number would reach the solver as "nan".
   if (!texts) return Refuse("水深が不正な節点があります。水深計算からやり直してください。", "計算条件"), -1;
   const std::string& cal = texts->cal;
@@ -421,11 +423,9 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
 
   // The run computes with the numbers of the data set written for it.
   const CBrel_Inf& inf = doc_.m_Inf;
-  SolverParamBlock record =
-      DataSetOf(inf, doc_.m_DigitalMap.GetRowCount(), doc_.m_DigitalMap.GetColumnCount(), splitCount, mode == kContinuous)
-          .Conditions();
+  SolverParamBlock record = DataSet(mode, splitCount).value().Conditions();
   SetRunPaths(record, directory, name, startup);
-  holder_ = std::make_unique<CSolverThreadWnd>(record, entries_);
+  holder_ = std::make_unique<CSolverThreadWnd>(record, entries_, mode, inf.m_dWaveHeight);
 
   // The previous results stay the project's until the new run has ended
   // normally: set aside for the run (solver/result_run.h).
@@ -437,152 +437,24 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
     return -1;
   }
   holder_->KeepResultRun(std::move(*results));
-  runTakenIn_ = false;
-  runMode_ = mode;
-  runHeight_ = inf.m_dWaveHeight;
 
   const int model = inf.m_nWaveModel;
   return model == 0 ? holder_->StartRegular() : model == 1 ? holder_->StartIrregularH() : holder_->StartIrregularT();
 }
 
 // ---------------------------------------------------------------------------
-// Result import
-
-namespace {
-
-// A result file of the project beside it, in any case of its name.
-fs::path ProjectFile(const CBrel_WinDoc& doc, const char* extension) {
-  return brel::ResolveNoCase(fs::path(doc.BasePath()).concat(extension));
-}
-
-// The project's result table, read against its grid.
-TableRead ReadProjectTable(const CBrel_WinDoc& doc, std::vector<float>& ratios) {
-  const CDigitalMap& map = doc.m_DigitalMap;
-  return ReadResultTable(ProjectFile(doc, kResultTableExtension), map.GetRowCount(), map.GetColumnCount(), map.GetPitch(), ratios);
-}
-
-// Says why a table that is there is no result for the project.
-void RefuseTable(TableRead read, const fs::path& file) {
-  const std::string name = "計算結果ファイル(" + file.filename().string() + ")";
-  const std::string why = read == TableRead::Diverged  ? "の値が発散しています。"
-                          : read == TableRead::NoTable ? "は計算結果の表ではありません。"
-                                                       : "が計算領域と合いません。";
-  brel::ShowMessage(name + why + "読み込みを中止します。", "CAL", MsgButtons::Ok, MsgIcon::Warning);
-}
-
-}  // namespace
-
-bool CWaveComputation::TakesEarlierMarker() {
-  const CDigitalMap& map = doc_.m_DigitalMap;
-  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension), kka = ProjectFile(doc_, kResultTableExtension);
-  const fs::path pnz = ProjectFile(doc_, ".pnz");
-  const std::string said = marker.string() + " は以前の版が書いた目印で、どの計算条件で計算された結果かを示していません。\n";
-  std::vector<float> ratios;
-  const std::string conditions =
-      PnzConditionsText(DataSetOf(doc_.m_Inf, map.GetRowCount(), map.GetColumnCount(), SplitCount(), false));
-  const std::optional<std::string> dataSet = brel::ReadFileBytes(pnz);
-  std::string why;
-  if (ReadProjectTable(doc_, ratios) != TableRead::Read)
-    why = kka.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため";
-  else if (!dataSet || !dataSet->starts_with(conditions))
-    why = pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため";
-  if (!why.empty()) {
-    brel::ShowMessage(said + why + "、計算結果は読み込みません。", "CAL", MsgButtons::Ok, MsgIcon::Warning);
-    return false;
-  }
-  return brel::ShowMessage(said + "表 " + kka.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合い、計算条件(" + pnz.string() +
-                               ")もﾌﾟﾛｼﾞｪｸﾄと同じです。\nこの表を計算結果として読み込みますか？",
-                           "CAL", MsgButtons::NoYes, MsgIcon::Question) == brel::MsgAnswer::Yes;
-}
-
-int CWaveComputation::ImportWaveResults() {
-  SettleEndedRun();
-  CBrel_Inf& inf = doc_.m_Inf;
-  CDigitalMap& map = doc_.m_DigitalMap;
-  const fs::path base = doc_.BasePath();
-  const std::string name = base.filename().string();
-  std::string running;
-  if (BusyWith(running) == brel::CalcFlagState::Running && (SolverRunning() || running == name)) {
-    brel::ShowMessage(BusyMessage(running), "CAL", MsgButtons::Ok, MsgIcon::None);
-    return -2;
-  }
-
-  auto stateRefusal = [&]() {
-    if (inf.m_nCalcState == 0) return Refuse("水深計算を行ってください。", "CAL"), -2;
-    if (inf.m_nCalcState == 1) return Refuse("波浪計算を行ってください。", "CAL"), -2;
-    return inf.m_nCalcState == 3 ? -3 : 0;
-  };
-  if (doc_.IsUntitled()) {  // no side files: nothing to import
-    const int refusal = stateRefusal();
-    return refusal ? refusal : -2;
-  }
-  // A run (of the batch, or one of this program's that was not imported before
-  // it ended) may have computed this data set since: its table is then the newer
-  // result, and one that is no result is said to be so, whatever the state. A
-  // marker that vouches for no table of this data set brings nothing in.
-  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
-  const ResultMarker found =
-      !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside(nullptr, ProjectConditions()) : ResultMarker::kNone;
-  bool marked = found == ResultMarker::kVouches;
-  if (found == ResultMarker::kEarlierVersion)
-    marked = TakesEarlierMarker();
-  else if (RefusesResults(found))
-    doc_.ResultMarkerBeside("CAL", ProjectConditions());
-  if (RefusesResults(found) && !marked) return inf.m_nCalcState == 3 ? -3 : -2;
-  if (!marked)
-    if (int refusal = stateRefusal()) return refusal;
-  if (doc_.ReadOnly()) return Refuse("読み取り専用で開いているため、計算結果を読み込めません。", "CAL"), -2;
-
-  const int rows = map.GetRowCount(), columns = map.GetColumnCount();
-  const fs::path kka = ProjectFile(doc_, kResultTableExtension);
-  std::vector<float> ratios;
-  const TableRead read = ReadResultTable(kka, rows, columns, map.GetPitch(), ratios);
-
-  if (marked && read != TableRead::Missing) {
-    if (read != TableRead::Read) return RefuseTable(read, kka), -2;
-    LetResultsGo(map.GetWaveHeight());
-  }
-  if (int refusal = stateRefusal()) return refusal;
-  if (read == TableRead::Missing) return -2;
-  if (read != TableRead::Read) return RefuseTable(read, kka), -2;
-
-  size_t k = 0;
-  for (int r = rows - 1; r >= 0; --r)
-    for (int c = 0; c < columns; ++c, ++k) {
-      const int node = map.GetNodeIndex(r, c);
-      if (node < 0) continue;
-      CCalValue value = map.GetNode(node);
-      value.SetResult(ratios[k]);
-      map.SetNode(node, value);
-    }
-  doc_.UpdateResultRanges();
-  inf.m_nCalcState = 3;
-  doc_.RecalcAverageValues();
-  brel::ShowMessage("計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。", "結果更新", MsgButtons::Ok, MsgIcon::Information);
-  // The marker goes once the project holds the table's results on the disk;
-  // while it stays, it is known.
-  std::error_code known;
-  if (marked) knownMarker_ = fs::last_write_time(marker, known);
-  if (doc_.Save() && marked) {
-    std::error_code ec;
-    fs::remove(marker, ec);
-  }
-  return 0;
-}
-
-// ---------------------------------------------------------------------------
 // The end of a run
 
 CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
-  if (!holder_ || runTakenIn_) return RunEnd::None;
+  if (!holder_ || holder_->EndTakenIn()) return RunEnd::None;
   if (!holder_->HasEnded()) return RunEnd::Running;
-  runTakenIn_ = true;
+  holder_->TakeInEnd();
   // A stop has had its previous files put back by the run itself.
   if (holder_->ExitCode() != 0) {
     if (holder_->Diverged()) AdviseAfterDivergence(holder_->DivergenceNamedStep());
     return RunEnd::Stopped;
   }
-  if (runMode_ == kTest) {
+  if (holder_->Mode() == kTest) {
     holder_->EndResultRun(ResultRun::Ending::kUnmarked);
     return RunEnd::Test;
   }
@@ -593,9 +465,9 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   }
   // The project lets its results go only for a table the import will take.
   std::vector<float> ratios;
-  const TableRead read = ReadProjectTable(doc_, ratios);
+  const TableRead read = ReadProjectTable(ratios);
   if (read != TableRead::Read) {
-    if (read != TableRead::Missing) RefuseTable(read, ProjectFile(doc_, kResultTableExtension));
+    if (read != TableRead::Missing) RefuseTable(read, ProjectFile(kResultTableExtension));
     if (read == TableRead::Diverged) AdviseAfterDivergence(StepBelowLeast(doc_.m_Inf, doc_.m_CalArea));
     holder_->EndResultRun(ResultRun::Ending::kStopped);
     return RunEnd::Stopped;
@@ -606,7 +478,7 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
     Refuse(kResultMarkerFailureText, "YNO");
     return RunEnd::Stopped;
   }
-  LetResultsGo(runHeight_);
+  LetResultsGo(holder_->Height());
   return RunEnd::Normal;
 }
 
@@ -632,7 +504,7 @@ std::string CWaveComputation::RunEndText(RunEnd end) const {
 
 CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
   if (doc_.IsUntitled() || doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1 || SolverRunning()) return RunEnd::None;
-  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
+  const fs::path marker = ProjectFile(kResultMarkerExtension);
   std::error_code ec;
   const fs::file_time_type written = fs::last_write_time(marker, ec);
   if (ec || written == knownMarker_) return RunEnd::None;
@@ -651,7 +523,7 @@ CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
   knownMarker_ = written;
   if (doc_.ResultMarkerBeside(nullptr, ProjectConditions()) != ResultMarker::kVouches) return RunEnd::None;
   std::vector<float> ratios;
-  if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
+  if (ReadProjectTable(ratios) != TableRead::Read) return RunEnd::None;
   LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());
   return RunEnd::Normal;
 }
@@ -665,7 +537,7 @@ CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun() {
   if (doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1) return RunEnd::None;
   if (doc_.ResultMarkerBeside("ファイルオープン", ProjectConditions()) != ResultMarker::kVouches) return RunEnd::None;
   std::vector<float> ratios;
-  if (ReadProjectTable(doc_, ratios) != TableRead::Read) return RunEnd::None;
+  if (ReadProjectTable(ratios) != TableRead::Read) return RunEnd::None;
   if (doc_.m_Inf.m_nCalcState != 2) LetResultsGo(doc_.m_DigitalMap.GetWaveHeight());
   return RunEnd::Normal;
 }
