@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
+#include "solver/formats/cal_file.h"
 #include "solver/formats/kka_file.h"
 #include "solver/formats/pnz_file.h"
 #include "solver/result_files.h"
@@ -46,16 +47,10 @@ std::optional<CalcDataTexts> CalcDataOf(const CBrel_WinDoc& doc, const std::opti
   if (!dataSet) return std::nullopt;
   const CBrel_Inf& inf = doc.m_Inf;
   const CDigitalMap& map = doc.m_DigitalMap;
-  // The solver input: counts, pitch twice, T and H, an empty line, then one coded
-  // value per node, rows from the top.
+  // The solver input: one coded value per node, rows from the top.
   const int rows = map.GetRowCount(), columns = map.GetColumnCount();
-  std::string cal;
-  cal.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns) * 12 + 64);
-  cal += brel::Format("%5d%5d\r\n", rows, columns);
-  const double pitch = doc.m_CalArea.GetPitch();
-  cal += brel::Format("%10.3f%10.3f\r\n", pitch, pitch);
-  cal += brel::Format("%10.3f%10.3f\r\n", inf.m_dWavePeriod, inf.m_dWaveHeight);
-  cal += "\r\n";
+  std::vector<double> nodes;
+  nodes.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns));
   for (int r = rows - 1; r >= 0; --r) {
     for (int c = 0; c < columns; ++c) {
       double value;
@@ -76,9 +71,11 @@ std::optional<CalcDataTexts> CalcDataOf(const CBrel_WinDoc& doc, const std::opti
         value = -9999.0;
       }
       if (!std::isfinite(value)) return std::nullopt;
-      cal += brel::Format("%10.3f\r\n", value);
+      nodes.push_back(value);
     }
   }
+  const double pitch = doc.m_CalArea.GetPitch();
+  std::string cal = CalText({rows, columns, pitch, pitch, inf.m_dWavePeriod, inf.m_dWaveHeight}, nodes);
 
   // The data-set file for the batch runner.
   return CalcDataTexts{std::move(cal), PnzText(*dataSet)};
