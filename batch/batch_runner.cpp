@@ -206,7 +206,7 @@ void CBatchRunner::RunNextBatchEntry() {
   std::optional<ResultRun> results = ResultRun::Begin(directory, name, &refusal);
   if (!results) return StopAt(k, refusal);
 
-  SolverParamBlock block = entry.data.conditions;
+  SolverParamBlock block = entry.data.Conditions();
   SetRunPaths(block, directory, name, startup);
   block.quietEnd = 1;
 

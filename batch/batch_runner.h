@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/pnz_file.h"
+#include "solver/formats/pnz_file.h"
 #include "main/compute/solver_entries.h"
 #include "platform/calc_flag.h"
 

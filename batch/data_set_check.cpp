@@ -1,43 +1,15 @@
 #include "batch/data_set_check.h"
 
-#include <algorithm>
-#include <fstream>
-#include <limits>
 #include <optional>
 
 #include "main/compute/calc_dialogs.h"
 #include "main/compute/wave_formulas.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
+#include "solver/formats/cal_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// What the least step depends on in the solver input: its pitch (line 2) and
-// its deepest water (the largest positive node value; walls are negative,
-// land -9999, a closed edge 0).
-struct CalGrid {
-  double pitch = 0.0;
-  double deepestWater = 0.0;
-};
-
-std::optional<CalGrid> ReadCalGrid(const fs::path& file) {
-  std::ifstream in;
-  if (!brel::OpenRegularStream(file, std::numeric_limits<std::uintmax_t>::max(), in)) return std::nullopt;
-  CalGrid grid;
-  std::string line;
-  for (int number = 1; brel::ReadLine(in, line); ++number) {
-    const std::vector<std::string_view> tokens = SplitTokens(line);
-    if (tokens.empty()) continue;
-    double value = 0.0;
-    if (!brel::ParseDouble(tokens[0], value)) return std::nullopt;
-    if (number == 2) grid.pitch = value;
-    if (number > 4) grid.deepestWater = std::max(grid.deepestWater, value);
-  }
-  if (in.bad()) return std::nullopt;
-  return grid;
-}
 
 // The step index a data set's steps a period stand for: the largest entry of
 // the step list not above it (-1 below the first), so that comparing indices
@@ -54,7 +26,7 @@ int StepIndexOf(int stepsPerPeriod) {
 // ground height; the deepest water of its grid stands for their difference.
 // Nor the height near the breaking point: no repetition count is proposed.
 CBrel_Inf RecordOf(const PnzDataSet& data, double deepestWater) {
-  const SolverParamBlock& c = data.conditions;
+  const SolverParamBlock c = data.Conditions();
   CBrel_Inf inf;
   inf.m_nWaveModel = data.solverType == 0 || data.solverType == 1 ? data.solverType : 2;
   inf.m_nHeightDivisions = c.splitCount;
@@ -81,7 +53,7 @@ std::string DataSetRefusal(const fs::path& directory, const std::string& name, c
   const auto refusal = [](const std::string& fault) {
     return fault + "\nBrel_Win で条件を直し、連続計算用ﾃﾞｰﾀ作成 でデータを作り直してください。";
   };
-  const std::optional<CalGrid> grid = ReadCalGrid(brel::ResolveNoCase(directory / (name + ".cal")));
+  const std::optional<CalGridLook> grid = LookAtCalGrid(brel::ResolveNoCase(directory / (name + ".cal")));
   const CBrel_Inf inf = RecordOf(data, grid ? grid->deepestWater : 0.0);
   if (const std::string fault = WaveConditionsFault(inf); !fault.empty()) return refusal(fault);
   CCalArea area;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/pnz_file.h"
+#include "solver/formats/pnz_file.h"
 
 // Why the data set `name` in `directory` (its .pnz values `data`, its solver
 // input <name>.cal beside it) may not be computed, in the window's words with

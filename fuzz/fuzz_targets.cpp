@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "batch/pnz_file.h"
+#include "solver/formats/pnz_file.h"
 #include "converters/plotrecord.h"
 #include "main/edit/archive_import.h"
 #include "main/compute/calc_dialogs.h"

@@ -62,7 +62,8 @@
 //    run left aside, and names the hidden files there that this program did not
 //    set aside; they are left where they are. A record still locked belongs to
 //    a live run and is left alone.
-// 7. Import (main program, main/compute/wave_computation.cpp): a marker that
+// 7. Import (main program: the run's end in main/compute/wave_computation.cpp,
+//    the import in main/compute/wave_import.cpp): a marker that
 //    vouches for the table there (CheckResultMarker) makes the project's
 //    results pending: SettleEndedRun for its own run, RecoverInterruptedRun for
 //    one a killed program or the batch left, HearOtherRunsEnd for a batch run's

@@ -94,7 +94,7 @@ TEST_F(BatchRunnerTest, LoadedFilesBecomeWaitingRowsWithTitleAndValues) {
   EXPECT_EQ(quay.TitleText(), "港内 A");
   EXPECT_EQ(quay.done, 0);
   EXPECT_EQ(quay.data.solverType, 1);
-  const SolverParamBlock& c = quay.data.conditions;
+  const SolverParamBlock c = quay.data.Conditions();
   EXPECT_EQ(c.gridRows, 6);
   EXPECT_EQ(c.gridColumns, 9);
   EXPECT_EQ(c.repetitions, 3);

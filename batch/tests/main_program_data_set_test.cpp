@@ -85,7 +85,7 @@ TEST_F(MainProgramDataSet, EveryValueTheMainProgramWritesIsReadBack) {
   EXPECT_EQ(runner.Entries()[0].TitleText(), "平坦な港  第2案");
   EXPECT_EQ(read.solverType, 2);
   EXPECT_EQ(read.continuousMark, 1);
-  const SolverParamBlock& c = read.conditions;
+  const SolverParamBlock c = read.Conditions();
   EXPECT_EQ(c.gridRows, 20);
   EXPECT_EQ(c.gridColumns, 10);
   EXPECT_EQ(c.caseCount, 1);

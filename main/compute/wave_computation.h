@@ -1,6 +1,7 @@
 // The wave-computation commands of the main view, without the window: writing
-// the solver input, starting a solver library on a worker thread, and importing
-// its result table into the project.
+// the solver input, starting a solver library on a worker thread and taking in
+// its end (wave_computation.cpp), and importing its result table into the
+// project (wave_import.cpp).
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,8 @@
 #include "main/compute/solver_entries.h"
 #include "main/model/document.h"
 #include "platform/calc_flag.h"
+#include "solver/formats/kka_file.h"
+#include "solver/formats/pnz_file.h"
 #include "solver/param_block.h"
 #include "solver/result_run.h"
 
@@ -25,7 +28,9 @@
 // when the program ends (JoinAll).
 class CSolverThreadWnd {
  public:
-  CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries);
+  // `mode` is the command's (CWaveComputation::Mode), `height` the incident
+  // height a normal end gives the project.
+  CSolverThreadWnd(const SolverParamBlock& source, const SolverEntries& entries, int mode, double height);
   ~CSolverThreadWnd();
   CSolverThreadWnd(const CSolverThreadWnd&) = delete;
   CSolverThreadWnd& operator=(const CSolverThreadWnd&) = delete;
@@ -55,6 +60,12 @@ class CSolverThreadWnd {
   // Waits for the run to end (tests and the command-line runner).
   void Wait();
   const SolverParamBlock& Record() const;
+  int Mode() const { return mode_; }
+  double Height() const { return height_; }
+  // Whether the commands have taken in the run's end (once it has ended);
+  // TakeInEnd says they have.
+  bool EndTakenIn() const { return endTakenIn_; }
+  void TakeInEnd() { endTakenIn_ = true; }
 
   // Whether any run of the process is still going.
   static bool AnyRunning();
@@ -68,6 +79,9 @@ class CSolverThreadWnd {
   int Start(SolverEntry entry);
   std::shared_ptr<Run> run_;
   SolverEntries entries_;
+  int mode_;
+  double height_;
+  bool endTakenIn_ = false;
 };
 
 class CWaveComputation {
@@ -166,14 +180,28 @@ class CWaveComputation {
   // `stepMayBeTheCause`.
   void AdviseAfterDivergence(bool stepMayBeTheCause) const;
 
+  // The data set of a run of the project in `mode` (its .pnz, with whose
+  // numbers the run computes); none while the time step's index is out of its
+  // table (a damaged project).
+  std::optional<PnzDataSet> DataSet(int mode, int splitCount) const;
+
+  // The import (wave_import.cpp). A result file of the project beside it, in
+  // any case of its name.
+  std::filesystem::path ProjectFile(const char* extension) const;
+  // The project's result table, read against its grid.
+  TableRead ReadProjectTable(std::vector<float>& ratios) const;
+  // Says why a table that is there is no result for the project.
+  static void RefuseTable(TableRead read, const std::filesystem::path& file);
+
+  static void Refuse(const char* text, const char* caption);
+  // What the boxes say while a run of data set `name` goes.
+  static std::string BusyMessage(const std::string& name);
+
   CBrel_WinDoc& doc_;
   std::filesystem::path startup_;
   SolverEntries entries_;
+  // The last run.
   std::unique_ptr<CSolverThreadWnd> holder_;
-  // The last run: whether its end has been taken in, its mode and wave height.
-  bool runTakenIn_ = true;
-  int runMode_ = kNormal;
-  double runHeight_ = 0.0;
   // The time of the last result marker this program knows of.
   std::optional<std::filesystem::file_time_type> knownMarker_;
 };

@@ -476,6 +476,27 @@ void CBrel_WinDoc::DropCompanionData() {
   m_Inf.m_nCalcState = 0;
 }
 
+std::pair<float, float> CBrel_WinDoc::CornerRange(int triangle, float (*value)(const CCalValue& node)) const {
+  float low = 0, high = 0;
+  for (int k = 0; k < 3; ++k) {
+    const float v = value(m_DigitalMap.GetNode(m_pTriNodes[static_cast<std::size_t>(3 * triangle + k)]));
+    if (k == 0) low = high = v;
+    else if (v < low) low = v;
+    else if (v > high) high = v;
+  }
+  return {low, high};
+}
+
+void CBrel_WinDoc::UpdateResultRanges() {
+  m_DigitalMap.UpdateResultRange();
+  for (int t = 0; t < m_nTriangles; ++t) {
+    const auto [low, high] =
+        CornerRange(t, [](const CCalValue& node) { return static_cast<float>(node.GetResult(0, 0.0)); });
+    m_pTriResultMin[static_cast<std::size_t>(t)] = low;
+    m_pTriResultMax[static_cast<std::size_t>(t)] = high;
+  }
+}
+
 void CBrel_WinDoc::RebuildAfterOpen() {
   CDigitalMap& map = m_DigitalMap;
   const float pitch = static_cast<float>(map.GetPitch());
@@ -500,29 +521,13 @@ void CBrel_WinDoc::RebuildAfterOpen() {
       }
   }
   map.UpdateDepthRange();
-  map.UpdateResultRange();
+  UpdateResultRanges();
 
   float lowest = 999999.0f, highest = -999999.0f;
   for (int t = 0; t < m_nTriangles; ++t) {
-    float dmin = 0, dmax = 0, rmin = 0, rmax = 0;
-    for (int k = 0; k < 3; ++k) {
-      const CCalValue node = map.GetNode(m_pTriNodes[static_cast<std::size_t>(3 * t + k)]);
-      const float depth = node.GetDepth();
-      const float ratio = static_cast<float>(node.GetResult(0, 0.0));
-      if (k == 0) {
-        dmin = dmax = depth;
-        rmin = rmax = ratio;
-        continue;
-      }
-      if (depth < dmin) dmin = depth;
-      else if (depth > dmax) dmax = depth;
-      if (ratio < rmin) rmin = ratio;
-      else if (ratio > rmax) rmax = ratio;
-    }
+    const auto [dmin, dmax] = CornerRange(t, [](const CCalValue& node) { return node.GetDepth(); });
     m_pTriDepthMin[static_cast<std::size_t>(t)] = dmin;
     m_pTriDepthMax[static_cast<std::size_t>(t)] = dmax;
-    m_pTriResultMin[static_cast<std::size_t>(t)] = rmin;
-    m_pTriResultMax[static_cast<std::size_t>(t)] = rmax;
     lowest = std::min(lowest, dmin);
     highest = std::max(highest, dmax);
   }

@@ -156,6 +156,9 @@ class CBrel_WinDoc {
   void FreeTriangles();
   // Sizes the triangulation arrays for `triangles` triangles and `edges` edges.
   void AllocTriangles(int triangles, int edges);
+  // The range of the nodes' height ratios (the map's) and each triangle's, the
+  // least and greatest over its corners, after the ratios have changed.
+  void UpdateResultRanges();
 
   CBrel_Inf m_Inf;
   CSokuten m_Sokuten;
@@ -196,6 +199,8 @@ class CBrel_WinDoc {
   void DropCompanionData();
   std::string ContourText() const;
   void RebuildAfterOpen();
+  // The least and greatest of `value` over the corners of `triangle`.
+  std::pair<float, float> CornerRange(int triangle, float (*value)(const CCalValue& node)) const;
   void CollectPositions(int kind, CContHgtPos& list, bool labels);
   void RestorePositions(int kind, CContHgtPos& list, bool labels);
 

@@ -1,5 +1,5 @@
-// The solver input (.cal): the grid counts, spacings, the incident period and
-// height, then one coded value per node, rows from the top of the area.
+// The solver input (.cal) read into a run's state. The file's lines, their
+// writer and their readers are in solver/formats/cal_file.h.
 #pragma once
 
 #include <cstdint>

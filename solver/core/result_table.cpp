@@ -1,11 +1,11 @@
 #include "solver/core/result_table.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
-#include <string>
 
-#include "platform/numbers.h"
 #include "platform/text.h"
+#include "solver/formats/kka_file.h"
 
 namespace brel::solver {
 namespace {
@@ -13,13 +13,6 @@ namespace {
 // Mean of a field over the block of cells (i, j) to (i + 1, j + 1).
 float BlockMean(const FloatArray& a, int i, int j) {
   return (a(i, j) + a(i, j + 1) + a(i + 1, j) + a(i + 1, j + 1)) / 4.0f;
-}
-
-// A field of a value the run computed; `fits` goes false when the value is no
-// number or too large for the field (the field is then asterisks).
-std::string Computed(std::string field, bool& fits) {
-  if (field.find('*') != std::string::npos) fits = false;
-  return field;
 }
 
 bool WriteCells(const SolverState& s, std::ostream& out, float h0, const std::function<float(int, int)>& cellHeight) {
@@ -32,9 +25,7 @@ bool WriteCells(const SolverState& s, std::ostream& out, float h0, const std::fu
       const float height = cellHeight(i, j);
       const float ratio = height / h0;
       const float direction = s.WAVEDIR(i, j) / s.PI * 180.0f;
-      WriteLineCrLf(out, "  " + FortranF(x, 16, 3) + "  " + FortranF(y, 16, 3) + "  " + FortranF(z, 8, 3) + "  " +
-                             Computed(FortranF(ratio, 7, 4), fits) + "  " + Computed(FortranF(height, 7, 4), fits) +
-                             "  " + Computed(FortranF(direction, 10, 4), fits));
+      WriteLineCrLf(out, KkaCellRecord({x, y, z, ratio, height, direction}, fits));
     }
   }
   return fits;
@@ -48,18 +39,15 @@ bool WriteBlocks(const SolverState& s, std::ostream& out, const FloatArray& zoff
       const int i = 2 * bi - 1, j = 2 * bj - 1;
       const float height = 2.0f * BlockMean(s.AMP, i, j);
       const float direction = BlockMean(s.WAVEDIR, i, j) / s.PI * 180.0f;
-      WriteLineCrLf(out, std::string(5, ' ') + FortranI(bi, 3) + std::string(5, ' ') + FortranI(bj, 3) +
-                             std::string(9, ' ') + Computed(FortranF(height, 7, 4), fits) + std::string(52, ' ') +
-                             Computed(FortranF(direction, 10, 4), fits));
+      WriteLineCrLf(out, KkaBlockRecord(bi, bj, height, direction, fits));
     }
   }
   for (int bi = 1; bi <= blocksI; ++bi) {
     for (int bj = 1; bj <= blocksJ; ++bj) {
       const int i = 2 * bi - 1, j = 2 * bj - 1;
-      std::string record = FortranI(bi, 5) + FortranI(bj, 5);
-      for (const FloatArray* a : {&zoffset, &s.EXTRA1, &s.EXTRA2, &s.EXTRA3})
-        record += " " + Computed(FortranE(BlockMean(*a, i, j), 10, 3), fits);
-      WriteLineCrLf(out, record);
+      const std::array<float, 4> means{BlockMean(zoffset, i, j), BlockMean(s.EXTRA1, i, j), BlockMean(s.EXTRA2, i, j),
+                                       BlockMean(s.EXTRA3, i, j)};
+      WriteLineCrLf(out, KkaBlockMeansRecord(bi, bj, means, fits));
     }
   }
   return fits;

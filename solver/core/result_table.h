@@ -1,5 +1,6 @@
-// The result table (.kka): one text record per grid cell (layout 0), or per
-// block of 2 x 2 cells (layout 1), rows in the order of the .cal grid.
+// The result table (.kka) of a run's state: one text record per grid cell
+// (layout 0), or per block of 2 x 2 cells (layout 1), rows in the order of the
+// .cal grid. The records' fields, and the reader, are in solver/formats/kka_file.h.
 #pragma once
 
 #include <cstdint>

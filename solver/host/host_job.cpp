@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "batch/pnz_file.h"
+#include "solver/formats/pnz_file.h"
 #include "platform/files.h"
 
 namespace brel::solver_host {
@@ -34,7 +34,7 @@ std::optional<Job> Job::FromCal(const std::filesystem::path& input, const Overri
   job.baseName_ = cal.stem().string();
   job.startupDirectory_ = StartupDirectory().string();
   SolverParamBlock& b = job.block_;
-  b = data.conditions;
+  b = data.Conditions();
   b.repetitions = overrides.repetitions.value_or(b.repetitions);
   b.stepsPerPeriod = overrides.stepsPerPeriod.value_or(b.stepsPerPeriod);
   b.splitCount = overrides.periods.value_or(b.splitCount);

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "platform/ui.h"
+#include "solver/formats/cal_file.h"
 #include "solver/tests/test_support.h"
 
 namespace brel::solver {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A .cal of 2 rows and 3 columns as the main program writes it.
 const char kCal[] =
@@ -110,6 +116,42 @@ TEST_F(CalReader, RefusesFilesThatDoNotMatchOrEndEarly) {
     EXPECT_EQ(local.messages()[0].caption, "Error");
     EXPECT_EQ(local.messages()[0].icon, MsgIcon::Error);
   }
+}
+
+
+// Solver inputs written for grids are read back by a run to the values their
+// fields keep (3 decimals), and by the batch runner's look to the pitch and
+// the deepest water.
+TEST_F(CalReader, InputsWrittenForAGridAreReadBack) {
+  struct Row {
+    CalHeader header;
+    std::vector<double> nodes;
+  };
+  const Row rows[] = {
+      {{2, 3, 10.0, 10.0, 9.0, 1.5}, {-0.0, -50.0, -99.0, -9999.0, 0.0, 12.345}},
+      {{1, 2, 2.5, 2.5, 12.125, 0.3333}, {7.0004, 7.0006}},
+      {{3, 1, 0.001, 0.001, 30.0, 12.0}, {99999.999, -9999.0, 0.0}},
+  };
+  const fs::path file = testing::ScratchDirectory() / "port.cal";
+  for (const Row& row : rows) {
+    const std::string text = CalText(row.header, row.nodes);
+    SCOPED_TRACE(text);
+    const auto kept = [](double value) { return static_cast<float>(std::round(value * 1000.0) / 1000.0); };
+    ASSERT_TRUE(Read(text, row.header.rows, row.header.columns));
+    EXPECT_EQ(s.CALSPACING1, kept(row.header.spacing1));
+    EXPECT_EQ(s.CALSPACING2, kept(row.header.spacing2));
+    EXPECT_EQ(s.CALPERIOD, kept(row.header.period));
+    EXPECT_EQ(s.CALHEIGHT, kept(row.header.height));
+    for (int k = 0; k < static_cast<int>(row.nodes.size()); ++k)
+      EXPECT_EQ(s.CALGRID(k / row.header.columns + 1, k % row.header.columns + 1), kept(row.nodes[k])) << k;
+
+    testing::WriteBytes(file, text);
+    const std::optional<CalGridLook> look = LookAtCalGrid(file);
+    ASSERT_TRUE(look);
+    EXPECT_NEAR(look->pitch, row.header.spacing1, 5e-4);
+    EXPECT_NEAR(look->deepestWater, std::max(0.0, *std::max_element(row.nodes.begin(), row.nodes.end())), 5e-4);
+  }
+  EXPECT_TRUE(ui.messages().empty());
 }
 
 }  // namespace

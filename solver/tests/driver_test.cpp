@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
+#include "solver/formats/cal_file.h"
 #include "solver/param_block.h"
 #include "solver/tests/held_question.h"
 #include "solver/tests/scratch_run.h"
@@ -39,10 +40,8 @@ struct DriverRun : testing::ScratchRun {
 
   // The .cal as the main program writes it: lower-case extension, C formats.
   void WriteCal(int rows, int columns, const std::string& name = "harbour1.cal") {
-    std::string text = Format("%5d%5d\r\n", rows, columns) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
-                       Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
-    for (int k = 0; k < rows * columns; ++k) text += Format("%10.3f\r\n", 10.0);
-    WriteBytes(data / name, text);
+    WriteBytes(data / name, CalText({rows, columns, 10.0, 10.0, 10.0, 1.5},
+                                    std::vector<double>(static_cast<size_t>(rows * columns), 10.0)));
   }
 
   int Run() { return RunPeriodDirectionComputation(state, block); }
@@ -151,9 +150,9 @@ TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
 // 0.5 m deep, lies below the 1.7 m that 10 m cells carry at 10 s.
 TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
   Settle();
-  std::string text = Format("%5d%5d\r\n", 8, 10) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
-                     Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
-  for (int k = 0; k < 80; ++k) text += Format("%10.3f\r\n", k < 70 ? 10.0 : 0.5);
+  std::vector<double> nodes(80, 10.0);
+  std::fill(nodes.begin() + 70, nodes.end(), 0.5);
+  const std::string text = CalText({8, 10, 10.0, 10.0, 10.0, 1.5}, nodes);
   WriteBytes(data / "harbour1.cal", text);
   block.directionDivisions = 1;
   const std::regex note(
@@ -193,11 +192,10 @@ TEST_F(DriverRun, TheEndTellsHowMuchWaterBecameShorePerComponent) {
 // wall cells: three in front of it and three behind (x walls) and one beyond
 // its end (a y wall); 7 cells x 18 samples x 4 bytes = 504 bytes.
 TEST_F(DriverRun, MemoryEstimateCountsTheWallHistory) {
-  std::string text = Format("%5d%5d\r\n", 8, 10) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
-                     Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
+  std::vector<double> nodes;
   for (int i = 1; i <= 8; ++i)
-    for (int j = 1; j <= 10; ++j) text += Format("%10.3f\r\n", i == 4 && j <= 3 ? -99.0 : 10.0);
-  WriteBytes(data / "harbour1.cal", text);
+    for (int j = 1; j <= 10; ++j) nodes.push_back(i == 4 && j <= 3 ? -99.0 : 10.0);
+  WriteBytes(data / "harbour1.cal", CalText({8, 10, 10.0, 10.0, 10.0, 1.5}, nodes));
   // Three periods: at the second the sea before the breakwater is still
   // rising to its standing height (2.39 H over 1.15 H the period before),
   // which the end of a run takes for a blow-up.

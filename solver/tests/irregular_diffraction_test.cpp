@@ -15,6 +15,7 @@
 #include "platform/numbers.h"
 #include "solver/core/run.h"
 #include "solver/core/splitting.h"
+#include "solver/formats/cal_file.h"
 #include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
 
@@ -150,12 +151,11 @@ struct BreakwaterRun : testing::ScratchRun {
 
   void SetUp() override {
     ScratchRun::SetUp();
-    std::string text = Format("%5d%5d\r\n", kRows, kColumns) + Format("%10.3lf%10.3lf\r\n", kPitch, kPitch) +
-                       Format("%10.3lf%10.3lf\r\n", 8.0, 1.0) + "\r\n";
+    std::vector<double> nodes;
     for (int i = 1; i <= kRows; ++i)
       for (int j = 1; j <= kColumns; ++j)
-        text += Format("%10.3f\r\n", (i == kWall || i == kWall + 1) && j <= kTip ? -99.0 : kDepth);
-    testing::WriteBytes(data / "harbour1.cal", text);
+        nodes.push_back((i == kWall || i == kWall + 1) && j <= kTip ? -99.0 : kDepth);
+    testing::WriteBytes(data / "harbour1.cal", CalText({kRows, kColumns, kPitch, kPitch, 8.0, 1.0}, nodes));
     testing::SetSmallRunConditions(block, kRows, kColumns);
     block.period = 8.0f;
     block.height = 1.0f;

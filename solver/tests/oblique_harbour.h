@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/numbers.h"
+#include "solver/formats/cal_file.h"
 #include "solver/tests/byte_digest.h"
 
 namespace brel::solver::testing {
@@ -37,12 +37,10 @@ inline constexpr double kHarbourSpacing = 5.0;
 
 // The harbour's .cal as the main program writes it.
 inline std::string HarbourCal() {
-  std::string text = Format("%5d%5d\r\n", kHarbourRows, kHarbourColumns) +
-                     Format("%10.3lf%10.3lf\r\n", kHarbourSpacing, kHarbourSpacing) +
-                     Format("%10.3lf%10.3lf\r\n", 8.0, 1.5) + "\r\n";
+  std::vector<double> nodes;
   for (int i = 1; i <= kHarbourRows; ++i)
-    for (int j = 1; j <= kHarbourColumns; ++j) text += Format("%10.3f\r\n", HarbourNode(i, j));
-  return text;
+    for (int j = 1; j <= kHarbourColumns; ++j) nodes.push_back(HarbourNode(i, j));
+  return CalText({kHarbourRows, kHarbourColumns, kHarbourSpacing, kHarbourSpacing, 8.0, 1.5}, nodes);
 }
 
 }  // namespace brel::solver::testing

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/numbers.h"
 #include "solver/core/oblique.h"
 #include "solver/core/run.h"
+#include "solver/formats/cal_file.h"
 #include "solver/tests/oblique_harbour.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/scratch_run.h"
@@ -152,12 +152,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
 // stability limit: it diverges, after the 0 and 30 degree components of the
 // first period have run.
 TEST_F(ObliqueRun, FailedPreRunShowsItsMessageInItsOwnPlace) {
-  WriteBytes(data / "harbour1.cal", [] {
-    std::string text = Format("%5d%5d\r\n", 30, 24) + Format("%10.3lf%10.3lf\r\n", 6.0, 6.0) +
-                       Format("%10.3lf%10.3lf\r\n", 8.0, 1.5) + "\r\n";
-    for (int k = 0; k < 30 * 24; ++k) text += Format("%10.3f\r\n", 8.0);
-    return text;
-  }());
+  WriteBytes(data / "harbour1.cal", CalText({30, 24, 6.0, 6.0, 8.0, 1.5}, std::vector<double>(30 * 24, 8.0)));
   block.stepsPerPeriod = 12;
   block.principalDirection = 30.0f;
   // The strip lets its wave in over the first third of its periods: enough

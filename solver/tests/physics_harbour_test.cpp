@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "solver/formats/cal_file.h"
 #include "solver/param_block.h"
 
 namespace brel::solver {
@@ -33,16 +33,11 @@ struct DataSet {
 };
 
 void WriteCal(const fs::path& path, const DataSet& set) {
-  std::ofstream out(path, std::ios::binary);
-  char line[64];
-  std::snprintf(line, sizeof line, "%5d%5d\r\n%10.3f%10.3f\r\n%10.3f%10.3f\r\n\r\n", set.rows, set.columns,
-                set.spacing, set.spacing, set.period, 1.0);
-  out << line;
+  std::vector<double> nodes;
   for (int i = 1; i <= set.rows; ++i)
-    for (int j = 1; j <= set.columns; ++j) {
-      std::snprintf(line, sizeof line, "%10.3f\r\n", set.node(i, j));
-      out << line;
-    }
+    for (int j = 1; j <= set.columns; ++j) nodes.push_back(set.node(i, j));
+  std::ofstream(path, std::ios::binary) << CalText({set.rows, set.columns, set.spacing, set.spacing, set.period, 1.0},
+                                                   nodes);
 }
 
 struct KkaRecord {

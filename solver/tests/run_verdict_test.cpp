@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "solver/core/run.h"
 #include "solver/core/timestep.h"
+#include "solver/formats/cal_file.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
@@ -142,10 +143,8 @@ TEST(RunVerdict, AFieldThatGrowsNeverEndsAsSettled) {
 using UnsettledRun = testing::ScratchRun;
 TEST_F(UnsettledRun, EndsWithItsTableAndSaysSo) {
   constexpr int kRows = 20, kColumns = 10;
-  std::string text = Format("%5d%5d\r\n", kRows, kColumns) + Format("%10.3lf%10.3lf\r\n", 10.0, 10.0) +
-                     Format("%10.3lf%10.3lf\r\n", 10.0, 1.5) + "\r\n";
-  for (int k = 0; k < kRows * kColumns; ++k) text += Format("%10.3f\r\n", 10.0);
-  testing::WriteBytes(data / "harbour1.cal", text);
+  testing::WriteBytes(data / "harbour1.cal",
+                      CalText({kRows, kColumns, 10.0, 10.0, 10.0, 1.5}, std::vector<double>(kRows * kColumns, 10.0)));
   testing::SetSmallRunConditions(block, kRows, kColumns);
   block.repetitions = 3;
   block.quietEnd = 0;

@@ -1506,6 +1506,7 @@ TEST_F(RunEndTest, AnEarlierVersionsMarkerSaysWhyAndItsTableIsOfferedWhereItFits
     std::function<void(CWaveComputation&)> make;  // beside the computed project with its "2"
     std::string said;                             // empty: offered
     MsgAnswer answer = MsgAnswer::No;
+    bool damagedStep = false;  // the reopened project's step index is out of its table
   };
   const auto ownConditions = [](CWaveComputation& commands) {
     brel::ScriptedUi ui;
@@ -1529,6 +1530,10 @@ TEST_F(RunEndTest, AnEarlierVersionsMarkerSaysWhyAndItsTableIsOfferedWhereItFits
        earlier + table.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため、計算結果は読み込みません。"},
       {"declined", ownConditions, "", MsgAnswer::No},
       {"taken", ownConditions, "", MsgAnswer::Yes},
+      // It used to be looked up out of the table's bounds.
+      {"a project whose step is out of its table", ownConditions,
+       earlier + pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため、計算結果は読み込みません。",
+       MsgAnswer::No, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1542,6 +1547,7 @@ TEST_F(RunEndTest, AnEarlierVersionsMarkerSaysWhyAndItsTableIsOfferedWhereItFits
     WriteFile(marker, "2\r\n");
     brel::ScriptedUi ui;
     doc_ = Reopened();
+    if (c.damagedStep) doc_->m_Inf.m_nTimeStepIndex = 99;
     auto commands = Scripted();
     EXPECT_EQ(commands.RecoverInterruptedRun(), CWaveComputation::RunEnd::None);
     ASSERT_EQ(ui.messages().size(), 1u);

@@ -19,7 +19,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "batch/pnz_file.h"
+#include "solver/formats/pnz_file.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
 #include "testsupport/test_data.h"
@@ -209,7 +209,7 @@ TEST(HostJob, ConditionsAreTheDataSetsOwnAsTheBatchProgramReadsThem) {
   std::string error;
   const auto same = Job::FromCal(dir / "slope.cal", Overrides{}, error);
   ASSERT_TRUE(same) << error;
-  SolverParamBlock expected = batch.conditions;
+  SolverParamBlock expected = batch.Conditions();
   expected.quietEnd = 0;
   EXPECT_EQ(Numbers(same->Block()), Numbers(expected));
   EXPECT_EQ(same->Block().spreadRight, 60.0f);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/core/splitting.h"
+#include "solver/formats/cal_file.h"
 #include "solver/irgbrelh/height_classes.h"
 #include "solver/param_block.h"
 #include "solver/tests/scratch_run.h"
@@ -66,11 +66,10 @@ struct HeightRun : brel::solver::testing::ScratchRun {
   // not those of the block, and its spacing is 10 m unless given.
   void WriteCal(int rows, int columns, const std::function<float(int, int)>& node = nullptr, double spacing = 10.0,
                 const std::string& name = "flume.cal") {
-    std::string text = Format("%5d%5d\r\n", rows, columns) + Format("%10.3lf%10.3lf\r\n", spacing, spacing) +
-                       Format("%10.3lf%10.3lf\r\n", 7.0, 0.5) + "\r\n";
+    std::vector<double> nodes;
     for (int i = 1; i <= rows; ++i)
-      for (int j = 1; j <= columns; ++j) text += Format("%10.3f\r\n", node ? node(i, j) : 10.0f);
-    WriteBytes(data / name, text);
+      for (int j = 1; j <= columns; ++j) nodes.push_back(node ? node(i, j) : 10.0f);
+    WriteBytes(data / name, CalText({rows, columns, spacing, spacing, 7.0, 0.5}, nodes));
   }
 
   int Run() { return RunHeightClassComputation(state, block); }

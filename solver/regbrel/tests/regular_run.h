@@ -13,6 +13,7 @@
 #include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/core/state.h"
+#include "solver/formats/cal_file.h"
 #include "solver/param_block.h"
 #include "solver/regbrel/regular_wave.h"
 #include "solver/tests/scratch_run.h"
@@ -66,11 +67,10 @@ struct RegularRun : ScratchRun {
   // The .cal as the main program writes it; the block gets the same counts.
   void WriteCal(int rows, int columns, double dx, double dy, double period, double height,
                 const std::function<double(int, int)>& node, const std::string& name = "harbour1.cal") {
-    std::string text = Format("%5d%5d\r\n", rows, columns) + Format("%10.3lf%10.3lf\r\n", dx, dy) +
-                       Format("%10.3lf%10.3lf\r\n", period, height) + "\r\n";
+    std::vector<double> nodes;
     for (int i = 1; i <= rows; ++i)
-      for (int j = 1; j <= columns; ++j) text += Format("%10.3lf\r\n", node(i, j));
-    WriteBytes(data / name, text);
+      for (int j = 1; j <= columns; ++j) nodes.push_back(node(i, j));
+    WriteBytes(data / name, CalText({rows, columns, dx, dy, period, height}, nodes));
     block.gridRows = rows;
     block.gridColumns = columns;
   }
