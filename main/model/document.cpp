@@ -8,6 +8,7 @@
 
 #include "main/model/area_frame.h"
 #include "main/model/geometry.h"
+#include "main/model/wave_direction.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -627,11 +628,7 @@ void CBrel_WinDoc::ResetContents() {
 }
 
 double CBrel_WinDoc::NormalizeDirection() const {
-  double v;
-  if (m_Inf.m_nDirectionMode == 0) v = m_Inf.m_dDirection;
-  else if (m_Inf.m_nDirectionMode == 1) v = 180.0 + m_Inf.m_dMagneticNorth + m_Inf.m_dDirection;
-  else v = 180.0 + m_Inf.m_dMagneticNorth - m_Inf.m_dDirection;
-  v = v + 90.0;
+  double v = TravelDirection(m_Inf) + 90.0;
   if (!std::isfinite(v)) return 0.0;
   // Brought into range by whole turns; a huge value would take forever by steps.
   if (std::fabs(v) > 1e6) v = std::fmod(v, 360.0);
