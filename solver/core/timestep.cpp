@@ -16,6 +16,7 @@
 #include "solver/core/progress.h"
 #include "solver/core/rows.h"
 #include "solver/core/setup.h"
+#include "solver/grid_limits.h"
 
 namespace brel::solver {
 namespace {
