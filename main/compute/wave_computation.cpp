@@ -561,7 +561,7 @@ void RefuseTable(TableRead read, const fs::path& file) {
 
 bool CWaveComputation::TakesEarlierMarker() {
   const CDigitalMap& map = doc_.m_DigitalMap;
-  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension), kka = ProjectFile(doc_, kResultTableExtension);
+  const fs::path marker = doc_.ResultMarkerFile(), kka = ProjectFile(doc_, kResultTableExtension);
   const fs::path pnz = ProjectFile(doc_, ".pnz");
   const std::string said = marker.string() + " は以前の版が書いた目印で、どの計算条件で計算された結果かを示していません。\n";
   std::vector<float> ratios;
@@ -606,7 +606,7 @@ int CWaveComputation::ImportWaveResults() {
   // it ended) may have computed this data set since: its table is then the newer
   // result, and one that is no result is said to be so, whatever the state. A
   // marker that vouches for no table of this data set brings nothing in.
-  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
+  const fs::path marker = doc_.ResultMarkerFile();
   const ResultMarker found =
       !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside(nullptr, ProjectConditions()) : ResultMarker::kNone;
   bool marked = found == ResultMarker::kVouches;
@@ -729,7 +729,7 @@ std::string CWaveComputation::RunEndText(RunEnd end) const {
 
 CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
   if (doc_.IsUntitled() || doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1 || SolverRunning()) return RunEnd::None;
-  const fs::path marker = ProjectFile(doc_, kResultMarkerExtension);
+  const fs::path marker = doc_.ResultMarkerFile();
   std::error_code ec;
   const fs::file_time_type written = fs::last_write_time(marker, ec);
   if (ec || written == knownMarker_) return RunEnd::None;
