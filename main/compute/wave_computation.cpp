@@ -23,6 +23,7 @@
 namespace fs = std::filesystem;
 using brel::MsgButtons;
 using brel::MsgIcon;
+using brel::ResultRun;
 
 namespace {
 
@@ -700,7 +701,7 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   // The marker, then the settle: a program killed afterwards leaves the new
   // table with its marker for the next import.
   if (!holder_->EndResultRun(ResultRun::Ending::kNormal)) {
-    Refuse(kResultMarkerFailureText, "YNO");
+    Refuse(brel::kResultMarkerFailureText, "YNO");
     return RunEnd::Stopped;
   }
   LetResultsGo(runHeight_);
