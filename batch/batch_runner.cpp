@@ -11,6 +11,7 @@
 namespace fs = std::filesystem;
 using brel::MsgButtons;
 using brel::MsgIcon;
+using brel::ResultRun;
 
 namespace {
 
@@ -238,7 +239,7 @@ void CBatchRunner::RunNextBatchEntry() {
   // away what it made.
   const bool marked = results->End(result == 0 ? ResultRun::Ending::kNormal : ResultRun::Ending::kStopped);
 
-  if (!marked) return StopAt(k, result == 0 ? kResultMarkerFailureText : why);
+  if (!marked) return StopAt(k, result == 0 ? brel::kResultMarkerFailureText : why);
   // A normal end may have left reports too (a summary or TIME.TMP it could not write).
   if (!why.empty()) notes_.push_back(name + ".pnz:\n" + why);
   SetState(k, BatchRowState::Finished);

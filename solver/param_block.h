@@ -22,7 +22,13 @@ struct SolverParamBlock {
   std::int32_t repetitions;     // wave periods to run to steady state
   std::int32_t stepsPerPeriod;
   std::int32_t resultLayout;    // 0 one record per cell, 1 blocks of 2 x 2 cells
-  float principalDirection;     // degrees
+  // Degrees from the grid's x axis (the first .cal count, along which the
+  // waves run in from the offshore side) towards y. The main program always
+  // sends 0: it turns the computation area to the waves instead (the area
+  // rotation, from the project's direction convention: main/model/
+  // wave_direction.h), so that they run along x. A data set of the batch may
+  // give any value.
+  float principalDirection;
   float period;                 // incident period T, s
   float height;                 // incident height H, m
   std::int32_t directionDivisions;

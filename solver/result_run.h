@@ -86,6 +86,8 @@
 #include "platform/files.h"
 #include "solver/result_files.h"
 
+namespace brel {
+
 // What both programs say when the marker of a normal end cannot be written
 // (caption "YNO").
 inline constexpr const char* kResultMarkerFailureText = "YNO：ファイル作成に失敗しました";
@@ -114,14 +116,18 @@ class ResultRun {
     return ResultRun(std::move(*previous), directory, name, ConditionsOnDisk(directory, name));
   }
 
-  // Ends the run, once: true when the run's files are now the data set's;
-  // false when the previous files are back (a stop, or a normal end whose
-  // marker could not be written).
+  // Ends the run: true when the run's files are now the data set's; false
+  // when the previous files are back (a stop, or a normal end whose marker
+  // could not be written). A run ends once: a later call changes nothing and
+  // says what the first did (it would write a marker for whatever table
+  // stands there by then).
   bool End(Ending ending) {
-    const bool keep = ending == Ending::kUnmarked ||
-                      (ending == Ending::kNormal && WriteResultMarker(directory_, name_, conditions_));
-    previous_.Settle(keep);
-    return keep;
+    if (!kept_) {
+      kept_ = ending == Ending::kUnmarked ||
+              (ending == Ending::kNormal && WriteResultMarker(directory_, name_, conditions_));
+      previous_.Settle(*kept_);
+    }
+    return *kept_;
   }
 
   // Puts back what a killed run of the data set left aside. The user's message
@@ -143,4 +149,7 @@ class ResultRun {
   std::filesystem::path directory_;
   std::string name_;
   std::uint64_t conditions_;  // of the files the run reads
+  std::optional<bool> kept_;  // what End said, once it has
 };
+
+}  // namespace brel

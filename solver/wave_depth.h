@@ -1,8 +1,8 @@
 // The depth over which a wave of a given period has a given length: the
 // linear dispersion relation solved for the depth. The solver's shore rule
-// (the least depth a grid carries, a quarter wave a cell) and the main
-// program's pitch advice (the depth below which a pitch exceeds a tenth of the
-// wave) both take it from here. Header only, like the parameter record: the
+// (the least depth a grid carries) and the main program's pitch advice (the
+// depth below which a pitch is beyond the advice) both take it from here, with
+// their shares of a wave from solver/grid_limits.h. Header only, like the parameter record: the
 // main program links no solver library.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "main/compute/wave_formulas.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
+#include "solver/grid_limits.h"
 
 namespace {
 
@@ -33,13 +34,14 @@ PitchAdvice AdvisePitch(int waveModel, int periodDivisions, double designTide, d
   PitchAdvice advice;
   advice.pitch = pitch;
   const double length = CalcDepthWaveLength(waveModel, periodDivisions, designTide, breakGroundHeight, period, 0);
-  advice.low = length / 40.0;
-  advice.high = length / 10.0;
+  advice.low = length / brel::kAdvisedCellsPerWaveMost;
+  advice.high = length / brel::kAdvisedCellsPerWaveLeast;
   if (!depthGrid) return advice;
-  // The local wavelength grows with the depth, so the pitch exceeds a tenth of
-  // it exactly where the water is shallower than the depth of a wave ten
-  // pitches long.
-  const double limit = DepthOfWaveLength(CheckPeriod(waveModel, periodDivisions, period, 0), 10.0 * pitch);
+  // The local wavelength grows with the depth, so the pitch exceeds the
+  // advised share of it exactly where the water is shallower than the depth
+  // of a wave that many pitches long.
+  const double limit = DepthOfWaveLength(CheckPeriod(waveModel, periodDivisions, period, 0),
+                                         brel::kAdvisedCellsPerWaveLeast * pitch);
   advice.waterNodes = advice.underResolvedNodes = 0;
   for (int i = 0; i < depthGrid->GetNodeCount(); ++i) {
     const float depth = depthGrid->GetNode(i).GetDepth();

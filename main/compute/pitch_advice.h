@@ -1,7 +1,8 @@
 // Whether the mesh pitch carries the waves. The computation-conditions dialog
 // advises a pitch from L/40 to L/10, L being the shortest component's
-// wavelength over the ground near the breaking point; a coarser pitch leaves
-// the waves of the shallower water under-resolved. The dialog's OK, the start
+// wavelength over the ground near the breaking point (solver/grid_limits.h,
+// beside the solver's own limit); a coarser pitch leaves the waves of the
+// shallower water under-resolved. The dialog's OK, the start
 // of a wave computation and the advice after a divergence all judge the pitch
 // here.
 #pragma once

@@ -22,6 +22,7 @@
 namespace fs = std::filesystem;
 using brel::MsgButtons;
 using brel::MsgIcon;
+using brel::ResultRun;
 
 namespace {
 
@@ -472,7 +473,7 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
   // The marker, then the settle: a program killed afterwards leaves the new
   // table with its marker for the next import.
   if (!holder_->EndResultRun(ResultRun::Ending::kNormal)) {
-    Refuse(kResultMarkerFailureText, "YNO");
+    Refuse(brel::kResultMarkerFailureText, "YNO");
     return RunEnd::Stopped;
   }
   LetResultsGo(holder_->Height());
@@ -501,7 +502,7 @@ std::string CWaveComputation::RunEndText(RunEnd end) const {
 
 CWaveComputation::RunEnd CWaveComputation::HearOtherRunsEnd() {
   if (doc_.IsUntitled() || doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1 || SolverRunning()) return RunEnd::None;
-  const fs::path marker = ProjectFile(kResultMarkerExtension);
+  const fs::path marker = doc_.ResultMarkerFile();
   std::error_code ec;
   const fs::file_time_type written = fs::last_write_time(marker, ec);
   if (ec || written == knownMarker_) return RunEnd::None;

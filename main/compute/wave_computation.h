@@ -43,10 +43,10 @@ class CSolverThreadWnd {
   // The run's result files (before Start only): a stop ends them at once;
   // after a normal end (result 0) they wait for EndResultRun, so that the new
   // table is checked first.
-  void KeepResultRun(ResultRun results);
+  void KeepResultRun(brel::ResultRun results);
   // Once the run has ended (a stop has ended them already): ends its result
   // files as ResultRun::End does; false when it holds none.
-  bool EndResultRun(ResultRun::Ending ending);
+  bool EndResultRun(brel::ResultRun::Ending ending);
 
   bool HasEnded() const;
   // The entry's result once ended; -1 while running or never started.

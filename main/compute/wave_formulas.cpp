@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "main/model/project_record.h"
+#include "solver/grid_limits.h"
 #include "solver/wave_depth.h"
 
 namespace {
@@ -14,12 +15,9 @@ constexpr double kSmallest = 0.0001;
 // Newton's method converges in a handful of steps on every depth above the
 // smallest; the cap only guards against a NaN or infinite argument.
 constexpr int kMaxIterations = 200;
-// Steps a period per wavelength-to-pitch ratio: a Courant number C·Δt/pitch
-// of at most 1/2 for the fastest wave. The scheme itself holds up to
-// 1/√2 on an open grid (the solver refuses a larger step), but the oblique
-// inflow, the walls' phase lag and the open faces bring the limit down:
-// the first bay and a flat oblique basin blow up at 0.699 and run at 0.68.
-constexpr double kLeastStepsPerPitch = 2.0;
+// Steps a period per wavelength-to-pitch ratio: the fastest wave at the safe
+// Courant number.
+constexpr double kLeastStepsPerPitch = 1.0 / brel::kSafeCourant;
 
 }  // namespace
 

@@ -36,9 +36,8 @@ double CheckPeriod(int waveModel, int divisions, double period, int extreme);
 double DepthOfWaveLength(double period, double length);
 
 // The smallest step index the input checks accept: at least 2 L / pitch steps
-// per period for the longest component over the deepest ground, a Courant
-// number of at most 1/2, which leaves a margin below the solver's own limit
-// of 1/sqrt(2).
+// per period for the longest component over the deepest ground: the safe
+// Courant number of solver/grid_limits.h.
 int FindStepIndex(int waveModel, int divisions, double tide, double deepestGround, double period, double pitch);
 // The steps a period FindStepIndex asks per wavelength-to-pitch ratio (2: the
 // fastest wave runs at most half a pitch a step).

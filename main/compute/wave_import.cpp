@@ -39,7 +39,7 @@ void CWaveComputation::RefuseTable(TableRead read, const fs::path& file) {
 }
 
 bool CWaveComputation::TakesEarlierMarker() {
-  const fs::path marker = ProjectFile(kResultMarkerExtension), kka = ProjectFile(kResultTableExtension);
+  const fs::path marker = doc_.ResultMarkerFile(), kka = ProjectFile(kResultTableExtension);
   const fs::path pnz = ProjectFile(".pnz");
   const std::string said = marker.string() + " は以前の版が書いた目印で、どの計算条件で計算された結果かを示していません。\n";
   std::vector<float> ratios;
@@ -84,7 +84,7 @@ int CWaveComputation::ImportWaveResults() {
   // it ended) may have computed this data set since: its table is then the newer
   // result, and one that is no result is said to be so, whatever the state. A
   // marker that vouches for no table of this data set brings nothing in.
-  const fs::path marker = ProjectFile(kResultMarkerExtension);
+  const fs::path marker = doc_.ResultMarkerFile();
   const ResultMarker found =
       !doc_.ReadOnly() && inf.m_nCalcState >= 1 ? doc_.ResultMarkerBeside(nullptr, ProjectConditions()) : ResultMarker::kNone;
   bool marked = found == ResultMarker::kVouches;

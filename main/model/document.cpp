@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "main/model/area_frame.h"
 #include "main/model/geometry.h"
+#include "main/model/wave_direction.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -28,6 +32,16 @@ constexpr double kLevelTolerance = 0.0001;
 constexpr int kMinAreaVertices = 3;
 
 void ShowFileError(const std::string& text) { brel::ShowMessage(text, "ERROR", brel::MsgButtons::Ok, brel::MsgIcon::Error); }
+
+// The files of data set `name` in `directory` that a Save As carries to the
+// new name: the solver input, the data set, then the run's result files, the
+// marker last (it is written for the table and the conditions copied before
+// it).
+std::vector<fs::path> DataSetFiles(const fs::path& directory, const std::string& name) {
+  std::vector<fs::path> files{directory / (name + ".cal"), directory / (name + ".pnz")};
+  for (fs::path& file : ResultFiles(directory, name)) files.push_back(std::move(file));
+  return files;
+}
 
 // The project file and its companion archive end with the same stamp, taken from
 // the companion's records, so a pair that was not saved together (a kill between
@@ -124,6 +138,11 @@ void CBrel_WinDoc::SetPathName(const std::string& path) { m_strPath = path; }
 fs::path CBrel_WinDoc::SavedPath() const { return IsUntitled() ? fs::path() : fs::path(m_strPath); }
 
 fs::path CBrel_WinDoc::BasePath() const { return IsUntitled() ? fs::path() : brel::BaseName(m_strPath); }
+
+fs::path CBrel_WinDoc::ResultMarkerFile() const {
+  const fs::path base = BasePath();
+  return ResultMarkerPath(base.parent_path(), base.filename().string());
+}
 
 // ---------------------------------------------------------------------------
 // Project file
@@ -592,10 +611,12 @@ bool CBrel_WinDoc::SaveUnderName(const fs::path& path) {
   // project must never show as this one's). A marker of pending results names
   // its data set and table: the copy gets its own, for the copied table, and
   // only while the old one vouches for the old table.
-  const bool pending = hadPath && CheckResultMarker(oldBase.parent_path(), oldBase.filename().string()) ==
-                                      ResultMarker::kVouches;
-  for (const char* ext : {".cal", ".pnz", kResultTableExtension, kResultMarkerExtension}) {
-    const fs::path target = fs::path(newBase).concat(ext);
+  const std::string oldName = oldBase.filename().string(), newName = newBase.filename().string();
+  const bool pending = hadPath && CheckResultMarker(oldBase.parent_path(), oldName) == ResultMarker::kVouches;
+  const std::vector<fs::path> sources = DataSetFiles(oldBase.parent_path(), oldName);
+  const std::vector<fs::path> targets = DataSetFiles(newBase.parent_path(), newName);
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    const fs::path& target = targets[k];
     std::error_code ec;
     for (fs::path other = brel::ResolveNoCase(target); fs::exists(other, ec); other = brel::ResolveNoCase(target))
       if (!fs::remove(other, ec)) break;
@@ -605,12 +626,11 @@ bool CBrel_WinDoc::SaveUnderName(const fs::path& path) {
       continue;
     }
     if (!hadPath) continue;
-    const fs::path source = brel::ResolveNoCase(fs::path(oldBase).concat(ext));
-    const bool marker = std::string_view(ext) == kResultMarkerExtension;
+    const fs::path source = brel::ResolveNoCase(sources[k]);
+    const bool marker = target.extension() == kResultMarkerExtension;
     if (marker ? !pending : !fs::exists(source, ec)) continue;
     std::string why;
     // The copy's marker vouches for the copied table and the copied conditions.
-    const std::string newName = newBase.filename().string();
     if (marker ? !WriteResultMarker(newBase.parent_path(), newName, ConditionsOnDisk(newBase.parent_path(), newName))
                : !brel::CopyRegularFile(source, target, &why))
       brel::ShowMessage(source.string() + " をコピーできませんでした。" + (why.empty() ? "" : "\n" + why), "名前を付けて保存", brel::MsgButtons::Ok,
@@ -632,11 +652,7 @@ void CBrel_WinDoc::ResetContents() {
 }
 
 double CBrel_WinDoc::NormalizeDirection() const {
-  double v;
-  if (m_Inf.m_nDirectionMode == 0) v = m_Inf.m_dDirection;
-  else if (m_Inf.m_nDirectionMode == 1) v = 180.0 + m_Inf.m_dMagneticNorth + m_Inf.m_dDirection;
-  else v = 180.0 + m_Inf.m_dMagneticNorth - m_Inf.m_dDirection;
-  v = v + 90.0;
+  double v = TravelDirection(m_Inf) + 90.0;
   if (!std::isfinite(v)) return 0.0;
   // Brought into range by whole turns; a huge value would take forever by steps.
   if (std::fabs(v) > 1e6) v = std::fmod(v, 360.0);
@@ -729,7 +745,7 @@ void CBrel_WinDoc::InvalidateResults() {
   // An untitled project has no side files, so there is no batch marker to drop.
   if (!IsUntitled()) {
     std::error_code ec;
-    fs::remove(brel::ResolveNoCase(fs::path(BasePath()).concat(".yno")), ec);
+    fs::remove(ResultMarkerFile(), ec);
   }
 }
 

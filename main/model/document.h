@@ -94,8 +94,9 @@ class CBrel_WinDoc {
   // with a message while another program holds that project or where no lock
   // can be kept for it. Else saves there; on success takes the new path (and
   // its lock: a read-only document becomes writable) and makes the data set's
-  // side files (.cal, .pnz, .kka, .yno) at the new base copies of the old
-  // base's, removing those the old base (or an untitled project) does not have.
+  // side files (the solver input .cal, the data set .pnz and the run's result
+  // files, ResultFiles) at the new base copies of the old base's, removing
+  // those the old base (or an untitled project) does not have.
   bool SaveAs(const std::filesystem::path& path);
   // Opened read-only (OneWriter).
   bool ReadOnly() const { return writer_.ReadOnly(); }
@@ -114,6 +115,8 @@ class CBrel_WinDoc {
   std::filesystem::path SavedPath() const;
   // The path without its extension (directory / stem); empty when untitled.
   std::filesystem::path BasePath() const;
+  // The marker of the project's data set's pending results (ResultMarkerPath).
+  std::filesystem::path ResultMarkerFile() const;
 
   // Heard by every window on this document.
   ChangeNotice& Changes() { return changes_; }

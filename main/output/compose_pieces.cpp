@@ -4,6 +4,7 @@
 
 #include "main/model/area_frame.h"
 #include "main/model/geometry.h"
+#include "main/model/wave_direction.h"
 #include "main/output/plot_chains.h"
 #include "platform/numbers.h"
 
@@ -54,10 +55,7 @@ void PlotIncidentArrow(PlotWriter& plot, const CBrel_WinDoc& doc, const SheetFra
   const CBrel_Inf& inf = doc.m_Inf;
   CPointD p;
   if (!IsPlaced(inf.m_ptIncidentInfo) || !sheet.PointToPaper(inf.m_ptIncidentInfo, p)) return;
-  double travel = 180.0 + inf.m_dMagneticNorth - inf.m_dDirection;
-  if (inf.m_nDirectionMode == 0) travel = inf.m_dDirection;
-  if (inf.m_nDirectionMode == 1) travel = 180.0 + inf.m_dMagneticNorth + inf.m_dDirection;
-  const double psi = (180.0 - travel) * kDegree + viewAngle * kDegree;
+  const double psi = (180.0 - TravelDirection(inf)) * kDegree + viewAngle * kDegree;
   const CPointD r(p.x + 21.0 * std::cos(psi), p.y - 21.0 * std::sin(psi));
   plot.PltArrow(r.x, r.y, p.x, p.y, 3.0, 2.0, 10, kIncidentLayer);
   const Cp932String text = Cp932String::FromBytes(Format("H=%3.2fm", inf.m_dWaveHeight));

@@ -2,6 +2,7 @@
 
 #include "main/model/area_frame.h"
 #include "main/model/geometry.h"
+#include "main/model/wave_direction.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -124,13 +125,7 @@ std::string DrawingTitle(const CBrel_Inf& inf) {
 std::string CompassPointOf(const CBrel_Inf& inf) {
   static const char* const kPoints[16] = {"Ｎ", "ＮＮＥ", "ＮＥ", "ＥＮＥ", "Ｅ", "ＥＳＥ", "ＳＥ", "ＳＳＥ",
                                           "Ｓ", "ＳＳＷ", "ＳＷ", "ＷＳＷ", "Ｗ", "ＷＮＷ", "ＮＷ", "ＮＮＷ"};
-  // The bearing (clockwise from north) the waves come from: the conventions 1
-  // and 2 give it from north already; convention 0 gives the direction the
-  // waves run, counter-clockwise from X, where north lies at the magnetic north.
-  double bearing;
-  if (inf.m_nDirectionMode == 1) bearing = -inf.m_dDirection;
-  else if (inf.m_nDirectionMode == 2) bearing = inf.m_dDirection;
-  else bearing = inf.m_dMagneticNorth - inf.m_dDirection - 180.0;
+  const double bearing = IncidentBearing(inf);
   if (!std::isfinite(bearing)) return {};
   double turned = std::fmod(bearing + 11.25, 360.0);
   if (turned < 0.0) turned += 360.0;

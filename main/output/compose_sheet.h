@@ -54,9 +54,10 @@ CPointD AreaToWorld(const CBrel_WinDoc& doc, double u, double v);
 std::string DrawingTitle(const CBrel_Inf& inf);
 
 // The point of the 16-point compass the waves come from, as UI text ("Ｎ",
-// "ＮＮＥ", ... "ＮＮＷ"), from the incident direction in its convention and the
-// magnetic north; each point takes the 22.5° centred on it, a bearing on the
-// border the point clockwise of it. Empty when the angles are no numbers.
+// "ＮＮＥ", ... "ＮＮＷ"), from their bearing (IncidentBearing,
+// main/model/wave_direction.h); each point takes the 22.5° centred on it, a
+// bearing on the border the point clockwise of it. Empty when the angles are
+// no numbers.
 std::string CompassPointOf(const CBrel_Inf& inf);
 
 // Frame, title band, title block and legend; rewrites the legend entry count.

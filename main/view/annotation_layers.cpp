@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "main/model/geometry.h"
+#include "main/model/wave_direction.h"
 #include "main/view/screen_primitives.h"
 #include "platform/numbers.h"
 
@@ -63,13 +64,7 @@ void DrawIncidentArrow(const LayerTarget& t, int draw) {
   const CBrel_WinDoc& doc = t.doc;
   const CBrel_Inf& inf = doc.m_Inf;
   if (Unset(inf.m_ptIncidentInfo)) return;
-  double direction = inf.m_dDirection;
-  if (inf.m_nDirectionMode == 1) {
-    direction = 180.0 + inf.m_dMagneticNorth + inf.m_dDirection;
-  } else if (inf.m_nDirectionMode != 0) {
-    direction = 180.0 + inf.m_dMagneticNorth - inf.m_dDirection;
-  }
-  const double theta = brel::Radians(180.0 - direction) + brel::Radians(FrameAngle(t.view));
+  const double theta = brel::Radians(180.0 - TravelDirection(inf)) + brel::Radians(FrameAngle(t.view));
   const double ct = std::cos(theta), st = std::sin(theta);
   const CanvasPoint p = ToPoint(t.view, inf.m_ptIncidentInfo);
   if (!PointShows(t, p)) return;

@@ -14,6 +14,7 @@
 #include "solver/core/boundary.h"
 #include "solver/core/cal_file.h"
 #include "solver/core/rows.h"
+#include "solver/grid_limits.h"
 #include "solver/wave_depth.h"
 
 namespace brel::solver {
@@ -269,17 +270,12 @@ void SetSlopes(SolverState& s) {
   });
 }
 
-// The grid carries a wave of wave number k only where k·Δ stays below π/2, a
-// quarter wave a cell: beyond it the difference equations' group velocity
-// falls towards zero (at k·Δ = 2 no wave crosses the grid at all), the wave
-// heaps up where it slows, and what gets further is noise.
-constexpr float kCellsPerCarriedWave = 4.0f;
-
-// The depth where the wave of the period is kCellsPerCarriedWave cells long,
+// The depth where the wave of the period is kCellsPerCarriedWave cells long
+// (solver/grid_limits.h: at k·Δ = 2 no wave crosses the grid at all),
 // with Δ the spacing given; 0 where even deep water is beyond it (the pitch
 // is then too coarse everywhere, and no depth is singled out).
 float LeastCarriedDepth(const SolverState& s, float spacing) {
-  const double h = DepthOfWavelength(s.TCOMP, double{kCellsPerCarriedWave} * spacing, s.G);
+  const double h = DepthOfWavelength(s.TCOMP, kCellsPerCarriedWave * spacing, s.G);
   return std::isfinite(h) ? static_cast<float>(h) : 0.0f;
 }
 

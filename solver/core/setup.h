@@ -21,7 +21,8 @@
 // (TimeStepViolation); beyond it the component is refused.
 //
 // The quarter-wave rule: the difference equations carry a wave only while
-// k·Δ < π/2, a quarter wave a cell. With Δ = max(Δx, Δy) on the grid (the
+// k·Δ < π/2, a quarter wave a cell (kCellsPerCarriedWave, solver/grid_limits.h,
+// beside the main program's pitch advice). With Δ = max(Δx, Δy) on the grid (the
 // x spacing alone on the pre-run's strip, whose periodic rows hold the wave
 // along them by construction) the least depth carried is
 //

@@ -16,6 +16,7 @@
 #include "solver/core/progress.h"
 #include "solver/core/rows.h"
 #include "solver/core/setup.h"
+#include "solver/grid_limits.h"
 
 namespace brel::solver {
 namespace {
@@ -177,9 +178,9 @@ bool ContinuityUndamped(const SolverState& s, int i) {
 }
 
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX, with `qxHigh`
-// the new fluxes of x face row i + 1 from second index 1; `damped` where a
-// face of the row may have breaking.
-void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh, bool damped = true) {
+// the new fluxes of x face row i + 1 from second index 1; Damping::None only
+// where no face of the row has breaking (ContinuityUndamped).
+void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh, Damping damping) {
   if (i < 1 || i > c.nx) return;
   const float* n = &s.NCELL(i, 1);
   const float* eta = &s.ETAOLD(i, 1);
@@ -194,7 +195,7 @@ void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* q
     const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / c.dx;
     next[k] = eta[k] - c.dt / n[k] * (alongY + alongX);
   }
-  if (damped) {
+  if (damping == Damping::Read) {
     const float *fxLow = &s.DAMPX(i, 1), *fxHigh = &s.DAMPX(i + 1, 1), *fy = &s.DAMPY(i, 1);
     for (int k = 0; k < c.ny; ++k)
       next[k] /= 1.0f + c.halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
@@ -244,7 +245,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral) {
   s.TIME = ModelTime(s, r, k, 0.0f);
   const FourierWeights w(s, s.TIME);
   ForRows(s, 0, s.NX + 1, [&](int i) {
-    ContinuityRow(s, c, i, i <= s.NX ? &s.QXNEW(i + 1, 1) : nullptr);
+    ContinuityRow(s, c, i, i <= s.NX ? &s.QXNEW(i + 1, 1) : nullptr, Damping::Read);
     SumsRow(s, w, i);
   });
   RecordWallLevels(s);
@@ -500,7 +501,8 @@ void GridStepBlock(GridStep& g, int a, int b) {
   const bool first = a == 1, last = b == nx;
   const unsigned char* undamped = s.UNDAMPEDROWS.size() == static_cast<std::size_t>(nx) + 1 ? s.UNDAMPEDROWS.data() : nullptr;
   auto finishRow = [&](int r, const float* qxHigh) {
-    ContinuityRow(s, g.c, r, qxHigh, undamped == nullptr || (undamped[r] & kContinuityUndamped) == 0);
+    const bool readsNone = undamped != nullptr && (undamped[r] & kContinuityUndamped) != 0;
+    ContinuityRow(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
     SumsRow(s, g.w, r);
   };
   for (int i = a; i <= b; ++i) {

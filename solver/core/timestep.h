@@ -170,12 +170,9 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change);
 // growth from building up; more repetitions are needed. Settled otherwise.
 enum class RunVerdict { Settled, Unsettled, Diverged };
 RunVerdict JudgeRunEnd(const FieldTrend& trend);
-// The Courant number C·Δt/pitch of the fastest wave up to which a time step
-// is safe: the main program's least step keeps to it; the scheme's own limit
-// on an open grid is 1/√2 (SETCOEFFICIENTS refuses beyond).
-inline constexpr float kSafeCourant = 0.5f;
 // Whether the time step of the current set-up is beyond the safe Courant
-// number, so that a smaller one may cure a divergence.
+// number (kSafeCourant, solver/grid_limits.h), so that a smaller one may cure
+// a divergence.
 bool StepMayCauseDivergence(const SolverState& s);
 // Shows that the computation has diverged, sending the user to a smaller Δt
 // only where the step may be the cause.

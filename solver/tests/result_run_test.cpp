@@ -106,5 +106,32 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
   if (!disks.Skipped().empty()) GTEST_SKIP() << "the rows on a full disk: " << disks.Skipped();
 }
 
+// A run ends once. A second End used to act again: after a stop had put the
+// previous table back, a normal end wrote a marker for that table, and the
+// project would have taken the old results in as new ones.
+TEST(ResultRun, EndsOnceWhateverIsAskedAfter) {
+  using Ending = ResultRun::Ending;
+  const std::map<std::string, std::string> kPrevious{{"port.cal", kCal}, {"port.pnz", kPnz},
+                                                     {"port.kka", "previous table\r\n"}};
+  for (const Ending first : {Ending::kStopped, Ending::kNormal, Ending::kUnmarked}) {
+    SCOPED_TRACE(static_cast<int>(first));
+    const fs::path dir = ScratchDirectory();
+    for (const auto& [name, bytes] : kPrevious) WriteBytes(dir / name, bytes);
+    std::optional<ResultRun> run = ResultRun::Begin(dir, "port", nullptr);
+    ASSERT_TRUE(run);
+    WriteBytes(dir / "port.kka", "new table\r\n");
+    const bool kept = run->End(first);
+    EXPECT_EQ(kept, first != Ending::kStopped);
+    const std::map<std::string, std::string> left = Files(dir);
+    for (const Ending then : {Ending::kNormal, Ending::kStopped, Ending::kUnmarked}) {
+      EXPECT_EQ(run->End(then), kept);
+      EXPECT_EQ(Files(dir), left);
+    }
+    if (first == Ending::kStopped) {
+      EXPECT_EQ(left, kPrevious);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brel::solver

@@ -29,7 +29,7 @@
 #include "main/app/dialogs/contour_dialogs_qt.h"
 #include "main/app/dialogs/drawing_conditions_dialog.h"
 #include "main/edit/calc_commands.h"
-#include "testsupport/regular_sea.h"
+#include "main/model/tests/regular_sea.h"
 #include "platform/ui.h"
 
 namespace {

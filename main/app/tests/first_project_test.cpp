@@ -24,7 +24,7 @@
 #include "main/compute/calc_dialogs.h"
 #include "main/compute/wave_computation.h"
 #include "main/compute/wave_formulas.h"
-#include "testsupport/regular_sea.h"
+#include "main/model/tests/regular_sea.h"
 #include "platform/numbers.h"
 #include "platform/qt/qt_ui.h"
 

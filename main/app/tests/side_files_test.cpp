@@ -105,7 +105,7 @@ TEST_F(AppTest, ATablePutBackAfterAKilledFirstRunSurvivesTheOpen) {
     const fs::path project = CopySample(scratch);
     const std::vector<fs::path> files = ResultFiles(scratch, "harbour");
     ASSERT_TRUE(brel::testing::KillWhenReady(scratch / "ready", [&] {
-      static std::optional<ResultRun> run = ResultRun::Begin(scratch, "harbour", nullptr);
+      static std::optional<brel::ResultRun> run = brel::ResultRun::Begin(scratch, "harbour", nullptr);
       // As the solver library puts each of its files in place.
       for (const fs::path& file : {files[0], files[1]}) {
         std::optional<brel::StagedFile> made = brel::StagedFile::Write(file, "the killed run's " + file.extension().string());

@@ -16,7 +16,7 @@
 
 #include "main/compute/wave_formulas.h"
 #include "main/model/document.h"
-#include "testsupport/regular_sea.h"
+#include "main/model/tests/regular_sea.h"
 
 namespace brel::testing {
 

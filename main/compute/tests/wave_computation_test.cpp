@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/project_lock.h"
 #include "platform/ui.h"
+#include "solver/param_block.h"
 #include "solver/result_files.h"
 #include "testsupport/killed_program.h"
 #include "testsupport/small_disk.h"
@@ -1190,11 +1191,11 @@ TEST_F(CoarsePitchTest, ADivergenceIsFollowedByWhereToAct) {
     EXPECT_TRUE(ui.Problems().empty());
   }
 }
-// The disk fills up during the run: neither the summary nor the table can be
-// written, and the previous results stay the project's. The data set lives on
-// a small file system of its own, which the solver fills up, in a child
-// process with its own mounts; where no file system may be mounted the test
-// says so and skips.
+// The disk fills up during the run: the regular-wave library's own end finds
+// no room for its summary, says so, and stops; the previous results stay the
+// project's. The data set lives on a small file system of its own, filled up
+// once the run has set the previous files aside, in a child process with its
+// own mounts; where no file system may be mounted the test says so and skips.
 TEST_F(RunEndTest, ARunOntoAFullDiskLeavesThePreviousResults) {
   CSolverThreadWnd::JoinAll([] {});  // the child starts from a process without other threads
   brel::testing::SmallDisks disks;
@@ -1204,21 +1205,11 @@ TEST_F(RunEndTest, ARunOntoAFullDiskLeavesThePreviousResults) {
     RunThrough({"full disk",
                 [&](const SolverParamBlock& b) {
                   const fs::path filler = brel::testing::FillUp(dir_);
-                  std::string error;
-                  const bool written = brel::WriteFileAtomically(RunFile(b, ".elm"), [](std::ostream& out) {
-                    return static_cast<bool>(out << "a summary");
-                  }, &error);
-                  const bool table = brel::WriteFileAtomically(RunFile(b, ".kka"), [](std::ostream& out) {
-                    return static_cast<bool>(out << Table(0.25));
-                  });
+                  const int result = REGBREL(&b);
                   fs::remove(filler);
-                  EXPECT_FALSE(written || table);
-                  EXPECT_NE(error.find("ディスクがいっぱいです"), std::string::npos) << error;
-                  brel::ShowMessage("計算結果ファイル(.KKA)に書き込めません.", "Error", brel::MsgButtons::Ok,
-                                    brel::MsgIcon::Error);
-                  return 1;
+                  return result;
                 },
-                "計算結果ファイル(.KKA)に書き込めません.", End::Stopped});
+                "計算条件ファイル(.ELM)に書き込めません.", End::Stopped});
     CSolverThreadWnd::JoinAll([] {});
   });
   if (!disks.Skipped().empty()) GTEST_SKIP() << disks.Skipped();

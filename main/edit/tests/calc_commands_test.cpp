@@ -11,7 +11,7 @@
 #include "main/compute/calc_dialogs.h"
 #include "main/compute/tests/question_check.h"
 #include "main/compute/wave_formulas.h"
-#include "testsupport/regular_sea.h"
+#include "main/model/tests/regular_sea.h"
 #include "main/view/tests/edit_mode_printing.h"
 #include "platform/ui.h"
 

@@ -630,12 +630,13 @@ TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
   CBrel_WinDoc doc(context_);
   Populate(doc);
   ASSERT_TRUE(doc.SaveAs(dir_ / "a.zvk"));  // untitled before: nothing to copy
-  for (const char* ext : {".cal", ".pnz", ".KKA"}) WriteFile(dir_ / (std::string("a") + ext), ext);
+  for (const char* ext : {".cal", ".pnz", ".KKA", ".elm"}) WriteFile(dir_ / (std::string("a") + ext), ext);
   fs::create_directory(dir_ / "v1.2");
   ASSERT_TRUE(doc.SaveAs(dir_ / "v1.2" / "b.zvk"));
   EXPECT_EQ(doc.m_strPath, (dir_ / "v1.2" / "b.zvk").string());
   EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
   EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.kka"), ".KKA");
+  EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.elm"), ".elm");  // the table's summary goes with it
   EXPECT_FALSE(fs::exists(dir_ / "v1.2" / "b.yno"));
   ASSERT_TRUE(doc.SaveAs(dir_ / "v1.2" / "b.zvk"));  // same base: nothing copied onto itself
   EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
@@ -696,12 +697,13 @@ TEST_F(DocumentTest, SaveAsGivesPendingResultsAMarkerOfTheNewName) {
 }
 
 // Save As used to leave another project's result table and batch marker beside
-// the new name, and the new project then showed that result as its own.
+// the new name, and the new project then showed that result as its own; the
+// summary of that result goes as well.
 TEST_F(DocumentTest, SaveAsClearsSideFilesTheProjectDoesNotHave) {
   for (const bool titled : {true, false}) {
     SCOPED_TRACE(titled);
     fs::create_directories(dir_ / "other");
-    for (const char* name : {"c.KKA", "c.yno", "c.cal"}) WriteFile(dir_ / "other" / name, "another project's");
+    for (const char* name : {"c.KKA", "c.ELM", "c.yno", "c.cal"}) WriteFile(dir_ / "other" / name, "another project's");
     CBrel_WinDoc doc(context_);
     Populate(doc);
     if (titled) {
@@ -711,6 +713,7 @@ TEST_F(DocumentTest, SaveAsClearsSideFilesTheProjectDoesNotHave) {
     }
     ASSERT_TRUE(doc.SaveAs(dir_ / "other" / "c.zvk"));
     EXPECT_FALSE(fs::exists(brel::ResolveNoCase(dir_ / "other" / "c.kka")));
+    EXPECT_FALSE(fs::exists(brel::ResolveNoCase(dir_ / "other" / "c.elm")));
     EXPECT_FALSE(fs::exists(dir_ / "other" / "c.yno"));
     EXPECT_EQ(ReadFile(dir_ / "other" / "c.cal"), titled ? "own input" : "");
     fs::remove_all(dir_ / "other");

@@ -6,7 +6,7 @@
 
 #include "main/compute/tests/physics/wave_run_fixture.h"
 #include "main/compute/wave_formulas.h"
-#include "testsupport/regular_sea.h"
+#include "main/model/tests/regular_sea.h"
 #include "platform/ui.h"
 
 namespace {
