@@ -41,11 +41,8 @@ TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
     SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.rows << " x " << c.columns);
     Basin b(c.rows, c.columns, 3.5f, 3.5f);
     b.Fill(13.18f);
-    WaveComponent w;
-    w.height = 0.01f;
-    w.direction = static_cast<float>(Radians(c.direction));
-    w.stepsPerPeriod = 128;
-    w.repetitions = 30;
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = 128,
+                          .repetitions = 30};
     ASSERT_EQ(b.Run(w), 0);
     float lowest = 2.0f, highest = 0.0f;
     for (int i = 6; i <= c.rows - 5; ++i)
@@ -76,11 +73,8 @@ TEST(ObliqueBasin, RefractsAndShoalsOverParallelContours) {
     Basin b(kRows, kColumns, kStep, kStep);
     for (int i = 1; i <= kRows; ++i)
       for (int j = 1; j <= kColumns; ++j) b.Node(i, j) = static_cast<float>(depth(i));
-    WaveComponent w;
-    w.height = 0.01f;
-    w.direction = static_cast<float>(Radians(direction));
-    w.stepsPerPeriod = 64;
-    w.repetitions = 30;
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(direction)), .stepsPerPeriod = 64,
+                          .repetitions = 30};
     ASSERT_EQ(b.Run(w), 0);
     const auto [k0, cg0] = wave(12.0);
     const double theta0 = w.direction, ky = k0 * std::sin(theta0);

@@ -160,11 +160,8 @@ TEST(OpenFaces, WavesAWallSendsBackLeave) {
     Basin b(rows, kColumns, kStep, kStep);
     b.Fill(10.0f);
     for (int j = 1; j <= kColumns; ++j) b.Node(rows, j) = c.wall;
-    WaveComponent w;
-    w.height = 0.01f;
-    w.direction = static_cast<float>(Radians(c.direction));
-    w.stepsPerPeriod = 64;
-    w.repetitions = 40;
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = 64,
+                          .repetitions = 40};
     ASSERT_EQ(b.Run(w), 0);
     const double kx = 2.0 * M_PI / length * std::cos(w.direction);
     double reflection = 0.0, incident = 0.0;
@@ -208,11 +205,8 @@ TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
     Basin b(kRows, kColumns, kStep, kStep);
     for (int i = 1; i <= kRows; ++i)
       for (int j = 1; j <= kColumns; ++j) b.Node(i, j) = static_cast<float>(depth(i, j));
-    WaveComponent w;
-    w.height = 0.01f;
-    w.direction = static_cast<float>(Radians(c.direction));
-    w.stepsPerPeriod = 64;
-    w.repetitions = 40;
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = 64,
+                          .repetitions = 40};
     ASSERT_EQ(b.Run(w), 0);
     const double off = a - w.direction;  // the wave's angle to the contours' normal in 10 m
     const int first = c.direction > 0.0f ? 21 : 1;
