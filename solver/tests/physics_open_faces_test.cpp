@@ -252,8 +252,8 @@ TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
 // the basin sends out through its mouth leaves across the open sides: the sea
 // in front of it settles, each cell changing by less than 0.02 of the
 // incident height a period over the last 20 periods (0.013 at most). The faces
-// took their direction from the flux, and the sea rows still changed by
-// 0.17-0.37 a period at periods 80-120. Inside, the basin's own modes that
+// took their direction from the flux, and cells of the sea still changed by
+// up to 1.7 a period at periods 100-120. Inside, the basin's own modes that
 // the mouth does not let out beat on (0.04-0.07 a period at 120 and at 240
 // periods): nothing in linear theory without friction damps them.
 TEST(OpenFaces, TheSeaBeforeAResonantBasinSettles) {
