@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/numbers.h"
+#include "platform/ui.h"
 #include "solver/core/boundary.h"
 #include "solver/core/breaking.h"
 #include "solver/tests/physics_basin.h"
+#include "solver/tests/test_support.h"
 
 namespace brel::solver {
 namespace {
@@ -102,20 +104,26 @@ TEST(OpenFaces, PlaneWaveKeepsItsHeightAndLevelAtAnyDirectionStepAndLength) {
 }
 
 // Reflection and incident height from Kr² = A + B cos 2k_x x + C sin 2k_x x
-// fitted along column j between x0 and x1 (rows), k_x the wave number along x.
+// fitted along column j between x0 and x1 (rows), k_x the wave number along x
+// within 2 % of `kx`, the one that fits best: the grid's wave is up to 1 %
+// shorter than linear theory's on the diagonal (29 cells a wavelength), and
+// over 8 wavelengths a pattern fitted at theory's wave number comes out
+// flattened (a full wall at 40° read as R 0.906).
 struct Standing {
-  double reflection, incident;
+  double reflection, incident, misfit;
 };
-Standing FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx) {
-  double m[3][4] = {};
+Standing FitStandingAt(const Basin& b, int j, int i0, int i1, double kx, double dx) {
+  double m[3][4] = {}, yy = 0.0;
   for (int i = i0; i <= i1; ++i) {
     const double x = (i - 0.5) * dx, f[3] = {1.0, std::cos(2.0 * kx * x), std::sin(2.0 * kx * x)};
     const double y = b.Ratio(i, j) * b.Ratio(i, j);
+    yy += y * y;
     for (int p = 0; p < 3; ++p) {
       for (int q = 0; q < 3; ++q) m[p][q] += f[p] * f[q];
       m[p][3] += f[p] * y;
     }
   }
+  const double rhs[3] = {m[0][3], m[1][3], m[2][3]};
   for (int p = 0; p < 3; ++p)
     for (int r = p + 1; r < 3; ++r) {
       const double f = m[r][p] / m[p][p];
@@ -127,10 +135,19 @@ Standing FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx
     for (int q = p + 1; q < 3; ++q) t -= m[p][q] * c[q];
     c[p] = t / m[p][p];
   }
-  // A = Hi²(1 + R²), √(B² + C²) = 2R·Hi².
+  // A = Hi²(1 + R²), √(B² + C²) = 2R·Hi²; the squared misfit of least squares
+  // is Σy² less the fit's part of it.
   const double ratio = std::hypot(c[1], c[2]) / (2.0 * c[0]);
   const double r = ratio >= 0.5 ? 1.0 : (1.0 - std::sqrt(1.0 - 4.0 * ratio * ratio)) / (2.0 * ratio);
-  return {r, std::sqrt(c[0] / (1.0 + r * r))};
+  return {r, std::sqrt(c[0] / (1.0 + r * r)), yy - (c[0] * rhs[0] + c[1] * rhs[1] + c[2] * rhs[2])};
+}
+Standing FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx) {
+  Standing best = FitStandingAt(b, j, i0, i1, kx, dx);
+  for (int step = -20; step <= 20; ++step) {
+    const Standing fit = FitStandingAt(b, j, i0, i1, kx * (1.0 + 0.001 * step), dx);
+    if (fit.misfit < best.misfit) best = fit;
+  }
+  return best;
 }
 
 // A wall across the far end of a flat 10 m basin of 2.5 m cells, 60 columns
@@ -141,6 +158,9 @@ Standing FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx
 // reflection is neither's, and the lateral side fed the strip's heights with
 // the incident wave's phase: a full wall at 20° gave R 0.77 and an incident
 // height of 1.20, at 40° R 0.47 and 1.27; an R 0.5 wall at 40° on 8 L, 0.44.
+// A basin 8 L long shows the pattern the lateral side brings from the strip,
+// which stands as the grid's wave does (R 1.000 at 40° and 45° at the wave
+// number that fits, 0.906 and 0.885 at theory's).
 TEST(OpenFaces, WavesAWallSendsBackLeave) {
   const double length = ReferenceWavelength(10.0, 8.0);
   const struct {
@@ -149,8 +169,8 @@ TEST(OpenFaces, WavesAWallSendsBackLeave) {
   } cases[] = {
       {5.0, 0.0f, -99.0f}, {5.0, 0.0f, -50.0f}, {5.0, 20.0f, -99.0f}, {5.0, 20.0f, -50.0f},
       {5.0, 40.0f, -99.0f}, {8.0, 0.0f, -99.0f}, {8.0, 0.0f, -50.0f},
-      {5.0, 30.0f, -99.0f}, {5.0, 40.0f, -50.0f}, {8.0, 20.0f, -99.0f}, {8.0, 20.0f, -50.0f}, {8.0, 40.0f, -50.0f},
-      {8.0, 45.0f, -50.0f},
+      {5.0, 30.0f, -99.0f}, {5.0, 45.0f, -99.0f}, {5.0, 40.0f, -50.0f}, {8.0, 20.0f, -99.0f}, {8.0, 40.0f, -99.0f},
+      {8.0, 45.0f, -99.0f}, {8.0, 20.0f, -50.0f}, {8.0, 40.0f, -50.0f}, {8.0, 45.0f, -50.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lengths << " L, " << c.direction << "°, wall " << c.wall);
@@ -225,6 +245,49 @@ TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
       EXPECT_NEAR(sum / n, 1.0, 0.035) << "columns " << j0 << "-" << j0 + kBand - 1;
     }
   }
+}
+
+// A harbour basin 100 m square in 10 m of water behind full walls, open to
+// the sea by a mouth of 15 m; 5 m cells, 7 s, 128 steps, 120 periods. What
+// the basin sends out through its mouth leaves across the open sides: the sea
+// in front of it settles, each cell changing by less than 0.02 of the
+// incident height a period over the last 20 periods (0.013 at most). The faces
+// took their direction from the flux, and cells of the sea still changed by
+// up to 1.7 a period at periods 100-120. Inside, the basin's own modes that
+// the mouth does not let out beat on (0.04-0.07 a period at 120 and at 240
+// periods): nothing in linear theory without friction damps them.
+TEST(OpenFaces, TheSeaBeforeAResonantBasinSettles) {
+  constexpr int kRows = 52, kColumns = 40, kSeaRows = 30, kPeriods = 120, kLast = 20;
+  Basin b(kRows, kColumns, 5.0f, 5.0f);
+  for (int i = 1; i <= kRows; ++i)
+    for (int j = 1; j <= kColumns; ++j) {
+      const bool mouth = i == kSeaRows + 1 && j >= 19 && j <= 21;
+      const bool inside = i > kSeaRows + 1 && i < kRows && j > 10 && j < 31;
+      const bool ring = j >= 10 && j <= 31;
+      b.Node(i, j) = i <= kSeaRows || mouth || inside ? 10.0f : ring ? -99.0f : -9999.0f;
+    }
+  SolverState& s = b.s;
+  s.HCOMP = 0.01f;
+  s.DIRCOMP = 0.0f;
+  s.NREPEAT = kPeriods;
+  s.STOPFLAG = -1;
+  s.ERRFLAG = 0;
+  ASSERT_EQ(b.SetUp(7.0f, 128), 0);
+  ScriptedUi ui;
+  std::vector<float> before;
+  int period = 0;
+  float largest = 0.0f;
+  RunComponentLoop(s, s.HCOMP, [&] {
+    std::vector<float> now;
+    for (int i = 1; i <= kSeaRows; ++i)
+      for (int j = 1; j <= kColumns; ++j) now.push_back(b.Ratio(i, j));
+    if (++period > kPeriods - kLast)
+      for (std::size_t k = 0; k < now.size(); ++k) largest = std::max(largest, std::fabs(now[k] - before[k]));
+    before = std::move(now);
+  });
+  EXPECT_NE(s.STOPFLAG, 1);
+  EXPECT_EQ(period, kPeriods);
+  EXPECT_LT(largest, 0.02f);
 }
 
 }  // namespace
