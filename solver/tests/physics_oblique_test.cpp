@@ -55,25 +55,39 @@ TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
   }
 }
 
-// A flat 12 m strip, then a 1/50 slope to 2 m, 2.5 m cells, 8 s: across the
-// middle columns the height follows Snell's law and linear shoaling,
-// H/H0 = √(Cg0/Cg · cos θ0/cos θ), down to 2.5 m.
+// A flat 12 m strip, then a 1/50 slope to 2 m (8 s, 64 steps) or a 1/20 one
+// (6 s, down to the least step the checks accept, 41: Courant 0.498 in 12 m),
+// 2.5 m cells: across the middle columns the height follows Snell's law and
+// linear shoaling, H/H0 = √(Cg0/Cg · cos θ0/cos θ), down to 2.5 m. At 41
+// steps the open sides' travel time across a cell was shorter than a step at
+// 8° and 12°, and the run diverged, its message clearing Δt.
 TEST(ObliqueBasin, RefractsAndShoalsOverParallelContours) {
-  constexpr int kFlat = 20, kSlope = 200, kTail = 10, kRows = kFlat + kSlope + kTail, kColumns = 120;
-  constexpr float kStep = 2.5f, kPeriod = 8.0f;
-  auto depth = [&](int i) {
-    const double x = (i - 0.5) * kStep - kFlat * kStep;
-    return std::max(2.0, 12.0 - std::max(0.0, x) / 50.0);
+  struct Case {
+    float direction;  // degrees
+    double period, slope;
+    int steps;
+  } const cases[] = {
+      {5.0f, 8.0, 50.0, 64}, {10.0f, 8.0, 50.0, 64}, {15.0f, 8.0, 50.0, 64}, {30.0f, 8.0, 50.0, 64},
+      {8.0f, 6.0, 20.0, 41}, {12.0f, 6.0, 20.0, 41}, {8.0f, 6.0, 20.0, 48}, {30.0f, 6.0, 20.0, 41},
   };
-  auto wave = [&](double h) {  // wave number and group speed
-    return std::pair{2.0 * M_PI / ReferenceWavelength(h, kPeriod), testing::ReferenceGroupVelocity(h, kPeriod)};
-  };
-  for (const float direction : {5.0f, 10.0f, 15.0f, 30.0f}) {
-    SCOPED_TRACE(::testing::Message() << direction << "°");
-    Basin b(kRows, kColumns, kStep, kStep);
-    for (int i = 1; i <= kRows; ++i)
+  constexpr int kFlat = 20, kTail = 10, kColumns = 120;
+  constexpr float kStep = 2.5f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.period << " s, 1/" << c.slope << ", " << c.steps
+                                      << " steps");
+    const int rows = kFlat + static_cast<int>(10.0 * c.slope / kStep) + kTail;
+    auto depth = [&](int i) {
+      const double x = (i - 0.5) * kStep - kFlat * kStep;
+      return std::max(2.0, 12.0 - std::max(0.0, x) / c.slope);
+    };
+    auto wave = [&](double h) {  // wave number and group speed
+      return std::pair{2.0 * M_PI / ReferenceWavelength(h, c.period), testing::ReferenceGroupVelocity(h, c.period)};
+    };
+    Basin b(rows, kColumns, kStep, kStep);
+    for (int i = 1; i <= rows; ++i)
       for (int j = 1; j <= kColumns; ++j) b.Node(i, j) = static_cast<float>(depth(i));
-    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(direction)), .stepsPerPeriod = 64,
+    const WaveComponent w{.period = static_cast<float>(c.period), .height = 0.01f,
+                          .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = c.steps,
                           .repetitions = 30};
     ASSERT_EQ(b.Run(w), 0);
     const auto [k0, cg0] = wave(12.0);
