@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "solver/core/breaking.h"
+#include "solver/core/direction.h"
 
 namespace brel::solver {
 namespace {
