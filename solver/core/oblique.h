@@ -53,6 +53,7 @@
 // one steps (PreRunAhead).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -69,6 +70,19 @@ namespace brel::solver {
 // message: no solution of the dispersion relation, a diverging strip, or a
 // grid with too few columns to hold the strip's rows.
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
+
+// What a pre-run reads of the state besides the .cal grid and the lateral
+// heights it leaves alone when it runs no period (EDGEH): the run's
+// conditions, the component it is made for (TCOMP, HCOMP, DIRCOMP) and the
+// kept values of the direction search it starts from (KEPTANGLE, KEPTFLUXX,
+// KEPTFLUXY).
+struct PreRunInputs {
+  float spacing1 = 0.0f, spacing2 = 0.0f, g = 0.0f, pi = 0.0f;
+  std::int32_t repeats = 0, steps = 0, fullReflect = 0;
+  std::array<float, 5> openReflect{};
+  float period = 0.0f, height = 0.0f, direction = 0.0f;
+  float keptAngle = 0.0f, keptFluxX = 0.0f, keptFluxY = 0.0f;
+};
 
 // The pre-run of the component after the current one, made while the current
 // one steps. It reads a copy of the state and writes a state of its own, so it
@@ -108,11 +122,10 @@ class PreRunAhead {
   std::pair<int, int> deepest_{0, 0};
   std::thread thread_;
   std::atomic<bool> abandon_{false};
-  // The kept values the pre-run ahead was given (the component it is made for
-  // is the strip's TCOMP, HCOMP and DIRCOMP, which it leaves as they are);
-  // whether it is under way, whether it completed, and whether its outcome
-  // depends on those kept values.
-  float keptAngle_ = 0.0f, keptFluxX_ = 0.0f, keptFluxY_ = 0.0f;
+  // What the pre-run ahead was given; whether it is under way, whether it
+  // completed, and whether its outcome depends on the kept values it was
+  // given.
+  PreRunInputs inputs_;
   bool started_ = false, done_ = false, readsKept_ = false;
 };
 

@@ -394,12 +394,13 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
   return -lowest;
 }
 
-void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report, Rows rows) {
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report, const Domain& domain) {
   errflag = 1;
+  s.DOMAIN = domain;
   const int nx = s.NX, ny = s.NY;
-  // Periodic rows hold the wave along them by construction: only the
-  // spacing across them limits what the grid carries.
-  s.SHOREMADE = MakeShallowCellsShore(s, rows == Rows::Periodic ? s.DX : std::max(s.DX, s.DY));
+  // The strip's periodic rows hold the wave along them by construction: only
+  // the spacing across them limits what it carries.
+  s.SHOREMADE = MakeShallowCellsShore(s, domain.Strip() ? s.DX : std::max(s.DX, s.DY));
   for (int i = 1; i <= nx; ++i) {
     for (int j = 1; j <= ny; ++j) {
       if (s.ZCELL(i, j) >= 0.0f) {

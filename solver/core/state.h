@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "solver/core/domain.h"
 #include "solver/core/wall_history.h"
 #include "solver/core/work_array.h"
 
@@ -134,10 +135,10 @@ struct SolverState {
   // heights, what comes in along that side, what the shore ahead sends back
   // included. Kept, like EDGEH, until the next pre-run.
   std::vector<float> EDGEPHASE;
-  // The alongshore wave number of the oblique pre-run's strip while it runs,
-  // 0 otherwise: its periodic rows admit that one alone, so the wave's
-  // direction in every cell follows from it by Snell's law.
-  float STRIPKY = 0.0f;
+  // The domain the last set-up laid out, the grid or the oblique pre-run's
+  // strip (domain.h): what the wall list, the period loop and the face terms
+  // ask to tell the strip from the grid.
+  Domain DOMAIN;
 
   // The phase angle of largest flux that the wave-direction search kept last,
   // with the flux components there: a cell without flux takes these over.

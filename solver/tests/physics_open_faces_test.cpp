@@ -9,7 +9,6 @@
 
 #include "platform/numbers.h"
 #include "solver/core/boundary.h"
-#include "solver/core/breaking.h"
 #include "solver/tests/physics_basin.h"
 
 namespace brel::solver {
@@ -31,7 +30,7 @@ MeanLevels RunKeepingMeanLevels(Basin& b, const WaveComponent& w) {
   kept = {};
   const int result = b.Run(w, [](SolverState& s) {
     PrepareLateralInflow(s);
-    ListWalls(s, Walls::All);
+    ListWalls(s);
     kept.columns = s.NY;
     const PeriodHooks hooks{
         .stop =
@@ -44,9 +43,8 @@ MeanLevels RunKeepingMeanLevels(Basin& b, const WaveComponent& w) {
               return false;
             },
         .formed = [&s](int) { return AmplitudesFinite(s); },
-        .renewed = [&s](int, bool) { DAMPABOVELIMIT(s); },
     };
-    RunPeriods(s, Lateral::Open, hooks);
+    RunPeriods(s, hooks);
   });
   EXPECT_EQ(result, 0);
   return kept;
