@@ -84,8 +84,9 @@ void FINDBREAKPOINTS(SolverState& s);
 // Uses the along-wave slopes of the period that FINDBREAKPOINTS began.
 void BREAKINGDISSIPATION(SolverState& s);
 
-// After BREAKINGDISSIPATION in a component's periods (not the oblique
-// pre-run's strip, whose instabilities must show): a wave above the limiting
+// After BREAKINGDISSIPATION in a component's periods on the grid (RunPeriods;
+// not the oblique pre-run's strip, whose instabilities must show): a wave
+// above the limiting
 // height of its depth, Hb = 0.142·L·tanh(kh) (0.89·h in shallow water) for a
 // progressive wave, up to 0.218·L·tanh(kh) as far as it stands (see above),
 // breaks where it stands, whether its line's search met it or not. The

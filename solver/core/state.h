@@ -235,9 +235,9 @@ struct SolverState {
   std::vector<UnsettledNote> UNSETTLED;
 
   // Per cell (i·(NY + 2) + j) of the current component, the damping its faces
-  // take at least because its wave rose above the limiting height of its
-  // depth: raised each period the wave is above it, never lowered, cleared
-  // with the work arrays.
+  // take at least for a wave that stands above the limiting height of its
+  // depth, as DAMPABOVELIMIT (breaking.h) moves it after each period: 0 where
+  // the wave has not stood above the limit. Cleared with the work arrays.
   std::vector<float> OVERLIMITDAMP;
 
   // ---- Flags and progress ---------------------------------------------------

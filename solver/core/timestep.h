@@ -58,8 +58,9 @@ void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int
                   const std::int32_t& direction);
 
 // The time loop of the current component: NREPEAT periods of NSTEPS steps with
-// their bars and cancel checks, the amplitudes, directions and breaking renewed
-// after each period. The preview shows HCOMB / previewScale before the first
+// their bars and cancel checks (RunPeriods), after each period the field
+// checked (FieldDiverged), and at the end the run's trend judged
+// (JudgeRunEnd). The preview shows HCOMB / previewScale before the first
 // period and after each one; `fillPreview` sets HCOMB once a period's amplitudes
 // are formed. Stops as RUNCOMPONENT does.
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview);
