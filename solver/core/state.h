@@ -113,7 +113,7 @@ struct SolverState {
 
   // ---- Current component -----------------------------------------------------
   float TCOMP = 0.0f, HCOMP = 0.0f;
-  float DIRCOMP = 0.0f;  // radians while a component runs
+  float DIRCOMP = 0.0f;  // direction, radians (the run's principal one until a component's)
   float WAVELEN0 = 0.0f; // deep-water wavelength
   float DT = 0.0f;       // time step
   std::int32_t IREPEAT = 0;
