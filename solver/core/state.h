@@ -259,27 +259,37 @@ struct SolverState {
   FloatArray WAVELEN, SLOPEX, SLOPEY, NCELL, CCELL;
   FloatArray ETAOLD, ETANEW, AMP, PHASE, ETASIN, ETACOS;
   MaskArray CELLMASK;  // 1: the cell takes no part (dry, a wall, the rim)
+  // The cell's flux vector at the phase of largest flux and, for the results,
+  // its direction (radians; direction.h).
   FloatArray WAVEDIR, QMAXX, QMAXY;
+  // The driver grid's level offsets; what a library keeps of the finished
+  // components (their squared heights by weight, or the height-class
+  // library's last weighted height); the height the preview shows.
   FloatArray ZOFFSET, ESUM, HCOMB;
-  IntArray HCOUNT;
+  IntArray HCOUNT;  // entries in the cell's list of class heights
 
   // ---- x faces, 1..NXA by 1..NYA -------------------------------------------------
   FloatArray XFACEX, XFACEY, XFACEZ, WAVELENX, NXFACE, CXFACE;
   FloatArray QXOLD, QXNEW, QXSIN, QXCOS, QXAMP, QXPHASE, DAMPX;
   MaskArray XFACEMASK;  // 1: a face of a cell that takes no part
-  IntArray XOPENCODE;
+  IntArray XOPENCODE;  // 1 on the low (offshore) side, 2 on the high side, 0 inside
+  // Held at zero: the result table writes the block means of the first three.
   FloatArray EXTRA1, EXTRA2, EXTRA3, EXTRA4;
 
   // ---- y faces, 1..NXA by 1..NYA -------------------------------------------------
   FloatArray YFACEX, YFACEY, YFACEZ, WAVELENY, NYFACE, CYFACE;
   FloatArray QYOLD, QYNEW, QYSIN, QYCOS, QYAMP, QYPHASE, DAMPY;
   MaskArray YFACEMASK;
-  IntArray YOPENCODE;
+  IntArray YOPENCODE;  // 1 on the low side, 2 on the high side, 0 inside
 
   // ---- Row and column arrays -------------------------------------------------------
+  // Per row J the breaking point: its cell's coordinates and its index along
+  // the row (0 = no breaking on the row).
   FloatArray XBREAK, YBREAK;  // 1..NYA
-  IntArray IBREAK;            // 1..NYA, 0 = no breaking on the row
-  FloatArray ROWSLOPE;        // 0..NYA
+  IntArray IBREAK;            // 1..NYA
+  FloatArray ROWSLOPE;        // 0..NYA, zero: reserved, it counts in the memory estimate
+  // Per column, the height of the incident wave along the lateral side an
+  // oblique component comes from (the pre-run's, oblique.h).
   FloatArray EDGEH;           // 0..NXA
 
   // ---- Height classes --------------------------------------------------------------
