@@ -270,12 +270,12 @@ void SetSlopes(SolverState& s) {
   });
 }
 
-// The depth where the wave of the period is kCellsPerCarriedWave cells long
-// (solver/grid_limits.h: at k·Δ = 2 no wave crosses the grid at all),
-// with Δ the spacing given; 0 where even deep water is beyond it (the pitch
-// is then too coarse everywhere, and no depth is singled out).
-float LeastCarriedDepth(const SolverState& s, float spacing) {
-  const double h = DepthOfWavelength(s.TCOMP, kCellsPerCarriedWave * spacing, s.G);
+// The depth where the wave of period `period` is kCellsPerCarriedWave cells
+// of `spacing` long (solver/grid_limits.h: at k·Δ = 2 no wave crosses the
+// grid at all), under gravity g; 0 where even deep water is beyond it (the
+// pitch is then too coarse everywhere, and no depth is singled out).
+float LeastCarriedDepth(float period, float spacing, float g) {
+  const double h = DepthOfWavelength(period, kCellsPerCarriedWave * spacing, g);
   return std::isfinite(h) ? static_cast<float>(h) : 0.0f;
 }
 
@@ -309,7 +309,7 @@ float ShoreAhead(const SolverState& s, int i, int j, float least) {
 // `spacing` is the spacing that limits what the grid carries.
 SolverState::ShoreMaking MakeShallowCellsShore(SolverState& s, float spacing) {
   SolverState::ShoreMaking made;
-  const float least = LeastCarriedDepth(s, spacing);
+  const float least = LeastCarriedDepth(s.TCOMP, spacing, s.G);
   struct Shore {
     int i, j;
     float code;
