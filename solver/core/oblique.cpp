@@ -122,6 +122,8 @@ void CopyFields(const SolverState& from, SolverState& to, Member... members) {
   ((to.*members = from.*members), ...);
 }
 
+// What a pre-run over `s` as it stands reads, for the component TCOMP,
+// HCOMP, DIRCOMP; and the same laid into a pre-run's own state.
 PreRunInputs InputsOf(const SolverState& s) {
   return {s.CALSPACING1, s.CALSPACING2, s.G,     s.PI,        s.NREPEAT,   s.NSTEPS,    s.FULLREFLECT,
           s.OPENREFLECT, s.TCOMP,       s.HCOMP, s.DIRCOMP,   s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY};
