@@ -78,7 +78,7 @@ struct SlopingHarbour {
   }
 };
 
-void Boundaries(SolverState& s) { ApplyBoundaryLines(s, Lateral::Open); }
+void Boundaries(SolverState& s) { ApplyBoundaryLines(s); }
 
 // a = b + s·c over `count` floats, a multiple of 16 (a fixed inner length and
 // arrays that do not overlap, kept so by not inlining it, let the compiler use
@@ -160,7 +160,7 @@ void BM_TimeStep(benchmark::State& state) {
   MarkUndampedRows(h.s);  // for the damping the last period left
   int k = 0;
   for (auto _ : state) {
-    AdvanceGridStep(h.s, 2, ++k % h.s.NSTEPS + 1, Lateral::Open);
+    AdvanceGridStep(h.s, 2, ++k % h.s.NSTEPS + 1);
     benchmark::DoNotOptimize(h.s.ETANEW(n / 2, n / 2));
   }
   const std::int64_t cells = std::int64_t{n} * n;

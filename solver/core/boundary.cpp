@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "solver/core/breaking.h"
+#include "solver/core/direction.h"
 
 namespace brel::solver {
 namespace {
@@ -19,8 +19,8 @@ float Omega(const SolverState& s) { return s.PI * 2.0f / s.TCOMP; }
 // periodic rows, which keep whatever is reflected, the travel times and the
 // reflection fed each other until the strip's heights were off by ±80 %.
 float TravelDirection(const SolverState& s, int i, int j) {
-  if (s.STRIPKY > 0.0f && s.WAVELEN(i, j) > 0.0f) {
-    const float across = std::min(1.0f, s.STRIPKY * s.WAVELEN(i, j) / (s.PI * 2.0f));
+  if (s.DOMAIN.Strip() && s.WAVELEN(i, j) > 0.0f) {
+    const float across = std::min(1.0f, s.DOMAIN.alongshore * s.WAVELEN(i, j) / (s.PI * 2.0f));
     return std::copysign(std::asin(across), s.DIRCOMP);
   }
   return s.IREPEAT == 1 ? s.DIRCOMP : CellDirection(s, i, j);
@@ -51,7 +51,7 @@ FluxFit FitFlux(float a, float b, float omega, float dt, float pi, float t, floa
 // period's Fourier sums take in moves with every period; let in smoothly,
 // the frequencies of the start stay near the component's.
 float IncidentShare(const SolverState& s, float t) {
-  if (!(s.STRIPKY > 0.0f)) return 1.0f;
+  if (!s.DOMAIN.Strip()) return 1.0f;
   const float growth = static_cast<float>(s.NREPEAT) * s.TCOMP / 3.0f;
   if (!(t < growth)) return 1.0f;
   if (!(t > 0.0f)) return 0.0f;
@@ -110,7 +110,7 @@ bool FluxTravels(const SolverState& s, int i, int j) {
 // hundredths, that fed the face's reflection until the field was off by a
 // tenth; in a field that stands partly it is neither wave's.
 float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
-  if (s.IREPEAT <= 1 || s.STRIPKY > 0.0f || s.WAVELEN(i, j) == 0.0f) return component;
+  if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, j) == 0.0f) return component;
   const float direction = CellDirection(s, i, j);
   const float local = std::fabs(std::cos(direction));
   constexpr float kClearlyOtherwise = 0.2f;
@@ -152,7 +152,7 @@ float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
 // far side at 45° started at half its crossing and never reached it.
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int cell,
                       int inner, int face, int faceInner, float length) {
-  if (s.IREPEAT <= 1 || s.STRIPKY > 0.0f || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
+  if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
     return component;
   constexpr float kWeakest = 0.1f;
   if (std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell)) < kWeakest * 0.5f * s.HCOMP) return component;
@@ -241,11 +241,11 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const int face = high ? s.NX + 1 : 1, cell = high ? s.NX : 1;
   const float speed = s.CXFACE(face, j), length = s.WAVELENX(face, j);
   // The strip's wave crosses it at the direction its rows let it take.
-  const float theta0 = s.DIRCOMP, travel = s.STRIPKY > 0.0f ? TravelDirection(s, cell, j) : theta0;
+  const float theta0 = s.DIRCOMP, travel = s.DOMAIN.Strip() ? TravelDirection(s, cell, j) : theta0;
   if (high) {
     // The component's alongshore wave number holds across the rows (none
     // on the strip, whose travel direction gives it).
-    const float along = s.STRIPKY > 0.0f ? std::sin(travel) : s.LATERALKY * length / (s.PI * 2.0f);
+    const float along = s.DOMAIN.Strip() ? std::sin(travel) : s.LATERALKY * length / (s.PI * 2.0f);
     const float component = std::sqrt(std::max(0.0f, 1.0f - along * along));
     const float across = AbsorbingCrossing(s, component, before, cell, j);
     return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across);
@@ -376,7 +376,7 @@ ReflectionTerms WallTerms(const SolverState& s, float r, float c, float spacing,
 // itself, reflected part of it. A cell without energy flux (no period yet)
 // and the pre-run's strip take the open faces' direction.
 float WallProjection(const SolverState& s, int i, int j, int normal, float r) {
-  if (!(s.STRIPKY > 0.0f)) {
+  if (!s.DOMAIN.Strip()) {
     const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
     const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);

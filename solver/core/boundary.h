@@ -41,11 +41,13 @@
 // ×2 every 5 periods, heights 0.015-2.43 after 56 periods). The line passes
 // a slow flux on as it is.
 //
-// The crossing of the other sides is that of the component as Snell's law
-// turns it across the shore (the alongshore wave number LATERALKY kept over
-// the faces' wavelengths); the generating sides keep it, the shoreward one
-// takes the wave's own from the second period where one travels at the face
-// clearly otherwise (AbsorbingCrossing, boundary.cpp). In a field that stands
+// The offshore side crosses the waves at the component's own direction,
+// cos θn = |cos θ0|; the shoreward side and the generating lateral side at
+// the component's as Snell's law turns it across the shore (the alongshore
+// wave number LATERALKY kept over the faces' wavelengths). The generating
+// sides keep it, the shoreward one takes the wave's own from the second
+// period where one travels at the face clearly otherwise (AbsorbingCrossing,
+// boundary.cpp). In a field that stands
 // partly, a wave and its reflection, the direction of the flux is neither
 // wave's, and faces that took it sent oblique reflections back.
 //
@@ -71,9 +73,14 @@
 //
 // The direction the walls take before the first period's sums (and where a
 // cell carries no energy) is the component's in the first repetition and the
-// cell's afterwards (CellDirection); in the pre-run's oblique strip it is,
-// for walls and open faces alike, the one Snell's law gives from the strip's
-// alongshore wave number STRIPKY, fixed for the component.
+// cell's afterwards (CellDirection, direction.h).
+//
+// The pre-run's oblique strip (DOMAIN, domain.h) differs in two ways. The
+// direction of its walls and open faces alike is, at every period, the one
+// Snell's law gives from the strip's alongshore wave number, fixed for the
+// component. And its generating side lets the incident wave in growing, as
+// a raised cosine over the first third of the strip's periods (IncidentShare,
+// boundary.cpp; oblique.h says why); on the grid it comes in whole.
 #pragma once
 
 #include <cstddef>

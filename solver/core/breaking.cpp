@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "solver/core/direction.h"
 #include "solver/core/rows.h"
 
 namespace brel::solver {
@@ -272,15 +273,6 @@ double RoughAtan2Degrees(double y, double x) {
 float CellSteepness(const SolverState& s, int i, int j) {
   return kLimitingSteepness + (kStandingSteepness - kLimitingSteepness) * StandingShare(s, i, j);
 }
-
-float FluxDirection(float u, float v, float pi) {
-  if (u != 0.0f) return std::atan2(v, u);
-  if (v > 0.0f) return pi * 0.5f;
-  if (v < 0.0f) return -(pi * 0.5f);
-  return 0.0f;
-}
-
-float CellDirection(const SolverState& s, int i, int j) { return FluxDirection(s.QMAXX(i, j), s.QMAXY(i, j), s.PI); }
 
 float BreakingLimit(float r, float tanBeta) {
   const float d = r - 0.1f;

@@ -62,19 +62,13 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
 // had the period before (when it had one). Taken from the level, the sense
 // there turned with small changes of the field, and the slope along the
 // wave, the breaking line's dissipation and the field with it went back and
-// forth every other period. A cell without flux takes the phase and flux kept last (see
-// SolverState). Between the periods of a run (IREPEAT from 1 to NREPEAT - 1)
-// WAVEDIR is left as it is: the solver reads a direction by CellDirection,
-// and the last period's directions are written for the results. True when
-// the kept values it started from decided a cell or are still kept.
+// forth every other period. A cell without flux takes the phase and flux
+// kept last (see SolverState). Between the periods of a run (IREPEAT from 1
+// to NREPEAT - 1) WAVEDIR is left as it is: the solver reads a direction by
+// CellDirection (direction.h), and the last period's directions are written
+// for the results. True when the kept values it started from decided a cell
+// or are still kept.
 bool WAVEDIRECTION(SolverState& s);
-
-// The direction of the flux vector (u, v), 0 without flux: atan2(v, u), ±π/2
-// along the second axis.
-float FluxDirection(float u, float v, float pi);
-// The direction of cell (i, j) after WAVEDIRECTION: what it writes to WAVEDIR
-// (0 for a cell it has not computed since the work arrays were cleared).
-float CellDirection(const SolverState& s, int i, int j);
 
 // Per row j the first cell along i whose crest particle speed over the local
 // phase speed exceeds γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²),
@@ -90,8 +84,9 @@ void FINDBREAKPOINTS(SolverState& s);
 // Uses the along-wave slopes of the period that FINDBREAKPOINTS began.
 void BREAKINGDISSIPATION(SolverState& s);
 
-// After BREAKINGDISSIPATION in a component's periods (not the oblique
-// pre-run's strip, whose instabilities must show): a wave above the limiting
+// After BREAKINGDISSIPATION in a component's periods on the grid (RunPeriods;
+// not the oblique pre-run's strip, whose instabilities must show): a wave
+// above the limiting
 // height of its depth, Hb = 0.142·L·tanh(kh) (0.89·h in shallow water) for a
 // progressive wave, up to 0.218·L·tanh(kh) as far as it stands (see above),
 // breaks where it stands, whether its line's search met it or not. The

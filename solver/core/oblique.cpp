@@ -13,9 +13,6 @@
 namespace brel::solver {
 namespace {
 
-constexpr int kStripRows = 16;
-constexpr int kStripPeriodRows = 15;
-
 // Every row of the strip dissipates as the row the wave has crossed last.
 void SpreadDissipation(SolverState& s, int sourceRow) {
   for (int i = 1; i <= s.NX; ++i) {
@@ -29,14 +26,14 @@ void SpreadDissipation(SolverState& s, int sourceRow) {
 // Lays the strip over the cells: spacing, positions and the reference row's
 // depth profile in every row. False when the arrays cannot hold the strip
 // (with its message when `report`).
-bool BuildStrip(SolverState& s, int referenceRow, float referenceLength, bool report) {
+bool BuildStrip(SolverState& s, int referenceRow, const Domain& strip, bool report) {
   if (s.ZCELL.Upper(1) < kStripRows + 1) {
     if (report)
       ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error",
                   MsgButtons::Ok, MsgIcon::Error);
     return false;
   }
-  const float dy = referenceLength / std::fabs(std::sin(s.DIRCOMP)) / static_cast<float>(kStripPeriodRows);
+  const float dy = strip.rowSpacing;
   s.DY = dy;
   s.NY = kStripRows;
   for (int i = 1; i <= s.NX; ++i) {
@@ -73,24 +70,14 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   s.DISPDEPTH = h > 0.0f ? h : deepest;
   SOLVEDISPERSION(s, errflag, report);
   if (errflag != 0) return;
-  if (!BuildStrip(s, referenceRow, s.DISPLENGTH, report)) {
+  const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
+  if (!BuildStrip(s, referenceRow, strip, report)) {
     errflag = 1;
     return;
   }
-  SetUpMasksAndWaveFields(s, errflag, report, Rows::Periodic);
+  SetUpMasksAndWaveFields(s, errflag, report, strip);
   if (errflag != 0) return;
-  // The strip's alongshore wave number, for the directions of its faces,
-  // while it runs: as its difference equations see a wave 15 rows long,
-  // (2/Δy)·sin(π/15), 0.7 % short of 2π/(15·Δy). Snell's law with the exact
-  // number sent the strip's wave 1° too steep at 60°, and it came in 4 %
-  // low.
-  struct StripWaveNumber {
-    SolverState& s;
-    ~StripWaveNumber() { s.STRIPKY = 0.0f; }
-  } stripWaveNumber{s};
-  s.STRIPKY = 2.0f / s.DY * std::sin(s.PI / static_cast<float>(kStripPeriodRows));
-
-  ListWalls(s, Walls::HighXOnly);
+  ListWalls(s);
   // The incident wave's alongshore wave number at the strip's offshore side.
   const float alongshore = s.PI * 2.0f / s.WAVELENX(1, 1) * std::sin(s.DIRCOMP);
   const PeriodHooks hooks{
@@ -116,8 +103,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
             SpreadDissipation(s, fromLowSide ? kStripRows : 1);
           },
   };
-  // The lateral faces of the strip repeat every 15 rows.
-  errflag = RunPeriods(s, Lateral::Periodic, hooks) ? 0 : 1;
+  errflag = RunPeriods(s, hooks) ? 0 : 1;
 }
 
 std::atomic<std::int64_t> aheadTaken{0}, aheadRemade{0};
@@ -134,6 +120,39 @@ using S = SolverState;
 template <typename... Member>
 void CopyFields(const SolverState& from, SolverState& to, Member... members) {
   ((to.*members = from.*members), ...);
+}
+
+// What a pre-run over `s` as it stands reads, for the component TCOMP,
+// HCOMP, DIRCOMP; and the same laid into a pre-run's own state.
+PreRunInputs InputsOf(const SolverState& s) {
+  return {s.CALSPACING1, s.CALSPACING2, s.G,     s.PI,        s.NREPEAT,   s.NSTEPS,    s.FULLREFLECT,
+          s.OPENREFLECT, s.TCOMP,       s.HCOMP, s.DIRCOMP,   s.KEPTANGLE, s.KEPTFLUXX, s.KEPTFLUXY};
+}
+
+void LayInputs(const PreRunInputs& in, SolverState& s) {
+  s.CALSPACING1 = in.spacing1;
+  s.CALSPACING2 = in.spacing2;
+  s.G = in.g;
+  s.PI = in.pi;
+  s.NREPEAT = in.repeats;
+  s.NSTEPS = in.steps;
+  s.FULLREFLECT = in.fullReflect;
+  s.OPENREFLECT = in.openReflect;
+  s.TCOMP = in.period;
+  s.HCOMP = in.height;
+  s.DIRCOMP = in.direction;
+  s.KEPTANGLE = in.keptAngle;
+  s.KEPTFLUXX = in.keptFluxX;
+  s.KEPTFLUXY = in.keptFluxY;
+}
+
+// Whether a pre-run made from `made` is what one from `now` would make: the
+// same component, and where it read them the same kept values.
+bool SameOutcome(const PreRunInputs& made, const PreRunInputs& now, bool readsKept) {
+  return SameBits(made.period, now.period) && SameBits(made.height, now.height) &&
+         SameBits(made.direction, now.direction) &&
+         (!readsKept || (SameBits(made.keptAngle, now.keptAngle) && SameBits(made.keptFluxX, now.keptFluxX) &&
+                         SameBits(made.keptFluxY, now.keptFluxY)));
 }
 
 // The cell of the .cal grid (with its offsets) whose level is lowest, as the
@@ -207,15 +226,12 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   // values; the per-component arrays are cleared on the pre-run's thread.
   LayStripGrid(s, strip_, direction > 0.0f, deepest_);
   CopyArray(s.EDGEH, strip_.EDGEH);
-  CopyFields(s, strip_, &S::CALSPACING1, &S::CALSPACING2, &S::G, &S::PI, &S::NREPEAT,
-             &S::NSTEPS, &S::FULLREFLECT, &S::OPENREFLECT);
+  inputs_ = InputsOf(s);
+  inputs_.period = period;
+  inputs_.height = height;
+  inputs_.direction = direction;
+  LayInputs(inputs_, strip_);
   strip_.THREADS = 1;
-  strip_.TCOMP = period;
-  strip_.HCOMP = height;
-  strip_.DIRCOMP = direction;
-  strip_.KEPTANGLE = keptAngle_ = s.KEPTANGLE;
-  strip_.KEPTFLUXX = keptFluxX_ = s.KEPTFLUXX;
-  strip_.KEPTFLUXY = keptFluxY_ = s.KEPTFLUXY;
   done_ = readsKept_ = false;
   abandon_ = false;
   try {
@@ -239,10 +255,7 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   Join();
   const bool made = started_;
   started_ = false;
-  const bool holds = made && done_ && SameBits(strip_.TCOMP, s.TCOMP) && SameBits(strip_.HCOMP, s.HCOMP) &&
-                     SameBits(strip_.DIRCOMP, s.DIRCOMP) &&
-                     (!readsKept_ || (SameBits(keptAngle_, s.KEPTANGLE) && SameBits(keptFluxX_, s.KEPTFLUXX) &&
-                                      SameBits(keptFluxY_, s.KEPTFLUXY)));
+  const bool holds = made && done_ && SameOutcome(inputs_, InputsOf(s), readsKept_);
   if (!holds) {
     if (made) ++aheadRemade;
     PRERUNCOMPONENT(s, s.ZOFFSET, errflag);
@@ -252,8 +265,9 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   // What the pre-run leaves outside the arrays the driver clears.
   CopyArray(strip_.EDGEH, s.EDGEH);
   s.EDGEPHASE = strip_.EDGEPHASE;
-  CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::WAVELEN0, &S::DT, &S::DISPDEPTH, &S::DISPKH,
-             &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX, &S::KEPTFLUXY);
+  CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::DOMAIN, &S::WAVELEN0, &S::DT, &S::DISPDEPTH,
+             &S::DISPKH, &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX,
+             &S::KEPTFLUXY);
   errflag = 0;
   return false;
 }

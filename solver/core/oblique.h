@@ -14,17 +14,20 @@
 // profile, spacing Δy = L_ref / |sin θ0| / 15, so that 15 rows span one
 // wavelength along y, and periodic lateral faces (Qy(i, 1) = Qy(i, 16),
 // Qy(i, 17) = Qy(i, 2)): the oblique wave crosses the strip as over a shore
-// whose depth varies along x only. Its set-up is the grid's (setup.h) with
-// the quarter-wave rule over Δx alone. Only x walls on the high-x side of
-// their water cell are listed; no lateral face is open.
+// whose depth varies along x only. The strip is one value, its domain
+// (StripDomain, domain.h), which the set-up keeps and the rest asks: its
+// set-up is the grid's (setup.h) with the quarter-wave rule over Δx alone,
+// only x walls on the high-x side of their water cell are listed, no
+// lateral face is open, and no wave is damped for standing above the
+// limiting height (its instabilities must show).
 //
 // Its periodic rows admit one alongshore wave number, that of a wave 15 rows
 // long as the difference equations see it:
 //
-//   STRIPKY = (2/Δy)·sin(π/15)          (0.7 % short of 2π/(15·Δy))
+//   k_s = (2/Δy)·sin(π/15)          (0.7 % short of 2π/(15·Δy))
 //
 // and every face's direction follows by Snell's law from the cell's
-// wavelength L: θ = sign(θ0)·asin(min(1, STRIPKY·L / 2π)) (TravelDirection,
+// wavelength L: θ = sign(θ0)·asin(min(1, k_s·L / 2π)) (TravelDirection,
 // boundary.cpp). The generating side (x face 1) sends the wave in at that
 // direction. Its incident wave grows in over the first third of the strip's
 // periods, t_g = NREPEAT·T/3, by the share
@@ -36,8 +39,9 @@
 // Each of the NREPEAT periods steps as the main run (timestep.h); after it
 // EDGEH(i) = 2·a(i, 1), the heights of the strip's first row, and its phases
 // EDGEPHASE are kept, the field is checked to be finite, and the direction,
-// breaking points and breaking dissipation are renewed; every row then takes the dissipation of the row
-// the wave crossed last (row 16 for θ0 > 0, else row 1).
+// breaking points and breaking dissipation are renewed; every row then takes
+// the dissipation of the row the wave crossed last (row 16 for θ0 > 0, else
+// row 1).
 //
 // The main grid's lateral inflow (PrepareLateralInflow, boundary.h) takes its
 // alongshore wave number from the same place: k_y = k·sin θ0 with k that of
@@ -53,6 +57,7 @@
 // one steps (PreRunAhead).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -63,12 +68,24 @@
 namespace brel::solver {
 
 // Leaves EDGEH(0..NX+1) = twice the amplitude of the strip's first row and
-// EDGEPHASE its phase, and
-// the strip in the work arrays (NY = 16, DY = the strip spacing) for the
-// driver's clearing to wipe. errflag 0 after a complete pre-run; 1 after a
+// EDGEPHASE its phase, and the strip in the work arrays (NY = 16, DY = the
+// strip spacing, DOMAIN the strip) for the driver's clearing to wipe. errflag 0 after a complete pre-run; 1 after a
 // message: no solution of the dispersion relation, a diverging strip, or a
 // grid with too few columns to hold the strip's rows.
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
+
+// What a pre-run reads of the state besides the .cal grid and the lateral
+// heights it leaves alone when it runs no period (EDGEH): the run's
+// conditions, the component it is made for (TCOMP, HCOMP, DIRCOMP) and the
+// kept values of the direction search it starts from (KEPTANGLE, KEPTFLUXX,
+// KEPTFLUXY).
+struct PreRunInputs {
+  float spacing1 = 0.0f, spacing2 = 0.0f, g = 0.0f, pi = 0.0f;
+  std::int32_t repeats = 0, steps = 0, fullReflect = 0;
+  std::array<float, 5> openReflect{};
+  float period = 0.0f, height = 0.0f, direction = 0.0f;
+  float keptAngle = 0.0f, keptFluxX = 0.0f, keptFluxY = 0.0f;
+};
 
 // The pre-run of the component after the current one, made while the current
 // one steps. It reads a copy of the state and writes a state of its own, so it
@@ -108,11 +125,10 @@ class PreRunAhead {
   std::pair<int, int> deepest_{0, 0};
   std::thread thread_;
   std::atomic<bool> abandon_{false};
-  // The kept values the pre-run ahead was given (the component it is made for
-  // is the strip's TCOMP, HCOMP and DIRCOMP, which it leaves as they are);
-  // whether it is under way, whether it completed, and whether its outcome
-  // depends on those kept values.
-  float keptAngle_ = 0.0f, keptFluxX_ = 0.0f, keptFluxY_ = 0.0f;
+  // What the pre-run ahead was given; whether it is under way, whether it
+  // completed, and whether its outcome depends on the kept values it was
+  // given.
+  PreRunInputs inputs_;
   bool started_ = false, done_ = false, readsKept_ = false;
 };
 

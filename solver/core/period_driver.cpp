@@ -57,7 +57,7 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
   if (!run.Start(b.splitCount)) return 1;
 
   // Any case count runs the computation once.
-  const float theta0 = s.DIRCOMP;
+  const float theta0 = b.principalDirection;
   const float lower = theta0 - b.spreadRight, upper = theta0 + b.spreadLeft;
   s.NPER = b.splitCount;
   for (int k = 1; k <= s.NPER; ++k) {

@@ -100,7 +100,7 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
   s_.PI = 3.141593f;
   s_.NREPEAT = block_.repetitions;
   s_.NSTEPS = block_.stepsPerPeriod;
-  s_.DIRCOMP = block_.principalDirection;
+  s_.DIRCOMP = block_.principalDirection * s_.PI / 180.0f;
   s_.FULLREFLECT = block_.fullReflection;
   s_.PERORDER = block_.periodOrder;
   s_.THREADS = SolverThreadCount();

@@ -44,9 +44,10 @@ class SolverRun {
   SolverRun(const SolverRun&) = delete;
   SolverRun& operator=(const SolverRun&) = delete;
 
-  // Reserves the work arrays for `splitCount` components, takes the start
-  // time, marks the run busy, opens and reads the .cal. False when the run
-  // has stopped (its message shown, everything released).
+  // Reserves the work arrays for `splitCount` components, sets the run's
+  // conditions from the block (DIRCOMP its principal direction, in radians),
+  // takes the start time, marks the run busy, opens and reads the .cal. False
+  // when the run has stopped (its message shown, everything released).
   // A `directionCount` of 0 or more reserves the direction results table too.
   bool Start(std::int32_t splitCount, std::int32_t directionCount = -1);
 

@@ -270,12 +270,12 @@ void SetSlopes(SolverState& s) {
   });
 }
 
-// The depth where the wave of the period is kCellsPerCarriedWave cells long
-// (solver/grid_limits.h: at k·Δ = 2 no wave crosses the grid at all),
-// with Δ the spacing given; 0 where even deep water is beyond it (the pitch
-// is then too coarse everywhere, and no depth is singled out).
-float LeastCarriedDepth(const SolverState& s, float spacing) {
-  const double h = DepthOfWavelength(s.TCOMP, kCellsPerCarriedWave * spacing, s.G);
+// The depth where the wave of period `period` is kCellsPerCarriedWave cells
+// of `spacing` long (solver/grid_limits.h: at k·Δ = 2 no wave crosses the
+// grid at all), under gravity g; 0 where even deep water is beyond it (the
+// pitch is then too coarse everywhere, and no depth is singled out).
+float LeastCarriedDepth(float period, float spacing, float g) {
+  const double h = DepthOfWavelength(period, kCellsPerCarriedWave * spacing, g);
   return std::isfinite(h) ? static_cast<float>(h) : 0.0f;
 }
 
@@ -309,7 +309,7 @@ float ShoreAhead(const SolverState& s, int i, int j, float least) {
 // `spacing` is the spacing that limits what the grid carries.
 SolverState::ShoreMaking MakeShallowCellsShore(SolverState& s, float spacing) {
   SolverState::ShoreMaking made;
-  const float least = LeastCarriedDepth(s, spacing);
+  const float least = LeastCarriedDepth(s.TCOMP, spacing, s.G);
   struct Shore {
     int i, j;
     float code;
@@ -394,12 +394,13 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
   return -lowest;
 }
 
-void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report, Rows rows) {
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report, const Domain& domain) {
   errflag = 1;
+  s.DOMAIN = domain;
   const int nx = s.NX, ny = s.NY;
-  // Periodic rows hold the wave along them by construction: only the
-  // spacing across them limits what the grid carries.
-  s.SHOREMADE = MakeShallowCellsShore(s, rows == Rows::Periodic ? s.DX : std::max(s.DX, s.DY));
+  // The strip's periodic rows hold the wave along them by construction: only
+  // the spacing across them limits what it carries.
+  s.SHOREMADE = MakeShallowCellsShore(s, domain.Strip() ? s.DX : std::max(s.DX, s.DY));
   for (int i = 1; i <= nx; ++i) {
     for (int j = 1; j <= ny; ++j) {
       if (s.ZCELL(i, j) >= 0.0f) {

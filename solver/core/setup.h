@@ -24,7 +24,7 @@
 // k·Δ < π/2, a quarter wave a cell (kCellsPerCarriedWave, solver/grid_limits.h,
 // beside the main program's pitch advice). With Δ = max(Δx, Δy) on the grid (the
 // x spacing alone on the pre-run's strip, whose periodic rows hold the wave
-// along them by construction) the least depth carried is
+// along them by construction: domain.h) the least depth carried is
 //
 //   h_min = artanh(ω² / (g·k)) / k,   k = π / (2Δ)   (LeastCarriedDepth)
 //
@@ -97,18 +97,14 @@ void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& er
 // with "、波向 +15.0°" when it comes in at an angle.
 std::string ComponentText(const SolverState& s);
 
-// The rows of a grid: free, or periodic rows that span the wave's length
-// along them in a fixed number of rows whatever their spacing (the oblique
-// pre-run's strip).
-enum class Rows { Free, Periodic };
-
 // The part of the set-up that the main grid and the oblique pre-run's strip
-// share, once NX, NY, DX, DY and the cell levels are in place: masks and face
-// flags, open-boundary codes, the rim, face positions and levels, bed slopes,
-// wavelengths, n and C. Water shallower than the grid carries (a quarter wave
-// a cell across the spacings that limit it) becomes shore first. errflag as
-// for SETCOEFFICIENTS; without `report` a failure shows no message.
-void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report = true, Rows rows = Rows::Free);
+// share, once NX, NY, DX, DY and the cell levels are in place: the domain
+// kept (DOMAIN, domain.h), masks and face flags, open-boundary codes, the
+// rim, face positions and levels, bed slopes, wavelengths, n and C. Water
+// shallower than the domain carries (a quarter wave a cell across the
+// spacings that limit it) becomes shore first. errflag as for
+// SETCOEFFICIENTS; without `report` a failure shows no message.
+void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report = true, const Domain& domain = {});
 
 // The start of a component's set-up that the main grid and the oblique
 // pre-run share: the .cal grid loaded (NX, NY, DX, DY), the deep-water

@@ -18,8 +18,9 @@ void COMPONENTPERIODS(std::int32_t n, float t, std::int32_t periodOrder, Compone
 // Direction bins of one period component Tc over [thetaMin, thetaMax] around
 // theta0 (degrees), weighted by the spreading function at f = 1/Tc; the
 // small bins of the tails (below 0.05) are gathered outwards into bins of at
-// least 0.05 at their weighted mean directions, so the weights keep the whole
-// spread and sum 1.
+// least 0.05 at their weighted mean directions, and what is left at a tail's
+// edge, less than 0.05, into one bin more, so the weights keep the whole
+// spread and sum 1 (when every bin is below 0.05 they stay as they are).
 void SPLITDIRECTIONS(float smax, float tc, float t, float theta0, float thetaMin, float thetaMax, std::int32_t nd,
                      ComponentTable& centres, ComponentTable& weights, std::int32_t& count);
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "solver/core/domain.h"
 #include "solver/core/wall_history.h"
 #include "solver/core/work_array.h"
 
@@ -112,7 +113,7 @@ struct SolverState {
 
   // ---- Current component -----------------------------------------------------
   float TCOMP = 0.0f, HCOMP = 0.0f;
-  float DIRCOMP = 0.0f;  // radians while a component runs
+  float DIRCOMP = 0.0f;  // direction, radians (the run's principal one until a component's)
   float WAVELEN0 = 0.0f; // deep-water wavelength
   float DT = 0.0f;       // time step
   std::int32_t IREPEAT = 0;
@@ -134,10 +135,10 @@ struct SolverState {
   // heights, what comes in along that side, what the shore ahead sends back
   // included. Kept, like EDGEH, until the next pre-run.
   std::vector<float> EDGEPHASE;
-  // The alongshore wave number of the oblique pre-run's strip while it runs,
-  // 0 otherwise: its periodic rows admit that one alone, so the wave's
-  // direction in every cell follows from it by Snell's law.
-  float STRIPKY = 0.0f;
+  // The domain the last set-up laid out, the grid or the oblique pre-run's
+  // strip (domain.h): what the wall list, the period loop and the face terms
+  // ask to tell the strip from the grid.
+  Domain DOMAIN;
 
   // The phase angle of largest flux that the wave-direction search kept last,
   // with the flux components there: a cell without flux takes these over.
@@ -234,9 +235,9 @@ struct SolverState {
   std::vector<UnsettledNote> UNSETTLED;
 
   // Per cell (i·(NY + 2) + j) of the current component, the damping its faces
-  // take at least because its wave rose above the limiting height of its
-  // depth: raised each period the wave is above it, never lowered, cleared
-  // with the work arrays.
+  // take at least for a wave that stands above the limiting height of its
+  // depth, as DAMPABOVELIMIT (breaking.h) moves it after each period: 0 where
+  // the wave has not stood above the limit. Cleared with the work arrays.
   std::vector<float> OVERLIMITDAMP;
 
   // ---- Flags and progress ---------------------------------------------------
@@ -258,27 +259,37 @@ struct SolverState {
   FloatArray WAVELEN, SLOPEX, SLOPEY, NCELL, CCELL;
   FloatArray ETAOLD, ETANEW, AMP, PHASE, ETASIN, ETACOS;
   MaskArray CELLMASK;  // 1: the cell takes no part (dry, a wall, the rim)
+  // The cell's flux vector at the phase of largest flux and, for the results,
+  // its direction (radians; direction.h).
   FloatArray WAVEDIR, QMAXX, QMAXY;
+  // The driver grid's level offsets; what a library keeps of the finished
+  // components (their squared heights by weight, or the height-class
+  // library's last weighted height); the height the preview shows.
   FloatArray ZOFFSET, ESUM, HCOMB;
-  IntArray HCOUNT;
+  IntArray HCOUNT;  // entries in the cell's list of class heights
 
   // ---- x faces, 1..NXA by 1..NYA -------------------------------------------------
   FloatArray XFACEX, XFACEY, XFACEZ, WAVELENX, NXFACE, CXFACE;
   FloatArray QXOLD, QXNEW, QXSIN, QXCOS, QXAMP, QXPHASE, DAMPX;
   MaskArray XFACEMASK;  // 1: a face of a cell that takes no part
-  IntArray XOPENCODE;
+  IntArray XOPENCODE;  // 1 on the low (offshore) side, 2 on the high side, 0 inside
+  // Held at zero: the result table writes the block means of the first three.
   FloatArray EXTRA1, EXTRA2, EXTRA3, EXTRA4;
 
   // ---- y faces, 1..NXA by 1..NYA -------------------------------------------------
   FloatArray YFACEX, YFACEY, YFACEZ, WAVELENY, NYFACE, CYFACE;
   FloatArray QYOLD, QYNEW, QYSIN, QYCOS, QYAMP, QYPHASE, DAMPY;
   MaskArray YFACEMASK;
-  IntArray YOPENCODE;
+  IntArray YOPENCODE;  // 1 on the low side, 2 on the high side, 0 inside
 
   // ---- Row and column arrays -------------------------------------------------------
+  // Per row J the breaking point: its cell's coordinates and its index along
+  // the row (0 = no breaking on the row).
   FloatArray XBREAK, YBREAK;  // 1..NYA
-  IntArray IBREAK;            // 1..NYA, 0 = no breaking on the row
-  FloatArray ROWSLOPE;        // 0..NYA
+  IntArray IBREAK;            // 1..NYA
+  FloatArray ROWSLOPE;        // 0..NYA, zero: reserved, it counts in the memory estimate
+  // Per column, the height of the incident wave along the lateral side an
+  // oblique component comes from (the pre-run's, oblique.h).
   FloatArray EDGEH;           // 0..NXA
 
   // ---- Height classes --------------------------------------------------------------

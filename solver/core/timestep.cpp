@@ -233,7 +233,7 @@ float ModelTime(const SolverState& s, int r, int k, float back) {
   return static_cast<float>(r - 1) * s.TCOMP + static_cast<float>(k) * s.DT - back;
 }
 
-void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral) {
+void AdvanceOneStep(SolverState& s, int r, int k) {
   // The new level becomes the old one; then two passes over the rows: the
   // momentum sweep, and after the boundary handlers continuity and the
   // Fourier sums.
@@ -241,7 +241,7 @@ void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral) {
   const StepConstants c(s);
   ForRows(s, 1, s.NX + 1, [&](int i) { MomentumRow(s, c, i); });
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  ApplyBoundaryLines(s, lateral);
+  ApplyBoundaryLines(s);
   s.TIME = ModelTime(s, r, k, 0.0f);
   const FourierWeights w(s, s.TIME);
   ForRows(s, 0, s.NX + 1, [&](int i) {
@@ -310,10 +310,10 @@ void PrepareOpenYFaceTerms(SolverState& s) {
 namespace {
 
 // The walls of a water cell (kWall bits) from which of its faces are flagged:
-// a face flagged where the opposite one is not. With Walls::HighXOnly only
+// a face flagged where the opposite one is not. On the pre-run's strip only
 // the x wall on the high side.
-std::int32_t WallSides(bool xLow, bool xHigh, bool yLow, bool yHigh, Walls walls) {
-  const bool all = walls == Walls::All;
+std::int32_t WallSides(bool xLow, bool xHigh, bool yLow, bool yHigh, const Domain& domain) {
+  const bool all = !domain.Strip();
   std::int32_t sides = 0;
   if (all && xLow && !xHigh) sides |= kWallXLow;
   if (xHigh && !xLow) sides |= kWallXHigh;
@@ -342,7 +342,7 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
 
 }  // namespace
 
-void ListWalls(SolverState& s, Walls walls) {
+void ListWalls(SolverState& s) {
   const int ny = s.NY;
   s.WALLCELLS.clear();
   s.WALLROWSTART.assign(static_cast<std::size_t>(s.NX) + 2, 0);
@@ -354,7 +354,7 @@ void ListWalls(SolverState& s, Walls walls) {
     const Mask* y = &s.YFACEMASK(i, 1);  // y[k] low face of cell k + 1, y[k + 1] its high face
     for (int k = 0; k < ny; ++k) {
       if (dry[k] != 0) continue;
-      const std::int32_t sides = WallSides(xLow[k] != 0, xHigh[k] != 0, y[k] != 0, y[k + 1] != 0, walls);
+      const std::int32_t sides = WallSides(xLow[k] != 0, xHigh[k] != 0, y[k] != 0, y[k + 1] != 0, s.DOMAIN);
       if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}});
     }
     s.WALLROWSTART[i + 1] = static_cast<std::int32_t>(s.WALLCELLS.size());
@@ -390,7 +390,7 @@ std::size_t GridWallCells(const SolverState& s) {
   std::size_t cells = 0;
   for (int i = 1; i <= nx; ++i)
     for (int j = 1; j <= ny; ++j)
-      if (!flags(i, j) && WallSides(flags(i - 1, j), flags(i + 1, j), flags(i, j - 1), flags(i, j + 1), Walls::All) != 0)
+      if (!flags(i, j) && WallSides(flags(i - 1, j), flags(i + 1, j), flags(i, j - 1), flags(i, j + 1), Domain{}) != 0)
         ++cells;
   return cells;
 }
@@ -418,11 +418,12 @@ void ApplyXLine(SolverState& s, int j) {
   }
 }
 
-// Y line I: open lateral faces first, then the y walls; periodic lateral
-// faces last, from the fluxes the walls leave.
-void ApplyYLine(SolverState& s, int i, Lateral lateral) {
+// Y line I: open lateral faces first, then the y walls; the strip's periodic
+// lateral faces last, from the fluxes the walls leave.
+void ApplyYLine(SolverState& s, int i) {
   const int ny = s.NY;
-  if (lateral == Lateral::Open)
+  const bool strip = s.DOMAIN.Strip();
+  if (!strip)
     for (const int side : {0, 1}) {
       const int j = side == 0 ? 1 : ny + 1;
       if (OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) ApplyYOpen(s, i, j, s.YOPENTERMS[side * (s.NX + 2) + i]);
@@ -433,7 +434,7 @@ void ApplyYLine(SolverState& s, int i, Lateral lateral) {
     const int side = YWallSide(w);
     s.QYNEW(i, side == kLowSide ? w.j : w.j + 1) = WallFlux(s, static_cast<std::size_t>(k), w.y);
   }
-  if (lateral == Lateral::Periodic) {
+  if (strip) {
     if (s.YFACEMASK(i, 1) == 0 && s.YOPENCODE(i, 1) == 1) s.QYNEW(i, 1) = s.QYNEW(i, ny);
     if (s.YFACEMASK(i, ny + 1) == 0 && s.YOPENCODE(i, ny + 1) == 2) s.QYNEW(i, ny + 1) = s.QYNEW(i, 2);
   }
@@ -441,13 +442,13 @@ void ApplyYLine(SolverState& s, int i, Lateral lateral) {
 
 }  // namespace
 
-void ApplyBoundaryLines(SolverState& s, Lateral lateral) {
+void ApplyBoundaryLines(SolverState& s) {
   const int ny = s.NY;
   ForRows(s, 1, ny + s.NX, [&](int line) {
     if (line <= ny)
       ApplyXLine(s, line);
     else
-      ApplyYLine(s, line - ny, lateral);
+      ApplyYLine(s, line - ny);
   });
 }
 
@@ -474,7 +475,6 @@ struct GridStep {
   SolverState& s;
   StepConstants c;
   FourierWeights w;
-  Lateral lateral;
   std::atomic<int> slots{0};  // hands each block its STEPROWS
 };
 
@@ -510,7 +510,7 @@ void GridStepBlock(GridStep& g, int a, int b) {
       MomentumRow<Damping::None>(s, g.c, i);
     else
       MomentumRow(s, g.c, i);
-    ApplyYLine(s, i, g.lateral);
+    ApplyYLine(s, i);
     WriteXFaceWalls(s, i, &s.QXNEW(i, 1));
     if (i - 1 >= a) finishRow(i - 1, &s.QXNEW(i, 1));
   }
@@ -529,9 +529,9 @@ void GridStepBlock(GridStep& g, int a, int b) {
 
 }  // namespace
 
-void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
+void AdvanceGridStep(SolverState& s, int r, int k) {
   if (s.NX < 2) {
-    AdvanceOneStep(s, r, k, lateral);
+    AdvanceOneStep(s, r, k);
     return;
   }
   // Blocks of at least kLeastStepRows rows, a few a thread where there are
@@ -543,7 +543,7 @@ void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral) {
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  GridStep g{s, StepConstants(s), FourierWeights(s, full), lateral};
+  GridStep g{s, StepConstants(s), FourierWeights(s, full)};
   const int ny = s.NY, chunks = std::min(ny, threads * kBlocksPerThread);
   ForRows(s, 0, chunks - 1, [&](int chunk) {
     const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks), j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
@@ -724,26 +724,27 @@ RunVerdict JudgeRunEnd(const FieldTrend& t) {
   return RunVerdict::Settled;
 }
 
-bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks) {
+bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
     if (hooks.stop(r, 0)) return false;
     PrepareWallTerms(s);
     PrepareOpenXFaceTerms(s);
-    if (lateral == Lateral::Open) PrepareOpenYFaceTerms(s);
+    if (!s.DOMAIN.Strip()) PrepareOpenYFaceTerms(s);
     ClearFourierSums(s);
     MarkUndampedRows(s);
     for (int k = 1; k <= steps; ++k) {
       if (hooks.stop(r, k)) return false;
-      AdvanceGridStep(s, r, k, lateral);
+      AdvanceGridStep(s, r, k);
     }
     FormAmplitudes(s);
     if (!hooks.formed(r)) return false;
     const bool tookKept = WAVEDIRECTION(s);
     FINDBREAKPOINTS(s);
     BREAKINGDISSIPATION(s);
-    hooks.renewed(r, tookKept);
+    if (!s.DOMAIN.Strip()) DAMPABOVELIMIT(s);
+    if (hooks.renewed) hooks.renewed(r, tookKept);
   }
   s.IREPEAT = repeats > 0 ? repeats + 1 : 1;
   return true;
@@ -783,7 +784,7 @@ double MeanSquareChange(const std::vector<float>& before, const std::vector<floa
 
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
-  ListWalls(s, Walls::All);
+  ListWalls(s);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   // For the verdict: the highest height of every period, and the mean
@@ -831,9 +832,8 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
             DRAWPREVIEW(s, previewScale);
             return true;
           },
-      .renewed = [&](int, bool) { DAMPABOVELIMIT(s); },
   };
-  RunPeriods(s, Lateral::Open, hooks);
+  RunPeriods(s, hooks);
 }
 
 void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int32_t& p, const float& /*periodWeight*/,

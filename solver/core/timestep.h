@@ -58,17 +58,12 @@ void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int
                   const std::int32_t& direction);
 
 // The time loop of the current component: NREPEAT periods of NSTEPS steps with
-// their bars and cancel checks, the amplitudes, directions and breaking renewed
-// after each period. The preview shows HCOMB / previewScale before the first
+// their bars and cancel checks (RunPeriods), after each period the field
+// checked (FieldDiverged), and at the end the run's trend judged
+// (JudgeRunEnd). The preview shows HCOMB / previewScale before the first
 // period and after each one; `fillPreview` sets HCOMB once a period's amplitudes
 // are formed. Stops as RUNCOMPONENT does.
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview);
-
-// The lateral faces of a grid, the y faces J = 1 and NY + 1: open, each by
-// its handler, or periodic, taking the flux of the face NY - 1 rows across
-// (QY(I, 1) = QY(I, NY), QY(I, NY + 1) = QY(I, 2), where they are not
-// flagged): the oblique pre-run's strip.
-enum class Lateral { Open, Periodic };
 
 // What a run of periods leaves to its caller: the grid's bars, divergence
 // test and preview, or the pre-run strip's edge heights.
@@ -78,43 +73,46 @@ struct PeriodHooks {
   // Once period r's amplitudes are formed: false stops (after the caller's
   // message).
   std::function<bool(int r)> formed;
-  // Once the period's direction and breaking are renewed; `tookKept` is what
-  // WAVEDIRECTION returned.
-  std::function<void(int r, bool tookKept)> renewed;
+  // Once the period's direction and breaking are renewed (none: nothing);
+  // `tookKept` is what WAVEDIRECTION returned.
+  std::function<void(int r, bool tookKept)> renewed = nullptr;
 };
 
-// The periods of a run over the current NX by NY (the grid or the pre-run's
-// strip, its walls listed): NREPEAT periods of NSTEPS steps; before each
-// period the terms of its walls and open faces worked out (from the period
-// before), the Fourier sums cleared and the undamped rows found, after it
-// the amplitudes formed and the wave direction, breaking points and breaking
-// dissipation renewed. True
-// when every period ran, IREPEAT then NREPEAT + 1 (1 for none); false when a
-// hook stopped it.
-bool RunPeriods(SolverState& s, Lateral lateral, const PeriodHooks& hooks);
+// The periods of a run over the domain set up (DOMAIN: the grid or the
+// pre-run's strip, its walls listed): NREPEAT periods of NSTEPS steps;
+// before each period the terms of its walls and open faces worked out (from
+// the period before; the strip has no open lateral faces), the Fourier sums
+// cleared and the undamped rows found, after it the amplitudes formed and
+// the wave direction, breaking points and breaking dissipation renewed, and
+// on the grid the damping of waves above the limiting height (DAMPABOVELIMIT;
+// the strip's instabilities must show). True when every period ran, IREPEAT
+// then NREPEAT + 1 (1 for none); false when a hook stopped it.
+bool RunPeriods(SolverState& s, const PeriodHooks& hooks);
 
-// The pieces of a period, over the current NX by NY (the grid or the
-// pre-run's strip).
+// The pieces of a period, over the domain set up (the grid or the pre-run's
+// strip).
 //
 // The open faces of the rectangle and the walls, each face by its handler.
 // An x face's handler reads and writes only the x faces of its own line J, a
 // y face's only the y faces of its own row I, so the lines are shared among
 // the threads; within a line the open faces go first, then the walls in
-// order, then periodic lateral faces.
-void ApplyBoundaryLines(SolverState& s, Lateral lateral);
+// order. The strip's lateral faces, the y faces J = 1 and NY + 1, are
+// periodic, not open: they take the flux of the face NY - 1 rows across
+// (QY(I, 1) = QY(I, NY), QY(I, NY + 1) = QY(I, 2), where they are not
+// flagged), last, from the fluxes the walls leave.
+void ApplyBoundaryLines(SolverState& s);
 // Work out the open x or y faces' fixed terms for the period; run before
 // each period's steps (the y faces after PrepareLateralInflow), while the
 // Fourier sums still hold the period before.
 void PrepareOpenXFaceTerms(SolverState& s);
 void PrepareOpenYFaceTerms(SolverState& s);
-// Lists the walls of the current masks in WALLCELLS: with Walls::All every
-// wall of every water cell, with Walls::HighXOnly only walls on the high-x side
+// Lists the walls of the current masks in WALLCELLS: on the grid every wall
+// of every water cell, on the pre-run's strip only walls on the high-x side
 // of their water cell; and the runs of flagged faces and dry cells that the
 // time step keeps (XKEPT, YKEPT, DRYKEPT). Once per component, after its
 // set-up, before its first step.
-enum class Walls { All, HighXOnly };
-void ListWalls(SolverState& s, Walls walls);
-// The wall cells ListWalls(s, Walls::All) lists on the .cal grid as read,
+void ListWalls(SolverState& s);
+// The wall cells ListWalls lists on the .cal grid as read,
 // before a component makes any shore: what the run's memory estimate sizes
 // the wall history by.
 std::size_t GridWallCells(const SolverState& s);
@@ -190,11 +188,11 @@ float ModelTime(const SolverState& s, int r, int k, float back);
 // J = 2..NY that are not flagged), then the boundaries (ApplyBoundaryLines);
 // then continuity on every water cell, and the Fourier sums at the full step.
 // The sweeps share their rows among the state's threads.
-void AdvanceOneStep(SolverState& s, int r, int k, Lateral lateral);
+void AdvanceOneStep(SolverState& s, int r, int k);
 // The same in one pass over the rows (the bits are the same): a block of rows
 // carries each row from momentum to the sums while the row is in its core's
 // cache. A grid of one row takes AdvanceOneStep.
-void AdvanceGridStep(SolverState& s, int r, int k, Lateral lateral);
+void AdvanceGridStep(SolverState& s, int r, int k);
 // Finds the rows whose momentum, and those whose continuity, read no damping
 // but +0 (UNDAMPEDROWS), so that AdvanceGridStep need not read it there; runs before each period's
 // steps, once the damping is set. A grid never marked reads every row's.

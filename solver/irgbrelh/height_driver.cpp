@@ -66,7 +66,7 @@ int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
   if (!run.OpenBox("不規則波計算中 - ", dt)) return run.Stop();
 
   // Any case count runs the computation once.
-  const float theta0 = s.DIRCOMP;
+  const float theta0 = b.principalDirection;
   const float lower = theta0 - b.spreadRight, upper = theta0 + b.spreadLeft;
   const std::int32_t classes = b.splitCount;
   for (int j = 1; j <= classes; ++j) s.PERIODS[j] = b.period;

@@ -43,7 +43,6 @@ int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
   SolverRun run(s, b);
   if (!run.Start(0)) return 1;
   if (RefuseCalWave(s)) return run.Stop();
-  s.DIRCOMP = b.principalDirection * s.PI / 180.0f;
 
   SetDivisionLabels({"--------", "--------"});
   const float dt = b.period / static_cast<float>(b.stepsPerPeriod);

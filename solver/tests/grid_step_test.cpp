@@ -52,7 +52,7 @@ class SteppedBasin : public Basin {
         if (s.CELLMASK(i - 1, j) == 0 && s.CELLMASK(i, j) == 0 && unit(draw) < 0.05f) s.XFACEMASK(i, j) = 1;
     for (int i = 0; i <= s.NX + 1; ++i) s.EDGEH(i) = 0.5f + unit(draw);
     PrepareLateralInflow(s);
-    ListWalls(s, Walls::All);
+    ListWalls(s);
     s.IREPEAT = 2;
     for (int i = 1; i <= s.NX; ++i)
       for (int j = 1; j <= s.NY; ++j) s.WAVEDIR(i, j) = unit(draw) - 0.5f;
@@ -131,13 +131,15 @@ TEST(GridStep, SameBitsAsThePassesItStandsFor) {
   for (const Layout& l : layouts) {
     for (const int threads : {1, 2, 3, 5, 8}) {
       SCOPED_TRACE(::testing::Message() << "layout " << l.seed << ", " << threads << " threads");
-      for (const Lateral lateral : {Lateral::Open, Lateral::Periodic}) {
-        SCOPED_TRACE(lateral == Lateral::Open ? "open lateral faces" : "periodic lateral faces");
+      // The strip's kind of domain steps its lateral faces as periodic ones.
+      for (const bool strip : {false, true}) {
+        SCOPED_TRACE(strip ? "periodic lateral faces" : "open lateral faces");
         SteppedBasin reference(l, 1), fused(l, threads);
+        if (strip) reference.s.DOMAIN = fused.s.DOMAIN = StripDomain(20.0f, reference.s.DIRCOMP, reference.s.PI);
         for (int step = 1; step <= 4; ++step) {
           SCOPED_TRACE(::testing::Message() << "step " << step);
-          AdvanceOneStep(reference.s, 2, step, lateral);
-          AdvanceGridStep(fused.s, 2, step, lateral);
+          AdvanceOneStep(reference.s, 2, step);
+          AdvanceGridStep(fused.s, 2, step);
           ExpectSameState(reference.s, fused.s);
         }
       }

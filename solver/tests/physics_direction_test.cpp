@@ -9,6 +9,7 @@
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
+#include "solver/core/direction.h"
 #include "solver/tests/physics_basin.h"
 
 namespace brel::solver {

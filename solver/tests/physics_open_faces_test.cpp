@@ -10,7 +10,6 @@
 #include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
-#include "solver/core/breaking.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
 
@@ -33,7 +32,7 @@ MeanLevels RunKeepingMeanLevels(Basin& b, const WaveComponent& w) {
   kept = {};
   const int result = b.Run(w, [](SolverState& s) {
     PrepareLateralInflow(s);
-    ListWalls(s, Walls::All);
+    ListWalls(s);
     kept.columns = s.NY;
     const PeriodHooks hooks{
         .stop =
@@ -46,9 +45,8 @@ MeanLevels RunKeepingMeanLevels(Basin& b, const WaveComponent& w) {
               return false;
             },
         .formed = [&s](int) { return AmplitudesFinite(s); },
-        .renewed = [&s](int, bool) { DAMPABOVELIMIT(s); },
     };
-    RunPeriods(s, Lateral::Open, hooks);
+    RunPeriods(s, hooks);
   });
   EXPECT_EQ(result, 0);
   return kept;
