@@ -47,9 +47,9 @@
 // wave number LATERALKY kept over the faces' wavelengths). The generating
 // sides keep it, the shoreward one takes the wave's own from the second
 // period where one travels at the face clearly otherwise (AbsorbingCrossing,
-// boundary.cpp). In a field that stands
-// partly, a wave and its reflection, the direction of the flux is neither
-// wave's, and faces that took it sent oblique reflections back.
+// boundary.cpp). In a field that stands partly, a wave and its reflection,
+// the direction of the flux is neither wave's, and faces that took it sent
+// oblique reflections back.
 //
 // Walls: a wall takes its flux from its own water cell's level, the flux
 // of the wave that leaves the cell through the wall face:
