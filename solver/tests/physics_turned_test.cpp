@@ -141,23 +141,26 @@ Agreement Compare(const Scene& scene, const Field& square, const Field& turned, 
 // across the wave, one cell thick, arms of 1 L beside a gap of 2 L, drawn on
 // the turned grid as the staircase of the cells whose centres lie within it.
 //
-// Before the open sides let out what is not the incident wave, the turned
-// shoal gave rms 0.075 / 0.080 (30° / 45°) and the gap 0.081 / 0.191. Now:
-// shoal 0.073 / 0.077 (worst +0.31 and -0.41 in the fan behind the focus,
-// 2.6-2.7 L behind the shoal, 1-1.5 L aside), gap 0.074 / 0.095 (worst -0.27
-// before an arm by the gap's edge, -0.33 in the shadow 2.4 L behind; 0.07-
-// 0.11 before the breakwater, in the gap's beam and in the shadow alike). The
-// staircase is not what is left: the square grid disagrees with itself by as
-// much when only its lateral sides move (rms 0.064 for the shoal with 1.5 L
-// against 3 L of sea beside it, 0.093 for the gap with 0.75 L against 1.5 L),
-// not when its offshore or shoreward side moves. A lateral side that lets waves
-// out passes on the flux one cell inward delayed by the crossing the cells'
-// phase shows; beside a wave that runs along the side that crossing is near 0
-// (0-0.3 along the square grid's sides), and the delayed flux sends back a wave
+// Before the open sides let out what is not the incident wave, a like shoal
+// turned gave rms 0.075 / 0.080 (30° / 45°) and a like gap 0.081 / 0.191.
+// Here: shoal 0.073 / 0.077 (worst +0.31 and -0.41 in the fan behind the
+// focus, 2.6-2.7 L behind the shoal, 1-1.5 L aside), gap 0.074 / 0.095 (worst
+// -0.27 before an arm by the gap's edge, -0.33 in the shadow 2.4 L behind;
+// 0.07-0.11 before the breakwater, in the gap's beam and in the shadow
+// alike). The staircase is not what is left: the square grid disagrees with
+// itself by as much when only its lateral sides move (rms 0.064 for the shoal,
+// 0.072 for the gap, with 1.5 L against 3 L of sea beside the box), not when
+// its offshore or shoreward side moves. A lateral side that lets waves out
+// passes on the flux one cell inward delayed by the crossing the cells' phase
+// shows; beside a wave that runs along the side that crossing is near 0 (0-0.3
+// along the square grid's sides), and the delayed flux sends back a wave
 // crossing at another angle by |sin((α - β)/2) / sin((α + β)/2)| (α its phase
-// turn across a cell, β the delay's): what the shoal and the gap spread
-// sideways, 0.95 of a wave at 45° to the side. The bounds below hold the
-// figures reached; the aim is rms 0.03 (shoal) and 0.05 (gap).
+// turn across a cell, β the delay's): 0.95 of a wave at 45° to the side, which
+// is what the shoal and the gap spread sideways. What remains is a side that
+// lets out waves of more than one crossing at once and still takes in what
+// the sea beyond it sends across it (a wave the sea bed turns away from the
+// side, or the mirror a wall that runs into the side stands on). The bounds
+// hold the figures reached; the aim is rms 0.03 (shoal) and 0.05 (gap).
 TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
   const double length = ReferenceWavelength(kDepth, kPeriod), radius = length, margin = 1.5 * length;
   const Scene flat{[](double, double) { return static_cast<float>(kDepth); }, -1.2 * length, 3.0 * length, 1.5 * length,
