@@ -1,0 +1,207 @@
+// The same sea bed square to the grid and turned on it. A user whose area is
+// not turned to the waves gets the bathymetry turned by θ on the grid and the
+// wave coming at θ; rotated back, the field must be the one the grid square
+// to the bathymetry gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <vector>
+
+#include "platform/numbers.h"
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+using testing::ReferenceWavelength;
+using testing::WaveComponent;
+
+constexpr double kStep = 2.5, kDepth = 10.0, kPeriod = 8.0;
+
+// A sea bed in its own frame: x' along the wave from the feature's centre, y'
+// across it. `value` is the .cal value at a point; the box holds the features
+// and the field compared, and `margin` of flat sea lies between it and every
+// side of the grid.
+struct Scene {
+  std::function<float(double x, double y)> value;
+  double x0, x1, halfWidth, margin;  // m
+};
+
+// A run's field: the complex height ratio of every cell (0 off the water) and
+// where the scene's origin lies on the grid.
+struct Field {
+  int rows = 0, columns = 0;
+  double originX = 0.0, originY = 0.0;  // m from the grid's low corner
+  std::vector<std::complex<double>> ratio;
+  std::vector<char> water;
+  std::size_t Index(int i, int j) const { return static_cast<std::size_t>((i - 1) * columns + (j - 1)); }
+  bool Water(int i, int j) const { return i >= 1 && i <= rows && j >= 1 && j <= columns && water[Index(i, j)]; }
+};
+
+// The scene turned by `degrees` on a grid of kStep cells that holds its box
+// and margin, run with the regular wave coming at that direction (H 0.01 m,
+// T 8 s, 64 steps, 60 periods: settled to 0.002 rms).
+Field RunTurned(const Scene& scene, double degrees) {
+  const double t = Radians(degrees), c = std::cos(t), s = std::sin(t);
+  double lowX = 1e9, highX = -1e9, lowY = 1e9, highY = -1e9;
+  for (const double x : {scene.x0, scene.x1})
+    for (const double y : {-scene.halfWidth, scene.halfWidth}) {
+      lowX = std::min(lowX, x * c - y * s), highX = std::max(highX, x * c - y * s);
+      lowY = std::min(lowY, x * s + y * c), highY = std::max(highY, x * s + y * c);
+    }
+  Field f;
+  // The origin on a cell corner, so that the square grid's walls lie on faces.
+  f.originX = std::ceil((scene.margin - lowX) / kStep) * kStep;
+  f.originY = std::ceil((scene.margin - lowY) / kStep) * kStep;
+  f.rows = static_cast<int>(std::ceil((f.originX + highX + scene.margin) / kStep));
+  f.columns = static_cast<int>(std::ceil((f.originY + highY + scene.margin) / kStep));
+  Basin b(f.rows, f.columns, static_cast<float>(kStep), static_cast<float>(kStep));
+  for (int i = 1; i <= f.rows; ++i)
+    for (int j = 1; j <= f.columns; ++j) {
+      const double x = (i - 0.5) * kStep - f.originX, y = (j - 0.5) * kStep - f.originY;
+      b.Node(i, j) = scene.value(x * c + y * s, -x * s + y * c);
+    }
+  const WaveComponent w{.period = static_cast<float>(kPeriod),
+                        .height = 0.01f,
+                        .direction = static_cast<float>(t),
+                        .stepsPerPeriod = 64,
+                        .repetitions = 60};
+  EXPECT_EQ(b.Run(w), 0);
+  f.ratio.resize(static_cast<std::size_t>(f.rows * f.columns));
+  f.water.resize(f.ratio.size());
+  for (int i = 1; i <= f.rows; ++i)
+    for (int j = 1; j <= f.columns; ++j) {
+      const std::size_t n = f.Index(i, j);
+      f.water[n] = b.s.CELLMASK(i, j) == 0;
+      f.ratio[n] = f.water[n] ? std::polar<double>(b.Ratio(i, j), b.s.PHASE(i, j)) : 0.0;
+    }
+  return f;
+}
+
+// The complex ratio at (x, y) m from the scene's origin on the field's grid,
+// by cubic interpolation through 4 x 4 cells, all of them water; false where
+// one is not. The complex field is as smooth as the wave; its modulus, where
+// a wave and its reflection stand, is not.
+bool Interpolate(const Field& f, double x, double y, std::complex<double>& z) {
+  const double u = (x + f.originX) / kStep + 0.5, v = (y + f.originY) / kStep + 0.5;
+  const int i0 = static_cast<int>(std::floor(u)), j0 = static_cast<int>(std::floor(v));
+  auto weights = [](double p, double w[4]) {
+    w[0] = -p * (p - 1.0) * (p - 2.0) / 6.0;
+    w[1] = (p + 1.0) * (p - 1.0) * (p - 2.0) / 2.0;
+    w[2] = -(p + 1.0) * p * (p - 2.0) / 2.0;
+    w[3] = (p + 1.0) * p * (p - 1.0) / 6.0;
+  };
+  double wu[4], wv[4];
+  weights(u - i0, wu);
+  weights(v - j0, wv);
+  z = 0.0;
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b) {
+      if (!f.Water(i0 - 1 + a, j0 - 1 + b)) return false;
+      z += wu[a] * wv[b] * f.ratio[f.Index(i0 - 1 + a, j0 - 1 + b)];
+    }
+  return true;
+}
+
+struct Agreement {
+  double rms = 0.0, worst = 0.0, worstX = 0.0,
+         worstY = 0.0;  // worst: turned - square, where: m in the scene
+  int points = 0;
+};
+
+// The turned field rotated back against the square one over the scene's box,
+// on the square grid's cell centres.
+Agreement Compare(const Scene& scene, const Field& square, const Field& turned, double degrees) {
+  const double t = Radians(degrees), c = std::cos(t), s = std::sin(t);
+  Agreement a;
+  double sum = 0.0;
+  for (int i = 1; i <= square.rows; ++i)
+    for (int j = 1; j <= square.columns; ++j) {
+      const double x = (i - 0.5) * kStep - square.originX, y = (j - 0.5) * kStep - square.originY;
+      if (x < scene.x0 || x > scene.x1 || std::fabs(y) > scene.halfWidth) continue;
+      std::complex<double> z0, z;
+      if (!Interpolate(square, x, y, z0) || !Interpolate(turned, x * c - y * s, x * s + y * c, z)) continue;
+      const double e = std::abs(z) - std::abs(z0);
+      sum += e * e;
+      ++a.points;
+      if (std::fabs(e) > std::fabs(a.worst)) a.worst = e, a.worstX = x, a.worstY = y;
+    }
+  a.rms = std::sqrt(sum / std::max(a.points, 1));
+  return a;
+}
+
+// 10 m deep, T 8 s (L = 73 m, 29 cells of 2.5 m), 1.5 L of flat sea round
+// each scene. A flat sea checks the comparison itself (rms 0.006 at 45°,
+// worst 0.015). A paraboloid shoal of 1 L radius rising to 4 m focuses the wave
+// to 2.2 at 0.6 L behind its centre; a straight breakwater of full reflection
+// across the wave, one cell thick, arms of 1 L beside a gap of 2 L, drawn on
+// the turned grid as the staircase of the cells whose centres lie within it.
+//
+// Before the open sides let out what is not the incident wave, a like shoal
+// turned gave rms 0.075 / 0.080 (30° / 45°) and a like gap 0.081 / 0.191.
+// Here: shoal 0.073 / 0.077 (worst +0.31 and -0.41 in the fan behind the
+// focus, 2.6-2.7 L behind the shoal, 1-1.5 L aside), gap 0.074 / 0.095 (worst
+// -0.27 before an arm by the gap's edge, -0.33 in the shadow 2.4 L behind;
+// 0.07-0.11 before the breakwater, in the gap's beam and in the shadow
+// alike). The staircase is not what is left: the square grid disagrees with
+// itself by as much when only its lateral sides move (rms 0.064 for the shoal,
+// 0.072 for the gap, with 1.5 L against 3 L of sea beside the box), not when
+// its offshore or shoreward side moves. A lateral side that lets waves out
+// passes on the flux one cell inward delayed by the crossing the cells' phase
+// shows; beside a wave that runs along the side that crossing is near 0 (0-0.3
+// along the square grid's sides), and the delayed flux sends back a wave
+// crossing at another angle by |sin((α - β)/2) / sin((α + β)/2)| (α its phase
+// turn across a cell, β the delay's): 0.95 of a wave at 45° to the side, which
+// is what the shoal and the gap spread sideways. What remains is a side that
+// lets out waves of more than one crossing at once and still takes in what
+// the sea beyond it sends across it (a wave the sea bed turns away from the
+// side, or the mirror a wall that runs into the side stands on). The bounds
+// hold the figures reached; the aim is rms 0.03 (shoal) and 0.05 (gap).
+TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
+  const double length = ReferenceWavelength(kDepth, kPeriod), radius = length, margin = 1.5 * length;
+  const Scene flat{[](double, double) { return static_cast<float>(kDepth); }, -1.2 * length, 3.0 * length, 1.5 * length,
+                   margin};
+  const Scene shoal{[=](double x, double y) {
+                      const double rise = 6.0 * std::max(0.0, 1.0 - (x * x + y * y) / (radius * radius));
+                      return static_cast<float>(kDepth - rise);
+                    },
+                    -1.2 * length, 3.0 * length, 1.5 * length, margin};
+  const double half = std::round(length / kStep) * kStep,
+               arm = half;  // whole cells on the square grid
+  const Scene gap{[=](double x, double y) {
+                    const bool wall = x >= 0.0 && x < kStep && std::fabs(y) >= half && std::fabs(y) < half + arm;
+                    return wall ? -99.0f : static_cast<float>(kDepth);
+                  },
+                  -1.0 * length, 2.5 * length, 2.0 * length, margin};
+  const struct {
+    const char* name;
+    const Scene& scene;
+    std::vector<double> degrees;
+    double rms, worst;
+  } cases[] = {
+#ifdef BREL_SANITIZED_BUILD
+      {"shoal", shoal, {45.0}, 0.09, 0.47},
+#else
+      {"flat", flat, {45.0}, 0.01, 0.02},
+      {"shoal", shoal, {30.0, 45.0}, 0.09, 0.47},
+      {"gap", gap, {30.0, 45.0}, 0.11, 0.38},
+#endif
+  };
+  for (const auto& c : cases) {
+    const Field square = RunTurned(c.scene, 0.0);
+    for (const double degrees : c.degrees) {
+      SCOPED_TRACE(::testing::Message() << c.name << " turned " << degrees << "°");
+      const Agreement a = Compare(c.scene, square, RunTurned(c.scene, degrees), degrees);
+      EXPECT_GT(a.points, 8000);
+      EXPECT_LT(a.rms, c.rms);
+      EXPECT_LT(std::fabs(a.worst), c.worst) << "at (" << a.worstX / length << ", " << a.worstY / length << ") L";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver
