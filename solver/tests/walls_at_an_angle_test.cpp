@@ -84,14 +84,16 @@ struct Staircase {
 // ten periods at R 0.5 and 0.9 at every step count: the face along which the
 // reflected wave runs passed it on from behind the wall.
 TEST(Staircase, WallsOfAnyReflectivityAreSteadyAndReflectByTheirReflectivity) {
+  // Forty periods: the open sides take some twenty periods to find the
+  // crossing of the wave the staircase turns along them (at twenty the full
+  // staircase still stands at 3.6).
+  constexpr int kPeriods = 40;
 #ifdef BREL_SANITIZED_BUILD
   const std::vector<int> stepCounts = {64};
   const std::vector<float> walls = {-99.0f, -90.0f, -50.0f};
-  constexpr int kPeriods = 20;
 #else
   const std::vector<int> stepCounts = {64, 128, 256};
   const std::vector<float> walls = {-99.0f, -90.0f, -50.0f, -20.0f, -5.0f, -0.0f};
-  constexpr int kPeriods = 40;
 #endif
   for (const int steps : stepCounts) {
     float fullRise = 0.0f, fullSwing = 0.0f;
