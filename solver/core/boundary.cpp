@@ -155,14 +155,15 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
     return component;
   constexpr float kWeakest = 0.1f;
-  if (std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell)) < kWeakest * 0.5f * s.HCOMP) return component;
+  const float amplitude = std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell));
+  if (amplitude < kWeakest * 0.5f * s.HCOMP) return component;
   const float most = s.PI * 2.0f / length * s.DY;
   const float level = PhaseTurn(s.ETACOS(i, cell), s.ETASIN(i, cell), s.ETACOS(i, inner), s.ETASIN(i, inner), most);
   if (level < 0.0f) return component;
   float measured = level;
   const float flux = PhaseTurn(s.QYCOS(i, face), s.QYSIN(i, face), s.QYCOS(i, faceInner), s.QYSIN(i, faceInner), most);
-  const float levelFlux = std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell)) * length / s.TCOMP;
-  if (flux >= 0.0f && levelFlux > 0.0f) {
+  if (flux >= 0.0f) {
+    const float levelFlux = amplitude * length / s.TCOMP;
     const float across = std::min(1.0f, std::hypot(s.QYCOS(i, face), s.QYSIN(i, face)) / levelFlux);
     measured = (1.0f - across) * level + across * flux;
   }
@@ -224,7 +225,7 @@ float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, f
     // Within a step the flux is read off the straight line between its two
     // values, which passes on a slow flux as it is; the sinusoid through
     // them, read between its samples, made it larger.
-    const float tau = terms.travel;
+    const float tau = 2.0f * terms.halfTravel;
     if (tau < dt) return inner + (innerBefore - inner) * (tau / dt);
     const FluxFit fit = FitFlux(innerBefore, inner, omega, dt, s.PI, t, terms.turnCos, terms.turnSin);
     return fit.q0 * std::sin(fit.psi - omega * (t - tau));
@@ -305,7 +306,6 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                                          high ? s.NY - 1 : 3, length);
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
     terms.fromInner = true;
-    terms.travel = s.DY * across / speed;
     return terms;
   }
   // The wave the strip carries along the side: its heights and phases, what

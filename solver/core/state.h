@@ -73,11 +73,10 @@ struct OpenFaceTerms {
   IncidentWave flux, surface;
   // The crossing cos θn an absorbing face lets waves out at (boundary.cpp),
   // and whether the face passes on the flux one cell inward instead, delayed
-  // by the time `travel` the wave takes across a cell (a lateral face that
-  // lets waves out).
+  // by the time 2·halfTravel the wave takes across a cell (a lateral face
+  // that lets waves out).
   float across = 0.0f;
   bool fromInner = false;
-  float travel = 0.0f;
   float speed = 0.0f;
   float halfTravel = 0.0f;
   float turnCos = 1.0f, turnSin = 0.0f;
