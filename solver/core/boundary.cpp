@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 #include "solver/core/direction.h"
+#include "solver/core/oblique.h"
 
 namespace brel::solver {
 namespace {
@@ -126,6 +128,13 @@ float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
   return std::clamp(std::atan2(im, re) / most, 0.0f, 1.0f);
 }
 
+// The Fourier parts (cos, sin) of the last period beside a lateral face: the
+// level of the water cell beside it and of the one inward, the flux of the
+// first face inward and of the one after it.
+struct SideParts {
+  std::complex<float> cell, inner, face, faceInner;
+};
+
 // The crossing cos θn at which lateral face (i, `face` + one step outward)
 // that lets waves out passes on the flux one cell inward: that of the
 // component as Snell's law turns it over the depths (`component`) in the
@@ -134,7 +143,8 @@ float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
 // the column's wavelength `length` can turn (a wave that runs across the
 // side), each period half way from the crossing of the period before
 // (`before`). The phase is the level's, from water cell `inner` to `cell`
-// beside the face, and the flux's, from face `faceInner` to `face`, weighed
+// beside the face, and the flux's, from the face after the first inward to
+// the first, weighed
 // by how much of the level's flux runs across the side (C·cos θn·η for one
 // wave): at small angles the flux across is small and its phase is what the
 // side itself sends back; where a wave runs across the side beside one that
@@ -149,22 +159,24 @@ float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
 // level is under a tenth of the incident wave's (before the wave has come,
 // in the lee of a breakwater) its phase is mostly what the side itself sends
 // back, and the component's crossing holds: taken from there, a flat basin's
-// far side at 45° started at half its crossing and never reached it.
+// far side at 45° started at half its crossing and never reached it. The
+// parts may be those of what is not the strip's sea (`scattered`): weak as
+// that is where little is spread sideways, its phase is its own.
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int cell,
-                      int inner, int face, int faceInner, float length) {
+                      int inner, const SideParts& parts, float length, bool scattered = false) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
     return component;
   constexpr float kWeakest = 0.1f;
-  const float amplitude = std::hypot(s.ETACOS(i, cell), s.ETASIN(i, cell));
-  if (amplitude < kWeakest * 0.5f * s.HCOMP) return component;
+  const float amplitude = std::abs(parts.cell);
+  if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP) return component;
   const float most = s.PI * 2.0f / length * s.DY;
-  const float level = PhaseTurn(s.ETACOS(i, cell), s.ETASIN(i, cell), s.ETACOS(i, inner), s.ETASIN(i, inner), most);
+  const float level = PhaseTurn(parts.cell.real(), parts.cell.imag(), parts.inner.real(), parts.inner.imag(), most);
   if (level < 0.0f) return component;
   float measured = level;
-  const float flux = PhaseTurn(s.QYCOS(i, face), s.QYSIN(i, face), s.QYCOS(i, faceInner), s.QYSIN(i, faceInner), most);
+  const float flux = PhaseTurn(parts.face.real(), parts.face.imag(), parts.faceInner.real(), parts.faceInner.imag(), most);
   if (flux >= 0.0f) {
     const float levelFlux = amplitude * length / s.TCOMP;
-    const float across = std::min(1.0f, std::hypot(s.QYCOS(i, face), s.QYSIN(i, face)) / levelFlux);
+    const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
     measured = (1.0f - across) * level + across * flux;
   }
   return before != nullptr ? 0.5f * (measured + before->across) : measured;
@@ -272,9 +284,11 @@ void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, 
 
 void PrepareLateralInflow(SolverState& s) {
   const float theta0 = s.DIRCOMP;
-  s.LATERALKY = 0.0f;
-  if (theta0 == 0.0f) return;
-  const int jb = theta0 > 0.0f ? 1 : s.NY + 1;
+  // A side sees the strip's sea only where a pre-run for the component left
+  // its phases.
+  const bool strip = s.EDGEPHASE.size() == static_cast<std::size_t>(s.NX) + 2;
+  for (int side = 0; side < 2; ++side) s.STRIPSEA[side] = strip && SideSeesStripSea(s, side, theta0);
+  const int jb = theta0 < 0.0f ? s.NY + 1 : 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
   // A column that does not take part has no wavelength. Before the side's
@@ -291,6 +305,49 @@ void PrepareLateralInflow(SolverState& s) {
   s.LATERALKY = s.LATERALK[1] * std::sin(theta0);
 }
 
+namespace {
+
+// The strip's sea at lateral face (i, `face`) of row `cell` beside it:
+// the level there a·sin(P - ωt), P = k_y·y + EDGEPHASE, and the flux across
+// the side at face position y, of the wave that crosses it at the
+// component's alongshore wave number (signed along y).
+struct StripSea {
+  float amplitude, phase, flux;
+  float Phase(float y) const { return phase + y; }
+};
+StripSea StripSeaAt(const SolverState& s, int i, int face) {
+  const float speed = s.CYFACE(i, face), ky = s.LATERALKY;
+  const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
+  const float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
+  const float amplitude = s.EDGEH(i) * 0.5f;
+  return {amplitude, phase, std::copysign(amplitude * in.impedance, s.DIRCOMP)};
+}
+
+// The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
+std::complex<float> Parts(float a, float p, float lag) {
+  return a * std::complex<float>(std::sin(p + lag), -std::cos(p + lag));
+}
+
+// The parts beside lateral face (i, high side or low) that LateralCrossing
+// reads, less the strip's sea `sea` where one is given. The flux a step
+// sums is that of the half step before.
+SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* sea) {
+  const int cell = high ? s.NY : 1, inner = high ? s.NY - 1 : 2, first = high ? s.NY : 2, second = high ? s.NY - 1 : 3;
+  SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)},
+                  {s.ETACOS(i, inner), s.ETASIN(i, inner)},
+                  {s.QYCOS(i, first), s.QYSIN(i, first)},
+                  {s.QYCOS(i, second), s.QYSIN(i, second)}};
+  if (sea == nullptr) return parts;
+  const float ky = s.LATERALKY, halfTurn = Omega(s) * s.DT * 0.5f;
+  parts.cell -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, cell)), 0.0f);
+  parts.inner -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, inner)), 0.0f);
+  parts.face -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, first)), halfTurn);
+  parts.faceInner -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, second)), halfTurn);
+  return parts;
+}
+
+}  // namespace
+
 OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
   const std::int32_t code = s.YOPENCODE(i, j);
   if (code != 1 && code != 2) return {};
@@ -301,21 +358,31 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // the shore, over the column's wave number.
   const float component = std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f));
   const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
-  if (!generating) {
-    const float across = LateralCrossing(s, component, before, i, cell, high ? cell - 1 : cell + 1, high ? s.NY : 2,
-                                         high ? s.NY - 1 : 3, length);
+  const int inner = high ? cell - 1 : cell + 1;
+  if (!generating && !s.STRIPSEA[high ? 1 : 0]) {
+    const float across = LateralCrossing(s, component, before, i, cell, inner, SidePartsAt(s, i, high, nullptr), length);
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
     terms.fromInner = true;
     return terms;
   }
   // The wave the strip carries along the side: its heights and phases, what
-  // the shore ahead sends back included. No pre-run left a phase (a state
-  // set up by hand): the side's wave starts in phase.
-  const Outflow out = OutflowAt(s, component, speed, length, s.DY);
+  // the shore ahead sends back included, coming in on the side the component
+  // comes from and leaving on the other. What is not that wave leaves by
+  // the surface it carries: on the generating side at the component's
+  // crossing, on the other at the crossing it shows itself (a wave a shoal
+  // or a breakwater spreads sideways, a wave reflected along the side). No
+  // pre-run left a phase (a state set up by hand): the side's wave starts in
+  // phase.
+  const StripSea sea = StripSeaAt(s, i, face);
+  const float across = generating ? component
+                                  : LateralCrossing(s, component, before, i, cell, inner,
+                                                    SidePartsAt(s, i, high, &sea), length, true);
+  const IncidentWave surface{sea.amplitude, sea.Phase(ky * s.YCELL(i, cell))};
   const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
-  const float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
-  const IncidentWave surface{s.EDGEH(i) * 0.5f, ky * s.YCELL(i, cell) + phase};
-  return OpenTerms(s, high, out, in, surface, ky * (s.YFACEY(i, face) - s.YCELL(i, cell)));
+  OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, surface,
+                                  ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), generating ? 0.0f : across);
+  terms.flux.amplitude = sea.flux;
+  return terms;
 }
 
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {

@@ -40,9 +40,11 @@ struct Domain {
 };
 
 // The strip of a wave of length `length` at its reference row's depth coming
-// in at `direction` (radians, not 0): Δy = length / |sin θ| / 15. `pi` is the
-// state's π.
+// in at `direction` (radians): Δy = length / |sin θ| / 15; a wave square to
+// the shore has no alongshore wave number, and its rows are spaced by
+// length / 15. `pi` is the state's π.
 inline Domain StripDomain(float length, float direction, float pi) {
+  if (std::sin(direction) == 0.0f) return {Domain::Kind::Strip, length / static_cast<float>(kStripPeriodRows), 0.0f};
   const float dy = length / std::fabs(std::sin(direction)) / static_cast<float>(kStripPeriodRows);
   return {Domain::Kind::Strip, dy, 2.0f / dy * std::sin(pi / static_cast<float>(kStripPeriodRows))};
 }

@@ -54,9 +54,13 @@ bool BuildStrip(SolverState& s, int referenceRow, const Domain& strip, bool repo
 void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bool report, bool& readsKept,
             const std::atomic<bool>* abandon) {
   readsKept = false;
+  // The grid's own step first: a step too long for it says so, where the
+  // strip would only diverge.
   const float deepest = LoadComponentGrid(s, zoffset);
+  CheckTimeStep(s, deepest, errflag, report);
+  if (errflag != 0) return;
 
-  const bool fromLowSide = s.DIRCOMP > 0.0f;
+  const bool fromLowSide = !(s.DIRCOMP < 0.0f);
   const int referenceRow = fromLowSide ? 1 : s.NY;
   // A side that starts on land (a headland at the offshore corner) takes in
   // the wave from its first water cell on: the strip runs the sea of that
@@ -196,6 +200,32 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
   PreRun(s, zoffset, errflag, true, readsKept, nullptr);
 }
 
+bool SideSeesStripSea(const SolverState& s, int side, float direction) {
+  const int rows = s.CALROWS, columns = s.CALCOLUMNS;
+  if (columns < 3) return false;
+  const int reference = direction < 0.0f ? columns : 1, row = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
+  const auto same = [&](int i, int j, int as) {
+    return s.CALGRID(i, j) == s.CALGRID(i, as) && s.ZOFFSET(i, j) == s.ZOFFSET(i, as);
+  };
+  for (int i = 1; i <= rows; ++i)
+    if (!same(i, row, reference) || !same(i, row + inward, row) || !same(i, row + 2 * inward, row)) return false;
+  return true;
+}
+
+namespace {
+
+bool SquareComponentPreRun(const SolverState& s) {
+  return !(s.ZCELL.Upper(1) < kStripRows + 1) && (SideSeesStripSea(s, 0, 0.0f) || SideSeesStripSea(s, 1, 0.0f));
+}
+
+}  // namespace
+
+bool PreRunsComponent(SolverState& s) {
+  if (s.DIRCOMP != 0.0f || SquareComponentPreRun(s)) return true;
+  s.EDGEPHASE.clear();
+  return false;
+}
+
 PreRunAhead::~PreRunAhead() {
   abandon_ = true;
   Join();
@@ -211,7 +241,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   started_ = false;
   // A grid whose arrays cannot hold the strip is left to the pre-run in
   // place, which says so.
-  if (direction == 0.0f || s.THREADS <= 1 || s.ZCELL.Upper(1) < kStripRows + 1) return;
+  if ((direction == 0.0f && !SquareComponentPreRun(s)) || s.THREADS <= 1 || s.ZCELL.Upper(1) < kStripRows + 1) return;
   if (!reserved_) {
     // The strip's rows and the rim after them are all the pre-run uses.
     strip_.NXA = s.NXA;
@@ -224,7 +254,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   if (strip_.NXA != s.NXA) return;
   // Everything the pre-run reads: the grid, the run's conditions, the kept
   // values; the per-component arrays are cleared on the pre-run's thread.
-  LayStripGrid(s, strip_, direction > 0.0f, deepest_);
+  LayStripGrid(s, strip_, !(direction < 0.0f), deepest_);
   CopyArray(s.EDGEH, strip_.EDGEH);
   inputs_ = InputsOf(s);
   inputs_.period = period;

@@ -74,6 +74,22 @@ namespace brel::solver {
 // grid with too few columns to hold the strip's rows.
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
 
+// Whether lateral side `side` (0 the low one, 1 the high one) of the .cal
+// grid sees the strip of a component at `direction` as its undisturbed sea:
+// its row of cells and the two rows inward have, column by column, the sea
+// bed of the strip's reference row (row 1 for a wave square to the shore).
+// The sea bed, walls and shore then run on unchanged beyond the side, and
+// what a shoal or a breakwater inside spreads toward it leaves. A side that
+// a coast, a contour or a wall meets at an angle is not that sea; it passes
+// on the flux one cell inward (boundary.h).
+bool SideSeesStripSea(const SolverState& s, int side, float direction);
+
+// Whether the component is pre-run: every oblique one, and one square to the
+// shore where a lateral side sees the strip's sea and the arrays hold the
+// strip (a flume a few cells wide does not). Where it is not, no strip's
+// phases are left (EDGEPHASE empty).
+bool PreRunsComponent(SolverState& s);
+
 // What a pre-run reads of the state besides the .cal grid and the lateral
 // heights it leaves alone when it runs no period (EDGEH): the run's
 // conditions, the component it is made for (TCOMP, HCOMP, DIRCOMP) and the

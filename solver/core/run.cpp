@@ -232,7 +232,7 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
 bool RunOneComponent(SolverState& s, PreRunAhead& ahead, const std::optional<NextComponent>& next,
                      const std::function<void()>& step) {
   CLEARWORKARRAYS(s);
-  if (s.DIRCOMP != 0.0f) {
+  if (PreRunsComponent(s)) {
     const bool madeHere = ahead.Take(s, s.ERRFLAG);
     if (s.ERRFLAG != 0) return false;
     if (madeHere) CLEARWORKARRAYS(s);

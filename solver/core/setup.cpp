@@ -481,23 +481,19 @@ std::string NoWaterCarriedText(const SolverState& s) {
 
 }  // namespace
 
-void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
-  s.DISPDEPTH = LoadComponentGrid(s, zoffset);
-  SOLVEDISPERSION(s, errflag);
+void CheckTimeStep(SolverState& s, float deepest, std::int32_t& errflag, bool report) {
+  s.DISPDEPTH = deepest;
+  SOLVEDISPERSION(s, errflag, report);
   if (errflag != 0) return;
-  const float cmax = s.DISPLENGTH / s.TCOMP;
-  switch (TimeStepViolation(s.DT, s.DX, s.DY, cmax)) {
-    case 1:
-      ShowError("ΔtがＸ方向の格子間隔を満足していません.");
-      errflag = 1;
-      return;
-    case 2:
-      ShowError("ΔtがＹ方向の格子間隔を満足していません.");
-      errflag = 1;
-      return;
-    default:
-      break;
-  }
+  const int violation = TimeStepViolation(s.DT, s.DX, s.DY, s.DISPLENGTH / s.TCOMP);
+  if (violation == 0) return;
+  if (report) ShowError(violation == 1 ? "ΔtがＸ方向の格子間隔を満足していません." : "ΔtがＹ方向の格子間隔を満足していません.");
+  errflag = 1;
+}
+
+void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
+  CheckTimeStep(s, LoadComponentGrid(s, zoffset), errflag);
+  if (errflag != 0) return;
   SetUpMasksAndWaveFields(s, errflag);
   if (errflag != 0) return;
   const SolverState::ShoreMaking& made = s.SHOREMADE;

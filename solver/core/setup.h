@@ -85,6 +85,13 @@ void SOLVEDISPERSION(SolverState& s, std::int32_t& errflag, bool report = true);
 // 0 none, 1 the x spacing, 2 the y spacing (checked only when x passes).
 int TimeStepViolation(float dt, float dx, float dy, float cmax);
 
+// The dispersion of the grid's deepest water `deepest` (DISPDEPTH, DISPKH,
+// DISPLENGTH) and whether the time step DT keeps within both spacings for
+// its phase speed. errflag 0 when it does; 1 after a message (with
+// `report`): no solution of the dispersion relation, or the spacing the
+// step breaks.
+void CheckTimeStep(SolverState& s, float deepest, std::int32_t& errflag, bool report = true);
+
 // Set-up of the current component (period TCOMP) over the .cal grid. errflag 0
 // when complete; 1 after a message (time step too large for the grid, no
 // solution of the dispersion relation, a grid without water included, or

@@ -82,7 +82,7 @@ TEST_F(DriverRun, FlatBasinKeepsTheIncidentHeight) {
     int directions;
     double tolerance, lowestDirection, highestDirection;
   };
-  const Case cases[] = {{1, 0.07, 0.0, 0.0}, {3, 0.1, 15.0, 45.0}};
+  const Case cases[] = {{1, 0.07, -0.05, 0.05}, {3, 0.1, 15.0, 45.0}};
   WriteCal(20, 10);
   block.gridRows = 20;
   block.repetitions = 10;

@@ -74,7 +74,7 @@ class Basin {
     s.NREPEAT = c.repetitions;
     s.STOPFLAG = -1;
     s.ERRFLAG = 0;
-    if (s.DIRCOMP != 0.0f) {
+    if (PreRunsComponent(s)) {
       CLEARWORKARRAYS(s);
       PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
       if (s.ERRFLAG != 0) return s.ERRFLAG;

@@ -9,6 +9,8 @@
 #include <complex>
 #include <functional>
 #include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/numbers.h"
 #include "solver/tests/physics_basin.h"
@@ -191,11 +193,35 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
       {"gap", gap, {30.0, 45.0}, 0.11, 0.38},
 #endif
   };
+  if (getenv("SELF")) for (const auto& c : cases) {
+    Scene wide = c.scene;
+    wide.margin = 3.0 * length;
+    const Field square = RunTurned(c.scene, 0.0), square2 = RunTurned(wide, 0.0);
+    const Agreement a = Compare(c.scene, square, square2, 0.0);
+    for (double deg : {30.0, 45.0}) {
+      if (!getenv("SELFT")) break;
+      const Field t1 = RunTurned(c.scene, deg), t2 = RunTurned(wide, deg);
+      const double cc = std::cos(Radians(deg)), ss = std::sin(Radians(deg));
+      double sum = 0, worst = 0; int n = 0;
+      for (int i = 1; i <= square.rows; ++i)
+        for (int j = 1; j <= square.columns; ++j) {
+          const double x = (i - 0.5) * kStep - square.originX, y = (j - 0.5) * kStep - square.originY;
+          if (x < c.scene.x0 || x > c.scene.x1 || std::fabs(y) > c.scene.halfWidth) continue;
+          std::complex<double> z1, z2;
+          if (!Interpolate(t1, x * cc - y * ss, x * ss + y * cc, z1) || !Interpolate(t2, x * cc - y * ss, x * ss + y * cc, z2)) continue;
+          const double e = std::abs(z1) - std::abs(z2);
+          sum += e * e; ++n; worst = std::max(worst, std::fabs(e));
+        }
+      printf("SELFT %s %.0f rms %.4f worst %.3f\n", c.name, deg, std::sqrt(sum / n), worst);
+    }
+    printf("SELF %s rms %.4f worst %.3f at %.2f %.2f\n", c.name, a.rms, a.worst, a.worstX / length, a.worstY / length);
+  }
   for (const auto& c : cases) {
     const Field square = RunTurned(c.scene, 0.0);
     for (const double degrees : c.degrees) {
       SCOPED_TRACE(::testing::Message() << c.name << " turned " << degrees << "°");
       const Agreement a = Compare(c.scene, square, RunTurned(c.scene, degrees), degrees);
+      printf("FIG %s %.0f rms %.4f worst %.3f at %.2f %.2f\n", c.name, degrees, a.rms, a.worst, a.worstX / length, a.worstY / length);
       EXPECT_GT(a.points, 8000);
       EXPECT_LT(a.rms, c.rms);
       EXPECT_LT(std::fabs(a.worst), c.worst) << "at (" << a.worstX / length << ", " << a.worstY / length << ") L";
