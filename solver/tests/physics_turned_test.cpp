@@ -9,8 +9,6 @@
 #include <complex>
 #include <functional>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/numbers.h"
 #include "solver/tests/physics_basin.h"
@@ -144,34 +142,46 @@ Agreement Compare(const Scene& scene, const Field& square, const Field& turned, 
 // the turned grid as the staircase of the cells whose centres lie within it.
 //
 // Before the open sides let out what is not the incident wave, a like shoal
-// turned gave rms 0.075 / 0.080 (30° / 45°) and a like gap 0.081 / 0.191.
-// Here: shoal 0.073 / 0.077 (worst +0.31 and -0.41 in the fan behind the
-// focus, 2.6-2.7 L behind the shoal, 1-1.5 L aside), gap 0.074 / 0.095 (worst
-// -0.27 before an arm by the gap's edge, -0.33 in the shadow 2.4 L behind;
-// 0.07-0.11 before the breakwater, in the gap's beam and in the shadow
-// alike). The staircase is not what is left: the square grid disagrees with
-// itself by as much when only its lateral sides move (rms 0.064 for the shoal,
-// 0.072 for the gap, with 1.5 L against 3 L of sea beside the box), not when
-// its offshore or shoreward side moves. A lateral side that lets waves out
-// passes on the flux one cell inward delayed by the crossing the cells' phase
-// shows; beside a wave that runs along the side that crossing is near 0 (0-0.3
-// along the square grid's sides), and the delayed flux sends back a wave
-// crossing at another angle by |sin((α - β)/2) / sin((α + β)/2)| (α its phase
-// turn across a cell, β the delay's): 0.95 of a wave at 45° to the side, which
-// is what the shoal and the gap spread sideways. What remains is a side that
-// lets out waves of more than one crossing at once and still takes in what
-// the sea beyond it sends across it (a wave the sea bed turns away from the
-// side, or the mirror a wall that runs into the side stands on). The bounds
-// hold the figures reached; the aim is rms 0.03 (shoal) and 0.05 (gap).
+// turned gave rms 0.075 / 0.080 (30° / 45°) and a like gap 0.081 / 0.191;
+// while the lateral sides passed on the flux inward at the one crossing the
+// cells showed, which beside a wave that runs along a side is near 0, they
+// sent back 0.95 of what the shoal and the gap spread at 45° to them, and
+// the square grid disagreed with itself by rms 0.064 (shoal) and 0.072 (gap)
+// when only its sides moved (1.5 L against 3 L of sea round the box); turned
+// against square, shoal 0.073 / 0.077 and gap 0.074 / 0.095. The lateral
+// sides now let out what is not the strip's sea (the sea bed runs on
+// unchanged beyond them here) at the crossing it shows: the square grid
+// agrees with itself within rms 0.004 (shoal) and 0.013 (gap), the turned
+// grid within 0.010-0.018, and turned against square the shoal gives
+// 0.022 / 0.032 (worst -0.07 and -0.10, 2-2.8 L behind it, in the fan of
+// the focus) and the gap 0.044 / 0.063 (worst -0.20 by the gap's edge and
+// +0.25 before an arm's end, where the turned grid draws the breakwater as
+// a staircase). What remains is neither the sides nor the pitch (at cells of
+// 1.25 m and 128 steps: shoal 0.032, gap 0.052 at 45°).
+Scene Shoal(double length) {
+  return {[=](double x, double y) {
+            const double rise = 6.0 * std::max(0.0, 1.0 - (x * x + y * y) / (length * length));
+            return static_cast<float>(kDepth - rise);
+          },
+          -1.2 * length, 3.0 * length, 1.5 * length, 1.5 * length};
+}
+
+TEST(TurnedSeaBed, TheSquareGridsFieldDoesNotMoveWithItsSides) {
+  const double length = ReferenceWavelength(kDepth, kPeriod);
+  const Scene shoal = Shoal(length);
+  Scene wide = shoal;
+  wide.margin = 3.0 * length;
+  const Agreement a = Compare(shoal, RunTurned(shoal, 0.0), RunTurned(wide, 0.0), 0.0);
+  EXPECT_GT(a.points, 8000);
+  EXPECT_LT(a.rms, 0.01);
+  EXPECT_LT(std::fabs(a.worst), 0.03) << "at (" << a.worstX / length << ", " << a.worstY / length << ") L";
+}
+
 TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
-  const double length = ReferenceWavelength(kDepth, kPeriod), radius = length, margin = 1.5 * length;
+  const double length = ReferenceWavelength(kDepth, kPeriod), margin = 1.5 * length;
   const Scene flat{[](double, double) { return static_cast<float>(kDepth); }, -1.2 * length, 3.0 * length, 1.5 * length,
                    margin};
-  const Scene shoal{[=](double x, double y) {
-                      const double rise = 6.0 * std::max(0.0, 1.0 - (x * x + y * y) / (radius * radius));
-                      return static_cast<float>(kDepth - rise);
-                    },
-                    -1.2 * length, 3.0 * length, 1.5 * length, margin};
+  const Scene shoal = Shoal(length);
   const double half = std::round(length / kStep) * kStep,
                arm = half;  // whole cells on the square grid
   const Scene gap{[=](double x, double y) {
@@ -186,42 +196,18 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
     double rms, worst;
   } cases[] = {
 #ifdef BREL_SANITIZED_BUILD
-      {"shoal", shoal, {45.0}, 0.09, 0.47},
+      {"shoal", shoal, {45.0}, 0.04, 0.13},
 #else
       {"flat", flat, {45.0}, 0.01, 0.02},
-      {"shoal", shoal, {30.0, 45.0}, 0.09, 0.47},
-      {"gap", gap, {30.0, 45.0}, 0.11, 0.38},
+      {"shoal", shoal, {30.0, 45.0}, 0.04, 0.13},
+      {"gap", gap, {30.0, 45.0}, 0.075, 0.3},
 #endif
   };
-  if (getenv("SELF")) for (const auto& c : cases) {
-    Scene wide = c.scene;
-    wide.margin = 3.0 * length;
-    const Field square = RunTurned(c.scene, 0.0), square2 = RunTurned(wide, 0.0);
-    const Agreement a = Compare(c.scene, square, square2, 0.0);
-    for (double deg : {30.0, 45.0}) {
-      if (!getenv("SELFT")) break;
-      const Field t1 = RunTurned(c.scene, deg), t2 = RunTurned(wide, deg);
-      const double cc = std::cos(Radians(deg)), ss = std::sin(Radians(deg));
-      double sum = 0, worst = 0; int n = 0;
-      for (int i = 1; i <= square.rows; ++i)
-        for (int j = 1; j <= square.columns; ++j) {
-          const double x = (i - 0.5) * kStep - square.originX, y = (j - 0.5) * kStep - square.originY;
-          if (x < c.scene.x0 || x > c.scene.x1 || std::fabs(y) > c.scene.halfWidth) continue;
-          std::complex<double> z1, z2;
-          if (!Interpolate(t1, x * cc - y * ss, x * ss + y * cc, z1) || !Interpolate(t2, x * cc - y * ss, x * ss + y * cc, z2)) continue;
-          const double e = std::abs(z1) - std::abs(z2);
-          sum += e * e; ++n; worst = std::max(worst, std::fabs(e));
-        }
-      printf("SELFT %s %.0f rms %.4f worst %.3f\n", c.name, deg, std::sqrt(sum / n), worst);
-    }
-    printf("SELF %s rms %.4f worst %.3f at %.2f %.2f\n", c.name, a.rms, a.worst, a.worstX / length, a.worstY / length);
-  }
   for (const auto& c : cases) {
     const Field square = RunTurned(c.scene, 0.0);
     for (const double degrees : c.degrees) {
       SCOPED_TRACE(::testing::Message() << c.name << " turned " << degrees << "°");
       const Agreement a = Compare(c.scene, square, RunTurned(c.scene, degrees), degrees);
-      printf("FIG %s %.0f rms %.4f worst %.3f at %.2f %.2f\n", c.name, degrees, a.rms, a.worst, a.worstX / length, a.worstY / length);
       EXPECT_GT(a.points, 8000);
       EXPECT_LT(a.rms, c.rms);
       EXPECT_LT(std::fabs(a.worst), c.worst) << "at (" << a.worstX / length << ", " << a.worstY / length << ") L";

@@ -41,8 +41,8 @@ struct ObliqueHeightRun : testing::ScratchRun {
 };
 
 // Three classes in each of the directions -30, 0 and +30 degrees: the
-// first pre-run has nothing before it; the other high-side pre-runs are
-// taken, the 0 degree and the low side's ones made again.
+// first pre-run has nothing before it, the 0 degree components have none;
+// the other high-side pre-runs are taken, the low side's made again.
 TEST_F(ObliqueHeightRun, ComponentsInSequenceKeepTheSerialBytes) {
   for (const char* threads : {"1", "3", "8"}) {
     SCOPED_TRACE(::testing::Message() << threads << " threads");
@@ -54,7 +54,7 @@ TEST_F(ObliqueHeightRun, ComponentsInSequenceKeepTheSerialBytes) {
     EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0xa6d923fd868794feull);
     const PreRunAheadCount after = PreRunsAhead();
     EXPECT_EQ(after.taken - before.taken, serial ? 0 : 2);
-    EXPECT_EQ(after.remade - before.remade, serial ? 0 : 6);
+    EXPECT_EQ(after.remade - before.remade, serial ? 0 : 3);
   }
 }
 
