@@ -135,33 +135,32 @@ struct SideParts {
   std::complex<float> cell, inner, face, faceInner;
 };
 
-// The crossing cos θn at which lateral face (i, `face` + one step outward)
-// that lets waves out passes on the flux one cell inward: that of the
-// component as Snell's law turns it over the depths (`component`) in the
-// first period; from the second, that of the waves the cells show, how far
-// their phase turns across a cell toward the side over the most a wave of
-// the column's wavelength `length` can turn (a wave that runs across the
-// side), each period half way from the crossing of the period before
-// (`before`). The phase is the level's, from water cell `inner` to `cell`
-// beside the face, and the flux's, from the face after the first inward to
-// the first, weighed
-// by how much of the level's flux runs across the side (C·cos θn·η for one
-// wave): at small angles the flux across is small and its phase is what the
-// side itself sends back; where a wave runs across the side beside one that
-// runs along it (what a staircase of walls turns), the flux is that wave's
-// alone. Along the side the phase turns by the wave number along it
-// whatever stands across (a wave and its reflection from a wall across the
-// basin turn alike), and it follows the wave where the sea bed turns it:
-// the crossing of Snell's law over contours parallel to the side held back
-// or made up the waves the bed turned across a side whose contours ran at
-// 30° to it (0.22 and 1.7 of the height there). A phase that turns inward
-// (a wave coming in across the side) passes the flux on as it is. Where the
-// level is under a tenth of the incident wave's (before the wave has come,
-// in the lee of a breakwater) its phase is mostly what the side itself sends
-// back, and the component's crossing holds: taken from there, a flat basin's
-// far side at 45° started at half its crossing and never reached it. The
-// parts may be those of what is not the strip's sea (`scattered`): weak as
-// that is where little is spread sideways, its phase is its own.
+// The crossing cos θn at which a lateral face of column i that lets waves out
+// passes on the flux one cell inward (or lets out what is not the strip's
+// sea): that of the component as Snell's law turns it over the depths
+// (`component`) in the first period; from the second, that of the waves the
+// cells show, how far their phase turns across a cell toward the side over the
+// most a wave of the column's wavelength `length` can turn (a wave that runs
+// across the side), each period half way from the crossing of the period
+// before (`before`). The phase is the level's, from water cell `inner` to
+// `cell` beside the face, and the flux's, from the face after the first inward
+// to the first, weighed by how much of the level's flux runs across the side
+// (C·cos θn·η for one wave): at small angles the flux across is small and its
+// phase is what the side itself sends back; where a wave runs across the side
+// beside one that runs along it (what a staircase of walls turns), the flux is
+// that wave's alone. Along the side the phase turns by the wave number along
+// it whatever stands across (a wave and its reflection from a wall across the
+// basin turn alike), and it follows the wave where the sea bed turns it: the
+// crossing of Snell's law over contours parallel to the side held back or made
+// up the waves the bed turned across a side whose contours ran at 30° to it
+// (0.22 and 1.7 of the height there). A phase that turns inward (a wave coming
+// in across the side) passes the flux on as it is. Where the level is under a
+// tenth of the incident wave's (before the wave has come, in the lee of a
+// breakwater) its phase is mostly what the side itself sends back, and the
+// component's crossing holds: taken from there, a flat basin's far side at 45°
+// started at half its crossing and never reached it. The parts may be those of
+// what is not the strip's sea (`scattered`): weak as that is where little is
+// spread sideways, its phase is its own.
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int cell,
                       int inner, const SideParts& parts, float length, bool scattered = false) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)

@@ -22,8 +22,23 @@
 // from the surface, the face lets any slow level out at the speed Z and holds
 // for any τ: the level the start of a run sets leaves.
 //
-// A lateral side that only lets waves out passes on the flux one cell
-// inward, delayed by the time τ = Δy·cos θn / C the wave takes across a cell:
+// A lateral side beyond which the sea bed, the walls and the shore run on
+// unchanged (SideSeesStripSea, oblique.h) sees the pre-run's strip's wave as
+// its undisturbed sea, the side the component comes from and the other
+// alike, a wave square to the shore included: it takes in that wave and
+// lets out what is not that wave, as the generating side does, at the
+// crossing what is not that wave shows itself (LateralCrossing on the
+// cells' Fourier parts less the strip's). A wave that a shoal or a
+// breakwater spreads across the side leaves at its own crossing, and one
+// that a wall sends back along the side meets a side closed to it. A side
+// that only passed on the flux at the crossing of the whole sea, near 0
+// beside a wave that runs along it, sent back 0.95 of what crossed it at
+// 45°: the same shoal and gap square to the grid gave fields that moved by
+// rms 0.064-0.072 when only the lateral sides moved, 0.004-0.013 now.
+//
+// Any other lateral side that only lets waves out passes on the flux one
+// cell inward, delayed by the time τ = Δy·cos θn / C the wave takes across
+// a cell:
 //
 //   Q(face, t) = Q(inner face, t - τ),
 //
@@ -113,9 +128,10 @@ float PartialReflectionFlux(const FluxFit& fit, float omega, float t, const Refl
 // reflected one out; code 2 lets waves out.
 void XOPENBOUNDARY(SolverState& s);
 // Open y face (I, J): the side an oblique component comes from (code 1 with a
-// positive direction, code 2 with a negative one) generates the wave of the
-// pre-run's strip (EDGEH, EDGEPHASE); every other lateral face lets waves out.
-// PrepareLateralInflow must have run for the component.
+// positive direction, code 2 with a negative one), and a side that sees the
+// strip's sea (STRIPSEA), take in the wave of the pre-run's strip (EDGEH,
+// EDGEPHASE); every lateral face lets waves out. PrepareLateralInflow must
+// have run for the component.
 void YOPENBOUNDARY(SolverState& s);
 // The same in two halves: the terms of open face (i, j) for the period (from
 // the Fourier sums of the period before, and `before`, the face's terms of
@@ -146,9 +162,10 @@ ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
 // `wall` is the wall cell's slot there (its index in WALLCELLS).
 float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms);
 
-// The component's alongshore wave number LATERALKY (0 along x) and the wave
-// numbers of the lateral side it comes from (LATERALK), fixed for the whole
-// component.
+// The component's alongshore wave number LATERALKY (0 along x), the wave
+// numbers of the lateral side it comes from (LATERALK; the low side for a
+// wave along x) and which sides see the strip's sea (STRIPSEA), fixed for
+// the whole component.
 void PrepareLateralInflow(SolverState& s);
 
 }  // namespace brel::solver

@@ -1,9 +1,11 @@
-// Pre-run of a wave component that arrives at an angle θ0 ≠ 0 (DIRCOMP): the
+// Pre-run of a wave component that arrives at an angle θ0 ≠ 0 (DIRCOMP), and
+// of one square to the shore (θ0 = 0) where a lateral side sees its sea: the
 // height of the incident wave along the lateral side it comes from (EDGEH,
 // per column i), which changes across the shore with the depth, breaking
-// included. The main run's generating lateral side takes it from there.
+// included. The main run's generating lateral side takes it from there, and
+// so does every side that sees the strip's sea (SideSeesStripSea).
 //
-// The reference row is the lateral side's row of cells: row 1 for θ0 > 0,
+// The reference row is the lateral side's row of cells: row 1 for θ0 ≥ 0,
 // row NY otherwise. A side that starts on land (a headland at the offshore
 // corner) has the sea of its first water cell run out to the offshore edge:
 // the cells before it take that cell's level, so that the wave can come in.
@@ -12,7 +14,7 @@
 //
 // The strip: 16 rows (NY = 16) that all have the reference row's depth
 // profile, spacing Δy = L_ref / |sin θ0| / 15, so that 15 rows span one
-// wavelength along y, and periodic lateral faces (Qy(i, 1) = Qy(i, 16),
+// wavelength along y (L_ref / 15 and no alongshore wave at θ0 = 0), and periodic lateral faces (Qy(i, 1) = Qy(i, 16),
 // Qy(i, 17) = Qy(i, 2)): the oblique wave crosses the strip as over a shore
 // whose depth varies along x only. The strip is one value, its domain
 // (StripDomain, domain.h), which the set-up keeps and the rest asks: its
@@ -121,8 +123,9 @@ class PreRunAhead {
 
   // Starts the pre-run of the component of period `period`, height `height`
   // and direction `direction` (radians) over the state as it is now. Nothing
-  // for a direction of 0, with one solver thread (the serial order stays as
-  // it is), or when the state of its own cannot be reserved.
+  // for a direction of 0 where no lateral side sees the strip's sea, with one
+  // solver thread (the serial order stays as it is), or when the state of its
+  // own cannot be reserved.
   void Start(const SolverState& s, float period, float height, float direction);
 
   // The pre-run of the current component (TCOMP, HCOMP, DIRCOMP, its work
