@@ -110,13 +110,20 @@ bool FluxTravels(const SolverState& s, int i, int j) {
 // field do so as well. The direction of the flux alone turns with what the
 // face itself sends back, and at small angles, where the crossing is a few
 // hundredths, that fed the face's reflection until the field was off by a
-// tenth; in a field that stands partly it is neither wave's.
+// tenth; in a field that stands partly it is neither wave's. Where the sea
+// bed runs on unchanged beyond the side (STRIPSEA), the wave's own crossing
+// wherever it travels, near the component's too: behind a shoal's focus the
+// rays of the fan cross within 0.2 of it, and the component's crossing sent
+// the steeper ones back along the side, across the whole basin (the shoal
+// turned 45° on the grid agreed with the square one within rms 0.032; 0.018
+// taking the wave's own).
 float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, j) == 0.0f) return component;
   const float direction = CellDirection(s, i, j);
   const float local = std::fabs(std::cos(direction));
   constexpr float kClearlyOtherwise = 0.2f;
-  const float wanted = std::fabs(local - component) > kClearlyOtherwise && FluxTravels(s, i, j) ? local : component;
+  const bool otherwise = s.STRIPSEA[2] || std::fabs(local - component) > kClearlyOtherwise;
+  const float wanted = otherwise && FluxTravels(s, i, j) ? local : component;
   return before != nullptr ? 0.5f * (wanted + before->across) : wanted;
 }
 
@@ -135,6 +142,11 @@ struct SideParts {
   std::complex<float> cell, inner, face, faceInner;
 };
 
+// Whether both water cells carry a wave (a wavelength).
+bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
+  return s.WAVELEN(i1, j1) != 0.0f && s.WAVELEN(i2, j2) != 0.0f;
+}
+
 // The crossing cos θn at which a lateral face of column i that lets waves out
 // passes on the flux one cell inward (or lets out what is not the strip's
 // sea): that of the component as Snell's law turns it over the depths
@@ -143,7 +155,8 @@ struct SideParts {
 // most a wave of the column's wavelength `length` can turn (a wave that runs
 // across the side), each period half way from the crossing of the period
 // before (`before`). The phase is the level's, from water cell `inner` to
-// `cell` beside the face, and the flux's, from the face after the first inward
+// `cell` beside the face (`carried`: both carry a wave) over the spacing
+// `spacing` across the side, and the flux's, from the face after the first inward
 // to the first, weighed by how much of the level's flux runs across the side
 // (C·cos θn·η for one wave): at small angles the flux across is small and its
 // phase is what the side itself sends back; where a wave runs across the side
@@ -161,14 +174,15 @@ struct SideParts {
 // started at half its crossing and never reached it. The parts may be those of
 // what is not the strip's sea (`scattered`): weak as that is where little is
 // spread sideways, its phase is its own.
-float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int cell,
-                      int inner, const SideParts& parts, float length, bool scattered = false) {
-  if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, cell) == 0.0f || s.WAVELEN(i, inner) == 0.0f)
-    return component;
+template <typename PartsOf>
+float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
+                      PartsOf partsOf, float length, float spacing, bool scattered = false) {
+  if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || !carried) return component;
+  const SideParts parts = partsOf();
   constexpr float kWeakest = 0.1f;
   const float amplitude = std::abs(parts.cell);
   if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP) return component;
-  const float most = s.PI * 2.0f / length * s.DY;
+  const float most = s.PI * 2.0f / length * spacing;
   const float level = PhaseTurn(parts.cell.real(), parts.cell.imag(), parts.inner.real(), parts.inner.imag(), most);
   if (level < 0.0f) return component;
   float measured = level;
@@ -180,6 +194,46 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
   }
   return before != nullptr ? 0.5f * (measured + before->across) : measured;
 }
+
+// The strip's sea at lateral face (i, `face`) of row `cell` beside it:
+// the level there a·sin(P - ωt), P = k_y·y + EDGEPHASE, and the flux across
+// the side at face position y, of the wave that crosses it at the
+// component's alongshore wave number (signed along y).
+struct StripSea {
+  float amplitude, phase, flux;
+  float Phase(float y) const { return phase + y; }
+};
+StripSea StripSeaAt(const SolverState& s, int i, int face) {
+  const float speed = s.CYFACE(i, face), ky = s.LATERALKY;
+  const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
+  const float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
+  const float amplitude = s.EDGEH(i) * 0.5f;
+  return {amplitude, phase, std::copysign(amplitude * in.impedance, s.DIRCOMP)};
+}
+
+// The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
+std::complex<float> Parts(float a, float p, float lag) {
+  return a * std::complex<float>(std::sin(p + lag), -std::cos(p + lag));
+}
+
+// The parts beside lateral face (i, high side or low) that LateralCrossing
+// reads, less the strip's sea `sea` where one is given. The flux a step
+// sums is that of the half step before.
+SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* sea) {
+  const int cell = high ? s.NY : 1, inner = high ? s.NY - 1 : 2, first = high ? s.NY : 2, second = high ? s.NY - 1 : 3;
+  SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)},
+                  {s.ETACOS(i, inner), s.ETASIN(i, inner)},
+                  {s.QYCOS(i, first), s.QYSIN(i, first)},
+                  {s.QYCOS(i, second), s.QYSIN(i, second)}};
+  if (sea == nullptr) return parts;
+  const float ky = s.LATERALKY, halfTurn = Omega(s) * s.DT * 0.5f;
+  parts.cell -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, cell)), 0.0f);
+  parts.inner -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, inner)), 0.0f);
+  parts.face -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, first)), halfTurn);
+  parts.faceInner -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, second)), halfTurn);
+  return parts;
+}
+
 
 // The terms of an open face whose outgoing wave crosses it as `out` says, on
 // the high side of its axis or not; the incident wave's surface at the cell
@@ -283,10 +337,11 @@ void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, 
 
 void PrepareLateralInflow(SolverState& s) {
   const float theta0 = s.DIRCOMP;
-  // A side sees the strip's sea only where a pre-run for the component left
-  // its phases.
+  // A lateral side sees the strip's sea only where a pre-run for the
+  // component left its phases.
   const bool strip = s.EDGEPHASE.size() == static_cast<std::size_t>(s.NX) + 2;
   for (int side = 0; side < 2; ++side) s.STRIPSEA[side] = strip && SideSeesStripSea(s, side, theta0);
+  s.STRIPSEA[2] = SideSeesStripSea(s, 2, theta0);
   const int jb = theta0 < 0.0f ? s.NY + 1 : 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
@@ -304,49 +359,6 @@ void PrepareLateralInflow(SolverState& s) {
   s.LATERALKY = s.LATERALK[1] * std::sin(theta0);
 }
 
-namespace {
-
-// The strip's sea at lateral face (i, `face`) of row `cell` beside it:
-// the level there a·sin(P - ωt), P = k_y·y + EDGEPHASE, and the flux across
-// the side at face position y, of the wave that crosses it at the
-// component's alongshore wave number (signed along y).
-struct StripSea {
-  float amplitude, phase, flux;
-  float Phase(float y) const { return phase + y; }
-};
-StripSea StripSeaAt(const SolverState& s, int i, int face) {
-  const float speed = s.CYFACE(i, face), ky = s.LATERALKY;
-  const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
-  const float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
-  const float amplitude = s.EDGEH(i) * 0.5f;
-  return {amplitude, phase, std::copysign(amplitude * in.impedance, s.DIRCOMP)};
-}
-
-// The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
-std::complex<float> Parts(float a, float p, float lag) {
-  return a * std::complex<float>(std::sin(p + lag), -std::cos(p + lag));
-}
-
-// The parts beside lateral face (i, high side or low) that LateralCrossing
-// reads, less the strip's sea `sea` where one is given. The flux a step
-// sums is that of the half step before.
-SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* sea) {
-  const int cell = high ? s.NY : 1, inner = high ? s.NY - 1 : 2, first = high ? s.NY : 2, second = high ? s.NY - 1 : 3;
-  SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)},
-                  {s.ETACOS(i, inner), s.ETASIN(i, inner)},
-                  {s.QYCOS(i, first), s.QYSIN(i, first)},
-                  {s.QYCOS(i, second), s.QYSIN(i, second)}};
-  if (sea == nullptr) return parts;
-  const float ky = s.LATERALKY, halfTurn = Omega(s) * s.DT * 0.5f;
-  parts.cell -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, cell)), 0.0f);
-  parts.inner -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, inner)), 0.0f);
-  parts.face -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, first)), halfTurn);
-  parts.faceInner -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, second)), halfTurn);
-  return parts;
-}
-
-}  // namespace
-
 OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
   const std::int32_t code = s.YOPENCODE(i, j);
   if (code != 1 && code != 2) return {};
@@ -359,7 +371,9 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
   const int inner = high ? cell - 1 : cell + 1;
   if (!generating && !s.STRIPSEA[high ? 1 : 0]) {
-    const float across = LateralCrossing(s, component, before, i, cell, inner, SidePartsAt(s, i, high, nullptr), length);
+    const float across =
+        LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
+                        [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
     terms.fromInner = true;
     return terms;
@@ -374,8 +388,8 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // phase.
   const StripSea sea = StripSeaAt(s, i, face);
   const float across = generating ? component
-                                  : LateralCrossing(s, component, before, i, cell, inner,
-                                                    SidePartsAt(s, i, high, &sea), length, true);
+                                  : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
+                                                    [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
   const IncidentWave surface{sea.amplitude, sea.Phase(ky * s.YCELL(i, cell))};
   const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
   OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, surface,

@@ -202,11 +202,18 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
 
 bool SideSeesStripSea(const SolverState& s, int side, float direction) {
   const int rows = s.CALROWS, columns = s.CALCOLUMNS;
-  if (columns < 3) return false;
-  const int reference = direction < 0.0f ? columns : 1, row = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
+  if (columns < 3 || rows < 3) return false;
+  const int reference = direction < 0.0f ? columns : 1;
   const auto same = [&](int i, int j, int as) {
     return s.CALGRID(i, j) == s.CALGRID(i, as) && s.ZOFFSET(i, j) == s.ZOFFSET(i, as);
   };
+  if (side == 2) {
+    for (int i = rows - 2; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j)
+        if (!same(i, j, reference)) return false;
+    return true;
+  }
+  const int row = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
   for (int i = 1; i <= rows; ++i)
     if (!same(i, row, reference) || !same(i, row + inward, row) || !same(i, row + 2 * inward, row)) return false;
   return true;

@@ -76,14 +76,16 @@ namespace brel::solver {
 // grid with too few columns to hold the strip's rows.
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
 
-// Whether lateral side `side` (0 the low one, 1 the high one) of the .cal
-// grid sees the strip of a component at `direction` as its undisturbed sea:
-// its row of cells and the two rows inward have, column by column, the sea
-// bed of the strip's reference row (row 1 for a wave square to the shore).
+// Whether side `side` of the .cal grid (0 the low lateral one, 1 the high
+// one, 2 the shoreward one) sees the strip of a component at `direction` as
+// its undisturbed sea: its row of cells and the two rows inward have, cell
+// by cell, the sea bed of the strip's reference row (row 1 for a wave
+// square to the shore) in their column; for the shoreward side, every cell
+// of its three rows has the sea bed of its row's first cell.
 // The sea bed, walls and shore then run on unchanged beyond the side, and
-// what a shoal or a breakwater inside spreads toward it leaves. A side that
-// a coast, a contour or a wall meets at an angle is not that sea; it passes
-// on the flux one cell inward (boundary.h).
+// what a shoal or a breakwater inside spreads toward it leaves. A lateral
+// side that a coast, a contour or a wall meets at an angle is not that sea;
+// it passes on the flux one cell inward (boundary.h).
 bool SideSeesStripSea(const SolverState& s, int side, float direction);
 
 // Whether the component is pre-run: every oblique one, and one square to the

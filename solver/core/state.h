@@ -134,10 +134,11 @@ struct SolverState {
   // heights, what comes in along that side, what the shore ahead sends back
   // included. Kept, like EDGEH, until the next pre-run.
   std::vector<float> EDGEPHASE;
-  // Per lateral side (0 the low one, 1 the high one): whether the side sees
-  // the oblique pre-run's strip's wave as its undisturbed sea
-  // (SideSeesStripSea, oblique.h). Fixed for a component.
-  std::array<bool, 2> STRIPSEA{};
+  // Per side (0 the low lateral one, 1 the high one, 2 the shoreward one):
+  // whether the side sees the pre-run's strip's wave as its undisturbed sea
+  // (SideSeesStripSea, oblique.h; a lateral side only where a pre-run left
+  // its phases). Fixed for a component.
+  std::array<bool, 3> STRIPSEA{};
   // The domain the last set-up laid out, the grid or the oblique pre-run's
   // strip (domain.h): what the wall list, the period loop and the face terms
   // ask to tell the strip from the grid.

@@ -151,13 +151,16 @@ Agreement Compare(const Scene& scene, const Field& square, const Field& turned, 
 // against square, shoal 0.073 / 0.077 and gap 0.074 / 0.095. The lateral
 // sides now let out what is not the strip's sea (the sea bed runs on
 // unchanged beyond them here) at the crossing it shows: the square grid
-// agrees with itself within rms 0.004 (shoal) and 0.013 (gap), the turned
-// grid within 0.010-0.018, and turned against square the shoal gives
-// 0.022 / 0.032 (worst -0.07 and -0.10, 2-2.8 L behind it, in the fan of
-// the focus) and the gap 0.044 / 0.063 (worst -0.20 by the gap's edge and
-// +0.25 before an arm's end, where the turned grid draws the breakwater as
-// a staircase). What remains is neither the sides nor the pitch (at cells of
-// 1.25 m and 128 steps: shoal 0.032, gap 0.052 at 45°).
+// agrees with itself within rms 0.004 (shoal) and 0.013 (gap), and turned
+// against square the shoal gave 0.022 / 0.032 and the gap 0.044 / 0.063,
+// the same at cells of 1.25 m: the shoreward side of the turned grid still
+// let the fan behind the focus out at the component's crossing, its rays
+// within 0.2 of it, and sent the steeper ones back along the side across
+// the basin (a ripple of 0.03-0.05 before the shoal). It now takes the
+// wave's own crossing there: shoal 0.017 / 0.018 (worst 0.07 and -0.06),
+// gap 0.041 / 0.054 (worst -0.20 by the gap's edge and +0.23 before an
+// arm's end, where the turned grid draws the breakwater as a staircase: at
+// cells of 1.25 m and 128 steps, shoal 0.016 / 0.021 and gap 0.031 / 0.043).
 Scene Shoal(double length) {
   return {[=](double x, double y) {
             const double rise = 6.0 * std::max(0.0, 1.0 - (x * x + y * y) / (length * length));
@@ -196,11 +199,11 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
     double rms, worst;
   } cases[] = {
 #ifdef BREL_SANITIZED_BUILD
-      {"shoal", shoal, {45.0}, 0.04, 0.13},
+      {"shoal", shoal, {45.0}, 0.03, 0.1},
 #else
       {"flat", flat, {45.0}, 0.01, 0.02},
-      {"shoal", shoal, {30.0, 45.0}, 0.04, 0.13},
-      {"gap", gap, {30.0, 45.0}, 0.075, 0.3},
+      {"shoal", shoal, {30.0, 45.0}, 0.03, 0.1},
+      {"gap", gap, {30.0, 45.0}, 0.065, 0.3},
 #endif
   };
   for (const auto& c : cases) {
