@@ -217,14 +217,17 @@ std::complex<float> Parts(float a, float p, float lag) {
 }
 
 // The parts beside lateral face (i, high side or low) that LateralCrossing
-// reads, less the strip's sea `sea` where one is given. The flux a step
-// sums is that of the half step before.
+// reads, less the strip's sea `sea` where one is given; a face beyond the
+// grid (one row of cells) has none. The flux a step sums is that of the half
+// step before.
 SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* sea) {
   const int cell = high ? s.NY : 1, inner = high ? s.NY - 1 : 2, first = high ? s.NY : 2, second = high ? s.NY - 1 : 3;
-  SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)},
-                  {s.ETACOS(i, inner), s.ETASIN(i, inner)},
-                  {s.QYCOS(i, first), s.QYSIN(i, first)},
-                  {s.QYCOS(i, second), s.QYSIN(i, second)}};
+  const auto flux = [&](int face) {
+    return face >= 1 && face <= s.NY + 1 ? std::complex<float>(s.QYCOS(i, face), s.QYSIN(i, face))
+                                         : std::complex<float>();
+  };
+  SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
+                  flux(second)};
   if (sea == nullptr) return parts;
   const float ky = s.LATERALKY, halfTurn = Omega(s) * s.DT * 0.5f;
   parts.cell -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, cell)), 0.0f);
