@@ -61,8 +61,9 @@
 // the component's as Snell's law turns it across the shore (the alongshore
 // wave number LATERALKY kept over the faces' wavelengths). The generating
 // sides keep it, the shoreward one takes the wave's own from the second
-// period where one travels at the face clearly otherwise (AbsorbingCrossing,
-// boundary.cpp). In a field that stands partly, a wave and its reflection,
+// period where one travels at the face clearly otherwise, or wherever one
+// travels where the sea bed runs on unchanged beyond the side
+// (AbsorbingCrossing, boundary.cpp). In a field that stands partly, a wave and its reflection,
 // the direction of the flux is neither wave's, and faces that took it sent
 // oblique reflections back.
 //
