@@ -198,9 +198,10 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
 // the level there a·sin(P - ωt), P = k_y·y + EDGEPHASE, and the flux across
 // the side at face position y, of the wave that crosses it at the
-// component's alongshore wave number (signed along y).
+// component's alongshore wave number (signed along y), `in` how it crosses.
 struct StripSea {
   float amplitude, phase, flux;
+  Outflow in;
   float Phase(float y) const { return phase + y; }
 };
 StripSea StripSeaAt(const SolverState& s, int i, int face) {
@@ -208,7 +209,7 @@ StripSea StripSeaAt(const SolverState& s, int i, int face) {
   const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
   const float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
   const float amplitude = s.EDGEH(i) * 0.5f;
-  return {amplitude, phase, std::copysign(amplitude * in.impedance, s.DIRCOMP)};
+  return {amplitude, phase, std::copysign(amplitude * in.impedance, s.DIRCOMP), in};
 }
 
 // The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
@@ -236,7 +237,6 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
   parts.faceInner -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, second)), halfTurn);
   return parts;
 }
-
 
 // The terms of an open face whose outgoing wave crosses it as `out` says, on
 // the high side of its axis or not; the incident wave's surface at the cell
@@ -394,8 +394,7 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                                   : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
                                                     [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
   const IncidentWave surface{sea.amplitude, sea.Phase(ky * s.YCELL(i, cell))};
-  const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
-  OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, surface,
+  OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), sea.in, surface,
                                   ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), generating ? 0.0f : across);
   terms.flux.amplitude = sea.flux;
   return terms;

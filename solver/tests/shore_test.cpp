@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -126,7 +125,6 @@ TEST(PlaneBeach, ShoalsAsLinearTheoryAndStaysWithinTheBreakingIndex) {
             if (!breaking && k * pitch < 1.0 && depth < Beach::kDeep) {
               const double shoaled = std::sqrt(cg0 / ReferenceGroupVelocity(depth, period));
               worstShoaling = std::max(worstShoaling, std::fabs(beach.Ratio(i) / shoaled - 1.0));
-              if (slope == 0.1 && pitch == 5.0 && period == 14.0) std::printf("row %d depth %.2f ratio %.3f shoaled %.3f damp %g\n", i, depth, beach.Ratio(i), shoaled, beach.b.s.DAMPX(i,2));
             }
             worstBreaking = std::max(worstBreaking, beach.Ratio(i) * height / BreakingHeight(depth, period, slope));
           }
