@@ -1,9 +1,11 @@
 #include "solver/core/boundary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <utility>
 
 #include "solver/core/direction.h"
 #include "solver/core/oblique.h"
@@ -443,15 +445,70 @@ ReflectionTerms WallTerms(const SolverState& s, float r, float c, float spacing,
   return terms;
 }
 
+// The wall line a wall cell lies on: the normal out of the water, the sum of
+// the outward normals (times their lengths) of the wall faces of the water
+// cells within kLineReach cells of (i, j) that its own water reaches there,
+// those that face the same way as the cell's own (no face against them: the
+// other side of a narrow channel). Over a staircase of steps that sum is the
+// chord of the stretch turned a right angle, so the normal is that of the
+// line the steps are drawn for; on a straight wall it is the face's own. The
+// water beyond a thin breakwater, which its water does not reach round the
+// breakwater within the reach, does not count.
+constexpr int kLineReach = 3, kLineWindow = 2 * kLineReach + 1;
+struct WallLine {
+  float x, y;  // unit normal, into the wall
+};
+WallLine WallLineAt(const SolverState& s, int i, int j) {
+  // The outward normal of the wall faces of water cell (a, b), each times its
+  // length (an x face is DY long, a y face DX).
+  const auto faces = [&](int a, int b) {
+    const float x = (s.XFACEMASK(a + 1, b) != 0 ? 1.0f : 0.0f) - (s.XFACEMASK(a, b) != 0 ? 1.0f : 0.0f);
+    const float y = (s.YFACEMASK(a, b + 1) != 0 ? 1.0f : 0.0f) - (s.YFACEMASK(a, b) != 0 ? 1.0f : 0.0f);
+    return WallLine{x * s.DY, y * s.DX};
+  };
+  const WallLine own = faces(i, j);
+  // The water cells of the window that (i, j) reaches through water in it.
+  std::array<std::array<bool, kLineWindow>, kLineWindow> reached{};
+  std::array<std::pair<int, int>, kLineWindow * kLineWindow> queue;
+  std::size_t head = 0, tail = 0;
+  queue[tail++] = {i, j};
+  reached[kLineReach][kLineReach] = true;
+  float x = 0.0f, y = 0.0f;
+  while (head < tail) {
+    const auto [a, b] = queue[head++];
+    const WallLine f = faces(a, b);
+    // Each face alone: an x face and a y face of one step both count.
+    if (f.x * own.x >= 0.0f) x += f.x;
+    if (f.y * own.y >= 0.0f) y += f.y;
+    for (const auto& [da, db] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+      const int na = a + da, nb = b + db, wa = na - i + kLineReach, wb = nb - j + kLineReach;
+      if (wa < 0 || wa >= kLineWindow || wb < 0 || wb >= kLineWindow || reached[wa][wb]) continue;
+      if (na < 1 || na > s.NX || nb < 1 || nb > s.NY || s.CELLMASK(na, nb) != 0) continue;
+      // Through the face between them, which a wall would flag.
+      if ((da != 0 ? s.XFACEMASK(std::max(a, na), b) : s.YFACEMASK(a, std::max(b, nb))) != 0) continue;
+      reached[wa][wb] = true;
+      queue[tail++] = {na, nb};
+    }
+  }
+  const float length = std::hypot(x, y);
+  if (!(length > 0.0f)) return {0.0f, 0.0f};
+  return {x / length, y / length};
+}
+
 // The projection c of the wave at water cell (i, j) on the normal of a wall
 // face of reflection coefficient r along axis `normal` (0 x, 1 y), from the
 // direction in which the wave carries its energy over the last period: the
 // mean of flux times level, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2, the cell's flux
-// the mean of its two faces'. Before the wall the incident and the reflected
-// wave carry (1 - R²)·cos θ across it and, where they stand in phase at the
-// wall, (1 + R)²·sin θ along it, θ the incident wave's angle to the normal:
-// the part along is taken back by (1 - R)/(1 + R) to give cos θ. The
-// direction of largest flux (the open faces') can lie across the wave's way
+// the mean of its two faces'. Before a wall the incident and the reflected
+// wave carry (1 - R²)·cos θ across its line and, where they stand in phase at
+// the wall, (1 + R)²·sin θ along it, θ the incident wave's angle to the
+// line's normal: the part along the line is taken back by (1 - R)/(1 + R) to
+// give the incident wave's direction, which c projects on the face's normal.
+// The line is the wall's (WallLineAt), not the face's: on a staircase the
+// part of the flux along an x face of a step is the line's normal flux
+// across the y faces, and taken back it let each step out 1.3 times too much
+// at 45° (a staircase of R 0.4 reflected 0.28-0.32). The direction of
+// largest flux (the open faces') can lie across the wave's way
 // where the flux sloshes sideways: a line of shallow cells between deeper
 // water, whose wave runs along the line, carried its largest flux across it,
 // and the absorbing wall at its end, taking the wave as one that runs along
@@ -462,9 +519,12 @@ float WallProjection(const SolverState& s, int i, int j, int normal, float r) {
     const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
     const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
-    const float across = normal == 0 ? ex : ey, along = (normal == 0 ? ey : ex) * (1.0f - r) / (1.0f + r);
+    const WallLine n = WallLineAt(s, i, j);
+    const float across = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);
+    // The incident direction (across·n + along·t, t = (-n.y, n.x)) on the face's normal.
+    const float onFace = normal == 0 ? across * n.x - along * n.y : across * n.y + along * n.x;
     const float energy = std::hypot(across, along);
-    if (energy > 0.0f) return std::fabs(across) / energy;
+    if (energy > 0.0f) return std::fabs(onFace) / energy;
   }
   const float theta = TravelDirection(s, i, j);
   return std::fabs(std::cos(normal == 0 ? theta : theta - s.PI * 0.5f));

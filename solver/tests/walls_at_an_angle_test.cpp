@@ -10,9 +10,11 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui.h"
+#include "solver/core/boundary.h"
 #include "solver/core/breaking.h"
 #include "solver/core/cal_file.h"
 #include "solver/tests/physics_basin.h"
@@ -243,6 +245,179 @@ TEST(ReportedHarbour, EndsNormallyAndAlikeAtAnyStepCountAndRunLength) {
     EXPECT_LT(*high - *low, 0.15f);
   }
 #endif
+}
+
+// A wall line at `degrees` to the grid's y axis (its normal at that angle
+// from +x) through the point (x0, y0) m, drawn as the staircase of the cells
+// beyond it that touch the water on a face, coded `wall`; land beyond them,
+// `depth` m of water before.
+void DrawWallLine(Basin& b, double degrees, float wall, float depth, double x0, double y0) {
+  const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t), dx = b.s.CALSPACING1, dy = b.s.CALSPACING2;
+  const int rows = b.s.CALROWS, columns = b.s.CALCOLUMNS;
+  const auto beyond = [&](int i, int j) { return ((i - 0.5) * dx - x0) * nx + ((j - 0.5) * dy - y0) * ny > 0.0; };
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j) {
+      bool touches = false;
+      for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const int a = i + di, c = j + dj;
+        touches = touches || (a >= 1 && a <= rows && c >= 1 && c <= columns && !beyond(a, c));
+      }
+      b.Node(i, j) = !beyond(i, j) ? depth : touches ? wall : -9999.0f;
+    }
+}
+
+// Every step of a staircase has a wall on an x face, a y face or both; a
+// straight wall of the same reflectivity, met by the same wave, lets out
+// β·C·cos θ of its level per metre of wall (θ the wave's angle to its
+// normal). Before either, a wave comes in at θ to the line's normal and
+// leaves reflected, the two in phase at the wall: the level (1 + R)·sin ωt,
+// the flux C·cos θ·(1 - R)·sin ωt across the line and C·sin θ·(1 + R)·sin ωt
+// along it. From that field the faces of a stretch of staircase must let out
+// together what the straight wall lets out over the stretch's length. Each
+// step used to take the flux along its own face back as if it were a
+// straight wall, though on a staircase that flux is the line's normal flux
+// across the other faces: a staircase of R 0.4 at 45° let out 1.3 times too
+// much and reflected 0.29.
+TEST(StaircaseWalls, LetOutWhatAStraightWallOfTheirReflectivityLetsOut) {
+  constexpr int kCells = 24;
+  constexpr float kPitch = 4.0f, kDepth = 10.0f;
+  for (const double degrees : {0.0, 18.43, 26.57, 45.0, 63.43})
+    for (const float r : {0.2f, 0.4f, 0.7f, 0.95f})
+      for (const double incidence : {0.0, 20.0}) {
+        SCOPED_TRACE(::testing::Message() << "line at " << degrees << "°, R " << r << ", wave at " << incidence << "° to its normal");
+        Basin b(kCells, kCells, kPitch, kPitch);
+        DrawWallLine(b, degrees, -100.0f * r, kDepth, 0.5 * kCells * kPitch, 0.5 * kCells * kPitch);
+        ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+        SolverState& s = b.s;
+        s.IREPEAT = 2;
+        const double t = degrees * M_PI / 180.0, theta = incidence * M_PI / 180.0;
+        const double speed = s.WAVELEN(kCells / 2, kCells / 2) / s.TCOMP;
+        const double across = speed * std::cos(theta) * (1.0 - r), along = speed * std::sin(theta) * (1.0 + r);
+        const double fx = across * std::cos(t) - along * std::sin(t), fy = across * std::sin(t) + along * std::cos(t);
+        for (int i = 1; i <= kCells; ++i)
+          for (int j = 1; j <= kCells; ++j) {
+            s.ETASIN(i, j) = 1.0f + r;
+            s.QXSIN(i, j) = static_cast<float>(fx);
+            s.QYSIN(i, j) = static_cast<float>(fy);
+          }
+        // The wall cells of the middle of the line, and the length of line
+        // their faces span: each face its length times its share of the line.
+        double letOut = 0.0, line = 0.0;
+        for (int i = 7; i <= kCells - 6; ++i)
+          for (int j = 7; j <= kCells - 6; ++j) {
+            if (s.CELLMASK(i, j) != 0) continue;
+            for (const int side : {1, 2}) {
+              if (s.XFACEMASK(side == 1 ? i : i + 1, j) != 0 && s.XFACEMASK(side == 1 ? i + 1 : i, j) == 0) {
+                letOut += std::fabs(XWallTerms(s, i, j, side).gain) * kPitch;
+                line += std::fabs(std::cos(t)) * kPitch;
+              }
+              if (s.YFACEMASK(i, side == 1 ? j : j + 1) != 0 && s.YFACEMASK(i, side == 1 ? j + 1 : j) == 0) {
+                letOut += std::fabs(YWallTerms(s, i, j, side).gain) * kPitch;
+                line += std::fabs(std::sin(t)) * kPitch;
+              }
+            }
+          }
+        ASSERT_GT(line, 8.0 * kPitch);
+        // The straight wall: the same field turned onto a wall square to the grid.
+        Basin straight(kCells, 3, kPitch, kPitch);
+        straight.Fill(kDepth);
+        for (int j = 1; j <= 3; ++j) straight.Node(kCells, j) = -100.0f * r;
+        ASSERT_EQ(straight.SetUp(8.0f, 40), 0);
+        SolverState& w = straight.s;
+        w.IREPEAT = 2;
+        for (int i = 1; i <= kCells; ++i)
+          for (int j = 1; j <= 3; ++j) {
+            w.ETASIN(i, j) = 1.0f + r;
+            w.QXSIN(i, j) = static_cast<float>(across);
+            w.QYSIN(i, j) = static_cast<float>(along);
+          }
+        // The reflection each lets out at, (1 - β)/(1 + β), β the gain over
+        // C·cos θ: at R 0.95 the gain swings with the grid's wave number
+        // across each face, the reflection hardly.
+        const double straightGain = XWallTerms(w, kCells - 1, 2, 2).gain, bound = speed * std::cos(theta);
+        const auto reflection = [&](double gain) { return (1.0 - gain / bound) / (1.0 + gain / bound); };
+        EXPECT_NEAR(reflection(letOut / line), reflection(straightGain), 0.02);
+      }
+}
+
+// Staircases of every reflectivity at any angle to the grid reflect what a
+// straight wall does: a wave square to the line, its partial standing wave
+// before the staircase fitted along the line's normal. Flat 8.5 m, T 8 s
+// (L 67 m, 13.5 cells of 5 m), 64 steps, 40 periods. Staircases of R 0.2,
+// 0.4 and 0.7 reflected 0.15 / 0.13 / 0.12, 0.32 / 0.30 / 0.28 and
+// 0.62 / 0.61 / 0.60 at 18.4 / 26.6 / 45° (square to the grid their R).
+//
+// Walls of R 0.95 and 1 are left out: the wave they send back leaves through
+// the lateral side the component comes from, which sends part of it back
+// (a wall square to the grid reflecting a wave of 45° out through that side
+// fits R 0.81 with a highest of 2.37 at R 1, as the staircases of R 1 do).
+TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
+  constexpr int kRows = 70, kColumns = 80;
+  constexpr double kPitch = 5.0, kDepth = 8.5, kPeriod = 8.0;
+  const double length = ReferenceWavelength(kDepth, kPeriod);
+  for (const float r : {0.2f, 0.4f, 0.7f})
+    for (const double degrees : {0.0, 18.43, 26.57, 45.0}) {
+      SCOPED_TRACE(::testing::Message() << "R " << r << " at " << degrees << "°");
+      const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
+      // The line through no cell centre: on one, rounding decides its side.
+      const double x0 = (0.8 * kRows + 0.3) * kPitch, y0 = 0.55 * kColumns * kPitch;
+      Basin b(kRows, kColumns, kPitch, kPitch);
+      DrawWallLine(b, degrees, -100.0f * r, kDepth, x0, y0);
+      ASSERT_EQ(b.Run({.period = kPeriod, .height = 0.01f, .direction = static_cast<float>(t), .stepsPerPeriod = 64,
+                       .repetitions = 40}),
+                0);
+      // Kr² = a²(1 + R² + 2R·cos(2ks + φ)) over 2.2 L before the line, 1 L
+      // either side of the middle, by least squares for each k within 8 %
+      // of linear theory's (the grid's wave is shorter along a diagonal).
+      double best = 1e30, fitted = 0.0, incident = 0.0;
+      for (double scale = 0.92; scale <= 1.08; scale += 0.0025) {
+        const double k = 2.0 * M_PI / length * scale;
+        double m[3][4] = {};
+        for (int pass = 0; pass < 2; ++pass) {
+          double solution[3] = {}, residual = 0.0;
+          if (pass == 1) {
+            double e[3][4];
+            std::copy(&m[0][0], &m[0][0] + 12, &e[0][0]);
+            for (int p = 0; p < 3; ++p)
+              for (int q = p + 1; q < 3; ++q) {
+                const double g = e[q][p] / e[p][p];
+                for (int z = 0; z < 4; ++z) e[q][z] -= g * e[p][z];
+              }
+            for (int p = 2; p >= 0; --p) {
+              double v = e[p][3];
+              for (int q = p + 1; q < 3; ++q) v -= e[p][q] * solution[q];
+              solution[p] = v / e[p][p];
+            }
+          }
+          for (int i = 1; i <= kRows; ++i)
+            for (int j = 1; j <= kColumns; ++j) {
+              if (b.s.CELLMASK(i, j) != 0) continue;
+              const double x = (i - 0.5) * kPitch - x0, y = (j - 0.5) * kPitch - y0;
+              const double s = x * nx + y * ny, along = y * nx - x * ny;
+              if (s > -kPitch || s < -2.2 * length || std::fabs(along) > length) continue;
+              const double square = b.Ratio(i, j) * b.Ratio(i, j);
+              const double f[3] = {1.0, std::cos(2.0 * k * s), std::sin(2.0 * k * s)};
+              if (pass == 0) {
+                for (int p = 0; p < 3; ++p) {
+                  for (int q = 0; q < 3; ++q) m[p][q] += f[p] * f[q];
+                  m[p][3] += f[p] * square;
+                }
+              } else {
+                const double e = square - solution[0] * f[0] - solution[1] * f[1] - solution[2] * f[2];
+                residual += e * e;
+              }
+            }
+          if (pass == 1 && residual < best) {
+            best = residual;
+            const double half = std::hypot(solution[1], solution[2]) / (2.0 * solution[0]);
+            fitted = half > 0.0 ? (1.0 - std::sqrt(std::max(0.0, 1.0 - 4.0 * half * half))) / (2.0 * half) : 0.0;
+            incident = std::sqrt(solution[0] / (1.0 + fitted * fitted));
+          }
+        }
+      }
+      EXPECT_NEAR(fitted, r, 0.05);
+      EXPECT_NEAR(incident, 1.0, 0.05);
+    }
 }
 
 }  // namespace
