@@ -75,7 +75,10 @@
 // C the phase speed and c the projection on the face normal of the
 // direction the wave comes in from, found from the direction in which it
 // carries its energy at the cell over the last period (C·c·η is the normal
-// flux of a wave running at that angle),
+// flux of a wave running at that angle), the part along the wall's line
+// taken back by what the reflection adds there; the line's direction is
+// that of the wall faces round the cell, so the steps of a staircase let
+// out together what a straight wall along its line lets out,
 // β from R so that the grid's own wave is reflected by R at any angle, δ
 // the time the grid's wave takes over the half cell from the cell's centre
 // to the face. A wall so only ever takes energy out of its cell.
