@@ -218,5 +218,68 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
   }
 }
 
+// A harbour: a basin behind two rubble breakwaters of R 0.4 with a gap of
+// 0.8 L on the wave's way, closed by quays on its three other sides, an
+// absorbing coast outside. On the grid turned 30° every wall is a staircase;
+// rotated back, the sea before the harbour and the basin must be the ones
+// the square grid gives. Each step of a staircase took the part of the
+// wave's flux along its own face back as if the step were a straight wall,
+// and let out 1.2-1.3 times too much: turned against square, the sea before
+// the harbour differed by rms 0.073 (quays of R 0.95) and 0.071 (R 0.4), the
+// basin by 0.108 and 0.072 with a mean 5.6 % and 7.3 % lower; now 0.047 and
+// 0.035 before it, 0.091 and 0.055 in the basin, 4.5 % and 5.0 % lower.
+// What is left is not the walls': with every wall absorbing the basin still
+// stands 6.8 % lower turned (rms 0.046), where moving the square grid half a
+// cell costs 0.017 and 1.3 %: the gap drawn as staircases lets less in. And
+// a basin closed by quays of R 0.95 is a resonator: half a cell costs rms
+// 0.049 there.
+TEST(TurnedHarbour, KeepsTheSeaBeforeItAndItsBasinWhenTheGridTurns) {
+  const double length = ReferenceWavelength(kDepth, kPeriod), cell = kStep, turn = 30.0;
+  const double mouth = 0.8 * length, back = 2.0 * length, side = 1.2 * length, gap = 0.4 * length;
+  const double thick = 3.0 * cell;
+  const struct {
+    float quay;
+    double sea, basin, mean;
+  } cases[] = {
+#ifndef BREL_SANITIZED_BUILD
+      {-95.0f, 0.06, 0.1, 0.06},
+#endif
+      {-40.0f, 0.045, 0.065, 0.06},
+  };
+  for (const auto& h : cases) {
+    SCOPED_TRACE(::testing::Message() << "quays of " << h.quay);
+    const Scene harbour{[=](double x, double y) {
+                          if (x < mouth) return static_cast<float>(kDepth);
+                          if (x < mouth + thick)
+                            return std::fabs(y) < gap ? static_cast<float>(kDepth) : std::fabs(y) < side + thick ? -40.0f : -0.0f;
+                          return x < back && std::fabs(y) < side ? static_cast<float>(kDepth) : h.quay;
+                        },
+                        -0.5 * length, back + thick, side + thick, 1.0 * length};
+    const Field square = RunTurned(harbour, 0.0), turned = RunTurned(harbour, turn);
+    // The sea before the harbour, and the basin, a cell and a half clear of
+    // the walls.
+    Scene sea = harbour, basin = harbour;
+    sea.x1 = mouth - 1.5 * cell;
+    basin.x0 = mouth + thick + 1.5 * cell;
+    basin.x1 = back - 1.5 * cell;
+    basin.halfWidth = side - 1.5 * cell;
+    EXPECT_LT(Compare(sea, square, turned, turn).rms, h.sea);
+    EXPECT_LT(Compare(basin, square, turned, turn).rms, h.basin);
+    double squareSum = 0.0, turnedSum = 0.0;
+    const double c = std::cos(Radians(turn)), s = std::sin(Radians(turn));
+    for (int i = 1; i <= square.rows; ++i)
+      for (int j = 1; j <= square.columns; ++j) {
+        const double x = (i - 0.5) * kStep - square.originX, y = (j - 0.5) * kStep - square.originY;
+        if (x < basin.x0 || x > basin.x1 || std::fabs(y) > basin.halfWidth) continue;
+        std::complex<double> z0, z;
+        if (!Interpolate(square, x, y, z0) || !Interpolate(turned, x * c - y * s, x * s + y * c, z)) continue;
+        squareSum += std::abs(z0);
+        turnedSum += std::abs(z);
+      }
+    ASSERT_GT(squareSum, 0.0);
+    EXPECT_NEAR(turnedSum / squareSum, 1.0, h.mean);
+  }
+}
+
 }  // namespace
 }  // namespace brel::solver
