@@ -669,8 +669,7 @@ constexpr double kGrowing = 0.02, kSettledHighest = 2.2;
 constexpr double kMostFall = 1.0 / 3.0;
 // A settled field: its cells change by no more than 0.02 of the incident
 // height a period, its highest by no more than 1 % a period over the last
-// ten periods and by no more than 2 % over the last half of the periods
-// judged. The rms change over all the water lets the open sea dilute a
+// ten periods judged and by no more than 2 % over the last half of them. The rms change over all the water lets the open sea dilute a
 // basin whose highest still moves: one of 153 by 120 m behind a 6 m mouth
 // fell from 4.11 to 3.34 incident heights between 160 and 240 periods, a
 // quarter of a per cent a period.
@@ -704,11 +703,11 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change, int fromRe
   t.change = change;
   if (t.periods == 0) return t;
   t.highest = highest.back();
-  // The periods after the start from rest (never the first one).
-  const int settling = std::clamp(fromRest, 1, t.periods);
-  t.judged = t.periods - settling;
-  if (t.judged < kGrowthPeriods) return t;
-  const int first = t.periods - kGrowthPeriods;
+  // The periods after the start from rest (never the first one), the last
+  // kGrowthPeriods of them at most.
+  t.judged = t.periods - std::clamp(fromRest, 1, t.periods);
+  const int window = std::min(t.judged, kGrowthPeriods), first = t.periods - window;
+  if (window < 2) return t;
   double peak = 0.0;
   for (int k = first; k < t.periods; ++k) {
     peak = std::max(peak, highest[k]);
@@ -717,27 +716,32 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change, int fromRe
       t.fallenFrom = peak;
     }
   }
-  t.growth = Slope(highest, first, kGrowthPeriods, [](double h) { return std::log(std::max(h, 1e-30)); });
-  const auto itself = [](double h) { return h; };
-  t.earlierRise = Slope(highest, first, kRecentPeriods, itself);
-  t.laterRise = Slope(highest, t.periods - kRecentPeriods, kRecentPeriods, itself);
-  // The highest of the last kRecentPeriods periods against that of as many
-  // periods half the judged ones (at least kRecentPeriods) before.
+  t.growth = Slope(highest, first, window, [](double h) { return std::log(std::max(h, 1e-30)); });
+  if (window == kGrowthPeriods) {
+    const auto itself = [](double h) { return h; };
+    t.earlierRise = Slope(highest, first, kRecentPeriods, itself);
+    t.laterRise = Slope(highest, t.periods - kRecentPeriods, kRecentPeriods, itself);
+  }
+  // The mean highest of the last `recent` periods against that of as many
+  // periods half the judged ones before.
+  const int recent = std::min(kRecentPeriods, t.judged / 2);
   const auto mean = [&](int end) {
     double sum = 0.0;
-    for (int k = end - kRecentPeriods; k < end; ++k) sum += highest[k];
-    return sum / kRecentPeriods;
+    for (int k = end - recent; k < end; ++k) sum += highest[k];
+    return sum / recent;
   };
-  const double before = mean(t.periods - std::max(kRecentPeriods, t.judged / 2));
+  const double before = mean(t.periods - t.judged / 2);
   if (before > 0.0) t.drift = std::fabs(mean(t.periods) / before - 1.0);
   return t;
 }
 
 RunVerdict JudgeRunEnd(const FieldTrend& t) {
-  if (t.judged < kGrowthPeriods) return RunVerdict::Unsettled;
-  if (t.highest > kSettledHighest && t.growth > kGrowing && t.laterRise >= t.earlierRise) return RunVerdict::Diverged;
-  if (t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
-  if (t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth || t.drift > kSettledDrift)
+  if (t.judged >= kGrowthPeriods) {
+    if (t.highest > kSettledHighest && t.growth > kGrowing && t.laterRise >= t.earlierRise) return RunVerdict::Diverged;
+    if (t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
+  }
+  if (t.judged < kRecentPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth ||
+      t.drift > kSettledDrift)
     return RunVerdict::Unsettled;
   return RunVerdict::Settled;
 }

@@ -138,15 +138,17 @@ bool FieldDiverged(const FieldMeasure& now, double height);
 // still crossing the grid raises the highest as it reaches a wall (a 3.32 s
 // component at 66° reached a breakwater's face after 17 periods, went
 // 1.54, 1.96, 2.21, 2.35, 2.66, 2.78 incident heights and stood at 2.5).
-// Over the last kGrowthPeriods periods after that start: the slope of
-// ln(highest) a period (`growth`) and the rise of the highest a period over
-// their first and their last kRecentPeriods (`earlierRise`, `laterRise`);
-// the largest fall of the highest from a peak before it (`fall`, a share of
-// the peak) with that peak; and the change of the highest's mean over the
-// last kRecentPeriods from that of as many periods half the judged periods
-// before (`drift`, a share). Besides: the change of the cells' heights a
-// period, root mean square over the water cells and the last kRecentPeriods
-// periods; the highest; the periods judged.
+// Over the last kGrowthPeriods periods after that start (all of them when
+// fewer): the slope of ln(highest) a period (`growth`) and the largest fall
+// of the highest from a peak before it (`fall`, a share of the peak) with
+// that peak; over kGrowthPeriods such periods the rise of the highest a
+// period over their first and their last kRecentPeriods (`earlierRise`,
+// `laterRise`); the change of the highest's mean over the last
+// kRecentPeriods (at most half the periods judged) from that of as many
+// periods half the judged periods before (`drift`, a share). Besides: the
+// change of the cells' heights a period, root mean square over the water
+// cells and the last kRecentPeriods periods; the highest; the periods
+// judged.
 inline constexpr int kGrowthPeriods = 10, kRecentPeriods = 5;
 struct FieldTrend {
   int periods = 0, judged = 0;
@@ -162,20 +164,20 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change, int fromRe
 // edge, through the water. At least 1.
 int PeriodsFromRest(const SolverState& s);
 
-// The verdict on a field at the end of its run, from at least
-// kGrowthPeriods periods after its start from rest; with fewer it has not
-// settled (too few to tell growth from building up). Diverged: its highest
-// grows, by more than 2 % a period over the last ten, above 2.2 incident
-// heights (more than a standing wave makes), and rises over their last five
-// periods at least as fast as over the five before: a field still building
-// up slows down as it fills, one that grows without bound does not.
-// Diverged too: within the last ten its highest fell by more than a third
-// from a peak above 2.2 incident heights: a sound field building up or
-// swaying does not, one blowing up in bursts (and breaking back) does.
-// Unsettled: its heights change by more than 0.02 of the incident height a
-// period, or its highest by more than 1 % a period over the last ten, or by
-// more than 2 % over the last half of the periods judged; more repetitions
-// are needed. Settled otherwise.
+// The verdict on a field at the end of its run, from the periods after its
+// start from rest. Diverged, from at least kGrowthPeriods such periods: its
+// highest grows, by more than 2 % a period over the last ten, above 2.2
+// incident heights (more than a standing wave makes), and rises over their
+// last five periods at least as fast as over the five before: a field still
+// building up slows down as it fills, one that grows without bound does
+// not. Diverged too: within the last ten its highest fell by more than a
+// third from a peak above 2.2 incident heights: a sound field building up
+// or swaying does not, one blowing up in bursts (and breaking back) does.
+// Unsettled: fewer than kRecentPeriods periods judged (too few to tell),
+// its heights change by more than 0.02 of the incident height a period, or
+// its highest by more than 1 % a period over the last ten, or by more than
+// 2 % over the last half of the periods judged; more repetitions are
+// needed. Settled otherwise.
 enum class RunVerdict { Settled, Unsettled, Diverged };
 RunVerdict JudgeRunEnd(const FieldTrend& trend);
 // Whether the time step of the current set-up is beyond the safe Courant

@@ -14,6 +14,7 @@
 #include "solver/core/run.h"
 #include "solver/core/timestep.h"
 #include "solver/formats/cal_file.h"
+#include "solver/formats/pnz_file.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
@@ -108,12 +109,17 @@ TEST(RunVerdict, JudgesOnlyThePeriodsAfterTheStartFromRest) {
   for (int r = 1; r <= 240; ++r) basinHighest.push_back(basin(r));
   const Case cases[] = {
       // The first period's heap fell back from 2.6 to 1.3: ten periods
-      // with it were called a divergence, eleven settled.
+      // with it were called a divergence, eight and nine not settled,
+      // eleven settled.
       {"a first period's heap",
        {2.6, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3},
        1,
        0.01,
-       {{9, RunVerdict::Unsettled}, {10, RunVerdict::Unsettled}, {11, RunVerdict::Settled}}},
+       {{5, RunVerdict::Unsettled},
+        {6, RunVerdict::Settled},
+        {9, RunVerdict::Settled},
+        {10, RunVerdict::Settled},
+        {11, RunVerdict::Settled}}},
       // The front reached the wall after 17 periods, the grid's farthest
       // cell after 23; 18 to 22 periods were called a divergence.
       {"a wave front reaching a wall",
@@ -249,6 +255,37 @@ TEST_F(UnsettledRun, EndsWithItsTableAndSaysSo) {
   EXPECT_NE(end.find("1 周期あたり入射波高の"), std::string::npos) << end;
   ASSERT_EQ(told.notes().size(), 1u);
   EXPECT_NE(told.notes()[0].find("定常解までの繰り返し数を増やして"), std::string::npos);
+}
+
+
+// Through the entry: a small harbour (37 by 50 cells of 20 m, walls of 0.9,
+// 0.7 and 0.1) in an irregular sea of T1/3 20 s, 5 period by 4 direction
+// divisions, Smax 25, 32 steps: a run of each length ends with its table,
+// a note where components have not settled. Ten periods with the first
+// period's heap counted were the trend's worst length.
+using SmallHarbourIrregular = testing::ScratchRun;
+TEST_F(SmallHarbourIrregular, EndsWithItsTableAtEveryLength) {
+  std::filesystem::copy_file(testing::TestDataFile("small_harbour_irregular.cal"), data / "harbour1.cal");
+  PnzDataSet set;
+  int badLine = 0;
+  ASSERT_EQ(ReadPnzFile(testing::TestDataFile("small_harbour_irregular.pnz"), set, badLine), PnzStatus::Read);
+  SolverParamBlock conditions = set.Conditions();
+  testing::NameDataSet(conditions, dataDir, base, homeDir);
+  conditions.quietEnd = 1;
+#ifdef BREL_SANITIZED_BUILD
+  const int lengths[] = {10, 11};
+#else
+  const int lengths[] = {1, 9, 10, 11, 20, 40};
+#endif
+  for (const int periods : lengths) {
+    SCOPED_TRACE(::testing::Message() << periods << " periods");
+    conditions.repetitions = periods;
+    std::filesystem::remove(data / "harbour1.kka");
+    const std::size_t shown = Messages().size();
+    EXPECT_EQ(RunPeriodDirectionComputation(state, conditions), 0);
+    EXPECT_TRUE(Exists("harbour1.kka"));
+    EXPECT_EQ(Messages().size(), shown);  // no divergence, a quiet end
+  }
 }
 
 }  // namespace
