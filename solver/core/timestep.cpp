@@ -669,10 +669,11 @@ constexpr double kGrowing = 0.02, kSettledHighest = 2.2;
 constexpr double kMostFall = 1.0 / 3.0;
 // A settled field: its cells change by no more than 0.02 of the incident
 // height a period, its highest by no more than 1 % a period over the last
-// ten periods judged and by no more than 2 % over the last half of them. The rms change over all the water lets the open sea dilute a
-// basin whose highest still moves: one of 153 by 120 m behind a 6 m mouth
-// fell from 4.11 to 3.34 incident heights between 160 and 240 periods, a
-// quarter of a per cent a period.
+// ten periods judged and by no more than 2 % over the last half of them.
+// The rms change over all the water lets the open sea dilute a basin whose
+// highest still moves: one of 153 by 120 m behind a 6 m mouth fell from
+// 4.11 to 3.34 incident heights between 160 and 240 periods, a quarter of a
+// per cent a period.
 constexpr double kSettledChange = 0.02, kSettledGrowth = 0.01, kSettledDrift = 0.02;
 
 // The least-squares slope of `value(v)` a period over `count` values from
