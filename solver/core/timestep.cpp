@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <queue>
 #include <utility>
 #include <vector>
 
@@ -666,8 +668,13 @@ constexpr double kGrowing = 0.02, kSettledHighest = 2.2;
 // periods); a sound field sways by a tenth.
 constexpr double kMostFall = 1.0 / 3.0;
 // A settled field: its cells change by no more than 0.02 of the incident
-// height a period, its highest by no more than 1 %.
-constexpr double kSettledChange = 0.02, kSettledGrowth = 0.01;
+// height a period, its highest by no more than 1 % a period over the last
+// ten periods judged and by no more than 2 % over the last half of them.
+// The rms change over all the water lets the open sea dilute a basin whose
+// highest still moves: one of 153 by 120 m behind a 6 m mouth fell from
+// 4.11 to 3.34 incident heights between 160 and 240 periods, a quarter of a
+// per cent a period.
+constexpr double kSettledChange = 0.02, kSettledGrowth = 0.01, kSettledDrift = 0.02;
 
 // The least-squares slope of `value(v)` a period over `count` values from
 // values[first].
@@ -691,35 +698,51 @@ bool FieldDiverged(const FieldMeasure& now, double height) {
   return now.rms > kMostRms * height || now.highest > kMostHighest * height;
 }
 
-FieldTrend TrendOf(const std::vector<double>& highest, double change) {
+FieldTrend TrendOf(const std::vector<double>& highest, double change, int fromRest) {
   FieldTrend t;
   t.periods = static_cast<int>(highest.size());
   t.change = change;
   if (t.periods == 0) return t;
   t.highest = highest.back();
+  // The periods after the start from rest (never the first one), the last
+  // kGrowthPeriods of them at most.
+  t.judged = t.periods - std::clamp(fromRest, 1, t.periods);
+  const int window = std::min(t.judged, kGrowthPeriods), first = t.periods - window;
+  if (window < 2) return t;
   double peak = 0.0;
-  for (int k = std::max(t.periods - kGrowthPeriods, 0); k < t.periods; ++k) {
+  for (int k = first; k < t.periods; ++k) {
     peak = std::max(peak, highest[k]);
     if (peak > 0.0 && 1.0 - highest[k] / peak > t.fall) {
       t.fall = 1.0 - highest[k] / peak;
       t.fallenFrom = peak;
     }
   }
-  if (t.periods >= kGrowthPeriods) {
-    const int first = t.periods - kGrowthPeriods;
-    t.growth = Slope(highest, first, kGrowthPeriods, [](double h) { return std::log(std::max(h, 1e-30)); });
+  t.growth = Slope(highest, first, window, [](double h) { return std::log(std::max(h, 1e-30)); });
+  if (window == kGrowthPeriods) {
     const auto itself = [](double h) { return h; };
     t.earlierRise = Slope(highest, first, kRecentPeriods, itself);
     t.laterRise = Slope(highest, t.periods - kRecentPeriods, kRecentPeriods, itself);
   }
+  // The mean highest of the last `recent` periods against that of as many
+  // periods half the judged ones before.
+  const int recent = std::min(kRecentPeriods, t.judged / 2);
+  const auto mean = [&](int end) {
+    double sum = 0.0;
+    for (int k = end - recent; k < end; ++k) sum += highest[k];
+    return sum / recent;
+  };
+  const double before = mean(t.periods - t.judged / 2);
+  if (before > 0.0) t.drift = std::fabs(mean(t.periods) / before - 1.0);
   return t;
 }
 
 RunVerdict JudgeRunEnd(const FieldTrend& t) {
-  if (t.periods >= kGrowthPeriods && t.highest > kSettledHighest && t.growth > kGrowing && t.laterRise >= t.earlierRise)
-    return RunVerdict::Diverged;
-  if (t.periods >= kGrowthPeriods && t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
-  if (t.periods < kGrowthPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth)
+  if (t.judged >= kGrowthPeriods) {
+    if (t.highest > kSettledHighest && t.growth > kGrowing && t.laterRise >= t.earlierRise) return RunVerdict::Diverged;
+    if (t.fallenFrom > kSettledHighest && t.fall > kMostFall) return RunVerdict::Diverged;
+  }
+  if (t.judged < kRecentPeriods || t.change > kSettledChange || std::fabs(t.growth) > kSettledGrowth ||
+      t.drift > kSettledDrift)
     return RunVerdict::Unsettled;
   return RunVerdict::Settled;
 }
@@ -760,8 +783,6 @@ void WaterHeights(const SolverState& s, std::vector<float>& heights) {
       if (s.CELLMASK(i, j) == 0) heights.push_back(2.0f * s.AMP(i, j));
 }
 
-// The mean square over the water cells of the change of their heights from
-// `before` (empty: the sea at rest) to `now`.
 // The rms change of the cells a period over the last kRecentPeriods periods
 // (all, in a shorter run) from the mean square changes of every period.
 double RecentChange(const std::vector<double>& squareChange) {
@@ -771,6 +792,8 @@ double RecentChange(const std::vector<double>& squareChange) {
   return count > 0 ? std::sqrt(sum / count) : 0.0;
 }
 
+// The mean square over the water cells of the change of their heights from
+// `before` (empty: the sea at rest) to `now`.
 double MeanSquareChange(const std::vector<float>& before, const std::vector<float>& now) {
   double squares = 0.0;
   for (std::size_t k = 0; k < now.size(); ++k) {
@@ -782,11 +805,51 @@ double MeanSquareChange(const std::vector<float>& before, const std::vector<floa
 
 }  // namespace
 
+// Travel from cell to cell among the eight neighbours, at the mean of the
+// two cells' group speeds n·L/T (shortest times first).
+int PeriodsFromRest(const SolverState& s) {
+  const int nx = s.NX, ny = s.NY;
+  if (nx < 1 || ny < 1 || !(s.TCOMP > 0.0f)) return 1;
+  const auto at = [ny](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + (j - 1); };
+  const auto speed = [&](int i, int j) { return static_cast<double>(s.NCELL(i, j)) * s.WAVELEN(i, j) / s.TCOMP; };
+  const auto water = [&](int i, int j) { return s.CELLMASK(i, j) == 0 && speed(i, j) > 0.0; };
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  std::vector<double> arrival(static_cast<std::size_t>(nx) * ny, kNever);
+  using Reached = std::pair<double, std::size_t>;
+  std::priority_queue<Reached, std::vector<Reached>, std::greater<>> next;
+  for (int i = 1; i <= nx; ++i)
+    for (int j = 1; j <= ny; ++j)
+      if ((i == 1 || i == nx || j == 1 || j == ny) && water(i, j)) {
+        arrival[at(i, j)] = 0.0;
+        next.emplace(0.0, at(i, j));
+      }
+  double longest = 0.0;
+  while (!next.empty()) {
+    const auto [time, cell] = next.top();
+    next.pop();
+    if (time > arrival[cell]) continue;
+    longest = std::max(longest, time);
+    const int i = static_cast<int>(cell / ny) + 1, j = static_cast<int>(cell % ny) + 1;
+    for (int di = -1; di <= 1; ++di)
+      for (int dj = -1; dj <= 1; ++dj) {
+        const int a = i + di, b = j + dj;
+        if ((di == 0 && dj == 0) || a < 1 || a > nx || b < 1 || b > ny || !water(a, b)) continue;
+        const double way = std::hypot(di * s.DX, dj * s.DY), meanSpeed = 0.5 * (speed(i, j) + speed(a, b));
+        const double then = time + way / meanSpeed;
+        if (then < arrival[at(a, b)]) {
+          arrival[at(a, b)] = then;
+          next.emplace(then, at(a, b));
+        }
+      }
+  }
+  return std::max(1, static_cast<int>(std::ceil(longest / s.TCOMP)));
+}
+
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
   ListWalls(s);
   DRAWPREVIEW(s, previewScale);
-  const int repeats = s.NREPEAT, steps = s.NSTEPS;
+  const int repeats = s.NREPEAT, steps = s.NSTEPS, fromRest = PeriodsFromRest(s);
   // For the verdict: the highest height of every period, and the mean
   // square change of the cells' heights from the period before (the first
   // from rest); the heights of the period before and of this one.
@@ -822,7 +885,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
             }
             if (r == repeats && s.HCOMP > 0.0f) {
               const double change = RecentChange(squareChange);
-              switch (JudgeRunEnd(TrendOf(highest, change))) {
+              switch (JudgeRunEnd(TrendOf(highest, change, fromRest))) {
                 case RunVerdict::Diverged: return diverged();
                 case RunVerdict::Unsettled: s.UNSETTLED.push_back({s.TCOMP, s.DIRCOMP, change}); break;
                 case RunVerdict::Settled: break;

@@ -133,39 +133,51 @@ FieldMeasure MeasureField(const SolverState& s);
 // diverges.
 bool FieldDiverged(const FieldMeasure& now, double height);
 
-// The trend of a run's last periods, in incident heights: the slope of
-// ln(highest) a period over the last kGrowthPeriods periods (`growth`, 0 for
-// a shorter run) and the rise of the highest a period over their first and
-// their last kRecentPeriods (`earlierRise`, `laterRise`); the change of the
-// cells' heights a period, root mean square over the water cells and the
-// last kRecentPeriods periods (the first from rest); the highest; and over the
-// last kGrowthPeriods periods the largest fall of the highest from a peak
-// before it (`fall`, a share of the peak) with that peak.
+// The trend of a run's last periods, in incident heights. The periods of
+// the start from rest (at least the first) are never judged: a wave front
+// still crossing the grid raises the highest as it reaches a wall (a 3.32 s
+// component at 66° reached a breakwater's face after 17 periods, went
+// 1.54, 1.96, 2.21, 2.35, 2.66, 2.78 incident heights and stood at 2.5).
+// Over the last kGrowthPeriods periods after that start (all of them when
+// fewer): the slope of ln(highest) a period (`growth`) and the largest fall
+// of the highest from a peak before it (`fall`, a share of the peak) with
+// that peak; over kGrowthPeriods such periods the rise of the highest a
+// period over their first and their last kRecentPeriods (`earlierRise`,
+// `laterRise`); the change of the highest's mean over the last
+// kRecentPeriods (at most half the periods judged) from that of as many
+// periods half the judged periods before (`drift`, a share). Besides: the
+// change of the cells' heights a period, root mean square over the water
+// cells and the last kRecentPeriods periods; the highest; the periods
+// judged.
 inline constexpr int kGrowthPeriods = 10, kRecentPeriods = 5;
 struct FieldTrend {
-  int periods = 0;
+  int periods = 0, judged = 0;
   double growth = 0.0, earlierRise = 0.0, laterRise = 0.0, change = 0.0, highest = 0.0;
-  double fall = 0.0, fallenFrom = 0.0;
+  double fall = 0.0, fallenFrom = 0.0, drift = 0.0;
 };
 // The trend from the highest height of every period of the run (in incident
-// heights, first to last) and the rms change a period of the cells.
-FieldTrend TrendOf(const std::vector<double>& highest, double change);
+// heights, first to last), the rms change a period of the cells, and the
+// periods of the start from rest.
+FieldTrend TrendOf(const std::vector<double>& highest, double change, int fromRest);
+// The periods a component takes from rest to reach every water cell of the
+// grid set up: the longest travel at the group speed from the rectangle's
+// edge, through the water. At least 1.
+int PeriodsFromRest(const SolverState& s);
 
-// The verdict on a field at the end of its run. Diverged: over at least
-// kGrowthPeriods periods its highest grows, by more than 2 % a period over
-// the last ten, above 2.2 incident heights (more than a standing wave
-// makes), and rises over their last five periods at least as fast as over
-// the five before: a field still building up from rest slows down as it
-// fills, one that grows without bound does not. Diverged too: over at
-// least kGrowthPeriods periods, within the last kGrowthPeriods its highest
-// fell by more than a third from a peak above 2.2 incident heights: a sound
-// field building up or swaying does not, one blowing up in bursts (and
-// breaking back) does; the first periods from rest may (oblique components
-// on a small grid stood above 2.2 in their first period and fell back in
-// their second). Unsettled: its
-// heights change by more than 0.02 of the incident height a period, or its
-// highest by more than 1 % a period, or it ran too few periods to tell
-// growth from building up; more repetitions are needed. Settled otherwise.
+// The verdict on a field at the end of its run, from the periods after its
+// start from rest. Diverged, from at least kGrowthPeriods such periods: its
+// highest grows, by more than 2 % a period over the last ten, above 2.2
+// incident heights (more than a standing wave makes), and rises over their
+// last five periods at least as fast as over the five before: a field still
+// building up slows down as it fills, one that grows without bound does
+// not. Diverged too: within the last ten its highest fell by more than a
+// third from a peak above 2.2 incident heights: a sound field building up
+// or swaying does not, one blowing up in bursts (and breaking back) does.
+// Unsettled: fewer than kRecentPeriods periods judged (too few to tell),
+// its heights change by more than 0.02 of the incident height a period, or
+// its highest by more than 1 % a period over the last ten, or by more than
+// 2 % over the last half of the periods judged; more repetitions are
+// needed. Settled otherwise.
 enum class RunVerdict { Settled, Unsettled, Diverged };
 RunVerdict JudgeRunEnd(const FieldTrend& trend);
 // Whether the time step of the current set-up is beyond the safe Courant

@@ -14,6 +14,7 @@
 #include "solver/core/run.h"
 #include "solver/core/timestep.h"
 #include "solver/formats/cal_file.h"
+#include "solver/formats/pnz_file.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/scratch_run.h"
 #include "solver/tests/test_support.h"
@@ -32,7 +33,7 @@ using Field = double (*)(int period);
 FieldTrend TrendAt(Field highest, double change, int periods) {
   std::vector<double> values;
   for (int r = 1; r <= periods; ++r) values.push_back(highest(r));
-  return TrendOf(values, change);
+  return TrendOf(values, change, 1);
 }
 
 TEST(RunVerdict, NeighbouringRunLengthsGetTheSameVerdict) {
@@ -83,6 +84,102 @@ TEST(RunVerdict, NeighbouringRunLengthsGetTheSameVerdict) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << periods << " periods");
       EXPECT_EQ(JudgeRunEnd(TrendAt(c.highest, c.change, periods)), c.verdict);
     }
+}
+
+// The start from rest is never judged, whatever the run's length, and a
+// highest that still moves keeps a field from being settled however little
+// its cells change over the open sea.
+TEST(RunVerdict, JudgesOnlyThePeriodsAfterTheStartFromRest) {
+  // The highest of a breakwater's face as a 3.32 s component from 66°
+  // reaches it (periods 1 to 30 of a run on the grid of the test below).
+  static const double kFront[] = {1.066, 1.150, 1.123, 1.171, 1.182, 1.192, 1.224, 1.241, 1.244, 1.276,
+                                  1.297, 1.362, 1.422, 1.473, 1.511, 1.542, 1.959, 2.206, 2.349, 2.664,
+                                  2.783, 2.717, 2.605, 2.571, 2.544, 2.520, 2.497, 2.503, 2.491, 2.481};
+  // A basin whose highest falls from 4.11 at 160 periods to 3.34 at 240
+  // while the rms change over all the water, open sea included, stays 0.004.
+  const auto basin = [](int r) { return 3.145 + 0.965 * std::exp(-(r - 160) / 50.0); };
+  struct Case {
+    const char* name;
+    std::vector<double> highest;
+    int fromRest;
+    double change;
+    std::vector<std::pair<int, RunVerdict>> verdicts;  // periods run, verdict
+  };
+  std::vector<double> basinHighest;
+  for (int r = 1; r <= 240; ++r) basinHighest.push_back(basin(r));
+  const Case cases[] = {
+      // The first period's heap fell back from 2.6 to 1.3: ten periods
+      // with it were called a divergence, eight and nine not settled,
+      // eleven settled.
+      {"a first period's heap",
+       {2.6, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3},
+       1,
+       0.01,
+       {{5, RunVerdict::Unsettled},
+        {6, RunVerdict::Settled},
+        {9, RunVerdict::Settled},
+        {10, RunVerdict::Settled},
+        {11, RunVerdict::Settled}}},
+      // The front reached the wall after 17 periods, the grid's farthest
+      // cell after 23; 18 to 22 periods were called a divergence.
+      {"a wave front reaching a wall",
+       {std::begin(kFront), std::end(kFront)},
+       23,
+       0.05,
+       {{10, RunVerdict::Unsettled},
+        {18, RunVerdict::Unsettled},
+        {20, RunVerdict::Unsettled},
+        {22, RunVerdict::Unsettled},
+        {27, RunVerdict::Unsettled}}},
+      {"the same front counted from the first period only",
+       {std::begin(kFront), std::end(kFront)},
+       1,
+       0.05,
+       {{20, RunVerdict::Diverged}}},
+      {"a basin whose highest still falls", basinHighest, 1, 0.004,
+       {{160, RunVerdict::Unsettled}, {240, RunVerdict::Unsettled}}},
+  };
+  for (const Case& c : cases)
+    for (const auto& [periods, verdict] : c.verdicts) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << periods << " periods");
+      const std::vector<double> run(c.highest.begin(), c.highest.begin() + periods);
+      EXPECT_EQ(JudgeRunEnd(TrendOf(run, c.change, c.fromRest)), verdict);
+    }
+}
+
+// A semi-infinite breakwater on flat 8 m (154 by 176 cells of 2.5 m, two
+// rows of land from one side to the middle), the 3.32 s component from -66°
+// of a sea of T1/3 7 s, at 64 steps: its front crosses 8.8 m a period and
+// reaches the breakwater's face after 17 periods (the grid's farthest cell
+// after 23), where the highest rises to 2.78 and stands at 2.5. Runs of 18 to 22 periods stopped as a
+// divergence; every length ends now, with its table.
+TEST(RunVerdict, AWaveFrontStillCrossingTheGridIsNoDivergence) {
+  constexpr int kRows = 154, kColumns = 176;
+  Basin b{kRows, kColumns, 2.5f, 2.5f};
+  b.Fill(8.0f);
+  for (int i = 60; i <= 61; ++i)
+    for (int j = 1; j <= kColumns / 2; ++j) b.Node(i, j) = -9999.0f;
+  WaveComponent w;
+  w.period = 3.32f;
+  w.height = 1.0f;
+  w.direction = static_cast<float>(Radians(-66.0));
+  w.stepsPerPeriod = 64;
+#ifdef BREL_SANITIZED_BUILD
+  const int lengths[] = {18, 22};
+#else
+  const int lengths[] = {10, 18, 20, 22, 30};
+#endif
+  for (const int periods : lengths) {
+    SCOPED_TRACE(::testing::Message() << periods << " periods");
+    ScriptedUi ui;
+    w.repetitions = periods;
+    EXPECT_EQ(b.Run(w), 0);
+    EXPECT_EQ(b.s.ERRFLAG, 0);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(b.s.UNSETTLED.size(), 1u);  // too short to settle
+    b.s.UNSETTLED.clear();
+    EXPECT_EQ(PeriodsFromRest(b.s), 23);  // to the grid's farthest cell
+  }
 }
 
 // A basin of 100 m square, 10 m deep, behind fully reflecting walls with a
@@ -158,6 +255,37 @@ TEST_F(UnsettledRun, EndsWithItsTableAndSaysSo) {
   EXPECT_NE(end.find("1 周期あたり入射波高の"), std::string::npos) << end;
   ASSERT_EQ(told.notes().size(), 1u);
   EXPECT_NE(told.notes()[0].find("定常解までの繰り返し数を増やして"), std::string::npos);
+}
+
+
+// Through the entry: a small harbour (37 by 50 cells of 20 m, walls of 0.9,
+// 0.7 and 0.1) in an irregular sea of T1/3 20 s, 5 period by 4 direction
+// divisions, Smax 25, 32 steps: a run of each length ends with its table,
+// a note where components have not settled. Ten periods with the first
+// period's heap counted were the trend's worst length.
+using SmallHarbourIrregular = testing::ScratchRun;
+TEST_F(SmallHarbourIrregular, EndsWithItsTableAtEveryLength) {
+  std::filesystem::copy_file(testing::TestDataFile("small_harbour_irregular.cal"), data / "harbour1.cal");
+  PnzDataSet set;
+  int badLine = 0;
+  ASSERT_EQ(ReadPnzFile(testing::TestDataFile("small_harbour_irregular.pnz"), set, badLine), PnzStatus::Read);
+  SolverParamBlock conditions = set.Conditions();
+  testing::NameDataSet(conditions, dataDir, base, homeDir);
+  conditions.quietEnd = 1;
+#ifdef BREL_SANITIZED_BUILD
+  const int lengths[] = {10, 11};
+#else
+  const int lengths[] = {1, 9, 10, 11, 20, 40};
+#endif
+  for (const int periods : lengths) {
+    SCOPED_TRACE(::testing::Message() << periods << " periods");
+    conditions.repetitions = periods;
+    std::filesystem::remove(data / "harbour1.kka");
+    const std::size_t shown = Messages().size();
+    EXPECT_EQ(RunPeriodDirectionComputation(state, conditions), 0);
+    EXPECT_TRUE(Exists("harbour1.kka"));
+    EXPECT_EQ(Messages().size(), shown);  // no divergence, a quiet end
+  }
 }
 
 }  // namespace
