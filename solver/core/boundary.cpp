@@ -172,29 +172,37 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // in across the side) passes the flux on as it is. Where the level is under a
 // tenth of the incident wave's (before the wave has come, in the lee of a
 // breakwater) its phase is mostly what the side itself sends back, and the
-// component's crossing holds: taken from there, a flat basin's far side at 45°
-// started at half its crossing and never reached it. The parts may be those of
-// what is not the strip's sea (`scattered`): weak as that is where little is
-// spread sideways, its phase is its own.
+// crossing holds, the component's in the first period and the period
+// before's after it: taken from there, a flat basin's far side at 45° started
+// at half its crossing and never reached it. But where the first face inward
+// carries more than twice the flux the cell's level could, the side itself
+// holds that level down, and it lets the wave out square: at the component's
+// crossing along a side (a wave square to the shore) it passed the flux on
+// unchanged, the cell beside it kept no level at all, and the side sent back
+// with its sign turned all that the lee of a breakwater running out through
+// it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 now). The parts may
+// be those of what is not the strip's sea (`scattered`): weak as that is where
+// little is spread sideways, its phase is its own.
 template <typename PartsOf>
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
                       PartsOf partsOf, float length, float spacing, bool scattered = false) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || !carried) return component;
   const SideParts parts = partsOf();
-  constexpr float kWeakest = 0.1f;
-  const float amplitude = std::abs(parts.cell);
-  if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP) return component;
+  constexpr float kWeakest = 0.1f, kHeldDown = 2.0f;
+  const float amplitude = std::abs(parts.cell), levelFlux = amplitude * length / s.TCOMP;
+  const auto settle = [&](float measured) { return before != nullptr ? 0.5f * (measured + before->across) : measured; };
+  if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP)
+    return std::abs(parts.face) > kHeldDown * levelFlux ? settle(1.0f) : before != nullptr ? before->across : component;
   const float most = s.PI * 2.0f / length * spacing;
   const float level = PhaseTurn(parts.cell.real(), parts.cell.imag(), parts.inner.real(), parts.inner.imag(), most);
   if (level < 0.0f) return component;
   float measured = level;
   const float flux = PhaseTurn(parts.face.real(), parts.face.imag(), parts.faceInner.real(), parts.faceInner.imag(), most);
   if (flux >= 0.0f) {
-    const float levelFlux = amplitude * length / s.TCOMP;
     const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
     measured = (1.0f - across) * level + across * flux;
   }
-  return before != nullptr ? 0.5f * (measured + before->across) : measured;
+  return settle(measured);
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:

@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
+#include "solver/tests/irregular_diffraction.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
 
@@ -286,6 +287,49 @@ TEST(OpenFaces, TheSeaBeforeAResonantBasinSettles) {
   EXPECT_NE(s.STOPFLAG, 1);
   EXPECT_EQ(period, kPeriods);
   EXPECT_LT(largest, 0.02f);
+}
+
+// A fully reflecting breakwater two cells thick that runs out through a
+// lateral side, its tip 3 L inside, in 10 m of water; 2.5 m cells, 6 s
+// (L = 50.6 m), 40 steps, 35 periods, the wave square to it. Its lee 1-4 L
+// behind it, from the side to the tip's line, against Sommerfeld's exact
+// solution. Where the breakwater meets the low side, that side sees the
+// strip's sea: rms 0.023 (worst 0.063). Where it meets the high side, which
+// passes on the flux one cell inward, it was 0.077 off (worst 0.15): in the
+// lee the side's cells had no level of their own and took the component's
+// crossing, along the side, so the side passed the flux on unchanged and the
+// cells beside it kept no level at all, a side that sends everything back
+// with its sign turned. A side cell under a tenth of the incident level whose
+// first face inward carries more than twice what its level could now lets it
+// out square: 0.014 (worst 0.043).
+TEST(OpenFaces, TheLeeOfABreakwaterThatMeetsASideFollowsSommerfeld) {
+  constexpr float kStep = 2.5f, kPeriod = 6.0f;
+  const double length = ReferenceWavelength(10.0, kPeriod);
+  const int wall = 20, rows = wall + 1 + static_cast<int>(4.4 * length / kStep);
+  const int tip = static_cast<int>(std::lround(3.0 * length / kStep)), columns = tip + 40;
+  for (const bool high : {false, true}) {
+    SCOPED_TRACE(high ? "the high side" : "the low side");
+    Basin b(rows, columns, kStep, kStep);
+    // Column counted from the side the breakwater meets.
+    const auto column = [&](int j) { return high ? columns + 1 - j : j; };
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j) b.Node(i, column(j)) = (i == wall || i == wall + 1) && j <= tip ? -99.0f : 10.0f;
+    const WaveComponent w{.period = kPeriod, .height = 0.01f, .stepsPerPeriod = 40, .repetitions = 35};
+    ASSERT_EQ(b.Run(w), 0);
+    double squares = 0.0, worst = 0.0;
+    int n = 0;
+    for (int i = wall + 1; i <= rows; ++i)
+      for (int j = 1; j <= tip; ++j) {
+        const double x = (i - 0.5) * kStep - wall * kStep, y = (j - 0.5) * kStep - tip * kStep;
+        if (x < length || x > 4.0 * length) continue;
+        const double error = b.Ratio(i, column(j)) - testing::SommerfeldRatio(x / length, y / length, 0.0);
+        squares += error * error;
+        worst = std::max(worst, std::fabs(error));
+        ++n;
+      }
+    EXPECT_LT(std::sqrt(squares / n), 0.03);
+    EXPECT_LT(worst, 0.07);
+  }
 }
 
 }  // namespace
