@@ -365,6 +365,17 @@ void PrepareOffshoreInflow(SolverState& s) {
   const float twoPi = s.PI * 2.0f, theta0 = s.DIRCOMP, lengthRef = s.WAVELENX(1, deepest);
   const float kRef = twoPi / lengthRef, groupRef = s.NXFACE(1, deepest) * s.CXFACE(1, deepest);
   const auto water = [&](int i, int j) { return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.CELLMASK(i, j) == 0; };
+  // The lateral side an oblique wave comes in across starts from the
+  // component's wave at its corner's depth (the pre-run's strip): within a
+  // wavelength of that corner the row hands over to it, and its phase meets
+  // that side's at the corner.
+  int corner = deepest;
+  if (theta0 != 0.0f) {
+    corner = 0;
+    for (int j = 1; j <= s.NY; ++j)
+      if (fed(j) && (corner == 0 || theta0 < 0.0f)) corner = j;
+  }
+  const float cornerY = s.YCELL(1, corner);
   s.OFFSHOREWAVE.assign(static_cast<std::size_t>(s.NY) + 2, {1.0f, theta0, 0.0f});
   float drift = 0.0f, lastExcess = 0.0f, lastY = 0.0f;
   bool started = false;
@@ -385,6 +396,11 @@ void PrepareOffshoreInflow(SolverState& s) {
       wave.direction = normal + std::atan2(sinLocal, cosLocal);
       const float group = s.NXFACE(1, j) * s.CXFACE(1, j);
       wave.height = std::cos(wave.direction) > 0.0f ? std::sqrt(groupRef * cosOff / (group * cosLocal)) : 0.0f;
+      if (theta0 != 0.0f) {
+        const float share = std::min(1.0f, std::fabs(s.YCELL(1, j) - cornerY) / length);
+        wave.direction = theta0 + share * (wave.direction - theta0);
+        wave.height = 1.0f + share * (wave.height - 1.0f);
+      }
     }
     // The phase along the row: what the wave number along it gathers beyond
     // the reference one's, by the trapezoid rule over the water cells.
@@ -395,6 +411,8 @@ void PrepareOffshoreInflow(SolverState& s) {
     lastY = y;
     wave.phase = OffshorePhase(s, j, k, wave.direction, kRef / k, drift);
   }
+  const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
+  for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
 }
 
 }  // namespace
