@@ -352,7 +352,12 @@ void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, 
 
 namespace {
 
-// The wave the offshore side feeds each row (OFFSHOREWAVE, boundary.h).
+// The wave the offshore side feeds each row (OFFSHOREWAVE, boundary.h). A
+// row as deep as the deepest takes the component's wave as it is, so a side
+// along the contours keeps its bits. Where the contours at a row run along
+// the wave (cos α₀ = 0) no ray from the deep water reaches it and the height
+// goes to 0; a wave the contours would turn back out of the area (cos θ ≤ 0)
+// feeds nothing.
 void PrepareOffshoreInflow(SolverState& s) {
   s.OFFSHOREWAVE.clear();
   if (s.DOMAIN.Strip()) return;
