@@ -9,6 +9,7 @@
 
 #include "solver/core/direction.h"
 #include "solver/core/oblique.h"
+#include "solver/core/setup.h"
 
 namespace brel::solver {
 namespace {
@@ -248,6 +249,13 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
   return parts;
 }
 
+// The phase at the water cell of row j inside the offshore side of a wave of
+// wave number k running at `direction` across it, whose wave number along the
+// side is `alongShare` of its own at the component's direction, plus `drift`.
+float OffshorePhase(const SolverState& s, int j, float k, float direction, float alongShare, float drift) {
+  return k * (std::cos(direction) * s.XCELL(1, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(1, j)) + drift;
+}
+
 // The terms of an open face whose outgoing wave crosses it as `out` says, on
 // the high side of its axis or not; the incident wave's surface at the cell
 // inside the face is `surface`, and its flux at the face that surface carried
@@ -329,10 +337,14 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const float across = AbsorbingCrossing(s, component, before, cell, j);
     return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across);
   }
-  const Outflow out = OutflowAt(s, std::fabs(std::cos(travel)), speed, length, s.DX);
+  // On the grid, the wave the sea bed beyond the side carries to the row.
+  const bool turned = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.OFFSHOREWAVE.size();
+  const SolverState::OffshoreWave wave = turned ? s.OFFSHOREWAVE[j] : SolverState::OffshoreWave{1.0f, travel, 0.0f};
+  const Outflow out = OutflowAt(s, std::fabs(std::cos(wave.direction)), speed, length, s.DX);
   const float k = s.PI * 2.0f / length;
-  const IncidentWave surface{s.HCOMP * 0.5f, k * (std::cos(travel) * s.XCELL(1, j) + std::sin(theta0) * s.YCELL(1, j))};
-  return OpenTerms(s, high, out, out, surface, k * std::cos(travel) * (s.XFACEX(1, j) - s.XCELL(1, j)));
+  const float phase = turned ? wave.phase : OffshorePhase(s, j, k, travel, 1.0f, 0.0f);
+  const IncidentWave surface{s.HCOMP * 0.5f * wave.height, phase};
+  return OpenTerms(s, high, out, out, surface, k * std::cos(wave.direction) * (s.XFACEX(1, j) - s.XCELL(1, j)));
 }
 
 float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms) {
@@ -348,7 +360,80 @@ void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
 
 void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, s.J)); }
 
+namespace {
+
+// The wave the offshore side feeds each row (OFFSHOREWAVE, boundary.h). A
+// row as deep as the deepest takes the component's wave as it is, so a side
+// along the contours keeps its bits. Where the contours at a row run along
+// the wave (cos α₀ = 0) no ray from the deep water reaches it and the height
+// goes to 0; a wave the contours would turn back out of the area (cos θ ≤ 0)
+// feeds nothing.
+void PrepareOffshoreInflow(SolverState& s) {
+  s.OFFSHOREWAVE.clear();
+  if (s.DOMAIN.Strip()) return;
+  const auto fed = [&](int j) { return s.XOPENCODE(1, j) == 1 && s.XFACEMASK(1, j) == 0 && s.WAVELENX(1, j) > 0.0f; };
+  // The component's wave is the one in the deepest water of the row.
+  int deepest = 0;
+  for (int j = 1; j <= s.NY; ++j)
+    if (fed(j) && (deepest == 0 || s.WAVELENX(1, j) > s.WAVELENX(1, deepest))) deepest = j;
+  if (deepest == 0) return;
+  const float twoPi = s.PI * 2.0f, theta0 = s.DIRCOMP, lengthRef = s.WAVELENX(1, deepest);
+  const float kRef = twoPi / lengthRef, groupRef = s.NXFACE(1, deepest) * s.CXFACE(1, deepest);
+  const auto water = [&](int i, int j) { return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.CELLMASK(i, j) == 0; };
+  // The lateral side an oblique wave comes in across starts from the
+  // component's wave at its corner's depth (the pre-run's strip): within a
+  // wavelength of that corner the row hands over to it, and its phase meets
+  // that side's at the corner.
+  int corner = deepest;
+  if (theta0 != 0.0f) {
+    corner = 0;
+    for (int j = 1; j <= s.NY; ++j)
+      if (fed(j) && (corner == 0 || theta0 < 0.0f)) corner = j;
+  }
+  const float cornerY = s.YCELL(1, corner);
+  s.OFFSHOREWAVE.assign(static_cast<std::size_t>(s.NY) + 2, {1.0f, theta0, 0.0f});
+  float drift = 0.0f, lastExcess = 0.0f, lastY = 0.0f;
+  bool started = false;
+  for (int j = 1; j <= s.NY; ++j) {
+    if (!fed(j)) continue;
+    SolverState::OffshoreWave& wave = s.OFFSHOREWAVE[j];
+    const float length = s.WAVELENX(1, j), k = twoPi / length;
+    if (!SameBits(length, lengthRef)) {
+      // The contours at the cell from the rise of the bed toward the
+      // shallows, across the row and along it.
+      const float across = water(2, j) ? (s.ZCELL(2, j) - s.ZCELL(1, j)) / s.DX : 0.0f;
+      const int low = water(1, j - 1) ? j - 1 : j, high = water(1, j + 1) ? j + 1 : j;
+      const float along = high > low ? (s.ZCELL(1, high) - s.ZCELL(1, low)) / (static_cast<float>(high - low) * s.DY) : 0.0f;
+      const float normal = across == 0.0f && along == 0.0f ? 0.0f : std::atan2(along, across);
+      const float off = std::remainder(theta0 - normal, twoPi), cosOff = std::cos(off);
+      const float sinLocal = kRef / k * std::sin(off);
+      const float cosLocal = std::copysign(std::sqrt(std::max(0.0f, 1.0f - sinLocal * sinLocal)), cosOff);
+      wave.direction = normal + std::atan2(sinLocal, cosLocal);
+      const float group = s.NXFACE(1, j) * s.CXFACE(1, j);
+      wave.height = std::cos(wave.direction) > 0.0f ? std::sqrt(groupRef * cosOff / (group * cosLocal)) : 0.0f;
+      if (theta0 != 0.0f) {
+        const float share = std::min(1.0f, std::fabs(s.YCELL(1, j) - cornerY) / length);
+        wave.direction = theta0 + share * (wave.direction - theta0);
+        wave.height = 1.0f + share * (wave.height - 1.0f);
+      }
+    }
+    // The phase along the row: what the wave number along it gathers beyond
+    // the reference one's, by the trapezoid rule over the water cells.
+    const float y = s.YCELL(1, j), excess = k * std::sin(wave.direction) - kRef * std::sin(theta0);
+    if (started) drift += 0.5f * (lastExcess + excess) * (y - lastY);
+    started = true;
+    lastExcess = excess;
+    lastY = y;
+    wave.phase = OffshorePhase(s, j, k, wave.direction, kRef / k, drift);
+  }
+  const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
+  for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
+}
+
+}  // namespace
+
 void PrepareLateralInflow(SolverState& s) {
+  PrepareOffshoreInflow(s);
   const float theta0 = s.DIRCOMP;
   // A lateral side sees the strip's sea only where a pre-run for the
   // component left its phases.
