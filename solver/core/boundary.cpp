@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <utility>
 
 #include "solver/core/direction.h"
@@ -282,27 +281,6 @@ float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0
 FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t) {
   const float turn = omega * dt;
   return FitFlux(a, b, omega, dt, pi, t, std::cos(turn), std::sin(turn));
-}
-
-ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c) {
-  ReflectionTerms terms;
-  terms.r = r;
-  // The arc tangent alone falls back by π where kΔc passes π/2, which turns
-  // an absorbing face into one that feeds the wave back with its sign flipped;
-  // the whole turns of tan's period keep the lag on the branch of kΔc.
-  const float x = k * delta * c, pi = std::numbers::pi_v<float>;
-  const float branch = std::floor(x / pi + 0.5f) * pi;
-  terms.lag = 1.0f / omega * (std::atan((r + 1.0f) / (1.0f - r) * std::tan(x)) + branch);
-  terms.norm = std::sqrt((r * r + 1.0f) - std::cos(2.0f * k * delta * c) * r * 2.0f);
-  return terms;
-}
-
-float PartialReflectionFlux(const FluxFit& fit, float omega, float t, const ReflectionTerms& terms) {
-  return fit.q0 * (1.0f - terms.r) / terms.norm * std::sin(fit.psi - omega * (t - terms.lag));
-}
-
-float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c) {
-  return PartialReflectionFlux(fit, omega, t, ReflectionAt(omega, r, k, delta, c));
 }
 
 float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner, float innerBefore) {

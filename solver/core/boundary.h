@@ -97,11 +97,11 @@
 // the time the grid's wave takes over the half cell from the cell's centre
 // to the face. A wall so only ever takes energy out of its cell.
 // Taking the flux one cell inward instead, lagged by the standing-wave
-// relation ((1 - R)/norm), carried a wave that leaves the wall outward as
-// well: on a staircase of walls at an angle to the grid the wave reflected
-// along a face, whose direction projects nearly nothing on it, makes that
-// relation a copy (gain 1, no lag), and the face fed the reflected wave
-// from behind the wall. Staircases of R 0.5 and 0.9 blew up within ten
+// relation (a gain and a lag from R and the cell's width), carried a wave
+// that leaves the wall outward as well: on a staircase of walls at an angle
+// to the grid the wave reflected along a face, whose direction projects
+// nearly nothing on it, makes that relation a copy (gain 1, no lag), and the
+// face fed the reflected wave from behind the wall. Staircases of R 0.5 and 0.9 blew up within ten
 // periods at any time step.
 //
 // The direction the walls take before the first period's sums (and where a
@@ -130,17 +130,6 @@ struct FluxFit {
   float psi = 0.0f;
 };
 FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t);
-
-// Flux at a face with reflection coefficient r (0 ≤ r < 1) from the fit of the
-// face one cell inward: amplitude (1 - r)/√(r² + 1 - 2r·cos 2kΔc), phase lag
-// δ = atan((1 + r)/(1 - r)·tan kΔc)/ω, the arc tangent taken on the branch
-// that runs on with kΔc (for r = 0 the travel time kΔc/ω, also where a cell
-// spans more than a quarter wave). k wave number, delta the spacing across the
-// cell, c the projection of the wave direction on the face normal.
-float PartialReflectionFlux(const FluxFit& fit, float omega, float t, float r, float k, float delta, float c);
-
-ReflectionTerms ReflectionAt(float omega, float r, float k, float delta, float c);
-float PartialReflectionFlux(const FluxFit& fit, float omega, float t, const ReflectionTerms& terms);
 
 // Open x face (I, J): code 1 generates the incident wave and lets the
 // reflected one out; code 2 lets waves out.

@@ -47,10 +47,7 @@ struct ProgressBoxRecord {
 struct ReflectionTerms {
   bool closed = false;
   float r = 0.0f;
-  float norm = 1.0f;  // √(r² + 1 - 2r·cos 2kΔc)
-  float lag = 0.0f;   // δ
-  // cos ωΔt and sin ωΔt of the period, for the fit of the inner face's flux.
-  float turnCos = 1.0f, turnSin = 0.0f;
+  float lag = 0.0f;  // δ
   // A listed wall's lag in steps of the period (back whole steps and part of
   // the next) and its gain ±β·C·c (boundary.h).
   int back = 0;

@@ -37,33 +37,6 @@ TEST(FluxFit, DegenerateSamples) {
   EXPECT_EQ(crest.psi, kPi * 0.5f + omega * t);
 }
 
-TEST(PartialReflection, WithoutReflectionTheFluxIsDelayedByTheTravelTime) {
-  const float omega = 2.0f * kPi / 8.0f, t = 12.0f, k = 2.0f * kPi / 70.0f, delta = 4.0f, c = 0.8f;
-  const FluxFit fit{0.9f, 2.1f};
-  const float delay = k * delta * c / omega;
-  EXPECT_NEAR(PartialReflectionFlux(fit, omega, t, 0.0f, k, delta, c), 0.9f * std::sin(2.1f - omega * (t - delay)),
-              1e-6f);
-}
-
-// The delay of an absorbing or partly reflecting face follows the travel time
-// across the cell, k·Δ·c / ω, when the cell spans more than a quarter wave too:
-// without reflection it is that time, and with some it runs on smoothly
-// through k·Δ·c = π/2 instead of jumping back half a period.
-TEST(PartialReflection, TheDelayFollowsTheTravelTimeBeyondAQuarterWave) {
-  const float omega = 2.0f * kPi / 8.0f, k = 1.0f, c = 1.0f;
-  for (const float x : {0.3f, 1.4f, 1.7f, 2.4f, 3.0f}) {
-    SCOPED_TRACE(x);
-    EXPECT_NEAR(ReflectionAt(omega, 0.0f, k, x, c).lag * omega, x, 1e-5f);
-  }
-  for (const float r : {0.3f, 0.5f, 0.9f}) {
-    SCOPED_TRACE(r);
-    const float below = ReflectionAt(omega, r, k, kPi * 0.5f - 1e-3f, c).lag;
-    const float above = ReflectionAt(omega, r, k, kPi * 0.5f + 1e-3f, c).lag;
-    EXPECT_GT(above, below);
-    EXPECT_LT((above - below) * omega, 0.05f);
-  }
-}
-
 // A water cell between two partially absorbing walls (coded 0, R = 0) along x,
 // and one wall along y; the full-reflection option closes only the wall on the
 // low-x side of the water cell, the one that faces away from the incident side.
