@@ -104,19 +104,21 @@ int CBatchRunner::LoadPnzFiles(const std::vector<fs::path>& paths) {
   return loaded;
 }
 
-brel::CalcFlagState CBatchRunner::CheckCalcDat(std::string& runningName, std::string* cleared) const {
+brel::CalcFlagState CBatchRunner::CheckCalcDat(std::string& runningName, std::string* cleared,
+                                               std::string* unlockedOwner) const {
   if (Computing()) {
     runningName = entries_[static_cast<std::size_t>(computingRow_)].BaseName();
     return brel::CalcFlagState::Running;
   }
-  return brel::JudgeCalcFlag(startup_, runningName, cleared);
+  return brel::JudgeCalcFlag(startup_, runningName, cleared, unlockedOwner);
 }
 
 std::optional<std::string> CBatchRunner::StartRefusal(std::string& cleared) const {
-  std::string running;
-  switch (CheckCalcDat(running, &cleared)) {
+  std::string running, unlockedOwner;
+  switch (CheckCalcDat(running, &cleared, &unlockedOwner)) {
     case brel::CalcFlagState::CannotOpen: return brel::CalcFlagOpenFailure(startup_);
-    case brel::CalcFlagState::Running: return "現在【" + running + "】を計算中です";
+    case brel::CalcFlagState::Running:
+      return "現在【" + running + "】を計算中です" + (unlockedOwner.empty() ? "" : "\n" + unlockedOwner);
     case brel::CalcFlagState::Idle: break;
   }
   return std::nullopt;

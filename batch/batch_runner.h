@@ -75,7 +75,8 @@ class CBatchRunner {
  private:
   // Whether the data set file `file` is one of the rows already.
   bool Listed(const std::filesystem::path& file) const;
-  brel::CalcFlagState CheckCalcDat(std::string& runningName, std::string* cleared = nullptr) const;
+  brel::CalcFlagState CheckCalcDat(std::string& runningName, std::string* cleared = nullptr,
+                                   std::string* unlockedOwner = nullptr) const;
   // Why a computation cannot start now (CALC.DAT cannot be opened, or a run
   // holds it); nothing when it can. `cleared` gets the note on a killed run's
   // busy mark that was cleared (JudgeCalcFlag).

@@ -24,16 +24,25 @@ std::filesystem::path CalcFlagPath(const std::filesystem::path& startupDirectory
 // otherwise: a missing file is created holding "0". A "1" left by a run whose
 // owner is gone is rewritten "0" where `cleared` is given (a program about to
 // start a run), which then gets the note for the user naming that run; other
-// readers leave it for them. CannotOpen when the file cannot be opened for
-// writing or created.
+// readers leave it for them. A "1" whose owner lives but holds no lock is
+// Running, and `unlockedOwner`, where given, gets the note for the user naming
+// that process (its number, program and user) and how to clear the flag.
+// CannotOpen when the file cannot be opened for writing or created, or is no
+// regular file of its own (a symbolic link is never followed).
 CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::string& runningName,
-                            std::string* cleared = nullptr);
+                            std::string* cleared = nullptr, std::string* unlockedOwner = nullptr);
+
+// Opens (creating it where missing) the CALC.DAT of `startupDirectory` for
+// reading and writing: never through a symbolic link, never a named pipe or
+// anything else that is no regular file. -1 when it cannot.
+int OpenCalcFlag(const std::filesystem::path& startupDirectory);
 
 // This process as CALC.DAT's third record names a run's owner: its process
 // number, the machine's boot and the process's start, "pid boot start".
 std::string CalcFlagOwnerRecord();
 
-// The message for a CALC.DAT that cannot be opened: it names the full path.
+// The message for a CALC.DAT that cannot be opened: it names the full path
+// and, for a link or another thing that is no file, what stands there.
 std::string CalcFlagOpenFailure(const std::filesystem::path& startupDirectory);
 
 }  // namespace brel

@@ -109,8 +109,11 @@ class StagedFile {
   // Syncs every appended byte to the disk; false (and `error` set) when a write
   // or the sync failed. A full disk is said to be full.
   bool Finish(std::string* error = nullptr);
-  // Renames the temporary file over the target, keeping the permissions of a
-  // regular file it replaces. Refused (false, `error` naming the target and
+  // Refused (false, `error` naming the folder) when the folder is no longer
+  // the one the file was begun in (moved away, or replaced under its name).
+  // Renames the temporary file over the target, keeping the permission bits
+  // (rwx) of a regular file of the user's own that it replaces; in place of
+  // anything else the new file has the user's default mode (the umask's). Refused (false, `error` naming the target and
   // why) where a folder stands under the name, or where the folder lets only
   // a file's owner replace it and the file is another user's.
   bool Commit(std::string* error = nullptr);
@@ -124,6 +127,7 @@ class StagedFile {
   std::filesystem::path target_, temp_;
   int fd_;
   int failure_ = 0;  // the errno of the first failed write
+  std::pair<std::uint64_t, std::uint64_t> folder_{0, 0};  // the folder it was begun in (device, inode)
 };
 
 // The file a write of `target` replaces: a symbolic link's final target (which
@@ -139,6 +143,9 @@ struct SetAsideRefusal {
   std::filesystem::path file;      // the file that could not be set aside
   std::filesystem::path obstacle;  // what stands where it would go; empty: the folder refused
   bool running = false;            // a run still going (here or in another program) holds the set
+  // The file's own name holds a folder or another thing that is no file
+  // (a socket, a device): never hidden, whoever's it is.
+  bool noFile = false;
 };
 
 // The user's message for a refused set-aside: "計算結果ファイル(<name>)を退避
@@ -149,8 +156,9 @@ std::string SetAsideRefusalText(const SetAsideRefusal& refusal);
 // own: each existing one is renamed to a hidden name beside it (".name.kept"),
 // so that nothing takes it for the new run's result. Settle(true), once the run
 // has ended normally, drops them; Settle(false) puts the files back as they were
-// before the run (over what the run left, and without what it left where there
-// was none). Unsettled ones are put back when the object goes.
+// before the run (over what the run left, and without what it made where there
+// was none: only a file the run noted as it made it, NoteMadeFile, goes; one put
+// there since stays). Unsettled ones are put back when the object goes.
 //
 // A record beside them (".name.aside", named after the first file) says what was
 // set aside: the folder (by its inode, which a move or rename keeps), and for
@@ -164,9 +172,12 @@ class SetAsideFiles {
  public:
   // What a killed run of these files left aside comes back first
   // (RestoreAbandonedFiles). Empty, with `refusal` set, when the files cannot
-  // be set aside (a run still going holds them, or a file this program did not
-  // set aside stands where one would go: neither is ever overwritten); nothing
-  // has moved then.
+  // be set aside (a run still going holds them, a file this program did not
+  // set aside stands where one would go: neither is ever overwritten; or a
+  // folder, a socket or a device stands under a file's name: the user's own
+  // folder is never hidden); nothing has moved then. A symbolic link or a
+  // named pipe under a file's name is set aside as a file is (the run puts its
+  // own file there).
   static std::optional<SetAsideFiles> Take(const std::vector<std::filesystem::path>& files,
                                            SetAsideRefusal* refusal = nullptr);
   SetAsideFiles(SetAsideFiles&& other) noexcept;

@@ -224,7 +224,8 @@ inline std::string ResultMarkerRefusalText(const std::filesystem::path& director
     case ResultMarker::kEarlierVersion:
       return marker + " は以前の版のプログラムが書いた目印で、計算結果ファイル(" + table +
              ")がどの計算条件で計算されたかを示していないため、そのままでは読み込みません。\nｺﾝﾀｰ発生 のとき、表がこのﾌﾟﾛｼﾞｪｸﾄの計算領域"
-             "と合い、計算条件(.pnz)がﾌﾟﾛｼﾞｪｸﾄと同じなら、読み込むかどうかをお聞きします。";
+             "と合い、計算の記録(.elm)の計算条件がﾌﾟﾛｼﾞｪｸﾄと食い違わなければ、確かめられたことと確かめられないことを示して、"
+             "読み込むかどうかをお聞きします。";
     default:
       return marker + " は、いまの計算結果ファイル(" + table +
              ")を書いた計算の目印ではありません（別のデータのものか、表がその後に変わっています）。" + keep;

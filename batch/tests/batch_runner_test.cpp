@@ -195,7 +195,9 @@ TEST_F(BatchRunnerTest, ADataSetAlreadyListedIsRefusedAndTheLoadingGoesOn) {
 }
 
 TEST_F(BatchRunnerTest, EachEntryRunsQuietlyThroughItsModelsLibrary) {
-  runner->LoadPnzFiles({Pnz("reg", 0, "5.00"), Pnz("hcls", 1, "6.00"), Pnz("pdir", 2, "7.00"), Pnz("odd", 7, "9.00")});
+  // A library type the window never writes (7) is refused: see
+  // TheBatchRefusesWhatTheWindowRefusesInTheWindowsWords.
+  runner->LoadPnzFiles({Pnz("reg", 0, "5.00"), Pnz("hcls", 1, "6.00"), Pnz("pdir", 2, "7.00"), Pnz("odd", 2, "9.00")});
   WriteBytes(data / "reg.KKA", "old table\r\n");
   runner->StartBatch();
   ASSERT_TRUE(runner->BatchOn());
@@ -347,7 +349,10 @@ TEST_F(BatchRunnerTest, BusyMarkerRefusesStartAndDeleteAll) {
     } else {
       fs::create_directories(home / "CALC.DAT" / "in");
     }
-    const std::string cannotOpen = (home / "CALC.DAT").string() + " がオープンできません";
+    // What stands there instead of the file is said.
+    const std::string cannotOpen = (home / "CALC.DAT").string() +
+                                   " がオープンできません\n通常のファイルではありません（フォルダーや名前付きパイプなど）。"
+                                   "中身を確かめて、別の名前に移すか削除してください。";
     const std::string start = c.start.empty() ? cannotOpen : c.start;
     const std::string deleteAll = c.deleteAll.empty() ? cannotOpen : c.deleteAll;
     const size_t before = ui.messages().size();

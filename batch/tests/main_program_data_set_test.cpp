@@ -152,6 +152,17 @@ TEST_F(MainProgramDataSet, TheBatchRefusesWhatTheWindowRefusesInTheWindowsWords)
       {"one step below the least", withLine(6, steps(least - 1)), fewerSteps},
       {"no height", withLine(10, "     0.000"), noHeight},
       {"at the least", written, ""},
+      // Values the window never writes used to run: a library type of 7 (as
+      // the period library), 100000 cases; a step outside the step list was
+      // taken as the entry below it and named so ("保存されている 25" for 31).
+      {"library type 7", withLine(2, "7"),
+       "計算方法(2行目)に保存されている 7 は、Brel_Win が書くことのない値です（0、1、2 のどれか）。"},
+      {"100000 cases", withLine(4, "100000"),
+       "ケース数(4行目)に保存されている 100000 は、Brel_Win が書くことのない値です（いつも 1）。"},
+      {"31 steps a period", withLine(6, "        31"),
+       "Δｔ算出用ﾊﾟﾗﾒｰﾀ(6行目)に保存されている 31 は、Brel_Win が書くことのない値です（時間条件の一覧にある値）。"},
+      {"a result layout of 1", withLine(7, "1"),
+       "計算結果の形式(7行目)に保存されている 1 は、Brel_Win が書くことのない値です（いつも 0）。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,6 +187,52 @@ TEST_F(MainProgramDataSet, TheBatchRefusesWhatTheWindowRefusesInTheWindowsWords)
                   "\nBrel_Win で条件を直し、連続計算用ﾃﾞｰﾀ作成 でデータを作り直してください。");
     EXPECT_EQ(ReadBytes(root / "flat.kka"), "previous\r\n");
     EXPECT_FALSE(fs::exists(root / "flat.yno"));
+  }
+}
+
+// The window takes the least step from the depth typed into the project
+// (design tide less the deepest ground height), the batch took it from the
+// grid's deepest water: where the grid is deeper (T 8 s, ΔX 2.5 m: 12.5 m
+// typed, 15 m in the grid) the batch refused a data set the window wrote and
+// ran, asking for more steps than the window's dialog showed. Both take it
+// from the same depth now; a data set with no project beside it still takes
+// the grid's.
+TEST_F(MainProgramDataSet, TheBatchTakesTheLeastStepFromTheDepthTheWindowTakesItFrom) {
+  CBrel_Inf& inf = doc->m_Inf;
+  inf.m_nWaveModel = 0;  // a regular wave: the step is the incident period's
+  inf.m_dWavePeriod = 8.0;
+  inf.m_dDeepGroundHeight = -12.5;
+  doc->m_CalArea.SetPitch(2.5);
+  doc->m_DigitalMap.SetPitch(2.5);
+  for (int n = 0; n < 200; ++n) {
+    CCalValue node = doc->m_DigitalMap.GetNode(n);
+    node.SetDepth(15.0f);  // deeper than the record says
+    doc->m_DigitalMap.SetNode(n, node);
+  }
+  const int typed = LeastStepIndex(inf, doc->m_CalArea);
+  CBrel_Inf gridDepth = inf;
+  gridDepth.m_dDeepGroundHeight = -15.0;
+  const int deepest = LeastStepIndex(gridDepth, doc->m_CalArea);
+  ASSERT_LT(typed, deepest) << "the grid's depth must ask for more steps";
+  inf.m_nTimeStepIndex = typed;
+  CWaveComputation commands(*doc, home, SolverEntries{});
+  ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
+
+  for (const bool projectBeside : {true, false}) {
+    SCOPED_TRACE(projectBeside ? "the project beside" : "the data set alone");
+    if (!projectBeside) fs::rename(root / "flat.zvk", root / "elsewhere.zvk");
+    StubSolvers::Reset();
+    CBatchRunner runner(home, StubSolvers::All());
+    ASSERT_EQ(runner.LoadPnzFiles({root / "flat.pnz"}), 1);
+    runner.StartBatch();
+    while (runner.BatchOn()) runner.RunNextBatchEntry();
+    EXPECT_EQ(StubSolvers::calls.size(), projectBeside ? 1u : 0u);
+    if (!projectBeside) {
+      EXPECT_NE(ui.messages().back().text.find(brel::Format(
+                    "設定 > 時間条件 で %d 以上を選んでください。", StepList[static_cast<std::size_t>(deepest)])),
+                std::string::npos)
+          << ui.messages().back().text;
+    }
   }
 }
 

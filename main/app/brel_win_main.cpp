@@ -16,15 +16,20 @@ namespace {
 
 // The print command prints where there is no display too (a print service, a
 // remote shell): without one, and with no platform chosen, the window system
-// is the offscreen one, which needs none.
+// is the offscreen one, which needs none. With a display named but out of
+// reach (a closed session's DISPLAY, a tunnel gone) the toolkit aborted: the
+// display's window system is tried first, and the offscreen one after it.
 void ChooseWindowSystemForPrinting(int argc, char** argv) {
   const auto set = [](const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
   };
-  if (argc > 1 && std::strcmp(argv[1], kPrintSwitch) == 0 && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
-      !set("QT_QPA_PLATFORM"))
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc < 2 || std::strcmp(argv[1], kPrintSwitch) != 0 || set("QT_QPA_PLATFORM")) return;
+  const char* systems = set("WAYLAND_DISPLAY") && set("DISPLAY") ? "wayland;xcb;offscreen"
+                        : set("WAYLAND_DISPLAY")                  ? "wayland;offscreen"
+                        : set("DISPLAY")                          ? "xcb;offscreen"
+                                                                  : "offscreen";
+  ::setenv("QT_QPA_PLATFORM", systems, 1);
 }
 
 }  // namespace

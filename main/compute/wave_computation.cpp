@@ -1,5 +1,7 @@
 #include "main/compute/wave_computation.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -27,6 +29,10 @@ using brel::ResultRun;
 namespace {
 
 constexpr double kSmallest = 0.0001;
+
+// The path through which the folder held open as `fd` is reached, whatever
+// has become of its name.
+std::string HeldFolderPath(int fd) { return "/proc/self/fd/" + std::to_string(fd) + "/"; }
 
 // The data set a test run computes, in the start-up directory.
 constexpr const char* kTestDataSet = "test";
@@ -91,6 +97,7 @@ struct CSolverThreadWnd::Run {
   std::string directory, name, startup;
   SolverParamBlock record{};
   std::optional<ResultRun> results;  // ended by the worker when the run stops
+  brel::UniqueFd folder;             // the data set's folder, held while the run needs it
   std::atomic<bool> started{false};
   std::atomic<bool> ended{false};
   std::atomic<int> exitCode{-1};
@@ -195,6 +202,10 @@ int CSolverThreadWnd::Start(SolverEntry entry) {
 
 void CSolverThreadWnd::KeepResultRun(ResultRun results) {
   if (!run_->started.load()) run_->results.emplace(std::move(results));
+}
+
+void CSolverThreadWnd::HoldFolder(brel::UniqueFd folder) {
+  if (!run_->started.load()) run_->folder = std::move(folder);
 }
 
 bool CSolverThreadWnd::EndResultRun(ResultRun::Ending ending) {
@@ -308,6 +319,11 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   CDigitalMap& map = doc_.m_DigitalMap;
   if (doc_.IsUntitled()) return Refuse("データファイルを保存してください。", "ファイル保存"), -1;
   if (!doc_.MayWrite("波浪計算")) return -1;  // the data set beside the project is the project's too
+  if (mode != kTest)
+    if (const std::string fault = DataSetNameFault(
+            doc_.m_strPath, mode == kContinuous ? "連続計算用ﾃﾞｰﾀは作成しません" : "波浪計算は始めません");
+        !fault.empty())
+      return Refuse(fault.c_str(), mode == kContinuous ? "ＣＡＬデータ作成" : "波浪計算"), -1;
   if (inf.m_nCalcState == 0 || map.GetRowCount() < 1 || map.GetColumnCount() < 1)
     return Refuse("水深計算を行ってください。", "水深計算"), -1;
   if (const std::string fault = WaveConditionsFault(inf); !fault.empty()) return Refuse(fault.c_str(), "計算条件"), -1;
@@ -332,6 +348,7 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   // The project is saved with the solver input: what another program wrote
   // into it since is overwritten only when the user says so, before anything
   // is written.
+  if (mode != kTest && !doc_.FolderStays(mode == kContinuous ? "ＣＡＬデータ作成" : "波浪計算")) return -1;
   if (!doc_.MayOverwrite()) return -1;
 
   resetEditMode();
@@ -345,6 +362,11 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
 
   const fs::path calPath = CalPath(mode);
   const fs::path pnzPath = fs::path(calPath).replace_extension(".pnz");
+  if (!RemoveCalcDataLeftovers(calPath)) {
+    Refuse((calPath.string() + " は別のウィンドウかプログラムが書いている最中です。しばらくしてからやり直してください。").c_str(),
+           "ＣＡＬデータ作成");
+    return -1;
+  }
   // Written under their own names: a link or a named pipe there is replaced,
   // never written through. The refusal names the file and why, as a save
   // does: a full disk is made room on, a folder that may not be written is
@@ -362,28 +384,37 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
   return doc_.OnSaveDocument(doc_.m_strPath) ? 0 : -1;
 }
 
-brel::CalcFlagState CWaveComputation::BusyWith(std::string& name, std::string* cleared) const {
+bool CWaveComputation::RemoveCalcDataLeftovers(const fs::path& calPath) {
+  bool idle = true;
+  for (const fs::path& file : {calPath, fs::path(calPath).replace_extension(".pnz")})
+    idle = brel::RemoveStagedLeftovers(file) && idle;
+  return idle;
+}
+
+brel::CalcFlagState CWaveComputation::BusyWith(std::string& name, std::string* cleared,
+                                               std::string* unlockedOwner) const {
   if (SolverRunning()) {
     const SolverParamBlock& r = holder_->Record();
     name = std::string(r.baseName, static_cast<size_t>(r.baseNameLength));
     return brel::CalcFlagState::Running;
   }
-  return brel::JudgeCalcFlag(startup_, name, cleared);
+  return brel::JudgeCalcFlag(startup_, name, cleared, unlockedOwner);
 }
 
 int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   // A run going on (here or in another program) may be reading the solver input:
   // it is asked before the input is rewritten, and again after the question.
   auto refusedAsBusy = [this]() {
-    std::string running, cleared;
-    const brel::CalcFlagState state = BusyWith(running, &cleared);
+    std::string running, cleared, unlockedOwner;
+    const brel::CalcFlagState state = BusyWith(running, &cleared, &unlockedOwner);
     if (!cleared.empty()) brel::ShowMessage(cleared, "波浪計算", MsgButtons::Ok, MsgIcon::Information);
     switch (state) {
       case brel::CalcFlagState::CannotOpen:
         Refuse(brel::CalcFlagOpenFailure(startup_).c_str(), "波浪計算");
         return true;
       case brel::CalcFlagState::Running:
-        brel::ShowMessage(BusyMessage(running), "波浪計算", MsgButtons::Ok, MsgIcon::None);
+        brel::ShowMessage(BusyMessage(running) + (unlockedOwner.empty() ? "" : "\n" + unlockedOwner), "波浪計算",
+                          MsgButtons::Ok, MsgIcon::None);
         return true;
       case brel::CalcFlagState::Idle:
         break;
@@ -407,13 +438,22 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   holder_.reset();  // the previous run has ended (checked above)
 
   std::string directory, name;
+  brel::UniqueFd folder;
   if (mode == kTest) {
     directory = fs::absolute(startup_).string();
     name = kTestDataSet;
   } else {
-    // The solver gets absolute paths: nothing depends on the current directory.
+    // The solver gets absolute paths: nothing depends on the current
+    // directory. The project's folder is held from here on, and every file of
+    // the run is named through it: one moved away or replaced by a link while
+    // the run goes takes nothing of the run elsewhere.
     const fs::path project = fs::absolute(doc_.m_strPath);
-    directory = project.parent_path().string();
+    folder = brel::UniqueFd(::open(project.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0 || !doc_.FolderStays("波浪計算", folder.get())) {
+      if (folder.get() < 0) Refuse((project.parent_path().string() + " を開けません。").c_str(), "波浪計算");
+      return -1;
+    }
+    directory = HeldFolderPath(folder.get());
     name = project.stem().string();
   }
   if (directory.empty() || directory.back() != '/') directory += '/';
@@ -424,6 +464,7 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   SolverParamBlock record = DataSet(mode, splitCount).value().Conditions();
   SetRunPaths(record, directory, name, startup);
   holder_ = std::make_unique<CSolverThreadWnd>(record, entries_, mode, inf.m_dWaveHeight);
+  holder_->HoldFolder(std::move(folder));
 
   // The previous results stay the project's until the new run has ended
   // normally: set aside for the run (solver/result_run.h).
@@ -431,6 +472,10 @@ int CWaveComputation::StartWaveComputation(int mode, int splitCount) {
   std::optional<ResultRun> results = ResultRun::Begin(directory, name, &refusal);
   if (!results) {
     holder_.reset();
+    // The files named as the user knows their folder.
+    const std::string held = directory, shown = fs::absolute(doc_.m_strPath).parent_path().string() + "/";
+    for (std::size_t at = 0; mode != kTest && (at = refusal.find(held, at)) != std::string::npos; at += shown.size())
+      refusal.replace(at, held.size(), shown);
     brel::ShowMessage(refusal, "波浪計算", MsgButtons::Ok, MsgIcon::None);
     return -1;
   }
@@ -456,8 +501,10 @@ CWaveComputation::RunEnd CWaveComputation::SettleEndedRun() {
     holder_->EndResultRun(ResultRun::Ending::kUnmarked);
     return RunEnd::Test;
   }
-  // Depths discarded while the run went: its table belongs to none the project has.
-  if (doc_.m_Inf.m_nCalcState == 0) {
+  // Depths discarded while the run went, or the project's folder moved away
+  // or replaced since it started: its table belongs to none the project has
+  // (it stays with the previous results in the folder the run held).
+  if (doc_.m_Inf.m_nCalcState == 0 || !doc_.FolderStays("波浪計算")) {
     holder_->EndResultRun(ResultRun::Ending::kStopped);
     return RunEnd::Stopped;
   }
@@ -530,6 +577,7 @@ CWaveComputation::RunEnd CWaveComputation::RecoverInterruptedRun() {
   if (doc_.IsUntitled()) return RunEnd::None;
   const fs::path base = fs::absolute(doc_.BasePath());
   const std::string foreign = ResultRun::Recover(base.parent_path(), base.filename().string());
+  RemoveCalcDataLeftovers(CalPath(kNormal));
   if (!foreign.empty()) brel::ShowMessage(foreign, "波浪計算", MsgButtons::Ok, MsgIcon::Warning);
   // A normal end that a killed program had taken in, or a batch run's.
   if (doc_.ReadOnly() || doc_.m_Inf.m_nCalcState < 1) return RunEnd::None;

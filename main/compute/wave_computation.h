@@ -16,6 +16,7 @@
 #include "main/compute/solver_entries.h"
 #include "main/model/document.h"
 #include "platform/calc_flag.h"
+#include "platform/unique_fd.h"
 #include "solver/formats/kka_file.h"
 #include "solver/formats/pnz_file.h"
 #include "solver/param_block.h"
@@ -44,6 +45,9 @@ class CSolverThreadWnd {
   // after a normal end (result 0) they wait for EndResultRun, so that the new
   // table is checked first.
   void KeepResultRun(brel::ResultRun results);
+  // The folder the run's data set lies in, held open while the run goes
+  // (before Start only): the run's paths lead into it through the descriptor.
+  void HoldFolder(brel::UniqueFd folder);
   // Once the run has ended (a stop has ended them already): ends its result
   // files as ResultRun::End does; false when it holds none.
   bool EndResultRun(brel::ResultRun::Ending ending);
@@ -167,10 +171,16 @@ class CWaveComputation {
 
  private:
   std::filesystem::path CalPath(int mode) const;
+  // Removes what killed writes of the solver input `calPath` and its data set
+  // (.pnz) left under hidden names; false when one is being written now (by
+  // another window or program: it is left alone).
+  static bool RemoveCalcDataLeftovers(const std::filesystem::path& calPath);
   // Running: this program's own run or another program's run holding CALC.DAT;
   // `name` gets the data set's name.
-  // `cleared`, for a start: a killed run's "1" is cleared, with the note (JudgeCalcFlag).
-  brel::CalcFlagState BusyWith(std::string& name, std::string* cleared = nullptr) const;
+  // `cleared`, for a start: a killed run's "1" is cleared, with the note;
+  // `unlockedOwner`: the note on a live owner that holds no lock (JudgeCalcFlag).
+  brel::CalcFlagState BusyWith(std::string& name, std::string* cleared = nullptr,
+                               std::string* unlockedOwner = nullptr) const;
   // The project drops its results for a newer table: results pending (state 2),
   // the run's incident height, modified, marked changed (whoever took the run's
   // end in tells the windows).

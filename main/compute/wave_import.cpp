@@ -2,8 +2,13 @@
 // against the project's grid, the result marker's say, and the ratios taken
 // into the nodes. The run's end (wave_computation.cpp) reads the table with
 // the same checks before the project lets its results go.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "main/compute/wave_computation.h"
 #include "platform/calc_flag.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/formats/kka_file.h"
 #include "solver/formats/pnz_file.h"
@@ -38,24 +44,137 @@ void CWaveComputation::RefuseTable(TableRead read, const fs::path& file) {
   brel::ShowMessage(name + why + "読み込みを中止します。", "CAL", MsgButtons::Ok, MsgIcon::Warning);
 }
 
+namespace {
+
+// What a run's summary (.elm) says of the conditions it ran with, against the
+// project's: the names of the records that agree, and a line for each that
+// does not (or is not there).
+struct SummaryCheck {
+  std::vector<std::string> agree, differ;
+};
+
+// One condition a summary records: its label's beginning (UTF-8), the name
+// the user reads, the project's value and how many decimals the record has
+// (a tolerance beyond half its last digit where the value is derived from
+// rounded figures).
+struct SummaryItem {
+  const char* label;
+  const char* name;
+  double project;
+  int decimals;
+  double slack = 0.0;
+};
+
+// `value` with `decimals` decimals, as the user reads it.
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// Each record of the summary as label → value: the value field is the first
+// 16 bytes, the label follows.
+std::vector<std::pair<std::string, std::string>> SummaryRecords(const std::string& bytes) {
+  std::vector<std::pair<std::string, std::string>> records;
+  std::istringstream in(bytes);
+  std::string line;
+  while (brel::ReadLine(in, line))
+    if (line.size() > 16)
+      records.emplace_back(brel::ToUtf8Lossy(brel::Cp932String::FromBytes(line.substr(16))), line.substr(0, 16));
+  return records;
+}
+
+SummaryCheck CheckRunSummary(const std::string& bytes, const CBrel_Inf& inf, double pitch, int stepsPerPeriod) {
+  const auto records = SummaryRecords(bytes);
+  // The longest period the run took its Δt from: the incident one, or the
+  // longest of the periods it split the spectrum into.
+  double longest = inf.m_nWaveModel > 1 ? 0.0 : inf.m_dWavePeriod;
+  for (const auto& [label, value] : records)
+    if (label.starts_with(" $ Ｔ") && label.ends_with("：計算周期")) longest = std::max(longest, std::atof(value.c_str()));
+  const double steps = std::max(stepsPerPeriod, 1);
+  std::vector<SummaryItem> items{
+      {" $ ΔX", "格子間隔 ΔX", pitch, 2},
+      {" $ Δt", "時間間隔 Δt", longest / steps, 6, inf.m_nWaveModel > 1 ? 0.005 / steps : 0.0},
+      {" $ 定常解までの繰りかえし数", "定常解までの繰り返し数", static_cast<double>(inf.m_nRepetitions), 0},
+      {" $ Ｔ：入射波周期", "入射波周期", inf.m_dWavePeriod, 2},
+      {" $ Ｈ：入射波高", "入射波高", inf.m_dWaveHeight, 2},
+  };
+  if (inf.m_nWaveModel == 1)
+    items.push_back({" $ 波高分割数", "波高分割数", static_cast<double>(inf.m_nHeightDivisions), 0});
+  if (inf.m_nWaveModel > 1)
+    items.push_back({" $ 周期分割数", "周期分割数", static_cast<double>(inf.m_nPeriodDivisions), 0});
+  if (inf.m_nWaveModel >= 1) {
+    items.push_back({" $ 方向分割数", "方向分割数", static_cast<double>(inf.m_nDirectionDivisions), 0});
+    items.push_back({" $ Smax", "Smax", inf.m_dSmax, 1});
+    items.push_back({" $ 成分波の広がり（右）", "成分波の広がり（右）", inf.m_dSpreadRight, 1});
+    items.push_back({" $ 成分波の広がり（左）", "成分波の広がり（左）", inf.m_dSpreadLeft, 1});
+  }
+  SummaryCheck check;
+  for (const SummaryItem& item : items) {
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&item](const auto& record) { return record.first.starts_with(item.label); });
+    const std::string project = Fixed(item.project, item.decimals);
+    if (found == records.end()) {
+      check.differ.push_back(std::string(item.name) + ": 記録にありません（ﾌﾟﾛｼﾞｪｸﾄは " + project + "）");
+      continue;
+    }
+    // A field of blanks is a zero; one of asterisks matches nothing.
+    const std::string field = found->second;
+    const bool blank = field.find_first_not_of(' ') == std::string::npos;
+    char* end = nullptr;
+    const double value = blank ? 0.0 : std::strtod(field.c_str(), &end);
+    const bool number = blank || (end && std::string_view(end).find_first_not_of(' ') == std::string_view::npos);
+    const double tolerance = 0.5 * std::pow(10.0, -item.decimals) + item.slack + 1e-9;
+    if (number && std::fabs(value - item.project) <= tolerance) {
+      check.agree.push_back(item.name);
+    } else {
+      const std::size_t first = field.find_first_not_of(' ');
+      check.differ.push_back(std::string(item.name) + ": 記録は " + (blank ? "0" : field.substr(first)) +
+                             "、ﾌﾟﾛｼﾞｪｸﾄは " + project);
+    }
+  }
+  return check;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+  return text;
+}
+
+}  // namespace
+
 bool CWaveComputation::TakesEarlierMarker() {
   const fs::path marker = doc_.ResultMarkerFile(), kka = ProjectFile(kResultTableExtension);
-  const fs::path pnz = ProjectFile(".pnz");
+  const fs::path elm = ProjectFile(kRunSummaryExtension);
   const std::string said = marker.string() + " は以前の版が書いた目印で、どの計算条件で計算された結果かを示していません。\n";
   std::vector<float> ratios;
-  const std::optional<PnzDataSet> project = DataSet(kNormal, SplitCount());
-  const std::optional<std::string> dataSet = brel::ReadFileBytes(pnz);
-  std::string why;
-  if (ReadProjectTable(ratios) != TableRead::Read)
-    why = kka.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため";
-  else if (!project || !dataSet || !dataSet->starts_with(PnzConditionsText(*project)))
-    why = pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため";
-  if (!why.empty()) {
-    brel::ShowMessage(said + why + "、計算結果は読み込みません。", "CAL", MsgButtons::Ok, MsgIcon::Warning);
+  const auto refuse = [&](const std::string& why) {
+    brel::ShowMessage(said + why, "CAL", MsgButtons::Ok, MsgIcon::Warning);
     return false;
+  };
+  if (ReadProjectTable(ratios) != TableRead::Read)
+    return refuse(kka.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため、計算結果は読み込みません。");
+  const CBrel_Inf& inf = doc_.m_Inf;
+  const std::optional<PnzDataSet> project = DataSet(kNormal, SplitCount());
+  if (!project) return refuse("ﾌﾟﾛｼﾞｪｸﾄの時間条件(Δｔ算出用ﾊﾟﾗﾒｰﾀ)が壊れていて計算条件と比べられないため、計算結果は読み込みません。");
+  constexpr std::uintmax_t kSummaryBytes = 1 << 20;
+  const std::optional<std::string> summary = brel::ReadRegularFile(elm, kSummaryBytes, nullptr, brel::Links::kNever);
+  std::string checked;
+  if (summary) {
+    const SummaryCheck check = CheckRunSummary(*summary, inf, doc_.m_CalArea.GetPitch(), project->stepsPerPeriod);
+    if (!check.differ.empty())
+      return refuse("計算の記録 " + elm.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違うため、計算結果は読み込みません。\n" +
+                    Joined(check.differ, "\n"));
+    checked = "計算の記録 " + elm.string() + " の " + Joined(check.agree, "、") + " はﾌﾟﾛｼﾞｪｸﾄと同じです。\n"
+              "水深・地形と反射率は記録にないため確かめられません。また、この記録がこの表を書いた計算のものかどうかも"
+              "確かめられません。\n";
+  } else {
+    checked = "計算の記録 " + elm.string() + " がない（または読めない）ため、どの計算条件で計算された表かは"
+              "確かめられません。\n";
   }
-  return brel::ShowMessage(said + "表 " + kka.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合い、計算条件(" + pnz.string() +
-                               ")もﾌﾟﾛｼﾞｪｸﾄと同じです。\nこの表を計算結果として読み込みますか？",
+  return brel::ShowMessage(said + "表 " + kka.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合います。\n" + checked +
+                               "この表を計算結果として読み込みますか？",
                            "CAL", MsgButtons::NoYes, MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
 

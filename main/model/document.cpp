@@ -1,8 +1,11 @@
 #include "main/model/document.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -133,7 +136,38 @@ bool CBrel_WinDoc::OnNewDocument() {
   return true;
 }
 
-void CBrel_WinDoc::SetPathName(const std::string& path) { m_strPath = path; }
+namespace {
+
+// The folder `path` leads to now, by its device and inode; none when it cannot be read.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FolderIdentityOf(const fs::path& folder) {
+  struct stat st {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino);
+}
+
+}  // namespace
+
+void CBrel_WinDoc::SetPathName(const std::string& path) {
+  m_strPath = path;
+  folder_ = IsUntitled() ? std::nullopt : FolderIdentityOf(fs::absolute(path).parent_path());
+}
+
+bool CBrel_WinDoc::FolderStays(const char* caption, int heldFolder) const {
+  if (IsUntitled()) return true;
+  const fs::path folder = fs::absolute(m_strPath).parent_path();
+  struct stat st {};
+  const auto now = heldFolder < 0 ? FolderIdentityOf(folder)
+                   : ::fstat(heldFolder, &st) == 0
+                       ? std::optional(std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino))
+                       : std::nullopt;
+  if (!folder_ || now == folder_) return true;
+  brel::ShowMessage(folder.string() +
+                        " は、このﾌﾟﾛｼﾞｪｸﾄを開いた（保存した）ときのフォルダーではなくなっています（移動されたか、"
+                        "別のフォルダーやリンクに置き換えられています）。\nそこには何も書きません。"
+                        "ﾌﾟﾛｼﾞｪｸﾄは開き直すか、名前を付けて保存で保存先を選び直してください。",
+                    caption, brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+  return false;
+}
 
 fs::path CBrel_WinDoc::SavedPath() const { return IsUntitled() ? fs::path() : fs::path(m_strPath); }
 
@@ -359,6 +393,10 @@ bool CBrel_WinDoc::MayWrite(const char* caption, const fs::path& path) const {
 
 bool CBrel_WinDoc::OnSaveDocument(const fs::path& path) {
   if (!MayWrite("上書き保存", path)) return false;
+  // Saved where it lies: not into whatever has taken its folder's name since.
+  if (!IsUntitled() && fs::absolute(path).parent_path() == fs::absolute(m_strPath).parent_path() &&
+      !FolderStays("上書き保存"))
+    return false;
   const fs::path base = brel::BaseName(path);
   const fs::path brl = fs::path(base).concat(".brl");
   // A file the user made read-only is never replaced behind their back.
@@ -448,7 +486,7 @@ bool CBrel_WinDoc::OnOpenDocument(const fs::path& path) {
     ShowFileError(path.string() + " は壊れているか、このプログラムのデータファイルではありません。\n" + e.what());
     return false;
   }
-  m_strPath = path.string();
+  SetPathName(path.string());
 
   // Whatever keeps the companion archive from being taken, the user's terrain
   // and conditions in the project file are kept: the derived data is dropped and
@@ -593,9 +631,57 @@ bool CBrel_WinDoc::SheetShowsItsResults() const {
 
 bool CBrel_WinDoc::MayOverwrite() const { return OneWriter::MayOverwrite(SavedPath(), fileState_); }
 
-bool CBrel_WinDoc::Save() { return MayWrite("上書き保存") && MayOverwrite() && OnSaveDocument(SavedPath()); }
+bool CBrel_WinDoc::Save() {
+  return MayWrite("上書き保存") && FolderStays("上書き保存") && MayOverwrite() && OnSaveDocument(SavedPath());
+}
+
+std::string DataSetNameFault(const fs::path& path, const std::string& refused) {
+  const std::string name = path.filename().string();
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+  const auto found = std::find_if(name.begin(), name.end(), control);
+  if (found == name.end()) return {};
+  const auto code = [](unsigned char c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", c);
+    return std::string(text);
+  };
+  const unsigned char c = static_cast<unsigned char>(*found);
+  const std::string character = c == '\n'   ? "改行 (LF, 0x0A)"
+                                : c == '\r' ? "改行 (CR, 0x0D)"
+                                : c == '\t' ? "タブ (0x09)"
+                                            : "制御文字 (" + code(c) + ")";
+  // The name as the user can read it: each control character by its code.
+  std::string shown;
+  for (const char ch : name) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    shown += control(u) ? "<" + code(u) + ">" : std::string(1, ch);
+  }
+  return "ﾌｧｲﾙ名 " + shown + " に" + character +
+         " が含まれています。計算結果の目印と計算中の印にはﾃﾞｰﾀ名を1行で書くため、この名前はそのまま書けません。\n" + refused +
+         "。改行や制御文字を含まない名前を付けてください。";
+}
+
+std::optional<CBrel_Inf> ReadProjectRecord(const fs::path& path) {
+  std::optional<std::string> bytes = brel::ReadRegularFile(path, kMaxProjectFileBytes);
+  if (!bytes) return std::nullopt;
+  try {
+    CArchive ar = CArchive::ForLoading(std::move(*bytes));
+    std::int32_t schema = 0;
+    ar >> schema;
+    if (schema < 0 || schema > kCurrentSchema) return std::nullopt;
+    CBrel_Inf inf;
+    inf.Serialize(ar, schema);
+    return inf;
+  } catch (const ArchiveError&) {
+    return std::nullopt;
+  }
+}
 
 bool CBrel_WinDoc::SaveAs(const fs::path& path) {
+  if (const std::string fault = DataSetNameFault(path, "この名前では保存しません"); !fault.empty()) {
+    brel::ShowMessage(fault, "名前を付けて保存", brel::MsgButtons::Ok, brel::MsgIcon::Warning);
+    return false;
+  }
   return writer_.SaveAs(path, [&] { return SaveUnderName(path); });
 }
 

@@ -35,6 +35,18 @@ struct DocumentContext {
 // The title of a document that has never been saved.
 inline constexpr const char* kUntitledPath = "無題";
 
+// Why a project under `path` cannot give its data set its name: the first
+// character of the file name that a line of the result marker or of the busy
+// flag cannot hold as it is (a line end, a tab or another control character),
+// named, and that `refused` (what is not done) follows; empty when every
+// character can be written.
+std::string DataSetNameFault(const std::filesystem::path& path, const std::string& refused);
+
+// The project record (the conditions) of the project file `path` alone, for a
+// program that computes the project's data set without opening the project;
+// empty when it cannot be read.
+std::optional<CBrel_Inf> ReadProjectRecord(const std::filesystem::path& path);
+
 class CBrel_WinDoc {
  public:
   explicit CBrel_WinDoc(const DocumentContext& context);
@@ -97,6 +109,8 @@ class CBrel_WinDoc {
   // side files (the solver input .cal, the data set .pnz and the run's result
   // files, ResultFiles) at the new base copies of the old base's, removing
   // those the old base (or an untitled project) does not have.
+  // A name whose data set's name cannot be written intact (DataSetNameFault)
+  // is refused before anything is written.
   bool SaveAs(const std::filesystem::path& path);
   // Opened read-only (OneWriter).
   bool ReadOnly() const { return writer_.ReadOnly(); }
@@ -109,7 +123,16 @@ class CBrel_WinDoc {
   // document is open.
   void RefreshLock() const { writer_.Refresh(); }
 
+  // Takes `path` as the project's, and its folder as the one it was found in
+  // (FolderStays).
   void SetPathName(const std::string& path);
+  // Whether the project's folder is still the one the document was opened,
+  // named or saved in (by its device and inode: a folder moved away, and a
+  // folder or a link put under its name in its place, are not). Else tells the
+  // user, under `caption`, naming the folder, that nothing is written there,
+  // and returns false. True for an untitled document. With `heldFolder`, an
+  // open descriptor of a folder, that very folder is judged.
+  bool FolderStays(const char* caption, int heldFolder = -1) const;
   bool IsUntitled() const { return m_strPath == kUntitledPath; }
   // The project file's path; empty when untitled.
   std::filesystem::path SavedPath() const;
@@ -221,5 +244,7 @@ class CBrel_WinDoc {
     bool operator==(const ToldMarker&) const = default;
   };
   mutable std::optional<ToldMarker> toldMarker_;
+  // The project's folder as its path led to it when it was taken (device, inode).
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> folder_;
   OneWriter writer_;
 };

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "main/shell/defaults_file.h"
+#include "platform/calc_flag.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
@@ -44,7 +45,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 bool ResetCalcFlag(const std::filesystem::path& directory) {
-  int fd = ::open((directory / kCalcFlagFileName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = brel::OpenCalcFlag(directory);
   if (fd < 0) return false;
   bool written = false;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {

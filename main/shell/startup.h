@@ -32,7 +32,8 @@ void ReadStartupFiles(ApplicationState& state);
 bool FinishApplication(const ApplicationState& state, std::string* error = nullptr);
 
 // CALC.DAT in `directory` set to "0" (no computation running). A computation
-// that holds the file's lock is left alone. False when the file was not written.
+// that holds the file's lock is left alone, and a link there is never written
+// through. False when the file was not written.
 bool ResetCalcFlag(const std::filesystem::path& directory);
 
 // The text of the version box (UTF-8).

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -78,6 +79,30 @@ bool OwnerLives(const std::string& owner) {
   return StartOf(pid) == start;
 }
 
+// The program of process `pid` (its command name), or empty.
+std::string ProgramOf(long long pid) { return FirstLineOf(("/proc/" + std::to_string(pid) + "/comm").c_str()); }
+
+// The note for a "1" whose owner lives but holds no lock: that process, and
+// how to clear the flag.
+std::string UnlockedOwnerNote(const std::filesystem::path& path, const CalcFlagRecords& said) {
+  std::istringstream fields(said.owner);
+  long long pid = 0;
+  fields >> pid;
+  std::string process = "プロセス " + std::to_string(pid);
+  const std::string program = ProgramOf(pid);
+  struct stat st {};
+  const bool known = ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0;
+  if (!program.empty() || known)
+    process += "（" + (program.empty() ? std::string() : "プログラム " + program) +
+               (!program.empty() && known ? "、" : "") + (known ? "使用者 " + UserName(st.st_uid) : std::string()) + "）";
+  else
+    process += " ";
+  return path.string() + " は " + process +
+         "が計算中と書いたものですが、そのプロセスは計算中のロックを持っていません。\n"
+         "そのプロセスが計算をしていないことを確かめてから、そのプロセスを終了させるか、" +
+         path.string() + " を削除してください（次の計算のときに作り直します）。";
+}
+
 // The note for the user when a killed run's "1" is cleared.
 std::string ClearedNote(const CalcFlagRecords& left) {
   std::istringstream fields(left.owner);
@@ -99,11 +124,21 @@ std::filesystem::path CalcFlagPath(const std::filesystem::path& startupDirectory
   return ResolveNoCase(startupDirectory / "CALC.DAT");
 }
 
+int OpenCalcFlag(const std::filesystem::path& startupDirectory) {
+  const int fd = OpenLockFile(CalcFlagPath(startupDirectory), O_RDWR | O_CREAT);
+  struct stat st {};
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::string& runningName,
-                            std::string* cleared) {
+                            std::string* cleared, std::string* unlockedOwner) {
   const std::filesystem::path path = CalcFlagPath(startupDirectory);
   // A program that cannot write the marker could not start a run either.
-  const UniqueFd file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  const UniqueFd file(OpenCalcFlag(startupDirectory));
   const int fd = file.get();
   if (fd < 0) return CalcFlagState::CannotOpen;
   if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
@@ -116,6 +151,7 @@ CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::
   if (!empty && LeadingInt(records.first) != 0) {
     if (OwnerLives(records.owner)) {
       runningName = records.name;
+      if (unlockedOwner) *unlockedOwner = UnlockedOwnerNote(path, records);
       return CalcFlagState::Running;
     }
     // Left by a killed run: cleared by a program that is to start one, which
@@ -130,7 +166,15 @@ CalcFlagState JudgeCalcFlag(const std::filesystem::path& startupDirectory, std::
 }
 
 std::string CalcFlagOpenFailure(const std::filesystem::path& startupDirectory) {
-  return CalcFlagPath(startupDirectory).string() + " がオープンできません";
+  const std::filesystem::path path = CalcFlagPath(startupDirectory);
+  std::string text = path.string() + " がオープンできません";
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return text;
+  if (S_ISLNK(st.st_mode))
+    return text + "\nシンボリックリンクです。CALC.DAT はリンクの先には書きません。リンクを削除してください（次の計算のときに作り直します）。";
+  if (!S_ISREG(st.st_mode))
+    return text + "\n通常のファイルではありません（フォルダーや名前付きパイプなど）。中身を確かめて、別の名前に移すか削除してください。";
+  return text;
 }
 
 }  // namespace brel

@@ -244,10 +244,17 @@ bool IsReadOnlyFile(const fs::path& file) {
 }
 
 StagedFile::StagedFile(fs::path target, fs::path temp, int fd)
-    : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+    : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {
+  struct stat st {};
+  if (::stat(TempFolder(target_).c_str(), &st) == 0) folder_ = {st.st_dev, st.st_ino};
+}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_), failure_(other.failure_) {
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      fd_(other.fd_),
+      failure_(other.failure_),
+      folder_(other.folder_) {
   other.temp_.clear();
   other.fd_ = -1;
 }
@@ -320,14 +327,22 @@ bool StagedFile::Commit(std::string* error) {
   // What stands under the name itself: with Links::kFollow the name is the
   // link's final target already.
   struct stat st {};
+  // The folder is the one the file was begun in, not one put under its name since.
+  const fs::path folder = TempFolder(target_);
+  if (::stat(folder.c_str(), &st) != 0 || std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino) != folder_) {
+    if (error) *error = folder.string() + " は、" + target_.filename().string() +
+                        " を書き始めたときのフォルダーではなくなっています（移動されたか、別のフォルダーやリンクに置き換えられています）。そこには置きません";
+    return false;
+  }
   const bool there = ::lstat(target_.c_str(), &st) == 0;
   if (there && S_ISDIR(st.st_mode)) {
     if (error) *error = target_.string() + " はフォルダーのため置き換えられません";
     return false;
   }
-  // A replaced regular file keeps its permissions; a new one (also in place of
-  // a link or a named pipe) has those of the umask.
-  if (there && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+  // A replaced regular file of the user's own keeps its permission bits (not
+  // its set-id or sticky bits); a new one (also in place of a link, a named
+  // pipe or another user's file) has those of the umask.
+  if (there && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::fchmod(fd_, st.st_mode & 0777);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     const int why = errno;
     if (error) {
@@ -592,6 +607,13 @@ std::string SetAsideRefusalText(const SetAsideRefusal& refusal) {
   const std::string text = "計算結果ファイル(" + refusal.file.filename().string() + ")を退避できません。";
   if (refusal.running) return text + "\n同じデータの計算が実行中です。";
   if (refusal.obstacle.empty()) return text + "\n" + TempFolder(refusal.file).string() + " に書き込めません。";
+  if (refusal.noFile) {
+    struct stat st {};
+    const bool folder = lstat(refusal.file.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return text + "\n" + refusal.file.string() + (folder ? " はフォルダーです。" : " は通常のファイルではありません（ソケットやデバイスなど）。") +
+           "計算結果の名前にあるものは計算の間だけ隠れた名前に移しますが、ファイルでないものは移しません。中身を確かめて、"
+           "別の名前に移すか削除してください。";
+  }
   const std::string there = text + "\n退避先に、このプログラムが退避したものではない " + refusal.obstacle.string() + " があります。";
   // In a folder where only a file's owner may remove it, the user cannot.
   struct stat st {};
@@ -675,6 +697,12 @@ std::optional<SetAsideFiles> SetAsideFiles::Take(const std::vector<fs::path>& fi
     Entry entry{ResolveNoCase(named), false};
     AsideRecord::Item item{entry.file.filename().string()};
     if (Exists(entry.file)) {
+      // A folder (a user's notes under a result's name) or a socket or device
+      // is nothing a run replaces; hidden, it would be lost to its owner.
+      struct stat st {};
+      if (lstat(entry.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
+          !S_ISFIFO(st.st_mode))
+        return refuse({entry.file, entry.file, false, true});
       // A hidden file already there is not this program's: it is never overwritten.
       if (Exists(KeptName(entry.file))) return refuse({entry.file, KeptName(entry.file)});
       const std::optional<AsideRecord::Item> identity = Identity(entry.file);
@@ -731,9 +759,16 @@ void SetAsideFiles::Settle(bool runEndedNormally) {
     for (const Entry& entry : entries_)
       if (entry.kept) fs::remove(KeptName(entry.file), ec);
   } else {
+    // Where there was none before, only the very file the run noted as made
+    // goes; one put there since by the user or another program stays.
+    const std::optional<AsideRecord> said = Decode(ReadRecord(lock_));
+    const std::vector<AsideRecord::Made> made = said ? said->made : std::vector<AsideRecord::Made>();
     for (const Entry& entry : entries_) {
-      if (entry.kept) PutBack(KeptName(entry.file), entry.file);
-      else fs::remove(ResolveNoCase(entry.file), ec);  // the run made it; there was none before
+      if (entry.kept) {
+        PutBack(KeptName(entry.file), entry.file);
+      } else if (const fs::path now = ResolveNoCase(entry.file); MadeByRun(now, made)) {
+        fs::remove(now, ec);
+      }
     }
   }
   fs::remove(record, ec);

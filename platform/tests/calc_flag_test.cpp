@@ -1,10 +1,15 @@
 #include "platform/calc_flag.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
@@ -94,6 +99,86 @@ TEST(JudgeCalcFlagTest, TheLockOrALivingOwnerSaysBusy) {
       fs::remove_all(dir);
     }
   }
+}
+
+// CALC.DAT was opened through a link (its target became "0\r\n"); a named pipe
+// or a folder under its name was taken for a file that could not be opened,
+// with no word of what stood there. None is opened, and the message says what
+// stands there; the link's target is untouched.
+TEST(JudgeCalcFlagTest, ALinkOrAnotherThingThatIsNoFileIsNeverOpenedAndIsNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& flag, const fs::path& outside)> plant;
+    std::string why;
+  } cases[] = {
+      {"a link to another file", [](const fs::path& flag, const fs::path& outside) { fs::create_symlink(outside, flag); },
+       "\nシンボリックリンクです。CALC.DAT はリンクの先には書きません。リンクを削除してください（次の計算のときに作り直します）。"},
+      {"a dangling link", [](const fs::path& flag, const fs::path& outside) {
+         fs::create_symlink(outside.string() + ".none", flag);
+       }, "\nシンボリックリンクです。CALC.DAT はリンクの先には書きません。リンクを削除してください（次の計算のときに作り直します）。"},
+      {"a named pipe", [](const fs::path& flag, const fs::path&) { ASSERT_EQ(::mkfifo(flag.c_str(), 0600), 0); },
+       "\n通常のファイルではありません（フォルダーや名前付きパイプなど）。中身を確かめて、別の名前に移すか削除してください。"},
+      {"a folder", [](const fs::path& flag, const fs::path&) { fs::create_directory(flag); },
+       "\n通常のファイルではありません（フォルダーや名前付きパイプなど）。中身を確かめて、別の名前に移すか削除してください。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = Scratch(), outside = dir / "victim";
+    Write(outside, "1\r\nthe victim's file\r\n");
+    c.plant(dir / "CALC.DAT", outside);
+    std::string name, note;
+    EXPECT_EQ(JudgeCalcFlag(dir, name, &note), CalcFlagState::CannotOpen);
+    EXPECT_EQ(OpenCalcFlag(dir), -1);
+    EXPECT_EQ(CalcFlagOpenFailure(dir), (dir / "CALC.DAT").string() + " がオープンできません" + c.why);
+    EXPECT_EQ(ReadFileBytes(outside).value_or(""), "1\r\nthe victim's file\r\n");
+    EXPECT_FALSE(fs::exists(dir / "victim.none"));
+    fs::remove_all(dir);
+  }
+}
+
+// A "1" naming a live process of another user, which holds no lock, blocked
+// every run with "現在【harbour】を計算中です" and no word of which process it
+// was or how to clear it. The note names the process (number, program, user)
+// and says how to clear the flag.
+TEST(JudgeCalcFlagTest, ALiveOwnerWithoutTheLockIsNamedWithHowToClearIt) {
+  const bool asOther = ::geteuid() == 0;  // root runs it as another user
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t owner = ::fork();
+  if (owner == 0) {
+    ::close(channel[0]);
+    ::prctl(PR_SET_NAME, "harbour-run");
+    if (asOther && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const std::string record = CalcFlagOwnerRecord();
+    if (::write(channel[1], record.data(), record.size()) != static_cast<ssize_t>(record.size())) ::_exit(1);
+    ::close(channel[1]);
+    for (;;) ::pause();
+  }
+  ::close(channel[1]);
+  char record[256] = {};
+  ASSERT_GT(::read(channel[0], record, sizeof record - 1), 0);
+  ::close(channel[0]);
+  const fs::path dir = Scratch(), flag = dir / "CALC.DAT";
+  Write(flag, "1\r\nharbour\r\n" + std::string(record) + "\r\n");
+  std::string name, cleared, note;
+  EXPECT_EQ(JudgeCalcFlag(dir, name, &cleared, &note), CalcFlagState::Running);
+  EXPECT_EQ(name, "harbour");
+  EXPECT_EQ(cleared, "");
+  const passwd* user = ::getpwuid(asOther ? 65534 : ::geteuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(note, flag.string() + " は プロセス " + std::to_string(owner) + "（プログラム harbour-run、使用者 " + user->pw_name +
+                      "）が計算中と書いたものですが、そのプロセスは計算中のロックを持っていません。\n"
+                      "そのプロセスが計算をしていないことを確かめてから、そのプロセスを終了させるか、" +
+                      flag.string() + " を削除してください（次の計算のときに作り直します）。");
+  // Once the owner has gone the flag is a killed run's: cleared for a start.
+  ::kill(owner, SIGKILL);
+  ::waitpid(owner, nullptr, 0);
+  note.clear();
+  EXPECT_EQ(JudgeCalcFlag(dir, name, &cleared, &note), CalcFlagState::Idle);
+  EXPECT_EQ(note, "");
+  EXPECT_NE(cleared, "");
+  EXPECT_EQ(ReadFileBytes(flag).value_or(""), "0\r\n");
+  fs::remove_all(dir);
 }
 
 TEST(JudgeCalcFlagTest, AStartupDirectoryThatIsNotThereCannotBeOpenedAndIsNamed) {

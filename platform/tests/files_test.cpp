@@ -3,8 +3,11 @@
 #include "testsupport/small_disk.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <cstdlib>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +229,35 @@ TEST_F(FilesTest, ASideFileIsWrittenUnderItsOwnNameNeverThroughALink) {
   for (const auto& e : fs::directory_iterator(sticky)) EXPECT_EQ(e.path().filename(), "port.cal");
 }
 
+// A folder renamed while a file was being written in it, and a link to
+// another folder put under its name, had the commit land in that other
+// folder. The commit is refused, naming the folder, and nothing changes there.
+TEST_F(FilesTest, ACommitIntoAFolderSwappedSinceTheWriteBeganIsRefused) {
+  fs::create_directories(dir_ / "project");
+  fs::create_directories(dir_ / "victim");
+  Touch("victim/harbour.kka", "the victim's table");
+  std::optional<StagedFile> table = StagedFile::Write(dir_ / "project" / "harbour.kka", "the run's table");
+  ASSERT_TRUE(table);
+  fs::rename(dir_ / "project", dir_ / "moved");
+  fs::create_directory_symlink(dir_ / "victim", dir_ / "project");
+  std::string why;
+  EXPECT_FALSE(table->Commit(&why));
+  EXPECT_EQ(why, (dir_ / "project").string() +
+                     " は、harbour.kka を書き始めたときのフォルダーではなくなっています（移動されたか、別のフォルダーやリンクに置き換えられています）。そこには置きません");
+  table.reset();
+  EXPECT_EQ(Read("victim/harbour.kka"), "the victim's table");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "victim"), fs::directory_iterator()), 1);
+  // Written through the folder held open, it lands in the folder itself.
+  const int held = ::open((dir_ / "moved").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  fs::rename(dir_ / "moved", dir_ / "moved-again");
+  std::optional<StagedFile> again =
+      StagedFile::Write(fs::path("/proc/self/fd/" + std::to_string(held)) / "harbour.kka", "the run's table");
+  ASSERT_TRUE(again && again->Commit());
+  ::close(held);
+  EXPECT_EQ(Read("moved-again/harbour.kka"), "the run's table");
+}
+
 // A FIFO as a project file blocked the program for ever in open(), and
 // /dev/zero or a huge file was read whole before anything looked at it.
 TEST_F(FilesTest, OnlyRegularFilesWithinTheCapAreReadWhole) {
@@ -272,19 +304,42 @@ TEST(BaseNameTest, DotInFolderIsNoExtension) {
 
 // New files were always 0644 whatever the umask (and the QRD output set its
 // mode through a racy umask round trip); a replaced file keeps its own mode.
-TEST_F(FilesTest, NewFilesHonourTheUmaskAndReplacedOnesKeepTheirMode) {
+// A replaced file took every mode bit along, another user's too: where another
+// user's 6777 file stood in a shared folder, the user's new file came out
+// -rwsrwsrwx. Only the permission bits of a file of the user's own stay.
+TEST_F(FilesTest, NewFilesHonourTheUmaskAndReplacedOnesKeepOnlyTheirOwnersPermissions) {
   const mode_t previous = ::umask(027);
-  auto write = [](const fs::path& file) {
-    return WriteFileAtomically(file, [](std::ostream& out) { return static_cast<bool>(out << "x"); });
+  const fs::perms byUmask = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  struct Case {
+    const char* name;
+    bool before;          // a file stands under the name
+    fs::perms mode;       // its mode
+    uid_t owner;          // its owner (another user's: root only)
+    fs::perms expected;   // the new file's
+  } cases[] = {
+      {"a new file", false, fs::perms::none, ::geteuid(), byUmask},
+      {"the user's own 0600", true, fs::perms::owner_read | fs::perms::owner_write, ::geteuid(),
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"the user's own 6777", true, fs::perms::all | fs::perms::set_uid | fs::perms::set_gid, ::geteuid(),
+       fs::perms::all},
+      {"another user's 6777", true, fs::perms::all | fs::perms::set_uid | fs::perms::set_gid, 65534, byUmask},
+      {"another user's 0600", true, fs::perms::owner_read | fs::perms::owner_write, 65534, byUmask},
   };
-  const fs::path fresh = dir_ / "fresh.txt", kept = dir_ / "kept.txt";
-  EXPECT_TRUE(write(fresh));
-  Touch("kept.txt");
-  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_TRUE(write(kept));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // another user's file needs root to plant
+    const fs::path file = dir_ / "harbour.cal";
+    fs::remove(file);
+    if (c.before) {
+      Touch("harbour.cal", "before");
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+      fs::permissions(file, c.mode);  // after the chown, which drops set-id bits
+    }
+    EXPECT_TRUE(WriteFileAtomically(file, [](std::ostream& out) { return static_cast<bool>(out << "x"); }));
+    EXPECT_EQ(fs::status(file).permissions(), c.expected);
+    EXPECT_EQ(Read("harbour.cal"), "x");
+  }
   ::umask(previous);
-  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // Without a home the work directory lay in the shared temporary folder under a
@@ -318,17 +373,76 @@ TEST_F(FilesTest, AStartupDirectoryOthersCanWriteIntoIsNeverUsed) {
 }
 
 
+// A user's folder under a result's name ("harbour.yno/notes.txt") was renamed
+// to the hidden ".harbour.yno.kept" by the set-aside and stayed hidden for
+// good. A folder, a socket or a device under a result's name is refused,
+// named, and nothing moves; a link or a named pipe there is set aside as a
+// file is (the run puts its own file in its place).
+TEST_F(FilesTest, ASetAsideRefusesAFolderOrAnotherThingThatIsNoFileNamingIt) {
+  const std::vector<fs::path> files{dir_ / "h.kka", dir_ / "h.elm", dir_ / "h.yno"};
+  auto listing = [this] {
+    std::map<std::string, fs::file_type> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir_))
+      names[fs::relative(e.path(), dir_).string()] = e.symlink_status().type();
+    return names;
+  };
+  const std::string refused = "計算結果ファイル(h.yno)を退避できません。\n" + (dir_ / "h.yno").string();
+  const std::string advice = "計算結果の名前にあるものは計算の間だけ隠れた名前に移しますが、ファイルでないものは移しません。"
+                             "中身を確かめて、別の名前に移すか削除してください。";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;  // under h.yno
+    const char* said;             // nullptr: set aside
+  } cases[] = {
+      {"a folder with the user's notes", [&] {
+         fs::create_directory(dir_ / "h.yno");
+         Touch("h.yno/notes.txt", "the user's notes");
+       }, " はフォルダーです。"},
+      {"a socket", [&] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, (dir_ / "h.yno").c_str(), sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }, " は通常のファイルではありません（ソケットやデバイスなど）。"},
+      {"a link", [&] { fs::create_symlink(dir_ / "elsewhere", dir_ / "h.yno"); }, nullptr},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo((dir_ / "h.yno").c_str(), 0600), 0); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    Touch("h.kka", "previous table");
+    c.plant();
+    const auto before = listing();
+    SetAsideRefusal refusal;
+    std::optional<SetAsideFiles> taken = SetAsideFiles::Take(files, &refusal);
+    EXPECT_EQ(taken.has_value(), c.said == nullptr);
+    if (!c.said) {
+      EXPECT_EQ(fs::symlink_status(dir_ / ".h.yno.kept").type(), before.at("h.yno"));
+      taken->Settle(false);  // a stop: everything back as it was
+      EXPECT_EQ(listing(), before);
+      continue;
+    }
+    EXPECT_TRUE(refusal.noFile);
+    EXPECT_EQ(SetAsideRefusalText(refusal), refused + c.said + advice);
+    EXPECT_EQ(listing(), before);  // nothing moved, nothing hidden
+    EXPECT_EQ(Read("h.kka"), "previous table");
+  }
+}
+
 // A program killed in the middle of a run left the previous results hidden
 // (".name.kept"), and nothing put them back; the next set-aside renamed the
 // killed run's partial files over them, and the previous results were lost.
 TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAbandoned) {
   Touch("r.kka", "previous table");
-  std::optional<SetAsideFiles> taken = SetAsideFiles::Take({dir_ / "r.kka", dir_ / "r.elm"});
+  std::optional<SetAsideFiles> taken = SetAsideFiles::Take({dir_ / "r.kka", dir_ / "r.elm", dir_ / "r.yno"});
   ASSERT_TRUE(taken);
   EXPECT_FALSE(fs::exists(dir_ / "r.kka"));
   EXPECT_EQ(Read(".r.kka.kept"), "previous table");
   Touch("r.kka", "new table");
-  Touch("r.elm", "new summary");
+  RunMakes({dir_ / "r.kka", dir_ / "r.elm", dir_ / "r.yno"}, dir_ / "r.elm", "new summary");
+  Touch("r.yno", "the user's own, put there while the run went");
   // While its run goes (its holder alive) it is left alone, and a second
   // set-aside is refused rather than overwrite it.
   EXPECT_FALSE(RestoreAbandonedFiles({dir_ / "r.kka", dir_ / "r.elm"}).idle);
@@ -339,10 +453,14 @@ TEST_F(FilesTest, SetAsideFilesStayLockedAreNeverOverwrittenAndComeBackOnceAband
   EXPECT_EQ(SetAsideRefusalText(refusal), "計算結果ファイル(r.kka)を退避できません。\n同じデータの計算が実行中です。");
   EXPECT_EQ(Read("r.elm"), "new summary");
   EXPECT_EQ(Read("r.kka"), "new table");
-  // A stop puts the previous table back and takes away what the run made.
+  // A stop puts the previous table back and takes away what the run made; a
+  // file under a name that had none before, which the run did not make, stays
+  // (a live stop removed whatever stood there).
   taken->Settle(false);
   EXPECT_EQ(Read("r.kka"), "previous table");
   EXPECT_FALSE(fs::exists(dir_ / "r.elm"));
+  EXPECT_EQ(Read("r.yno"), "the user's own, put there while the run went");
+  fs::remove(dir_ / "r.yno");
 
   // What a killed program left: nobody holds it, so it comes back over the
   // killed run's files, in the case it was spelt in; what the run made where

@@ -89,7 +89,13 @@ TEST(ResultRun, EachEndLeavesTheRunsFilesOrThePreviousOnes) {
       if (!started) return;
       // Nothing of the previous results is left under its own name for the run.
       for (const auto& [name, bytes] : kPrevious) EXPECT_FALSE(fs::exists(dir / name)) << name;
-      for (const auto& [name, bytes] : kRuns) WriteBytes(dir / name, bytes);
+      // Put in place as a run puts its files, each noted as the run's.
+      for (const auto& [name, bytes] : kRuns) {
+        std::optional<brel::StagedFile> made = brel::StagedFile::Write(dir / name, bytes);
+        ASSERT_TRUE(made);
+        brel::NoteMadeFile(ResultFiles(dir, "port"), *made);
+        ASSERT_TRUE(made->Commit());
+      }
       const fs::path filler = row.fullDisk ? brel::testing::FillUp(dir) : fs::path();
       EXPECT_EQ(started->End(row.ending), row.kept);
       if (row.fullDisk) fs::remove(filler);

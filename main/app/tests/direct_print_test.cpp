@@ -12,6 +12,9 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -115,12 +118,85 @@ enum class Started {
   kOffscreen,  // the offscreen window system chosen
   kNoDisplay,  // no display and no window system chosen: a print service, a remote shell
   kAsNobody,   // as kNoDisplay, by a user who may not write into the project's folder
+  kGoneDisplay,  // DISPLAY names a display nobody serves (a closed session's)
 };
 
+// The user another user's cases run the program as.
+constexpr uid_t kOtherUser = 65534;
+
+// What the dynamic loader of `program` says, run as `uid` with `libraries`
+// searched first, without running the program: the list of its libraries
+// ("… => not found" for one it cannot reach); empty when the program itself
+// cannot be started.
+std::string LoaderListAs(uid_t uid, const std::filesystem::path& program, const std::filesystem::path& libraries) {
+  int channel[2];
+  if (::pipe(channel) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(channel[1], 1);
+    ::close(channel[0]);
+    if (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(126);
+    ::setenv("LD_TRACE_LOADED_OBJECTS", "1", 1);
+    if (!libraries.empty()) ::setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(channel[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : std::string();
+}
+
+// Whether user `uid` can start `program` with every library it needs.
+bool StartsAs(uid_t uid, const std::filesystem::path& program, const std::filesystem::path& libraries = {}) {
+  const std::string said = LoaderListAs(uid, program, libraries);
+  return !said.empty() && said.find("not found") == std::string::npos;
+}
+
+// The program as another user can start it. A checkout in a folder only its
+// owner may enter (a clone into mktemp -d's 0700 folder) keeps the program
+// and the libraries built beside it out of that user's reach: then a copy of
+// them in `folder` (which that user may enter), with the libraries found
+// there first. Empty, with `why` set, when that user cannot start even the copy.
+struct Reachable {
+  std::filesystem::path program, libraries;
+};
+std::optional<Reachable> ProgramReachableBy(uid_t uid, const std::filesystem::path& folder, std::string& why) {
+  namespace fs = std::filesystem;
+  const fs::path program = BREL_WIN_PROGRAM;
+  if (StartsAs(uid, program)) return Reachable{program, {}};
+  const fs::path bin = folder / "bin", lib = folder / "lib";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  fs::copy_file(program, bin / program.filename(), fs::copy_options::overwrite_existing);
+  // Every library the loader finds for this user outside the system's folders.
+  std::istringstream list(LoaderListAs(::geteuid(), program, {}));
+  for (std::string line; std::getline(list, line);) {
+    const std::size_t arrow = line.find("=> /");
+    if (arrow == std::string::npos) continue;
+    const fs::path found = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
+    const std::string text = found.string();
+    if (text.starts_with("/usr/") || text.starts_with("/lib")) continue;
+    fs::copy_file(found, lib / found.filename(), fs::copy_options::overwrite_existing);
+  }
+  for (const fs::path& dir : {folder, bin, lib})
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                             fs::perms::group_read | fs::perms::others_read);
+  if (StartsAs(uid, bin / program.filename(), lib)) return Reachable{bin / program.filename(), lib};
+  why = "user " + std::to_string(uid) + " cannot start " + program.string() + " nor a copy of it in " +
+        folder.string() + " (the folders above it are closed to that user)";
+  return std::nullopt;
+}
+
 // Runs `Brel_Win --print project` as the desktop's print action does, with no
-// display and the work directory `home`; killed after 60 s.
+// display and the work directory `home`; killed after 60 s. Another user's
+// run starts `asOther` (ProgramReachableBy).
 PrintRun RunPrintCommand(const std::filesystem::path& project, const std::filesystem::path& home,
-                         Started started = Started::kOffscreen) {
+                         Started started = Started::kOffscreen, const Reachable& asOther = {}) {
   const std::filesystem::path said = home / "stderr.txt";
   const pid_t child = ::fork();
   if (child == 0) {
@@ -128,12 +204,18 @@ PrintRun RunPrintCommand(const std::filesystem::path& project, const std::filesy
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     } else {
       for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
+      if (started == Started::kGoneDisplay) ::setenv("DISPLAY", ":97", 1);
     }
     ::setenv("BREL_HOME", home.c_str(), 1);
     const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(err, 2);
-    if (started == Started::kAsNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
-    ::execl(BREL_WIN_PROGRAM, BREL_WIN_PROGRAM, "--print", project.c_str(), static_cast<char*>(nullptr));
+    std::string program = BREL_WIN_PROGRAM;
+    if (started == Started::kAsNobody) {
+      if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(126);
+      program = asOther.program.string();
+      if (!asOther.libraries.empty()) ::setenv("LD_LIBRARY_PATH", asOther.libraries.c_str(), 1);
+    }
+    ::execl(program.c_str(), program.c_str(), "--print", project.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   PrintRun run;
@@ -262,6 +344,8 @@ TEST_F(AppTest, ThePrintCommandWithoutADisplaySaysWhereThePdfWentAndWhyItDidNot)
   };
   const Case cases[] = {
       {"nothing under the PDF's name", [] {}, Started::kNoDisplay, 0, {printedTo}},
+      // The toolkit aborted where it could not reach the display DISPLAY named.
+      {"a display that cannot be reached", [] {}, Started::kGoneDisplay, 0, {printedTo}},
       {"a PDF printed before", [&] { std::ofstream(pdf) << "%PDF of before"; }, Started::kNoDisplay, 0,
        {"既存の " + pdf.string() + " を置き換えました。", printedTo}},
       {"another user's link", [&] { fs::create_symlink(victim, pdf); }, Started::kNoDisplay, 0,
@@ -277,9 +361,18 @@ TEST_F(AppTest, ThePrintCommandWithoutADisplaySaysWhereThePdfWentAndWhyItDidNot)
       {"a sheet with no model on it", [] {}, Started::kNoDisplay, 1, {"図面の範囲にモデルがありません。", notPrinted},
        true},
   };
+  // Another user's case runs the program as that user, who must be able to
+  // reach it wherever the checkout lies (a copy where it cannot).
+  std::optional<Reachable> asOther;
+  std::string unreachable;
+  if (::geteuid() == 0) {
+    fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    asOther = ProgramReachableBy(kOtherUser, scratch / "program", unreachable);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.started == Started::kAsNobody && ::geteuid() != 0) continue;  // root starts it as nobody
+    if (c.started == Started::kAsNobody && !asOther) continue;  // said at the end
     for (const fs::path& dir : {folder, elsewhere, home}) {
       fs::remove_all(dir);
       fs::create_directories(dir);
@@ -296,7 +389,7 @@ TEST_F(AppTest, ThePrintCommandWithoutADisplaySaysWhereThePdfWentAndWhyItDidNot)
     std::map<std::string, std::string> before = FolderBytes(folder);
     before.erase("harbour.pdf");
 
-    const PrintRun run = RunPrintCommand(folder / "harbour.zvk", home, c.started);
+    const PrintRun run = RunPrintCommand(folder / "harbour.zvk", home, c.started, asOther.value_or(Reachable{}));
     EXPECT_FALSE(run.killed) << "it waited: " << run.said;
     EXPECT_EQ(run.code, c.code) << run.said;
     for (const std::string& line : c.said) EXPECT_NE(run.said.find(line), std::string::npos) << line << "\n" << run.said;
@@ -312,6 +405,7 @@ TEST_F(AppTest, ThePrintCommandWithoutADisplaySaysWhereThePdfWentAndWhyItDidNot)
     after.erase("harbour.pdf");
     EXPECT_EQ(after, before);
   }
+  if (!unreachable.empty()) GTEST_SKIP() << "the case \"a folder the user may not write\" was not run: " << unreachable;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/numbers.h"
 #include "platform/files.h"
 #include "platform/project_lock.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/param_block.h"
 #include "solver/result_files.h"
@@ -240,6 +241,46 @@ TEST_F(WaveComputationTest, EachRefusalWritesNothing) {
   EXPECT_EQ(commands.WriteCalcData(CWaveComputation::kNormal, 5), 0);
 }
 
+// A project named with a newline ran to a normal end, and then its own marker
+// (the name on a line of its own) was refused, at every opening too: its
+// results could never be read in. The run and the continuous data refuse such
+// a name before anything is written, naming the character; the test run,
+// whose data set is "test", still runs.
+TEST_F(WaveComputationTest, ANameTheMarkerCannotHoldIsRefusedBeforeAnythingIsWritten) {
+  doc_->SetPathName((dir_ / "port\n1.zvk").string());
+  const std::string named = "ﾌｧｲﾙ名 port<0x0A>1.zvk に改行 (LF, 0x0A) が含まれています。"
+                            "計算結果の目印と計算中の印にはﾃﾞｰﾀ名を1行で書くため、この名前はそのまま書けません。\n";
+  struct Row {
+    const char* command;
+    std::function<int(CWaveComputation&)> run;
+    std::string said, caption;
+  } rows[] = {
+      {"波浪計算", [](CWaveComputation& c) { return c.OnWaveComputation(); },
+       named + "波浪計算は始めません。改行や制御文字を含まない名前を付けてください。", "波浪計算"},
+      {"連続計算用ﾃﾞｰﾀ作成", [](CWaveComputation& c) { return c.OnMakeContinuousData(); },
+       named + "連続計算用ﾃﾞｰﾀは作成しません。改行や制御文字を含まない名前を付けてください。", "ＣＡＬデータ作成"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    brel::ScriptedUi ui;
+    auto commands = Commands();
+    EXPECT_EQ(row.run(commands), -1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, row.said);
+    EXPECT_EQ(ui.messages()[0].caption, row.caption);
+    EXPECT_EQ(StubSolver::calls, 0);
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "home");
+  }
+  brel::ScriptedUi ui;
+  doc_->m_Inf.m_nWaveModel = 1;
+  doc_->m_Inf.m_nHeightDivisions = 100;
+  ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
+  CWaveComputation commands(*doc_, context_.startupDirectory, SolverEntries{nullptr, &StubSolver::Entry, nullptr});
+  ASSERT_EQ(commands.OnWaveComputationTest(), 0);
+  commands.Holder()->Wait();
+  EXPECT_EQ(StubSolver::calls, 1);
+}
+
 // A start the irregular-sea library would refuse used to clear the previous
 // results and delete the result table first; now it is refused before that.
 TEST_F(WaveComputationTest, WhatTheLibraryRefusesIsRefusedBeforeResultsAreCleared) {
@@ -322,7 +363,10 @@ TEST_F(WaveComputationTest, RunOnAWorkerThreadThenImport) {
   EXPECT_FALSE(fs::exists(dir_ / "port.kka"));  // the old table is set aside for the run
   EXPECT_EQ(doc_->m_Inf.m_nCalcState, 1);        // the project is left as it was while the run goes
   const SolverParamBlock& r = commands.Holder()->Record();
-  EXPECT_EQ(std::string(r.dataDirectory), dir_.string() + "/");
+  // The project's folder, held open for the run: reached through its descriptor.
+  EXPECT_TRUE(std::string(r.dataDirectory).starts_with("/proc/self/fd/")) << r.dataDirectory;
+  EXPECT_TRUE(std::string(r.dataDirectory).ends_with("/"));
+  EXPECT_TRUE(fs::equivalent(std::string(r.dataDirectory), dir_));
   EXPECT_EQ(std::string(r.baseName), "port");
   EXPECT_EQ(r.baseNameLength, 4);
   EXPECT_EQ(r.gridRows, 3);
@@ -1091,6 +1135,8 @@ TEST_F(WaveComputationTest, SolverInputOnAFullDiskSaysWhichFileAndWhy) {
   brel::testing::SmallDisks disks;
   disks.Run(dir_, 256 * 1024, [&] {
     fs::create_directories(dir_ / "home");
+    // The project is taken in the folder mounted over its own: another folder.
+    doc_->SetPathName(doc_->m_strPath);
     brel::ScriptedUi ui;
     auto commands = Commands();
     const fs::path filler = brel::testing::FillUp(dir_);
@@ -1267,6 +1313,111 @@ TEST_F(RunEndTest, AKilledRunsPreviousTableIsBackWhenTheProjectIsOpenedAgain) {
   EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Stopped);
   EXPECT_EQ(Files(dir_), previous);
   EXPECT_EQ(commands.ImportWaveResults(), -3);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+// In a folder others may write into, a second user renamed the project's
+// folder during a run and put a link to another folder of the user's in its
+// place: the run's table landed there over that folder's port.kka, and the
+// import's save wrote the project there too. The run holds its folder from its
+// start and names every file through it; its end, seeing the folder gone from
+// under its name, takes nothing in and says so, naming the folder; a save
+// goes nowhere either. Nothing changes in the other folder.
+TEST_F(RunEndTest, AFolderSwappedForALinkDuringARunTakesNothingElsewhere) {
+  const fs::path shared = dir_ / "shared", project = shared / "harbour", moved = shared / "harbour-moved",
+                 victim = dir_ / "victim";
+  fs::create_directories(project);
+  fs::create_directories(victim);
+  auto everything = [](const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = ReadFile(e.path());
+    return files;
+  };
+  for (const char* name : {"port.kka", "port.zvk", "port.brl", "port.yno", "port.elm", "port.cal", "port.pnz"})
+    WriteFile(victim / name, std::string("the victim's ") + name);
+  const std::map<std::string, std::string> victims = everything(victim);
+  brel::ScriptedUi ui;
+  doc_->SetPathName((project / "port.zvk").string());
+  ASSERT_TRUE(doc_->OnSaveDocument(doc_->m_strPath));
+  WriteFile(project / "port.kka", Table(0.5));
+  WriteFile(project / "port.elm", "previous summary");
+  ScriptedSolver::run = [&](const SolverParamBlock& b) {
+    fs::rename(project, moved);
+    fs::create_directory_symlink(victim, project);
+    return NormalEnd(b);
+  };
+  auto commands = Scripted();
+  ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_EQ(commands.OnWaveComputation(), 0);
+  commands.Holder()->Wait();
+  EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Stopped);
+  const std::string folderGone = project.string() + " は、このﾌﾟﾛｼﾞｪｸﾄを開いた（保存した）ときのフォルダーではなくなっています";
+  ASSERT_FALSE(ui.messages().empty());
+  EXPECT_TRUE(ui.messages().back().text.starts_with(folderGone)) << ui.messages().back().text;
+  EXPECT_EQ(everything(victim), victims);
+  // The run's table went into the project's own folder, where the previous
+  // results are back after the stop.
+  EXPECT_EQ(Files(moved), (std::map<std::string, std::string>{{"port.kka", Table(0.5)}, {"port.elm", "previous summary"}}));
+  // Nothing of the project is written under the name either.
+  doc_->SetModifiedFlag();
+  EXPECT_FALSE(doc_->Save());
+  EXPECT_TRUE(ui.messages().back().text.starts_with(folderGone));
+  EXPECT_EQ(everything(victim), victims);
+  EXPECT_TRUE(ui.Problems().empty());
+}
+
+// A program killed while it wrote the solver input left its hidden staged
+// ".port.cal.XXXXXX" (or ".port.pnz.XXXXXX") for good: only the result files'
+// and the project's leftovers were removed. Now the opening and the next run's
+// start remove them; one being written right now is left alone, and the start
+// is refused, naming the file.
+TEST_F(RunEndTest, AKilledWriteOfTheSolverInputLeavesNothingHidden) {
+  MakeSavedComputedProject();
+  const std::map<std::string, std::string> saved = Files(dir_);
+  auto killedWritingInput = [this] {
+    KillWhenReady([&] {
+      std::optional<brel::StagedFile> cal = brel::StagedFile::Create(dir_ / "port.cal");
+      std::optional<brel::StagedFile> pnz = brel::StagedFile::Create(dir_ / "port.pnz");
+      if (cal && pnz && cal->Append("half a solver input") && pnz->Append("\"half a data set")) ReadyToBeKilled();
+    });
+  };
+  auto hidden = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().starts_with(".port.")) names.push_back(e.path().filename().string());
+    return names;
+  };
+
+  // Killed, then the project is opened again.
+  killedWritingInput();
+  ASSERT_EQ(hidden().size(), 2u);
+  brel::ScriptedUi ui;
+  doc_ = Reopened();
+  CWaveComputation commands = Scripted();
+  commands.RecoverInterruptedRun();
+  EXPECT_TRUE(hidden().empty());
+  EXPECT_EQ(Files(dir_), saved);
+
+  // Killed again; a write of the input by another program going on at the
+  // start is left alone and named; once it has gone, the start removes the
+  // killed one's and runs.
+  killedWritingInput();
+  ASSERT_EQ(hidden().size(), 2u);
+  ScriptedSolver::run = [this](const SolverParamBlock& b) { return NormalEnd(b); };
+  {
+    std::optional<brel::StagedFile> going = brel::StagedFile::Create(dir_ / "port.cal");
+    ASSERT_TRUE(going);
+    EXPECT_EQ(commands.OnWaveComputation(), -1);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().text, (dir_ / "port.cal").string() +
+                                             " は別のウィンドウかプログラムが書いている最中です。しばらくしてからやり直してください。");
+    EXPECT_EQ(hidden().size(), 1u);  // the killed one's went; the one going stays
+  }
+  ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_EQ(commands.OnWaveComputation(), 0);
+  commands.Holder()->Wait();
+  EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Normal);
+  EXPECT_TRUE(hidden().empty()) << hidden().front();
   EXPECT_TRUE(ui.Problems().empty());
 }
 
@@ -1485,56 +1636,89 @@ TEST_F(RunEndTest, OnlyAMarkerThatVouchesForTheTableThereBringsItIn) {
 
 // A marker of an earlier version ("2" alone) was refused for ever, and nothing
 // said why: the table it stands for could never be read in. The opening says
-// why; ｺﾝﾀｰ発生 offers the table where it fits the project's grid and the data
-// set beside the project (.pnz) holds the project's conditions, and takes it
-// in only on はい; otherwise it says which does not match.
-TEST_F(RunEndTest, AnEarlierVersionsMarkerSaysWhyAndItsTableIsOfferedWhereItFits) {
-  const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka", pnz = dir_ / "port.pnz";
+// why; ｺﾝﾀｰ発生 offers the table where it fits the project's grid, and takes it
+// in only on はい. The question used to vouch for what it had not checked:
+// beside another variant's table it said "計算条件(…port.pnz)もﾌﾟﾛｼﾞｪｸﾄと同じです"
+// of the data set this very project had written. Now it compares the run's
+// summary (.elm) with the project, refuses naming each record that differs,
+// and says plainly what it could not check.
+TEST_F(RunEndTest, AnEarlierVersionsMarkerSaysWhyAndItsTableIsOfferedWhereItsSummaryAgrees) {
+  const fs::path marker = dir_ / "port.yno", table = dir_ / "port.kka", elm = dir_ / "port.elm";
   const std::string earlier =
       marker.string() + " は以前の版が書いた目印で、どの計算条件で計算された結果かを示していません。\n";
+  // A summary as a run of periods and directions writes it: each value in 16
+  // columns, then its label (code page 932). The project computes with ΔX 5,
+  // 800 steps a period, 10 repetitions, T 7, H 1.5, 5 periods and Smax 10.
+  struct Summary {
+    double dx = 5.0, t = 7.0, h = 1.5, smax = 10.0;
+    int repetitions = 10, periods = 5;
+    std::string Text(const CBrel_Inf& inf) const {
+      const std::vector<double> split{9.10, 8.00, 7.00, 6.20, 5.10};
+      const auto record = [](const std::string& value, const char* label) {
+        return value + brel::ToCp932(label).bytes() + "\r\n";
+      };
+      std::string text = record(brel::FortranF(dx, 16, 2), " $ ΔX") +
+                         record(brel::FortranF(9.10 / 800, 16, 6), " $ Δt：最長周期に対する値") +
+                         record(brel::FortranI(repetitions, 16), " $ 定常解までの繰りかえし数") +
+                         record(brel::FortranF(t, 16, 2), " $ Ｔ：入射波周期") +
+                         record(brel::FortranI(periods, 16), " $ 周期分割数");
+      for (std::size_t i = 0; i < split.size(); ++i)
+        text += brel::FortranF(split[i], 16, 2) + brel::ToCp932(" $ Ｔ").bytes() +
+                brel::FortranI(static_cast<long long>(i + 1), 2) + brel::ToCp932("：計算周期").bytes() + "\r\n";
+      return text + record(brel::FortranF(h, 16, 2), " $ Ｈ：入射波高") +
+             record(brel::FortranI(inf.m_nDirectionDivisions, 16), " $ 方向分割数") +
+             record(brel::FortranF(smax, 16, 1), " $ Smax") +
+             record(brel::FortranF(inf.m_dSpreadRight, 16, 1), " $ 成分波の広がり（右）") +
+             record(brel::FortranF(inf.m_dSpreadLeft, 16, 1), " $ 成分波の広がり（左）");
+    }
+  };
+  const std::string agreed =
+      "表 " + table.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合います。\n計算の記録 " + elm.string() +
+      " の 格子間隔 ΔX、時間間隔 Δt、定常解までの繰り返し数、入射波周期、入射波高、周期分割数、方向分割数、Smax、"
+      "成分波の広がり（右）、成分波の広がり（左） はﾌﾟﾛｼﾞｪｸﾄと同じです。\n水深・地形と反射率は記録にないため確かめられません。"
+      "また、この記録がこの表を書いた計算のものかどうかも確かめられません。\nこの表を計算結果として読み込みますか？";
+  const std::string differs = "計算の記録 " + elm.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違うため、計算結果は読み込みません。\n";
   struct Case {
     const char* name;
-    std::function<void(CWaveComputation&)> make;  // beside the computed project with its "2"
-    std::string said;                             // empty: offered
+    std::optional<Summary> summary;  // none: no summary beside the table
+    std::string said;                // the question, or the refusal
     MsgAnswer answer = MsgAnswer::No;
+    bool otherGrid = false;
     bool damagedStep = false;  // the reopened project's step index is out of its table
   };
-  const auto ownConditions = [](CWaveComputation& commands) {
-    brel::ScriptedUi ui;
-    ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
-  };
+  Summary otherVariant;
+  otherVariant.t = 8.0;
+  otherVariant.repetitions = 0;
+  Summary nearlySame;  // within the last printed digit
+  nearlySame.dx = 5.004;
+  nearlySame.h = 1.496;
   const Case cases[] = {
-      {"no data set beside", [](CWaveComputation&) {},
-       earlier + pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため、計算結果は読み込みません。"},
-      {"other conditions",
-       [&](CWaveComputation& commands) {
-         ownConditions(commands);
-         const std::string bytes = ReadFile(pnz);
-         WriteFile(pnz, bytes.substr(0, bytes.find("\r\n") + 2) + "0" + bytes.substr(bytes.find("\r\n") + 3));
-       },
-       earlier + pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため、計算結果は読み込みません。"},
-      {"a table of another grid",
-       [&](CWaveComputation& commands) {
-         ownConditions(commands);
-         WriteFile(table, Table(0.25).substr(0, Table(0.25).size() / 2));
-       },
-       earlier + table.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため、計算結果は読み込みません。"},
-      {"declined", ownConditions, "", MsgAnswer::No},
-      {"taken", ownConditions, "", MsgAnswer::Yes},
+      {"another variant's table and summary (T 8, no repetitions)", otherVariant,
+       earlier + differs + "定常解までの繰り返し数: 記録は 0、ﾌﾟﾛｼﾞｪｸﾄは 10\n入射波周期: 記録は 8.00、ﾌﾟﾛｼﾞｪｸﾄは 7.00"},
+      {"a summary of the project's conditions, declined", Summary{}, earlier + agreed, MsgAnswer::No},
+      {"the same to the digits it holds, taken", nearlySame, earlier + agreed, MsgAnswer::Yes},
+      {"no summary, taken", std::nullopt,
+       earlier + "表 " + table.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合います。\n計算の記録 " + elm.string() +
+           " がない（または読めない）ため、どの計算条件で計算された表かは確かめられません。\nこの表を計算結果として読み込みますか？",
+       MsgAnswer::Yes},
+      {"a table of another grid", Summary{},
+       earlier + table.string() + " がこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合わないため、計算結果は読み込みません。", MsgAnswer::No, true},
       // It used to be looked up out of the table's bounds.
-      {"a project whose step is out of its table", ownConditions,
-       earlier + pnz.string() + " の計算条件がいまのﾌﾟﾛｼﾞｪｸﾄと違う（または読めない）ため、計算結果は読み込みません。",
-       MsgAnswer::No, true},
+      {"a project whose step is out of its table", Summary{},
+       earlier + "ﾌﾟﾛｼﾞｪｸﾄの時間条件(Δｔ算出用ﾊﾟﾗﾒｰﾀ)が壊れていて計算条件と比べられないため、計算結果は読み込みません。",
+       MsgAnswer::No, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeSavedComputedProject();
-    fs::remove(pnz);
     {
       auto commands = Scripted();
-      c.make(commands);
+      brel::ScriptedUi ui;
+      ASSERT_EQ(commands.WriteCalcData(CWaveComputation::kContinuous, commands.SplitCount()), 0);
     }
-    if (std::string(c.name) != "a table of another grid") WriteFile(table, Table(0.25));
+    WriteFile(table, c.otherGrid ? Table(0.25).substr(0, Table(0.25).size() / 2) : Table(0.25));
+    fs::remove(elm);
+    if (c.summary) WriteFile(elm, c.summary->Text(doc_->m_Inf));
     WriteFile(marker, "2\r\n");
     brel::ScriptedUi ui;
     doc_ = Reopened();
@@ -1545,19 +1729,17 @@ TEST_F(RunEndTest, AnEarlierVersionsMarkerSaysWhyAndItsTableIsOfferedWhereItFits
     EXPECT_EQ(ui.messages()[0].text,
               marker.string() + " は以前の版のプログラムが書いた目印で、計算結果ファイル(port.kka)がどの計算条件で"
                                 "計算されたかを示していないため、そのままでは読み込みません。\nｺﾝﾀｰ発生 のとき、表がこのﾌﾟﾛｼﾞｪｸﾄの"
-                                "計算領域と合い、計算条件(.pnz)がﾌﾟﾛｼﾞｪｸﾄと同じなら、読み込むかどうかをお聞きします。");
-    const bool taken = c.answer == MsgAnswer::Yes;
-    ui.Answer(c.said.empty() ? c.answer : MsgAnswer::Ok);
+                                "計算領域と合い、計算の記録(.elm)の計算条件がﾌﾟﾛｼﾞｪｸﾄと食い違わなければ、確かめられたことと"
+                                "確かめられないことを示して、読み込むかどうかをお聞きします。");
+    const bool asked = c.said.ends_with("読み込みますか？");
+    const bool taken = asked && c.answer == MsgAnswer::Yes;
+    ui.Answer(asked ? c.answer : MsgAnswer::Ok);
     if (taken) ui.Answer(MsgAnswer::Ok);  // "計算結果を読み込みました。ﾃﾞｰﾀﾌｧｲﾙに保存します。"
     EXPECT_EQ(commands.ImportWaveResults(), taken ? 0 : -3);
-    const auto asked = ui.messages()[1];
-    if (c.said.empty()) {
-      EXPECT_EQ(asked.text, earlier + "表 " + table.string() + " はこのﾌﾟﾛｼﾞｪｸﾄの計算領域と合い、計算条件(" +
-                                pnz.string() + ")もﾌﾟﾛｼﾞｪｸﾄと同じです。\nこの表を計算結果として読み込みますか？");
-      EXPECT_EQ(asked.buttons, brel::MsgButtons::NoYes);
-    } else {
-      EXPECT_EQ(asked.text, c.said);
-    }
+    ASSERT_GE(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[1].text, c.said);
+    EXPECT_EQ(ui.messages()[1].buttons, asked ? brel::MsgButtons::NoYes : brel::MsgButtons::Ok);
+    EXPECT_EQ(ui.messages()[1].text.find("ﾌﾟﾛｼﾞｪｸﾄと同じです。\nこの表"), std::string::npos);
     EXPECT_DOUBLE_EQ(doc_->m_DigitalMap.GetNode(0).GetResult(0, 0), taken ? 0.25 : 0.5);
     EXPECT_EQ(fs::exists(marker), !taken);
     EXPECT_TRUE(ui.Problems().empty());

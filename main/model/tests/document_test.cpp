@@ -642,6 +642,47 @@ TEST_F(DocumentTest, SaveAsCopiesTheSideFilesOnlyToANewBase) {
   EXPECT_EQ(ReadFile(dir_ / "v1.2" / "b.cal"), ".cal");
 }
 
+// A project named with a newline ran to its end, and then its own result
+// marker, which holds the name on a line of its own, was refused for good. A
+// name with a line end or another control character is refused before
+// anything is written, naming the character; spaces and non-ASCII names stay.
+TEST_F(DocumentTest, SaveAsRefusesANameItsDataSetCannotCarry) {
+  CBrel_WinDoc doc(context_);
+  Populate(doc);
+  ASSERT_TRUE(doc.SaveAs(dir_ / "a.zvk"));
+  WriteFile(dir_ / "a.cal", "input");
+  struct Case {
+    std::string name;
+    const char* said;  // nullptr: saved
+  } cases[] = {
+      {"harbour\n1.zvk", "ﾌｧｲﾙ名 harbour<0x0A>1.zvk に改行 (LF, 0x0A) が含まれています。"},
+      {"harbour\r.zvk", "ﾌｧｲﾙ名 harbour<0x0D>.zvk に改行 (CR, 0x0D) が含まれています。"},
+      {"harbour\t2.zvk", "ﾌｧｲﾙ名 harbour<0x09>2.zvk にタブ (0x09) が含まれています。"},
+      {"har\x1b\x7f.zvk", "ﾌｧｲﾙ名 har<0x1B><0x7F>.zvk に制御文字 (0x1B) が含まれています。"},
+      {"harbour 3.zvk", nullptr},
+      {"\xe6\xb8\xaf.zvk", nullptr},  // 港 in UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said ? c.said : c.name);
+    brel::ScriptedUi ui;
+    ASSERT_TRUE(doc.SaveAs(dir_ / "a.zvk"));
+    EXPECT_EQ(doc.SaveAs(dir_ / c.name), c.said == nullptr);
+    if (!c.said) {
+      EXPECT_TRUE(ui.messages().empty());
+      EXPECT_EQ(ReadFile(fs::path(dir_ / c.name).replace_extension(".cal")), "input");
+      continue;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].caption, "名前を付けて保存");
+    EXPECT_EQ(ui.messages()[0].text,
+              std::string(c.said) +
+                  "計算結果の目印と計算中の印にはﾃﾞｰﾀ名を1行で書くため、この名前はそのまま書けません。\n"
+                  "この名前では保存しません。改行や制御文字を含まない名前を付けてください。");
+    EXPECT_EQ(doc.m_strPath, (dir_ / "a.zvk").string());
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_NE(e.path().stem(), fs::path(c.name).stem());
+  }
+}
+
 // Save As copied the old name's side files with whatever stood under their
 // names: another user's link (a shared folder) had its target copied into the
 // new project, a named pipe held the save. Only regular files are copied; any

@@ -125,6 +125,18 @@ TEST_F(Startup, ARunningComputationKeepsItsCalcFlag) {
   EXPECT_EQ(Get(kCalcFlagFileName), "0\r\n");
 }
 
+// The start-up's "0" was written through a link under CALC.DAT: its target
+// became "0\r\n". A link there is never followed, and nothing is written.
+TEST_F(Startup, TheCalcFlagIsNeverWrittenThroughALink) {
+  const fs::path outside = home_.parent_path() / (home_.filename().string() + "-victim");
+  std::ofstream(outside, std::ios::binary) << "the victim's file";
+  fs::create_symlink(outside, home_ / kCalcFlagFileName);
+  EXPECT_FALSE(ResetCalcFlag(home_));
+  EXPECT_EQ(brel::ReadFileBytes(outside).value_or(""), "the victim's file");
+  EXPECT_TRUE(fs::is_symlink(home_ / kCalcFlagFileName));
+  fs::remove(outside);
+}
+
 TEST_F(Startup, TheDefaultsChangedDuringARunAreThereAtTheNextStart) {
   Put(kVersionFileName, "1\r\n");
   {
