@@ -1,7 +1,7 @@
 #!/bin/sh
 # Instructions the solver spends on the sample on one thread (callgrind,
-# counted inside the IRGBRELT entry only), old against new: repeatable on a
-# loaded machine where times are not.
+# counted inside the solver libraries' entries only), old against new:
+# repeatable on a loaded machine where times are not.
 #   sample_instructions.sh <run_sample> <samples folder> <old library folder> [level...]
 # "old" runs with the libraries of <old library folder> first on the search
 # path; "new" runs as built, once per level named (baseline by default;
@@ -16,7 +16,8 @@ count() {
   name=$1
   shift
   mkdir -p "$out/$name-home"
-  BREL_HOME="$out/$name-home" BREL_SOLVER_THREADS=1 valgrind --tool=callgrind --toggle-collect=IRGBRELT \
+  BREL_HOME="$out/$name-home" BREL_SOLVER_THREADS=1 valgrind --tool=callgrind --toggle-collect=REGBREL \
+    --toggle-collect=IRGBRELT --toggle-collect=IRGBRELH \
     --callgrind-out-file="$out/$name.out" "$@" "$samples" "$out/$name-run" >"$out/$name.log" 2>&1
   printf '%-12s %s instructions, result %s\n' "$name" \
     "$(callgrind_annotate "$out/$name.out" | grep 'PROGRAM TOTALS' | awk '{print $1}')" \
