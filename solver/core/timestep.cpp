@@ -596,10 +596,13 @@ void FormAmplitudes(SolverState& s) {
 bool AmplitudesFinite(const SolverState& s) {
   const int nx = s.NX, ny = s.NY;
   std::vector<unsigned char> rowFinite(static_cast<std::size_t>(nx) + 2, 1);
+  // No value of the row has the exponent of an infinity or a NaN: one look at
+  // every value, which the compiler runs in vector registers.
   auto all = [](const FloatArray& a, int i, int first, int last) {
-    bool finite = true;
-    for (int j = first; j <= last; ++j) finite = finite && std::isfinite(a(i, j));
-    return finite;
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    std::uint32_t notFinite = 0;
+    for (int j = first; j <= last; ++j) notFinite |= (std::bit_cast<std::uint32_t>(a(i, j)) & kExponent) == kExponent;
+    return notFinite == 0;
   };
   ForRows(s, 0, nx + 1, [&](int i) {
     bool finite = all(s.AMP, i, 0, ny + 1);
