@@ -2,9 +2,10 @@
 # Instructions the solver spends on the sample on one thread (callgrind,
 # counted inside the solver libraries' entries only), old against new:
 # repeatable on a loaded machine where times are not.
-#   sample_instructions.sh <run_sample> <samples folder> <old library folder> [level...]
-# "old" runs with the libraries of <old library folder> first on the search
-# path; "new" runs as built, once per level named (baseline by default;
+#   sample_instructions.sh <run_sample> <samples folder> <old library folders> [level...]
+# "old" runs with the libraries of <old library folders> (":" between them:
+# the solver's and the platform's) first on the search path; "new" runs as
+# built, once per level named (baseline by default;
 # x86-64-v3 also works under valgrind, x86-64-v4 does not: valgrind has no
 # AVX-512). Prints the instruction count of each.
 set -eu

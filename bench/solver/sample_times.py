@@ -4,9 +4,10 @@ second and the scaling from one thread to all.
 
 usage: sample_times.py <run_sample> <samples folder> <old> [runs]
 
-<old> is either a folder of solver libraries, put first on the search path
-(LD_LIBRARY_PATH; a folder without glibc-hwcaps subfolders gives the
-libraries as they are) for <run_sample>, or an older build's run_sample
+<old> is either folders of libraries (the solver's, and the platform's that
+they take the result table's digits from), separated by ":", put first on
+the search path (LD_LIBRARY_PATH; a folder without glibc-hwcaps subfolders
+gives the libraries as they are) for <run_sample>, or an older build's run_sample
 itself (for a build whose entry's block differs). "new" runs <run_sample>
 as built, where the loader picks the level of the machine. Each is run on
 one thread and on all, alternating, `runs` times (5); the medians are
@@ -62,7 +63,7 @@ def main():
                 if threads == "1":
                     env["BREL_SOLVER_THREADS"] = "1"
                 if build == "old":
-                    if os.path.isdir(old):
+                    if all(os.path.isdir(folder) for folder in old.split(os.pathsep)):
                         env["LD_LIBRARY_PATH"] = old
                     else:
                         runner = old
