@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""The sample's solver time, old against new, alternating.
+"""The sample's solver time, old against new, alternating; cell-steps per
+second and the scaling from one thread to all.
 
-usage: sample_times.py <run_sample> <samples folder> <old library folder> [runs]
+usage: sample_times.py <run_sample> <samples folder> <old> [runs]
 
-"old" runs the sample with the solver libraries of <old library folder> put
-first on the search path (LD_LIBRARY_PATH; a folder without glibc-hwcaps
-subfolders gives the libraries as they are); "new" runs it as built, where
-the loader picks the level of the machine. Each is run on one thread and on
-all, alternating, `runs` times (5); the medians are printed with the load.
+<old> is either folders of libraries (the solver's, and the platform's that
+they take the result table's digits from), separated by ":", put first on
+the search path (LD_LIBRARY_PATH; a folder without glibc-hwcaps subfolders
+gives the libraries as they are) for <run_sample>, or an older build's run_sample
+itself (for a build whose entry's block differs). "new" runs <run_sample>
+as built, where the loader picks the level of the machine. Each is run on
+one thread and on all, alternating, `runs` times (5); the medians are
+printed with the load average before and after, the cell-steps a second
+(cells of the solver input x steps a period x periods, over the solver's
+time) and each build's scaling (median on one thread over median on all).
 """
 import os
 import re
@@ -17,35 +23,62 @@ import sys
 import tempfile
 
 
-def solver_time(run_sample, samples, env):
+def cell_steps(run):
+    """Cells x steps of the run's solver input (.cal header) and summary (.elm)."""
+    with open(os.path.join(run, "harbour.cal"), "rb") as cal:
+        rows, columns = (int(v) for v in cal.readline().split()[:2])
+    with open(os.path.join(run, "harbour.elm"), "rb") as elm:
+        summary = elm.read().decode("cp932")
+    values = [float(line.split("$")[0]) for line in summary.splitlines() if "$" in line]
+    # ΔX, Δt, periods, T: the four records every library writes first.
+    dt, periods, period = values[1], values[2], values[3]
+    return rows * columns * round(period / dt) * round(periods)
+
+
+def solver_run(runner, samples, env):
+    """(seconds, cell-steps) of one run of the sample."""
     with tempfile.TemporaryDirectory() as out:
         env = dict(env, BREL_HOME=os.path.join(out, "home"))
         os.makedirs(env["BREL_HOME"])
-        text = subprocess.run([run_sample, samples, os.path.join(out, "run")], env=env, check=True,
-                              capture_output=True, text=True).stdout
-    return float(re.search(r"wave computation: ([0-9.]+) s", text).group(1))
+        run = os.path.join(out, "run")
+        text = subprocess.run([runner, samples, run], env=env, check=True, capture_output=True,
+                              text=True).stdout
+        return float(re.search(r"wave computation: ([0-9.]+) s", text).group(1)), cell_steps(run)
+
+
+def load():
+    return " ".join(open("/proc/loadavg").read().split()[:3])
 
 
 def main():
     run_sample, samples, old = sys.argv[1:4]
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     base = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "BREL_SOLVER_THREADS")}
-    times = {}
+    print("load average before:", load())
+    times, steps = {}, {}
     for _ in range(runs):
         for threads in ("1", "all"):
             for build in ("old", "new"):
-                env = dict(base)
+                env, runner = dict(base), run_sample
                 if threads == "1":
                     env["BREL_SOLVER_THREADS"] = "1"
                 if build == "old":
-                    env["LD_LIBRARY_PATH"] = old
-                times.setdefault((build, threads), []).append(solver_time(run_sample, samples, env))
-    print("load average:", open("/proc/loadavg").read().split()[:3])
+                    if all(os.path.isdir(folder) for folder in old.split(os.pathsep)):
+                        env["LD_LIBRARY_PATH"] = old
+                    else:
+                        runner = old
+                seconds, steps[build] = solver_run(runner, samples, env)
+                times.setdefault((build, threads), []).append(seconds)
+    print("load average after: ", load())
+    median = {key: statistics.median(value) for key, value in times.items()}
     for threads in ("1", "all"):
-        old_median = statistics.median(times[("old", threads)])
-        new_median = statistics.median(times[("new", threads)])
-        print(f"threads {threads:>3}: old {old_median:.2f} s {times[('old', threads)]}")
-        print(f"             new {new_median:.2f} s {times[('new', threads)]}  ratio {new_median / old_median:.3f}")
+        for build in ("old", "new"):
+            m = median[(build, threads)]
+            ratio = f"  new/old {m / median[('old', threads)]:.3f}" if build == "new" else ""
+            print(f"threads {threads:>3} {build}: {m:.3f} s, {steps[build] / m / 1e6:.1f} M cell-steps/s "
+                  f"{[round(t, 3) for t in times[(build, threads)]]}{ratio}")
+    for build in ("old", "new"):
+        print(f"scaling {build}: {median[(build, '1')] / median[(build, 'all')]:.2f}x on {os.cpu_count()} cores")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -75,8 +76,36 @@ bool IncrementDigits(std::string& digits) {
   return true;
 }
 
+// |value| with `precision` decimals, rounded half away from zero, where
+// |value|·10^precision is below kQuickLimit and, as worked out in double,
+// lies more than kQuickMargin from a tie: the product's rounding error
+// (below kQuickLimit·2^-53, about 1e-8) cannot carry it across one, so it
+// rounds as the exact value does. False elsewhere.
+constexpr double kQuickLimit = 1e8, kQuickMargin = 1e-6;
+bool QuickFixedMagnitude(double magnitude, int precision, std::string& text) {
+  constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (precision < 0 || precision > 8) return false;
+  const double scaled = magnitude * kScale[precision];
+  if (!(scaled < kQuickLimit)) return false;  // NaN too
+  const double whole = std::floor(scaled), fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) <= kQuickMargin) return false;
+  const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const auto unit = static_cast<std::uint64_t>(kScale[precision]);
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, units / unit).ptr;
+  if (precision > 0) {
+    *end++ = '.';
+    std::uint64_t decimals = units % unit;
+    for (int k = precision; k-- > 0; decimals /= 10) end[k] = static_cast<char>('0' + decimals % 10);
+    end += precision;
+  }
+  text.assign(digits, end);
+  return true;
+}
+
 // |value| with `precision` decimals, rounded half away from zero.
 std::string FixedMagnitude(double magnitude, int precision) {
+  if (std::string quick; QuickFixedMagnitude(magnitude, precision, quick)) return quick;
   std::string exact = ExactDecimal(magnitude, std::chars_format::fixed, precision + kGuardDigits);
   size_t point = exact.find('.');
   std::string kept = exact.substr(0, precision == 0 ? point : point + 1 + precision);

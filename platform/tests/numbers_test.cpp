@@ -1,7 +1,12 @@
 #include "platform/numbers.h"
 
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace brel {
@@ -51,6 +56,55 @@ const std::vector<Row>& Rows() {
 
 TEST(Formatter, TableOfCases) {
   for (const Row& r : Rows()) EXPECT_EQ(r.make(), r.expected) << r.name;
+}
+
+// |v| with d decimals rounded half away from zero, from the exact decimal
+// expansion glibc prints: the reference the fixed formats must match.
+std::string HalfAwayReference(double v, int d) {
+  char exact[512];
+  std::snprintf(exact, sizeof exact, "%.*f", d + 60, std::fabs(v));
+  std::string digits(exact);
+  const std::size_t point = digits.find('.');
+  std::string kept = digits.substr(0, d == 0 ? point : point + 1 + static_cast<std::size_t>(d));
+  if (digits[point + 1 + static_cast<std::size_t>(d)] >= '5') {
+    std::size_t k = kept.size();
+    for (; k-- > 0;) {
+      if (kept[k] == '.') continue;
+      if (kept[k] < '9') {
+        ++kept[k];
+        break;
+      }
+      kept[k] = '0';
+    }
+    if (k == static_cast<std::size_t>(-1)) kept.insert(kept.begin(), '1');
+  }
+  return (std::signbit(v) ? "-" : "") + kept;
+}
+
+// Most values take a short way to their digits, ties and near-ties the exact
+// one: both must give the digits of the exact value. Floats over the
+// magnitudes the result files write, the exact ties of each precision and
+// the doubles on either side of them.
+TEST(Formatter, FixedDigitsMatchTheExactValue) {
+  std::vector<double> values{0.0, -0.0, 1e-9, 0.5, 99999999.5, 1e8, 1e8 - 0.5, 123456789.0};
+  std::uint32_t state = 12345u;
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    const float mantissa = static_cast<float>(state >> 8) / 16777216.0f;
+    const int exponent = static_cast<int>(state % 15) - 6;
+    values.push_back(static_cast<float>((k % 2 ? -1.0 : 1.0) * mantissa * std::pow(10.0, exponent)));
+  }
+  for (int d = 0; d <= 9; ++d)
+    for (int n : {1, 3, 25, 12345, 99999}) {
+      const double tie = (n + 0.5) / std::pow(10.0, d);
+      values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
+    }
+  for (const double v : values)
+    for (int d = 0; d <= 9; ++d) {
+      const std::string expected = HalfAwayReference(v, d);
+      ASSERT_EQ(Format("%.*f", d, v), expected) << v << " to " << d << " decimals";
+      ASSERT_EQ(FortranF(v, 40, d), std::string(40 - expected.size(), ' ') + expected) << v << " F40." << d;
+    }
 }
 
 TEST(Formatter, SameTextUnderADecimalCommaLocale) {

@@ -54,6 +54,18 @@ bool BuildStrip(SolverState& s, int referenceRow, const Domain& strip, bool repo
 void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bool report, bool& readsKept,
             const std::atomic<bool>* abandon) {
   readsKept = false;
+  // A strip's cell-step costs some five of the grid's (its rows are short,
+  // the open faces of its offshore and shoreward sides many for its cells),
+  // so its passes go to the run's threads at an eighth of the grid's cells a
+  // thread; each row is computed alike on any thread.
+  struct StripPasses {
+    SolverState& s;
+    const std::int32_t grid = s.CELLSPERTHREAD;
+    explicit StripPasses(SolverState& state) : s(state) {
+      if (grid > 0) s.CELLSPERTHREAD = std::max(grid / 8, 1);
+    }
+    ~StripPasses() { s.CELLSPERTHREAD = grid; }
+  } passes(s);
   // The grid's own step first: a step too long for it says so, where the
   // strip would only diverge.
   const float deepest = LoadComponentGrid(s, zoffset);

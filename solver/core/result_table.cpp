@@ -1,10 +1,13 @@
 #include "solver/core/result_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
-#include "platform/text.h"
+#include "solver/core/rows.h"
 #include "solver/formats/kka_file.h"
 
 namespace brel::solver {
@@ -15,9 +18,32 @@ float BlockMean(const FloatArray& a, int i, int j) {
   return (a(i, j) + a(i, j + 1) + a(i + 1, j) + a(i + 1, j + 1)) / 4.0f;
 }
 
+// Writes the records of rows first..last in row order, `row(i, text, fits)`
+// appending row i's lines to `text`: the rows' texts are made on the pass's
+// threads, each as a serial pass makes it, so the bytes are the same for any
+// thread count. False where a record does not fit.
+template <class Row>
+bool WriteRows(const SolverState& s, std::ostream& out, int first, int last, Row row) {
+  if (last < first) return true;
+  const std::size_t count = static_cast<std::size_t>(last - first + 1);
+  std::vector<std::string> text(count);
+  std::vector<unsigned char> fits(count, 1);
+  ForRows(s, first, last, [&](int i) {
+    bool rowFits = true;
+    row(i, text[static_cast<std::size_t>(i - first)], rowFits);
+    fits[static_cast<std::size_t>(i - first)] = rowFits;
+  });
+  for (const std::string& t : text) out.write(t.data(), static_cast<std::streamsize>(t.size()));
+  return std::all_of(fits.begin(), fits.end(), [](unsigned char f) { return f != 0; });
+}
+
+void AppendLine(std::string& text, const std::string& line) {
+  text += line;
+  text += "\r\n";
+}
+
 bool WriteCells(const SolverState& s, std::ostream& out, float h0, const std::function<float(int, int)>& cellHeight) {
-  bool fits = true;
-  for (int i = 1; i <= s.NX; ++i) {
+  return WriteRows(s, out, 1, s.NX, [&](int i, std::string& text, bool& fits) {
     for (int j = 1; j <= s.NY; ++j) {
       const float x = static_cast<float>(i - 1) * s.DX;
       const float y = static_cast<float>(j - 1) * s.DY;
@@ -25,32 +51,30 @@ bool WriteCells(const SolverState& s, std::ostream& out, float h0, const std::fu
       const float height = cellHeight(i, j);
       const float ratio = height / h0;
       const float direction = s.WAVEDIR(i, j) / s.PI * 180.0f;
-      WriteLineCrLf(out, KkaCellRecord({x, y, z, ratio, height, direction}, fits));
+      AppendLine(text, KkaCellRecord({x, y, z, ratio, height, direction}, fits));
     }
-  }
-  return fits;
+  });
 }
 
 bool WriteBlocks(const SolverState& s, std::ostream& out, const FloatArray& zoffset) {
-  bool fits = true;
   const int blocksI = s.NX / 2, blocksJ = s.NY / 2;
-  for (int bi = 1; bi <= blocksI; ++bi) {
+  const bool blocksFit = WriteRows(s, out, 1, blocksI, [&](int bi, std::string& text, bool& fits) {
     for (int bj = 1; bj <= blocksJ; ++bj) {
       const int i = 2 * bi - 1, j = 2 * bj - 1;
       const float height = 2.0f * BlockMean(s.AMP, i, j);
       const float direction = BlockMean(s.WAVEDIR, i, j) / s.PI * 180.0f;
-      WriteLineCrLf(out, KkaBlockRecord(bi, bj, height, direction, fits));
+      AppendLine(text, KkaBlockRecord(bi, bj, height, direction, fits));
     }
-  }
-  for (int bi = 1; bi <= blocksI; ++bi) {
+  });
+  const bool meansFit = WriteRows(s, out, 1, blocksI, [&](int bi, std::string& text, bool& fits) {
     for (int bj = 1; bj <= blocksJ; ++bj) {
       const int i = 2 * bi - 1, j = 2 * bj - 1;
       const std::array<float, 4> means{BlockMean(zoffset, i, j), BlockMean(s.EXTRA1, i, j), BlockMean(s.EXTRA2, i, j),
                                        BlockMean(s.EXTRA3, i, j)};
-      WriteLineCrLf(out, KkaBlockMeansRecord(bi, bj, means, fits));
+      AppendLine(text, KkaBlockMeansRecord(bi, bj, means, fits));
     }
-  }
-  return fits;
+  });
+  return blocksFit && meansFit;
 }
 
 }  // namespace

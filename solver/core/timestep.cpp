@@ -598,10 +598,13 @@ void FormAmplitudes(SolverState& s) {
 bool AmplitudesFinite(const SolverState& s) {
   const int nx = s.NX, ny = s.NY;
   std::vector<unsigned char> rowFinite(static_cast<std::size_t>(nx) + 2, 1);
+  // No value of the row has the exponent of an infinity or a NaN: one look at
+  // every value, which the compiler runs in vector registers.
   auto all = [](const FloatArray& a, int i, int first, int last) {
-    bool finite = true;
-    for (int j = first; j <= last; ++j) finite = finite && std::isfinite(a(i, j));
-    return finite;
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    std::uint32_t notFinite = 0;
+    for (int j = first; j <= last; ++j) notFinite |= (std::bit_cast<std::uint32_t>(a(i, j)) & kExponent) == kExponent;
+    return notFinite == 0;
   };
   ForRows(s, 0, nx + 1, [&](int i) {
     bool finite = all(s.AMP, i, 0, ny + 1);
@@ -612,19 +615,41 @@ bool AmplitudesFinite(const SolverState& s) {
   return std::all_of(rowFinite.begin(), rowFinite.end(), [](unsigned char f) { return f != 0; });
 }
 
+namespace {
+
+// f(AMP) of the water cells in row order into `values`: the rows gather on the
+// run's threads, each into its own place.
+template <class Of>
+void GatherWaterCells(const SolverState& s, std::vector<float>& values, Of of) {
+  const int nx = std::max(s.NX, 0), ny = s.NY;
+  std::vector<std::size_t> start(static_cast<std::size_t>(nx) + 2, 0);
+  ForRows(s, 1, nx, [&](int i) {
+    std::size_t water = 0;
+    for (int j = 1; j <= ny; ++j) water += s.CELLMASK(i, j) == 0 ? 1 : 0;
+    start[static_cast<std::size_t>(i) + 1] = water;
+  });
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  values.resize(start.back());
+  ForRows(s, 1, nx, [&](int i) {
+    float* out = values.data() + start[static_cast<std::size_t>(i)];
+    for (int j = 1; j <= ny; ++j)
+      if (s.CELLMASK(i, j) == 0) *out++ = of(s.AMP(i, j));
+  });
+}
+
+}  // namespace
+
 FieldMeasure MeasureField(const SolverState& s) {
+  std::vector<float> amplitudes;
+  GatherWaterCells(s, amplitudes, [](float a) { return a; });
   FieldMeasure m;
   double squares = 0.0;
-  long cells = 0;
-  for (int i = 1; i <= s.NX; ++i)
-    for (int j = 1; j <= s.NY; ++j) {
-      if (s.CELLMASK(i, j) != 0) continue;
-      const double height = 2.0 * s.AMP(i, j);
-      ++cells;
-      squares += height * height;
-      m.highest = std::max(m.highest, height);
-    }
-  if (cells > 0) m.rms = std::sqrt(squares / cells);
+  for (const float a : amplitudes) {
+    const double height = 2.0 * a;
+    squares += height * height;
+    m.highest = std::max(m.highest, height);
+  }
+  if (!amplitudes.empty()) m.rms = std::sqrt(squares / static_cast<double>(amplitudes.size()));
   return m;
 }
 
@@ -777,10 +802,7 @@ namespace {
 
 // The heights 2a of the water cells, in order, into `heights`.
 void WaterHeights(const SolverState& s, std::vector<float>& heights) {
-  heights.clear();
-  for (int i = 1; i <= s.NX; ++i)
-    for (int j = 1; j <= s.NY; ++j)
-      if (s.CELLMASK(i, j) == 0) heights.push_back(2.0f * s.AMP(i, j));
+  GatherWaterCells(s, heights, [](float a) { return 2.0f * a; });
 }
 
 // The rms change of the cells a period over the last kRecentPeriods periods

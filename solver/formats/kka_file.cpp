@@ -48,9 +48,17 @@ bool HoldsNoFiniteValue(std::string_view computed) {
 }  // namespace
 
 std::string KkaCellRecord(const KkaCell& cell, bool& fits) {
-  return "  " + Field(cell.x, kKkaX) + "  " + Field(cell.y, kKkaY) + "  " + Field(cell.bed, kKkaBed) + "  " +
-         Computed(Field(cell.ratio, kKkaRatio), fits) + "  " + Computed(Field(cell.height, kKkaHeight), fits) + "  " +
-         Computed(Field(cell.direction, kKkaDirection), fits);
+  // Built in one string: a record is written for every cell of a run.
+  std::string record;
+  record.reserve(kKkaDirection.at + kKkaDirection.width);
+  for (const std::string& field : {Field(cell.x, kKkaX), Field(cell.y, kKkaY), Field(cell.bed, kKkaBed),
+                                   Computed(Field(cell.ratio, kKkaRatio), fits),
+                                   Computed(Field(cell.height, kKkaHeight), fits),
+                                   Computed(Field(cell.direction, kKkaDirection), fits)}) {
+    record += "  ";
+    record += field;
+  }
+  return record;
 }
 
 std::string KkaBlockRecord(int blockI, int blockJ, float height, float direction, bool& fits) {

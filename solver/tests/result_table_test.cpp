@@ -140,6 +140,40 @@ TEST_F(ResultTable, ValuesTheRunComputedMustFitTheirFields) {
   }
 }
 
+// The rows' records are made on the run's threads: the table must come out
+// in row order with the same bytes, and a value that does not fit in any row
+// must still mark the table.
+TEST_F(ResultTable, RowsMadeOnSeveralThreadsKeepTheirOrderAndFaults) {
+  // Eight rows of four cells: four rows of two blocks.
+  ReleaseWorkArrays(s);
+  ASSERT_TRUE(testing::ReserveFor(s, 8, 4, 1));
+  CLEARWORKARRAYS(s);
+  s.NX = 8;
+  s.ZOFFSET.Fill(0.0f);
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; ++j) {
+      s.ZCELL(i, j) = -0.5f * static_cast<float>(i + j);
+      s.ESUM(i, j) = 0.1f * static_cast<float>(i * 10 + j);
+      s.AMP(i, j) = 0.01f * static_cast<float>(i * 10 + j);
+      s.WAVEDIR(i, j) = 0.1f * static_cast<float>(j - i);
+    }
+  s.CELLSPERTHREAD = 0;
+  for (const bool spoiled : {false, true}) {
+    if (spoiled) {
+      s.ESUM(3, 3) = 40000.0f;
+      s.AMP(3, 3) = 200.0f;
+    }
+    for (const int layout : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "layout " << layout << (spoiled ? ", row 3 does not fit" : ""));
+      s.THREADS = 1;
+      const std::vector<std::string> serial = Write(layout, 1.0f, 1, !spoiled);
+      EXPECT_EQ(serial.size(), layout == 0 ? 32u : 16u);  // blocks, then their means
+      s.THREADS = 3;
+      EXPECT_EQ(Write(layout, 1.0f, 1, !spoiled), serial);
+    }
+  }
+}
+
 TEST_F(ResultTable, UnknownLayoutWritesNothing) {
   std::ostringstream out;
   EXPECT_FALSE(WRITEKKA(s, out, 1.0f, s.ZOFFSET, 2, 1));

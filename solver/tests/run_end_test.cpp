@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,42 @@ TEST(DivergenceMessage, FieldsThatNoSeaMakesHaveDiverged) {
       {"no wave", {0.0, 0.0}, 0.0, false},
   };
   for (const auto& r : rows) EXPECT_EQ(FieldDiverged(r.now, r.height), r.diverged) << r.name;
+}
+
+// A field with one value that is no number or infinite anywhere, rim and last
+// faces included, has no amplitudes to give; the largest finite one is a
+// number. Rows run on several threads as in a run.
+TEST(DivergenceMessage, AmplitudesWithAValueThatIsNoNumberAreNoAnswer) {
+  SolverState s;
+  ASSERT_TRUE(ReserveFor(s, 6, 5, 1));
+  CLEARWORKARRAYS(s);
+  s.NX = 6;
+  s.NY = 5;
+  s.THREADS = 3;
+  s.CELLSPERTHREAD = 0;
+  const struct {
+    const char* name;
+    FloatArray SolverState::*array;
+    int i, j;
+    float value;
+    bool finite;
+  } rows[] = {
+      {"the largest float", &SolverState::AMP, 3, 3, 3.4e38f, true},
+      {"NaN at a rim corner", &SolverState::AMP, 0, 0, std::nanf(""), false},
+      {"infinity at the far rim corner", &SolverState::AMP, 7, 6, INFINITY, false},
+      {"minus infinity mid-row", &SolverState::AMP, 4, 2, -INFINITY, false},
+      {"NaN on the last x face", &SolverState::QXAMP, 7, 5, std::nanf(""), false},
+      {"infinity on the first x face", &SolverState::QXAMP, 1, 1, INFINITY, false},
+      {"NaN on the last y face", &SolverState::QYAMP, 6, 6, -std::nanf(""), false},
+  };
+  for (const auto& r : rows) {
+    s.AMP.Fill(0.5f);
+    s.QXAMP.Fill(0.5f);
+    s.QYAMP.Fill(0.5f);
+    (s.*r.array)(r.i, r.j) = r.value;
+    EXPECT_EQ(AmplitudesFinite(s), r.finite) << r.name;
+  }
+  ReleaseWorkArrays(s);
 }
 
 }  // namespace
