@@ -49,6 +49,8 @@ std::string BatchEntry::TitleText() const { return brel::ToUtf8Lossy(data.title)
 
 namespace {
 
+void AddLine(std::string& text, const std::string& line) { text += (text.empty() ? "" : "\n") + line; }
+
 // The solver gets absolute paths: nothing depends on the current directory.
 fs::path Absolute(const fs::path& path) {
   std::error_code ec;
@@ -173,6 +175,7 @@ void CBatchRunner::StopAt(int k, const std::string& why) {
   entry.done = 0;
   current_ = k;
   stop_ = entry.path.string() + " で中断しました。\n" + why;
+  entry.told = why;
   SetState(k, BatchRowState::Stopped);
   EndBatch();
 }
@@ -214,6 +217,7 @@ void CBatchRunner::RunNextBatchEntry() {
   block.quietEnd = 1;
 
   entries_[static_cast<std::size_t>(k)].done = 1;
+  entries_[static_cast<std::size_t>(k)].told.clear();
   current_ = k + 1;
   SetState(k, BatchRowState::Running);
   // Rows at or before k cannot be deleted while the call runs, so k stays this entry.
@@ -229,7 +233,10 @@ void CBatchRunner::RunNextBatchEntry() {
     result = solver(&block);
     for (const std::string& text : told.held()) why += (why.empty() ? "" : "\n") + text;
     if (result == 0) {
-      for (const std::string& note : told.notes()) notes_.push_back(name + ".pnz:\n" + note);
+      for (const std::string& note : told.notes()) {
+        notes_.push_back(name + ".pnz:\n" + note);
+        AddLine(entries_[static_cast<std::size_t>(k)].told, note);
+      }
     } else {
       if (why.empty()) why = "計算はキャンセルされました。";
       for (const std::string& note : told.notes()) why += "\n" + note;
@@ -243,7 +250,10 @@ void CBatchRunner::RunNextBatchEntry() {
 
   if (!marked) return StopAt(k, result == 0 ? brel::kResultMarkerFailureText : why);
   // A normal end may have left reports too (a summary or TIME.TMP it could not write).
-  if (!why.empty()) notes_.push_back(name + ".pnz:\n" + why);
+  if (!why.empty()) {
+    notes_.push_back(name + ".pnz:\n" + why);
+    AddLine(entries_[static_cast<std::size_t>(k)].told, why);
+  }
   SetState(k, BatchRowState::Finished);
   bringToFront();
 }

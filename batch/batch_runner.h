@@ -32,6 +32,9 @@ struct BatchEntry {
   int done = 0;                // 1 once started and not stopped
   PnzDataSet data;
   BatchRowState state = BatchRowState::Waiting;
+  // What its last run told: why it stopped ("中断"), or the notes and reports
+  // of a run that ended; kept after the batch's end message is closed.
+  std::string told;
 
   std::string DataDirectory() const;  // ends with the directory separator
   std::string BaseName() const;       // the file name without its extension

@@ -19,12 +19,14 @@
 
 #include "main/output/print_page.h"
 #include "platform/qt/canvas_qt.h"
+#include "platform/qt/runtime_dir.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: plot_pdf <project file> <plot file> <pdf file>\n");
     return 2;
   }
+  brel::ProvideRuntimeDir();  // before reading the project asks Qt for any folder
   DocumentContext context;
   CBrel_WinDoc doc(context);
   if (!doc.OnOpenDocument(argv[1])) {

@@ -63,6 +63,8 @@ void CBrelRenView::ShowRows() {
     row->setText(0, QFile::decodeName(QByteArray::fromStdString(entry.BaseName())));
     row->setText(1, Q(entry.TitleText()));
     row->setText(2, Q(RowStateText(entry.state)));
+    // Why a row stopped, or what its run left to tell, stays on its state.
+    row->setToolTip(2, Q(entry.told));
     // Data sets of one name from different folders differ only in their folder.
     const QString folder = QFile::decodeName(QByteArray::fromStdString(entry.DataDirectory()));
     for (int column = 0; column < 2; ++column) row->setToolTip(column, folder);

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/runtime_dir.h"
 #include "platform/version_text.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "BrelRen: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
     return 2;
   }
+  brel::ProvideRuntimeDir();
   QApplication app(argc, argv);
   brel::InstallQtUi();
   brel::InstallQtJapaneseTranslation();

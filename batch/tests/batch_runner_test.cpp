@@ -291,6 +291,7 @@ TEST_F(BatchRunnerTest, TheEndSaysWhichDataSetStoppedAndWhyWithoutWaitingOnAClic
     runner->StartBatch();
     RunBatch();
     EXPECT_EQ(States(), (std::vector<std::string>{"終了", "中断", "待ち"}));  // the rows as before
+    EXPECT_EQ(runner->Entries()[1].told, c.why);  // kept on the row after the end message
     EXPECT_EQ(shownDuring, c.askedDuring);
     std::vector<std::string> told = c.askedDuring;
     told.push_back(End("終了：1件　中断：1件　待ち：1件", data / "two.pnz", c.why));
@@ -316,10 +317,14 @@ TEST_F(BatchRunnerTest, NotesOfTheRunsAreToldWhenTheBatchGoesOff) {
                                                   "計算はキャンセルされました。\nshore of three") +
                                               "\n\none.pnz:\nshore of one"});
 
+  EXPECT_EQ(runner->Entries()[0].told, "shore of one");  // each row keeps its own
+  EXPECT_EQ(runner->Entries()[1].told, "");
+
   StubSolvers::during = nullptr;
   runner->StartBatch();
   RunBatch();
   EXPECT_EQ(States(), (std::vector<std::string>(4, "終了")));
+  EXPECT_EQ(runner->Entries()[2].told, "");  // its new run left nothing
   EXPECT_EQ(Texts().back(), End("終了：4件　中断：0件　待ち：0件"));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qt/lock_keys_qt.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/runtime_dir.h"
 #include "platform/ui.h"
 
 namespace {
@@ -36,6 +37,7 @@ void ChooseWindowSystemForPrinting(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   ChooseWindowSystemForPrinting(argc, argv);
+  brel::ProvideRuntimeDir();
   QApplication qt(argc, argv);
   brel::InstallQtUi();
   brel::InstallQtJapaneseTranslation();

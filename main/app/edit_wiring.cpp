@@ -14,8 +14,17 @@
 #include "main/app/view_widget.h"
 #include "main/edit/edit_controller.h"
 #include "main/view/view_commands.h"
+#include "platform/qt/qt_ui.h"
 
 namespace {
+
+// The lines the step asks about, on the screen.
+QRect SelectionOnScreen(CBrel_WinView& view) {
+  const ViewRect r = SelectionClientRect(view.doc(), view.state());
+  if (r.right < r.left) return {};
+  const QPoint topLeft = view.viewport()->mapToGlobal(QPoint(r.left, r.top));
+  return {topLeft, QSize(r.right - r.left + 1, r.bottom - r.top + 1)};
+}
 
 class QtEditPort : public EditPort {
  public:
@@ -41,18 +50,13 @@ class QtEditPort : public EditPort {
     menu->popup(view_.viewport()->mapToGlobal(QPoint(clientX + 10, clientY + 10)));
   }
   void ScrollChanged() override { view_.ApplyScroll(); }
+  void KeepQuestionsClearOfSelection(bool on) override {
+    brel::KeepMessagesClearOf(on ? SelectionOnScreen(view_) : QRect());
+  }
 
  private:
   CBrel_WinView& view_;
 };
-
-// The lines the step asks about, on the screen.
-QRect SelectionOnScreen(CBrel_WinView& view) {
-  const ViewRect r = SelectionClientRect(view.doc(), view.state());
-  if (r.right < r.left) return {};
-  const QPoint topLeft = view.viewport()->mapToGlobal(QPoint(r.left, r.top));
-  return {topLeft, QSize(r.right - r.left + 1, r.bottom - r.top + 1)};
-}
 
 }  // namespace
 

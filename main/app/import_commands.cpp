@@ -50,13 +50,14 @@ void DropEditState(AppDocument& document) {
 template <class Answer>
 void ReadTerrain(CBrel_WinView& view, const char* title, const char* filter, const char* suffix,
                  int (*read)(CBrel_WinDoc&, const std::filesystem::path&, const std::function<std::optional<Answer>()>&),
-                 bool (*ask)(QWidget*, int&), Answer first, Answer second) {
+                 const std::function<bool(QWidget*, int&, const std::filesystem::path&)>& ask, Answer first,
+                 Answer second) {
   auto path = ChooseImport(view, title, filter, suffix);
   if (!path) return;
   WaitCursor wait;
   int result = read(view.doc(), *path, [&]() -> std::optional<Answer> {
     int index = 0;
-    if (!ask(&view, index)) return std::nullopt;
+    if (!ask(&view, index, *path)) return std::nullopt;
     wait.Set(true);
     return index == 0 ? first : second;
   });
@@ -88,12 +89,18 @@ void ReadArchive(CBrel_WinView& view, int (*import)(CBrel_WinDoc&, const std::fi
 
 void BindImportCommands(CommandRegistry& registry) {
   registry.BindView("ReadDxf", [](CBrel_WinView& view) {
-    ReadTerrain(view, "DXFファイル読み込み", "DXF ﾌｧｲﾙ (*.dxf)", "Dxf", ReadDxfTerrain, RunCoordUnitDialog,
-                DxfUnit::kMillimetres, DxfUnit::kMetres);
+    ReadTerrain(
+        view, "DXFファイル読み込み", "DXF ﾌｧｲﾙ (*.dxf)", "Dxf", ReadDxfTerrain,
+        [](QWidget* parent, int& index, const std::filesystem::path& file) {
+          return RunCoordUnitDialog(parent, index, QString::fromStdString(DxfStatedUnit(file)));
+        },
+        DxfUnit::kMillimetres, DxfUnit::kMetres);
   });
   registry.BindView("ReadCsv", [](CBrel_WinView& view) {
-    ReadTerrain(view, "CSVファイル読み込み", "CSV ﾌｧｲﾙ (*.csv)", "Csv", ReadCsvTerrain, RunCoordAxisDialog,
-                CsvAxes::kMathematical, CsvAxes::kSurvey);
+    ReadTerrain(
+        view, "CSVファイル読み込み", "CSV ﾌｧｲﾙ (*.csv)", "Csv", ReadCsvTerrain,
+        [](QWidget* parent, int& index, const std::filesystem::path&) { return RunCoordAxisDialog(parent, index); },
+        CsvAxes::kMathematical, CsvAxes::kSurvey);
   });
   registry.BindView("ReadHqw", [](CBrel_WinView& view) {
     ReadArchive(view, ImportHqwFile, "HQWファイル読み込み", "HQW ﾌｧｲﾙ (*.hqw)", "Hqw");

@@ -78,19 +78,39 @@ std::string PointText(const CBrel_WinDoc& doc, int point) {
   return brel::Format("測点 (X=%.3f, Y=%.3f)", p.x, p.y);
 }
 
-// Why a run stopped short of the line clicked as its last, or empty.
-std::string StopText(const CBrel_WinDoc& doc, const LineRun& run) {
-  const std::string at = PointText(doc, run.points.back());
-  switch (run.stop) {
+// Where and why a way along the lines stopped ("…ため"), or empty.
+std::string StopReason(const CBrel_WinDoc& doc, RunStop stop, int point, CPointD crossing) {
+  const std::string at = PointText(doc, point);
+  switch (stop) {
     case RunStop::kReached: return "";
-    case RunStop::kBranch: return "連続線分は" + at + " で線が枝分かれしているため、そこで止まりました。";
-    case RunStop::kFreeEnd: return "連続線分は" + at + " で線がとぎれているため、そこで止まりました。";
+    case RunStop::kBranch: return at + " で線が枝分かれしているため";
+    case RunStop::kFreeEnd: return at + " で線がとぎれているため";
     case RunStop::kCrossing:
-      return "連続線分は" + at + brel::Format(" の先の線に別の地形線が (X=%.3f, Y=%.3f) で交わっているため、"
-                                              "そこで止まりました。",
-                                              run.crossing.x, run.crossing.y);
+      return at + brel::Format(" の先の線に別の地形線が (X=%.3f, Y=%.3f) で交わっているため", crossing.x, crossing.y);
   }
   return "";
+}
+
+// Why a run stopped short of the line clicked as its last, or empty.
+std::string StopText(const CBrel_WinDoc& doc, const LineRun& run) {
+  const std::string reason = StopReason(doc, run.stop, run.points.back(), run.crossing);
+  return reason.empty() ? "" : "連続線分は" + reason + "、そこで止まりました。";
+}
+
+// What became of the way round not taken, when there was one, or empty.
+std::string OtherWayText(const CBrel_WinDoc& doc, const LineRun& run) {
+  const int other = static_cast<int>(run.otherWay);
+  if (other == 0) return "";
+  if (run.otherReached) {
+    const char* way = run.lines.size() < run.otherWay    ? "短いほうを回りました"
+                      : run.lines.size() == run.otherWay ? "始点の線の、指定した位置から遠い端の側へ回りました"
+                                                         : "始点の線を終点の線とつながる端の近くで指定したので、"
+                                                           "輪をひと回りしました";
+    return brel::Format("つながった線が輪になっているので、%s（反対回りは %d 本）。", way, other);
+  }
+  return brel::Format("反対回りは %d 本たどった", other) +
+         StopReason(doc, run.otherStop, run.otherStopPoint, run.otherCrossing) +
+         (run.stop == RunStop::kReached ? "、終点の線に届きません。" : "、そちらも届きません。");
 }
 
 constexpr const char* kContinueText = "残りの線は、その測点から続けて指定してください。";
@@ -100,9 +120,8 @@ constexpr const char* kContinueText = "残りの線は、その測点から続�
 void TellStop(EditContext& c, const LineRun& run) {
   const std::string stop = StopText(c.doc, run);
   if (stop.empty()) return;
-  c.Ask(stop + brel::Format("指定した終点の線までは届かず、選んだのは %d 本です。\n\n",
-                            static_cast<int>(run.lines.size())) +
-            kContinueText,
+  c.Ask(stop + brel::Format("指定した終点の線までは届かず、選んだのは %d 本です。", static_cast<int>(run.lines.size())) +
+            OtherWayText(c.doc, run) + "\n\n" + kContinueText,
         "連続線分", brel::MsgButtons::Ok, brel::MsgIcon::Information);
 }
 
@@ -120,16 +139,9 @@ bool ConfirmRun(EditContext& c, const LineRun& run, const char* value) {
   const std::string taken = PointText(c.doc, run.points.front()) + " から" + PointText(c.doc, run.points.back()) +
                             brel::Format(" までの %d 本（長さ %.1f m）", count, length);
   const std::string stop = StopText(c.doc, run);
-  std::string text = stop.empty() ? "連続線分として、" + taken + "を選びました。"
-                                  : stop + "指定した終点の線までは届かず、選んだのは" + taken + "です。" + kContinueText;
-  if (run.otherWay > 0) {
-    const char* way = run.lines.size() < run.otherWay    ? "短いほうを回りました"
-                      : run.lines.size() == run.otherWay ? "始点の線の、指定した位置から遠い端の側へ回りました"
-                                                         : "始点の線を終点の線とつながる端の近くで指定したので、"
-                                                           "輪をひと回りしました";
-    text += brel::Format("つながった線が輪になっているので、%s（反対回りは %d 本）。", way,
-                         static_cast<int>(run.otherWay));
-  }
+  std::string text = stop.empty() ? "連続線分として、" + taken + "を選びました。" + OtherWayText(c.doc, run)
+                                  : stop + "指定した終点の線までは届かず、選んだのは" + taken + "です。" +
+                                        OtherWayText(c.doc, run) + kContinueText;
   text += brel::Format("\n\n選んだ %d 本の線に%sを設定しますか？", count, value);
   return c.Ask(text, "連続線分", brel::MsgButtons::YesNo, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
@@ -373,6 +385,7 @@ void OnClickTerrainRunStart(EditContext& c, double x, double y) {
 void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
   EditMode mode = c.view.m_nEditMode;
   bool auxiliary = mode == kModeAuxRunEnd;
+  const int clicked = c.view.m_nFirstPoint;
   LineRun run;
   if (!SelectRun(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain, run)) return;
   TellStop(c, run);
@@ -380,6 +393,13 @@ void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
   c.port.Redraw();
   CGroundHeightDlg dlg;
   dlg.OnInitDialog(c.doc, mode, c.view.m_nPickLine, c.view.m_nFirstPoint, c.view.m_nSecondPoint);
+  // Heights go on the run's ends: which points those are, before they are typed.
+  if (mode != kModeBoundaryRunEnd)
+    dlg.m_strRunNote = (run.points.front() == clicked
+                            ? "START は始点の線のクリックした端の" + PointText(c.doc, run.points.front())
+                            : "START は始点の線のクリックした端ではなく、反対の端の" +
+                                  PointText(c.doc, run.points.front()) + "（線を短いほうへたどったため）") +
+                       "、END は" + PointText(c.doc, run.points.back()) + "です。";
   if (c.Run(c.dialogs.groundHeight, dlg)) {
     const std::vector<double> before = PointHeights(c.doc);
     if (dlg.m_nChoice == kGroundHeightLine) InterpolateRunHeights(c.doc, run.points, dlg.m_dStartHeight, dlg.m_dEndHeight);

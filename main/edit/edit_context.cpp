@@ -49,7 +49,10 @@ bool PositionTaken(const CBrel_WinDoc& doc, CPointD p, double tolerance) {
 brel::MsgAnswer EditContext::Ask(const std::string& text, const std::string& caption, brel::MsgButtons buttons,
                                  brel::MsgIcon icon) const {
   doc.TellChanges();
-  return brel::ShowMessage(text, caption, buttons, icon);
+  port.KeepQuestionsClearOfSelection(true);
+  const brel::MsgAnswer answer = brel::ShowMessage(text, caption, buttons, icon);
+  port.KeepQuestionsClearOfSelection(false);
+  return answer;
 }
 
 Offer OfferPoint(EditContext& c, CPointD p, const char* text, const char* caption) {

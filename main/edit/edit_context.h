@@ -52,6 +52,8 @@ class EditPort {
   virtual void ShowHeightPopup(const std::string& text, int clientX, int clientY) = 0;
   // The scroll position has been set in the view state; the view follows it.
   virtual void ScrollChanged() = 0;
+  // While on, questions open beside the picked and selected lines, not over them.
+  virtual void KeepQuestionsClearOfSelection(bool /*on*/) {}
 };
 
 // The input dialogs the steps run, on their plain data; a runner returns true

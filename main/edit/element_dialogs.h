@@ -55,6 +55,8 @@ struct CGroundHeightDlg {
   std::array<bool, 3> m_bRadioEnabled{true, true, true};
   // What the heights shown are when one end had none of its own; else empty.
   std::string m_strHeightNote;
+  // For a run: which survey points START and END are; else empty.
+  std::string m_strRunNote;
 
   // Presets choice, heights and enabling from the edit mode (50, 55, 58, 130,
   // 133), the picked line and the two picked points. Each end shows its

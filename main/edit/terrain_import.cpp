@@ -444,6 +444,32 @@ int ReadDxfTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const A
   return 0;
 }
 
+std::string DxfStatedUnit(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  static const char* const kUnits[] = {"",         "インチ", "フィート", "マイル", "ミリメートル",
+                                       "センチメートル", "メートル", "キロメートル"};
+  try {
+    LineSource lines(in);
+    std::string code, value;
+    bool named = false;  // the value of $INSUNITS comes next
+    while (lines.Next(code) && lines.Next(value)) {
+      long long number = 0;
+      if (!brel::ParseInt(code, number)) return {};
+      if (number == 0 && value == "ENDSEC") return {};  // the header (the first section) is over
+      if (number == 9) {
+        named = value == "$INSUNITS";
+      } else if (named && number == 70) {
+        long long unit = -1;
+        if (!brel::ParseInt(value, unit) || unit < 0 || unit >= static_cast<long long>(std::size(kUnits))) return {};
+        return kUnits[unit];
+      }
+    }
+  } catch (const FileFault&) {
+  }
+  return {};
+}
+
 int ReadCsvTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskCsvAxes& askAxes) {
   std::ifstream in;
   if (!OpenForReading(in, path, "CSV")) return -1;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+#include <string>
+
 #include "main/model/document.h"
 
 // The coordinate unit of a DXF drawing (millimetres are scaled by 0.001).
@@ -31,4 +33,8 @@ inline constexpr double kImportMergeTolerance = 0.1;
 // fits the view). −1: not opened, damaged (a message was shown) or cancelled; the
 // document is unchanged.
 int ReadDxfTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskDxfUnit& askUnit);
+// The drawing unit a DXF file's header states ($INSUNITS), in the words of the
+// unit question ("メートル", "ミリメートル", ...); empty when the header states
+// none (unitless, no header, no such file) or one the question has no word for.
+std::string DxfStatedUnit(const std::filesystem::path& path);
 int ReadCsvTerrain(CBrel_WinDoc& doc, const std::filesystem::path& path, const AskCsvAxes& askAxes);

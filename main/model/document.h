@@ -183,7 +183,10 @@ class CBrel_WinDoc {
   // Sizes the triangulation arrays for `triangles` triangles and `edges` edges.
   void AllocTriangles(int triangles, int edges);
   // The range of the nodes' height ratios (the map's) and each triangle's, the
-  // least and greatest over its corners, after the ratios have changed.
+  // least and greatest over its corners, after the ratios have changed. A
+  // display or colour range of the result contours that is the one the former
+  // results proposed (not set by hand) is given up, so that the new results
+  // propose theirs.
   void UpdateResultRanges();
 
   CBrel_Inf m_Inf;

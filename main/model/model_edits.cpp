@@ -127,6 +127,12 @@ std::optional<CPointD> TerrainLineAcross(const CBrel_WinDoc& doc, int line) {
 
 bool Reached(const LineRun& run, int last) { return run.stop == RunStop::kReached && run.lines.back() == last; }
 
+// A "boundary invalid" outline stands over the sea bed (a breakwater's crown):
+// the shore lines it crosses are where it is attached, not a junction on it.
+bool CrossingsOnItCount(const CLine& lines, int line) {
+  return lines.GetAt(line).GetBoundaryMode() != kBoundaryInvalid;
+}
+
 }  // namespace
 
 bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run, bool terrainJunctions) {
@@ -140,7 +146,8 @@ bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run,
   while (current != last) {
     CSokutenZokusei at = doc.m_Sokuten.GetAt(p);
     // A branch or a free end ends the run.
-    if (at.GetLinkCount() > 2 || (terrainJunctions && TerrainLineAtPoint(doc, p))) {
+    if (at.GetLinkCount() > 2 ||
+        (terrainJunctions && CrossingsOnItCount(lines, current) && TerrainLineAtPoint(doc, p))) {
       run.stop = RunStop::kBranch;
       break;
     }
@@ -153,7 +160,7 @@ bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run,
     if (run.lines.size() > static_cast<std::size_t>(lines.GetCount())) return false;
     const int q = EndAcross(lines, next, p);
     if (q < 0) return false;
-    if (terrainJunctions && next != last) {
+    if (terrainJunctions && next != last && CrossingsOnItCount(lines, next)) {
       if (const std::optional<CPointD> m = TerrainLineAcross(doc, next)) {
         run.stop = RunStop::kCrossing;
         run.crossing = *m;
@@ -177,13 +184,23 @@ bool ChooseRun(const CBrel_WinDoc& doc, int first, int clickedEnd, int last, Lin
   const bool awayReached = awayOk && Reached(away, last), backReached = backOk && Reached(back, last);
   // The first line clicked by the end the last line meets: the way away from it,
   // all round the ring, is how a whole ring is taken in one run.
-  const bool roundTheRing = backReached && back.lines.size() == 2;
-  if (backReached && !roundTheRing && (!awayReached || back.lines.size() < away.lines.size())) {
-    run = std::move(back);
-    if (awayReached) run.otherWay = away.lines.size();
-    return true;
+  const bool roundTheRing = awayReached && backReached && back.lines.size() == 2;
+  const bool takeBack = backReached && !roundTheRing && (!awayReached || back.lines.size() < away.lines.size());
+  LineRun& taken = takeBack ? back : away;
+  const LineRun& other = takeBack ? away : back;
+  const bool otherOk = takeBack ? awayOk : backOk;
+  if (!takeBack && !awayOk) return false;
+  // The way not taken, when there is one: it went on past the first line, or
+  // only a crossing kept it from doing so.
+  if (otherOk && (other.lines.size() > 1 || other.stop == RunStop::kCrossing)) {
+    taken.otherWay = other.lines.size();
+    taken.otherReached = Reached(other, last);
+    if (!taken.otherReached) {
+      taken.otherStop = other.stop;
+      taken.otherStopPoint = other.points.back();
+      taken.otherCrossing = other.crossing;
+    }
   }
-  run = std::move(away);
-  if (awayReached && backReached) run.otherWay = back.lines.size();
-  return awayOk;
+  run = std::move(taken);
+  return true;
 }

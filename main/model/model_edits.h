@@ -38,7 +38,14 @@ struct LineRun {
   std::vector<int> points;
   RunStop stop = RunStop::kReached;
   CPointD crossing;       // where the other terrain line meets (kCrossing)
-  std::size_t otherWay = 0;  // lines of the way not taken when it reached the last line too
+  // The way round not taken, when it went on past the first line or was stopped
+  // by a crossing on the line after it: its lines,
+  // whether it reached the last line, and if not where and why it stopped.
+  std::size_t otherWay = 0;
+  bool otherReached = false;
+  RunStop otherStop = RunStop::kReached;
+  int otherStopPoint = -1;
+  CPointD otherCrossing;
 };
 // Walks from line `first` away from its end `p0` through points with exactly two
 // attached lines until line `last` is appended, or a point branches or ends the
@@ -48,13 +55,16 @@ struct LineRun {
 // another terrain line meeting the run stops it too, though it shares no survey
 // point with it: at a run point it lies on (the point's own lines aside), or
 // before a line it crosses or touches between its ends (the first and the last
-// line aside, which the user picked).
+// line aside, which the user picked), unless the line it meets it on is a
+// "boundary invalid" one (an outline over the sea bed, attached where it
+// crosses the shore).
 bool WalkRun(const CBrel_WinDoc& doc, int first, int p0, int last, LineRun& run, bool terrainJunctions = false);
 // The run from line `first` to line `last` by the way that reaches it: walked
 // both ways from `first`, the one that reaches `last` with fewer lines (away from
-// `clickedEnd` when both take as many, or when `last` meets `first` at
-// `clickedEnd`: that way goes all round a ring); when neither does, the one
-// walked away from `clickedEnd`, which says where it stopped.
+// `clickedEnd` when both take as many, or when both reach it and `last` meets
+// `first` at `clickedEnd`: that way goes all round a ring); when neither does,
+// the one walked away from `clickedEnd`, which says where it stopped. The run
+// also tells how far the other way went.
 bool ChooseRun(const CBrel_WinDoc& doc, int first, int clickedEnd, int last, LineRun& run, bool terrainJunctions);
 // The other end of a line element than `point`.
 int OtherEnd(const CLineZokusei& line, int point);

@@ -129,7 +129,14 @@ std::string ContourLevelsForm::IntervalNote() const {
   if (low > high) std::swap(low, high);  // the generator takes the range either way round
   const double dataLow = AsShown2(m_dCalcLower), dataHigh = AsShown2(m_dCalcUpper);
   const double lines = LinesDrawn(low, high, step, dataLow, dataHigh);
-  std::string note = brel::Format("間隔 %.2f では %.2f～%.2f に %.0f 本です。", step, low, high, lines);
+  // Lines are drawn only where there are values: a range the data cover in part
+  // names that part too, since the count is of it.
+  const double countedLow = std::max(low, dataLow), countedHigh = std::min(high, dataHigh);
+  const bool part = countedLow < countedHigh && (countedLow > low || countedHigh < high);
+  std::string note =
+      part ? brel::Format("間隔 %.2f では %.2f～%.2f のうち値のある %.2f～%.2f に %.0f 本です。", step, low, high,
+                          countedLow, countedHigh, lines)
+           : brel::Format("間隔 %.2f では %.2f～%.2f に %.0f 本です。", step, low, high, lines);
   if (lines >= 3.0) return note;
   // Fewer than three: the interval that draws a readable number of lines over
   // the part of the range the data cover.

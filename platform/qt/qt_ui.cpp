@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -180,6 +181,11 @@ class BoxWindow : public QDialog {
 std::vector<QPointer<BoxWindow>>& OpenWindows() {
   static std::vector<QPointer<BoxWindow>> windows;
   return windows;
+}
+
+QRect& MessagesKeepClearOf() {
+  static QRect area;
+  return area;
 }
 
 QWidget* MessageOwner() {
@@ -492,6 +498,10 @@ class QtUi : public MessageService, public ProgressService {
                                                         kMessageBoxFlags);
           box->setObjectName("message");
           if (buttons == MsgButtons::NoYes) box->setDefaultButton(QMessageBox::No);
+          // Qt places the box over its owner as it shows it: moved aside once
+          // it is up.
+          if (const QRect clearOf = MessagesKeepClearOf(); !clearOf.isEmpty())
+            QTimer::singleShot(0, box.data(), [b = box.data(), clearOf] { KeepClearOf(*b, clearOf); });
           // A box hidden without being answered or ended (by a button,
           // Escape, the frame's close button or the program) is shown again:
           // a question waits for its answer. One still up when its loop ends
@@ -531,6 +541,8 @@ void InstallQtUi() {
 }
 
 void SetDialogOwner(QWidget* owner) { DialogOwner() = owner; }
+
+void KeepMessagesClearOf(const QRect& area) { MessagesKeepClearOf() = area; }
 
 void UninstallQtUi() {
   SetMessageService(nullptr);

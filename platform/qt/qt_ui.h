@@ -10,6 +10,7 @@
 // box.
 #pragma once
 
+class QRect;
 class QWidget;
 
 namespace brel {
@@ -26,5 +27,10 @@ void UninstallQtUi();
 // Null (the default) opens them as free windows. The owner is forgotten when
 // it is deleted.
 void SetDialogOwner(QWidget* owner);
+
+// While set, message boxes open beside this area of the screen (global
+// coordinates: the lines a question asks about), not over it; an empty area
+// (the default) lets them open over their owner.
+void KeepMessagesClearOf(const QRect& area);
 
 }  // namespace brel

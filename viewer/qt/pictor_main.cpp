@@ -4,12 +4,14 @@
 #include "platform/qt/lock_keys_qt.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/runtime_dir.h"
 #include "viewer/qt/main_window.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+  brel::ProvideRuntimeDir();
   QApplication app(argc, argv);
   brel::InstallQtUi();
   brel::InstallQtJapaneseTranslation();

@@ -213,18 +213,21 @@ bool RunGroundHeightDialog(QWidget* parent, CGroundHeightDlg& dlg, const QRect& 
     radioRow->addWidget(radio);
   }
   layout->addLayout(radioRow);
+  const auto addNote = [&](const std::string& text, const QString& name) {
+    if (text.empty()) return;
+    auto* note = new QLabel(Q(text), &d);
+    note->setObjectName(name);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+  };
+  addNote(dlg.m_strRunNote, QStringLiteral("runNote"));
   auto* grid = new QGridLayout;
   QLineEdit* start = AddLabelledBox(d, grid, 0, "START", CGroundHeightDlg::kStartBox, "%.1f", dlg.m_dStartHeight,
                                     "%.1f", "ｍ");
   QLineEdit* end =
       AddLabelledBox(d, grid, 1, "END", CGroundHeightDlg::kEndBox, "%.1f", dlg.m_dEndHeight, "%.1f", "ｍ");
   layout->addLayout(grid);
-  if (!dlg.m_strHeightNote.empty()) {
-    auto* note = new QLabel(Q(dlg.m_strHeightNote), &d);
-    note->setObjectName(QStringLiteral("heightNote"));
-    note->setWordWrap(true);
-    layout->addWidget(note);
-  }
+  addNote(dlg.m_strHeightNote, QStringLiteral("heightNote"));
   auto enable = [&] {
     start->setEnabled(dlg.StartBoxEnabled());
     end->setEnabled(dlg.EndBoxEnabled());

@@ -37,9 +37,12 @@ bool RunChoiceDialog(QWidget* parent, const QString& caption, const QString& gro
 
 }  // namespace
 
-bool RunCoordUnitDialog(QWidget* parent, int& index) {
+bool RunCoordUnitDialog(QWidget* parent, int& index, const QString& stated) {
   return RunChoiceDialog(parent, QStringLiteral("読み込み座標単位"), QStringLiteral("座標単位"), QStringLiteral("ミリ"),
-                         QStringLiteral("メートル"), QString(), index);
+                         QStringLiteral("メートル"),
+                         stated.isEmpty() ? QString()
+                                          : QStringLiteral("※図面のヘッダー（$INSUNITS）では、単位は %1 です。").arg(stated),
+                         index);
 }
 
 bool RunCoordAxisDialog(QWidget* parent, int& index) {

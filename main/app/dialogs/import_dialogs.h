@@ -4,9 +4,12 @@
 // read back on OK.
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
-// 0 millimetres, 1 metres. True for OK.
-bool RunCoordUnitDialog(QWidget* parent, int& index);
+// 0 millimetres, 1 metres. True for OK. `stated`: the unit the drawing's header
+// states, said under the choice (the choice stays as preset).
+bool RunCoordUnitDialog(QWidget* parent, int& index, const QString& stated = {});
 // 0 mathematical axes, 1 survey axes (X and Y swapped). True for OK.
 bool RunCoordAxisDialog(QWidget* parent, int& index);

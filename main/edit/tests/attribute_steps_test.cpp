@@ -477,12 +477,15 @@ TEST_F(AttributeStepsTest, AClosedOutlineIsRunTheShorterWayThatCrossesNoJunction
   const std::string bothBlocked =
       "連続線分は測点 (X=30.000, Y=0.000) で線が枝分かれしているため、そこで止まりました。"
       "指定した終点の線までは届かず、選んだのは測点 (X=20.000, Y=20.000) から測点 (X=30.000, Y=0.000) までの 4 本"
-      "（長さ 50.0 m）です。残りの線は、その測点から続けて指定してください。"
+      "（長さ 50.0 m）です。反対回りは 2 本たどった測点 (X=10.000, Y=20.000) で線が枝分かれしているため、"
+      "そちらも届きません。残りの線は、その測点から続けて指定してください。"
       "\n\n選んだ 4 本の線に反射率を設定しますか？";
   const std::string crossedBoth =
       "連続線分は測点 (X=20.000, Y=0.000) の先の線に別の地形線が (X=15.000, Y=0.000) で交わっているため、"
       "そこで止まりました。指定した終点の線までは届かず、選んだのは測点 (X=20.000, Y=20.000) から"
-      "測点 (X=20.000, Y=0.000) までの 5 本（長さ 60.0 m）です。残りの線は、その測点から続けて指定してください。"
+      "測点 (X=20.000, Y=0.000) までの 5 本（長さ 60.0 m）です。反対回りは 1 本たどった測点 (X=20.000, Y=20.000) "
+      "の先の線に別の地形線が (X=15.000, Y=20.000) で交わっているため、そちらも届きません。"
+      "残りの線は、その測点から続けて指定してください。"
       "\n\n選んだ 5 本の線に反射率を設定しますか？";
   struct Case {
     const char* what;
@@ -617,6 +620,169 @@ TEST_F(AttributeStepsTest, AGroundHeightRunRoundARingStartsWhereItsWayStarts) {
   EXPECT_DOUBLE_EQ(Height(9), 3.0);  // (0,20), 30 m along 60
   for (int k : {6, 7, 8, 9, 0}) EXPECT_EQ(Class(ring[static_cast<std::size_t>(k)]), kTerrainLine);
   EXPECT_EQ(Class(ring[3]), kPlainLine);
+}
+
+}  // namespace
+
+namespace {
+
+// The land outline of the ring test above (ten terrain lines, line k from point
+// k to k+1 round (0,0)-(40,0)-(40,20)-(0,20)), run from line 6 clicked near
+// (20,20) to line 0, with breakwater crowns drawn as the guide draws them: a
+// closed "boundary invalid" outline across a line of the shore. A crossing on
+// the start or the end line never stops the run, and of the ways that reach the
+// end line the one with fewer lines wins; where the shorter way is crossed
+// between them, the longer one is taken and the question says how far the
+// other went and why it stops. A ground-height run, which no crossing stops,
+// says which points START and END are before the heights are typed.
+TEST_F(AttributeStepsTest, ARingIsRunToALineThatAnOutlineCrosses) {
+  const std::vector<int> shortWay = {0, 6, 7, 8, 9}, longWay = {0, 1, 2, 3, 4, 5, 6};
+  const auto crown = [this](std::initializer_list<CPointD> corners) {
+    const std::vector<int> outline = Chain(corners, kTerrainLine, true);
+    for (int line : outline) SetBoundaryModes({line}, kBoundaryInvalid);
+  };
+  const auto acrossEnd = [&] { crown({{3, -5}, {7, -5}, {7, 5}, {3, 5}}); };
+  const auto acrossStart = [&] { crown({{23, 15}, {27, 15}, {27, 25}, {23, 25}}); };
+  const auto acrossTheCorner = [&] { crown({{-5, -5}, {3, -5}, {3, 3}, {-5, 3}}); };
+  const std::string shorter = "つながった線が輪になっているので、短いほうを回りました（反対回りは 7 本）。";
+  const std::string otherBlocked =
+      "反対回りは 3 本たどった測点 (X=0.000, Y=20.000) の先の線に別の地形線が (X=0.000, Y=3.000) で交わっているため、"
+      "終点の線に届きません。";
+  const std::string heightNote =
+      "START は始点の線のクリックした端ではなく、反対の端の測点 (X=30.000, Y=20.000)（線を短いほうへたどったため）、"
+      "END は測点 (X=10.000, Y=0.000)です。";
+  struct Case {
+    const char* what;
+    const char* command;
+    std::function<void()> crowns;
+    std::vector<int> taken;
+    std::string said;  // in the question (reflection, transmission) or the height dialog's note
+  };
+  const Case cases[] = {
+      {"reflection, end line crossed", "ReflectionRunMode", acrossEnd, shortWay, shorter},
+      {"reflection, start line crossed", "ReflectionRunMode", acrossStart, shortWay, shorter},
+      {"reflection, both crossed", "ReflectionRunMode", [&] { acrossEnd(), acrossStart(); }, shortWay, shorter},
+      {"reflection, crossed by the corner", "ReflectionRunMode", acrossTheCorner, longWay, otherBlocked},
+      {"transmission, end line crossed", "TransmissionRunMode", acrossEnd, shortWay, shorter},
+      {"transmission, start line crossed", "TransmissionRunMode", acrossStart, shortWay, shorter},
+      {"transmission, crossed by the corner", "TransmissionRunMode", acrossTheCorner, longWay, otherBlocked},
+      {"ground height, end line crossed", "TerrainRunHeightMode", acrossEnd, shortWay, heightNote},
+      {"ground height, both crossed", "TerrainRunHeightMode", [&] { acrossEnd(), acrossStart(); }, shortWay,
+       heightNote},
+      {"ground height, crossed by the corner", "TerrainRunHeightMode", acrossTheCorner, shortWay, heightNote},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    const std::vector<int> ring = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 20}, {30, 20}, {20, 20},
+                                         {10, 20}, {0, 20}},
+                                        kTerrainLine, true);
+    c.crowns();
+    chosenKind = 4;
+    transmissivity = 0.5;
+    ground = [](CGroundHeightDlg& dlg) {
+      dlg.m_nChoice = kGroundHeightLine;
+      dlg.m_dStartHeight = 1.0;
+      dlg.m_dEndHeight = 3.0;
+    };
+    ui.Answer(brel::MsgAnswer::Yes);
+    const std::size_t shown = ui.messages().size(), dialogs = shownGround.size();
+    Command(c.command);
+    Click(21, 19.5);
+    Click(5, 0.5);
+    std::vector<int> taken;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const CLineZokusei l = doc.m_Line.GetAt(ring[k]);
+      if (l.GetReflectionKind() == 4 || l.GetTransmissivity() == 0.5 ||
+          (Height(l.GetStartIndex()) != 0.0 && Height(l.GetEndIndex()) != 0.0))
+        taken.push_back(static_cast<int>(k));
+    }
+    EXPECT_EQ(taken, c.taken);
+    const std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
+    if (std::string(c.command) == "TerrainRunHeightMode") {
+      for (const brel::ScriptedUi::Message& m : messages) EXPECT_NE(m.caption, "連続線分") << m.text;  // no stop
+      ASSERT_EQ(shownGround.size(), dialogs + 1);
+      EXPECT_EQ(shownGround.back().m_strRunNote, c.said);
+      EXPECT_EQ(Height(6), 1.0);  // START, where the note said
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].text.find(c.said), std::string::npos) << messages[0].text;
+    }
+  }
+}
+
+// A run whose last line meets its first at the clicked end takes the whole ring
+// only when the way round reaches the last line; crossed on that way, it takes
+// the two lines, the way that reaches, and says how far the other went.
+TEST_F(AttributeStepsTest, TheWayRoundARingIsTakenOnlyWhereItReaches) {
+  const std::vector<int> ring = Chain(
+      {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 20}, {30, 20}, {20, 20}, {10, 20}, {0, 20}}, kTerrainLine,
+      true);
+  AddLine(AddPoint(25, -5), AddPoint(25, 5), kTerrainLine);  // across line 2
+  chosenKind = 4;
+  ui.Answer(brel::MsgAnswer::Yes);
+  const std::size_t shown = ui.messages().size();
+  Command("ReflectionRunMode");
+  Click(21, 19.5);  // line 6 by (20,20), which line 7 meets
+  Click(15, 19.5);  // line 7
+  std::vector<int> taken;
+  for (std::size_t k = 0; k < ring.size(); ++k)
+    if (doc.m_Line.GetAt(ring[k]).GetReflectionKind() == 4) taken.push_back(static_cast<int>(k));
+  EXPECT_EQ(taken, (std::vector<int>{6, 7}));
+  const std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].text.find("反対回りは 4 本たどった測点 (X=30.000, Y=0.000) の先の線に別の地形線が "
+                                  "(X=25.000, Y=0.000) で交わっているため、終点の線に届きません。"),
+            std::string::npos)
+      << messages[0].text;
+}
+
+// The guide's recipe for a breakwater attached to the shore: its crown's outline
+// closed, 15 m wide, with its landward side inland, so that both long sides
+// cross the shore line (boundary valid, land below y = 0). Set "boundary
+// invalid" by one run from the side by the head to the head, the same two clicks
+// take the whole ring for the reflectivity: the shore crossing the outline is
+// where it is attached, no junction on it. A run along the shore still stops at
+// the breakwater's root.
+TEST_F(AttributeStepsTest, TheRingOfAnAttachedBreakwaterIsTakenWhole) {
+  const std::vector<int> shore = Chain({{-50, 0}, {20, 0}, {80, 0}, {150, 0}}, kTerrainLine);
+  SetBoundaryModes({shore[0], shore[1], shore[2]}, kBoundaryValid);
+  const std::vector<int> crown = Chain({{40, -10}, {55, -10}, {55, 100}, {40, 100}}, kPlainLine, true);
+  const auto pickTheRing = [this] {
+    Click(55.5, 95);   // the side (55,-10)-(55,100), by the head
+    Click(47, 99.5);   // the head
+  };
+  ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryInvalid; };
+  Command("TerrainRunValidityMode");
+  pickTheRing();
+  for (int line : crown) {
+    EXPECT_EQ(Class(line), kTerrainLine);
+    EXPECT_EQ(Boundary(line), kBoundaryInvalid);
+  }
+
+  chosenKind = 6;
+  ui.Answer(brel::MsgAnswer::Yes);
+  std::size_t shown = ui.messages().size();
+  Command("ReflectionRunMode");
+  pickTheRing();
+  for (int line : crown) EXPECT_EQ(doc.m_Line.GetAt(line).GetReflectionKind(), 6) << line;
+  std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.ends_with("選んだ 4 本の線に反射率を設定しますか？")) << messages[0].text;
+
+  chosenKind = 2;
+  ui.Answer(brel::MsgAnswer::Yes);
+  shown = ui.messages().size();
+  Command("ReflectionRunMode");
+  Click(-40, 0.5);
+  Click(140, 0.5);
+  EXPECT_EQ(doc.m_Line.GetAt(shore[0]).GetReflectionKind(), 2);
+  EXPECT_NE(doc.m_Line.GetAt(shore[1]).GetReflectionKind(), 2);
+  messages = MessagesSince(ui, shown);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].text.find("測点 (X=20.000, Y=0.000) の先の線に別の地形線が"), std::string::npos)
+      << messages[0].text;
 }
 
 }  // namespace

@@ -262,4 +262,30 @@ TEST_F(DxfImportTest, DamagedDrawingsNeverCorruptTheModel) {
   }
 }
 
+// The unit question names the unit the drawing's header states: metres for a
+// drawing made in metres (a 1000-fold slip from the preset millimetres), none
+// for a unitless or headerless drawing or a code the question has no word for.
+TEST(DxfStatedUnit, NamesTheUnitTheHeaderStates) {
+  const std::string entities = " 0 SECTION 2 ENTITIES 0 LINE 8 0 10 0 20 0 11 1 21 1 0 ENDSEC 0 EOF";
+  struct Case {
+    const char* what;
+    std::string dxf;
+    const char* stated;
+  };
+  const Case cases[] = {
+      {"metres", Dxf("0 SECTION 2 HEADER 9 $ACADVER 1 AC1015 9 $INSUNITS 70 6 0 ENDSEC" + entities), "メートル"},
+      {"millimetres", Dxf("0 SECTION 2 HEADER 9 $INSUNITS 70 4 9 $MEASUREMENT 70 1 0 ENDSEC" + entities),
+       "ミリメートル"},
+      {"unitless", Dxf("0 SECTION 2 HEADER 9 $INSUNITS 70 0 0 ENDSEC" + entities), ""},
+      {"no word for it (parsecs)", Dxf("0 SECTION 2 HEADER 9 $INSUNITS 70 14 0 ENDSEC" + entities), ""},
+      {"a 70 of another variable", Dxf("0 SECTION 2 HEADER 9 $MEASUREMENT 70 6 0 ENDSEC" + entities), ""},
+      {"no header", Dxf(entities.substr(1)), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DxfStatedUnit(ScratchFile("header.dxf", c.dxf)), c.stated);
+  }
+  EXPECT_EQ(DxfStatedUnit("/nonexistent/dir/a.dxf"), "");
+}
+
 }  // namespace

@@ -183,7 +183,7 @@ TEST(ContourCommands, GenerationProposesRangesByValueKindAndColourMode) {
   f.g.doc.m_ResultContPara[0].SetInterval(1.0);
   OnContourGenerate(f.c);
   EXPECT_DOUBLE_EQ(seen.m_dInterval, 1.0);
-  EXPECT_EQ(seen.IntervalNote(), "間隔 1.00 では 0.00～0.90 に 0 本です。0.05 にすると 7 本です。");
+  EXPECT_EQ(seen.IntervalNote(), "間隔 1.00 では 0.00～0.90 のうち値のある 0.50～0.90 に 0 本です。0.05 にすると 7 本です。");
   f.g.doc.m_ResultContPara[0].SetMaxLevel(0.85);
   f.g.doc.m_ResultContPara[0].SetInterval(0.25);
   OnContourGenerate(f.c);
@@ -363,6 +363,50 @@ TEST(ContourCommands, ColourContourColoursGoBackOnOkOnly) {
   OnColorContourColors(f.c);
   EXPECT_EQ(f.g.doc.m_Inf.m_nContourColor[0], 1);
   EXPECT_TRUE(f.g.doc.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// New results (ratios 0.4 .. 0.72 after 0.5 .. 0.9) renew the display and the
+// colour range that the former ones proposed and the user took as they were;
+// ranges set by hand stay.
+TEST(ContourCommands, NewResultsRenewTheRangesTheFormerOnesProposed) {
+  struct Case {
+    const char* what;
+    std::function<void(ContourLevelsForm&)> edit;  // at the first generation
+    double displayUpper, colourLower, colourUpper;  // proposed after the new results
+  };
+  const Case cases[] = {
+      {"taken as proposed", [](ContourLevelsForm&) {}, 0.72, 0.4, 0.72},
+      {"display range by hand", [](ContourLevelsForm& f) { f.m_dDisplayUpper = 1.0; }, 1.0, 0.4, 0.72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedUi ui;
+    Fixture f;
+    f.Answer(true, c.edit);
+    OnContourGenerate(f.c);
+    CDigitalMap& map = f.g.doc.m_DigitalMap;
+    for (int i = 0; i < map.GetNodeCount(); ++i) {
+      CCalValue node = map.GetNode(i);
+      node.SetResult(static_cast<float>(0.8 * node.GetResult(0, 0.0)));
+      map.SetNode(i, node);
+    }
+    f.g.doc.UpdateResultRanges();
+    CContourCondDlg seen;
+    f.c.hooks.contourCond = [&](CContourCondDlg& d) {
+      seen = d;
+      return false;
+    };
+    OnContourGenerate(f.c);
+    EXPECT_DOUBLE_EQ(seen.m_dCalcUpper, 0.72);
+    EXPECT_DOUBLE_EQ(seen.m_dDisplayLower, 0.0);
+    EXPECT_DOUBLE_EQ(seen.m_dDisplayUpper, c.displayUpper);
+    EXPECT_DOUBLE_EQ(seen.m_dColorLower, c.colourLower);
+    EXPECT_DOUBLE_EQ(seen.m_dColorUpper, c.colourUpper);
+  }
 }
 
 }  // namespace

@@ -282,6 +282,41 @@ TEST_F(QtUiTest, TheOwnerWindowKeepsBoxesAndMessagesAboveIt) {
   SetDialogOwner(nullptr);
 }
 
+// A question about lines on the screen opens beside them, not over them; once
+// the area is given up, the next opens over its owner again.
+TEST_F(QtUiTest, AQuestionOpensClearOfWhatItAsksAbout) {
+  auto owner = std::make_unique<QWidget>();
+  owner->setGeometry(100, 100, 500, 400);
+  owner->show();
+  SetDialogOwner(owner.get());
+  const QRect lines(250, 200, 200, 150);
+  const auto frameWhenAsked = [&] {
+    QRect frame;
+    QTimer timer;
+    QElapsedTimer up;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QMessageBox* question = Question();
+      if (!question) return;
+      if (!up.isValid()) up.start();
+      if (up.elapsed() < 100) return;  // long enough to have been placed
+      timer.stop();
+      frame = question->frameGeometry();
+      question->button(QMessageBox::Yes)->click();
+    });
+    timer.start(5);
+    EXPECT_EQ(ShowMessage("選んだ 5 本の線に反射率を設定しますか？", "連続線分", MsgButtons::YesNo, MsgIcon::Question),
+              MsgAnswer::Yes);
+    return frame;
+  };
+  EXPECT_TRUE(frameWhenAsked().intersects(lines));  // over its owner's middle
+  KeepMessagesClearOf(lines);
+  const QRect aside = frameWhenAsked();
+  EXPECT_FALSE(aside.intersects(lines)) << aside.x() << "," << aside.y();
+  KeepMessagesClearOf({});
+  EXPECT_TRUE(frameWhenAsked().intersects(lines));
+  SetDialogOwner(nullptr);
+}
+
 TEST_F(QtUiTest, ClosingTheWindowCountsAsCancel) {
   auto box = Progress().Open("test-box");
   box->SetText("title", "close me");
