@@ -48,6 +48,14 @@ class AttributeStepsTest : public EditFixture {
     if (closed) lines.push_back(AddLine(points.back(), points.front(), lineClass));
     return lines;
   }
+  // The ring of ten lines 40 × 20 the runs round an outline go round, on a
+  // document cleared of what the case before left.
+  std::vector<int> FreshRing(int lineClass) {
+    doc.m_Sokuten.RemoveAll();
+    doc.m_Line.RemoveAll();
+    return Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 20}, {30, 20}, {20, 20}, {10, 20}, {0, 20}},
+                 lineClass, true);
+  }
   void SetClassOf(int line, int lineClass) {
     CLineZokusei l = doc.m_Line.GetAt(line);
     l.SetLineClass(lineClass);
@@ -521,11 +529,7 @@ TEST_F(AttributeStepsTest, AClosedOutlineIsRunTheShorterWayThatCrossesNoJunction
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    doc.m_Sokuten.RemoveAll();
-    doc.m_Line.RemoveAll();
-    const std::vector<int> ring = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 20}, {30, 20}, {20, 20},
-                                         {10, 20}, {0, 20}},
-                                        kTerrainLine, true);
+    const std::vector<int> ring = FreshRing(kTerrainLine);
     if (c.junctions) c.junctions();
     doc.SetModifiedFlag(false);
     chosenKind = 4;
@@ -603,9 +607,7 @@ TEST_F(AttributeStepsTest, ASquareRingIsTakenWholeFromTheCornerTheLastLineMeets)
 // A ground-height run round the outline takes the shorter way too, and its
 // START is the point the run starts from.
 TEST_F(AttributeStepsTest, AGroundHeightRunRoundARingStartsWhereItsWayStarts) {
-  const std::vector<int> ring =
-      Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 20}, {30, 20}, {20, 20}, {10, 20}, {0, 20}},
-            kPlainLine, true);
+  const std::vector<int> ring = FreshRing(kPlainLine);
   Command("TerrainRunHeightMode");
   Click(21, 19.5);  // line 6 near (20,20)
   ground = [](CGroundHeightDlg& dlg) {
@@ -673,11 +675,7 @@ TEST_F(AttributeStepsTest, ARingIsRunToALineThatAnOutlineCrosses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    doc.m_Sokuten.RemoveAll();
-    doc.m_Line.RemoveAll();
-    const std::vector<int> ring = Chain({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 20}, {30, 20}, {20, 20},
-                                         {10, 20}, {0, 20}},
-                                        kTerrainLine, true);
+    const std::vector<int> ring = FreshRing(kTerrainLine);
     c.crowns();
     chosenKind = 4;
     transmissivity = 0.5;
