@@ -7,6 +7,7 @@
 
 #include "solver/core/direction.h"
 #include "solver/core/oblique.h"
+#include "solver/core/setup.h"
 
 namespace brel::solver {
 namespace {
@@ -170,29 +171,37 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // in across the side) passes the flux on as it is. Where the level is under a
 // tenth of the incident wave's (before the wave has come, in the lee of a
 // breakwater) its phase is mostly what the side itself sends back, and the
-// component's crossing holds: taken from there, a flat basin's far side at 45°
-// started at half its crossing and never reached it. The parts may be those of
-// what is not the strip's sea (`scattered`): weak as that is where little is
-// spread sideways, its phase is its own.
+// crossing holds, the component's in the first period and the period
+// before's after it: taken from there, a flat basin's far side at 45° started
+// at half its crossing and never reached it. But where the first face inward
+// carries more than twice the flux the cell's level could, the side itself
+// holds that level down, and it lets the wave out square: at the component's
+// crossing along a side (a wave square to the shore) it passed the flux on
+// unchanged, the cell beside it kept no level at all, and the side sent back
+// with its sign turned all that the lee of a breakwater running out through
+// it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 now). The parts may
+// be those of what is not the strip's sea (`scattered`): weak as that is where
+// little is spread sideways, its phase is its own.
 template <typename PartsOf>
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
                       PartsOf partsOf, float length, float spacing, bool scattered = false) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || !carried) return component;
   const SideParts parts = partsOf();
-  constexpr float kWeakest = 0.1f;
-  const float amplitude = std::abs(parts.cell);
-  if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP) return component;
+  constexpr float kWeakest = 0.1f, kHeldDown = 2.0f;
+  const float amplitude = std::abs(parts.cell), levelFlux = amplitude * length / s.TCOMP;
+  const auto settle = [&](float measured) { return before != nullptr ? 0.5f * (measured + before->across) : measured; };
+  if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP)
+    return std::abs(parts.face) > kHeldDown * levelFlux ? settle(1.0f) : before != nullptr ? before->across : component;
   const float most = s.PI * 2.0f / length * spacing;
   const float level = PhaseTurn(parts.cell.real(), parts.cell.imag(), parts.inner.real(), parts.inner.imag(), most);
   if (level < 0.0f) return component;
   float measured = level;
   const float flux = PhaseTurn(parts.face.real(), parts.face.imag(), parts.faceInner.real(), parts.faceInner.imag(), most);
   if (flux >= 0.0f) {
-    const float levelFlux = amplitude * length / s.TCOMP;
     const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
     measured = (1.0f - across) * level + across * flux;
   }
-  return before != nullptr ? 0.5f * (measured + before->across) : measured;
+  return settle(measured);
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
@@ -236,6 +245,13 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
   parts.face -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, first)), halfTurn);
   parts.faceInner -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, second)), halfTurn);
   return parts;
+}
+
+// The phase at the water cell of row j inside the offshore side of a wave of
+// wave number k running at `direction` across it, whose wave number along the
+// side is `alongShare` of its own at the component's direction, plus `drift`.
+float OffshorePhase(const SolverState& s, int j, float k, float direction, float alongShare, float drift) {
+  return k * (std::cos(direction) * s.XCELL(1, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(1, j)) + drift;
 }
 
 // The terms of an open face whose outgoing wave crosses it as `out` says, on
@@ -319,10 +335,14 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const float across = AbsorbingCrossing(s, component, before, cell, j);
     return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across);
   }
-  const Outflow out = OutflowAt(s, std::fabs(std::cos(travel)), speed, length, s.DX);
+  // On the grid, the wave the sea bed beyond the side carries to the row.
+  const bool turned = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.OFFSHOREWAVE.size();
+  const SolverState::OffshoreWave wave = turned ? s.OFFSHOREWAVE[j] : SolverState::OffshoreWave{1.0f, travel, 0.0f};
+  const Outflow out = OutflowAt(s, std::fabs(std::cos(wave.direction)), speed, length, s.DX);
   const float k = s.PI * 2.0f / length;
-  const IncidentWave surface{s.HCOMP * 0.5f, k * (std::cos(travel) * s.XCELL(1, j) + std::sin(theta0) * s.YCELL(1, j))};
-  return OpenTerms(s, high, out, out, surface, k * std::cos(travel) * (s.XFACEX(1, j) - s.XCELL(1, j)));
+  const float phase = turned ? wave.phase : OffshorePhase(s, j, k, travel, 1.0f, 0.0f);
+  const IncidentWave surface{s.HCOMP * 0.5f * wave.height, phase};
+  return OpenTerms(s, high, out, out, surface, k * std::cos(wave.direction) * (s.XFACEX(1, j) - s.XCELL(1, j)));
 }
 
 float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms) {
@@ -338,7 +358,80 @@ void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
 
 void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, s.J)); }
 
+namespace {
+
+// The wave the offshore side feeds each row (OFFSHOREWAVE, boundary.h). A
+// row as deep as the deepest takes the component's wave as it is, so a side
+// along the contours keeps its bits. Where the contours at a row run along
+// the wave (cos α₀ = 0) no ray from the deep water reaches it and the height
+// goes to 0; a wave the contours would turn back out of the area (cos θ ≤ 0)
+// feeds nothing.
+void PrepareOffshoreInflow(SolverState& s) {
+  s.OFFSHOREWAVE.clear();
+  if (s.DOMAIN.Strip()) return;
+  const auto fed = [&](int j) { return s.XOPENCODE(1, j) == 1 && s.XFACEMASK(1, j) == 0 && s.WAVELENX(1, j) > 0.0f; };
+  // The component's wave is the one in the deepest water of the row.
+  int deepest = 0;
+  for (int j = 1; j <= s.NY; ++j)
+    if (fed(j) && (deepest == 0 || s.WAVELENX(1, j) > s.WAVELENX(1, deepest))) deepest = j;
+  if (deepest == 0) return;
+  const float twoPi = s.PI * 2.0f, theta0 = s.DIRCOMP, lengthRef = s.WAVELENX(1, deepest);
+  const float kRef = twoPi / lengthRef, groupRef = s.NXFACE(1, deepest) * s.CXFACE(1, deepest);
+  const auto water = [&](int i, int j) { return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.CELLMASK(i, j) == 0; };
+  // The lateral side an oblique wave comes in across starts from the
+  // component's wave at its corner's depth (the pre-run's strip): within a
+  // wavelength of that corner the row hands over to it, and its phase meets
+  // that side's at the corner.
+  int corner = deepest;
+  if (theta0 != 0.0f) {
+    corner = 0;
+    for (int j = 1; j <= s.NY; ++j)
+      if (fed(j) && (corner == 0 || theta0 < 0.0f)) corner = j;
+  }
+  const float cornerY = s.YCELL(1, corner);
+  s.OFFSHOREWAVE.assign(static_cast<std::size_t>(s.NY) + 2, {1.0f, theta0, 0.0f});
+  float drift = 0.0f, lastExcess = 0.0f, lastY = 0.0f;
+  bool started = false;
+  for (int j = 1; j <= s.NY; ++j) {
+    if (!fed(j)) continue;
+    SolverState::OffshoreWave& wave = s.OFFSHOREWAVE[j];
+    const float length = s.WAVELENX(1, j), k = twoPi / length;
+    if (!SameBits(length, lengthRef)) {
+      // The contours at the cell from the rise of the bed toward the
+      // shallows, across the row and along it.
+      const float across = water(2, j) ? (s.ZCELL(2, j) - s.ZCELL(1, j)) / s.DX : 0.0f;
+      const int low = water(1, j - 1) ? j - 1 : j, high = water(1, j + 1) ? j + 1 : j;
+      const float along = high > low ? (s.ZCELL(1, high) - s.ZCELL(1, low)) / (static_cast<float>(high - low) * s.DY) : 0.0f;
+      const float normal = across == 0.0f && along == 0.0f ? 0.0f : std::atan2(along, across);
+      const float off = std::remainder(theta0 - normal, twoPi), cosOff = std::cos(off);
+      const float sinLocal = kRef / k * std::sin(off);
+      const float cosLocal = std::copysign(std::sqrt(std::max(0.0f, 1.0f - sinLocal * sinLocal)), cosOff);
+      wave.direction = normal + std::atan2(sinLocal, cosLocal);
+      const float group = s.NXFACE(1, j) * s.CXFACE(1, j);
+      wave.height = std::cos(wave.direction) > 0.0f ? std::sqrt(groupRef * cosOff / (group * cosLocal)) : 0.0f;
+      if (theta0 != 0.0f) {
+        const float share = std::min(1.0f, std::fabs(s.YCELL(1, j) - cornerY) / length);
+        wave.direction = theta0 + share * (wave.direction - theta0);
+        wave.height = 1.0f + share * (wave.height - 1.0f);
+      }
+    }
+    // The phase along the row: what the wave number along it gathers beyond
+    // the reference one's, by the trapezoid rule over the water cells.
+    const float y = s.YCELL(1, j), excess = k * std::sin(wave.direction) - kRef * std::sin(theta0);
+    if (started) drift += 0.5f * (lastExcess + excess) * (y - lastY);
+    started = true;
+    lastExcess = excess;
+    lastY = y;
+    wave.phase = OffshorePhase(s, j, k, wave.direction, kRef / k, drift);
+  }
+  const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
+  for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
+}
+
+}  // namespace
+
 void PrepareLateralInflow(SolverState& s) {
+  PrepareOffshoreInflow(s);
   const float theta0 = s.DIRCOMP;
   // A lateral side sees the strip's sea only where a pre-run for the
   // component left its phases.

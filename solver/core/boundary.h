@@ -15,8 +15,8 @@
 // the face's normal), Z = C·cos θn·sinc(k_n·Δ/2)/sinc(ωΔt/2) the flux per unit
 // surface of such a wave in the difference equations (k_n = k·cos θn), the
 // sign that of the outward normal along the axis. The generating sides add
-// the incident wave, its flux Z times its surface: on the offshore side a
-// wave of the component's height and direction, on the lateral side it comes
+// the incident wave, its flux Z times its surface: on the offshore side the
+// wave the sea bed beyond the side carries to each row (below), on the lateral side it comes
 // from the heights and phases the oblique pre-run's strip leaves (EDGEH,
 // EDGEPHASE), so that what the shore ahead sends back comes in as well. Read
 // from the surface, the face lets any slow level out at the speed Z and holds
@@ -56,8 +56,22 @@
 // ×2 every 5 periods, heights 0.015-2.43 after 56 periods). The line passes
 // a slow flux on as it is.
 //
-// The offshore side crosses the waves at the component's own direction,
-// cos θn = |cos θ0|; the shoreward side and the generating lateral side at
+// The offshore side's wave has the component's height and direction in the
+// row's deepest water; where the row crosses depth contours each row takes
+// that wave as Snell's law turns it over the contours at the row (their
+// normal from the rise of the bed across the row and along it) and shoals
+// it: the wave number along the contours kept, the height by the energy
+// flux between rays, √(Cg₀·cos α₀ / (Cg·cos α)), α the angle to the
+// contours' normal, and the phase along the row gathered from the wave number
+// along it (OFFSHOREWAVE). The cell's own k with the component's direction
+// sent the wave along the row with the wrong wave number and unshoaled: a
+// straight coast at 45° to the grid read up to 0.27 above Snell's law on its
+// offshore row at -20°, and moving the offshore side 2 L out moved the field
+// by rms 0.053 at 0°; 0.011 now. Within a wavelength of the lateral side an
+// oblique wave comes in across, the row hands over to the wave that side
+// brings, which the pre-run's strip starts from the component's wave at the
+// corner's depth. The offshore side crosses the waves at that direction,
+// cos θn = |cos θ|; the shoreward side and the generating lateral side at
 // the component's as Snell's law turns it across the shore (the alongshore
 // wave number LATERALKY kept over the faces' wavelengths). The generating
 // sides keep it, the shoreward one takes the wave's own from the second
@@ -165,8 +179,8 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 
 // The component's alongshore wave number LATERALKY (0 along x), the wave
 // numbers of the lateral side it comes from (LATERALK; the low side for a
-// wave along x) and which sides see the strip's sea (STRIPSEA), fixed for
-// the whole component.
+// wave along x), which sides see the strip's sea (STRIPSEA) and the wave the
+// offshore side feeds each row (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
 
 }  // namespace brel::solver

@@ -139,6 +139,16 @@ struct SolverState {
   // (SideSeesStripSea, oblique.h; a lateral side only where a pre-run left
   // its phases). Fixed for a component.
   std::array<bool, 3> STRIPSEA{};
+  // Per row (0..NY+1), the incident wave the offshore side feeds at the
+  // water cell inside it, as the sea bed beyond the side turns and shoals it
+  // (PrepareLateralInflow, boundary.h): its height over the component's, its
+  // direction (radians, counter-clockwise from +x) and its phase there. Empty
+  // where the side is fed the component's wave as it is. Fixed for a
+  // component.
+  struct OffshoreWave {
+    float height = 1.0f, direction = 0.0f, phase = 0.0f;
+  };
+  std::vector<OffshoreWave> OFFSHOREWAVE;
   // The domain the last set-up laid out, the grid or the oblique pre-run's
   // strip (domain.h): what the wall list, the period loop and the face terms
   // ask to tell the strip from the grid.

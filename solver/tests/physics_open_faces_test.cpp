@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
+#include "solver/tests/irregular_diffraction.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
 
@@ -245,6 +246,71 @@ TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
   }
 }
 
+// A straight coast across the corner of a 400 m square area: 12 m deep, then
+// 1/30 to dry land filling the far corner, its contours at 45° to the grid,
+// so that the offshore side runs from 12 m to 5.6 m; 5 m cells, 8 s
+// (L 76 m in 12 m), 40 periods. The offshore side fed every row the
+// component's height and direction at the row's own wave number (the phase
+// k·(x cos θ + y sin θ) with each cell's k): where it crosses the contours the
+// wave number along it did not follow Snell's law and the height was not
+// shoaled. At -20° the offshore row read up to 0.27 above Snell's law, and
+// moving the offshore side 2 L out moved the field by rms 0.053 at 0° and
+// 0.025 at +20°. Each row now takes the wave of the row's deepest water as
+// the contours at the row turn and shoal it. At -20° the wave comes in across
+// the shallow lateral side, whose pre-run strip repeats that side's own depth
+// profile: the columns beside it, and the field behind, answer to that side.
+TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
+  constexpr float kStep = 5.0f;
+  constexpr int kSide = 80, kMoved = 40;  // 400 m; 2 L0 (200 m)
+  const double l12 = ReferenceWavelength(12.0, 8.0), g12 = testing::ReferenceGroupVelocity(12.0, 8.0);
+  const struct {
+    float direction;
+    bool fieldHolds;  // the field holds when the offshore side moves
+    int besideInflow;  // columns beside the side an oblique wave comes in across left out of the row's check
+  } cases[] = {{0.0f, true, 0}, {20.0f, true, 0}, {-20.0f, false, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.direction << "°");
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = 30,
+                          .repetitions = 40};
+    // The depth at the centre of cell (i, j) of an area whose offshore side
+    // is `moved` rows further out.
+    auto depth = [](int i, int j, int moved) {
+      const double x = (i - moved - 0.5) * kStep, y = (j - 0.5) * kStep;
+      return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
+    };
+    auto run = [&](Basin& b, int moved) {
+      for (int i = 1; i <= kSide + moved; ++i)
+        for (int j = 1; j <= kSide; ++j) b.Node(i, j) = depth(i, j, moved) > 0.0 ? static_cast<float>(depth(i, j, moved)) : 0.0f;
+      ASSERT_EQ(b.Run(w), 0);
+    };
+    Basin area(kSide, kSide, kStep, kStep), moved(kSide + kMoved, kSide, kStep, kStep);
+    run(area, 0);
+    run(moved, kMoved);
+    // The offshore row against the refraction and shoaling of Snell's law
+    // from 12 m over the contours.
+    const double off = Radians(c.direction - 45.0);
+    const int first = c.direction > 0.0f ? 1 + c.besideInflow : 1, last = kSide - (c.direction < 0.0f ? c.besideInflow : 0);
+    for (int j = first; j <= last; ++j) {
+      const double h = depth(1, j, 0), turned = std::sin(off) * ReferenceWavelength(h, 8.0) / l12;
+      const double snell = std::sqrt(g12 * std::cos(off) / (testing::ReferenceGroupVelocity(h, 8.0) * std::sqrt(1.0 - turned * turned)));
+      EXPECT_NEAR(area.Ratio(1, j), snell, 0.05) << "column " << j << ", " << h << " m";
+    }
+    if (!c.fieldHolds) continue;
+    // The seaward cells, more than 1 m deep, with the offshore side moved.
+    double squares = 0.0;
+    int cells = 0;
+    for (int i = 1; i <= kSide; ++i)
+      for (int j = 1; j <= kSide; ++j) {
+        if (depth(i, j, 0) <= 1.0) continue;
+        const double difference = area.Ratio(i, j) - moved.Ratio(i + kMoved, j);
+        EXPECT_LT(std::fabs(difference), 0.1) << "row " << i << ", column " << j;
+        squares += difference * difference;
+        ++cells;
+      }
+    EXPECT_LT(std::sqrt(squares / cells), 0.03);
+  }
+}
+
 // A harbour basin 100 m square in 10 m of water behind full walls, open to
 // the sea by a mouth of 15 m; 5 m cells, 7 s, 128 steps, 120 periods. What
 // the basin sends out through its mouth leaves across the open sides: the sea
@@ -286,6 +352,49 @@ TEST(OpenFaces, TheSeaBeforeAResonantBasinSettles) {
   EXPECT_NE(s.STOPFLAG, 1);
   EXPECT_EQ(period, kPeriods);
   EXPECT_LT(largest, 0.02f);
+}
+
+// A fully reflecting breakwater two cells thick that runs out through a
+// lateral side, its tip 3 L inside, in 10 m of water; 2.5 m cells, 6 s
+// (L = 50.6 m), 40 steps, 35 periods, the wave square to it. Its lee 1-4 L
+// behind it, from the side to the tip's line, against Sommerfeld's exact
+// solution. Where the breakwater meets the low side, that side sees the
+// strip's sea: rms 0.023 (worst 0.063). Where it meets the high side, which
+// passes on the flux one cell inward, it was 0.077 off (worst 0.15): in the
+// lee the side's cells had no level of their own and took the component's
+// crossing, along the side, so the side passed the flux on unchanged and the
+// cells beside it kept no level at all, a side that sends everything back
+// with its sign turned. A side cell under a tenth of the incident level whose
+// first face inward carries more than twice what its level could now lets it
+// out square: 0.014 (worst 0.043).
+TEST(OpenFaces, TheLeeOfABreakwaterThatMeetsASideFollowsSommerfeld) {
+  constexpr float kStep = 2.5f, kPeriod = 6.0f;
+  const double length = ReferenceWavelength(10.0, kPeriod);
+  const int wall = 20, rows = wall + 1 + static_cast<int>(4.4 * length / kStep);
+  const int tip = static_cast<int>(std::lround(3.0 * length / kStep)), columns = tip + 40;
+  for (const bool high : {false, true}) {
+    SCOPED_TRACE(high ? "the high side" : "the low side");
+    Basin b(rows, columns, kStep, kStep);
+    // Column counted from the side the breakwater meets.
+    const auto column = [&](int j) { return high ? columns + 1 - j : j; };
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j) b.Node(i, column(j)) = (i == wall || i == wall + 1) && j <= tip ? -99.0f : 10.0f;
+    const WaveComponent w{.period = kPeriod, .height = 0.01f, .stepsPerPeriod = 40, .repetitions = 35};
+    ASSERT_EQ(b.Run(w), 0);
+    double squares = 0.0, worst = 0.0;
+    int n = 0;
+    for (int i = wall + 1; i <= rows; ++i)
+      for (int j = 1; j <= tip; ++j) {
+        const double x = (i - 0.5) * kStep - wall * kStep, y = (j - 0.5) * kStep - tip * kStep;
+        if (x < length || x > 4.0 * length) continue;
+        const double error = b.Ratio(i, column(j)) - testing::SommerfeldRatio(x / length, y / length, 0.0);
+        squares += error * error;
+        worst = std::max(worst, std::fabs(error));
+        ++n;
+      }
+    EXPECT_LT(std::sqrt(squares / n), 0.03);
+    EXPECT_LT(worst, 0.07);
+  }
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ using testing::WalledBasin;
 // average. The wall of R 0.5 is a single cell, two from the lateral side:
 // what it sends back spreads round it, 1.28 before it where the side faces
 // let out only what travels across them (1.5 when they took the direction of
-// the flux).
+// the flux). The cell between the generating face and the fully reflecting
+// one stands at 1.70 (1.69 while the corner cell behind the block, at the
+// high lateral side, kept no level of its own and sent the sea back).
 TEST(WallsAtOpenSides, ReflectionRaisesTheSeaBeforeTheWalls) {
   WalledBasin b;
   ASSERT_EQ(b.Run(WalledBasin::Wave(0.0f)), 0);
@@ -36,7 +38,7 @@ TEST(WallsAtOpenSides, ReflectionRaisesTheSeaBeforeTheWalls) {
   EXPECT_NEAR(beforeBlock, 2.0f, 0.2f);
   EXPECT_GT(b.Ratio(22, 3), 1.2f);
   EXPECT_LT(b.Ratio(22, 3), 1.7f);
-  EXPECT_NEAR(b.Ratio(1, 4), 1.5f, 0.2f);
+  EXPECT_NEAR(b.Ratio(1, 4), 1.6f, 0.2f);
   EXPECT_NEAR(away / static_cast<float>(awayCells), 1.0f, 0.1f);
 }
 
@@ -59,9 +61,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x2756144c810f3f29ull},    // at right angles
-          {20.0f, 0x2d6b8543fac2cdc2ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x3fb866c7f5063b47ull},  // from the high lateral side
+          {0.0f, 0x9c8f397f41a79dacull},    // at right angles
+          {20.0f, 0x4b98ef85505acaf1ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x6eea9ce902f9a6f0ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

@@ -36,8 +36,8 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
-          {0.0f, 0x000088bb3793e440ull},
-          {20.0f, 0x8353172bc6f972c0ull},
+          {0.0f, 0x706029b73e699e4aull},
+          {20.0f, 0xa429356db9715196ull},
       },
       {1, 3}, PreviewDigest);
 }
