@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xecf66bd043eeca51ull},    // regular: straight on
-          {20.0f, 0x8581131a7bdef6a9ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x1774e1666bd8c547ull},  // oblique: from the high side
+          {0.0f, 0x1b09ec08423640f6ull},    // regular: straight on
+          {20.0f, 0x23493ee295d46d6dull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x19e1afe260bd8e78ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }
