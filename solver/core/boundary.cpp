@@ -511,6 +511,15 @@ ReflectionTerms WallTerms(const SolverState& s, float r, float c, float spacing,
   terms.gain = outward * b / (a + std::sqrt(a * a - b * b)) * speed * c;
   float steps = std::min(terms.lag / s.DT - 0.5f, static_cast<float>(s.WALLHISTORY.LongestLag()));
   if (!(steps >= 0.0f)) steps = 0.0f;  // no history, or a lag within the half step
+  if (s.DOMAIN.Strip()) {
+    // The level smoothed, y(n) = y(n-1) + α·(η(n) - y(n-1)), lags the cell's
+    // by that much at ω (θ = ωΔt, φ = ω·steps·Δt, 1 - α = sin φ / sin(θ + φ)),
+    // its gain made up; at no frequency more than a quarter period.
+    const float turn = omega * s.DT, late = omega * steps * s.DT, keep = std::sin(late) / std::sin(turn + late);
+    terms.smoothing = 1.0f - keep;
+    terms.gain *= std::abs(std::complex<float>(1.0f - keep * std::cos(turn), keep * std::sin(turn))) / terms.smoothing;
+    return terms;
+  }
   terms.back = static_cast<int>(steps);
   terms.part = steps - static_cast<float>(terms.back);
   return terms;

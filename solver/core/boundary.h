@@ -108,12 +108,23 @@
 // cell carries no energy) is the component's in the first repetition and the
 // cell's afterwards (CellDirection, direction.h).
 //
-// The pre-run's oblique strip (DOMAIN, domain.h) differs in two ways. The
+// The pre-run's oblique strip (DOMAIN, domain.h) differs in three ways. The
 // direction of its walls and open faces alike is, at every period, the one
 // Snell's law gives from the strip's alongshore wave number, fixed for the
-// component. And its generating side lets the incident wave in growing, as
+// component. Its generating side lets the incident wave in growing, as
 // a raised cosine over the first third of the strip's periods (IncidentShare,
-// boundary.cpp; oblique.h says why); on the grid it comes in whole.
+// boundary.cpp; oblique.h says why); on the grid it comes in whole. And its
+// walls take, in place of the level δ earlier, the level smoothed step by
+// step, y(n) = y(n-1) + α·(η(n) - y(n-1)), α and the gain so that at the
+// component's period it is that level: a smoothed level lags a wave of any
+// period by less than a quarter of it, so the wall takes energy out of every
+// wave, where a fixed lag feeds any wave whose period is under 4δ. The
+// strip's rows are finer than the grid's spacing limits (a wavelength along
+// them in 15), and a saw-tooth across them has a period of about πΔy/√(gh):
+// 2.6 s at an absorbing made shore 8.4 m deep with rows 7.4 m apart, a wall
+// lag of 0.86 s, a 9.47 s wave at -56.3°. The wall fed it from round-off
+// until it showed at the 37th period and grew ×3 every two (34.8 times the
+// incident height at the 48th).
 #pragma once
 
 #include <cstddef>

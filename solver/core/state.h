@@ -52,6 +52,9 @@ struct ReflectionTerms {
   // the next) and its gain ±β·C·c (boundary.h).
   int back = 0;
   float part = 0.0f, gain = 0.0f;
+  // In the pre-run's strip, the share α by which a wall's smoothed level
+  // moves toward its cell's new one each step (boundary.h); 1 on the grid.
+  float smoothing = 1.0f;
 };
 
 // An incident wave at a face: amplitude·sin(phase - ω·t).

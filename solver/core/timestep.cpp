@@ -31,12 +31,21 @@ int YWallSide(const SolverState::WallCell& w) { return w.sides & kWallYLow ? kLo
 
 // Takes the new level of every listed wall cell into the walls' history,
 // once a step is complete: one value a cell, copied on the calling thread (a
-// pass handed to the row threads costs more than the copies).
+// pass handed to the row threads costs more than the copies). The strip's
+// walls, all x walls, keep their smoothed level instead (boundary.h).
 void RecordWallLevels(SolverState& s) {
   WallHistory& history = s.WALLHISTORY;
   if (history.Empty()) return;
   const std::size_t walls = s.WALLCELLS.size();
-  for (std::size_t k = 0; k < walls; ++k) history.Record(k, s.ETANEW(s.WALLCELLS[k].i, s.WALLCELLS[k].j));
+  if (s.DOMAIN.Strip()) {
+    for (std::size_t k = 0; k < walls; ++k) {
+      const SolverState::WallCell& w = s.WALLCELLS[k];
+      const float before = history.Sample(k, 0);
+      history.Record(k, before + w.x.smoothing * (s.ETANEW(w.i, w.j) - before));
+    }
+  } else {
+    for (std::size_t k = 0; k < walls; ++k) history.Record(k, s.ETANEW(s.WALLCELLS[k].i, s.WALLCELLS[k].j));
+  }
   history.Advance();
 }
 

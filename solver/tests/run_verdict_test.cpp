@@ -262,7 +262,10 @@ TEST_F(UnsettledRun, EndsWithItsTableAndSaysSo) {
 // 0.7 and 0.1) in an irregular sea of T1/3 20 s, 5 period by 4 direction
 // divisions, Smax 25, 32 steps: a run of each length ends with its table,
 // a note where components have not settled. Ten periods with the first
-// period's heap counted were the trend's worst length.
+// period's heap counted were the trend's worst length; from 47 on, the
+// pre-run strip of the 9.47 s components at ±56.3° ran long enough for the
+// absorbing wall at its made shore to raise a saw-tooth across its rows,
+// whose heights sent the grid's side over its limit in the first period.
 using SmallHarbourIrregular = testing::ScratchRun;
 TEST_F(SmallHarbourIrregular, EndsWithItsTableAtEveryLength) {
   std::filesystem::copy_file(testing::TestDataFile("small_harbour_irregular.cal"), data / "harbour1.cal");
@@ -273,9 +276,9 @@ TEST_F(SmallHarbourIrregular, EndsWithItsTableAtEveryLength) {
   testing::NameDataSet(conditions, dataDir, base, homeDir);
   conditions.quietEnd = 1;
 #ifdef BREL_SANITIZED_BUILD
-  const int lengths[] = {10, 11};
+  const int lengths[] = {10, 11, 47};
 #else
-  const int lengths[] = {1, 9, 10, 11, 20, 40};
+  const int lengths[] = {1, 9, 10, 11, 20, 40, 47, 50, 60, 100, 150};
 #endif
   for (const int periods : lengths) {
     SCOPED_TRACE(::testing::Message() << periods << " periods");
