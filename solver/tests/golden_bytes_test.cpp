@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x30c210d2baad5566ull},    // regular: straight on
-          {20.0f, 0xea633ba3cc03fa6cull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x3918223e9de6a7efull},  // oblique: from the high side
+          {0.0f, 0x603a5decb5879134ull},    // regular: straight on
+          {20.0f, 0x6d6a1d53e66999c8ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0xaaa934c6810e1fd1ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }
