@@ -28,7 +28,7 @@
 #include "platform/recording_canvas.h"
 #include "platform/ui.h"
 #include "qrdwriter/tools/qrddump.h"
-#include "solver/core/cal_file.h"
+#include "solver/core/cal_input.h"
 #include "solver/core/state.h"
 #include "solver/result_files.h"
 #include "testsupport/scratch_folder.h"

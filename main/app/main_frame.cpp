@@ -382,7 +382,8 @@ QString CMainFrame::PaneText(const std::string& pane) const {
 // Documents
 
 CBrel_WinView* CMainFrame::ShowView(std::shared_ptr<AppDocument> document) {
-  auto* view = new CBrel_WinView(*this, document);
+  auto* view = new CBrel_WinView(*this, app().document.startupDirectory, document);
+  view->coordsChanged = [this](const QString& text) { SetCoords(text); };
   RefreshEditPrompt(*view);
   auto* child = new CChildFrame(*this, view);
   mdi_->addSubWindow(child);

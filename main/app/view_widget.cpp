@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "main/app/app_document.h"
-#include "main/app/main_frame.h"
 #include "main/app/qstring_utf8.h"
 #include "main/app/dialogs/digitizer_dialogs.h"
 #include "main/app/edit_wiring.h"
@@ -42,13 +41,14 @@ QCursor ZoomCursor() {
 
 }  // namespace
 
-CBrel_WinView::CBrel_WinView(CMainFrame& frame, std::shared_ptr<AppDocument> document, QWidget* parent)
+CBrel_WinView::CBrel_WinView(CMainFrame& frame, const std::filesystem::path& startupDirectory,
+                             std::shared_ptr<AppDocument> document, QWidget* parent)
     : QAbstractScrollArea(parent),
       frame_(frame),
       document_(std::move(document)),
       port_(MakeEditPort(*this)),
       editor_(std::make_unique<ViewEditor>(document_->doc(), *port_, ElementDialogs(*this),
-                                           frame.app().document.startupDirectory, LinkedSolvers())) {
+                                           startupDirectory, LinkedSolvers())) {
   document_->AddView(this);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
@@ -182,6 +182,6 @@ QPoint CBrel_WinView::Client(QMouseEvent* event) {
   const QPoint client = event->position().toPoint();
   state().m_dMouseX = client.x() + state().scrollX;
   state().m_dMouseY = client.y() + state().scrollY;
-  frame_.SetCoords(Q(StatusCoordsText(state(), doc())));
+  if (coordsChanged) coordsChanged(Q(StatusCoordsText(state(), doc())));
   return client;
 }

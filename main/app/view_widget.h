@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -33,7 +34,10 @@ class CBrel_WinView : public QAbstractScrollArea {
  public:
   enum class CursorKind { Arrow, Zoom };
 
-  CBrel_WinView(CMainFrame& frame, std::shared_ptr<AppDocument> document, QWidget* parent = nullptr);
+  // `startupDirectory` is the program's start-up folder (its defaults and the
+  // solver libraries' settings).
+  CBrel_WinView(CMainFrame& frame, const std::filesystem::path& startupDirectory, std::shared_ptr<AppDocument> document,
+                QWidget* parent = nullptr);
   ~CBrel_WinView() override;
 
   ViewEditor& editor() { return *editor_; }
@@ -66,6 +70,10 @@ class CBrel_WinView : public QAbstractScrollArea {
   // What the view's digitizer reader calls, on its own thread, when records
   // arrived: the view then hands them to its reading on the window's thread.
   std::function<void()> DigitizerNotifier();
+
+  // Told the coordinate pane's text whenever the mouse moves over the view;
+  // the frame listens and shows it.
+  std::function<void(const QString&)> coordsChanged;
 
   // The screen picture as last painted (back buffer with the overlay).
   const QImage& screen() const { return buffer_.screen(); }

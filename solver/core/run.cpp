@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "solver/core/block_check.h"
-#include "solver/core/cal_file.h"
+#include "solver/core/cal_input.h"
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"

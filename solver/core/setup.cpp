@@ -12,7 +12,7 @@
 #include "platform/numbers.h"
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
-#include "solver/core/cal_file.h"
+#include "solver/core/cal_input.h"
 #include "solver/core/rows.h"
 #include "solver/grid_limits.h"
 #include "solver/wave_depth.h"

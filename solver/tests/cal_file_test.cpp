@@ -1,4 +1,4 @@
-#include "solver/core/cal_file.h"
+#include "solver/core/cal_input.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "solver/core/cal_file.h"
+#include "solver/core/cal_input.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
 

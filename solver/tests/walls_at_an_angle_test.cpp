@@ -16,7 +16,7 @@
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
 #include "solver/core/breaking.h"
-#include "solver/core/cal_file.h"
+#include "solver/core/cal_input.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
 
