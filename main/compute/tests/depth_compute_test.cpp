@@ -339,7 +339,7 @@ TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
     // The far row, beyond the -10 line, is named with how its depths were taken.
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_TRUE(ui.messages()[0].text.starts_with(
-        "計算領域の海のうち 7 格子点（X=0.0～60.0, Y=100.0～100.0 の範囲）は水深線と地形線の外側にあり、"))
+        "計算領域の海のうち 7 格子点は水深線と地形線の外側にあり、"))
         << ui.messages()[0].text;
     // Land below the shore with its boundary on the row at y 10, and the
     // breakwater, each with its line's reflection kind.
@@ -380,11 +380,14 @@ TEST(ComputeDepthsTest, SeaBeyondTheDepthLinesIsNamed) {
   const Case cases[] = {
       {"the -10 line drawn past the area", 105.0, ""},
       {"the far row past the -10 line", 95.0,
-       "計算領域の海のうち 7 格子点（X=0.0～60.0, Y=100.0～100.0 の範囲）は水深線と地形線の外側にあり、"
-       "どの向きにも両側を線で挟まれていません。その水深は補間ではなく、点を通る各向きで最も近い線の水深の"
-       "平均としました。\n\n計算領域を水深線の内側に収めるか、水深線を計算領域の外まで描いてください。"},
+       "計算領域の海のうち 7 格子点は水深線と地形線の外側にあり、どの向きにも両側を線で挟まれていません。"
+       "その水深は補間ではなく、点を通る各向きで最も近い線の水深の平均としました。"
+       "\n  X=0.0～60.0, Y=100.0～100.0  7 格子点"
+       "\n\n計算領域を水深線の内側に収めるか、水深線を計算領域の外まで描いてください。"},
       {"past the -5 line, with no -10 line", 0.0,
-       "計算領域の海のうち 35 格子点（X=0.0～60.0, Y=60.0～100.0 の範囲）は水深線と地形線の外側にあり、"},
+       "計算領域の海のうち 35 格子点は水深線と地形線の外側にあり、どの向きにも両側を線で挟まれていません。"
+       "その水深は補間ではなく、点を通る各向きで最も近い線の水深の平均としました。"
+       "\n  X=0.0～60.0, Y=60.0～100.0  35 格子点"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
