@@ -53,11 +53,12 @@ std::string DirectionCountText(const DirectionCounts& c, bool done) {
   const std::string count =
       c.fewest == c.most ? Format("%d", c.most) : Format("周期成分により %d～%d", c.fewest, c.most);
   std::string why;
-  if (c.cut < c.asked) why = "波向の範囲の端で分割幅の半分に満たない部分は、隣の方向に含めました";
+  if (c.cut < c.asked) why = "範囲の端で分割幅の半分に満たない部分は隣の方向に含め";
   if (c.fewest < c.cut)
-    why += Format("%sエネルギーが %.0f%% に満たない裾の方向は、そのエネルギーを失わないよう外側へ順に隣の方向とまとめ、"
-                  "まとめた方向のエネルギーで重みを付けた平均の波向で計算%s",
-                  why.empty() ? "" : ". ", kSmallDirectionBin * 100.0f, done ? "しました" : "します");
+    why += Format("%sエネルギーが %.0f%% に満たない裾の方向はエネルギーを保ったまま外側へ隣とまとめ、平均の波向で計算%s",
+                  why.empty() ? "" : "、", kSmallDirectionBin * 100.0f, done ? "しました" : "します");
+  else
+    why += "ました";
   return Format("方向分割 %d のうち %s 方向を計算%s(%s).", c.asked, count.c_str(), done ? "しました" : "します",
                 why.c_str());
 }

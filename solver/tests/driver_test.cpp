@@ -145,10 +145,8 @@ TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
 }
 
 TEST(DirectionCount, SaysHowManyDirectionsRunAndWhyFewer) {
-  const std::string cut = "波向の範囲の端で分割幅の半分に満たない部分は、隣の方向に含めました";
-  const std::string gathered =
-      "エネルギーが 5% に満たない裾の方向は、そのエネルギーを失わないよう外側へ順に隣の方向とまとめ、"
-      "まとめた方向のエネルギーで重みを付けた平均の波向で計算";
+  const std::string cut = "範囲の端で分割幅の半分に満たない部分は隣の方向に含め";
+  const std::string gathered = "エネルギーが 5% に満たない裾の方向はエネルギーを保ったまま外側へ隣とまとめ、平均の波向で計算";
   struct Case {
     const char* name;
     DirectionCounts counts;
@@ -157,12 +155,12 @@ TEST(DirectionCount, SaysHowManyDirectionsRunAndWhyFewer) {
   };
   const Case cases[] = {
       {"every division runs", {20, 20, 20, 20}, false, ""},
-      {"an end piece joined", {20, 19, 19, 19}, false, "方向分割 20 のうち 19 方向を計算します(" + cut + ")."},
+      {"an end piece joined", {20, 19, 19, 19}, false, "方向分割 20 のうち 19 方向を計算します(" + cut + "ました)."},
       {"tails gathered", {20, 20, 15, 15}, false, "方向分割 20 のうち 15 方向を計算します(" + gathered + "します)."},
       {"both, at the end over periods",
        {20, 19, 13, 15},
        true,
-       "方向分割 20 のうち 周期成分により 13～15 方向を計算しました(" + cut + ". " + gathered + "しました)."},
+       "方向分割 20 のうち 周期成分により 13～15 方向を計算しました(" + cut + "、" + gathered + "しました)."},
       {"one period gathered, another not", {20, 20, 17, 20}, true,
        "方向分割 20 のうち 周期成分により 17～20 方向を計算しました(" + gathered + "しました)."},
   };
