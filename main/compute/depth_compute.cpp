@@ -2,6 +2,7 @@
 // progress dialog, cancellation, the timing log and the result.
 #include "main/compute/depth_compute.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -101,6 +102,51 @@ std::string StepNotice(const depth::Terrain& terrain, const std::vector<depth::S
                 "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。";
 }
 
+// Names the sea of the area that lies beyond the depth lines and the terrain
+// (the open-sea nodes among `beyond`, which no scan line brackets) part by
+// part, each part a run of neighbouring nodes named by its count and extent in
+// model coordinates, and says how its depths were taken; "" when there is none.
+std::string BeyondNotice(const depth::DepthArea& area, const depth::WorkGrids& grids,
+                         const std::vector<std::pair<int, int>>& beyond) {
+  std::vector<char> open(static_cast<std::size_t>(grids.ny) * grids.nx, 0);
+  auto at = [&](int j, int i) -> char& { return open[static_cast<std::size_t>(j) * grids.nx + i]; };
+  for (const auto& [j, i] : beyond)
+    if (grids.OpenSea(j, i)) at(j, i) = 1;
+  std::string parts;
+  int total = 0;
+  for (const auto& [j0, i0] : beyond) {
+    if (!at(j0, i0)) continue;
+    at(j0, i0) = 0;
+    std::vector<std::pair<int, int>> todo{{j0, i0}};
+    int count = 0;
+    double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
+    while (!todo.empty()) {
+      const auto [j, i] = todo.back();
+      todo.pop_back();
+      double x = 0.0, y = 0.0;
+      area.frame.ToModel(area.NodeU(i), area.NodeV(j), x, y);
+      minX = count == 0 ? x : std::min(minX, x);
+      maxX = count == 0 ? x : std::max(maxX, x);
+      minY = count == 0 ? y : std::min(minY, y);
+      maxY = count == 0 ? y : std::max(maxY, y);
+      ++count;
+      for (const auto& [dj, di] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const int nj = j + dj, ni = i + di;
+        if (nj < 0 || nj >= grids.ny || ni < 0 || ni >= grids.nx || !at(nj, ni)) continue;
+        at(nj, ni) = 0;
+        todo.emplace_back(nj, ni);
+      }
+    }
+    total += count;
+    parts += Format("\n  X=%.1f～%.1f, Y=%.1f～%.1f  %d 格子点", minX, maxX, minY, maxY, count);
+  }
+  if (total == 0) return {};
+  return Format("計算領域の海のうち %d 格子点は水深線と地形線の外側にあり、どの向きにも両側を線で挟まれていません。"
+                "その水深は補間ではなく、点を通る各向きで最も近い線の水深の平均としました。",
+                total) +
+         parts + "\n\n計算領域を水深線の内側に収めるか、水深線を計算領域の外まで描いてください。";
+}
+
 // Empties the results this computation makes and sets the state to 0.
 void DiscardResults(const DepthInputs& in) {
   in.map.Empty();
@@ -157,13 +203,14 @@ int Run(const DepthInputs& in) {
   progress.SetRange(0, (any + anx) + 2 * (anx + any - 1) + 2 * ((anx + 2 * any - 2) + (any + 2 * anx - 2)));
   progress.SetPos(0);
   log.GridSize(any, anx, blockCount, in.lines.GetCapacity());
+  std::vector<std::pair<int, int>> beyond;
   {
     depth::ScanFamilies scans;
     if (depth::CollectCrossings(area, terrain, in.method, scans, progress) != StageEnd::Done) return giveUp();
     log.Stage("calcheck1");
     progress.SetRange(0, 2 * any + 3);
     progress.SetPos(0);
-    end = depth::InterpolateNodes(area, scans, in.method, grids, progress);
+    end = depth::InterpolateNodes(area, scans, in.method, grids, progress, beyond);
   }
   log.Stage("cal_end");
   if (end != StageEnd::Done) return giveUp();
@@ -200,6 +247,8 @@ int Run(const DepthInputs& in) {
     if (!notice.empty()) notice += "\n\n";
     notice += StepNotice(terrain, steps);
   }
+  const std::string beyondNotice = BeyondNotice(area, grids, beyond);
+  if (!beyondNotice.empty()) notice += (notice.empty() ? "" : "\n\n") + beyondNotice;
   if (!notice.empty()) ShowMessage(notice, "水深計算", MsgButtons::Ok, MsgIcon::Warning);
   return 0;
 }

@@ -221,8 +221,25 @@ StageEnd CollectCrossings(const DepthArea& area, const Terrain& terrain, DepthMe
   return StageEnd::Done;
 }
 
+namespace {
+
+// Whether some scan line through work node (j, i) crosses a line, of any
+// height, on either side of it: the node lies among the drawn lines.
+bool BetweenAnyLines(const std::vector<Family>& families, const ScanFamilies& scans, int j, int i, int J) {
+  for (std::size_t f = 0; f < families.size(); ++f) {
+    const std::vector<double>& positions = scans.families[f][families[f].LineOf(j, i, J)].positions;
+    const double x = families[f].PositionOf(j, i, J);
+    const bool before = std::any_of(positions.begin(), positions.end(), [x](double p) { return p < x; });
+    const bool after = std::any_of(positions.begin(), positions.end(), [x](double p) { return p > x; });
+    if (before && after) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 StageEnd InterpolateNodes(const DepthArea& area, const ScanFamilies& scans, DepthMethod method, WorkGrids& grids,
-                          CCalcProgressDlg& progress) {
+                          CCalcProgressDlg& progress, std::vector<std::pair<int, int>>& beyond) {
   const std::vector<Family> families = Families(area);
   // The fast form sorts each scan line's crossings once instead of once per node.
   std::vector<std::vector<CrossingList>> sorted;
@@ -271,8 +288,10 @@ StageEnd InterpolateNodes(const DepthArea& area, const ScanFamilies& scans, Dept
         e = kUnknown;
       else if (w >= 1e-10)
         e = a / w;
-      else
+      else {
         e = a / c;
+        if (!BetweenAnyLines(families, scans, j, i, J)) beyond.emplace_back(j, i);
+      }
     }
   }
   return StageEnd::Done;

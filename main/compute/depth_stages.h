@@ -113,9 +113,12 @@ StageEnd CollectCrossings(const DepthArea& area, const Terrain& terrain, DepthMe
                           CCalcProgressDlg& progress);
 
 // Bottom elevations of the nodes still unknown, from the crossings along their
-// eight scan lines.
+// eight scan lines. A node that no scan line brackets between two crossings
+// at or below the tide takes the mean of the nearest crossings' elevations;
+// where no scan line crosses a line of any height on both sides of it, it lies
+// beyond the depth lines and the terrain and is added to `beyond` (row, column).
 StageEnd InterpolateNodes(const DepthArea& area, const ScanFamilies& scans, DepthMethod method, WorkGrids& grids,
-                          CCalcProgressDlg& progress);
+                          CCalcProgressDlg& progress, std::vector<std::pair<int, int>>& beyond);
 
 // Elevations become depths below the tide; the border is made consistent with
 // the land cells; lateral land (1) and offshore land (2) are refusals. Returns

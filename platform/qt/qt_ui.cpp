@@ -236,6 +236,8 @@ void BuildFromTemplate(BoxWindow& w, const DialogTemplate& layout) {
         // as many characters as its width holds.
         auto* field = new QLabel(&w);
         field->setAlignment(c.rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        // A field of more lines than one (a line is 12 to 16 units high) wraps its text.
+        field->setWordWrap(c.height > 16);
         if (c.bordered) {
           field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
           field->setAutoFillBackground(true);

@@ -74,6 +74,10 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
   s.ESUM.Fill(0.0f);
   s.HCOMB.Fill(0.0f);
 
+  // The box says per period component how many directions it computes, the
+  // end message the fewest and the most.
+  DirectionCounts counts{b.directionDivisions, DIRECTIONBINS(theta0, lower, upper, b.directionDivisions),
+                         kTableEntries, 0};
   PreRunAhead ahead;
   for (std::int32_t it = 1; it <= s.NPER; ++it) {
     if (StepDivision(s, kOuterCount, kOuterBar, it, s.NPER, s.OUTERPCT)) return run.Stop();
@@ -81,6 +85,9 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
     s.HCOMP = s.HEIGHTS[it];
     SPLITDIRECTIONS(b.smax, s.TCOMP, b.period, theta0, lower, upper, b.directionDivisions, s.DIRECTIONS,
                     s.DIRWEIGHTS, s.NDIR);
+    run.ShowDirectionNote(DirectionCountText({counts.asked, counts.cut, s.NDIR, s.NDIR}, false));
+    counts.fewest = std::min(counts.fewest, s.NDIR);
+    counts.most = std::max(counts.most, s.NDIR);
     for (std::int32_t id = 1; id <= s.NDIR; ++id) {
       if (StepDivision(s, kInnerCount, kInnerBar, id, s.NDIR, s.INNERPCT)) return run.Stop();
       s.DIRCOMP = s.DIRECTIONS[id];
@@ -95,6 +102,7 @@ int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
     }
   }
 
+  run.AddEndNote(DirectionCountText(counts, true));
   return run.Finish([&](std::ostream& out) {
     return WRITEKKA(s, out, b.height, s.ZOFFSET, b.resultLayout, s.NPER);
   });

@@ -57,8 +57,8 @@ const DialogTemplate& SolverBoxTemplate() {
     t.font = "ＭＳ Ｐゴシック";
     t.pointSize = 9;
     t.width = 327;
-    t.height = 366;
-    DialogControl cancel{"cancel", Kind::Button, "ｷｬﾝｾﾙ", 138, 345, 50, 14};
+    t.height = 396;
+    DialogControl cancel{"cancel", Kind::Button, "ｷｬﾝｾﾙ", 138, 375, 50, 14};
     cancel.hidden = true;
     t.controls = {
         cancel,
@@ -82,6 +82,8 @@ const DialogTemplate& SolverBoxTemplate() {
         Label("", "Δt時間", 6, 89, 33, 9),
         Bar("stepBar", 86),
         {"preview", Kind::Picture, "", 17, 109, 292, 229},
+        // Why fewer directions run than the divisions asked for, three lines.
+        Field("directionNote", 7, 341, 313, 30, false),
     };
     return t;
   }();

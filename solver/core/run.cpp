@@ -16,6 +16,7 @@
 #include "solver/core/progress.h"
 #include "solver/core/rows.h"
 #include "solver/core/setup.h"
+#include "solver/core/splitting.h"
 #include "solver/core/timestep.h"
 #include "solver/result_files.h"
 
@@ -45,6 +46,21 @@ std::string UnsettledNoteText(const SolverState& s, std::int32_t repetitions) {
                 "結果は定常解ではありません. 定常解までの繰り返し数を増やして計算し直してください.",
                 static_cast<int>(s.UNSETTLED.size()), repetitions, worst->period, Degrees(worst->direction),
                 std::min(repetitions, kRecentPeriods), worst->change);
+}
+
+std::string DirectionCountText(const DirectionCounts& c, bool done) {
+  if (c.fewest >= c.asked && c.most >= c.asked) return {};
+  const std::string count =
+      c.fewest == c.most ? Format("%d", c.most) : Format("周期成分により %d～%d", c.fewest, c.most);
+  std::string why;
+  if (c.cut < c.asked) why = "範囲の端で分割幅の半分に満たない部分は隣の方向に含め";
+  if (c.fewest < c.cut)
+    why += Format("%sエネルギーが %.0f%% に満たない裾の方向はエネルギーを保ったまま外側へ隣とまとめ、平均の波向で計算%s",
+                  why.empty() ? "" : "、", kSmallDirectionBin * 100.0f, done ? "しました" : "します");
+  else
+    why += "ました";
+  return Format("方向分割 %d のうち %s 方向を計算%s(%s).", c.asked, count.c_str(), done ? "しました" : "します",
+                why.c_str());
 }
 
 void ShowRunError(const char* textUtf8) { ShowMessage(textUtf8, "Error", MsgButtons::Ok, MsgIcon::Error); }
@@ -144,6 +160,14 @@ bool SolverRun::Start(std::int32_t splitCount, std::int32_t directionCount) {
   return true;
 }
 
+void SolverRun::ShowDirectionNote(const std::string& text) {
+  if (SolverBox* box = brel::solver::OpenBox(s_.BOX)) box->SetText("directionNote", text);
+}
+
+void SolverRun::AddEndNote(const std::string& text) {
+  if (!text.empty()) endNotes_.push_back(text);
+}
+
 bool SolverRun::WriteSummary(const std::vector<std::string>& records) {
   if (WriteRecords(DataFile(kRunSummaryExtension), records, ResultFiles(dataDirectory_, baseName_))) return true;
   ShowRunError("計算条件ファイル(.ELM)に書き込めません.");
@@ -188,7 +212,9 @@ int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   // the grid could not carry, in the end message and, through the calling
   // thread's log, in the caller.
   s_.BOX.endNote.clear();
-  for (const std::string& note : {UnsettledNoteText(s_, block_.repetitions), ShoreNoteText(s_)}) {
+  endNotes_.push_back(UnsettledNoteText(s_, block_.repetitions));
+  endNotes_.push_back(ShoreNoteText(s_));
+  for (const std::string& note : endNotes_) {
     if (note.empty()) continue;
     s_.BOX.endNote += (s_.BOX.endNote.empty() ? "" : "\n\n") + note;
     LeaveNote(note);

@@ -29,6 +29,17 @@ std::string ShoreNoteText(const SolverState& s);
 // much, and sends the user to 定常解までの繰り返し数 ("" when all settled).
 std::string UnsettledNoteText(const SolverState& s, std::int32_t repetitions);
 
+// How many direction components a run computes: the divisions asked for, the
+// bins the spread was cut into, and the fewest and most a component computed
+// after the small bins were gathered.
+struct DirectionCounts {
+  std::int32_t asked, cut, fewest, most;
+};
+
+// The sentence that tells how many of the asked directions are computed and
+// why fewer ("" when all are); `done` words it for the end of the run.
+std::string DirectionCountText(const DirectionCounts& counts, bool done);
+
 // Every message of a run: no owner window, caption "Error", error icon.
 void ShowRunError(const char* textUtf8);
 
@@ -55,6 +66,11 @@ class SolverRun {
   // memory estimate, `dt` and the block's mesh points, and prepares its
   // preview. False (after a message) when no box could be made.
   bool OpenBox(const char* titleUtf8, float dt);
+
+  // Shows `text` in the box's direction line.
+  void ShowDirectionNote(const std::string& text);
+  // Adds `text` (unless empty) to the end message, before the other notes.
+  void AddEndNote(const std::string& text);
 
   // Writes the .elm summary; false (after a message) when it cannot.
   bool WriteSummary(const std::vector<std::string>& records);
@@ -87,6 +103,7 @@ class SolverRun {
   CalcDatMarker marker_;
   std::ifstream cal_;
   float memory_ = 0.0f;
+  std::vector<std::string> endNotes_;
   bool reserved_ = false;
 };
 

@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kDegree = kPi / 180.0f;
-constexpr float kSmallBin = 0.05f;
 
 // Erf by the rational approximation 7.1.26 of Abramowitz and Stegun.
 float Erf(float x) {
@@ -88,7 +87,7 @@ std::int32_t MakeBins(float theta0, float thetaMin, float thetaMax, std::int32_t
 void GatherSmallBins(ComponentTable& centres, ComponentTable& weights, std::int32_t& count) {
   std::int32_t first = 0, last = 0;
   for (std::int32_t k = 1; k <= count; ++k)
-    if (weights[k] >= kSmallBin) {
+    if (weights[k] >= kSmallDirectionBin) {
       if (first == 0) first = k;
       last = k;
     }
@@ -106,7 +105,7 @@ void GatherSmallBins(ComponentTable& centres, ComponentTable& weights, std::int3
     for (std::int32_t k = from; k >= 1 && k <= count; k += step) {
       open.weight += weights[k];
       moment += weights[k] * centres[k];
-      if (open.weight < kSmallBin) continue;
+      if (open.weight < kSmallDirectionBin) continue;
       open.centre = moment / open.weight;
       gathered.push_back(open);
       open = {0.0f, 0.0f};
@@ -187,6 +186,11 @@ void DIRECTIONWEIGHTS(float s, const ComponentTable& centres, const ComponentTab
     total += weights[k];
   }
   for (std::int32_t k = 1; k <= count; ++k) weights[k] /= total;
+}
+
+std::int32_t DIRECTIONBINS(float theta0, float thetaMin, float thetaMax, std::int32_t nd) {
+  ComponentTable centres{}, widths{};
+  return MakeBins(theta0 * kDegree, thetaMin * kDegree, thetaMax * kDegree, nd, centres, widths);
 }
 
 void SPLITDIRECTIONS(float smax, float tc, float t, float theta0, float thetaMin, float thetaMax, std::int32_t nd,

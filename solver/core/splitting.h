@@ -11,6 +11,9 @@
 
 namespace brel::solver {
 
+// A tail's direction bins with less of the spread's weight than this are gathered.
+inline constexpr float kSmallDirectionBin = 0.05f;
+
 // N periods of equal spectral energy for significant period T (s). Order 0
 // puts the shortest period first, non-zero the longest. Nothing for N <= 0.
 void COMPONENTPERIODS(std::int32_t n, float t, std::int32_t periodOrder, ComponentTable& periods);
@@ -23,6 +26,11 @@ void COMPONENTPERIODS(std::int32_t n, float t, std::int32_t periodOrder, Compone
 // spread and sum 1 (when every bin is below 0.05 they stay as they are).
 void SPLITDIRECTIONS(float smax, float tc, float t, float theta0, float thetaMin, float thetaMax, std::int32_t nd,
                      ComponentTable& centres, ComponentTable& weights, std::int32_t& count);
+
+// How many bins SPLITDIRECTIONS and SPECTRUMDIRECTIONS cut [thetaMin, thetaMax]
+// into around theta0 (degrees) for ND divisions, before small bins are gathered:
+// ND, or fewer where an end piece narrower than half a bin joins its neighbour.
+std::int32_t DIRECTIONBINS(float theta0, float thetaMin, float thetaMax, std::int32_t nd);
 
 // Normalised weights of the bins (centres, widths and theta0 in radians) for
 // spreading parameter S, by the six-panel trapezoid rule over each bin.

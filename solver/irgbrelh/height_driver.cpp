@@ -75,6 +75,10 @@ int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
   SPECTRUMDIRECTIONS(b.smax, b.period, theta0, lower, upper, b.directionDivisions, s.DIRECTIONS, s.DIRWEIGHTS,
                      s.NDIR, s.ERRFLAG);
   if (s.ERRFLAG != 0) return run.Stop();
+  const DirectionCounts counts{b.directionDivisions, DIRECTIONBINS(theta0, lower, upper, b.directionDivisions),
+                               s.NDIR, s.NDIR};
+  run.ShowDirectionNote(DirectionCountText(counts, false));
+  run.AddEndNote(DirectionCountText(counts, true));
   if (!run.WriteSummary(HeightClassSummary(s, b, dt))) return run.Stop();
 
   PreRunAhead ahead;

@@ -144,6 +144,60 @@ TEST_F(DriverRun, EndMessageUnlessQuietAndAnyCaseCountRunsOnce) {
   EXPECT_EQ(CrLfLines(ReadBytes(data / "harbour1.elm")).size(), 13u);
 }
 
+TEST(DirectionCount, SaysHowManyDirectionsRunAndWhyFewer) {
+  const std::string cut = "範囲の端で分割幅の半分に満たない部分は隣の方向に含め";
+  const std::string gathered = "エネルギーが 5% に満たない裾の方向はエネルギーを保ったまま外側へ隣とまとめ、平均の波向で計算";
+  struct Case {
+    const char* name;
+    DirectionCounts counts;
+    bool done;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"every division runs", {20, 20, 20, 20}, false, ""},
+      {"an end piece joined", {20, 19, 19, 19}, false, "方向分割 20 のうち 19 方向を計算します(" + cut + "ました)."},
+      {"tails gathered", {20, 20, 15, 15}, false, "方向分割 20 のうち 15 方向を計算します(" + gathered + "します)."},
+      {"both, at the end over periods",
+       {20, 19, 13, 15},
+       true,
+       "方向分割 20 のうち 周期成分により 13～15 方向を計算しました(" + cut + "、" + gathered + "しました)."},
+      {"one period gathered, another not", {20, 20, 17, 20}, true,
+       "方向分割 20 のうち 周期成分により 17～20 方向を計算しました(" + gathered + "しました)."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DirectionCountText(c.counts, c.done), c.text) << c.name;
+}
+
+// A spread of Smax 10 over +-90 degrees in 20 divisions: the box tells each
+// period component how many of its directions run, as its count shows them,
+// and the end message the fewest and the most.
+TEST_F(DriverRun, BoxAndEndTellWhyFewerDirectionsRun) {
+  block.period = 16.0f;
+  block.splitCount = 3;
+  block.smax = 10.0f;
+  block.spreadRight = block.spreadLeft = 90.0f;
+  block.directionDivisions = 20;
+  block.repetitions = 2;
+  block.quietEnd = 0;
+  ASSERT_EQ(Run(), 0);
+  std::vector<int> noted, counted;
+  const std::regex note("方向分割 20 のうち ([0-9]+) 方向を計算します\\(.*エネルギーが 5% .*\\)\\.");
+  for (const std::string& entry : ui.progressLog()) {
+    std::smatch m;
+    const std::string text = entry.substr(entry.find('=') + 1);
+    if (entry.starts_with("solver:directionNote=") && std::regex_match(text, m, note))
+      noted.push_back(std::stoi(m[1]));
+    if (entry.starts_with("solver:innerCount=(  1/")) counted.push_back(std::stoi(entry.substr(23)));
+  }
+  ASSERT_EQ(noted.size(), 3u) << ::testing::PrintToString(ui.progressLog());
+  EXPECT_EQ(noted, counted);
+  EXPECT_LT(*std::max_element(noted.begin(), noted.end()), 20);
+  const auto [fewest, most] = std::minmax_element(noted.begin(), noted.end());
+  const std::string range = *fewest == *most ? std::to_string(*most) : Format("周期成分により %d～%d", *fewest, *most);
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_TRUE(Messages().back().starts_with(kEndMessage + "\n\n方向分割 20 のうち " + range + " 方向を計算しました("))
+      << Messages().back();
+}
+
 // Water the grid cannot carry becomes shore: the end message says how much of
 // it for each period component, and a quiet end leaves the same paragraph for
 // the caller in its thread's log (a batch runner tells it). The last row,

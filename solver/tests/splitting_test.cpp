@@ -77,6 +77,8 @@ TEST(DirectionBins, EndPiecesAndCentreBin) {
     SPLITDIRECTIONS(0.0f, 10.0f, 10.0f, c.theta0, c.theta0 - c.right, c.theta0 + c.left, c.nd, centres, weights,
                     count);
     ASSERT_EQ(count, static_cast<int>(c.centres.size()));
+    // The cut alone, as the run tells it, before any bin is gathered.
+    EXPECT_EQ(DIRECTIONBINS(c.theta0, c.theta0 - c.right, c.theta0 + c.left, c.nd), count);
     for (int k = 1; k <= count; ++k) EXPECT_NEAR(centres[k] / kDeg, c.centres[k - 1], 1e-3f) << k;
     EXPECT_NEAR(WeightSum(weights, count), 1.0f, 1e-6f);
   }

@@ -89,13 +89,16 @@ TEST_F(BreakwaterGuideTest, ScreenshotOfTheDepthsAroundTheGuidesBreakwater) {
   const CPointD block = doc.m_Block.GetAt(0).GetPoint();
   EXPECT_TRUE(block.x > E::kLeft && block.x < E::kRight && block.y > E::kNear && block.y < E::kFar);
 
-  // Step 5: the depths, with nothing to tell about the ring.
+  // Step 5: the depths, with nothing to tell about the ring; only the strips
+  // of the area beyond the two depth lines are named.
   ui->Answer(brel::MsgAnswer::Ok);
   const std::size_t before = ui->messages().size();
   ASSERT_TRUE(frame().RunCommand("DepthComputation"));
   Settle();
   ASSERT_EQ(doc.m_Inf.m_nCalcState, 1);
-  EXPECT_EQ(ui->messages().size(), before + 1);  // the start question only
+  ASSERT_EQ(ui->messages().size(), before + 2);  // the start question and the end message
+  EXPECT_TRUE(ui->messages().back().text.starts_with("計算領域の海のうち 976 格子点は水深線と地形線の外側にあり"))
+      << ui->messages().back().text;
 
   // The depth contours every metre and the depths every 10 m from the node
   // beside the breakwater's middle.

@@ -336,7 +336,11 @@ TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
     QuestionedShore(p, c.shoreHeight, c.block);
     if (c.extraLine > 0) p.Chain({{-25, c.extraLine}, {85, c.extraLine}}, kDepthLine, -2.5, false, 0, -2.5);
     ASSERT_EQ(p.Compute(), 0);
-    EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+    // The far row, beyond the -10 line, is named with how its depths were taken.
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.starts_with(
+        "計算領域の海のうち 7 格子点は水深線と地形線の外側にあり、"))
+        << ui.messages()[0].text;
     // Land below the shore with its boundary on the row at y 10, and the
     // breakwater, each with its line's reflection kind.
     EXPECT_EQ(p.Picture(),
@@ -363,6 +367,47 @@ TEST(ComputeDepthsTest, TheSeaBedBetweenADepthLineAndAShoreWithAGroundHeight) {
 // A damaged terrain line (NaN, an infinity or 1e300 in its points) used to read
 // past the crossings of a scan line and turn NaN into a scan-line index. It now
 // crosses nowhere and the depths around it stay those of the sound lines.
+// Nodes no scan line crosses a line on both sides of lie beyond the drawn sea
+// bed: the end message names them by count and extent and says how their
+// depths were taken. A strip between a depth line and a dry shore is among the
+// lines and is not named; neither is an area the depth lines reach past.
+TEST(ComputeDepthsTest, SeaBeyondTheDepthLinesIsNamed) {
+  struct Case {
+    const char* name;
+    double farLine;  // y of the -10 line; the area ends at y 100
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the -10 line drawn past the area", 105.0, ""},
+      {"the far row past the -10 line", 95.0,
+       "計算領域の海のうち 7 格子点は水深線と地形線の外側にあり、どの向きにも両側を線で挟まれていません。"
+       "その水深は補間ではなく、点を通る各向きで最も近い線の水深の平均としました。"
+       "\n  X=0.0～60.0, Y=100.0～100.0  7 格子点"
+       "\n\n計算領域を水深線の内側に収めるか、水深線を計算領域の外まで描いてください。"},
+      {"past the -5 line, with no -10 line", 0.0,
+       "計算領域の海のうち 35 格子点は水深線と地形線の外側にあり、どの向きにも両側を線で挟まれていません。"
+       "その水深は補間ではなく、点を通る各向きで最も近い線の水深の平均としました。"
+       "\n  X=0.0～60.0, Y=60.0～100.0  35 格子点"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUi ui;
+    DepthProject p(7, 11, 10.0);
+    p.Chain({{-20, 12}, {80, 12}}, kTerrain, 3.0);
+    p.blocks.AddBlock(30, 2);
+    p.Chain({{-25, 55}, {85, 55}}, kDepthLine, -5.0, false, 0, -5.0);
+    if (c.farLine > 0) p.Chain({{-25, c.farLine}, {85, c.farLine}}, kDepthLine, -10.0, false, 0, -10.0);
+    ASSERT_EQ(p.Compute(), 0);
+    if (c.said.empty()) {
+      EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+      continue;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.starts_with(c.said)) << ui.messages()[0].text;
+    EXPECT_EQ(ui.messages()[0].caption, "水深計算");
+  }
+}
+
 TEST(ComputeDepthsTest, DamagedLinesCrossNowhere) {
   const double nan = std::nan(""), inf = INFINITY;
   struct Case {

@@ -23,12 +23,20 @@ class BreakwaterExampleTest : public WaveRunTest {
   }
 };
 
+// The area reaches 40 m past both depth lines: the computation names the two
+// strips beyond them and says their depths are the lines' own.
+const std::string kBeyondTheLines =
+    "計算領域の海のうち 976 格子点は水深線と地形線の外側にあり、どの向きにも両側を線で挟まれていません。"
+    "その水深は補間ではなく、点を通る各向きで最も近い線の水深の平均としました。"
+    "\n  X=0.0～300.0, Y=165.0～200.0  488 格子点\n  X=0.0～300.0, Y=0.0～35.0  488 格子点"
+    "\n\n計算領域を水深線の内側に収めるか、水深線を計算領域の外まで描いてください。";
+
 // Drawn the guide's way (a ring of terrain lines set 境界無効 around a block),
 // the ring takes no part in the interpolation: every sea node between the depth
 // lines lies on the chart's linear slope, the rows beside the breakwater too,
 // and beyond the lines the bed is flat at their levels. The ring's nodes are
 // land, those beside the sea boundaries of the ring's reflection kind, and the
-// depth computation has nothing to tell. Drawn with ground heights of +3.0 m
+// depth computation tells only of the strips beyond the lines. Drawn with ground heights of +3.0 m
 // instead, the ring is dry ground the interpolation never crosses, and the
 // middle of the breakwater stands on a 5 m step: -5 m (the near line's level)
 // on its near side and -10 m on its far side, where the chart gives -7.08 and
@@ -41,7 +49,8 @@ TEST_F(BreakwaterExampleTest, TheSeaBedRunsOnUnderTheBreakwater) {
     doc.OnNewDocument();
     E::Build(doc);
     ASSERT_TRUE(ComputeDepths(doc, "guide"));
-    EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text;
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, kBeyondTheLines);
     const CDigitalMap& map = doc.m_DigitalMap;
     ASSERT_EQ(map.GetColumnCount(), E::kCountX);
     ASSERT_EQ(map.GetRowCount(), E::kCountY);
@@ -88,7 +97,8 @@ TEST_F(BreakwaterExampleTest, TheSeaBedRunsOnUnderTheBreakwater) {
               "海底に段差ができています（2 本）。"
               "\n  (100.0, 95.0)－(200.0, 95.0)  段差 5.0 m\n  (200.0, 105.0)－(100.0, 105.0)  段差 5.0 m"
               "\n\n海の中に立つ構造物は、輪郭の地形線を「境界無効」にし、中に地形ﾌﾞﾛｯｸを置いてください"
-              "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。");
+              "（操作説明の「例：離岸堤」）。海底は構造物の下でも水深線のとおりにつながります。\n\n" +
+                  kBeyondTheLines);
   }
 }
 
