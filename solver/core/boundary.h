@@ -34,7 +34,8 @@
 // that only passed on the flux at the crossing of the whole sea, near 0
 // beside a wave that runs along it, sent back 0.95 of what crossed it at
 // 45°: the same shoal and gap square to the grid gave fields that moved by
-// rms 0.064-0.072 when only the lateral sides moved, 0.004-0.013 now.
+// rms 0.064-0.072 when only the lateral sides moved, against 0.004-0.013
+// where the side lets out what is not the strip's wave at its own crossing.
 //
 // Any other lateral side that only lets waves out passes on the flux one
 // cell inward, delayed by the time τ = Δy·cos θn / C the wave takes across
@@ -67,10 +68,10 @@
 // sent the wave along the row with the wrong wave number and unshoaled: a
 // straight coast at 45° to the grid read up to 0.27 above Snell's law on its
 // offshore row at -20°, and moving the offshore side 2 L out moved the field
-// by rms 0.053 at 0°; 0.011 now. Within a wavelength of the lateral side an
-// oblique wave comes in across, the row hands over to the wave that side
-// brings, which the pre-run's strip starts from the component's wave at the
-// corner's depth. The offshore side crosses the waves at that direction,
+// by rms 0.053 at 0°, against 0.011 with the turned and shoaled wave.
+// Within a wavelength of the lateral side an oblique wave comes in across,
+// the row hands over to the wave that side brings, which the pre-run's strip
+// starts from the component's wave at the corner's depth. The offshore side crosses the waves at that direction,
 // cos θn = |cos θ|; the shoreward side and the generating lateral side at
 // the component's as Snell's law turns it across the shore (the alongshore
 // wave number LATERALKY kept over the faces' wavelengths). The generating
