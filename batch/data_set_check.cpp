@@ -1,9 +1,9 @@
 #include "batch/data_set_check.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "main/compute/calc_dialogs.h"
+#include "main/compute/data_set_record.h"
 #include "main/compute/wave_formulas.h"
 #include "main/model/document.h"
 #include "platform/files.h"
@@ -13,13 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The step index of a data set's steps a period; -1 for a value the step list
-// does not hold.
-int StepIndexOf(int stepsPerPeriod) {
-  const auto found = std::find(StepList.begin(), StepList.end(), stepsPerPeriod);
-  return found == StepList.end() ? -1 : static_cast<int>(found - StepList.begin());
-}
 
 // A value of the data set that the window never writes: the field, its line,
 // the value saved and what the window writes there; empty when there is none.
@@ -51,20 +44,8 @@ std::string UnwrittenValue(const PnzDataSet& data) {
 // (<name>.zvk), as typed there; a data set with no readable project beside it
 // (made by hand, or copied without it) takes the deepest water of its grid.
 // Nor the height near the breaking point: no repetition count is proposed.
-CBrel_Inf RecordOf(const PnzDataSet& data, const std::optional<CBrel_Inf>& project, double deepestWater) {
-  const SolverParamBlock c = data.Conditions();
-  CBrel_Inf inf;
-  inf.m_nWaveModel = data.solverType;
-  inf.m_nHeightDivisions = c.splitCount;
-  inf.m_nPeriodDivisions = c.splitCount;
-  inf.m_nDirectionDivisions = c.directionDivisions;
-  inf.m_dSpreadRight = c.spreadRight;
-  inf.m_dSpreadLeft = c.spreadLeft;
-  inf.m_dSmax = c.smax;
-  inf.m_dWaveHeight = c.height;
-  inf.m_dWavePeriod = c.period;
-  inf.m_nRepetitions = c.repetitions;
-  inf.m_nTimeStepIndex = StepIndexOf(c.stepsPerPeriod);
+CBrel_Inf CheckedRecord(const PnzDataSet& data, const std::optional<CBrel_Inf>& project, double deepestWater) {
+  CBrel_Inf inf = RecordOf(data);
   inf.m_dDesignTide = project ? project->m_dDesignTide : deepestWater;
   inf.m_dDeepGroundHeight = project ? project->m_dDeepGroundHeight : 0.0;
   inf.m_dBreakGroundHeight = 0.0;
@@ -81,8 +62,8 @@ std::string DataSetRefusal(const fs::path& directory, const std::string& name, c
   };
   if (const std::string fault = UnwrittenValue(data); !fault.empty()) return refusal(fault);
   const std::optional<CalGridLook> grid = LookAtCalGrid(brel::ResolveNoCase(directory / (name + ".cal")));
-  const CBrel_Inf inf =
-      RecordOf(data, ReadProjectRecord(brel::ResolveNoCase(directory / (name + ".zvk"))), grid ? grid->deepestWater : 0.0);
+  const CBrel_Inf inf = CheckedRecord(data, ReadProjectRecord(brel::ResolveNoCase(directory / (name + ".zvk"))),
+                                      grid ? grid->deepestWater : 0.0);
   if (const std::string fault = WaveConditionsFault(inf); !fault.empty()) return refusal(fault);
   CCalArea area;
   area.SetPitch(grid ? grid->pitch : 0.0);  // no pitch: the least step is the first

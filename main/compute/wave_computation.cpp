@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/compute/calc_dialogs.h"
+#include "main/compute/data_set_record.h"
 #include "main/compute/pitch_advice.h"
 #include "main/compute/wave_formulas.h"
 #include "platform/files.h"
@@ -249,9 +250,7 @@ CWaveComputation::CWaveComputation(CBrel_WinDoc& doc, fs::path startupDirectory,
 
 CWaveComputation::~CWaveComputation() = default;
 
-int CWaveComputation::SplitCount() const {
-  return doc_.m_Inf.m_nWaveModel > 1 ? doc_.m_Inf.m_nPeriodDivisions : doc_.m_Inf.m_nHeightDivisions;
-}
+int CWaveComputation::SplitCount() const { return SplitCountOf(doc_.m_Inf); }
 
 void CWaveComputation::Refuse(const char* text, const char* caption) {
   brel::ShowMessage(text, caption, MsgButtons::Ok, MsgIcon::None);
@@ -260,29 +259,8 @@ void CWaveComputation::Refuse(const char* text, const char* caption) {
 std::string CWaveComputation::BusyMessage(const std::string& name) { return "現在【" + name + "】を計算中です"; }
 
 std::optional<PnzDataSet> CWaveComputation::DataSet(int mode, int splitCount) const {
-  const CBrel_Inf& inf = doc_.m_Inf;
-  if (inf.m_nTimeStepIndex < 0 || static_cast<size_t>(inf.m_nTimeStepIndex) >= StepList.size()) return std::nullopt;
-  PnzDataSet data;
-  data.title = inf.m_strRemarks;
-  data.solverType = inf.m_nWaveModel;
-  data.gridRows = doc_.m_DigitalMap.GetRowCount();
-  data.gridColumns = doc_.m_DigitalMap.GetColumnCount();
-  data.caseCount = 1;
-  data.repetitions = inf.m_nRepetitions;
-  data.stepsPerPeriod = StepList[static_cast<size_t>(inf.m_nTimeStepIndex)];
-  data.resultLayout = 0;
-  data.principalDirection = 0.0;
-  data.period = inf.m_dWavePeriod;
-  data.height = inf.m_dWaveHeight;
-  data.directionDivisions = inf.m_nDirectionDivisions;
-  data.smax = inf.m_dSmax;
-  data.spreadRight = inf.m_dSpreadRight;
-  data.spreadLeft = inf.m_dSpreadLeft;
-  data.splitCount = splitCount;
-  data.periodOrder = inf.m_nSuperposeOrder;
-  data.fullReflection = inf.m_nFullReflection;
-  data.continuousMark = mode == kContinuous ? 1 : 0;
-  return data;
+  const CDigitalMap& map = doc_.m_DigitalMap;
+  return DataSetOf(doc_.m_Inf, {map.GetRowCount(), map.GetColumnCount(), splitCount, mode == kContinuous});
 }
 
 int CWaveComputation::OnWaveComputation() { return StartWaveComputation(kNormal, SplitCount()); }

@@ -158,8 +158,7 @@ class CWaveComputation {
   // The window calls it regularly.
   RunEnd HearOtherRunsEnd();
 
-  // The split count the commands pass: period divisions for wave model 2, else
-  // the height divisions.
+  // The split count the commands pass (SplitCountOf the project).
   int SplitCount() const;
   // The conditions the project computes with now, as a result marker vouches
   // for them (ConditionsDigest of the solver input and data set it would
@@ -190,9 +189,9 @@ class CWaveComputation {
   // `stepMayBeTheCause`.
   void AdviseAfterDivergence(bool stepMayBeTheCause) const;
 
-  // The data set of a run of the project in `mode` (its .pnz, with whose
-  // numbers the run computes); none while the time step's index is out of its
-  // table (a damaged project).
+  // The data set of a run of the project in `mode` on its grid (its .pnz, with
+  // whose numbers the run computes; DataSetOf); none while the time step's
+  // index is out of its table (a damaged project).
   std::optional<PnzDataSet> DataSet(int mode, int splitCount) const;
 
   // The import (wave_import.cpp). A result file of the project beside it, in

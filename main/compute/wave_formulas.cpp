@@ -1,5 +1,6 @@
 #include "main/compute/wave_formulas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "main/model/project_record.h"
@@ -73,6 +74,11 @@ double CalcDepthWaveLength(int waveModel, int divisions, double tide, double gro
 }
 
 double DepthOfWaveLength(double period, double length) { return brel::DepthOfWavelength(period, length, kGravity); }
+
+int StepIndexOf(int stepsPerPeriod) {
+  const auto found = std::find(StepList.begin(), StepList.end(), stepsPerPeriod);
+  return found == StepList.end() ? -1 : static_cast<int>(found - StepList.begin());
+}
 
 double LeastStepsPerPitch() { return kLeastStepsPerPitch; }
 

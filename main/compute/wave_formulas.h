@@ -11,6 +11,8 @@
 inline constexpr std::array<int, 28> StepList = {1,   2,   4,   5,   8,   10,  16,  20,  25,  32,
                                                   40,  50,  64,  80,  100, 125, 128, 160, 200, 250,
                                                   256, 320, 400, 500, 512, 625, 640, 800};
+// The index of `stepsPerPeriod` in StepList; -1 for a value it does not hold.
+int StepIndexOf(int stepsPerPeriod);
 
 // Wavelength from the linear dispersion relation L = L0 tanh(2 pi h / L), by
 // Newton's method from L0 = g T^2 / 2 pi (only T^2 matters). Returns 0 for a depth
