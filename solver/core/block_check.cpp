@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "solver/core/run.h"
 #include "solver/core/state.h"
 
 namespace brel::solver {
@@ -37,6 +36,8 @@ const char* SplitFault(const SolverParamBlock& b, BlockUse use) {
   return nullptr;
 }
 
+}  // namespace
+
 const char* BlockFault(const SolverParamBlock& b, BlockUse use) {
   for (std::int32_t length : {b.dataDirectoryLength, b.baseNameLength, b.startupDirectoryLength})
     if (length > kBlockStringLimit) return "データファイル名が長すぎます.";
@@ -52,15 +53,6 @@ const char* BlockFault(const SolverParamBlock& b, BlockUse use) {
   if (b.repetitions < 0 || b.repetitions > kMostLoopCount) return "定常解までの繰りかえし数が正しくありません.";
   if (b.resultLayout != 0 && b.resultLayout != 1) return "結果出力形式が正しくありません.";
   return nullptr;
-}
-
-}  // namespace
-
-bool RefuseBlock(const SolverParamBlock& b, BlockUse use) {
-  const char* fault = BlockFault(b, use);
-  if (fault == nullptr) return false;
-  ShowRunError(fault);
-  return true;
 }
 
 }  // namespace brel::solver

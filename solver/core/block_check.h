@@ -19,10 +19,10 @@ enum class BlockUse {
   RegularWave,    // neither splits nor directions
 };
 
-// Refuses, with a message, a block the run could not work with: string lengths
-// beyond what a run copies, grid counts whose arrays or products overflow,
-// counts beyond the fixed tables or the progress arithmetic, and conditions that
-// are not finite or not positive. False when the block is fine.
-bool RefuseBlock(const SolverParamBlock& b, BlockUse use);
+// Why the run could not work with the block, as the run shows it: string
+// lengths beyond what a run copies, grid counts whose arrays or products
+// overflow, counts beyond the fixed tables or the progress arithmetic, and
+// conditions that are not finite or not positive. Null when the block is fine.
+const char* BlockFault(const SolverParamBlock& b, BlockUse use);
 
 }  // namespace brel::solver

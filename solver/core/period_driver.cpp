@@ -52,7 +52,7 @@ float FirstDirection(const SolverParamBlock& b, float period, float theta0, floa
 }  // namespace
 
 int RunPeriodDirectionComputation(SolverState& s, const SolverParamBlock& b) {
-  if (RefuseBlock(b, BlockUse::Periods)) return 1;
+  if (const char* fault = BlockFault(b, BlockUse::Periods)) return ShowRunError(fault), 1;
   SolverRun run(s, b);
   if (!run.Start(b.splitCount)) return 1;
 

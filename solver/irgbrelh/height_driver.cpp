@@ -56,7 +56,7 @@ std::vector<std::string> HeightClassSummary(const SolverState& s, const SolverPa
 }
 
 int RunHeightClassComputation(SolverState& s, const SolverParamBlock& b) {
-  if (RefuseBlock(b, BlockUse::HeightClasses)) return 1;
+  if (const char* fault = BlockFault(b, BlockUse::HeightClasses)) return ShowRunError(fault), 1;
   SetDivisionLabels({"方向分割", "波高分割"});
   SolverRun run(s, b);
   if (!run.Start(b.splitCount, b.directionDivisions)) return 1;

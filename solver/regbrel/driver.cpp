@@ -39,7 +39,7 @@ bool RefuseCalWave(const SolverState& s) {
 }  // namespace
 
 int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
-  if (RefuseBlock(b, BlockUse::RegularWave)) return 1;
+  if (const char* fault = BlockFault(b, BlockUse::RegularWave)) return ShowRunError(fault), 1;
   SolverRun run(s, b);
   if (!run.Start(0)) return 1;
   if (RefuseCalWave(s)) return run.Stop();

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui.h"
 #include "solver/tests/scratch_run.h"
 
 namespace brel::solver {
@@ -18,7 +17,7 @@ using testing::SetSmallRunConditions;
 // Blocks that used to overflow `rows + 10`, allocate a string of the length as
 // stated, or run a NaN concentration to a "normal end" with a table of asterisks
 // (and REGBREL, which checked only the steps, took layout 7 and a NaN period).
-TEST(RefuseBlockTest, EveryEntryRefusesWhatItCannotWorkWith) {
+TEST(BlockFaultTest, EveryEntryRefusesWhatItCannotWorkWith) {
   const float nan = std::nanf(""), inf = INFINITY;
   struct Case {
     const char* name;
@@ -48,13 +47,9 @@ TEST(RefuseBlockTest, EveryEntryRefusesWhatItCannotWorkWith) {
     SolverParamBlock block{};
     SetSmallRunConditions(block, 8, 10);
     c.spoil(block);
-    ScriptedUi ui;
-    EXPECT_EQ(RefuseBlock(block, BlockUse::Periods), c.periods);
-    EXPECT_EQ(RefuseBlock(block, BlockUse::HeightClasses), c.heights);
-    EXPECT_EQ(RefuseBlock(block, BlockUse::RegularWave), c.regular);
-    const int refusals = c.periods + c.heights + c.regular;
-    ASSERT_EQ(ui.messages().size(), static_cast<std::size_t>(refusals));
-    for (const ScriptedUi::Message& m : ui.messages()) EXPECT_EQ(m.caption, "Error");
+    EXPECT_EQ(BlockFault(block, BlockUse::Periods) != nullptr, c.periods);
+    EXPECT_EQ(BlockFault(block, BlockUse::HeightClasses) != nullptr, c.heights);
+    EXPECT_EQ(BlockFault(block, BlockUse::RegularWave) != nullptr, c.regular);
   }
 }
 
