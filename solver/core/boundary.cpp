@@ -266,7 +266,7 @@ OpenFaceTerms OpenTerms(const SolverState& s, bool high, const Outflow& out, con
   terms.across = across;
   terms.surface = surface;
   terms.flux = {(high ? -1.0f : 1.0f) * surface.amplitude * in.impedance, surface.phase + faceShift};
-  terms.speed = (high ? 1.0f : -1.0f) * out.impedance;
+  terms.impedance = (high ? 1.0f : -1.0f) * out.impedance;
   terms.halfTravel = out.halfTravel;
   const float turn = Omega(s) * s.DT;
   terms.turnCos = std::cos(turn);
@@ -296,7 +296,7 @@ float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, f
   }
   const float outNow = now - Incident(s, terms.surface, at), outBefore = before - Incident(s, terms.surface, at - dt);
   const FluxFit fit = FitFlux(outBefore, outNow, omega, dt, s.PI, at, terms.turnCos, terms.turnSin);
-  return Incident(s, terms.flux, t) + terms.speed * fit.q0 * std::sin(fit.psi - omega * (t - terms.halfTravel));
+  return Incident(s, terms.flux, t) + terms.impedance * fit.q0 * std::sin(fit.psi - omega * (t - terms.halfTravel));
 }
 
 OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {

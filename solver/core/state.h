@@ -10,6 +10,11 @@
 // Grid indices are 1-based for real cells: cells run 0..NXA by 0..NYA (a rim at
 // 0 and NX+1, NY+1), faces 1..NXA by 1..NYA; face I lies between cells I-1 and I.
 // The second index is the contiguous one.
+//
+// Rows and columns are those of the .cal grid and the area on screen: row I is
+// the line of cells (I, 1..NY) along y at one x, row 1 along the offshore side
+// (the top of the area); column J the line (1..NX, J) across the shore along
+// x, columns 1 and NY along the lateral sides. A row lies contiguous in memory.
 #pragma once
 
 #include <array>
@@ -65,10 +70,11 @@ struct IncidentWave {
 
 // The fixed parts of an open face for one period: the incident wave's flux at
 // the face and its surface at the water cell inside the face (both zero on a
-// face that only lets waves out); the speed ±C·cos θn at which the rest goes
-// out across the face (signed along the axis: negative on the low side), the
-// time τ/2 it takes from the cell's centre to the face, and the turn ωΔt of
-// the fit of the cell's surface.
+// face that only lets waves out); the impedance ±Z, the flux a unit of the
+// rest of the surface carries out across the face (Z = C·cos θn·sinc(k_n·Δ/2)/
+// sinc(ωΔt/2), boundary.h; signed along the axis: negative on the low side),
+// the time τ/2 it takes from the cell's centre to the face, and the turn ωΔt
+// of the fit of the cell's surface.
 struct OpenFaceTerms {
   IncidentWave flux, surface;
   // The crossing cos θn an absorbing face lets waves out at (boundary.cpp),
@@ -77,7 +83,7 @@ struct OpenFaceTerms {
   // that lets waves out).
   float across = 0.0f;
   bool fromInner = false;
-  float speed = 0.0f;
+  float impedance = 0.0f;
   float halfTravel = 0.0f;
   float turnCos = 1.0f, turnSin = 0.0f;
 };
@@ -124,22 +130,28 @@ struct SolverState {
   // Reflection coefficients of the four open edges (entries 1..4).
   std::array<float, 5> OPENREFLECT{};
 
-  // Incident wave on the lateral side an oblique component comes from: the
-  // alongshore wave number (0 for a component along x), and per column
-  // (1..NX) the wave number. Fixed for a component.
+  // The component's alongshore wave number k_y = k·sin θ0 (0 for a component
+  // along x), k that of the first water row on the lateral side it comes from
+  // (the low side for a wave along x), which Snell's law keeps across the
+  // shore: the crossing of the component's wave at the shoreward side and at
+  // both lateral sides, and the wave number along y of the strip's sea at
+  // either lateral side. Per row (1..NX), the wave number at that lateral
+  // side, with which a side that sees the strip's sea takes its wave in.
+  // Fixed for a component (PrepareLateralInflow, boundary.h).
   float LATERALKY = 0.0f;
   std::vector<float> LATERALK;
-  // Per column (0..NX+1), the phase P of the wave the oblique pre-run's strip
-  // carries along the side, a·sin(P + k_y·y - ωt) with a = EDGEH / 2: with its
-  // heights, what comes in along that side, what the shore ahead sends back
-  // included. Kept, like EDGEH, until the next pre-run.
+  // Per row (0..NX+1), the phase P of the wave the oblique pre-run's strip
+  // carries along a lateral side, a·sin(P + k_y·y - ωt) with a = EDGEH / 2:
+  // with its heights, what comes in along every side that sees the strip's
+  // sea, what the shore ahead sends back included. Kept, like EDGEH, until the
+  // next pre-run.
   std::vector<float> EDGEPHASE;
   // Per side (0 the low lateral one, 1 the high one, 2 the shoreward one):
   // whether the side sees the pre-run's strip's wave as its undisturbed sea
   // (SideSeesStripSea, oblique.h; a lateral side only where a pre-run left
   // its phases). Fixed for a component.
   std::array<bool, 3> STRIPSEA{};
-  // Per row (0..NY+1), the incident wave the offshore side feeds at the
+  // Per column (0..NY+1), the incident wave the offshore side feeds at the
   // water cell inside it, as the sea bed beyond the side turns and shoals it
   // (PrepareLateralInflow, boundary.h): its height over the component's, its
   // direction (radians, counter-clockwise from +x) and its phase there. Empty
@@ -177,8 +189,9 @@ struct SolverState {
   // The level of each listed wall cell, step by step, a quarter period back
   // (wall_history.h); sized with the walls.
   WallHistory WALLHISTORY;
-  // x face rows of NY the time step works out for itself: a row a block of
-  // rows, for the face above it.
+  // Rows of x faces (NY values each) that the one-pass time step works out
+  // twice: each block of rows its own copy of the face row past its last row,
+  // whose momentum the next block works out too.
   std::vector<float> STEPROWS;
   // Per row 1..NX, for the current period (MarkUndampedRows): bit 1 where
   // its momentum reads no damping but +0, bit 2 where its continuity does.
@@ -196,9 +209,9 @@ struct SolverState {
     std::vector<Run> runs;
   };
   KeptRuns XKEPT, YKEPT, DRYKEPT;
-  // Terms of the open x faces of the low and the high side, by row J
+  // Terms of the open x faces of the low and the high side, by column J
   // (0 .. NY + 1 for side 0, then the same for side 1), and of the open y faces
-  // by column I; for the current period.
+  // by row I; for the current period.
   std::vector<OpenFaceTerms> XOPENTERMS, YOPENTERMS;
 
   // What the wave-field set-up solved for the period, gravity and π of the
@@ -297,13 +310,15 @@ struct SolverState {
   IntArray YOPENCODE;  // 1 on the low side, 2 on the high side, 0 inside
 
   // ---- Row and column arrays -------------------------------------------------------
-  // Per row J the breaking point: its cell's coordinates and its index along
-  // the row (0 = no breaking on the row).
+  // Per column J the breaking point: its cell's coordinates and its row, the
+  // index along the column (0 = no breaking in the column).
   FloatArray XBREAK, YBREAK;  // 1..NYA
   IntArray IBREAK;            // 1..NYA
-  FloatArray ROWSLOPE;        // 0..NYA, zero: reserved, it counts in the memory estimate
-  // Per column, the height of the incident wave along the lateral side an
-  // oblique component comes from (the pre-run's, oblique.h).
+  FloatArray ROWSLOPE;        // 0..NYA, per column, zero: reserved, it counts in the memory estimate
+  // Per row, the height of the wave the oblique pre-run's strip carries along
+  // a lateral side (twice its first column's amplitude, oblique.h): taken in
+  // by the lateral side the component comes from and by every side that sees
+  // the strip's sea (STRIPSEA). Kept until the next pre-run.
   FloatArray EDGEH;           // 0..NXA
 
   // ---- Height classes --------------------------------------------------------------

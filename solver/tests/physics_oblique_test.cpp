@@ -22,8 +22,9 @@ using testing::WaveComponent;
 // water became shore fed nothing (below 15.5°), and one whose travel times
 // followed the directions it found, or whose incident wave came in at once,
 // rang with ±10-80 % (30-60°, basins two wavelengths across the shore), and
-// one that took Snell's law with the exact alongshore wave number came in
-// 4 % low at 60°.
+// one that took Snell's law with the exact alongshore wave number, 0.7 %
+// above the one its periodic columns admit, sent its wave 1° too steep at
+// 60° and came in 4 % low.
 TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
   struct Case {
     float direction;  // degrees
