@@ -23,8 +23,8 @@
 // The quarter-wave rule: the difference equations carry a wave only while
 // k·Δ < π/2, a quarter wave a cell (kCellsPerCarriedWave, solver/grid_limits.h,
 // beside the main program's pitch advice). With Δ = max(Δx, Δy) on the grid (the
-// x spacing alone on the pre-run's strip, whose periodic rows hold the wave
-// along them by construction: domain.h) the least depth carried is
+// x spacing alone on the pre-run's strip, whose periodic columns hold the wave
+// along y by construction: domain.h) the least depth carried is
 //
 //   h_min = artanh(ω² / (g·k)) / k,   k = π / (2Δ)   (LeastCarriedDepth)
 //
