@@ -228,11 +228,16 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // the harbour differed by rms 0.073 (quays of R 0.95) and 0.071 (R 0.4), the
 // basin by 0.108 and 0.072 with a mean 5.6 % and 7.3 % lower; now 0.047 and
 // 0.035 before it, 0.091 and 0.055 in the basin, 4.5 % and 5.0 % lower.
-// What is left is not the walls': with every wall absorbing the basin still
-// stands 6.8 % lower turned (rms 0.046), where moving the square grid half a
-// cell costs 0.017 and 1.3 %: the gap drawn as staircases lets less in. And
-// a basin closed by quays of R 0.95 is a resonator: half a cell costs rms
-// 0.049 there.
+// What is left is at the breakwater heads: drawn as staircases, the heads of
+// R 0.4 take out 1.6-2.5 times the energy the straight ones take out, and
+// the quays of the basin take out 5 % less (quays of R 0 and 0.4). The
+// staircase of a gap lets in what a straight one does: with the heads' last
+// 7.5 m closed the quays take out within 1.5 % of the square grid's, and
+// with all the arms closed the basin's mean stands within 2 % (rms 0.016
+// with quays of R 0, 0.037 with quays of R 0.4).
+// Moving the square grid half a cell costs 0.017 and 1.3 %; and a basin
+// closed by quays of R 0.95 is a resonator: half a cell costs rms 0.049
+// there.
 TEST(TurnedHarbour, KeepsTheSeaBeforeItAndItsBasinWhenTheGridTurns) {
   const double length = ReferenceWavelength(kDepth, kPeriod), cell = kStep, turn = 30.0;
   const double mouth = 0.8 * length, back = 2.0 * length, side = 1.2 * length, gap = 0.4 * length;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <functional>
 #include <utility>
@@ -340,84 +342,127 @@ TEST(StaircaseWalls, LetOutWhatAStraightWallOfTheirReflectivityLetsOut) {
       }
 }
 
+// The waves before a wall line, from the Fourier parts of the level
+// (η = Re(z·e^(-iωt)), z in incident heights' halves) over cells at s across
+// the line (s < 0 before it) and `along` it: a wave that comes in square to
+// the line, the one it sends back, and one running along the line each way,
+// z = a·e^(iks) + b·e^(-iks) + c·e^(ik·along) + d·e^(-ik·along), by least
+// squares for the k within 8 % of linear theory's that fits best (the grid's
+// wave is shorter along a diagonal).
+struct WallWaves {
+  double incident = 0.0, reflected = 0.0, alongMost = 0.0;
+};
+struct WallPoint {
+  double s, along;
+  std::complex<double> z;
+};
+WallWaves FitWallWaves(const std::vector<WallPoint>& points, double length) {
+  WallWaves best;
+  double leastResidual = 1e30;
+  for (double scale = 0.92; scale <= 1.08; scale += 0.0025) {
+    const double k = 2.0 * M_PI / length * scale;
+    const auto basis = [&](const WallPoint& p) {
+      return std::array<std::complex<double>, 4>{std::polar(1.0, k * p.s), std::polar(1.0, -k * p.s),
+                                                 std::polar(1.0, k * p.along), std::polar(1.0, -k * p.along)};
+    };
+    std::complex<double> m[4][5] = {};
+    for (const WallPoint& p : points) {
+      const auto f = basis(p);
+      for (int a = 0; a < 4; ++a) {
+        for (int c = 0; c < 4; ++c) m[a][c] += std::conj(f[a]) * f[c];
+        m[a][4] += std::conj(f[a]) * p.z;
+      }
+    }
+    for (int a = 0; a < 4; ++a)
+      for (int c = a + 1; c < 4; ++c) {
+        const std::complex<double> g = m[c][a] / m[a][a];
+        for (int e = a; e < 5; ++e) m[c][e] -= g * m[a][e];
+      }
+    std::array<std::complex<double>, 4> x{};
+    for (int a = 3; a >= 0; --a) {
+      std::complex<double> v = m[a][4];
+      for (int c = a + 1; c < 4; ++c) v -= m[a][c] * x[c];
+      x[a] = v / m[a][a];
+    }
+    double residual = 0.0;
+    for (const WallPoint& p : points) {
+      const auto f = basis(p);
+      residual += std::norm(p.z - x[0] * f[0] - x[1] * f[1] - x[2] * f[2] - x[3] * f[3]);
+    }
+    if (residual < leastResidual) {
+      leastResidual = residual;
+      // The incident wave is the larger of the two across the line.
+      best = {std::max(std::abs(x[0]), std::abs(x[1])), std::min(std::abs(x[0]), std::abs(x[1])),
+              std::max(std::abs(x[2]), std::abs(x[3]))};
+    }
+  }
+  return best;
+}
+
 // Staircases of every reflectivity at any angle to the grid reflect what a
-// straight wall does: a wave square to the line, its partial standing wave
-// before the staircase fitted along the line's normal. Flat 8.5 m, T 8 s
-// (L 67 m, 13.5 cells of 5 m), 64 steps, 40 periods. Staircases of R 0.2,
-// 0.4 and 0.7 reflected 0.15 / 0.13 / 0.12, 0.32 / 0.30 / 0.28 and
-// 0.62 / 0.61 / 0.60 at 18.4 / 26.6 / 45° (square to the grid their R).
+// straight wall does: a wave square to the line, the waves before the
+// staircase fitted over 2.2 L before its middle, 1 L either side. Flat
+// 8.5 m, T 8 s (L 67 m, 13.5 cells of 5 m), 64 steps, 40 periods.
+// Staircases of R 0.2, 0.4 and 0.7 reflected 0.15 / 0.13 / 0.12,
+// 0.32 / 0.30 / 0.28 and 0.62 / 0.61 / 0.60 at 18.4 / 26.6 / 45° (square
+// to the grid their R); they and those of 0.95 and 1 now reflect their R
+// within 0.012, the incident wave within 0.012 of 1.
 //
-// Walls of R 0.95 and 1 are left out: the wave they send back leaves through
-// the lateral side the component comes from, which sends part of it back
-// (a wall square to the grid reflecting a wave of 45° out through that side
-// fits R 0.81 with a highest of 2.37 at R 1, as the staircases of R 1 do).
+// The line is a stretch of wall that ends where it meets the grid's
+// shoreward and high lateral sides, and each end sends a wave along the
+// wall as the end of a reflecting half-plane does, of about
+// R/√(πk·r) at r from it (0.11-0.13 from full walls 3-4 L away: the fit
+// finds 0.05-0.12). Before a wall of R 1 that wave raises the highest to
+// 2.2-2.4, and it made the standing wave's swing a few hundredths short of
+// its mean; the fit of Kr² = a²(1 + R² + 2R·cos(2ks + φ)), whose R/(1 + R²)
+// hardly moves near R = 1, read that as R 0.83-0.87 with an incident wave
+// of 1.04-1.10. The Fourier parts' fit takes the waves along the wall
+// apart: the highest of the standing wave, incident times 1 + R, is the
+// straight wall's within 0.05.
 TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
-  constexpr int kRows = 70, kColumns = 80;
+  constexpr int kRows = 84, kColumns = 132;
   constexpr double kPitch = 5.0, kDepth = 8.5, kPeriod = 8.0;
-  const double length = ReferenceWavelength(kDepth, kPeriod);
-  for (const float r : {0.2f, 0.4f, 0.7f})
+  const double length = ReferenceWavelength(kDepth, kPeriod), k = 2.0 * M_PI / length;
+  // The middle of the line: through no cell centre (on one, rounding
+  // decides its side), 3 L or more from either end at every angle, 150 m
+  // from the shoreward side, so that the line leaves through that side and
+  // not through the lateral side the wave comes from.
+  const double x0 = (kRows - 30 + 0.3) * kPitch, y0 = 460.0;
+  for (const float r : {0.2f, 0.4f, 0.7f, 0.95f, 1.0f}) {
+    double straightTop = 0.0;
     for (const double degrees : {0.0, 18.43, 26.57, 45.0}) {
       SCOPED_TRACE(::testing::Message() << "R " << r << " at " << degrees << "°");
       const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
-      // The line through no cell centre: on one, rounding decides its side.
-      const double x0 = (0.8 * kRows + 0.3) * kPitch, y0 = 0.55 * kColumns * kPitch;
       Basin b(kRows, kColumns, kPitch, kPitch);
-      DrawWallLine(b, degrees, -100.0f * r, kDepth, x0, y0);
+      DrawWallLine(b, degrees, r >= 1.0f ? -99.0f : -100.0f * r, kDepth, x0, y0);
       ASSERT_EQ(b.Run({.period = kPeriod, .height = 0.01f, .direction = static_cast<float>(t), .stepsPerPeriod = 64,
                        .repetitions = 40}),
                 0);
-      // Kr² = a²(1 + R² + 2R·cos(2ks + φ)) over 2.2 L before the line, 1 L
-      // either side of the middle, by least squares for each k within 8 %
-      // of linear theory's (the grid's wave is shorter along a diagonal).
-      double best = 1e30, fitted = 0.0, incident = 0.0;
-      for (double scale = 0.92; scale <= 1.08; scale += 0.0025) {
-        const double k = 2.0 * M_PI / length * scale;
-        double m[3][4] = {};
-        for (int pass = 0; pass < 2; ++pass) {
-          double solution[3] = {}, residual = 0.0;
-          if (pass == 1) {
-            double e[3][4];
-            std::copy(&m[0][0], &m[0][0] + 12, &e[0][0]);
-            for (int p = 0; p < 3; ++p)
-              for (int q = p + 1; q < 3; ++q) {
-                const double g = e[q][p] / e[p][p];
-                for (int z = 0; z < 4; ++z) e[q][z] -= g * e[p][z];
-              }
-            for (int p = 2; p >= 0; --p) {
-              double v = e[p][3];
-              for (int q = p + 1; q < 3; ++q) v -= e[p][q] * solution[q];
-              solution[p] = v / e[p][p];
-            }
-          }
-          for (int i = 1; i <= kRows; ++i)
-            for (int j = 1; j <= kColumns; ++j) {
-              if (b.s.CELLMASK(i, j) != 0) continue;
-              const double x = (i - 0.5) * kPitch - x0, y = (j - 0.5) * kPitch - y0;
-              const double s = x * nx + y * ny, along = y * nx - x * ny;
-              if (s > -kPitch || s < -2.2 * length || std::fabs(along) > length) continue;
-              const double square = b.Ratio(i, j) * b.Ratio(i, j);
-              const double f[3] = {1.0, std::cos(2.0 * k * s), std::sin(2.0 * k * s)};
-              if (pass == 0) {
-                for (int p = 0; p < 3; ++p) {
-                  for (int q = 0; q < 3; ++q) m[p][q] += f[p] * f[q];
-                  m[p][3] += f[p] * square;
-                }
-              } else {
-                const double e = square - solution[0] * f[0] - solution[1] * f[1] - solution[2] * f[2];
-                residual += e * e;
-              }
-            }
-          if (pass == 1 && residual < best) {
-            best = residual;
-            const double half = std::hypot(solution[1], solution[2]) / (2.0 * solution[0]);
-            fitted = half > 0.0 ? (1.0 - std::sqrt(std::max(0.0, 1.0 - 4.0 * half * half))) / (2.0 * half) : 0.0;
-            incident = std::sqrt(solution[0] / (1.0 + fitted * fitted));
-          }
+      std::vector<WallPoint> points;
+      for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kColumns; ++j) {
+          if (b.s.CELLMASK(i, j) != 0) continue;
+          const double x = (i - 0.5) * kPitch - x0, y = (j - 0.5) * kPitch - y0;
+          const double s = x * nx + y * ny, along = y * nx - x * ny;
+          if (s > -kPitch || s < -2.2 * length || std::fabs(along) > length) continue;
+          points.push_back({s, along, std::complex<double>(b.s.ETASIN(i, j), b.s.ETACOS(i, j)) / (0.5 * b.s.HCOMP)});
         }
+      const WallWaves w = FitWallWaves(points, length);
+      EXPECT_NEAR(w.reflected / w.incident, r, 0.05);
+      EXPECT_NEAR(w.incident, 1.0, 0.05);
+      const double top = w.incident + w.reflected;
+      if (degrees == 0.0) {
+        straightTop = top;
+      } else {
+        EXPECT_NEAR(top, straightTop, 0.05);
+        // The nearer end of the line: where it leaves the grid across the
+        // shoreward side or across the high lateral or the offshore one.
+        const double toShore = (kRows * kPitch - x0) / ny;
+        const double toHigh = std::min((kColumns * kPitch - y0) / nx, x0 / ny);
+        EXPECT_LT(w.alongMost, r / std::sqrt(M_PI * k * std::min(toShore, toHigh)) + 0.01);
       }
-      EXPECT_NEAR(fitted, r, 0.05);
-      EXPECT_NEAR(incident, 1.0, 0.05);
     }
+  }
 }
 
 }  // namespace
