@@ -1,6 +1,6 @@
 // Which domain a component's periods are stepped over: the .cal grid, or the
 // oblique pre-run's strip (oblique.h), 16 rows of the reference row's depth
-// profile spaced so that 15 of them span the wave's length along them, with
+// profile (along the contours' normal where they are turned) spaced so that 15 of them span the wave's length along them, with
 // periodic lateral faces. The set-up lays a domain out and keeps it in the
 // state (DOMAIN); everything after it that treats the strip otherwise than
 // the grid asks that one value:
