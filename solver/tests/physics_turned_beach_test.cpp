@@ -32,7 +32,8 @@ struct Beach {
   double Depth(double d) const { return std::max(kShallow, kDepth - std::max(0.0, d - foot) * slope); }
   // Rows enough for the whole shoreward row to lie on the shallow flat.
   int Rows() const {
-    return static_cast<int>(std::ceil((foot + (kDepth - kShallow) / slope + 30.0) / std::cos(Radians(turn)) / kCell));
+    const double last = std::max(0.0, -std::sin(Radians(turn))) * kColumns * kCell;
+    return static_cast<int>(std::ceil((foot + (kDepth - kShallow) / slope + 30.0 + last) / std::cos(Radians(turn)) / kCell));
   }
   // The distance of cell (i, j) along the normal.
   double Distance(int i, int j) const {
@@ -66,7 +67,8 @@ std::vector<float> RunBeach(const Beach& beach, double direction) {
 // at 1/50 turned 35° with the wave 20° off still 0.05-0.07 rms in each band
 // of 10 columns out to 70 columns (175 m) from the side. Fed by a strip along
 // the contours' normal: rms 0.005-0.010, worst 0.020-0.040, 0.005 in the 10
-// columns beside the side.
+// columns beside the side; turned the other way, the wave coming in across
+// the high side, rms 0.006-0.007, worst 0.023-0.030.
 TEST(TurnedBeach, ReadsWhatTheSquareBeachReadsAtTheSameDistance) {
   const struct {
     double slope, off;  // the wave's direction off the beach's normal, degrees
@@ -96,11 +98,12 @@ TEST(TurnedBeach, ReadsWhatTheSquareBeachReadsAtTheSameDistance) {
       value = static_cast<float>(a + (b - a) * (u - i));
       return true;
     };
-    for (const double turn : {20.0, 35.0}) {
+    // Turned the other way, the wave comes in across the high side.
+    for (const double turn : {20.0, 35.0, -35.0}) {
       SCOPED_TRACE(::testing::Message() << "1/" << 1.0 / k.slope << " turned " << turn << "°, the wave " << k.off
                                         << "° off its normal");
       const Beach turned{k.slope, turn, foot};
-      const std::vector<float> ratio = RunBeach(turned, turn + k.off);
+      const std::vector<float> ratio = RunBeach(turned, turn + std::copysign(k.off, turn));
       double sum = 0.0, worst = 0.0;
       int cells = 0, worstI = 0, worstJ = 0, nearSide = 0;
       for (int i = 1; i <= turned.Rows(); ++i)
@@ -113,7 +116,7 @@ TEST(TurnedBeach, ReadsWhatTheSquareBeachReadsAtTheSameDistance) {
           const double e = r - expected;
           sum += e * e;
           ++cells;
-          if (j <= 3) ++nearSide;
+          if ((turn > 0.0 ? j : kColumns + 1 - j) <= 3) ++nearSide;
           if (std::fabs(e) > std::fabs(worst)) worst = e, worstI = i, worstJ = j;
         }
       EXPECT_GT(nearSide, 3 * 100);
