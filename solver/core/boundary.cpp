@@ -206,20 +206,24 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
-// the level there a·sin(P - ωt), P = k_y·y + EDGEPHASE, and the flux across
-// the side at face position y, of the wave that crosses it at the
-// component's alongshore wave number (signed along y), `in` how it crosses.
+// the level there a·sin(k_y·y + P - ωt), P = EDGEPHASE at the side's cell
+// and k_y the wave number along y there (EDGEKY where the pre-run left
+// one, else the component's, LATERALKY), and the flux across the side at
+// face position y, of the wave that crosses it at that k_y (signed along
+// y), `in` how it crosses.
 struct StripSea {
-  float amplitude, phase, flux;
+  float amplitude, phase, flux, ky;
   Outflow in;
-  float Phase(float y) const { return phase + y; }
+  float Phase(float y) const { return phase + ky * y; }
 };
 StripSea StripSeaAt(const SolverState& s, int i, int face) {
-  const float speed = s.CYFACE(i, face), ky = s.LATERALKY;
-  const Outflow in = OutflowAt(s, std::fabs(ky) / s.LATERALK[i], speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
-  const float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
+  const bool turned = s.EDGEKY.size() == static_cast<std::size_t>(s.NX) + 2;
+  const float speed = s.CYFACE(i, face), ky = turned ? s.EDGEKY[i] : s.LATERALKY;
+  const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(ky) / s.LATERALK[i]), speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
+  float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
+  if (turned) phase += (s.LATERALKY - ky) * s.YCELL(i, face == 1 ? 1 : s.NY);
   const float amplitude = s.EDGEH(i) * 0.5f;
-  return {amplitude, phase, std::copysign(amplitude * in.impedance, s.DIRCOMP), in};
+  return {amplitude, phase, std::copysign(amplitude * in.impedance, ky), ky, in};
 }
 
 // The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
@@ -240,11 +244,11 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
   SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
                   flux(second)};
   if (sea == nullptr) return parts;
-  const float ky = s.LATERALKY, halfTurn = Omega(s) * s.DT * 0.5f;
-  parts.cell -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, cell)), 0.0f);
-  parts.inner -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, inner)), 0.0f);
-  parts.face -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, first)), halfTurn);
-  parts.faceInner -= Parts(sea->flux, sea->Phase(ky * s.YFACEY(i, second)), halfTurn);
+  const float halfTurn = Omega(s) * s.DT * 0.5f;
+  parts.cell -= Parts(sea->amplitude, sea->Phase(s.YCELL(i, cell)), 0.0f);
+  parts.inner -= Parts(sea->amplitude, sea->Phase(s.YCELL(i, inner)), 0.0f);
+  parts.face -= Parts(sea->flux, sea->Phase(s.YFACEY(i, first)), halfTurn);
+  parts.faceInner -= Parts(sea->flux, sea->Phase(s.YFACEY(i, second)), halfTurn);
   return parts;
 }
 
@@ -361,7 +365,10 @@ void PrepareOffshoreInflow(SolverState& s) {
   // The lateral side an oblique wave comes in across starts from the
   // component's wave at its corner's depth (the pre-run's strip): within a
   // wavelength of that corner the row hands over to it, and its phase meets
-  // that side's at the corner.
+  // that side's at the corner. A strip turned along the contours' normal
+  // (EDGEKY) starts from the wave Snell's law turns to that depth, the row's
+  // own there.
+  const bool handOver = theta0 != 0.0f && s.EDGEKY.empty();
   int corner = deepest;
   if (theta0 != 0.0f) {
     corner = 0;
@@ -389,7 +396,7 @@ void PrepareOffshoreInflow(SolverState& s) {
       wave.direction = normal + std::atan2(sinLocal, cosLocal);
       const float group = s.NXFACE(1, j) * s.CXFACE(1, j);
       wave.height = std::cos(wave.direction) > 0.0f ? std::sqrt(groupRef * cosOff / (group * cosLocal)) : 0.0f;
-      if (theta0 != 0.0f) {
+      if (handOver) {
         const float share = std::min(1.0f, std::fabs(s.YCELL(1, j) - cornerY) / length);
         wave.direction = theta0 + share * (wave.direction - theta0);
         wave.height = 1.0f + share * (wave.height - 1.0f);
@@ -440,15 +447,16 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   if (code != 1 && code != 2) return {};
   const bool high = code == 2;
   const int face = high ? s.NY + 1 : 1, cell = high ? s.NY : 1;
-  const float speed = s.CYFACE(i, face), length = s.WAVELENY(i, face), ky = s.LATERALKY;
-  // The component's alongshore wave number, as Snell's law keeps it across
-  // the shore, over the column's wave number.
-  const float component = std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f));
+  const float speed = s.CYFACE(i, face), length = s.WAVELENY(i, face);
+  // The crossing of a wave of wave number ky along y: ky over the column's
+  // wave number. The component's, as Snell's law keeps its alongshore wave
+  // number across the shore; the strip's sea's, that of its own.
+  const auto crossing = [&](float ky) { return std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f)); };
   const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
   const int inner = high ? cell - 1 : cell + 1;
   if (!generating && !s.STRIPSEA[high ? 1 : 0]) {
     const float across =
-        LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
+        LateralCrossing(s, crossing(s.LATERALKY), before, Carried(s, i, cell, i, inner),
                         [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
     terms.fromInner = true;
@@ -463,12 +471,13 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // pre-run left a phase (a state set up by hand): the side's wave starts in
   // phase.
   const StripSea sea = StripSeaAt(s, i, face);
+  const float component = crossing(sea.ky);
   const float across = generating ? component
                                   : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
                                                     [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
-  const IncidentWave surface{sea.amplitude, sea.Phase(ky * s.YCELL(i, cell))};
+  const IncidentWave surface{sea.amplitude, sea.Phase(s.YCELL(i, cell))};
   OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), sea.in, surface,
-                                  ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), generating ? 0.0f : across);
+                                  sea.ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), generating ? 0.0f : across);
   terms.flux.amplitude = sea.flux;
   return terms;
 }

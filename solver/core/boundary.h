@@ -18,7 +18,10 @@
 // the incident wave, its flux Z times its surface: on the offshore side the
 // wave the sea bed beyond the side carries to each row (below), on the lateral side it comes
 // from the heights and phases the oblique pre-run's strip leaves (EDGEH,
-// EDGEPHASE), so that what the shore ahead sends back comes in as well. Read
+// EDGEPHASE), so that what the shore ahead sends back comes in as well, at
+// the wave number along the side the strip leaves where the contours the
+// side crosses are turned against the grid (EDGEKY), its flux and crossing
+// those of that wave. Read
 // from the surface, the face lets any slow level out at the speed Z and holds
 // for any τ: the level the start of a run sets leaves.
 //

@@ -1,10 +1,10 @@
 // Which domain a component's periods are stepped over: the .cal grid, or the
 // oblique pre-run's strip (oblique.h), 16 columns (NY = 16) of the reference
-// column's depth profile across the shore, spaced so that 15 of them span the
-// wave's length along y, with periodic lateral faces (rows and columns as in
-// state.h). The set-up lays a domain out and keeps it in the state (DOMAIN);
-// everything after it that treats the strip otherwise than the grid asks that
-// one value:
+// column's depth profile across the shore (along the contours' normal where
+// they are turned), spaced so that 15 of them span the wave's length along the
+// contours, with periodic lateral faces (rows and columns as in state.h). The
+// set-up lays a domain out and keeps it in the state (DOMAIN); everything after
+// it that treats the strip otherwise than the grid asks that one value:
 //
 //   the set-up        only Δx limits what the strip carries: its periodic
 //                     columns hold the wave along y by construction (setup.h)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
@@ -23,21 +24,55 @@ void SpreadDissipation(SolverState& s, int sourceRow) {
   }
 }
 
-// Lays the strip over the cells: spacing, positions and the reference row's
-// depth profile in every row. False when the arrays cannot hold the strip
-// (with its message when `report`).
-bool BuildStrip(SolverState& s, int referenceRow, const Domain& strip, bool report) {
+// The turn against the grid of the contours that a lateral side's band of
+// rows (its row and the two inward) crosses: the direction, from +x, of the
+// bed's mean rise toward the shore over the band's water (radians). 0 where
+// the band has fewer than three rows, where its bed does not rise toward the
+// shore, and where it rises alike in every row of the band: contours square
+// to the side.
+float SideContourTurn(const SolverState& s, int referenceRow) {
+  if (s.NY < 3 || s.NX < 3) return 0.0f;
+  const int low = referenceRow == 1 ? 1 : s.NY - 2, middle = low + 1, high = low + 2;
+  const auto water = [&](int i, int j) { return s.ZCELL(i, j) < 0.0f; };
+  double across = 0.0, along = 0.0;
+  for (int i = 2; i < s.NX; ++i) {
+    if (!water(i - 1, middle) || !water(i + 1, middle) || !water(i, low) || !water(i, high)) continue;
+    across += (s.ZCELL(i + 1, middle) - s.ZCELL(i - 1, middle)) / s.DX;
+    along += (s.ZCELL(i, high) - s.ZCELL(i, low)) / s.DY;
+  }
+  if (!(across > 0.0) || along == 0.0) return 0.0f;
+  return static_cast<float>(std::atan(along / across));
+}
+
+// Lays the strip over the cells: spacing, positions and in every row the
+// depth profile of the reference row along the contours' normal, turned
+// `turn` from the row's own axis: the row's level at x = d / cos(turn) for
+// the strip's distance d from its offshore side (linear between two water
+// cells, else the nearer cell's; the row's last cell beyond it). False
+// when the arrays cannot hold the strip (with its message when `report`).
+bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& strip, bool report) {
   if (s.ZCELL.Upper(1) < kStripRows + 1) {
     if (report)
       ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error",
                   MsgButtons::Ok, MsgIcon::Error);
     return false;
   }
+  std::vector<float> row(static_cast<std::size_t>(s.NX) + 1);
+  for (int i = 1; i <= s.NX; ++i) row[static_cast<std::size_t>(i)] = s.ZCELL(i, referenceRow);
+  const float stretch = 1.0f / std::cos(turn);
+  const auto level = [&](int i) {
+    const float u = (static_cast<float>(i) - 0.5f) * stretch + 0.5f;
+    const int a = std::clamp(static_cast<int>(u), 1, s.NX), b = std::min(a + 1, s.NX);
+    const float za = row[static_cast<std::size_t>(a)], zb = row[static_cast<std::size_t>(b)];
+    const float f = std::clamp(u - static_cast<float>(a), 0.0f, 1.0f);
+    if (za < 0.0f && zb < 0.0f) return za + f * (zb - za);
+    return f < 0.5f ? za : zb;
+  };
   const float dy = strip.rowSpacing;
   s.DY = dy;
   s.NY = kStripRows;
   for (int i = 1; i <= s.NX; ++i) {
-    const float z = s.ZCELL(i, referenceRow);
+    const float z = level(i);
     for (int j = 1; j <= kStripRows; ++j) {
       s.XCELL(i, j) = static_cast<float>(i - 1) * s.DX + s.DX * 0.5f;
       s.YCELL(i, j) = static_cast<float>(j - 1) * dy + dy * 0.5f;
@@ -47,12 +82,67 @@ bool BuildStrip(SolverState& s, int referenceRow, const Domain& strip, bool repo
   return true;
 }
 
-// The pre-run as PRERUNCOMPONENT describes it. Without `report` a failure
+// The sea of the strip's first row carried onto the lateral side's cells
+// (EDGEH, EDGEPHASE, EDGEKY) where the contours are turned `turn` against
+// the grid. The side's cell of column i lies at the strip's distance
+// d = x·cos(turn) from the strip's offshore side, which starts at the
+// side's offshore face; its height and phase P(d) are the strip's there
+// (linear between its cells, the phase unwrapped), and along the contours
+// the phase runs on at the strip's alongshore wave number kt, so that at
+// (x, y) on the side, y its cells' distance from the low side,
+//
+//   Φ = P(d) - kt·x·sin(turn) + k₀·y·sin θ0
+//
+// (k₀ the strip's wave number at its offshore side: the component's phase
+// at the side's offshore face), which the side reads as EDGEPHASE plus
+// LATERALKY·y. Its wave number along y by Snell's law over the contours:
+// k·sin(turn + asin(kt / k)), k the strip's at d. The heights are the
+// strip's times `gain`, the shoaling of its incident wave from the
+// component's.
+void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain) {
+  const float twoPi = s.PI * 2.0f, c = std::cos(turn), sn = std::sin(turn);
+  const auto wet = [&](int m) { return m >= 1 && m <= s.NX && s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
+  const auto phaseAt = [&](int m) { return s.PI - s.PHASE(m, 1) - kt * s.YCELL(m, 1); };
+  s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+  s.EDGEKY.assign(s.EDGEPHASE.size(), 0.0f);
+  for (int i = 0; i <= s.NX + 1; ++i) {
+    const float x = (static_cast<float>(i) - 0.5f) * s.DX, u = x * c / s.DX + 0.5f;
+    const int a = std::clamp(static_cast<int>(std::floor(u)), 1, s.NX), b = std::min(a + 1, s.NX);
+    const float f = std::clamp(u - static_cast<float>(a), 0.0f, 1.0f);
+    float amplitude = 0.0f, phase = 0.0f, length = 0.0f;
+    if (wet(a) && wet(b)) {
+      amplitude = s.AMP(a, 1) + f * (s.AMP(b, 1) - s.AMP(a, 1));
+      phase = phaseAt(a) + f * std::remainder(phaseAt(b) - phaseAt(a), twoPi);
+      length = f < 0.5f ? s.WAVELEN(a, 1) : s.WAVELEN(b, 1);
+    } else if (wet(a) || wet(b)) {
+      const int m = wet(a) ? a : b;
+      amplitude = s.AMP(m, 1);
+      phase = phaseAt(m);
+      length = s.WAVELEN(m, 1);
+    }
+    s.EDGEH(i) = 2.0f * gain * amplitude;
+    if (!(length > 0.0f)) continue;
+    const float k = twoPi / length, ky = k * std::sin(turn + std::asin(std::clamp(kt / k, -1.0f, 1.0f)));
+    s.EDGEKY[static_cast<std::size_t>(i)] = ky;
+    s.EDGEPHASE[static_cast<std::size_t>(i)] = phase - kt * x * sn;
+  }
+}
+
+// The deepest water of the .cal grid's offshore row (with its offsets), 0
+// where it has none: where the component has its direction.
+float OffshoreDepth(const SolverState& s) {
+  float deepest = 0.0f;
+  for (int j = 1; j <= s.CALCOLUMNS; ++j) deepest = std::max(deepest, s.CALGRID(1, j) + s.ZOFFSET(1, j));
+  return deepest;
+}
+
+// The pre-run as PRERUNCOMPONENT describes it, `offshoreDepth` the deepest
+// water of the grid's offshore row (OffshoreDepth). Without `report` a failure
 // shows no message; `readsKept` tells whether what it leaves depends on the
 // kept values of the direction search it started from. Gives up (errflag 1)
 // once `abandon` is set.
-void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bool report, bool& readsKept,
-            const std::atomic<bool>* abandon) {
+void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std::int32_t& errflag, bool report,
+            bool& readsKept, const std::atomic<bool>* abandon) {
   readsKept = false;
   // A strip's cell-step costs some five of the grid's (its rows are short,
   // the open faces of its offshore and shoreward sides many for its cells),
@@ -74,6 +164,11 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
 
   const bool fromLowSide = !(s.DIRCOMP < 0.0f);
   const int referenceRow = fromLowSide ? 1 : s.NY;
+  // Where the contours the side crosses are turned against the grid, the
+  // strip runs along their normal; a wave the contours turn away from the
+  // shore keeps the side's own axis.
+  float turn = SideContourTurn(s, referenceRow);
+  if (!(std::fabs(s.DIRCOMP - turn) < s.PI * 0.5f)) turn = 0.0f;
   // A side that starts on land (a headland at the offshore corner) takes in
   // the wave from its first water cell on: the strip runs the sea of that
   // cell out to the offshore edge, so that the wave can come in, as the
@@ -86,8 +181,28 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
   s.DISPDEPTH = h > 0.0f ? h : deepest;
   SOLVEDISPERSION(s, errflag, report);
   if (errflag != 0) return;
+  // The turned strip's wave: the component's in the offshore row's deepest
+  // water as Snell's law over the contours turns it to the strip's
+  // reference depth, its height shoaled by `gain`, √(Cg₀·cos α₀ / (Cg·cos α)).
+  float along = s.DIRCOMP - turn, gain = 1.0f;
+  if (turn != 0.0f && offshoreDepth > s.DISPDEPTH) {
+    const Dispersion deep = SolveDispersion(offshoreDepth, s.TCOMP, s.G, s.PI);
+    if (deep.solved) {
+      const auto group = [](float kh, float length) { return (1.0f + 2.0f * kh / std::sinh(2.0f * kh)) * length; };
+      const float turned = std::asin(std::clamp(std::sin(along) * s.DISPLENGTH / deep.wavelength, -1.0f, 1.0f));
+      gain = std::sqrt(group(deep.kh, deep.wavelength) * std::cos(along) /
+                       (group(s.DISPKH, s.DISPLENGTH) * std::cos(turned)));
+      along = turned;
+    }
+  }
+  struct StripDirection {
+    SolverState& s;
+    const float grid = s.DIRCOMP;
+    StripDirection(SolverState& state, float direction) : s(state) { s.DIRCOMP = direction; }
+    ~StripDirection() { s.DIRCOMP = grid; }
+  } direction(s, turn != 0.0f ? along : s.DIRCOMP);
   const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
-  if (!BuildStrip(s, referenceRow, strip, report)) {
+  if (!BuildStrip(s, referenceRow, turn, strip, report)) {
     errflag = 1;
     return;
   }
@@ -100,10 +215,15 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
       .stop = [&](int, int) { return abandon != nullptr && abandon->load(std::memory_order_relaxed); },
       .formed =
           [&](int) {
-            s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
-            for (int i = 0; i <= s.NX + 1; ++i) {
-              s.EDGEH(i) = 2.0f * s.AMP(i, 1);
-              s.EDGEPHASE[i] = s.PI - s.PHASE(i, 1) - alongshore * s.YCELL(i, 1);
+            if (turn != 0.0f) {
+              KeepTurnedSideSea(s, turn, alongshore, gain);
+            } else {
+              s.EDGEKY.clear();
+              s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+              for (int i = 0; i <= s.NX + 1; ++i) {
+                s.EDGEH(i) = 2.0f * s.AMP(i, 1);
+                s.EDGEPHASE[i] = s.PI - s.PHASE(i, 1) - alongshore * s.YCELL(i, 1);
+              }
             }
             if (AmplitudesFinite(s)) return true;
             if (!report) return false;
@@ -116,7 +236,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bo
       .renewed =
           [&](int r, bool tookKept) {
             if (r == 1) readsKept = tookKept;
-            SpreadDissipation(s, fromLowSide ? kStripRows : 1);
+            SpreadDissipation(s, s.DIRCOMP < 0.0f ? 1 : kStripRows);
           },
   };
   errflag = RunPeriods(s, hooks) ? 0 : 1;
@@ -186,30 +306,34 @@ std::pair<int, int> DeepestCell(const SolverState& s) {
 }
 
 // The .cal grid of a pre-run's own state: of the grid it reads only the
-// reference row and the largest depth, so two rows hold it, the reference row
-// where the pre-run looks for it (first for a wave from the low side, last
-// otherwise) and in the other one the deepest cell alone.
+// reference row's band (the row and the two inward) and the largest depth,
+// so the band's rows hold it where the pre-run looks for them (first for a
+// wave from the low side, last otherwise) and one more row the deepest cell
+// alone.
 void LayStripGrid(const SolverState& s, SolverState& strip, bool fromLowSide, std::pair<int, int> deepest) {
-  const int reference = fromLowSide ? 1 : s.CALCOLUMNS, own = fromLowSide ? 1 : 2;
+  const int band = s.CALCOLUMNS < 3 ? 1 : 3;
+  const int from = fromLowSide ? 1 : s.CALCOLUMNS - band + 1, own = fromLowSide ? 1 : 2;
+  const int alone = fromLowSide ? band + 1 : 1;
   strip.CALROWS = s.CALROWS;
-  strip.CALCOLUMNS = 2;
+  strip.CALCOLUMNS = band + 1;
   strip.CALGRID.Fill(0.0f);
   strip.ZOFFSET.Fill(0.0f);
-  for (int i = 1; i <= s.CALROWS; ++i) {
-    strip.CALGRID(i, own) = s.CALGRID(i, reference);
-    strip.ZOFFSET(i, own) = s.ZOFFSET(i, reference);
-  }
+  for (int i = 1; i <= s.CALROWS; ++i)
+    for (int b = 0; b < band; ++b) {
+      strip.CALGRID(i, own + b) = s.CALGRID(i, from + b);
+      strip.ZOFFSET(i, own + b) = s.ZOFFSET(i, from + b);
+    }
   const auto [i, j] = deepest;
   if (i == 0) return;
-  strip.CALGRID(i, 3 - own) = s.CALGRID(i, j);
-  strip.ZOFFSET(i, 3 - own) = s.ZOFFSET(i, j);
+  strip.CALGRID(i, alone) = s.CALGRID(i, j);
+  strip.ZOFFSET(i, alone) = s.ZOFFSET(i, j);
 }
 
 }  // namespace
 
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
   bool readsKept = false;
-  PreRun(s, zoffset, errflag, true, readsKept, nullptr);
+  PreRun(s, zoffset, OffshoreDepth(s), errflag, true, readsKept, nullptr);
 }
 
 bool SideSeesStripSea(const SolverState& s, int side, float direction) {
@@ -242,6 +366,7 @@ bool SquareComponentPreRun(const SolverState& s) {
 bool PreRunsComponent(SolverState& s) {
   if (s.DIRCOMP != 0.0f || SquareComponentPreRun(s)) return true;
   s.EDGEPHASE.clear();
+  s.EDGEKY.clear();
   return false;
 }
 
@@ -269,6 +394,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
     reserved_ = ReserveWorkArrays(strip_, 0, estimate);
     if (!reserved_) return;
     deepest_ = DeepestCell(s);
+    offshore_ = OffshoreDepth(s);
   }
   if (strip_.NXA != s.NXA) return;
   // Everything the pre-run reads: the grid, the run's conditions, the kept
@@ -288,7 +414,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
       try {
         CLEARWORKARRAYS(strip_);
         std::int32_t errflag = 1;
-        PreRun(strip_, strip_.ZOFFSET, errflag, false, readsKept_, &abandon_);
+        PreRun(strip_, strip_.ZOFFSET, offshore_, errflag, false, readsKept_, &abandon_);
         done_ = errflag == 0;
       } catch (...) {
         done_ = false;
@@ -314,6 +440,7 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   // What the pre-run leaves outside the arrays the driver clears.
   CopyArray(strip_.EDGEH, s.EDGEH);
   s.EDGEPHASE = strip_.EDGEPHASE;
+  s.EDGEKY = strip_.EDGEKY;
   CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::DOMAIN, &S::WAVELEN0, &S::DT, &S::DISPDEPTH,
              &S::DISPKH, &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX,
              &S::KEPTFLUXY);

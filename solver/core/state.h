@@ -146,6 +146,12 @@ struct SolverState {
   // sea, what the shore ahead sends back included. Kept, like EDGEH, until the
   // next pre-run.
   std::vector<float> EDGEPHASE;
+  // Per column (0..NX+1), the wave number along y of that wave where the
+  // contours the side crosses are turned against the grid: its phase is
+  // EDGEPHASE + LATERALKY·y at the side's cell (y its centre's) and runs on
+  // at EDGEKY across the side. Empty where they run square to the side and
+  // k_y is LATERALKY.
+  std::vector<float> EDGEKY;
   // Per side (0 the low lateral one, 1 the high one, 2 the shoreward one):
   // whether the side sees the pre-run's strip's wave as its undisturbed sea
   // (SideSeesStripSea, oblique.h; a lateral side only where a pre-run left

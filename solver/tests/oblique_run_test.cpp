@@ -5,7 +5,9 @@
 // ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -90,12 +92,15 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     float direction;
     bool keptChange, taken;
     float aheadDirection = direction, aheadPeriod = 8.0f;  // what it is made ahead for
+    bool contoursTurned = false;  // a plane beach turned 25° against the grid for the harbour
   } const cases[] = {
       {"from the high side, its search never takes the kept values", -0.5f, true, true},
       {"from the low side, its still strip hands them on", 0.5f, true, false},
       {"from the low side, the kept values as they were", 0.5f, false, true},
       {"made ahead for another direction", -0.5f, false, false, -0.4f},
       {"made ahead for another period", -0.5f, false, false, -0.5f, 9.0f},
+      {"from the low side, its strip along the turned contours' normal", 0.5f, false, true, 0.5f, 8.0f, true},
+      {"from the high side, its strip along the turned contours' normal", -0.5f, false, true, -0.5f, 8.0f, true},
   };
   auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   for (const Case& c : cases) {
@@ -105,7 +110,10 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
         inPlace(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing);
     for (testing::Basin* b : {&ahead, &inPlace}) {
       for (int i = 1; i <= testing::kHarbourRows; ++i)
-        for (int j = 1; j <= testing::kHarbourColumns; ++j) b->Node(i, j) = static_cast<float>(testing::HarbourNode(i, j));
+        for (int j = 1; j <= testing::kHarbourColumns; ++j) {
+          const double d = ((i - 0.5) * std::cos(0.44) + (j - 0.5) * std::copysign(std::sin(0.44), c.direction)) * spacing;
+          b->Node(i, j) = static_cast<float>(c.contoursTurned ? std::max(2.0, 12.0 - 0.05 * d) : testing::HarbourNode(i, j));
+        }
       SolverState& s = b->s;
       s.THREADS = 4;
       s.TCOMP = 8.0f;
@@ -131,6 +139,11 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     ASSERT_EQ(inPlaceFlag, 0);
     const SolverState &a = ahead.s, &p = inPlace.s;
     for (int i = 0; i <= a.NX + 1; ++i) EXPECT_EQ(bits(a.EDGEH(i)), bits(p.EDGEH(i))) << i;
+    ASSERT_EQ(a.EDGEPHASE.size(), p.EDGEPHASE.size());
+    for (std::size_t i = 0; i < a.EDGEPHASE.size(); ++i) EXPECT_EQ(bits(a.EDGEPHASE[i]), bits(p.EDGEPHASE[i])) << i;
+    ASSERT_EQ(a.EDGEKY.size(), p.EDGEKY.size());
+    EXPECT_EQ(a.EDGEKY.empty(), !c.contoursTurned);
+    for (std::size_t i = 0; i < a.EDGEKY.size(); ++i) EXPECT_EQ(bits(a.EDGEKY[i]), bits(p.EDGEKY[i])) << i;
     EXPECT_EQ(bits(a.KEPTANGLE), bits(p.KEPTANGLE));
     EXPECT_EQ(bits(a.KEPTFLUXX), bits(p.KEPTFLUXX));
     EXPECT_EQ(bits(a.KEPTFLUXY), bits(p.KEPTFLUXY));
@@ -139,8 +152,9 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     // The strip's spacing comes from the same depth either way.
     EXPECT_EQ(bits(a.DISPDEPTH), bits(p.DISPDEPTH));
     EXPECT_EQ(bits(a.DY), bits(p.DY));
-    // The high side's strip carries a wave in, the low side's does not.
-    EXPECT_EQ(p.EDGEH(5) > 0.5f, c.direction < 0.0f);
+    // The harbour's high side's strip carries a wave in, its low side's does
+    // not; the beach's both.
+    EXPECT_EQ(p.EDGEH(5) > 0.5f, c.contoursTurned || c.direction < 0.0f);
   }
 }
 

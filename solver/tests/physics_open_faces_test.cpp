@@ -204,9 +204,10 @@ TEST(OpenFaces, WavesAWallSendsBackLeave) {
 // sides let it out at the crossing of the wave the cells show; taken from
 // Snell's law over contours parallel to the sides, the crossing of a wave that
 // the bed turned across a side was wrong, and the side held it back or let
-// out what was not there. A side that generates an oblique wave feeds the
-// strip's, whose contours are parallel to it, so the 20 columns beside it
-// are left out.
+// out what was not there. A side that generates an oblique wave fed the
+// wave of a strip whose contours ran parallel to it, and the 20 columns
+// beside it departed from Snell's law; its strip now runs along the
+// contours' normal, and they are held as every other.
 TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
   constexpr float kStep = 2.5f;
   constexpr int kRows = 120, kColumns = 100, kBand = 10;
@@ -228,8 +229,7 @@ TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
                           .repetitions = 40};
     ASSERT_EQ(b.Run(w), 0);
     const double off = a - w.direction;  // the wave's angle to the contours' normal in 10 m
-    const int first = c.direction > 0.0f ? 21 : 1;
-    for (int j0 = first; j0 <= kColumns; j0 += kBand) {
+    for (int j0 = 1; j0 <= kColumns; j0 += kBand) {
       double sum = 0.0;
       int n = 0;
       for (int i = 20; i <= kRows - 10; ++i)
