@@ -214,6 +214,10 @@ class CBrel_WinDoc {
   std::vector<float> m_pTriResultMax;
   std::vector<std::int32_t> m_pEdgeTriangles;  // 2 per edge: triangle along the edge, against it; -1 none
   std::string m_strPath = kUntitledPath;
+  // The settings under which the user agreed to go on with a pitch coarser
+  // than the advice, while the project is open: the conditions' OK, a run's
+  // start and the batch data ask once for each.
+  std::vector<PitchSetting> m_agreedCoarsePitches;
   std::int32_t m_nPageCount = 1;
 
  private:
