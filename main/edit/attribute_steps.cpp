@@ -146,6 +146,34 @@ bool ConfirmRun(EditContext& c, const LineRun& run, const char* value) {
   return c.Ask(text, "連続線分", brel::MsgButtons::YesNo, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
 }
 
+// A height run that went the shorter way round a ring from the far end of its
+// first line, so that the clicked point is not START: asks, naming both ways'
+// counts, whether to start at the clicked point and go the other way round.
+// いいえ, the default, keeps the shorter way; はい makes the other way `run` and
+// the selection.
+void OfferTheWayFromTheClickedPoint(EditContext& c, int clicked, LineRun& run) {
+  if (!run.otherReached || run.points.front() == clicked) return;
+  LineRun fromClicked;
+  const int first = run.lines.front(), last = run.lines.back();
+  if (!WalkRun(c.doc, first, clicked, last, fromClicked) || fromClicked.stop != RunStop::kReached ||
+      fromClicked.lines.back() != last)
+    return;
+  const int shorter = static_cast<int>(run.lines.size()), other = static_cast<int>(fromClicked.lines.size());
+  const std::string text =
+      brel::Format("つながった線が輪になっているので、短いほうの %d 本を選びました。", shorter) +
+      "START は始点の線のクリックした端ではなく、反対の端の" + PointText(c.doc, run.points.front()) + "です。\n\n" +
+      "クリックした端の" + PointText(c.doc, clicked) +
+      brel::Format("を START にして、反対回りの %d 本を選びますか？\n（いいえ：短いほうの %d 本のまま）", other, shorter);
+  if (c.Ask(text, "連続線分", brel::MsgButtons::NoYes, brel::MsgIcon::Question) != brel::MsgAnswer::Yes) return;
+  for (int line : run.lines) LineFlag(c, line) = 0;
+  for (int line : fromClicked.lines) LineFlag(c, line) = 1;
+  fromClicked.otherWay = run.lines.size();
+  fromClicked.otherReached = true;
+  run = std::move(fromClicked);
+  c.view.m_nFirstPoint = clicked;
+  c.port.Redraw();
+}
+
 // The run of the release, reflection and transmission modes: walked from the
 // second pick, the end-point pick given up.
 bool SelectPickedRun(EditContext& c, double x, double y, int filter, LineRun& run) {
@@ -389,6 +417,7 @@ void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
   LineRun run;
   if (!SelectRun(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain, run)) return;
   TellStop(c, run);
+  if (mode != kModeBoundaryRunEnd) OfferTheWayFromTheClickedPoint(c, clicked, run);
   c.view.m_nSecondPoint = run.points.back();
   c.port.Redraw();
   CGroundHeightDlg dlg;
