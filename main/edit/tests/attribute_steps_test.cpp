@@ -834,4 +834,67 @@ TEST_F(AttributeStepsTest, TheRingOfAnAttachedBreakwaterIsTakenWhole) {
       << messages[0].text;
 }
 
+// A port under a headland, drawn as the guide draws it: the land's outline a
+// closed ring of fourteen terrain lines (boundary valid) from the straight quay
+// (0,420)-(140,420), a quay at another angle to (190,455), the headland's
+// south face to (300,480), round the headland, the north coast and the beach
+// back to (0,420); a dog-leg breakwater attached to the south face by its
+// crown's outline, six lines set "boundary invalid" by one run (its long side
+// clicked by the head, then the head), whose two long sides cross the face.
+// The reflectivity from the quay to the south face takes the three lines the
+// short way, whichever end of the quay is clicked, and wherever the face is
+// clicked: far from the breakwater, or by its root, where the crown's side
+// lies nearer the click than the face (a crown the run cannot reach is not
+// taken for the face).
+TEST_F(AttributeStepsTest, AQuayRunEndsOnTheHeadlandFaceABreakwaterCrosses) {
+  const std::vector<int> land = Chain({{0, 420}, {140, 420}, {190, 455}, {300, 480}, {340, 560}, {330, 700},
+                                       {200, 760}, {50, 780}, {-100, 760}, {-200, 700}, {-220, 600}, {-180, 500},
+                                       {-120, 440}, {-60, 420}},
+                                      kTerrainLine, true);
+  ASSERT_EQ(land.size(), 14u);
+  for (int line : land) SetBoundaryModes({line}, kBoundaryValid);
+  const std::vector<int> crown =
+      Chain({{225, 490}, {240, 490}, {240, 372}, {135, 322}, {128, 336}, {225, 384}}, kPlainLine, true);
+  ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryInvalid; };
+  Command("TerrainRunValidityMode");
+  Click(145.5, 327.3);  // the long side (240,372)-(135,322), by the head
+  Click(131.6, 329.2);  // the head
+  for (int line : crown) ASSERT_EQ(Boundary(line), kBoundaryInvalid) << line;
+
+  struct Case {
+    const char* what;
+    CPointD onQuay, onFace;
+  } cases[] = {
+      {"quay by (0,420), face far from the breakwater", {20, 420.5}, {270, 473.4}},
+      {"quay by (140,420), face far from the breakwater", {120, 420.5}, {270, 473.4}},
+      {"quay by (0,420), face by the breakwater's root", {20, 420.5}, {225.6, 465.0}},
+      {"quay by (140,420), face by the breakwater's root", {120, 420.5}, {225.6, 465.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int line : land) {
+      CLineZokusei l = doc.m_Line.GetAt(line);
+      l.SetReflectionKind(0);
+      doc.m_Line.SetAt(line, l);
+    }
+    chosenKind = 2;
+    ui.Answer(brel::MsgAnswer::Yes);
+    const std::size_t shown = ui.messages().size();
+    Command("ReflectionRunMode");
+    Click(c.onQuay.x, c.onQuay.y);
+    Click(c.onFace.x, c.onFace.y);
+    std::vector<int> taken;
+    for (std::size_t k = 0; k < land.size(); ++k)
+      if (doc.m_Line.GetAt(land[k]).GetReflectionKind() == 2) taken.push_back(static_cast<int>(k));
+    EXPECT_EQ(taken, (std::vector<int>{0, 1, 2}));
+    for (int line : crown) EXPECT_NE(doc.m_Line.GetAt(line).GetReflectionKind(), 2);
+    const std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              "連続線分として、測点 (X=0.000, Y=420.000) から測点 (X=300.000, Y=480.000) までの 3 本（長さ 313.8 m）"
+              "を選びました。つながった線が輪になっているので、短いほうを回りました（反対回りは 13 本）。\n\n"
+              "選んだ 3 本の線に反射率を設定しますか？");
+  }
+}
+
 }  // namespace
