@@ -234,6 +234,10 @@ class CBrel_WinDoc {
   void RebuildAfterOpen();
   // The least and greatest of `value` over the corners of `triangle`.
   std::pair<float, float> CornerRange(int triangle, float (*value)(const CCalValue& node)) const;
+  // A display or colour range of the result contours that is the one the
+  // results held now proposed (not set by hand) is given up, so that the next
+  // results propose theirs.
+  void GiveUpProposedRanges();
   void CollectPositions(int kind, CContHgtPos& list, bool labels);
   void RestorePositions(int kind, CContHgtPos& list, bool labels);
 
