@@ -88,7 +88,7 @@ bool CCalcCondDlg::OnOK() const {
   if (m_nCountY < 0 || m_nCountX < 0) return Warn("ﾒｯｼｭ数は正数を指定して下さい。", "計算領域");
   if (!AreaCountsUsable(m_nCountX, m_nCountY)) return Warn(kAreaCountsTooLargeText, "計算領域");
   if (!GoOnWithSmax()) return false;
-  return GoOnWithPitch(PitchAdviceNow(), "計算領域");
+  return GoOnWithPitch(PitchAdviceNow(), "計算領域", m_agreedCoarsePitches);
 }
 
 std::string CCalcCondDlg::UniformSpreadQuestion() const {

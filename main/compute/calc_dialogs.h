@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/compute/pitch_advice.h"
 #include "main/model/document.h"
@@ -48,6 +49,9 @@ struct CCalcCondDlg {
   // The project's depth grid while the values the dialog holds keep it (the
   // computation-conditions command knows which do); none when not set.
   std::function<const CDigitalMap*(const CCalcCondDlg&)> m_keptDepthGrid;
+  // The project's settings whose coarse pitch the user agreed to, which OK
+  // does not question again; none when not set.
+  std::vector<PitchSetting>* m_agreedCoarsePitches = nullptr;
 
   // Which irregular-sea fields the wave model uses; the others are disabled.
   struct Enabling {
@@ -71,7 +75,7 @@ struct CCalcCondDlg {
   void OnCountYChanged() { m_nLastCountY = m_nCountY; }
   // Warns about the first unacceptable value and returns false; asks whether
   // to go on with Smax 0 in an irregular sea, then with a pitch beyond the
-  // recommended range (false for いいえ); else true.
+  // recommended range unless agreed to before (false for いいえ); else true.
   bool OnOK() const;
   // Smax 0 spreads an irregular sea evenly over the whole spread, which no sea
   // has: the question that says so, with the usual values; empty for regular

@@ -111,6 +111,84 @@ class OutlineWalker {
   const PointLinks& links_;
 };
 
+// The closed rings of terrain lines every point of which ends exactly two
+// terrain lines (a structure's crown drawn over the sea bed, an island, a land
+// outline drawn closed): each its line slots and its points, first point
+// repeated last.
+struct Ring {
+  std::vector<int> lines;
+  std::vector<CPointD> corners;
+  double area = 0.0;
+};
+
+std::vector<Ring> SimpleRings(const Terrain& terrain, const PointLinks& links) {
+  std::vector<Ring> rings;
+  std::vector<bool> walked(terrain.lines.size(), false);
+  for (std::size_t first = 0; first < terrain.lines.size(); ++first) {
+    if (walked[first] || !terrain.lines[first].IsTerrain()) continue;
+    const int start = terrain.lines[first].start;
+    Ring ring;
+    int line = static_cast<int>(first), p = start;
+    bool closed = false;
+    while (!walked[static_cast<std::size_t>(line)]) {
+      walked[static_cast<std::size_t>(line)] = true;
+      ring.lines.push_back(line);
+      const TerrainPoint& at = terrain.points[p];
+      ring.corners.emplace_back(at.x, at.y);
+      const TerrainLine& l = terrain.lines[line];
+      p = l.start == p ? l.end : l.start;
+      if (links.counts[p] != 2) break;
+      if (p == start) {
+        closed = true;
+        break;
+      }
+      line = links.lists[p][0] != line ? links.lists[p][0] : links.lists[p][1];
+    }
+    if (!closed || ring.lines.size() < 3) continue;
+    ring.corners.push_back(ring.corners.front());
+    for (std::size_t k = 1; k < ring.corners.size(); ++k)
+      ring.area += ring.corners[k - 1].x * ring.corners[k].y - ring.corners[k].x * ring.corners[k - 1].y;
+    ring.area = std::fabs(ring.area) / 2;
+    rings.push_back(std::move(ring));
+  }
+  return rings;
+}
+
+// A block inside such a ring marks the land inside the innermost one that
+// holds it, though a line across the ring lies nearer (the shore a breakwater
+// is attached to, by its root): its walk starts on the ring's line nearest to
+// it. Elsewhere its nearest terrain line stays its start.
+std::vector<BlockStart> StartsInsideRings(const Terrain& terrain, const PointLinks& links,
+                                          const std::vector<BlockStart>& blocks) {
+  const std::vector<Ring> rings = SimpleRings(terrain, links);
+  std::vector<BlockStart> starts = blocks;
+  for (BlockStart& block : starts) {
+    const Ring* innermost = nullptr;
+    for (const Ring& ring : rings) {
+      std::vector<double> mirrored(ring.corners.size());
+      for (std::size_t k = 0; k < ring.corners.size(); ++k) mirrored[k] = 30000 - ring.corners[k].y;
+      if (PointInPolygon(block.x, block.y, ring.corners.data(), mirrored.data(),
+                         static_cast<int>(ring.corners.size()) - 1, 1) != 0)
+        continue;
+      if (!innermost || ring.area < innermost->area) innermost = &ring;
+    }
+    if (!innermost) continue;
+    double nearest = 0.0;
+    for (int line : innermost->lines) {
+      const TerrainLine& l = terrain.lines[static_cast<std::size_t>(line)];
+      double fx = 0.0, fy = 0.0;
+      const double d = ProjectOnSegment(l.sx, l.sy, l.ex, l.ey, block.x, block.y, fx, fy, 0) == 0
+                           ? Distance(block.x - fx, block.y - fy)
+                           : std::min(Distance(block.x - l.sx, block.y - l.sy), Distance(block.x - l.ex, block.y - l.ey));
+      if (line == innermost->lines.front() || d < nearest) {
+        nearest = d;
+        block.line = line;
+      }
+    }
+  }
+  return starts;
+}
+
 enum class Trace { Outline, Skip, Endless, EndsInside };
 
 // Whether the block's point lies on the left of its nearest terrain line, taken
@@ -350,22 +428,23 @@ StageEnd TraceLandOutlines(const DepthArea& area, const Terrain& terrain, const 
   const OutlineWalker walker(terrain, links);
   const int rowsPerBlock = 2 * grids.ny - 1;
   traced.clear();
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
+  const std::vector<BlockStart> starts = StartsInsideRings(terrain, links, blocks);
+  for (std::size_t b = 0; b < starts.size(); ++b) {
     const int number = static_cast<int>(b);
     TracedLand land;
     land.block = number;
-    Trace trace = blocks[b].line < 0 ? Trace::Skip : TraceOutline(area, terrain, walker, blocks[b], land);
+    Trace trace = starts[b].line < 0 ? Trace::Skip : TraceOutline(area, terrain, walker, starts[b], land);
     if (trace == Trace::EndsInside) {
       ShowMessage(Format("地形ブロック%d（X=%.3f, Y=%.3f）の地形線が計算領域の中で途切れています。"
                          "地形線をつなぐか計算領域の外まで延ばしてください",
-                         number + 1, blocks[b].x, blocks[b].y),
+                         number + 1, starts[b].x, starts[b].y),
                   "計算不可", MsgButtons::Ok, MsgIcon::Error);
       return StageEnd::Refused;
     }
     if (trace == Trace::Endless) {
       ShowMessage(Format("地形ブロック%d（X=%.3f, Y=%.3f）の陸地をたどれません。"
                          "一点に集まる地形線の数と重なりを確かめてください",
-                         number + 1, blocks[b].x, blocks[b].y),
+                         number + 1, starts[b].x, starts[b].y),
                   "水深計算", MsgButtons::Ok, MsgIcon::Warning);
     }
     if (trace != Trace::Outline) {

@@ -18,11 +18,11 @@ std::string PitchAdvice::RangeText() const { return brel::Format("%.1f～%.1f", 
 
 bool PitchAdvice::Coarse() const {
   double shownHigh = 0.0;
-  return high > 0.0 && brel::ParseDouble(brel::Format("%.1f", high), shownHigh) && pitch > shownHigh;
+  return high > 0.0 && brel::ParseDouble(brel::Format("%.1f", high), shownHigh) && setting.pitch > shownHigh;
 }
 
 std::string PitchAdvice::PitchText() const {
-  std::string text = brel::Format("%.3f", pitch);
+  std::string text = brel::Format("%.3f", setting.pitch);
   const std::size_t point = text.find('.');
   if (point == std::string::npos) return text;
   const std::size_t last = std::max(text.find_last_not_of('0'), point + 1);
@@ -32,7 +32,7 @@ std::string PitchAdvice::PitchText() const {
 PitchAdvice AdvisePitch(int waveModel, int periodDivisions, double designTide, double breakGroundHeight,
                         double period, double pitch, const CDigitalMap* depthGrid) {
   PitchAdvice advice;
-  advice.pitch = pitch;
+  advice.setting = {waveModel, periodDivisions, designTide, breakGroundHeight, period, pitch};
   const double length = CalcDepthWaveLength(waveModel, periodDivisions, designTide, breakGroundHeight, period, 0);
   advice.low = length / brel::kAdvisedCellsPerWaveMost;
   advice.high = length / brel::kAdvisedCellsPerWaveLeast;
@@ -57,8 +57,9 @@ PitchAdvice AdvisePitch(const CBrel_Inf& inf, const CCalArea& area, const CDigit
                      inf.m_dWavePeriod, area.GetPitch(), depthGrid);
 }
 
-bool GoOnWithPitch(const PitchAdvice& advice, const char* caption) {
+bool GoOnWithPitch(const PitchAdvice& advice, const char* caption, std::vector<PitchSetting>* agreed) {
   if (!advice.Coarse()) return true;
+  if (agreed && std::find(agreed->begin(), agreed->end(), advice.setting) != agreed->end()) return true;
   const std::string where =
       advice.underResolvedNodes < 0
           ? std::string("砕波点付近で波長の1/10を超えます。")
@@ -66,7 +67,10 @@ bool GoOnWithPitch(const PitchAdvice& advice, const char* caption) {
                          advice.underResolvedNodes);
   const std::string text = "ﾒｯｼｭﾋﾟｯﾁ " + advice.PitchText() + "m は推奨値(" + advice.RangeText() + "m)より粗く、" +
                            where + "このまま続けますか？";
-  return brel::ShowMessage(text, caption, brel::MsgButtons::NoYes, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
+  if (brel::ShowMessage(text, caption, brel::MsgButtons::NoYes, brel::MsgIcon::Question) != brel::MsgAnswer::Yes)
+    return false;
+  if (agreed) agreed->push_back(advice.setting);
+  return true;
 }
 
 int LeastStepIndex(const CBrel_Inf& inf, const CCalArea& area) {

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "main/model/digital_map.h"
 #include "main/model/project_record.h"
 
 struct PitchAdvice {
-  double pitch = 0.0;
+  // What the advice was judged by, the pitch among it.
+  PitchSetting setting;
   // The advised range, L/40 and L/10 (m); both 0 when no wave reaches the
   // ground near the breaking point (no advice).
   double low = 0.0;
@@ -44,8 +46,10 @@ PitchAdvice AdvisePitch(const CBrel_Inf& inf, const CCalArea& area, const CDigit
 // Within the advice: true at once. Beyond it: asks whether to go on, saying
 // how many water nodes of the depth grid are under-resolved (or, without a
 // grid, where), and which pitch the advice gives; true for はい. いいえ is the
-// default: Enter, or nobody to answer, stops.
-bool GoOnWithPitch(const PitchAdvice& advice, const char* caption);
+// default: Enter, or nobody to answer, stops. With `agreed`, the settings the
+// user already said はい to: one of them is not asked again, and はい adds the
+// advice's own.
+bool GoOnWithPitch(const PitchAdvice& advice, const char* caption, std::vector<PitchSetting>* agreed);
 
 // What to change after a run diverged: a pitch beyond the advice; else, where
 // the step may be the cause, the time-step parameter of the time conditions

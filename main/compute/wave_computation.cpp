@@ -322,7 +322,7 @@ int CWaveComputation::WriteCalcData(int mode, int splitCount) {
     if (kind < 0 || kind >= kReflectKinds) return Refuse("反射率の種類が不正な境界があります。", "計算条件"), -1;
   }
   if (!(doc_.m_CalArea.GetPitch() >= kSmallest)) return Refuse("計算領域を設定してください", "計算条件"), -1;
-  if (!GoOnWithPitch(AdvisePitch(inf, doc_.m_CalArea, &map), "確認")) return -1;
+  if (!GoOnWithPitch(AdvisePitch(inf, doc_.m_CalArea, &map), "確認", &doc_.m_agreedCoarsePitches)) return -1;
   // The project is saved with the solver input: what another program wrote
   // into it since is overwritten only when the user says so, before anything
   // is written.

@@ -8,6 +8,7 @@
 
 #include "main/edit/edit_modes.h"
 #include "main/edit/line_steps.h"
+#include "main/model/geometry.h"
 #include "platform/numbers.h"
 #include "platform/ui.h"
 
@@ -56,17 +57,48 @@ void EndRun(EditContext& c, EditMode backMode) {
   c.MarkChanged();
 }
 
-// The run from the picked first line to the line of `filter` nearest the click,
-// shown selected, by the way round that reaches it with fewer lines (runs over
-// terrain lines alone also stop where another terrain line meets them); the
-// first pick becomes the run's first point. False when there is no selection,
-// no such line or the walk closed a ring back to the first line.
+// The lines a click near a crossing cannot tell apart: the nearest of `near`
+// (the lines within the pick reach, nearest first), then those of the others
+// that cross it, sharing no survey point with it, within the pick reach of the
+// click, as a breakwater's outline crosses the shore by its root.
+std::vector<int> LinesAtTheClick(const EditContext& c, double x, double y, const std::vector<int>& near) {
+  const CLineZokusei nearest = c.doc.m_Line.GetAt(near.front());
+  const CPointD a = nearest.GetStartPoint(), b = nearest.GetEndPoint();
+  std::vector<int> lines{near.front()};
+  for (std::size_t k = 1; k < near.size(); ++k) {
+    const CLineZokusei other = c.doc.m_Line.GetAt(near[k]);
+    if (other.GetStartIndex() == nearest.GetStartIndex() || other.GetStartIndex() == nearest.GetEndIndex() ||
+        other.GetEndIndex() == nearest.GetStartIndex() || other.GetEndIndex() == nearest.GetEndIndex())
+      continue;
+    const CPointD p = other.GetStartPoint(), q = other.GetEndPoint();
+    double mx = 0.0, my = 0.0;
+    if (IntersectSegments(a.x, a.y, b.x, b.y, p.x, p.y, q.x, q.y, mx, my) == 0 &&
+        std::hypot(mx - x, my - y) <= c.PickReach())
+      lines.push_back(near[k]);
+  }
+  return lines;
+}
+
+// The run from the picked first line to the line of `filter` clicked as its
+// last, shown selected, by the way round that reaches it with fewer lines (runs
+// over terrain lines alone also stop where another terrain line meets them);
+// the first pick becomes the run's first point. Of the lines a click by a
+// crossing cannot tell apart, the nearest one the run reaches is its last line:
+// a click on the shore by a breakwater's root that lies nearer the outline
+// still ends the run on the shore. False when there is no selection, no such
+// line or the walk closed a ring back to the first line.
 bool SelectRun(EditContext& c, double x, double y, int filter, LineRun& run) {
   if (c.view.m_pLineSel.empty() || c.view.m_nPickLine < 0 || c.view.m_nFirstPoint < 0) return false;
-  int last = c.NearLine(x, y, filter);
-  if (last < 0 ||
-      !ChooseRun(c.doc, c.view.m_nPickLine, c.view.m_nFirstPoint, last, run, filter == kTerrainOnly))
-    return false;
+  const std::vector<int> near = c.LinesNear(x, y, filter);
+  if (near.empty()) return false;
+  const auto runTo = [&](int last, LineRun& to) {
+    return ChooseRun(c.doc, c.view.m_nPickLine, c.view.m_nFirstPoint, last, to, filter == kTerrainOnly);
+  };
+  const std::vector<int> atTheClick = LinesAtTheClick(c, x, y, near);
+  const bool reached = std::any_of(atTheClick.begin(), atTheClick.end(), [&](int last) {
+    return runTo(last, run) && run.stop == RunStop::kReached && run.lines.back() == last;
+  });
+  if (!reached && !runTo(near.front(), run)) return false;
   c.view.m_nFirstPoint = run.points.front();
   for (int line : run.lines) LineFlag(c, line) = 1;
   c.port.Redraw();
@@ -144,6 +176,34 @@ bool ConfirmRun(EditContext& c, const LineRun& run, const char* value) {
                                         OtherWayText(c.doc, run) + kContinueText;
   text += brel::Format("\n\n選んだ %d 本の線に%sを設定しますか？", count, value);
   return c.Ask(text, "連続線分", brel::MsgButtons::YesNo, brel::MsgIcon::Question) == brel::MsgAnswer::Yes;
+}
+
+// A height run that went the shorter way round a ring from the far end of its
+// first line, so that the clicked point is not START: asks, naming both ways'
+// counts, whether to start at the clicked point and go the other way round.
+// いいえ, the default, keeps the shorter way; はい makes the other way `run` and
+// the selection.
+void OfferTheWayFromTheClickedPoint(EditContext& c, int clicked, LineRun& run) {
+  if (!run.otherReached || run.points.front() == clicked) return;
+  LineRun fromClicked;
+  const int first = run.lines.front(), last = run.lines.back();
+  if (!WalkRun(c.doc, first, clicked, last, fromClicked) || fromClicked.stop != RunStop::kReached ||
+      fromClicked.lines.back() != last)
+    return;
+  const int shorter = static_cast<int>(run.lines.size()), other = static_cast<int>(fromClicked.lines.size());
+  const std::string text =
+      brel::Format("つながった線が輪になっているので、短いほうの %d 本を選びました。", shorter) +
+      "START は始点の線のクリックした端ではなく、反対の端の" + PointText(c.doc, run.points.front()) + "です。\n\n" +
+      "クリックした端の" + PointText(c.doc, clicked) +
+      brel::Format("を START にして、反対回りの %d 本を選びますか？\n（いいえ：短いほうの %d 本のまま）", other, shorter);
+  if (c.Ask(text, "連続線分", brel::MsgButtons::NoYes, brel::MsgIcon::Question) != brel::MsgAnswer::Yes) return;
+  for (int line : run.lines) LineFlag(c, line) = 0;
+  for (int line : fromClicked.lines) LineFlag(c, line) = 1;
+  fromClicked.otherWay = run.lines.size();
+  fromClicked.otherReached = true;
+  run = std::move(fromClicked);
+  c.view.m_nFirstPoint = clicked;
+  c.port.Redraw();
 }
 
 // The run of the release, reflection and transmission modes: walked from the
@@ -389,6 +449,7 @@ void OnClickTerrainRunEnd(EditContext& c, double x, double y) {
   LineRun run;
   if (!SelectRun(c, x, y, auxiliary ? kPlainOrAuxiliary : kPlainOrTerrain, run)) return;
   TellStop(c, run);
+  if (mode != kModeBoundaryRunEnd) OfferTheWayFromTheClickedPoint(c, clicked, run);
   c.view.m_nSecondPoint = run.points.back();
   c.port.Redraw();
   CGroundHeightDlg dlg;

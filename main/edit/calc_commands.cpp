@@ -60,8 +60,9 @@ void TellAreaTurn(const CBrel_WinDoc& doc, double rotationBefore, bool shownBefo
 
 }  // namespace
 
-CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc) {
+CCalcCondDlg MakeCalcCondDlg(CBrel_WinDoc& doc) {
   CCalcCondDlg dlg;
+  dlg.m_agreedCoarsePitches = &doc.m_agreedCoarsePitches;
   dlg.CopyFrom(doc.m_Inf, doc.m_CalArea);
   dlg.m_keptDepthGrid = [&doc](const CCalcCondDlg& shown) -> const CDigitalMap* {
     const bool computed = doc.m_Inf.m_nCalcState >= 1 && doc.m_DigitalMap.GetRowCount() >= 1;

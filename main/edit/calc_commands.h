@@ -19,8 +19,9 @@ using DrawCondRunner = std::function<bool(CDrawCondDlg&)>;
 using ReflectivityRunner = std::function<bool(CReflectivityDlg&)>;
 
 // Fills the dialog from the project record and the computation area; the
-// dialog keeps the document's depth grid while its values keep the depths.
-CCalcCondDlg MakeCalcCondDlg(const CBrel_WinDoc& doc);
+// dialog keeps the document's depth grid while its values keep the depths, and
+// the coarse pitches the user agreed to for it.
+CCalcCondDlg MakeCalcCondDlg(CBrel_WinDoc& doc);
 
 // Computation conditions. On OK the values go back to the document; time
 // conditions that follow the reference values move with them; a changed

@@ -15,15 +15,12 @@ double EditContext::PickReach() const {
 }
 
 int EditContext::NearLine(double x, double y, int filter) const {
-  const int index = doc.m_Line.FindNearLineOfClass(x, y, filter);
-  if (index < 0) return -1;
-  const CLineZokusei line = doc.m_Line.GetAt(index);
-  const CPointD a = line.GetStartPoint(), b = line.GetEndPoint();
-  double fx = 0.0, fy = 0.0;
-  const double distance = ProjectOnSegment(a.x, a.y, b.x, b.y, x, y, fx, fy, 1) == 0
-                              ? std::hypot(x - fx, y - fy)
-                              : std::min(std::hypot(x - a.x, y - a.y), std::hypot(x - b.x, y - b.y));
-  return distance <= PickReach() ? index : -1;
+  const std::vector<int> near = LinesNear(x, y, filter);
+  return near.empty() ? -1 : near.front();
+}
+
+std::vector<int> EditContext::LinesNear(double x, double y, int filter) const {
+  return doc.m_Line.FindLinesOfClassWithin(x, y, filter, PickReach());
 }
 
 int EditContext::NearPoint(double x, double y) const {

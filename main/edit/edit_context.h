@@ -97,6 +97,8 @@ struct EditContext {
   // CLine::FindNearLineOfClass; -1 every class), or -1 when it lies beyond the
   // pick reach: a click far from every line picks none.
   int NearLine(double x, double y, int filter = -1) const;
+  // Every line the filter lets pass within the pick reach, nearest first.
+  std::vector<int> LinesNear(double x, double y, int filter) const;
   // The survey point and the terrain block nearest the click within the pick
   // reach, or -1.
   int NearPoint(double x, double y) const;

@@ -544,30 +544,28 @@ std::pair<float, float> CBrel_WinDoc::CornerRange(int triangle, float (*value)(c
   return {low, high};
 }
 
-void CBrel_WinDoc::UpdateResultRanges() {
+void CBrel_WinDoc::GiveUpProposedRanges() {
   // The range each value kind's results proposed: rounded outward to 0.01, the
   // display range from 0.
   const auto same = [](double a, double b) { return std::fabs(a - b) < 0.005; };
-  bool displayProposed[2], colourProposed[2];
   for (int k = 0; k < 2; ++k) {
     const double low = std::floor(100.0 * m_DigitalMap.GetMinResult(k)) / 100.0;
     const double high = std::ceil(100.0 * m_DigitalMap.GetMaxResult(k)) / 100.0;
-    const CContPara& set = m_ResultContPara[k];
-    displayProposed[k] = same(set.GetMinLevel(), 0.0) && same(set.GetMaxLevel(), high);
-    colourProposed[k] = same(set.GetColorMin(), low) && same(set.GetColorMax(), high);
-  }
-  m_DigitalMap.UpdateResultRange();
-  for (int k = 0; k < 2; ++k) {
     CContPara& set = m_ResultContPara[k];
-    if (displayProposed[k]) {
+    if (same(set.GetMinLevel(), 0.0) && same(set.GetMaxLevel(), high)) {
       set.SetMinLevel(0.0);
       set.SetMaxLevel(0.0);
     }
-    if (colourProposed[k]) {
+    if (same(set.GetColorMin(), low) && same(set.GetColorMax(), high)) {
       set.SetColorMin(0.0);
       set.SetColorMax(0.0);
     }
   }
+}
+
+void CBrel_WinDoc::UpdateResultRanges() {
+  GiveUpProposedRanges();
+  m_DigitalMap.UpdateResultRange();
   for (int t = 0; t < m_nTriangles; ++t) {
     const auto [low, high] =
         CornerRange(t, [](const CCalValue& node) { return static_cast<float>(node.GetResult(0, 0.0)); });
@@ -858,6 +856,8 @@ void CBrel_WinDoc::InvalidateResults() {
 }
 
 void CBrel_WinDoc::ClearWaveResults() {
+  // The ranges the results going proposed go with them.
+  GiveUpProposedRanges();
   CDigitalMap& map = m_DigitalMap;
   for (int i = 0; i < map.GetNodeCount(); ++i) map.SetResultMark(i, 0);
   map.SetWaveHeight(0.0);

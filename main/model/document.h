@@ -214,6 +214,10 @@ class CBrel_WinDoc {
   std::vector<float> m_pTriResultMax;
   std::vector<std::int32_t> m_pEdgeTriangles;  // 2 per edge: triangle along the edge, against it; -1 none
   std::string m_strPath = kUntitledPath;
+  // The settings under which the user agreed to go on with a pitch coarser
+  // than the advice, while the project is open: the conditions' OK, a run's
+  // start and the batch data ask once for each.
+  std::vector<PitchSetting> m_agreedCoarsePitches;
   std::int32_t m_nPageCount = 1;
 
  private:
@@ -230,6 +234,10 @@ class CBrel_WinDoc {
   void RebuildAfterOpen();
   // The least and greatest of `value` over the corners of `triangle`.
   std::pair<float, float> CornerRange(int triangle, float (*value)(const CCalValue& node)) const;
+  // A display or colour range of the result contours that is the one the
+  // results held now proposed (not set by hand) is given up, so that the next
+  // results propose theirs.
+  void GiveUpProposedRanges();
   void CollectPositions(int kind, CContHgtPos& list, bool labels);
   void RestorePositions(int kind, CContHgtPos& list, bool labels);
 

@@ -22,21 +22,39 @@ void CLineZokusei::Serialize(CArchive& ar, int /*schema*/) {
   TransferField(ar, lineClass_);
 }
 
+namespace {
+
+// The squared distance FindNearLine measures: to the foot of the perpendicular
+// when it lies on the line, else to the nearer end.
+double SquaredDistance(const CLineZokusei& line, double x, double y) {
+  const CPointD s = line.GetStartPoint();
+  const CPointD e = line.GetEndPoint();
+  double fx = 0, fy = 0;
+  if (ProjectOnSegment(s.x, s.y, e.x, e.y, x, y, fx, fy, 0) == 0) return (x - fx) * (x - fx) + (y - fy) * (y - fy);
+  return std::min((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y), (x - e.x) * (x - e.x) + (y - e.y) * (y - e.y));
+}
+
+bool ClassPasses(int filter, int c) {
+  switch (filter) {
+    case 0: return c == kPlainLine || c == kDepthLine;
+    case 1: return c == kDepthLine;
+    case 2: return c == kPlainLine || c == kTerrainLine;
+    case 3: return c == kTerrainLine;
+    case 4: return c == kPlainLine || c == kAuxiliaryLine;
+    case 5: return c == kAuxiliaryLine;
+    default: return true;
+  }
+}
+
+}  // namespace
+
 template <class Accept>
 int CLine::FindNearest(double x, double y, Accept accept) const {
   double best = 999999999999.999;
   int index = -1;
   ForEachInUse([&](int slot, const CLineZokusei& line) {
     if (!accept(line.GetLineClass())) return;
-    const CPointD s = line.GetStartPoint();
-    const CPointD e = line.GetEndPoint();
-    double fx = 0, fy = 0;
-    double d = 0;
-    if (ProjectOnSegment(s.x, s.y, e.x, e.y, x, y, fx, fy, 0) == 0) {
-      d = (x - fx) * (x - fx) + (y - fy) * (y - fy);
-    } else {
-      d = std::min((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y), (x - e.x) * (x - e.x) + (y - e.y) * (y - e.y));
-    }
+    const double d = SquaredDistance(line, x, y);
     if (best >= d) {
       best = d;
       index = slot;
@@ -50,17 +68,20 @@ int CLine::FindNearLine(double x, double y) const {
 }
 
 int CLine::FindNearLineOfClass(double x, double y, int filter) const {
-  return FindNearest(x, y, [filter](int c) {
-    switch (filter) {
-      case 0: return c == kPlainLine || c == kDepthLine;
-      case 1: return c == kDepthLine;
-      case 2: return c == kPlainLine || c == kTerrainLine;
-      case 3: return c == kTerrainLine;
-      case 4: return c == kPlainLine || c == kAuxiliaryLine;
-      case 5: return c == kAuxiliaryLine;
-      default: return true;
-    }
+  return FindNearest(x, y, [filter](int c) { return ClassPasses(filter, c); });
+}
+
+std::vector<int> CLine::FindLinesOfClassWithin(double x, double y, int filter, double reach) const {
+  std::vector<std::pair<double, int>> near;
+  ForEachInUse([&](int slot, const CLineZokusei& line) {
+    if (!ClassPasses(filter, line.GetLineClass())) return;
+    const double d = SquaredDistance(line, x, y);
+    if (d <= reach * reach) near.emplace_back(d, -slot);
   });
+  std::sort(near.begin(), near.end());
+  std::vector<int> slots;
+  for (const auto& [d, slot] : near) slots.push_back(-slot);
+  return slots;
 }
 
 int CLine::CheckDuplicate(int a, int b) const {

@@ -95,6 +95,9 @@ class CLine {
   // 2 plain or terrain, 3 terrain, 4 plain or auxiliary, 5 auxiliary, other values
   // every class.
   int FindNearLineOfClass(double x, double y, int filter) const;
+  // Every line that passes the filter within `reach` of (x, y), measured so,
+  // nearest first (of equally near lines the highest slot first).
+  std::vector<int> FindLinesOfClassWithin(double x, double y, int filter, double reach) const;
   // −1 when a line in use joins points a and b (either way round), else 0.
   int CheckDuplicate(int a, int b) const;
   // Stores a line in the lowest free slot (growing a full table), the end with the

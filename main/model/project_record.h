@@ -172,6 +172,20 @@ class CCalArea {
   std::int32_t countY_ = 0;
 };
 
+// What the mesh pitch is judged by against the waves: the pitch and what
+// gives the shortest component's wavelength over the ground near the breaking
+// point. A coarse pitch the user agreed to go on with under one setting is not
+// questioned again under the same one.
+struct PitchSetting {
+  int waveModel = 0;
+  int periodDivisions = 0;
+  double designTide = 0.0;
+  double breakGroundHeight = 0.0;
+  double period = 0.0;
+  double pitch = 0.0;
+  bool operator==(const PitchSetting&) const = default;
+};
+
 // The averaging areas: user-drawn polygons, each with its average value and the
 // position where the value is written on drawings. The value and label arrays hold
 // `count` entries of `capacity`; the count normally equals the number of polygons,

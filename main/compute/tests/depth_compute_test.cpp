@@ -631,6 +631,56 @@ TEST(ComputeDepthsTest, StructuresThatStepTheSeaBedAreNamed) {
   }
 }
 
+// A jetty attached to a coast with a corner, drawn as the guide draws it: its
+// crown's outline (x 108..132, y 20..124) closed, set "boundary invalid", its
+// landward side inland, so that the coast (land below, its corner at (118,42)
+// inside the outline) crosses both long sides. Its block marks the jetty
+// wherever inside the outline it stands. A block by the root lies nearer the
+// coast than the outline: it traced the coast, and from the sea side made the
+// whole sea land (no sea node, nothing said), from the land side left the
+// jetty sea.
+TEST(ComputeDepthsTest, AnAttachedJettysBlockMarksItWhereverInsideItsOutline) {
+  const std::string jetty =
+      "...........BBB.......\n"
+      "...........B#B.......\n"
+      "...........B#B.......\n"
+      "...........B#B.......\n"
+      "...........B#B.......\n"
+      "...........B#B....BBB\n"
+      "...........B#B.BBBB##\n"
+      "...........B#BBB#####\n"
+      "BBBBBBBBBBBB#########\n";
+  const std::string expected = [&] {
+    std::string rows;
+    for (int k = 0; k < 8; ++k) rows += std::string(21, '.') + "\n";
+    return rows + jetty + std::string(21, '#') + "\n" + std::string(21, '#') + "\n" + std::string(21, '#') + "\n" +
+           std::string(21, '#') + "\n";
+  }();
+  struct Case {
+    const char* where;
+    double x, y;
+  } cases[] = {
+      {"half way out", 120, 70},
+      {"by the root, seaward of the coast's corner", 120, 48},
+      {"by the root, seaward of the coast", 113, 44},
+      {"in the root, landward of the coast", 120, 36},
+      {"by the landward side", 110, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ScriptedUi ui;
+    DepthProject p(21, 21, 10.0);
+    p.Sea(-10.0);
+    p.Chain({{-20, 40}, {118, 42}, {220, 80}}, kTerrain, 1.0);
+    p.blocks.AddBlock(20, 20);
+    p.Chain({{108, 20}, {132, 20}, {132, 124}, {108, 124}}, kTerrain, 3.0, true, kBoundaryInvalid);
+    p.blocks.AddBlock(c.x, c.y);
+    ASSERT_EQ(p.Compute(), 0);
+    EXPECT_EQ(p.Picture(), expected);
+    EXPECT_TRUE(ui.messages().empty());
+  }
+}
+
 TEST(ComputeDepthsTest, NoSeaNodeGivesMinusOneWithoutMessage) {
   ScriptedUi ui;
   DepthProject p(5, 5, 10.0);  // no depth lines: no node gets an elevation

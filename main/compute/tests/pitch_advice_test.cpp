@@ -126,7 +126,7 @@ TEST(PitchAdvice, QuestionsOnlyAPitchBeyondTheAdviceAndTheUserMayGoOn) {
     SCOPED_TRACE(r.name);
     brel::ScriptedUi ui;
     if (r.answer != MsgAnswer::Ok) ui.Answer(r.answer);
-    EXPECT_EQ(GoOnWithPitch(r.advice, "計算領域"), r.goesOn);
+    EXPECT_EQ(GoOnWithPitch(r.advice, "計算領域", nullptr), r.goesOn);
     ExpectQuestionOrNone(ui, r.question, "計算領域");
   }
 }
@@ -135,8 +135,42 @@ TEST(PitchAdvice, QuestionsOnlyAPitchBeyondTheAdviceAndTheUserMayGoOn) {
 // pitch beyond the advice stops, one within it goes on.
 TEST(PitchAdvice, UnansweredQuestionStops) {
   const CDigitalMap grid = DepthGrid({0.5f, 2.0f, 4.2f, 4.6f, 6.0f, 10.0f, 15.0f});
-  EXPECT_FALSE(GoOnWithPitch(RegularEightSeconds(5.0, &grid), "確認"));
-  EXPECT_TRUE(GoOnWithPitch(RegularEightSeconds(4.5, &grid), "確認"));
+  EXPECT_FALSE(GoOnWithPitch(RegularEightSeconds(5.0, &grid), "確認", nullptr));
+  EXPECT_TRUE(GoOnWithPitch(RegularEightSeconds(4.5, &grid), "確認", nullptr));
+}
+
+// The settings agreed to: a coarse pitch is asked about once under each, with
+// or without the depth grid; いいえ agrees to nothing; any condition the
+// advice is judged by makes another setting.
+TEST(PitchAdvice, ASettingAgreedToIsNotQuestionedAgain) {
+  const CDigitalMap grid = DepthGrid({0.5f, 2.0f, 4.2f, 4.6f, 6.0f, 10.0f, 15.0f});
+  std::vector<PitchSetting> agreed;
+  struct Row {
+    const char* name;
+    PitchAdvice advice;
+    MsgAnswer answer;  // Ok: no question expected
+    bool goesOn;
+    std::size_t agreedAfter;
+  } rows[] = {
+      {"first time, no", RegularEightSeconds(5.0, &grid), MsgAnswer::No, false, 0},
+      {"again, yes", RegularEightSeconds(5.0, &grid), MsgAnswer::Yes, true, 1},
+      {"same setting", RegularEightSeconds(5.0, &grid), MsgAnswer::Ok, true, 1},
+      {"same setting, no grid", RegularEightSeconds(5.0, nullptr), MsgAnswer::Ok, true, 1},
+      {"another pitch", RegularEightSeconds(5.25, nullptr), MsgAnswer::Yes, true, 2},
+      {"another period", AdvisePitch(0, 0, 0.0, -4.0, 7.0, 5.0, nullptr), MsgAnswer::Yes, true, 3},
+      {"another tide", AdvisePitch(0, 0, -0.5, -4.0, 8.0, 5.0, nullptr), MsgAnswer::No, false, 3},
+      {"period components", AdvisePitch(2, 5, 0.0, -4.0, 8.0, 5.0, nullptr), MsgAnswer::Yes, true, 4},
+      {"the first again", RegularEightSeconds(5.0, &grid), MsgAnswer::Ok, true, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(r.advice.Coarse());
+    brel::ScriptedUi ui;
+    if (r.answer != MsgAnswer::Ok) ui.Answer(r.answer);
+    EXPECT_EQ(GoOnWithPitch(r.advice, "確認", &agreed), r.goesOn);
+    EXPECT_EQ(ui.messages().size(), r.answer == MsgAnswer::Ok ? 0u : 1u);
+    EXPECT_EQ(agreed.size(), r.agreedAfter);
+  }
 }
 
 // Regular waves of 8 s, the tide at 0, the ground near breaking at -4 m and

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "batch/batch_runner.h"
+#include "main/compute/calc_dialogs.h"
 #include "platform/numbers.h"
 #include "platform/files.h"
 #include "platform/project_lock.h"
@@ -1105,6 +1107,7 @@ TEST_F(CoarsePitchTest, TheRunsStartQuestionsAPitchBeyondTheAdvice) {
     SCOPED_TRACE(r.name);
     fs::remove(dir_ / "port.cal");
     BreakingWater(r.breakingWater);
+    doc_->m_agreedCoarsePitches.clear();  // no setting agreed to before
     int calls = 0;
     ScriptedSolver::run = [&](const SolverParamBlock& b) {
       ++calls;
@@ -1150,6 +1153,62 @@ TEST_F(WaveComputationTest, SolverInputOnAFullDiskSaysWhichFileAndWhy) {
     EXPECT_FALSE(fs::exists(dir_ / "port.cal"));
   });
   if (!disks.Skipped().empty()) GTEST_SKIP() << disks.Skipped();
+}
+
+// A regular sea of 8 s over 10 m of water at the breaking point is within the
+// advice at pitch 5 m; switched to irregular by periods (five, the shortest
+// 3.79 s) it is coarse. The conditions' OK, the run's start and the batch
+// data each judge the pitch: the user is asked once, at the OK, and asked
+// again only under a new setting (a longer period). An いいえ agrees to nothing.
+TEST_F(CoarsePitchTest, ACoarsePitchIsQuestionedOncePerSetting) {
+  MakeComputedProject();
+  doc_->m_Inf.m_nWaveModel = 0;
+  doc_->m_Inf.m_dWavePeriod = 8.0;
+  doc_->m_Inf.m_nTimeStepIndex = 16;
+  BreakingWater(10.0);
+  ScriptedSolver::run = [this](const SolverParamBlock& b) { return NormalEnd(b); };
+  brel::ScriptedUi ui;
+  const auto pitchQuestions = [&ui] {
+    int n = 0;
+    for (const auto& m : ui.messages()) n += m.text.starts_with("ﾒｯｼｭﾋﾟｯﾁ 5.0m は推奨値(") ? 1 : 0;
+    return n;
+  };
+  // The conditions dialog as the command fills it, OK pressed on `edit`.
+  const auto conditionsOk = [this](const std::function<void(CCalcCondDlg&)>& edit) {
+    CCalcCondDlg dlg;
+    dlg.CopyFrom(doc_->m_Inf, doc_->m_CalArea);
+    dlg.m_agreedCoarsePitches = &doc_->m_agreedCoarsePitches;
+    edit(dlg);
+    if (!dlg.OnOK()) return false;
+    dlg.CopyTo(doc_->m_Inf, doc_->m_CalArea);
+    return true;
+  };
+  const auto irregular = [](CCalcCondDlg& d) { d.m_nWaveModel = 2; };
+  EXPECT_TRUE(conditionsOk([](CCalcCondDlg&) {}));
+  EXPECT_EQ(pitchQuestions(), 0);
+
+  ui.Answer(MsgAnswer::No);
+  EXPECT_FALSE(conditionsOk(irregular));
+  ui.Answer(MsgAnswer::Yes);
+  EXPECT_TRUE(conditionsOk(irregular));
+  EXPECT_EQ(pitchQuestions(), 2);
+  ASSERT_EQ(doc_->m_Inf.m_nWaveModel, 2);
+
+  auto commands = Scripted();
+  ui.Answer(MsgAnswer::Ok);  // "波浪計算を開始します。"
+  ASSERT_EQ(commands.OnWaveComputation(), 0);
+  commands.Holder()->Wait();
+  EXPECT_EQ(commands.SettleEndedRun(), CWaveComputation::RunEnd::Normal);
+  EXPECT_EQ(commands.OnMakeContinuousData(), 0);
+  EXPECT_TRUE(conditionsOk([](CCalcCondDlg&) {}));
+  EXPECT_EQ(pitchQuestions(), 2);
+
+  ui.Answer(MsgAnswer::Yes);
+  EXPECT_TRUE(conditionsOk([](CCalcCondDlg& d) { d.m_dWavePeriod = 9.0; }));
+  EXPECT_EQ(pitchQuestions(), 3);
+  EXPECT_EQ(commands.OnMakeContinuousData(), 0);
+  EXPECT_EQ(pitchQuestions(), 3);
+  EXPECT_TRUE(ui.Problems().empty());
 }
 
 // The solver's divergence box keeps its text; once the run has ended the

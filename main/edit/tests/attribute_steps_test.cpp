@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "main/compute/tests/question_check.h"
 #include "main/edit/tests/edit_test_support.h"
@@ -604,24 +605,68 @@ TEST_F(AttributeStepsTest, ASquareRingIsTakenWholeFromTheCornerTheLastLineMeets)
   }
 }
 
-// A ground-height run round the outline takes the shorter way too, and its
-// START is the point the run starts from.
-TEST_F(AttributeStepsTest, AGroundHeightRunRoundARingStartsWhereItsWayStarts) {
-  const std::vector<int> ring = FreshRing(kPlainLine);
-  Command("TerrainRunHeightMode");
-  Click(21, 19.5);  // line 6 near (20,20)
-  ground = [](CGroundHeightDlg& dlg) {
-    dlg.m_nChoice = kGroundHeightLine;
-    dlg.m_dStartHeight = 0.0;
-    dlg.m_dEndHeight = 6.0;
+// A height run round the outline (line 6 clicked by (20,20), line 0 the last)
+// takes the shorter way too, from the far end (30,20) of line 6, and asks,
+// naming both ways' counts, whether to start at the clicked point and go the
+// other way round. いいえ (the default) keeps the shorter way, START at
+// (30,20) and END at (10,0); はい takes the seven lines from (20,20) to (0,0),
+// heights by the path length along 80 m. A validity run, which gives no
+// heights, asks nothing.
+TEST_F(AttributeStepsTest, AHeightRunRoundARingMayStartAtTheClickedPoint) {
+  const std::string question =
+      "つながった線が輪になっているので、短いほうの 5 本を選びました。START は始点の線のクリックした端ではなく、"
+      "反対の端の測点 (X=30.000, Y=20.000)です。\n\nクリックした端の測点 (X=20.000, Y=20.000)を START にして、"
+      "反対回りの 7 本を選びますか？\n（いいえ：短いほうの 5 本のまま）";
+  struct Case {
+    const char* what;
+    const char* command;
+    std::optional<brel::MsgAnswer> answer;  // none: no question
+    std::vector<int> taken;
+    int start, end;                              // points
+    std::vector<std::pair<int, double>> heights;  // points between
+    std::string note;
+  } cases[] = {
+      {"ground height, いいえ", "TerrainRunHeightMode", brel::MsgAnswer::No, {0, 6, 7, 8, 9}, 6, 1, {{9, 3.0}},
+       "START は始点の線のクリックした端ではなく、反対の端の測点 (X=30.000, Y=20.000)（線を短いほうへたどったため）、"
+       "END は測点 (X=10.000, Y=0.000)です。"},
+      {"ground height, はい", "TerrainRunHeightMode", brel::MsgAnswer::Yes, {0, 1, 2, 3, 4, 5, 6}, 7, 0,
+       {{6, 0.75}, {5, 1.5}, {4, 3.0}, {1, 5.25}},
+       "START は始点の線のクリックした端の測点 (X=20.000, Y=20.000)、END は測点 (X=0.000, Y=0.000)です。"},
+      {"auxiliary, はい", "AuxRunSetMode", brel::MsgAnswer::Yes, {0, 1, 2, 3, 4, 5, 6}, 7, 0, {{4, 3.0}},
+       "START は始点の線のクリックした端の測点 (X=20.000, Y=20.000)、END は測点 (X=0.000, Y=0.000)です。"},
+      {"validity", "TerrainRunValidityMode", std::nullopt, {0, 6, 7, 8, 9}, -1, -1, {}, ""},
   };
-  Click(5, 0.5);
-  ASSERT_EQ(shownGround.size(), 1u);
-  EXPECT_EQ(Height(6), 0.0);  // (30,20), START
-  EXPECT_EQ(Height(1), 6.0);  // (10,0), END
-  EXPECT_DOUBLE_EQ(Height(9), 3.0);  // (0,20), 30 m along 60
-  for (int k : {6, 7, 8, 9, 0}) EXPECT_EQ(Class(ring[static_cast<std::size_t>(k)]), kTerrainLine);
-  EXPECT_EQ(Class(ring[3]), kPlainLine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> ring = FreshRing(kPlainLine);
+    ground = [validity = c.start < 0](CGroundHeightDlg& dlg) {
+      dlg.m_nChoice = validity ? kBoundaryValid : kGroundHeightLine;
+      dlg.m_dStartHeight = 0.0;
+      dlg.m_dEndHeight = 6.0;
+    };
+    if (c.answer) ui.Answer(*c.answer);
+    const std::size_t shown = ui.messages().size(), dialogs = shownGround.size();
+    Command(c.command);
+    Click(21, 19.5);  // line 6 near (20,20)
+    Click(5, 0.5);
+    const std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
+    ASSERT_EQ(messages.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(messages[0].text, question);
+      EXPECT_EQ(messages[0].buttons, brel::MsgButtons::NoYes);
+    }
+    std::vector<int> taken;
+    for (std::size_t k = 0; k < ring.size(); ++k)
+      if (Class(ring[k]) != kPlainLine) taken.push_back(static_cast<int>(k));
+    EXPECT_EQ(taken, c.taken);
+    ASSERT_EQ(shownGround.size(), dialogs + 1);
+    EXPECT_EQ(shownGround.back().m_strRunNote, c.note);
+    if (c.start < 0) continue;
+    EXPECT_EQ(Height(c.start), 0.0);
+    EXPECT_EQ(Height(c.end), 6.0);
+    for (const auto& [point, height] : c.heights) EXPECT_DOUBLE_EQ(Height(point), height) << point;
+  }
+  EXPECT_TRUE(ui.Problems().empty());
 }
 
 }  // namespace
@@ -636,6 +681,7 @@ namespace {
 // end line the one with fewer lines wins; where the shorter way is crossed
 // between them, the longer one is taken and the question says how far the
 // other went and why it stops. A ground-height run, which no crossing stops,
+// offers the other way from the clicked point and, kept on the shorter one,
 // says which points START and END are before the heights are typed.
 TEST_F(AttributeStepsTest, ARingIsRunToALineThatAnOutlineCrosses) {
   const std::vector<int> shortWay = {0, 6, 7, 8, 9}, longWay = {0, 1, 2, 3, 4, 5, 6};
@@ -684,7 +730,8 @@ TEST_F(AttributeStepsTest, ARingIsRunToALineThatAnOutlineCrosses) {
       dlg.m_dStartHeight = 1.0;
       dlg.m_dEndHeight = 3.0;
     };
-    ui.Answer(brel::MsgAnswer::Yes);
+    const bool heights = std::string(c.command) == "TerrainRunHeightMode";
+    ui.Answer(heights ? brel::MsgAnswer::No : brel::MsgAnswer::Yes);  // heights: the shorter way
     const std::size_t shown = ui.messages().size(), dialogs = shownGround.size();
     Command(c.command);
     Click(21, 19.5);
@@ -698,8 +745,12 @@ TEST_F(AttributeStepsTest, ARingIsRunToALineThatAnOutlineCrosses) {
     }
     EXPECT_EQ(taken, c.taken);
     const std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
-    if (std::string(c.command) == "TerrainRunHeightMode") {
-      for (const brel::ScriptedUi::Message& m : messages) EXPECT_NE(m.caption, "連続線分") << m.text;  // no stop
+    if (heights) {
+      const auto runQuestion = std::ranges::find(messages, "連続線分", &brel::ScriptedUi::Message::caption);
+      ASSERT_NE(runQuestion, messages.end());  // which way round, and no stop
+      EXPECT_TRUE(runQuestion->text.ends_with("反対回りの 7 本を選びますか？\n（いいえ：短いほうの 5 本のまま）"))
+          << runQuestion->text;
+      EXPECT_EQ(std::ranges::count(messages, "連続線分", &brel::ScriptedUi::Message::caption), 1);
       ASSERT_EQ(shownGround.size(), dialogs + 1);
       EXPECT_EQ(shownGround.back().m_strRunNote, c.said);
       EXPECT_EQ(Height(6), 1.0);  // START, where the note said
@@ -781,6 +832,69 @@ TEST_F(AttributeStepsTest, TheRingOfAnAttachedBreakwaterIsTakenWhole) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].text.find("測点 (X=20.000, Y=0.000) の先の線に別の地形線が"), std::string::npos)
       << messages[0].text;
+}
+
+// A port under a headland, drawn as the guide draws it: the land's outline a
+// closed ring of fourteen terrain lines (boundary valid) from the straight quay
+// (0,420)-(140,420), a quay at another angle to (190,455), the headland's
+// south face to (300,480), round the headland, the north coast and the beach
+// back to (0,420); a dog-leg breakwater attached to the south face by its
+// crown's outline, six lines set "boundary invalid" by one run (its long side
+// clicked by the head, then the head), whose two long sides cross the face.
+// The reflectivity from the quay to the south face takes the three lines the
+// short way, whichever end of the quay is clicked, and wherever the face is
+// clicked: far from the breakwater, or by its root, where the crown's side
+// lies nearer the click than the face (a crown the run cannot reach is not
+// taken for the face).
+TEST_F(AttributeStepsTest, AQuayRunEndsOnTheHeadlandFaceABreakwaterCrosses) {
+  const std::vector<int> land = Chain({{0, 420}, {140, 420}, {190, 455}, {300, 480}, {340, 560}, {330, 700},
+                                       {200, 760}, {50, 780}, {-100, 760}, {-200, 700}, {-220, 600}, {-180, 500},
+                                       {-120, 440}, {-60, 420}},
+                                      kTerrainLine, true);
+  ASSERT_EQ(land.size(), 14u);
+  for (int line : land) SetBoundaryModes({line}, kBoundaryValid);
+  const std::vector<int> crown =
+      Chain({{225, 490}, {240, 490}, {240, 372}, {135, 322}, {128, 336}, {225, 384}}, kPlainLine, true);
+  ground = [](CGroundHeightDlg& dlg) { dlg.m_nChoice = kBoundaryInvalid; };
+  Command("TerrainRunValidityMode");
+  Click(145.5, 327.3);  // the long side (240,372)-(135,322), by the head
+  Click(131.6, 329.2);  // the head
+  for (int line : crown) ASSERT_EQ(Boundary(line), kBoundaryInvalid) << line;
+
+  struct Case {
+    const char* what;
+    CPointD onQuay, onFace;
+  } cases[] = {
+      {"quay by (0,420), face far from the breakwater", {20, 420.5}, {270, 473.4}},
+      {"quay by (140,420), face far from the breakwater", {120, 420.5}, {270, 473.4}},
+      {"quay by (0,420), face by the breakwater's root", {20, 420.5}, {225.6, 465.0}},
+      {"quay by (140,420), face by the breakwater's root", {120, 420.5}, {225.6, 465.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int line : land) {
+      CLineZokusei l = doc.m_Line.GetAt(line);
+      l.SetReflectionKind(0);
+      doc.m_Line.SetAt(line, l);
+    }
+    chosenKind = 2;
+    ui.Answer(brel::MsgAnswer::Yes);
+    const std::size_t shown = ui.messages().size();
+    Command("ReflectionRunMode");
+    Click(c.onQuay.x, c.onQuay.y);
+    Click(c.onFace.x, c.onFace.y);
+    std::vector<int> taken;
+    for (std::size_t k = 0; k < land.size(); ++k)
+      if (doc.m_Line.GetAt(land[k]).GetReflectionKind() == 2) taken.push_back(static_cast<int>(k));
+    EXPECT_EQ(taken, (std::vector<int>{0, 1, 2}));
+    for (int line : crown) EXPECT_NE(doc.m_Line.GetAt(line).GetReflectionKind(), 2);
+    const std::vector<brel::ScriptedUi::Message> messages = MessagesSince(ui, shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              "連続線分として、測点 (X=0.000, Y=420.000) から測点 (X=300.000, Y=480.000) までの 3 本（長さ 313.8 m）"
+              "を選びました。つながった線が輪になっているので、短いほうを回りました（反対回りは 13 本）。\n\n"
+              "選んだ 3 本の線に反射率を設定しますか？");
+  }
 }
 
 }  // namespace

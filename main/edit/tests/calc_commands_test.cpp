@@ -292,6 +292,7 @@ TEST_F(CalcCommands, OkQuestionsAPitchBeyondTheAdvice) {
     SetConditions(doc.m_Inf, doc.m_CalArea);
     computeDepths();
     doc.m_Inf.m_nCalcState = r.state;
+    doc.m_agreedCoarsePitches.clear();  // no setting agreed to before
     brel::ScriptedUi ui;
     if (r.answer != brel::MsgAnswer::Ok) ui.Answer(r.answer);
     bool accepted = false;
@@ -304,6 +305,27 @@ TEST_F(CalcCommands, OkQuestionsAPitchBeyondTheAdvice) {
     EXPECT_EQ(accepted, r.answer != brel::MsgAnswer::No);
     ExpectQuestionOrNone(ui, r.question, "計算領域");
   }
+}
+
+// The project remembers a coarse pitch the user agreed to at OK: the next OK
+// under the same setting asks nothing, a new pitch is asked about.
+TEST_F(CalcCommands, OkAsksOnceForACoarsePitchAgreedTo) {
+  SetConditions(doc.m_Inf, doc.m_CalArea);
+  brel::ScriptedUi ui;
+  const auto ok = [this](std::function<void(CCalcCondDlg&)> edit) {
+    return OnCalcConditions(doc, view, [&](CCalcCondDlg& d) {
+      edit(d);
+      return d.OnOK();
+    });
+  };
+  ui.Answer(brel::MsgAnswer::Yes);
+  EXPECT_TRUE(ok([](CCalcCondDlg&) {}));
+  EXPECT_TRUE(ok([](CCalcCondDlg& d) { d.m_dWaveHeight = 2.0; }));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  ui.Answer(brel::MsgAnswer::No);
+  EXPECT_FALSE(ok([](CCalcCondDlg& d) { d.m_dPitch = 9.5; }));
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_TRUE(ui.messages()[1].text.starts_with("ﾒｯｼｭﾋﾟｯﾁ 9.5m は推奨値(")) << ui.messages()[1].text;
 }
 
 TEST_F(CalcCommands, ConditionsCopyBackAndRotateTheArea) {

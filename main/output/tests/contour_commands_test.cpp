@@ -371,16 +371,21 @@ namespace {
 
 // New results (ratios 0.4 .. 0.72 after 0.5 .. 0.9) renew the display and the
 // colour range that the former ones proposed and the user took as they were;
-// ranges set by hand stay.
+// ranges set by hand stay. A run's normal end lets the former results go
+// before the new ones are read in, and the ranges they proposed go with them.
 TEST(ContourCommands, NewResultsRenewTheRangesTheFormerOnesProposed) {
   struct Case {
     const char* what;
     std::function<void(ContourLevelsForm&)> edit;  // at the first generation
+    bool runEnded;                                  // the former results let go first
     double displayUpper, colourLower, colourUpper;  // proposed after the new results
   };
   const Case cases[] = {
-      {"taken as proposed", [](ContourLevelsForm&) {}, 0.72, 0.4, 0.72},
-      {"display range by hand", [](ContourLevelsForm& f) { f.m_dDisplayUpper = 1.0; }, 1.0, 0.4, 0.72},
+      {"taken as proposed", [](ContourLevelsForm&) {}, false, 0.72, 0.4, 0.72},
+      {"display range by hand", [](ContourLevelsForm& f) { f.m_dDisplayUpper = 1.0; }, false, 1.0, 0.4, 0.72},
+      {"taken as proposed, after a run's end", [](ContourLevelsForm&) {}, true, 0.72, 0.4, 0.72},
+      {"display range by hand, after a run's end", [](ContourLevelsForm& f) { f.m_dDisplayUpper = 1.0; }, true, 1.0,
+       0.4, 0.72},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,9 +394,13 @@ TEST(ContourCommands, NewResultsRenewTheRangesTheFormerOnesProposed) {
     f.Answer(true, c.edit);
     OnContourGenerate(f.c);
     CDigitalMap& map = f.g.doc.m_DigitalMap;
+    std::vector<float> renewed;
+    for (int i = 0; i < map.GetNodeCount(); ++i)
+      renewed.push_back(static_cast<float>(0.8 * map.GetNode(i).GetResult(0, 0.0)));
+    if (c.runEnded) f.g.doc.ClearWaveResults();
     for (int i = 0; i < map.GetNodeCount(); ++i) {
       CCalValue node = map.GetNode(i);
-      node.SetResult(static_cast<float>(0.8 * node.GetResult(0, 0.0)));
+      node.SetResult(renewed[static_cast<std::size_t>(i)]);
       map.SetNode(i, node);
     }
     f.g.doc.UpdateResultRanges();
