@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <utility>
+#include <vector>
 
 #include "solver/core/direction.h"
 #include "solver/core/oblique.h"
@@ -340,24 +341,60 @@ void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, 
 
 namespace {
 
+bool Water(const SolverState& s, int i, int j) { return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.CELLMASK(i, j) == 0; }
+
+// The rise of the bed toward the shallows at water cell (i, j), along x and
+// along y: over the water cells either side where both are water, else
+// toward the one that is (none where neither is). Its direction is the
+// contours' normal.
+struct BedRise {
+  float x, y;
+};
+BedRise BedRiseAt(const SolverState& s, int i, int j) {
+  const auto slope = [&](int lowI, int lowJ, int highI, int highJ, int steps, float spacing) {
+    return steps > 0 ? (s.ZCELL(highI, highJ) - s.ZCELL(lowI, lowJ)) / (static_cast<float>(steps) * spacing) : 0.0f;
+  };
+  const int lowI = Water(s, i - 1, j) ? i - 1 : i, highI = Water(s, i + 1, j) ? i + 1 : i;
+  const int lowJ = Water(s, i, j - 1) ? j - 1 : j, highJ = Water(s, i, j + 1) ? j + 1 : j;
+  return {slope(lowI, j, highI, j, highI - lowI, s.DX), slope(i, lowJ, i, highJ, highJ - lowJ, s.DY)};
+}
+
+// Snell's law over straight contours whose normal (toward the shallows) runs
+// at `normal`: a wave at `theta0` where the wave number is kRef, met where it
+// is k = kRef / `shorter`, keeps its wave number along the contours,
+//
+//   k·sin(θ - normal) = kRef·sin(θ0 - normal),
+//
+// and so runs at θ (`direction`); cosOff and cosLocal are the cosines of
+// θ0 - normal and θ - normal (cosLocal 0 where the contours turn the wave
+// along themselves). `twoPi` is the solver's 2π.
+struct SnellWave {
+  float direction, cosOff, cosLocal;
+};
+SnellWave SnellTurn(float theta0, float shorter, float normal, float twoPi) {
+  const float off = std::remainder(theta0 - normal, twoPi), cosOff = std::cos(off);
+  const float sinLocal = shorter * std::sin(off);
+  const float cosLocal = std::copysign(std::sqrt(std::max(0.0f, 1.0f - sinLocal * sinLocal)), cosOff);
+  return {normal + std::atan2(sinLocal, cosLocal), cosOff, cosLocal};
+}
+
 // The wave the offshore side feeds each row (OFFSHOREWAVE, boundary.h). A
 // row as deep as the deepest takes the component's wave as it is, so a side
 // along the contours keeps its bits. Where the contours at a row run along
 // the wave (cos α₀ = 0) no ray from the deep water reaches it and the height
 // goes to 0; a wave the contours would turn back out of the area (cos θ ≤ 0)
 // feeds nothing.
-void PrepareOffshoreInflow(SolverState& s) {
+float PrepareOffshoreInflow(SolverState& s) {
   s.OFFSHOREWAVE.clear();
-  if (s.DOMAIN.Strip()) return;
+  if (s.DOMAIN.Strip()) return 0.0f;
   const auto fed = [&](int j) { return s.XOPENCODE(1, j) == 1 && s.XFACEMASK(1, j) == 0 && s.WAVELENX(1, j) > 0.0f; };
   // The component's wave is the one in the deepest water of the row.
   int deepest = 0;
   for (int j = 1; j <= s.NY; ++j)
     if (fed(j) && (deepest == 0 || s.WAVELENX(1, j) > s.WAVELENX(1, deepest))) deepest = j;
-  if (deepest == 0) return;
+  if (deepest == 0) return 0.0f;
   const float twoPi = s.PI * 2.0f, theta0 = s.DIRCOMP, lengthRef = s.WAVELENX(1, deepest);
   const float kRef = twoPi / lengthRef, groupRef = s.NXFACE(1, deepest) * s.CXFACE(1, deepest);
-  const auto water = [&](int i, int j) { return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.CELLMASK(i, j) == 0; };
   // The lateral side an oblique wave comes in across starts from the
   // component's wave at its corner's depth (the pre-run's strip): within a
   // wavelength of that corner the row hands over to it, and its phase meets
@@ -377,18 +414,11 @@ void PrepareOffshoreInflow(SolverState& s) {
     SolverState::OffshoreWave& wave = s.OFFSHOREWAVE[j];
     const float length = s.WAVELENX(1, j), k = twoPi / length;
     if (!SameBits(length, lengthRef)) {
-      // The contours at the cell from the rise of the bed toward the
-      // shallows, across the row and along it.
-      const float across = water(2, j) ? (s.ZCELL(2, j) - s.ZCELL(1, j)) / s.DX : 0.0f;
-      const int low = water(1, j - 1) ? j - 1 : j, high = water(1, j + 1) ? j + 1 : j;
-      const float along = high > low ? (s.ZCELL(1, high) - s.ZCELL(1, low)) / (static_cast<float>(high - low) * s.DY) : 0.0f;
-      const float normal = across == 0.0f && along == 0.0f ? 0.0f : std::atan2(along, across);
-      const float off = std::remainder(theta0 - normal, twoPi), cosOff = std::cos(off);
-      const float sinLocal = kRef / k * std::sin(off);
-      const float cosLocal = std::copysign(std::sqrt(std::max(0.0f, 1.0f - sinLocal * sinLocal)), cosOff);
-      wave.direction = normal + std::atan2(sinLocal, cosLocal);
+      const BedRise rise = BedRiseAt(s, 1, j);
+      const SnellWave turned = SnellTurn(theta0, kRef / k, rise.x == 0.0f && rise.y == 0.0f ? 0.0f : std::atan2(rise.y, rise.x), twoPi);
+      wave.direction = turned.direction;
       const float group = s.NXFACE(1, j) * s.CXFACE(1, j);
-      wave.height = std::cos(wave.direction) > 0.0f ? std::sqrt(groupRef * cosOff / (group * cosLocal)) : 0.0f;
+      wave.height = std::cos(wave.direction) > 0.0f ? std::sqrt(groupRef * turned.cosOff / (group * turned.cosLocal)) : 0.0f;
       if (theta0 != 0.0f) {
         const float share = std::min(1.0f, std::fabs(s.YCELL(1, j) - cornerY) / length);
         wave.direction = theta0 + share * (wave.direction - theta0);
@@ -406,12 +436,31 @@ void PrepareOffshoreInflow(SolverState& s) {
   }
   const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
   for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
+  return kRef;
+}
+
+// The crossing of the lateral sides' cells (LATERALCROSSING, boundary.h)
+// from the wave number kRef of the offshore row's deepest water.
+void PrepareLateralCrossings(SolverState& s, float kRef) {
+  for (int side = 0; side < 2; ++side) {
+    std::vector<float>& crossing = s.LATERALCROSSING[side];
+    crossing.assign(static_cast<std::size_t>(s.NX) + 2, -1.0f);
+    if (!(kRef > 0.0f)) continue;
+    const int j = side == 0 ? 1 : s.NY;
+    for (int i = 1; i <= s.NX; ++i) {
+      if (!Water(s, i, j) || !(s.WAVELEN(i, j) > 0.0f)) continue;
+      const BedRise rise = BedRiseAt(s, i, j);
+      if (rise.y == 0.0f) continue;
+      const float k = s.PI * 2.0f / s.WAVELEN(i, j);
+      crossing[i] = std::fabs(std::sin(SnellTurn(s.DIRCOMP, kRef / k, std::atan2(rise.y, rise.x), s.PI * 2.0f).direction));
+    }
+  }
 }
 
 }  // namespace
 
 void PrepareLateralInflow(SolverState& s) {
-  PrepareOffshoreInflow(s);
+  PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
   const float theta0 = s.DIRCOMP;
   // A lateral side sees the strip's sea only where a pre-run for the
   // component left its phases.
@@ -443,7 +492,9 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float speed = s.CYFACE(i, face), length = s.WAVELENY(i, face), ky = s.LATERALKY;
   // The component's alongshore wave number, as Snell's law keeps it across
   // the shore, over the column's wave number.
-  const float component = std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f));
+  const std::vector<float>& turned = s.LATERALCROSSING[high ? 1 : 0];
+  const bool contours = static_cast<std::size_t>(i) < turned.size() && turned[i] >= 0.0f;
+  const float component = contours ? turned[i] : std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f));
   const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
   const int inner = high ? cell - 1 : cell + 1;
   if (!generating && !s.STRIPSEA[high ? 1 : 0]) {

@@ -129,6 +129,12 @@ struct SolverState {
   // (1..NX) the wave number. Fixed for a component.
   float LATERALKY = 0.0f;
   std::vector<float> LATERALK;
+  // Per lateral side (low, high) and column (0..NX+1), the crossing cos θn
+  // of the component's wave at the side's cell as Snell's law turns it over
+  // the contours there from the offshore row's deepest water, where the bed
+  // rises across the side; -1 where it does not (Snell's law over contours
+  // parallel to the side, LATERALKY, gives it). Fixed for a component.
+  std::array<std::vector<float>, 2> LATERALCROSSING;
   // Per column (0..NX+1), the phase P of the wave the oblique pre-run's strip
   // carries along the side, a·sin(P + k_y·y - ωt) with a = EDGEH / 2: with its
   // heights, what comes in along that side, what the shore ahead sends back

@@ -311,6 +311,57 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
   }
 }
 
+// The same coast on 2.5 m cells (160 x 160), 60 steps, 50 periods, the wave
+// coming in across the lateral side that meets the shore (-20°, and its
+// mirror image: the coast turned the other way at +20°). Beside that side
+// the contours turn the wave toward their normal, 45° to the grid, so near
+// the shore it runs out across the side it came in across, at cos θn up to
+// 0.7. The side let out what was not the strip's sea at the component's
+// crossing, by Snell's law over contours parallel to the side, some 0.05 in
+// the shallows: it sent the wave back, and the corner where it meets the
+// shore stood at 9.47 in 0.21 m of water (6.75 before the sides passed on
+// the flux at the crossing the cells show, 2.5 before that), close to what
+// stops a run as diverged. The sides now take Snell's crossing over the
+// contours at their own cells where the bed rises across them: 4.60. The
+// same coast with its sides 2 L further out reads 1.54 there, as linear
+// shoaling and refraction from 12 m give (1.49); what remains comes from the
+// strip's sea the side feeds, 2.34 there, whose contours run along the side.
+TEST(OpenFaces, TheCornerWhereALateralSideMeetsATurnedShoreEndsNormally) {
+  constexpr int kSide = 160;
+  constexpr float kStep = 2.5f;
+  for (const bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "+20°, the coast turned the other way" : "-20°");
+    Basin b(kSide, kSide, kStep, kStep);
+    for (int i = 1; i <= kSide; ++i)
+      for (int j = 1; j <= kSide; ++j) {
+        const double x = (i - 0.5) * kStep, y = ((mirrored ? kSide + 1 - j : j) - 0.5) * kStep;
+        const double depth = 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
+        b.Node(i, j) = depth > 0.0 ? static_cast<float>(depth) : 0.0f;
+      }
+    SolverState& s = b.s;
+    s.TCOMP = 8.0f;
+    s.NSTEPS = 60;
+    s.HCOMP = 0.01f;
+    s.DIRCOMP = static_cast<float>(Radians(mirrored ? 20.0 : -20.0));
+    s.NREPEAT = 50;
+    s.STOPFLAG = -1;
+    s.ERRFLAG = 0;
+    ASSERT_TRUE(PreRunsComponent(s));
+    CLEARWORKARRAYS(s);
+    PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
+    ASSERT_EQ(s.ERRFLAG, 0);
+    ASSERT_EQ(b.SetUp(s.TCOMP, s.NSTEPS), 0);
+    ScriptedUi ui;
+    RunComponentLoop(s, s.HCOMP, [] {});
+    EXPECT_NE(s.STOPFLAG, 1);
+    EXPECT_TRUE(ui.messages().empty());
+    float highest = 0.0f;
+    for (int i = 1; i <= kSide; ++i)
+      for (int j = 1; j <= kSide; ++j) highest = std::max(highest, b.Ratio(i, j));
+    EXPECT_LT(highest, 5.0f);
+  }
+}
+
 // A harbour basin 100 m square in 10 m of water behind full walls, open to
 // the sea by a mouth of 15 m; 5 m cells, 7 s, 128 steps, 120 periods. What
 // the basin sends out through its mouth leaves across the open sides: the sea
