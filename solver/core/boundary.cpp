@@ -140,9 +140,10 @@ float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
 
 // The Fourier parts (cos, sin) of the last period beside a lateral face: the
 // level of the water cell beside it and of the one inward, the flux of the
-// first face inward and of the one after it.
+// first face inward and of the one after it, and the cell's flux along the
+// side (the mean of its two faces').
 struct SideParts {
-  std::complex<float> cell, inner, face, faceInner;
+  std::complex<float> cell, inner, face, faceInner, along;
 };
 
 // Whether both water cells carry a wave (a wavelength).
@@ -184,6 +185,21 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 now). The parts may
 // be those of what is not the strip's sea (`scattered`): weak as that is where
 // little is spread sideways, its phase is its own.
+//
+// A side that sends a wave back makes the sea before it stand, and a
+// standing wave's phase turns toward neither side: before a full wall at 45°
+// that runs out through a side, the level's phase turned inward by a quarter
+// of the most and the flux's not at all, so the side read the crossing of a
+// wave that runs along it, passed the flux on unchanged and sent the wall's
+// square wave back whole (0.216 rms off a wider area beyond 1 L). Where the
+// level turns inward the crossing is at least the one the flux across the
+// first face inward shows against the energy the cell carries: a wave
+// crossing at cos θn carries |Q_n| = C·cos θn·a across, where
+// (|η|² + |Q|²/C²)/2 = a² whatever stands along the wave, so the crossing
+// is |Q_n| / (C·√((|η|² + |Q|²/C²)/2)), |Q| the cell's flux along the side
+// and across it. Read against the level alone, the level's nodes along a
+// wave reflected along the side made a wave that runs along it cross
+// square: the sea before a wall that meets a side read 2.35 (2.09 before).
 template <typename PartsOf>
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
                       PartsOf partsOf, float length, float spacing, bool scattered = false) {
@@ -199,11 +215,13 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
   if (level < 0.0f) return component;
   float measured = level;
   const float flux = PhaseTurn(parts.face.real(), parts.face.imag(), parts.faceInner.real(), parts.faceInner.imag(), most);
-  if (flux >= 0.0f) {
-    const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
-    measured = (1.0f - across) * level + across * flux;
-  }
-  return settle(measured);
+  const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
+  if (flux >= 0.0f) measured = (1.0f - across) * level + across * flux;
+  // Inward: the imaginary part of cell · conj(inner) below 0.
+  if (scattered || !((parts.cell * std::conj(parts.inner)).imag() < 0.0f)) return settle(measured);
+  const float speed = length / s.TCOMP;
+  const float energy = std::sqrt(0.5f * (std::norm(parts.cell) + (std::norm(parts.along) + std::norm(parts.face)) / (speed * speed)));
+  return settle(std::max(measured, std::min(1.0f, std::abs(parts.face) / (speed * energy))));
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
@@ -238,8 +256,10 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
     return face >= 1 && face <= s.NY + 1 ? std::complex<float>(s.QYCOS(i, face), s.QYSIN(i, face))
                                          : std::complex<float>();
   };
+  const std::complex<float> along =
+      0.5f * std::complex<float>(s.QXCOS(i, cell) + s.QXCOS(i + 1, cell), s.QXSIN(i, cell) + s.QXSIN(i + 1, cell));
   SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
-                  flux(second)};
+                  flux(second), along};
   if (sea == nullptr) return parts;
   const float ky = s.LATERALKY, halfTurn = Omega(s) * s.DT * 0.5f;
   parts.cell -= Parts(sea->amplitude, sea->Phase(ky * s.YCELL(i, cell)), 0.0f);

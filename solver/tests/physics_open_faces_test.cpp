@@ -311,6 +311,56 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
   }
 }
 
+// A full wall at 45° that runs out through a lateral side, its tip 10 cells
+// inside (flat 10 m, 3 m cells, 8 s: L = 73 m, 24 cells; 60 steps, 30
+// periods), against the same bed with 100 more columns on each side, where
+// the wall runs on. The wall turns the wave square toward the side; the
+// side, which passes on the flux one cell inward at the crossing its cells
+// show, sent it back. Before a side that sends a wave back the sea stands:
+// the level's phase no longer turns toward the side, nor does the flux's, so
+// the side read a crossing near 0, that of a wave running along it, and
+// passing the flux on unchanged sends a square wave back whole. Beyond 1 L
+// from that side the heights were 0.216 rms off the wider area's (0.437
+// within 10 cells). Where the level turns inward, the flux across the first
+// face inward against the energy the cell carries now bounds the crossing
+// from below: 0.107 beyond 1 L on the low side, 0.093 on the high side. (The
+// aim is 0.05; the same bound wherever the level turns, 0.081, raised the
+// sea before a wall that meets a side square, WallsAtOpenSides.)
+TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
+  constexpr float kStep = 3.0f;
+  constexpr int kRows = 130, kColumns = 120, kMore = 100, kRoot = 50, kTip = 10, kLength = 24;
+  for (const bool high : {false, true}) {
+    SCOPED_TRACE(high ? "the high side" : "the low side");
+    // The heights of an area `more` columns wider on each side, by column
+    // counted from the side the wall runs out through.
+    const auto run = [&](int more) {
+      const int columns = kColumns + 2 * more;
+      Basin b(kRows, columns, kStep, kStep);
+      for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= columns; ++j) {
+          const int from = (high ? columns + 1 - j : j) - more;  // column from the narrow area's side
+          const bool wall = from <= kTip && (i == kRoot + kTip - from || i == kRoot + kTip - from + 1);
+          b.Node(i, j) = wall ? -99.0f : 10.0f;
+        }
+      const WaveComponent w{.height = 0.01f, .stepsPerPeriod = 60, .repetitions = 30};
+      EXPECT_EQ(b.Run(w), 0);
+      std::vector<float> heights;
+      for (int i = 1; i <= kRows; ++i)
+        for (int from = 1; from <= kColumns; ++from) heights.push_back(b.Ratio(i, high ? columns + 1 - more - from : more + from));
+      return heights;
+    };
+    const std::vector<float> area = run(0), wider = run(kMore);
+    double squares = 0.0;
+    int n = 0;
+    for (int i = 1; i <= kRows; ++i)
+      for (int from = kLength + 1; from <= kColumns; ++from, ++n) {
+        const std::size_t k = static_cast<std::size_t>((i - 1) * kColumns + from - 1);
+        squares += (area[k] - wider[k]) * (area[k] - wider[k]);
+      }
+    EXPECT_LT(std::sqrt(squares / n), 0.12);
+  }
+}
+
 // The same coast on 2.5 m cells (160 x 160), 60 steps, 50 periods, the wave
 // coming in across the lateral side that meets the shore (-20°, and its
 // mirror image: the coast turned the other way at +20°). Beside that side
