@@ -49,7 +49,10 @@
 // of the wave back, while the delayed flux stays close for any crossing; and
 // a side crosses the waves the sea bed and the walls turn at crossings no
 // single direction gives. The crossing is the one the phase of the cells
-// beside the side shows (LateralCrossing, boundary.cpp). Read off the
+// beside the side shows (LateralCrossing, boundary.cpp), and where the
+// level's phase turns inward at least the one the flux across the side shows
+// against the energy the cell carries: the sea before a side that sends a
+// wave back stands, and its phase turns toward neither side. Read off the
 // sinusoid within a step, as the faces did, the fit of a slowly varying
 // flux came out larger than the flux itself by cos(ω(Δt/2 - τ))/cos(ωΔt/2):
 // a flux across the basin drained one side and filled the other, and the
