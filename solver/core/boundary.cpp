@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <utility>
+#include <vector>
 
 #include "solver/core/direction.h"
 #include "solver/core/oblique.h"
@@ -139,9 +140,10 @@ float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
 
 // The Fourier parts (cos, sin) of the last period beside a lateral face: the
 // level of the water cell beside it and of the one inward, the flux of the
-// first face inward and of the one after it.
+// first face inward and of the one after it, and the cell's flux along the
+// side (the mean of its two faces').
 struct SideParts {
-  std::complex<float> cell, inner, face, faceInner;
+  std::complex<float> cell, inner, face, faceInner, along;
 };
 
 // Whether both water cells carry a wave (a wavelength).
@@ -183,6 +185,21 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 now). The parts may
 // be those of what is not the strip's sea (`scattered`): weak as that is where
 // little is spread sideways, its phase is its own.
+//
+// A side that sends a wave back makes the sea before it stand, and a
+// standing wave's phase turns toward neither side: before a full wall at 45°
+// that runs out through a side, the level's phase turned inward by a quarter
+// of the most and the flux's not at all, so the side read the crossing of a
+// wave that runs along it, passed the flux on unchanged and sent the wall's
+// square wave back whole (0.216 rms off a wider area beyond 1 L). Where the
+// level turns inward the crossing is at least the one the flux across the
+// first face inward shows against the energy the cell carries: a wave
+// crossing at cos θn carries |Q_n| = C·cos θn·a across, where
+// (|η|² + |Q|²/C²)/2 = a² whatever stands along the wave, so the crossing
+// is |Q_n| / (C·√((|η|² + |Q|²/C²)/2)), |Q| the cell's flux along the side
+// and across it. Read against the level alone, the level's nodes along a
+// wave reflected along the side made a wave that runs along it cross
+// square: the sea before a wall that meets a side read 2.35 (2.09 before).
 template <typename PartsOf>
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
                       PartsOf partsOf, float length, float spacing, bool scattered = false) {
@@ -198,11 +215,13 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
   if (level < 0.0f) return component;
   float measured = level;
   const float flux = PhaseTurn(parts.face.real(), parts.face.imag(), parts.faceInner.real(), parts.faceInner.imag(), most);
-  if (flux >= 0.0f) {
-    const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
-    measured = (1.0f - across) * level + across * flux;
-  }
-  return settle(measured);
+  const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
+  if (flux >= 0.0f) measured = (1.0f - across) * level + across * flux;
+  // Inward: the imaginary part of cell · conj(inner) below 0.
+  if (scattered || !((parts.cell * std::conj(parts.inner)).imag() < 0.0f)) return settle(measured);
+  const float speed = length / s.TCOMP;
+  const float energy = std::sqrt(0.5f * (std::norm(parts.cell) + (std::norm(parts.along) + std::norm(parts.face)) / (speed * speed)));
+  return settle(std::max(measured, std::min(1.0f, std::abs(parts.face) / (speed * energy))));
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
@@ -241,8 +260,10 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
     return face >= 1 && face <= s.NY + 1 ? std::complex<float>(s.QYCOS(i, face), s.QYSIN(i, face))
                                          : std::complex<float>();
   };
+  const std::complex<float> along =
+      0.5f * std::complex<float>(s.QXCOS(i, cell) + s.QXCOS(i + 1, cell), s.QXSIN(i, cell) + s.QXSIN(i + 1, cell));
   SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
-                  flux(second)};
+                  flux(second), along};
   if (sea == nullptr) return parts;
   const float halfTurn = Omega(s) * s.DT * 0.5f;
   parts.cell -= Parts(sea->amplitude, sea->Phase(s.YCELL(i, cell)), 0.0f);
@@ -344,24 +365,60 @@ void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, 
 
 namespace {
 
+bool Water(const SolverState& s, int i, int j) { return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.CELLMASK(i, j) == 0; }
+
+// The rise of the bed toward the shallows at water cell (i, j), along x and
+// along y: over the water cells either side where both are water, else
+// toward the one that is (none where neither is). Its direction is the
+// contours' normal.
+struct BedRise {
+  float x, y;
+};
+BedRise BedRiseAt(const SolverState& s, int i, int j) {
+  const auto slope = [&](int lowI, int lowJ, int highI, int highJ, int steps, float spacing) {
+    return steps > 0 ? (s.ZCELL(highI, highJ) - s.ZCELL(lowI, lowJ)) / (static_cast<float>(steps) * spacing) : 0.0f;
+  };
+  const int lowI = Water(s, i - 1, j) ? i - 1 : i, highI = Water(s, i + 1, j) ? i + 1 : i;
+  const int lowJ = Water(s, i, j - 1) ? j - 1 : j, highJ = Water(s, i, j + 1) ? j + 1 : j;
+  return {slope(lowI, j, highI, j, highI - lowI, s.DX), slope(i, lowJ, i, highJ, highJ - lowJ, s.DY)};
+}
+
+// Snell's law over straight contours whose normal (toward the shallows) runs
+// at `normal`: a wave at `theta0` where the wave number is kRef, met where it
+// is k = kRef / `shorter`, keeps its wave number along the contours,
+//
+//   k·sin(θ - normal) = kRef·sin(θ0 - normal),
+//
+// and so runs at θ (`direction`); cosOff and cosLocal are the cosines of
+// θ0 - normal and θ - normal (cosLocal 0 where the contours turn the wave
+// along themselves). `twoPi` is the solver's 2π.
+struct SnellWave {
+  float direction, cosOff, cosLocal;
+};
+SnellWave SnellTurn(float theta0, float shorter, float normal, float twoPi) {
+  const float off = std::remainder(theta0 - normal, twoPi), cosOff = std::cos(off);
+  const float sinLocal = shorter * std::sin(off);
+  const float cosLocal = std::copysign(std::sqrt(std::max(0.0f, 1.0f - sinLocal * sinLocal)), cosOff);
+  return {normal + std::atan2(sinLocal, cosLocal), cosOff, cosLocal};
+}
+
 // The wave the offshore side feeds each row (OFFSHOREWAVE, boundary.h). A
 // row as deep as the deepest takes the component's wave as it is, so a side
 // along the contours keeps its bits. Where the contours at a row run along
 // the wave (cos α₀ = 0) no ray from the deep water reaches it and the height
 // goes to 0; a wave the contours would turn back out of the area (cos θ ≤ 0)
 // feeds nothing.
-void PrepareOffshoreInflow(SolverState& s) {
+float PrepareOffshoreInflow(SolverState& s) {
   s.OFFSHOREWAVE.clear();
-  if (s.DOMAIN.Strip()) return;
+  if (s.DOMAIN.Strip()) return 0.0f;
   const auto fed = [&](int j) { return s.XOPENCODE(1, j) == 1 && s.XFACEMASK(1, j) == 0 && s.WAVELENX(1, j) > 0.0f; };
   // The component's wave is the one in the deepest water of the row.
   int deepest = 0;
   for (int j = 1; j <= s.NY; ++j)
     if (fed(j) && (deepest == 0 || s.WAVELENX(1, j) > s.WAVELENX(1, deepest))) deepest = j;
-  if (deepest == 0) return;
+  if (deepest == 0) return 0.0f;
   const float twoPi = s.PI * 2.0f, theta0 = s.DIRCOMP, lengthRef = s.WAVELENX(1, deepest);
   const float kRef = twoPi / lengthRef, groupRef = s.NXFACE(1, deepest) * s.CXFACE(1, deepest);
-  const auto water = [&](int i, int j) { return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.CELLMASK(i, j) == 0; };
   // The lateral side an oblique wave comes in across starts from the
   // component's wave at its corner's depth (the pre-run's strip): within a
   // wavelength of that corner the row hands over to it, and its phase meets
@@ -384,18 +441,11 @@ void PrepareOffshoreInflow(SolverState& s) {
     SolverState::OffshoreWave& wave = s.OFFSHOREWAVE[j];
     const float length = s.WAVELENX(1, j), k = twoPi / length;
     if (!SameBits(length, lengthRef)) {
-      // The contours at the cell from the rise of the bed toward the
-      // shallows, across the row and along it.
-      const float across = water(2, j) ? (s.ZCELL(2, j) - s.ZCELL(1, j)) / s.DX : 0.0f;
-      const int low = water(1, j - 1) ? j - 1 : j, high = water(1, j + 1) ? j + 1 : j;
-      const float along = high > low ? (s.ZCELL(1, high) - s.ZCELL(1, low)) / (static_cast<float>(high - low) * s.DY) : 0.0f;
-      const float normal = across == 0.0f && along == 0.0f ? 0.0f : std::atan2(along, across);
-      const float off = std::remainder(theta0 - normal, twoPi), cosOff = std::cos(off);
-      const float sinLocal = kRef / k * std::sin(off);
-      const float cosLocal = std::copysign(std::sqrt(std::max(0.0f, 1.0f - sinLocal * sinLocal)), cosOff);
-      wave.direction = normal + std::atan2(sinLocal, cosLocal);
+      const BedRise rise = BedRiseAt(s, 1, j);
+      const SnellWave turned = SnellTurn(theta0, kRef / k, rise.x == 0.0f && rise.y == 0.0f ? 0.0f : std::atan2(rise.y, rise.x), twoPi);
+      wave.direction = turned.direction;
       const float group = s.NXFACE(1, j) * s.CXFACE(1, j);
-      wave.height = std::cos(wave.direction) > 0.0f ? std::sqrt(groupRef * cosOff / (group * cosLocal)) : 0.0f;
+      wave.height = std::cos(wave.direction) > 0.0f ? std::sqrt(groupRef * turned.cosOff / (group * turned.cosLocal)) : 0.0f;
       if (handOver) {
         const float share = std::min(1.0f, std::fabs(s.YCELL(1, j) - cornerY) / length);
         wave.direction = theta0 + share * (wave.direction - theta0);
@@ -413,12 +463,31 @@ void PrepareOffshoreInflow(SolverState& s) {
   }
   const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
   for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
+  return kRef;
+}
+
+// The crossing of the lateral sides' cells (LATERALCROSSING, boundary.h)
+// from the wave number kRef of the offshore row's deepest water.
+void PrepareLateralCrossings(SolverState& s, float kRef) {
+  for (int side = 0; side < 2; ++side) {
+    std::vector<float>& crossing = s.LATERALCROSSING[side];
+    crossing.assign(static_cast<std::size_t>(s.NX) + 2, -1.0f);
+    if (!(kRef > 0.0f)) continue;
+    const int j = side == 0 ? 1 : s.NY;
+    for (int i = 1; i <= s.NX; ++i) {
+      if (!Water(s, i, j) || !(s.WAVELEN(i, j) > 0.0f)) continue;
+      const BedRise rise = BedRiseAt(s, i, j);
+      if (rise.y == 0.0f) continue;
+      const float k = s.PI * 2.0f / s.WAVELEN(i, j);
+      crossing[i] = std::fabs(std::sin(SnellTurn(s.DIRCOMP, kRef / k, std::atan2(rise.y, rise.x), s.PI * 2.0f).direction));
+    }
+  }
 }
 
 }  // namespace
 
 void PrepareLateralInflow(SolverState& s) {
-  PrepareOffshoreInflow(s);
+  PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
   const float theta0 = s.DIRCOMP;
   // A lateral side sees the strip's sea only where a pre-run for the
   // component left its phases.
@@ -450,13 +519,18 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float speed = s.CYFACE(i, face), length = s.WAVELENY(i, face);
   // The crossing of a wave of wave number ky along y: ky over the column's
   // wave number. The component's, as Snell's law keeps its alongshore wave
-  // number across the shore; the strip's sea's, that of its own.
-  const auto crossing = [&](float ky) { return std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f)); };
+  // number across the shore, or where the bed rises across the side, the
+  // crossing Snell's law turns it to over the contours at the side's cell;
+  // the sea of a strip turned along the contours, that of its own.
+  const auto alongY = [&](float ky) { return std::min(1.0f, std::fabs(ky) * length / (s.PI * 2.0f)); };
+  const std::vector<float>& turned = s.LATERALCROSSING[high ? 1 : 0];
+  const bool contours = static_cast<std::size_t>(i) < turned.size() && turned[i] >= 0.0f;
+  const float crossing = contours ? turned[i] : alongY(s.LATERALKY);
   const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
   const int inner = high ? cell - 1 : cell + 1;
   if (!generating && !s.STRIPSEA[high ? 1 : 0]) {
     const float across =
-        LateralCrossing(s, crossing(s.LATERALKY), before, Carried(s, i, cell, i, inner),
+        LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
                         [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
     terms.fromInner = true;
@@ -471,7 +545,7 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // pre-run left a phase (a state set up by hand): the side's wave starts in
   // phase.
   const StripSea sea = StripSeaAt(s, i, face);
-  const float component = crossing(sea.ky);
+  const float component = s.EDGEKY.empty() ? crossing : alongY(sea.ky);
   const float across = generating ? component
                                   : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
                                                     [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);

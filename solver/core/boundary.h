@@ -52,7 +52,10 @@
 // of the wave back, while the delayed flux stays close for any crossing; and
 // a side crosses the waves the sea bed and the walls turn at crossings no
 // single direction gives. The crossing is the one the phase of the cells
-// beside the side shows (LateralCrossing, boundary.cpp). Read off the
+// beside the side shows (LateralCrossing, boundary.cpp), and where the
+// level's phase turns inward at least the one the flux across the side shows
+// against the energy the cell carries: the sea before a side that sends a
+// wave back stands, and its phase turns toward neither side. Read off the
 // sinusoid within a step, as the faces did, the fit of a slowly varying
 // flux came out larger than the flux itself by cos(ω(Δt/2 - τ))/cos(ωΔt/2):
 // a flux across the basin drained one side and filled the other, and the
@@ -77,7 +80,17 @@
 // starts from the component's wave at the corner's depth. The offshore side crosses the waves at that direction,
 // cos θn = |cos θ|; the shoreward side and the generating lateral side at
 // the component's as Snell's law turns it across the shore (the alongshore
-// wave number LATERALKY kept over the faces' wavelengths). The generating
+// wave number LATERALKY kept over the faces' wavelengths). Where the bed
+// rises across a lateral side, its contours meet the side at an angle and
+// turn the wave otherwise: the side's cell takes the crossing Snell's law
+// gives over its own contours from the offshore row's deepest water
+// (LATERALCROSSING), as the offshore row does: the generating side always,
+// the others where they take the component's crossing. On a coast at 45° to the
+// grid, the wave coming in at -20° across the side that meets the shore
+// turns out across it again near the shore, at cos θn up to 0.7 where the
+// crossing over contours parallel to the side is some 0.05; at that one the
+// side sent it back, and the corner stood at 9.47 (4.60 now; 1.54 with the
+// sides 2 L further out, the remainder from the strip's sea the side feeds). The generating
 // sides keep it, the shoreward one takes the wave's own from the second
 // period where one travels at the face clearly otherwise, or wherever one
 // travels where the sea bed runs on unchanged beyond the side

@@ -140,13 +140,19 @@ struct SolverState {
   // Fixed for a component (PrepareLateralInflow, boundary.h).
   float LATERALKY = 0.0f;
   std::vector<float> LATERALK;
+  // Per lateral side (low, high) and row (0..NX+1), the crossing cos θn
+  // of the component's wave at the side's cell as Snell's law turns it over
+  // the contours there from the offshore row's deepest water, where the bed
+  // rises across the side; -1 where it does not (Snell's law over contours
+  // parallel to the side, LATERALKY, gives it). Fixed for a component.
+  std::array<std::vector<float>, 2> LATERALCROSSING;
   // Per row (0..NX+1), the phase P of the wave the oblique pre-run's strip
   // carries along a lateral side, a·sin(P + k_y·y - ωt) with a = EDGEH / 2:
   // with its heights, what comes in along every side that sees the strip's
   // sea, what the shore ahead sends back included. Kept, like EDGEH, until the
   // next pre-run.
   std::vector<float> EDGEPHASE;
-  // Per column (0..NX+1), the wave number along y of that wave where the
+  // Per row (0..NX+1), the wave number along y of that wave where the
   // contours the side crosses are turned against the grid: its phase is
   // EDGEPHASE + LATERALKY·y at the side's cell (y its centre's) and runs on
   // at EDGEKY across the side. Empty where they run square to the side and

@@ -311,6 +311,107 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
   }
 }
 
+// A full wall at 45° that runs out through a lateral side, its tip 10 cells
+// inside (flat 10 m, 3 m cells, 8 s: L = 73 m, 24 cells; 60 steps, 30
+// periods), against the same bed with 100 more columns on each side, where
+// the wall runs on. The wall turns the wave square toward the side; the
+// side, which passes on the flux one cell inward at the crossing its cells
+// show, sent it back. Before a side that sends a wave back the sea stands:
+// the level's phase no longer turns toward the side, nor does the flux's, so
+// the side read a crossing near 0, that of a wave running along it, and
+// passing the flux on unchanged sends a square wave back whole. Beyond 1 L
+// from that side the heights were 0.216 rms off the wider area's (0.437
+// within 10 cells). Where the level turns inward, the flux across the first
+// face inward against the energy the cell carries now bounds the crossing
+// from below: 0.107 beyond 1 L on the low side, 0.093 on the high side. (The
+// aim is 0.05; the same bound wherever the level turns, 0.081, raised the
+// sea before a wall that meets a side square, WallsAtOpenSides.)
+TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
+  constexpr float kStep = 3.0f;
+  constexpr int kRows = 130, kColumns = 120, kMore = 100, kRoot = 50, kTip = 10, kLength = 24;
+  for (const bool high : {false, true}) {
+    SCOPED_TRACE(high ? "the high side" : "the low side");
+    // The heights of an area `more` columns wider on each side, by column
+    // counted from the side the wall runs out through.
+    const auto run = [&](int more) {
+      const int columns = kColumns + 2 * more;
+      Basin b(kRows, columns, kStep, kStep);
+      for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= columns; ++j) {
+          const int from = (high ? columns + 1 - j : j) - more;  // column from the narrow area's side
+          const bool wall = from <= kTip && (i == kRoot + kTip - from || i == kRoot + kTip - from + 1);
+          b.Node(i, j) = wall ? -99.0f : 10.0f;
+        }
+      const WaveComponent w{.height = 0.01f, .stepsPerPeriod = 60, .repetitions = 30};
+      EXPECT_EQ(b.Run(w), 0);
+      std::vector<float> heights;
+      for (int i = 1; i <= kRows; ++i)
+        for (int from = 1; from <= kColumns; ++from) heights.push_back(b.Ratio(i, high ? columns + 1 - more - from : more + from));
+      return heights;
+    };
+    const std::vector<float> area = run(0), wider = run(kMore);
+    double squares = 0.0;
+    int n = 0;
+    for (int i = 1; i <= kRows; ++i)
+      for (int from = kLength + 1; from <= kColumns; ++from, ++n) {
+        const std::size_t k = static_cast<std::size_t>((i - 1) * kColumns + from - 1);
+        squares += (area[k] - wider[k]) * (area[k] - wider[k]);
+      }
+    EXPECT_LT(std::sqrt(squares / n), 0.12);
+  }
+}
+
+// The same coast on 2.5 m cells (160 x 160), 60 steps, 50 periods, the wave
+// coming in across the lateral side that meets the shore (-20°, and its
+// mirror image: the coast turned the other way at +20°). Beside that side
+// the contours turn the wave toward their normal, 45° to the grid, so near
+// the shore it runs out across the side it came in across, at cos θn up to
+// 0.7. The side let out what was not the strip's sea at the component's
+// crossing, by Snell's law over contours parallel to the side, some 0.05 in
+// the shallows: it sent the wave back, and the corner where it meets the
+// shore stood at 9.47 in 0.21 m of water (6.75 before the sides passed on
+// the flux at the crossing the cells show, 2.5 before that), close to what
+// stops a run as diverged. The sides now take Snell's crossing over the
+// contours at their own cells where the bed rises across them: 4.60. The
+// same coast with its sides 2 L further out reads 1.54 there, as linear
+// shoaling and refraction from 12 m give (1.49); what remains comes from the
+// strip's sea the side feeds, 2.34 there, whose contours run along the side.
+TEST(OpenFaces, TheCornerWhereALateralSideMeetsATurnedShoreEndsNormally) {
+  constexpr int kSide = 160;
+  constexpr float kStep = 2.5f;
+  for (const bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "+20°, the coast turned the other way" : "-20°");
+    Basin b(kSide, kSide, kStep, kStep);
+    for (int i = 1; i <= kSide; ++i)
+      for (int j = 1; j <= kSide; ++j) {
+        const double x = (i - 0.5) * kStep, y = ((mirrored ? kSide + 1 - j : j) - 0.5) * kStep;
+        const double depth = 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
+        b.Node(i, j) = depth > 0.0 ? static_cast<float>(depth) : 0.0f;
+      }
+    SolverState& s = b.s;
+    s.TCOMP = 8.0f;
+    s.NSTEPS = 60;
+    s.HCOMP = 0.01f;
+    s.DIRCOMP = static_cast<float>(Radians(mirrored ? 20.0 : -20.0));
+    s.NREPEAT = 50;
+    s.STOPFLAG = -1;
+    s.ERRFLAG = 0;
+    ASSERT_TRUE(PreRunsComponent(s));
+    CLEARWORKARRAYS(s);
+    PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
+    ASSERT_EQ(s.ERRFLAG, 0);
+    ASSERT_EQ(b.SetUp(s.TCOMP, s.NSTEPS), 0);
+    ScriptedUi ui;
+    RunComponentLoop(s, s.HCOMP, [] {});
+    EXPECT_NE(s.STOPFLAG, 1);
+    EXPECT_TRUE(ui.messages().empty());
+    float highest = 0.0f;
+    for (int i = 1; i <= kSide; ++i)
+      for (int j = 1; j <= kSide; ++j) highest = std::max(highest, b.Ratio(i, j));
+    EXPECT_LT(highest, 5.0f);
+  }
+}
+
 // A harbour basin 100 m square in 10 m of water behind full walls, open to
 // the sea by a mouth of 15 m; 5 m cells, 7 s, 128 steps, 120 periods. What
 // the basin sends out through its mouth leaves across the open sides: the sea

@@ -61,9 +61,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x9c8f397f41a79dacull},    // at right angles
-          {20.0f, 0x4b98ef85505acaf1ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x6eea9ce902f9a6f0ull},  // from the high lateral side
+          {0.0f, 0xdad9eb509152b64cull},    // at right angles
+          {20.0f, 0xcb853b557c242d4dull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x382f6d7943d50935ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }
