@@ -254,6 +254,12 @@ struct SolverState {
   // the wave has not stood above the limit. Cleared with the work arrays.
   std::vector<float> OVERLIMITDAMP;
 
+  // Per line j (index j), the most seaward breaking point its own search has
+  // found in the current component, 0 where none; IBREAK is the point the
+  // line breaks from, taken along the crest from these (FINDBREAKPOINTS,
+  // breaking.h). Cleared with the work arrays.
+  std::vector<int> OWNBREAK;
+
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;
   std::int32_t STOPFLAG = 0, CANCELCODE = 0;
