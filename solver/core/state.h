@@ -80,6 +80,12 @@ struct OpenFaceTerms {
   float speed = 0.0f;
   float halfTravel = 0.0f;
   float turnCos = 1.0f, turnSin = 0.0f;
+  // On the pre-run's strip, an x face takes the outgoing part of its cell's
+  // level smoothed step by step (boundary.h): the share α by which it moves
+  // toward the new one each step (0: the face fits its sinusoid instead),
+  // the gain that makes it up at the component's period, and the smoothed
+  // level, carried from period to period.
+  float smoothing = 0.0f, smoothedGain = 1.0f, smoothed = 0.0f;
 };
 
 struct SolverState {
