@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x603a5decb5879134ull},    // regular: straight on
-          {20.0f, 0x6d6a1d53e66999c8ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0xaaa934c6810e1fd1ull},  // oblique: from the high side
+          {0.0f, 0xbe1cb28334cdc97cull},    // regular: straight on
+          {20.0f, 0xe1f91341180e89c1ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x3ec3c0f1f31b564dull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }

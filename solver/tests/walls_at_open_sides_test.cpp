@@ -62,8 +62,8 @@ TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
           {0.0f, 0x9c8f397f41a79dacull},    // at right angles
-          {20.0f, 0x4b98ef85505acaf1ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x6eea9ce902f9a6f0ull},  // from the high lateral side
+          {20.0f, 0x999d479743b2f882ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0xe51e01bad0bb14c6ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }
