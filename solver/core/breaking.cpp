@@ -274,15 +274,18 @@ double RoughAtan2Degrees(double y, double x) {
 // longer as an oblique front arrived, or where a neighbour's damping kept
 // theirs below it: over a plane beach square to the grid, met at 20°, lines
 // a cell seaward or shoreward of the others, in runs of one to four, left
-// the rows of the surf zone varying alongshore by 0.12-0.15 of the incident
-// height at 2.5 m cells and 0.21-0.33 at 5 m. So a line breaks from the
-// median of the points held by the breaking lines within a wavelength of it
-// on either side (of the two middle ones, the one nearer its own): runs
-// narrower than a wavelength are overruled, a single early point is carried
-// nowhere, and a breaking line that moves steadily along the coast, as over
-// a beach at an angle to the grid, or steps, as into a breakwater's lee, is
-// kept as it is. A line that has not broken takes none, and a line whose
-// median cell is not water keeps its own.
+// the rows of the surf zone varying alongshore by up to 0.045-0.085 of the
+// incident height at 2.5 m cells and 0.14-0.25 at 5 m. So a line breaks from
+// the median of the points held by the breaking lines within a wavelength of
+// it on either side whose points lie within half a wavelength of its own
+// across the crest (of the two middle ones, the one nearer its own): runs
+// narrower than a wavelength are overruled, no point moves by more than half
+// a wavelength, and a breaking line that moves steadily along the coast, as
+// over a beach at an angle to the grid, or steps, as into a breakwater's
+// lee, is kept as it is. Taken over every neighbour, the points that the
+// lines behind a detached breakwater held at its face pulled the median of
+// the lines in its lee 4-5 cells seaward. A line that has not broken takes
+// none, and a line whose median cell is not water keeps its own.
 void AlongTheCrest(SolverState& s) {
   const int ny = s.NY;
   const std::vector<int>& own = s.OWNBREAK;
@@ -290,10 +293,11 @@ void AlongTheCrest(SolverState& s) {
   for (int j = 1; j <= ny; ++j) {
     int point = own[j];
     if (point != 0) {
-      const int reach = static_cast<int>(s.WAVELEN(point, j) / s.DY);
+      const float length = s.WAVELEN(point, j);
+      const int reach = static_cast<int>(length / s.DY), across = static_cast<int>(0.5f * length / s.DX);
       window.clear();
       for (int n = std::max(j - reach, 1); n <= std::min(j + reach, ny); ++n)
-        if (own[n] != 0) window.push_back(own[n]);
+        if (own[n] != 0 && std::abs(own[n] - point) <= across) window.push_back(own[n]);
       const auto low = window.begin() + static_cast<std::ptrdiff_t>((window.size() - 1) / 2);
       std::nth_element(window.begin(), low, window.end());
       const int below = *low;

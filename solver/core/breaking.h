@@ -78,8 +78,8 @@ bool WAVEDIRECTION(SolverState& s);
 // cell seaward of it breaks: its own points of a component only move
 // seaward. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
 // the median of the points held by the breaking rows within a wavelength of
-// it along the crest (of the two middle ones, the one nearer its own), where
-// that cell is water.
+// it along the crest whose points lie within half a wavelength of its own
+// (of the two middle ones, the one nearer its own), where that cell is water.
 void FINDBREAKPOINTS(SolverState& s);
 
 // Dissipation coefficients DAMPX, DAMPY of the faces of breaking rows, from a
