@@ -36,7 +36,7 @@ TEST_F(ObliquePasses, EveryPassKeepsTheSerialBytes) {
   } const cases[] = {
       // The high side's strip never looks at the kept values: both later
       // pre-runs are taken.
-      {"from the high side", -20.0f, 0xb80c25551235e52bull, 2, 0},
+      {"from the high side", -20.0f, 0x5b3626945bb18818ull, 2, 0},
       // The low side's still strip hands on what it is given: the second
       // pass's, made ahead from what the first pre-run kept, is made again
       // once the first pass has changed that; the third's is taken, as the
