@@ -85,3 +85,41 @@ TEST(ObliqueSurfZone, RowsAreUniformAlongTheShore) {
 
 }  // namespace
 }  // namespace brel::solver
+
+namespace brel::solver {
+namespace {
+
+// The same beach on 2.5 m cells, 300 m alongshore, with a detached
+// breakwater of R 0.5 across 65 m of it in 5.3-6.2 m of water, met at 20°
+// for 40 periods. The lines behind it hold the points their search met at
+// its face, and in its lee the lines break nearer the shore than in the open
+// (4-10 cells): taken over every neighbour within a wavelength along the
+// crest, the points held at the face pulled the median of the lee's lines
+// up to 6 cells seaward of their own. No line of the lee may break more than
+// 5 m (two cells) seaward of its own point.
+TEST(ObliqueSurfZone, LinesInABreakwatersLeeKeepTheirOwnPoints) {
+  constexpr int kColumns = 120, kFirst = 50, kLast = 75;
+  constexpr double kPitch = 2.5;
+  const int rows = static_cast<int>(std::ceil((40.0 + 12.0 * 20.0) / kPitch)) + 2;
+  auto depth = [&](int i) { return std::max(0.0, 12.0 - std::max(0.0, (i - 0.5) * kPitch - 40.0) / 20.0); };
+  Basin b(rows, kColumns, static_cast<float>(kPitch), static_cast<float>(kPitch));
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= kColumns; ++j) {
+      const bool breakwater = depth(i) > 5.3 && depth(i) < 6.2 && j >= kFirst && j <= kLast;
+      b.Node(i, j) = breakwater ? -50.0f : depth(i) > 1e-4 ? static_cast<float>(depth(i)) : -0.0f;
+    }
+  b.s.THREADS = SolverThreadCount();
+  WaveComponent w;
+  w.direction = static_cast<float>(Radians(20.0));
+  w.stepsPerPeriod = 64;
+  w.repetitions = 40;
+  ASSERT_EQ(b.Run(w), 0);
+  const SolverState& s = b.s;
+  for (int j = kFirst; j <= kLast; ++j) {
+    ASSERT_NE(s.OWNBREAK[static_cast<std::size_t>(j)], 0) << "line " << j;
+    EXPECT_GE(s.IBREAK(j), s.OWNBREAK[static_cast<std::size_t>(j)] - 2) << "line " << j;
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver
