@@ -280,6 +280,23 @@ float OffshorePhase(const SolverState& s, int j, float k, float direction, float
   return k * (std::cos(direction) * s.XCELL(1, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(1, j)) + drift;
 }
 
+// A level smoothed step by step, y(n) = y(n-1) + α·(η(n) - y(n-1)), that
+// lags the level at the component's frequency by `steps` time steps more
+// than its last value (θ = ωΔt, φ = ω·steps·Δt, steps ≥ 0):
+// 1 - α = sin φ / sin(θ + φ), and the gain that
+// makes its amplitude up there. At no frequency does it lag more than a
+// quarter period, nor turn a level round, as a fixed lag or a sinusoid
+// through the last two levels does for a wave much shorter than the
+// component's.
+struct Smoothing {
+  float share, gain;
+};
+Smoothing SmoothedLag(const SolverState& s, float steps) {
+  const float omega = Omega(s), turn = omega * s.DT, phase = omega * steps * s.DT;
+  const float keep = std::sin(phase) / std::sin(turn + phase), share = 1.0f - keep;
+  return {share, std::abs(std::complex<float>(1.0f - keep * std::cos(turn), keep * std::sin(turn))) / share};
+}
+
 // The terms of an open face whose outgoing wave crosses it as `out` says, on
 // the high side of its axis or not; the incident wave's surface at the cell
 // inside the face is `surface`, and its flux at the face that surface carried
@@ -296,6 +313,23 @@ OpenFaceTerms OpenTerms(const SolverState& s, bool high, const Outflow& out, con
   const float turn = Omega(s) * s.DT;
   terms.turnCos = std::cos(turn);
   terms.turnSin = std::sin(turn);
+  return terms;
+}
+
+// The strip's x faces take the outgoing part of their cell's level smoothed
+// (SmoothedLag), as late as the sinusoid through the last two levels read it,
+// τ/2 before the half step, where the wave takes the time τ/2 from the cell
+// to the face at least half a step; the smoothed level goes on from the
+// period before, and starts from still water with the component (the terms
+// a state keeps may be another strip's). A face the wave reaches within the
+// half step keeps the sinusoid, which leads there.
+OpenFaceTerms StripSmoothing(const SolverState& s, OpenFaceTerms terms, const OpenFaceTerms* before) {
+  const float steps = terms.halfTravel / s.DT - 0.5f;
+  if (!s.DOMAIN.Strip() || !(steps >= 0.0f)) return terms;
+  const Smoothing smoothing = SmoothedLag(s, steps);
+  terms.smoothing = smoothing.share;
+  terms.smoothedGain = smoothing.gain;
+  if (before != nullptr && s.IREPEAT > 1) terms.smoothed = before->smoothed;
   return terms;
 }
 
@@ -338,7 +372,8 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const float along = s.DOMAIN.Strip() ? std::sin(travel) : s.LATERALKY * length / (s.PI * 2.0f);
     const float component = std::sqrt(std::max(0.0f, 1.0f - along * along));
     const float across = AbsorbingCrossing(s, component, before, cell, j);
-    return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across);
+    return StripSmoothing(s, OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across),
+                          before);
   }
   // On the grid, the wave the sea bed beyond the side carries to the row.
   const bool turned = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.OFFSHOREWAVE.size();
@@ -347,21 +382,30 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float k = s.PI * 2.0f / length;
   const float phase = turned ? wave.phase : OffshorePhase(s, j, k, travel, 1.0f, 0.0f);
   const IncidentWave surface{s.HCOMP * 0.5f * wave.height, phase};
-  return OpenTerms(s, high, out, out, surface, k * std::cos(wave.direction) * (s.XFACEX(1, j) - s.XCELL(1, j)));
+  return StripSmoothing(
+      s, OpenTerms(s, high, out, out, surface, k * std::cos(wave.direction) * (s.XFACEX(1, j) - s.XCELL(1, j))), before);
 }
 
-float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms) {
+float XOpenFlux(const SolverState& s, int i, int j, OpenFaceTerms& terms) {
   const int cell = s.XOPENCODE(i, j) == 1 ? 1 : s.NX;
+  if (terms.smoothing > 0.0f) {
+    const float out = s.ETAOLD(cell, j) - Incident(s, terms.surface, s.TIME - s.DT * 0.5f);
+    terms.smoothed += terms.smoothing * (out - terms.smoothed);
+    return Incident(s, terms.flux, s.TIME) + terms.speed * terms.smoothedGain * terms.smoothed;
+  }
   return OpenFlux(s, terms, s.ETANEW(cell, j), s.ETAOLD(cell, j), 0.0f, 0.0f);
 }
 
-void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms) {
+void ApplyXOpen(SolverState& s, int i, int j, OpenFaceTerms& terms) {
   const std::int32_t code = s.XOPENCODE(i, j);
   if (code != 1 && code != 2) return;
   s.QXNEW(code == 1 ? 1 : s.NX + 1, j) = XOpenFlux(s, i, j, terms);
 }
 
-void XOPENBOUNDARY(SolverState& s) { ApplyXOpen(s, s.I, s.J, XOpenTerms(s, s.I, s.J)); }
+void XOPENBOUNDARY(SolverState& s) {
+  OpenFaceTerms terms = XOpenTerms(s, s.I, s.J);
+  ApplyXOpen(s, s.I, s.J, terms);
+}
 
 namespace {
 
@@ -595,12 +639,10 @@ ReflectionTerms WallTerms(const SolverState& s, float r, float c, float spacing,
   float steps = std::min(terms.lag / s.DT - 0.5f, static_cast<float>(s.WALLHISTORY.LongestLag()));
   if (!(steps >= 0.0f)) steps = 0.0f;  // no history, or a lag within the half step
   if (s.DOMAIN.Strip()) {
-    // The level smoothed, y(n) = y(n-1) + α·(η(n) - y(n-1)), lags the cell's
-    // by that much at ω (θ = ωΔt, φ = ω·steps·Δt, 1 - α = sin φ / sin(θ + φ)),
-    // its gain made up; at no frequency more than a quarter period.
-    const float turn = omega * s.DT, late = omega * steps * s.DT, keep = std::sin(late) / std::sin(turn + late);
-    terms.smoothing = 1.0f - keep;
-    terms.gain *= std::abs(std::complex<float>(1.0f - keep * std::cos(turn), keep * std::sin(turn))) / terms.smoothing;
+    // The level smoothed, lagging the cell's by that much at ω.
+    const Smoothing smoothing = SmoothedLag(s, steps);
+    terms.smoothing = smoothing.share;
+    terms.gain *= smoothing.gain;
     return terms;
   }
   terms.back = static_cast<int>(steps);

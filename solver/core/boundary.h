@@ -125,7 +125,7 @@
 // cell carries no energy) is the component's in the first repetition and the
 // cell's afterwards (CellDirection, direction.h).
 //
-// The pre-run's oblique strip (DOMAIN, domain.h) differs in three ways. The
+// The pre-run's oblique strip (DOMAIN, domain.h) differs in four ways. The
 // direction of its walls and open faces alike is, at every period, the one
 // Snell's law gives from the strip's alongshore wave number, fixed for the
 // component. Its generating side lets the incident wave in growing, as
@@ -141,7 +141,16 @@
 // 2.6 s at an absorbing made shore 8.4 m deep with rows 7.4 m apart, a wall
 // lag of 0.86 s, a 9.47 s wave at -56.3°. The wall fed it from round-off
 // until it showed at the 37th period and grew ×3 every two (34.8 times the
-// incident height at the 48th).
+// incident height at the 48th). Its offshore and shoreward faces take the
+// outgoing part of their cell's level smoothed the same way, as late as the
+// sinusoid through the last two levels read it (τ/2 before the half step),
+// where the wave takes at least half a step from the cell to the face. Read
+// between its two samples, that sinusoid turns round a level that changes
+// sign from one step to the next, and the offshore face fed a saw-tooth
+// across the strip's rows and columns: on 5 m cells at 8 m, 32 steps of an
+// 8 s wave square to the shore, τ/2 0.63 steps behind the last level, it
+// showed at the 40th period and stood 2.5 to 80 times the incident height at
+// the 80th.
 #pragma once
 
 #include <cstddef>
@@ -173,9 +182,10 @@ void YOPENBOUNDARY(SolverState& s);
 // that period, when there were any), and the new flux from them.
 OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before = nullptr);
 OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before = nullptr);
-void ApplyXOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
-// The new flux ApplyXOpen writes.
-float XOpenFlux(const SolverState& s, int i, int j, const OpenFaceTerms& terms);
+void ApplyXOpen(SolverState& s, int i, int j, OpenFaceTerms& terms);
+// The new flux ApplyXOpen writes; on the strip it moves the face's smoothed
+// level on by the step, so it is called once a step.
+float XOpenFlux(const SolverState& s, int i, int j, OpenFaceTerms& terms);
 void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // The flux of an open face at the half step TIME from the surface of the
 // water cell inside it: `before` the level before the old one, `now` the old

@@ -268,6 +268,49 @@ double RoughAtan2Degrees(double y, double x) {
   return y < 0.0 ? -a : a;
 }
 
+// A wave breaks along its crest, not line by line. Each line holds the most
+// seaward point its own search has found (OWNBREAK), and the lines differ by
+// a cell where the wave of some of them stood above the limit a period
+// longer as an oblique front arrived, or where a neighbour's damping kept
+// theirs below it: over a plane beach square to the grid, met at 20°, lines
+// a cell seaward or shoreward of the others, in runs of one to four, left
+// the rows of the surf zone varying alongshore by up to 0.045-0.085 of the
+// incident height at 2.5 m cells and 0.14-0.25 at 5 m. So a line breaks from
+// the median of the points held by the breaking lines within a wavelength of
+// it on either side whose points lie within half a wavelength of its own
+// across the crest (of the two middle ones, the one nearer its own): runs
+// narrower than a wavelength are overruled, no point moves by more than half
+// a wavelength, and a breaking line that moves steadily along the coast, as
+// over a beach at an angle to the grid, or steps, as into a breakwater's
+// lee, is kept as it is. Taken over every neighbour, the points that the
+// lines behind a detached breakwater held at its face pulled the median of
+// the lines in its lee 4-5 cells seaward. A line that has not broken takes
+// none, and a line whose median cell is not water keeps its own.
+void AlongTheCrest(SolverState& s) {
+  const int ny = s.NY;
+  const std::vector<int>& own = s.OWNBREAK;
+  std::vector<int> window;
+  for (int j = 1; j <= ny; ++j) {
+    int point = own[j];
+    if (point != 0) {
+      const float length = s.WAVELEN(point, j);
+      const int reach = static_cast<int>(length / s.DY), across = static_cast<int>(0.5f * length / s.DX);
+      window.clear();
+      for (int n = std::max(j - reach, 1); n <= std::min(j + reach, ny); ++n)
+        if (own[n] != 0 && std::abs(own[n] - point) <= across) window.push_back(own[n]);
+      const auto low = window.begin() + static_cast<std::ptrdiff_t>((window.size() - 1) / 2);
+      std::nth_element(window.begin(), low, window.end());
+      const int below = *low;
+      const int above = window.size() % 2 == 1 ? below : *std::min_element(low + 1, window.end());
+      const int median = std::clamp(point, below, above);
+      if (s.CELLMASK(median, j) == 0 && s.WAVELEN(median, j) != 0.0f) point = median;
+    }
+    s.IBREAK(j) = point;
+    s.XBREAK(j) = point == 0 ? 0.0f : s.XCELL(point, j);
+    s.YBREAK(j) = point == 0 ? 0.0f : s.YCELL(point, j);
+  }
+}
+
 }  // namespace
 
 float CellSteepness(const SolverState& s, int i, int j) {
@@ -454,8 +497,8 @@ void FINDBREAKPOINTS(SolverState& s) {
     for (int j = 1; j <= ny; ++j)
       if (dry[j] == 0) along[j] = std::numeric_limits<float>::quiet_NaN();
   });
-  // A line keeps the most seaward breaking point it has had in the
-  // component: the search of a period ends at the point held so far. The
+  // A line keeps the most seaward breaking point its own search has had in
+  // the component: the search of a period ends at the point held so far. The
   // damping that a breaking point brings begins a quarter wave before it and
   // lowers the wave there, so a point searched afresh on that field is not
   // found, the next period runs undamped and finds it again: the answer
@@ -464,6 +507,8 @@ void FINDBREAKPOINTS(SolverState& s) {
   // Each line j searches on its own; the lines go in bands to the threads
   // (four a thread), and a band walks its rows in order, each row along its
   // band, with the lines that have not broken yet.
+  std::vector<int>& own = s.OWNBREAK;
+  if (own.size() != static_cast<std::size_t>(ny) + 2) own.assign(static_cast<std::size_t>(ny) + 2, 0);
   const int width = std::max(ny / (4 * PassThreads(s)), 1);
   ForRows(s, 0, (ny - 1) / width, [&](int band) {
     const int first = band * width + 1, last = std::min(first + width - 1, ny);
@@ -474,19 +519,18 @@ void FINDBREAKPOINTS(SolverState& s) {
       const BreakRow row(s, i);
       int kept = 0;
       for (int k = 0; k < count; ++k) {
-        const int j = open[k], held = s.IBREAK(j);
+        const int j = open[k], held = own[j];
         if (held != 0 && i >= held) continue;  // nothing seaward of it broke
         if (!Breaks(s, row, i, j)) {
           open[kept++] = j;
           continue;
         }
-        s.IBREAK(j) = i;
-        s.XBREAK(j) = s.XCELL(i, j);
-        s.YBREAK(j) = s.YCELL(i, j);
+        own[j] = i;
       }
       count = kept;
     }
   });
+  AlongTheCrest(s);
 }
 
 void BREAKINGDISSIPATION(SolverState& s) {

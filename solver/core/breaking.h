@@ -4,10 +4,11 @@
 // needs what the one before it wrote.
 //
 // Breaking works in two ways. Along each row the first cell whose crest
-// particle speed exceeds γ times the phase speed is the breaking point; a row
-// holds its point for the component and lets it move only seaward
-// (FINDBREAKPOINTS), and the faces from a quarter wavelength before it on
-// take the line's dissipation (BREAKINGDISSIPATION). Wherever a wave stands
+// particle speed exceeds γ times the phase speed is the row's own breaking
+// point; a row holds it for the component and lets it move only seaward, and
+// breaks from the point its neighbours along the crest hold
+// (FINDBREAKPOINTS); the faces from a quarter wavelength before that point
+// on take the line's dissipation (BREAKINGDISSIPATION). Wherever a wave stands
 // above the steepness limit of its depth it breaks there as well, met by a
 // line's search or not: the cell's damping rises while it stays above and
 // eases while below, until the wave sits at the limit (DAMPABOVELIMIT). The
@@ -73,8 +74,12 @@ bool WAVEDIRECTION(SolverState& s);
 // Per row j the first cell along i whose crest particle speed over the local
 // phase speed exceeds γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²),
 // r = √(h/L0), β the mean bed slope along the wave over one wavelength up-wave:
-// IBREAK, XBREAK, YBREAK (0 when none). A row keeps the point it holds unless
-// a cell seaward of it breaks: the points of a component only move seaward.
+// the row's own point (OWNBREAK). A row keeps the point it holds unless a
+// cell seaward of it breaks: its own points of a component only move
+// seaward. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
+// the median of the points held by the breaking rows within a wavelength of
+// it along the crest whose points lie within half a wavelength of its own
+// (of the two middle ones, the one nearer its own), where that cell is water.
 void FINDBREAKPOINTS(SolverState& s);
 
 // Dissipation coefficients DAMPX, DAMPY of the faces of breaking rows, from a

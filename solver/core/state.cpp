@@ -204,6 +204,7 @@ void CLEARWORKARRAYS(SolverState& s) {
   }
   s.OPENREFLECT.fill(0.0f);
   s.OVERLIMITDAMP.clear();
+  s.OWNBREAK.clear();
 }
 
 }  // namespace brel::solver

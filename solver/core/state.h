@@ -86,6 +86,12 @@ struct OpenFaceTerms {
   float impedance = 0.0f;
   float halfTravel = 0.0f;
   float turnCos = 1.0f, turnSin = 0.0f;
+  // On the pre-run's strip, an x face takes the outgoing part of its cell's
+  // level smoothed step by step (boundary.h): the share α by which it moves
+  // toward the new one each step (0: the face fits its sinusoid instead),
+  // the gain that makes it up at the component's period, and the smoothed
+  // level, carried from period to period.
+  float smoothing = 0.0f, smoothedGain = 1.0f, smoothed = 0.0f;
 };
 
 struct SolverState {
@@ -278,6 +284,12 @@ struct SolverState {
   // depth, as DAMPABOVELIMIT (breaking.h) moves it after each period: 0 where
   // the wave has not stood above the limit. Cleared with the work arrays.
   std::vector<float> OVERLIMITDAMP;
+
+  // Per line j (index j), the most seaward breaking point its own search has
+  // found in the current component, 0 where none; IBREAK is the point the
+  // line breaks from, taken along the crest from these (FINDBREAKPOINTS,
+  // breaking.h). Cleared with the work arrays.
+  std::vector<int> OWNBREAK;
 
   // ---- Flags and progress ---------------------------------------------------
   std::int32_t ERRFLAG = 0;

@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x603a5decb5879134ull},    // regular: straight on
-          {20.0f, 0x6d6a1d53e66999c8ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0xaaa934c6810e1fd1ull},  // oblique: from the high side
+          {0.0f, 0x4f3906a3543d81b0ull},    // regular: straight on
+          {20.0f, 0x8794894b28782600ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0xf406a82f45642767ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }

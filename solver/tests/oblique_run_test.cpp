@@ -62,7 +62,7 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // high side's pre-runs are taken, the low side's are made again.
       {"spread both ways", 0.0f, 45.0f, 45.0f, 0xd83ee9cbf9ee6965ull, 2, 3},
       // Two directions a period, every one from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0x645499c2712b9e12ull, 5, 0},
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0x086ec52b88eb24bcull, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;

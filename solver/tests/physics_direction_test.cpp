@@ -2,6 +2,7 @@
 // guards that keep a failed computation from passing as a result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -194,6 +195,61 @@ TEST(ObliquePreRun, NoRepetitionsLeaveTheLateralHeightsAlone) {
   EXPECT_EQ(errflag, 0);
   EXPECT_EQ(b.s.EDGEH(3), 0.7f);
   EXPECT_EQ(b.s.NY, 16);
+}
+
+// The strip of a beach (8 m offshore shoaling to 0.4 m at 1/18, then land;
+// 8 s, 1.5 m) run long, square to the shore and oblique, on 5 m and 2.5 m
+// cells: the strip's rows carry one wave, so each column offshore of the
+// surf zone (deeper than twice the height) keeps one height across them, and
+// its offshore cells the incident one. The offshore face took the outgoing
+// level from the sinusoid of the wave's period through the cell's last two
+// levels, read between them, which turns round a level that changes sign
+// from one step to the next: from about the 40th period a saw-tooth across
+// the rows and columns grew at the offshore face of the square strip on 5 m
+// cells, 0.85-1.24 of the incident height at the 40th period, 2.5-80 times
+// it at the 80th.
+TEST(ObliquePreRun, LongStripsKeepTheirWaveAtTheOffshoreFace) {
+  struct Case {
+    float pitch, direction;
+    int steps, periods;
+  };
+#ifdef BREL_SANITIZED_BUILD
+  const std::vector<Case> cases = {{5.0f, 0.0f, 32, 60}};
+#else
+  const std::vector<Case> cases = {{5.0f, 0.0f, 32, 80},   {5.0f, 0.0f, 32, 150}, {5.0f, 20.0f, 32, 80},
+                                   {5.0f, -15.0f, 32, 80}, {2.5f, 0.0f, 64, 80},  {2.5f, 20.0f, 64, 80}};
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.pitch << " m cells, " << c.direction << "°, " << c.periods << " periods");
+    const int rows = static_cast<int>(150.0f / c.pitch);
+    Basin b(rows, 10, c.pitch, c.pitch);
+    for (int i = 1; i <= rows; ++i) {
+      const float depth = 8.0f - 7.6f * (static_cast<float>(i) - 0.5f) * c.pitch / 137.5f;
+      for (int j = 1; j <= 10; ++j) b.Node(i, j) = depth > 0.4f ? depth : -9999.0f;
+    }
+    SolverState& s = b.s;
+    s.TCOMP = 8.0f;
+    s.HCOMP = 1.5f;
+    s.DIRCOMP = c.direction * kPi / 180.0f;
+    s.NSTEPS = c.steps;
+    s.NREPEAT = c.periods;
+    CLEARWORKARRAYS(s);
+    std::int32_t errflag = -1;
+    PRERUNCOMPONENT(s, s.ZOFFSET, errflag);
+    ASSERT_EQ(errflag, 0);
+    ASSERT_EQ(s.NY, 16);
+    for (int i = 1; i <= s.NX && -s.ZCELL(i, 1) > 2.0f * s.HCOMP; ++i) {
+      float lo = 1e9f, hi = 0.0f;
+      for (int j = 1; j <= s.NY; ++j) {
+        lo = std::min(lo, 2.0f * s.AMP(i, j) / s.HCOMP);
+        hi = std::max(hi, 2.0f * s.AMP(i, j) / s.HCOMP);
+      }
+      EXPECT_LE(hi - lo, 0.02f) << "column " << i;
+      if (i <= 3) {
+        EXPECT_NEAR(0.5f * (lo + hi), 1.0f, 0.05f) << "column " << i;
+      }
+    }
+  }
 }
 
 // The search next to θ* against trying every phase, on a table of fluxes:

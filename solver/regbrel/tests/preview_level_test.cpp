@@ -37,7 +37,7 @@ TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
           {0.0f, 0x706029b73e699e4aull},
-          {20.0f, 0xa429356db9715196ull},
+          {20.0f, 0xfbec4358c05ed0c8ull},
       },
       {1, 3}, PreviewDigest);
 }
