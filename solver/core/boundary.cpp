@@ -391,7 +391,7 @@ float XOpenFlux(const SolverState& s, int i, int j, OpenFaceTerms& terms) {
   if (terms.smoothing > 0.0f) {
     const float out = s.ETAOLD(cell, j) - Incident(s, terms.surface, s.TIME - s.DT * 0.5f);
     terms.smoothed += terms.smoothing * (out - terms.smoothed);
-    return Incident(s, terms.flux, s.TIME) + terms.speed * terms.smoothedGain * terms.smoothed;
+    return Incident(s, terms.flux, s.TIME) + terms.impedance * terms.smoothedGain * terms.smoothed;
   }
   return OpenFlux(s, terms, s.ETANEW(cell, j), s.ETAOLD(cell, j), 0.0f, 0.0f);
 }
