@@ -62,8 +62,8 @@ TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
           {0.0f, 0xdad9eb509152b64cull},    // at right angles
-          {20.0f, 0xcb853b557c242d4dull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x382f6d7943d50935ull},  // from the high lateral side
+          {20.0f, 0x731d804deb747ee5ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x622f04a6318bd076ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

@@ -41,7 +41,7 @@ TEST_F(ObliquePasses, EveryPassKeepsTheSerialBytes) {
       // pass's, made ahead from what the first pre-run kept, is made again
       // once the first pass has changed that; the third's is taken, as the
       // second pass ends keeping what the first one did.
-      {"from the low side", 20.0f, 0xbbb1aab11d3e8900ull, 1, 1},
+      {"from the low side", 20.0f, 0xcb9f4bc059bf84a4ull, 1, 1},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.direction;

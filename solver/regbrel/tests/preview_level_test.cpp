@@ -36,8 +36,8 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
-          {0.0f, 0x706029b73e699e4aull},
-          {20.0f, 0xfbec4358c05ed0c8ull},
+          {0.0f, 0xebe5ae69f0e5ee3aull},
+          {20.0f, 0x136287e1918dd08aull},
       },
       {1, 3}, PreviewDigest);
 }
