@@ -127,26 +127,29 @@ constexpr unsigned char kMomentumUndamped = 1, kContinuityUndamped = 2;
 // division by 1 changes nothing, so undamped rows do not read the arrays.
 enum class Damping { Read, None };
 
-// The flux `undamped` of point k of a row whose damping starts at f.
+// Momentum on `count` faces of a line, none of the arrays overlapping the
+// new fluxes `next`: each face's new flux from its old one `q`, its speed,
+// the surface on its high and low side and, with Damping::Read, its damping f.
 template <Damping D>
-float Damped(const StepConstants& c, const float* f, int k, float undamped) {
-  if constexpr (D == Damping::Read)
-    return undamped / (1.0f + c.halfDt * f[k]);
-  else
-    return undamped;
+void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict speed, const float* __restrict q,
+                  const float* __restrict f, const float* __restrict high, const float* __restrict low,
+                  float* __restrict next, int count) {
+  for (int k = 0; k < count; ++k) {
+    const float undamped = q[k] - dtOverSpacing * (speed[k] * speed[k]) * (high[k] - low[k]);
+    if constexpr (D == Damping::Read)
+      next[k] = undamped / (1.0f + halfDt * f[k]);
+    else
+      next[k] = undamped;
+  }
 }
 
 // The new fluxes of x face row i (2..NX), second indices j0..j1, into
 // next[0 .. j1 - j0].
 template <Damping D = Damping::Read>
 void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1, float* next) {
-  const float* speed = &s.CXFACE(i, j0);
   const float* q = &s.QXOLD(i, j0);
-  const float* f = &s.DAMPX(i, j0);
-  const float* eta = &s.ETAOLD(i, j0);
-  const float* etaLow = &s.ETAOLD(i - 1, j0);
-  for (int k = 0; k <= j1 - j0; ++k)
-    next[k] = Damped<D>(c, f, k, q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]));
+  MomentumLine<D>(c.dtx, c.halfDt, &s.CXFACE(i, j0), q, &s.DAMPX(i, j0), &s.ETAOLD(i, j0), &s.ETAOLD(i - 1, j0), next,
+                  j1 - j0 + 1);
   KeepRuns(s.XKEPT, i, j0, j1, q, next);
 }
 
@@ -157,14 +160,10 @@ void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   const int ny = c.ny;
   if (i >= 2 && i <= c.nx) MomentumXRow<D>(s, c, i, 1, ny, &s.QXNEW(i, 1));
   if (i > c.nx) return;
-  const float* speed = &s.CYFACE(i, 1);
-  const float* q = &s.QYOLD(i, 1);
-  const float* f = &s.DAMPY(i, 1);
-  const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
-  float* next = &s.QYNEW(i, 1);
-  for (int k = 1; k < ny; ++k)
-    next[k] = Damped<D>(c, f, k, q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]));
-  KeepRuns(s.YKEPT, i, 1, ny, q, next);
+  // Face J lies between cells J - 1 and J.
+  MomentumLine<D>(c.dty, c.halfDt, &s.CYFACE(i, 2), &s.QYOLD(i, 2), &s.DAMPY(i, 2), &s.ETAOLD(i, 2), &s.ETAOLD(i, 1),
+                  &s.QYNEW(i, 2), ny - 1);
+  KeepRuns(s.YKEPT, i, 1, ny, &s.QYOLD(i, 1), &s.QYNEW(i, 1));
 }
 
 // Whether every damping that momentum row i reads is +0.
@@ -188,29 +187,39 @@ bool ContinuityUndamped(const SolverState& s, int i) {
   return bits == 0;
 }
 
+// The surface of `count` water cells of a row from the new fluxes of their
+// faces, none of the arrays overlapping the new surface `next`: the y faces
+// from `ny0`, `qy` (cell k between faces k and k + 1), the x faces below and
+// above from `nxLow`, `qxLow` and `nxHigh`, `qxHigh`.
+void Continuity(const StepConstants& c, const float* __restrict n, const float* __restrict eta,
+                const float* __restrict ny0, const float* __restrict qy, const float* __restrict nxLow,
+                const float* __restrict qxLow, const float* __restrict nxHigh, const float* __restrict qxHigh,
+                float* __restrict next, int count) {
+  const float dt = c.dt, dx = c.dx, dy = c.dy;
+  for (int k = 0; k < count; ++k) {
+    const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
+    const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / dx;
+    next[k] = eta[k] - dt / n[k] * (alongY + alongX);
+  }
+}
+
+// The damping of the surface of `count` cells of a row by the mean of its
+// faces' (the x faces' below and above, the y faces' from `fy`).
+void DampContinuity(float halfDt, const float* __restrict fxLow, const float* __restrict fxHigh,
+                    const float* __restrict fy, float* __restrict next, int count) {
+  for (int k = 0; k < count; ++k) next[k] /= 1.0f + halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
+}
+
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX, with `qxHigh`
 // the new fluxes of x face row i + 1 from second index 1; Damping::None only
 // where no face of the row has breaking (ContinuityUndamped).
 void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh, Damping damping) {
   if (i < 1 || i > c.nx) return;
-  const float* n = &s.NCELL(i, 1);
   const float* eta = &s.ETAOLD(i, 1);
-  const float* ny0 = &s.NYFACE(i, 1);
-  const float* qy = &s.QYNEW(i, 1);
-  const float* nxLow = &s.NXFACE(i, 1);
-  const float* qxLow = &s.QXNEW(i, 1);
-  const float* nxHigh = &s.NXFACE(i + 1, 1);
   float* next = &s.ETANEW(i, 1);
-  for (int k = 0; k < c.ny; ++k) {
-    const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / c.dy;
-    const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / c.dx;
-    next[k] = eta[k] - c.dt / n[k] * (alongY + alongX);
-  }
-  if (damping == Damping::Read) {
-    const float *fxLow = &s.DAMPX(i, 1), *fxHigh = &s.DAMPX(i + 1, 1), *fy = &s.DAMPY(i, 1);
-    for (int k = 0; k < c.ny; ++k)
-      next[k] /= 1.0f + c.halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
-  }
+  Continuity(c, &s.NCELL(i, 1), eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1), &s.NXFACE(i, 1), &s.QXNEW(i, 1),
+             &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
+  if (damping == Damping::Read) DampContinuity(c.halfDt, &s.DAMPX(i, 1), &s.DAMPX(i + 1, 1), &s.DAMPY(i, 1), next, c.ny);
   KeepRuns(s.DRYKEPT, i, 1, c.ny, eta, next);
 }
 
@@ -224,18 +233,22 @@ struct FourierWeights {
   float sn, cs, weight, dt;
 };
 
+// The Fourier sums of `count` values, none of the three arrays overlapping.
+void AddToSums(const FourierWeights& w, const float* __restrict value, float* __restrict sinSum,
+               float* __restrict cosSum, int count) {
+  const float weight = w.weight, sn = w.sn, cs = w.cs, dt = w.dt;
+  for (int k = 0; k < count; ++k) {
+    sinSum[k] += weight * value[k] * sn * dt;
+    cosSum[k] += weight * value[k] * cs * dt;
+  }
+}
+
 // Rows 0..NX + 1: the new level added to the Fourier sums.
 void SumsRow(SolverState& s, const FourierWeights& w, int i) {
-  auto add = [&](const float* value, float* sinSum, float* cosSum, int count) {
-    for (int k = 0; k < count; ++k) {
-      sinSum[k] += w.weight * value[k] * w.sn * w.dt;
-      cosSum[k] += w.weight * value[k] * w.cs * w.dt;
-    }
-  };
   const int nx = s.NX, ny = s.NY;
-  add(&s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
-  if (i >= 1) add(&s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
-  if (i >= 1 && i <= nx) add(&s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
+  AddToSums(w, &s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
+  if (i >= 1) AddToSums(w, &s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
+  if (i >= 1 && i <= nx) AddToSums(w, &s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
 }
 
 }  // namespace
