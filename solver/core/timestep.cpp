@@ -855,15 +855,25 @@ int PeriodsFromRest(const SolverState& s) {
   const int nx = s.NX, ny = s.NY;
   if (nx < 1 || ny < 1 || !(s.TCOMP > 0.0f)) return 1;
   const auto at = [ny](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + (j - 1); };
-  const auto speed = [&](int i, int j) { return static_cast<double>(s.NCELL(i, j)) * s.WAVELEN(i, j) / s.TCOMP; };
-  const auto water = [&](int i, int j) { return s.CELLMASK(i, j) == 0 && speed(i, j) > 0.0; };
+  // The group speed of every cell, 0 where it is no water, and the length of
+  // the step to each neighbour, worked out once.
+  std::vector<double> speed(static_cast<std::size_t>(nx) * ny, 0.0);
+  ForRows(s, 1, nx, [&](int i) {
+    for (int j = 1; j <= ny; ++j) {
+      const double v = static_cast<double>(s.NCELL(i, j)) * s.WAVELEN(i, j) / s.TCOMP;
+      if (s.CELLMASK(i, j) == 0 && v > 0.0) speed[at(i, j)] = v;
+    }
+  });
+  double way[3][3];
+  for (int di = -1; di <= 1; ++di)
+    for (int dj = -1; dj <= 1; ++dj) way[di + 1][dj + 1] = std::hypot(di * s.DX, dj * s.DY);
   constexpr double kNever = std::numeric_limits<double>::infinity();
   std::vector<double> arrival(static_cast<std::size_t>(nx) * ny, kNever);
   using Reached = std::pair<double, std::size_t>;
   std::priority_queue<Reached, std::vector<Reached>, std::greater<>> next;
   for (int i = 1; i <= nx; ++i)
     for (int j = 1; j <= ny; ++j)
-      if ((i == 1 || i == nx || j == 1 || j == ny) && water(i, j)) {
+      if ((i == 1 || i == nx || j == 1 || j == ny) && speed[at(i, j)] > 0.0) {
         arrival[at(i, j)] = 0.0;
         next.emplace(0.0, at(i, j));
       }
@@ -877,9 +887,9 @@ int PeriodsFromRest(const SolverState& s) {
     for (int di = -1; di <= 1; ++di)
       for (int dj = -1; dj <= 1; ++dj) {
         const int a = i + di, b = j + dj;
-        if ((di == 0 && dj == 0) || a < 1 || a > nx || b < 1 || b > ny || !water(a, b)) continue;
-        const double way = std::hypot(di * s.DX, dj * s.DY), meanSpeed = 0.5 * (speed(i, j) + speed(a, b));
-        const double then = time + way / meanSpeed;
+        if ((di == 0 && dj == 0) || a < 1 || a > nx || b < 1 || b > ny || !(speed[at(a, b)] > 0.0)) continue;
+        const double meanSpeed = 0.5 * (speed[cell] + speed[at(a, b)]);
+        const double then = time + way[di + 1][dj + 1] / meanSpeed;
         if (then < arrival[at(a, b)]) {
           arrival[at(a, b)] = then;
           next.emplace(then, at(a, b));
