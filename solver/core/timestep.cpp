@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <queue>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -493,13 +494,18 @@ constexpr int kLeastStepRows = 4;
 //
 // An open face reads only the surface of the water cell inside it, the old
 // level and the one before it, which the new level's array holds until
-// continuity writes it: a short pass before writes the open x faces, the
-// columns shared among the threads, and each block its rows' open y faces.
+// continuity writes it. Each block writes its rows' open y faces. The open
+// x faces, of the first and the last row, are cut into chunks of columns:
+// each block starts with a chunk still unclaimed, and the blocks of the
+// first and the last row, before their continuity reads those faces, write
+// what is left and wait for the chunks other threads are writing.
 struct GridStep {
   SolverState& s;
   StepConstants c;
   FourierWeights w;
+  int openChunks = 0;
   std::atomic<int> slots{0};  // hands each block its STEPROWS
+  std::atomic<int> openClaimed{0}, openWritten{0};
 };
 
 // The walls that write x face row f, into `out` (from second index 1).
@@ -519,12 +525,36 @@ void WriteOpenXFaces(SolverState& s, int j0, int j1) {
     });
 }
 
+// Writes unclaimed chunks of the open x faces, one chunk where `one`, else
+// all that are left.
+void WriteOpenXChunks(GridStep& g, bool one) {
+  const int ny = g.s.NY, chunks = g.openChunks;
+  for (int chunk = g.openClaimed.fetch_add(1); chunk < chunks; chunk = g.openClaimed.fetch_add(1)) {
+    const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks);
+    const int j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
+    WriteOpenXFaces(g.s, j0, j1);
+    g.openWritten.fetch_add(1, std::memory_order_release);
+    if (one) return;
+  }
+}
+
+// Returns once every open x face of the step is written.
+void AwaitOpenXFaces(GridStep& g) {
+  WriteOpenXChunks(g, false);
+  for (unsigned n = 1; g.openWritten.load(std::memory_order_acquire) < g.openChunks; ++n) {
+    CpuRelax();
+    if (n % 64 == 0) std::this_thread::yield();
+  }
+}
+
 void GridStepBlock(GridStep& g, int a, int b) {
   SolverState& s = g.s;
   const int nx = s.NX, ny = s.NY;
   const bool first = a == 1, last = b == nx;
   const unsigned char* undamped = s.UNDAMPEDROWS.size() == static_cast<std::size_t>(nx) + 1 ? s.UNDAMPEDROWS.data() : nullptr;
+  WriteOpenXChunks(g, true);
   auto finishRow = [&](int r, const float* qxHigh) {
+    if (r == 1 || r == nx) AwaitOpenXFaces(g);
     const bool readsNone = undamped != nullptr && (undamped[r] & kContinuityUndamped) != 0;
     ContinuityRow(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
     SumsRow(s, g.w, r);
@@ -567,12 +597,7 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  GridStep g{s, StepConstants(s), FourierWeights(s, full)};
-  const int ny = s.NY, chunks = std::min(ny, threads * kBlocksPerThread);
-  ForRows(s, 0, chunks - 1, [&](int chunk) {
-    const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks), j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
-    WriteOpenXFaces(s, j0, j1);
-  });
+  GridStep g{s, StepConstants(s), FourierWeights(s, full), std::min(s.NY, threads * kBlocksPerThread)};
   if (threads == 1)
     GridStepBlock(g, 1, s.NX);
   else
