@@ -180,6 +180,9 @@ struct SolverState {
   // x face rows of NY the time step works out for itself: a row a block of
   // rows, for the face above it.
   std::vector<float> STEPROWS;
+  // Per water cell, rows 1..NX of NY, for the current period (RunPeriods):
+  // Δt/n, the factor of its continuity.
+  std::vector<float> STEPFACTOR;
   // Per row 1..NX, for the current period (MarkUndampedRows): bit 1 where
   // its momentum reads no damping but +0, bit 2 where its continuity does.
   std::vector<unsigned char> UNDAMPEDROWS;

@@ -192,6 +192,8 @@ bool ContinuityUndamped(const SolverState& s, int i) {
 // faces, none of the arrays overlapping the new surface `next`: the y faces
 // from `ny0`, `qy` (cell k between faces k and k + 1), the x faces below and
 // above from `nxLow`, `qxLow` and `nxHigh`, `qxHigh`.
+// `n` is the cells' Δt/n where `Factors`, else their n.
+template <bool Factors>
 void Continuity(const StepConstants& c, const float* __restrict n, const float* __restrict eta,
                 const float* __restrict ny0, const float* __restrict qy, const float* __restrict nxLow,
                 const float* __restrict qxLow, const float* __restrict nxHigh, const float* __restrict qxHigh,
@@ -200,7 +202,8 @@ void Continuity(const StepConstants& c, const float* __restrict n, const float* 
   for (int k = 0; k < count; ++k) {
     const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
     const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / dx;
-    next[k] = eta[k] - dt / n[k] * (alongY + alongX);
+    const float factor = Factors ? n[k] : dt / n[k];
+    next[k] = eta[k] - factor * (alongY + alongX);
   }
 }
 
@@ -218,8 +221,12 @@ void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* q
   if (i < 1 || i > c.nx) return;
   const float* eta = &s.ETAOLD(i, 1);
   float* next = &s.ETANEW(i, 1);
-  Continuity(c, &s.NCELL(i, 1), eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1), &s.NXFACE(i, 1), &s.QXNEW(i, 1),
-             &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
+  if (s.STEPFACTOR.size() == static_cast<std::size_t>(c.nx) * c.ny)
+    Continuity<true>(c, &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * c.ny], eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1),
+                     &s.NXFACE(i, 1), &s.QXNEW(i, 1), &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
+  else
+    Continuity<false>(c, &s.NCELL(i, 1), eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1), &s.NXFACE(i, 1), &s.QXNEW(i, 1),
+                      &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
   if (damping == Damping::Read) DampContinuity(c.halfDt, &s.DAMPX(i, 1), &s.DAMPX(i + 1, 1), &s.DAMPY(i, 1), next, c.ny);
   KeepRuns(s.DRYKEPT, i, 1, c.ny, eta, next);
 }
@@ -617,6 +624,17 @@ void MarkUndampedRows(SolverState& s) {
 
 namespace {
 
+// The continuity factor Δt/n of every cell (STEPFACTOR), as continuity
+// would work it out at every step.
+void WorkOutStepFactors(SolverState& s) {
+  const int nx = std::max(s.NX, 0), ny = std::max(s.NY, 0);
+  s.STEPFACTOR.resize(static_cast<std::size_t>(nx) * ny);
+  ForRows(s, 1, nx, [&](int i) {
+    float* factor = &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * ny];
+    for (int j = 1; j <= ny; ++j) factor[j - 1] = s.DT / s.NCELL(i, j);
+  });
+}
+
 // The Fourier sums of a period, cleared before its steps.
 void ClearFourierSums(SolverState& s) {
   ForCells(s, [&](int i, int j) { s.ETASIN(i, j) = s.ETACOS(i, j) = 0.0f; });
@@ -829,6 +847,7 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
     if (!s.DOMAIN.Strip()) PrepareOpenYFaceTerms(s);
     ClearFourierSums(s);
     MarkUndampedRows(s);
+    WorkOutStepFactors(s);
     for (int k = 1; k <= steps; ++k) {
       if (hooks.stop(r, k)) return false;
       AdvanceGridStep(s, r, k);
