@@ -308,15 +308,13 @@ void ForOpenXFacesOfLine(const SolverState& s, int j, Visit visit) {
   }
 }
 
-// The open y faces, column by column, low side first.
+// The open y faces of column I, low side first, with the index of their
+// terms in YOPENTERMS.
 template <typename Visit>
-void ForOpenYFaces(const SolverState& s, Visit visit) {
-  for (int i = 1; i <= s.NX; ++i) {
-    for (const int side : {0, 1}) {
-      const int j = side == 0 ? 1 : s.NY + 1;
-      if (!OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) continue;
-      visit(i, j, static_cast<std::size_t>(side) * (s.NX + 2) + i);
-    }
+void ForOpenYFacesOfColumn(const SolverState& s, int i, Visit visit) {
+  for (const int side : {0, 1}) {
+    const int j = side == 0 ? 1 : s.NY + 1;
+    if (OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) visit(j, static_cast<std::size_t>(side) * (s.NX + 2) + i);
   }
 }
 
@@ -327,8 +325,9 @@ void PrepareOpenXFaceTerms(SolverState& s) {
   before.swap(s.XOPENTERMS);
   s.XOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NY) + 2), OpenFaceTerms{});
   const bool kept = before.size() == s.XOPENTERMS.size();
-  for (int j = 1; j <= s.NY; ++j)
+  ForRows(s, 1, s.NY, [&](int j) {
     ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
+  });
 }
 
 void PrepareOpenYFaceTerms(SolverState& s) {
@@ -336,7 +335,9 @@ void PrepareOpenYFaceTerms(SolverState& s) {
   before.swap(s.YOPENTERMS);
   s.YOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NX) + 2), OpenFaceTerms{});
   const bool kept = before.size() == s.YOPENTERMS.size();
-  ForOpenYFaces(s, [&](int i, int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
+  ForRows(s, 1, s.NX, [&](int i) {
+    ForOpenYFacesOfColumn(s, i, [&](int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
+  });
 }
 
 namespace {
@@ -455,11 +456,7 @@ void ApplyXLine(SolverState& s, int j) {
 void ApplyYLine(SolverState& s, int i) {
   const int ny = s.NY;
   const bool strip = s.DOMAIN.Strip();
-  if (!strip)
-    for (const int side : {0, 1}) {
-      const int j = side == 0 ? 1 : ny + 1;
-      if (OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) ApplyYOpen(s, i, j, s.YOPENTERMS[side * (s.NX + 2) + i]);
-    }
+  if (!strip) ForOpenYFacesOfColumn(s, i, [&](int j, std::size_t at) { ApplyYOpen(s, i, j, s.YOPENTERMS[at]); });
   for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
