@@ -14,6 +14,7 @@ one thread and on all, alternating, `runs` times (5); the medians are
 printed with the load average before and after, the cell-steps a second
 (cells of the solver input x steps a period x periods, over the solver's
 time) and each build's scaling (median on one thread over median on all).
+bench/solver/README.md tells how to build both and read the figures.
 """
 import os
 import re
@@ -51,6 +52,9 @@ def load():
 
 
 def main():
+    if len(sys.argv) < 4 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        sys.exit(0 if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help") else 2)
     run_sample, samples, old = sys.argv[1:4]
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     base = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "BREL_SOLVER_THREADS")}

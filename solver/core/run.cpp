@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
+#include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -24,6 +27,38 @@ namespace brel::solver {
 namespace {
 // Below this many cells a thread, handing a pass out costs more than it saves.
 constexpr std::int32_t kCellsPerThread = 4096;
+
+// A stream's buffer that hands what is written to a staged file a piece of
+// kPiece bytes at a time (none where there is no file): a table of many
+// megabytes is never held whole, nor copied each time a buffer outgrows
+// itself.
+class StagedFileBuffer : public std::streambuf {
+ public:
+  explicit StagedFileBuffer(StagedFile* file) : file_(file), piece_(kPiece) {
+    setp(piece_.data(), piece_.data() + piece_.size());
+  }
+  // Hands over what is buffered.
+  void Flush() {
+    if (file_ != nullptr && pptr() > pbase()) file_->Append(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+    setp(piece_.data(), piece_.data() + piece_.size());
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    Flush();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    Flush();
+    return 0;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  StagedFile* file_;
+  std::vector<char> piece_;
+};
 }  // namespace
 
 std::string ShoreNoteText(const SolverState& s) {
@@ -192,16 +227,25 @@ int SolverRun::Stop() {
 
 int SolverRun::Finish(const std::function<bool(std::ostream&)>& write) {
   cal_.close();
-  std::ostringstream table;
-  const bool fits = write(table);
+  // The table goes to its staged file as it is made; one whose folder takes
+  // no file is still made, for whether it fits.
+  auto file = StagedFile::Create(DataFile(kResultTableExtension));
+  bool fits = false;
+  {
+    StagedFileBuffer buffer(file ? &*file : nullptr);
+    std::ostream table(&buffer);
+    fits = write(table);
+    buffer.Flush();
+  }
   ReleaseWorkArrays(s_);
   reserved_ = false;
-  // A table of asterisks or NaNs is a computation that diverged: no result.
+  // A table of asterisks or NaNs is a computation that diverged: no result
+  // (the staged file goes with it).
   if (!fits) {
     ReportDivergence();
     return Stop();
   }
-  auto file = StagedFile::Write(DataFile(kResultTableExtension), std::move(table).str());
+  if (file && !file->Finish()) file.reset();
   if (file) NoteMadeFile(ResultFiles(dataDirectory_, baseName_), *file);
   if (!file || !file->Commit()) {
     ShowRunError("計算結果ファイル(.KKA)に書き込めません.");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <variant>
 
+#include "solver/core/rows.h"
+
 namespace brel::solver {
 
 SolverState& ModuleState() {
@@ -199,8 +201,30 @@ void ReleaseWorkArrays(SolverState& s) {
 }
 
 void CLEARWORKARRAYS(SolverState& s) {
-  for (const ArrayEntry& e : kArrays) {
-    if (e.clearedPerComponent) std::visit([&](auto member) { (s.*member).Fill(0); }, e.array);
+  // Piece by piece on the run's threads: the first clearing touches every
+  // page of the arrays, each of which the system must then provide, and
+  // several threads are given them sooner than one.
+  constexpr int kPieces = 64;
+  auto clear = [&](int piece) {
+    for (const ArrayEntry& e : kArrays) {
+      if (!e.clearedPerComponent) continue;
+      std::visit(
+          [&](auto member) {
+            auto& a = s.*member;
+            const std::size_t n = a.Count();
+            std::fill(a.Data() + n * piece / kPieces, a.Data() + n * (piece + 1) / kPieces, 0);
+          },
+          e.array);
+    }
+  };
+  if (s.THREADS <= 1) {
+    for (int piece = 0; piece < kPieces; ++piece) clear(piece);
+  } else {
+    RunRowBlocks(s.THREADS, kBlocksPerThread, 0, kPieces - 1,
+                 [](void* context, int lo, int hi) {
+                   for (int piece = lo; piece <= hi; ++piece) (*static_cast<decltype(clear)*>(context))(piece);
+                 },
+                 &clear);
   }
   s.OPENREFLECT.fill(0.0f);
   s.OVERLIMITDAMP.clear();

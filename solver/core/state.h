@@ -211,6 +211,9 @@ struct SolverState {
   // twice: each block of rows its own copy of the face row past its last row,
   // whose momentum the next block works out too.
   std::vector<float> STEPROWS;
+  // Per water cell, rows 1..NX of NY, for the current period (RunPeriods):
+  // Δt/n, the factor of its continuity.
+  std::vector<float> STEPFACTOR;
   // Per row 1..NX, for the current period (MarkUndampedRows): bit 1 where
   // its momentum reads no damping but +0, bit 2 where its continuity does.
   std::vector<unsigned char> UNDAMPEDROWS;

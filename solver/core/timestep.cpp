@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <queue>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -127,26 +128,29 @@ constexpr unsigned char kMomentumUndamped = 1, kContinuityUndamped = 2;
 // division by 1 changes nothing, so undamped rows do not read the arrays.
 enum class Damping { Read, None };
 
-// The flux `undamped` of point k of a row whose damping starts at f.
+// Momentum on `count` faces of a line, none of the arrays overlapping the
+// new fluxes `next`: each face's new flux from its old one `q`, its speed,
+// the surface on its high and low side and, with Damping::Read, its damping f.
 template <Damping D>
-float Damped(const StepConstants& c, const float* f, int k, float undamped) {
-  if constexpr (D == Damping::Read)
-    return undamped / (1.0f + c.halfDt * f[k]);
-  else
-    return undamped;
+void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict speed, const float* __restrict q,
+                  const float* __restrict f, const float* __restrict high, const float* __restrict low,
+                  float* __restrict next, int count) {
+  for (int k = 0; k < count; ++k) {
+    const float undamped = q[k] - dtOverSpacing * (speed[k] * speed[k]) * (high[k] - low[k]);
+    if constexpr (D == Damping::Read)
+      next[k] = undamped / (1.0f + halfDt * f[k]);
+    else
+      next[k] = undamped;
+  }
 }
 
 // The new fluxes of x face row i (2..NX), second indices j0..j1, into
 // next[0 .. j1 - j0].
 template <Damping D = Damping::Read>
 void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1, float* next) {
-  const float* speed = &s.CXFACE(i, j0);
   const float* q = &s.QXOLD(i, j0);
-  const float* f = &s.DAMPX(i, j0);
-  const float* eta = &s.ETAOLD(i, j0);
-  const float* etaLow = &s.ETAOLD(i - 1, j0);
-  for (int k = 0; k <= j1 - j0; ++k)
-    next[k] = Damped<D>(c, f, k, q[k] - c.dtx * (speed[k] * speed[k]) * (eta[k] - etaLow[k]));
+  MomentumLine<D>(c.dtx, c.halfDt, &s.CXFACE(i, j0), q, &s.DAMPX(i, j0), &s.ETAOLD(i, j0), &s.ETAOLD(i - 1, j0), next,
+                  j1 - j0 + 1);
   KeepRuns(s.XKEPT, i, j0, j1, q, next);
 }
 
@@ -157,14 +161,10 @@ void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   const int ny = c.ny;
   if (i >= 2 && i <= c.nx) MomentumXRow<D>(s, c, i, 1, ny, &s.QXNEW(i, 1));
   if (i > c.nx) return;
-  const float* speed = &s.CYFACE(i, 1);
-  const float* q = &s.QYOLD(i, 1);
-  const float* f = &s.DAMPY(i, 1);
-  const float* eta = &s.ETAOLD(i, 1);  // eta[k] is cell k + 1, the high side of face k + 1
-  float* next = &s.QYNEW(i, 1);
-  for (int k = 1; k < ny; ++k)
-    next[k] = Damped<D>(c, f, k, q[k] - c.dty * (speed[k] * speed[k]) * (eta[k] - eta[k - 1]));
-  KeepRuns(s.YKEPT, i, 1, ny, q, next);
+  // Face J lies between cells J - 1 and J.
+  MomentumLine<D>(c.dty, c.halfDt, &s.CYFACE(i, 2), &s.QYOLD(i, 2), &s.DAMPY(i, 2), &s.ETAOLD(i, 2), &s.ETAOLD(i, 1),
+                  &s.QYNEW(i, 2), ny - 1);
+  KeepRuns(s.YKEPT, i, 1, ny, &s.QYOLD(i, 1), &s.QYNEW(i, 1));
 }
 
 // Whether every damping that momentum row i reads is +0.
@@ -188,29 +188,46 @@ bool ContinuityUndamped(const SolverState& s, int i) {
   return bits == 0;
 }
 
+// The surface of `count` water cells of a row from the new fluxes of their
+// faces, none of the arrays overlapping the new surface `next`: the y faces
+// from `ny0`, `qy` (cell k between faces k and k + 1), the x faces below and
+// above from `nxLow`, `qxLow` and `nxHigh`, `qxHigh`.
+// `n` is the cells' Δt/n where `Factors`, else their n.
+template <bool Factors>
+void Continuity(const StepConstants& c, const float* __restrict n, const float* __restrict eta,
+                const float* __restrict ny0, const float* __restrict qy, const float* __restrict nxLow,
+                const float* __restrict qxLow, const float* __restrict nxHigh, const float* __restrict qxHigh,
+                float* __restrict next, int count) {
+  const float dt = c.dt, dx = c.dx, dy = c.dy;
+  for (int k = 0; k < count; ++k) {
+    const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
+    const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / dx;
+    const float factor = Factors ? n[k] : dt / n[k];
+    next[k] = eta[k] - factor * (alongY + alongX);
+  }
+}
+
+// The damping of the surface of `count` cells of a row by the mean of its
+// faces' (the x faces' below and above, the y faces' from `fy`).
+void DampContinuity(float halfDt, const float* __restrict fxLow, const float* __restrict fxHigh,
+                    const float* __restrict fy, float* __restrict next, int count) {
+  for (int k = 0; k < count; ++k) next[k] /= 1.0f + halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
+}
+
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX, with `qxHigh`
 // the new fluxes of x face row i + 1 from second index 1; Damping::None only
 // where no face of the row has breaking (ContinuityUndamped).
 void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh, Damping damping) {
   if (i < 1 || i > c.nx) return;
-  const float* n = &s.NCELL(i, 1);
   const float* eta = &s.ETAOLD(i, 1);
-  const float* ny0 = &s.NYFACE(i, 1);
-  const float* qy = &s.QYNEW(i, 1);
-  const float* nxLow = &s.NXFACE(i, 1);
-  const float* qxLow = &s.QXNEW(i, 1);
-  const float* nxHigh = &s.NXFACE(i + 1, 1);
   float* next = &s.ETANEW(i, 1);
-  for (int k = 0; k < c.ny; ++k) {
-    const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / c.dy;
-    const float alongX = (nxHigh[k] * qxHigh[k] - nxLow[k] * qxLow[k]) / c.dx;
-    next[k] = eta[k] - c.dt / n[k] * (alongY + alongX);
-  }
-  if (damping == Damping::Read) {
-    const float *fxLow = &s.DAMPX(i, 1), *fxHigh = &s.DAMPX(i + 1, 1), *fy = &s.DAMPY(i, 1);
-    for (int k = 0; k < c.ny; ++k)
-      next[k] /= 1.0f + c.halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
-  }
+  if (s.STEPFACTOR.size() == static_cast<std::size_t>(c.nx) * c.ny)
+    Continuity<true>(c, &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * c.ny], eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1),
+                     &s.NXFACE(i, 1), &s.QXNEW(i, 1), &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
+  else
+    Continuity<false>(c, &s.NCELL(i, 1), eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1), &s.NXFACE(i, 1), &s.QXNEW(i, 1),
+                      &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
+  if (damping == Damping::Read) DampContinuity(c.halfDt, &s.DAMPX(i, 1), &s.DAMPX(i + 1, 1), &s.DAMPY(i, 1), next, c.ny);
   KeepRuns(s.DRYKEPT, i, 1, c.ny, eta, next);
 }
 
@@ -224,18 +241,22 @@ struct FourierWeights {
   float sn, cs, weight, dt;
 };
 
+// The Fourier sums of `count` values, none of the three arrays overlapping.
+void AddToSums(const FourierWeights& w, const float* __restrict value, float* __restrict sinSum,
+               float* __restrict cosSum, int count) {
+  const float weight = w.weight, sn = w.sn, cs = w.cs, dt = w.dt;
+  for (int k = 0; k < count; ++k) {
+    sinSum[k] += weight * value[k] * sn * dt;
+    cosSum[k] += weight * value[k] * cs * dt;
+  }
+}
+
 // Rows 0..NX + 1: the new level added to the Fourier sums.
 void SumsRow(SolverState& s, const FourierWeights& w, int i) {
-  auto add = [&](const float* value, float* sinSum, float* cosSum, int count) {
-    for (int k = 0; k < count; ++k) {
-      sinSum[k] += w.weight * value[k] * w.sn * w.dt;
-      cosSum[k] += w.weight * value[k] * w.cs * w.dt;
-    }
-  };
   const int nx = s.NX, ny = s.NY;
-  add(&s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
-  if (i >= 1) add(&s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
-  if (i >= 1 && i <= nx) add(&s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
+  AddToSums(w, &s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
+  if (i >= 1) AddToSums(w, &s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
+  if (i >= 1 && i <= nx) AddToSums(w, &s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
 }
 
 }  // namespace
@@ -287,15 +308,13 @@ void ForOpenXFacesOfLine(const SolverState& s, int j, Visit visit) {
   }
 }
 
-// The open y faces, column by column, low side first.
+// The open y faces of column I, low side first, with the index of their
+// terms in YOPENTERMS.
 template <typename Visit>
-void ForOpenYFaces(const SolverState& s, Visit visit) {
-  for (int i = 1; i <= s.NX; ++i) {
-    for (const int side : {0, 1}) {
-      const int j = side == 0 ? 1 : s.NY + 1;
-      if (!OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) continue;
-      visit(i, j, static_cast<std::size_t>(side) * (s.NX + 2) + i);
-    }
+void ForOpenYFacesOfColumn(const SolverState& s, int i, Visit visit) {
+  for (const int side : {0, 1}) {
+    const int j = side == 0 ? 1 : s.NY + 1;
+    if (OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) visit(j, static_cast<std::size_t>(side) * (s.NX + 2) + i);
   }
 }
 
@@ -306,8 +325,9 @@ void PrepareOpenXFaceTerms(SolverState& s) {
   before.swap(s.XOPENTERMS);
   s.XOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NY) + 2), OpenFaceTerms{});
   const bool kept = before.size() == s.XOPENTERMS.size();
-  for (int j = 1; j <= s.NY; ++j)
+  ForRows(s, 1, s.NY, [&](int j) {
     ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
+  });
 }
 
 void PrepareOpenYFaceTerms(SolverState& s) {
@@ -315,7 +335,9 @@ void PrepareOpenYFaceTerms(SolverState& s) {
   before.swap(s.YOPENTERMS);
   s.YOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NX) + 2), OpenFaceTerms{});
   const bool kept = before.size() == s.YOPENTERMS.size();
-  ForOpenYFaces(s, [&](int i, int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
+  ForRows(s, 1, s.NX, [&](int i) {
+    ForOpenYFacesOfColumn(s, i, [&](int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
+  });
 }
 
 namespace {
@@ -434,11 +456,7 @@ void ApplyXLine(SolverState& s, int j) {
 void ApplyYLine(SolverState& s, int i) {
   const int ny = s.NY;
   const bool strip = s.DOMAIN.Strip();
-  if (!strip)
-    for (const int side : {0, 1}) {
-      const int j = side == 0 ? 1 : ny + 1;
-      if (OpenFace(s.YFACEMASK(i, j), s.YOPENCODE(i, j))) ApplyYOpen(s, i, j, s.YOPENTERMS[side * (s.NX + 2) + i]);
-    }
+  if (!strip) ForOpenYFacesOfColumn(s, i, [&](int j, std::size_t at) { ApplyYOpen(s, i, j, s.YOPENTERMS[at]); });
   for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (!(w.sides & (kWallYLow | kWallYHigh))) continue;
@@ -480,13 +498,18 @@ constexpr int kLeastStepRows = 4;
 //
 // An open face reads only the surface of the water cell inside it, the old
 // level and the one before it, which the new level's array holds until
-// continuity writes it: a short pass before writes the open x faces, the
-// columns shared among the threads, and each block its rows' open y faces.
+// continuity writes it. Each block writes its rows' open y faces. The open
+// x faces, of the first and the last row, are cut into chunks of columns:
+// each block starts with a chunk still unclaimed, and the blocks of the
+// first and the last row, before their continuity reads those faces, write
+// what is left and wait for the chunks other threads are writing.
 struct GridStep {
   SolverState& s;
   StepConstants c;
   FourierWeights w;
+  int openChunks = 0;
   std::atomic<int> slots{0};  // hands each block its STEPROWS
+  std::atomic<int> openClaimed{0}, openWritten{0};
 };
 
 // The walls that write x face row f, into `out` (from second index 1).
@@ -506,12 +529,36 @@ void WriteOpenXFaces(SolverState& s, int j0, int j1) {
     });
 }
 
+// Writes unclaimed chunks of the open x faces, one chunk where `one`, else
+// all that are left.
+void WriteOpenXChunks(GridStep& g, bool one) {
+  const int ny = g.s.NY, chunks = g.openChunks;
+  for (int chunk = g.openClaimed.fetch_add(1); chunk < chunks; chunk = g.openClaimed.fetch_add(1)) {
+    const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks);
+    const int j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
+    WriteOpenXFaces(g.s, j0, j1);
+    g.openWritten.fetch_add(1, std::memory_order_release);
+    if (one) return;
+  }
+}
+
+// Returns once every open x face of the step is written.
+void AwaitOpenXFaces(GridStep& g) {
+  WriteOpenXChunks(g, false);
+  for (unsigned n = 1; g.openWritten.load(std::memory_order_acquire) < g.openChunks; ++n) {
+    CpuRelax();
+    if (n % 64 == 0) std::this_thread::yield();
+  }
+}
+
 void GridStepBlock(GridStep& g, int a, int b) {
   SolverState& s = g.s;
   const int nx = s.NX, ny = s.NY;
   const bool first = a == 1, last = b == nx;
   const unsigned char* undamped = s.UNDAMPEDROWS.size() == static_cast<std::size_t>(nx) + 1 ? s.UNDAMPEDROWS.data() : nullptr;
+  WriteOpenXChunks(g, true);
   auto finishRow = [&](int r, const float* qxHigh) {
+    if (r == 1 || r == nx) AwaitOpenXFaces(g);
     const bool readsNone = undamped != nullptr && (undamped[r] & kContinuityUndamped) != 0;
     ContinuityRow(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
     SumsRow(s, g.w, r);
@@ -554,12 +601,7 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   SwapLevels(s);
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
-  GridStep g{s, StepConstants(s), FourierWeights(s, full)};
-  const int ny = s.NY, chunks = std::min(ny, threads * kBlocksPerThread);
-  ForRows(s, 0, chunks - 1, [&](int chunk) {
-    const int j0 = 1 + static_cast<int>(std::int64_t{ny} * chunk / chunks), j1 = static_cast<int>(std::int64_t{ny} * (chunk + 1) / chunks);
-    WriteOpenXFaces(s, j0, j1);
-  });
+  GridStep g{s, StepConstants(s), FourierWeights(s, full), std::min(s.NY, threads * kBlocksPerThread)};
   if (threads == 1)
     GridStepBlock(g, 1, s.NX);
   else
@@ -578,6 +620,17 @@ void MarkUndampedRows(SolverState& s) {
 }
 
 namespace {
+
+// The continuity factor Δt/n of every cell (STEPFACTOR), as continuity
+// would work it out at every step.
+void WorkOutStepFactors(SolverState& s) {
+  const int nx = std::max(s.NX, 0), ny = std::max(s.NY, 0);
+  s.STEPFACTOR.resize(static_cast<std::size_t>(nx) * ny);
+  ForRows(s, 1, nx, [&](int i) {
+    float* factor = &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * ny];
+    for (int j = 1; j <= ny; ++j) factor[j - 1] = s.DT / s.NCELL(i, j);
+  });
+}
 
 // The Fourier sums of a period, cleared before its steps.
 void ClearFourierSums(SolverState& s) {
@@ -791,6 +844,7 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
     if (!s.DOMAIN.Strip()) PrepareOpenYFaceTerms(s);
     ClearFourierSums(s);
     MarkUndampedRows(s);
+    WorkOutStepFactors(s);
     for (int k = 1; k <= steps; ++k) {
       if (hooks.stop(r, k)) return false;
       AdvanceGridStep(s, r, k);
@@ -842,15 +896,25 @@ int PeriodsFromRest(const SolverState& s) {
   const int nx = s.NX, ny = s.NY;
   if (nx < 1 || ny < 1 || !(s.TCOMP > 0.0f)) return 1;
   const auto at = [ny](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + (j - 1); };
-  const auto speed = [&](int i, int j) { return static_cast<double>(s.NCELL(i, j)) * s.WAVELEN(i, j) / s.TCOMP; };
-  const auto water = [&](int i, int j) { return s.CELLMASK(i, j) == 0 && speed(i, j) > 0.0; };
+  // The group speed of every cell, 0 where it is no water, and the length of
+  // the step to each neighbour, worked out once.
+  std::vector<double> speed(static_cast<std::size_t>(nx) * ny, 0.0);
+  ForRows(s, 1, nx, [&](int i) {
+    for (int j = 1; j <= ny; ++j) {
+      const double v = static_cast<double>(s.NCELL(i, j)) * s.WAVELEN(i, j) / s.TCOMP;
+      if (s.CELLMASK(i, j) == 0 && v > 0.0) speed[at(i, j)] = v;
+    }
+  });
+  double way[3][3];
+  for (int di = -1; di <= 1; ++di)
+    for (int dj = -1; dj <= 1; ++dj) way[di + 1][dj + 1] = std::hypot(di * s.DX, dj * s.DY);
   constexpr double kNever = std::numeric_limits<double>::infinity();
   std::vector<double> arrival(static_cast<std::size_t>(nx) * ny, kNever);
   using Reached = std::pair<double, std::size_t>;
   std::priority_queue<Reached, std::vector<Reached>, std::greater<>> next;
   for (int i = 1; i <= nx; ++i)
     for (int j = 1; j <= ny; ++j)
-      if ((i == 1 || i == nx || j == 1 || j == ny) && water(i, j)) {
+      if ((i == 1 || i == nx || j == 1 || j == ny) && speed[at(i, j)] > 0.0) {
         arrival[at(i, j)] = 0.0;
         next.emplace(0.0, at(i, j));
       }
@@ -864,9 +928,9 @@ int PeriodsFromRest(const SolverState& s) {
     for (int di = -1; di <= 1; ++di)
       for (int dj = -1; dj <= 1; ++dj) {
         const int a = i + di, b = j + dj;
-        if ((di == 0 && dj == 0) || a < 1 || a > nx || b < 1 || b > ny || !water(a, b)) continue;
-        const double way = std::hypot(di * s.DX, dj * s.DY), meanSpeed = 0.5 * (speed(i, j) + speed(a, b));
-        const double then = time + way / meanSpeed;
+        if ((di == 0 && dj == 0) || a < 1 || a > nx || b < 1 || b > ny || !(speed[at(a, b)] > 0.0)) continue;
+        const double meanSpeed = 0.5 * (speed[cell] + speed[at(a, b)]);
+        const double then = time + way[di + 1][dj + 1] / meanSpeed;
         if (then < arrival[at(a, b)]) {
           arrival[at(a, b)] = then;
           next.emplace(then, at(a, b));
