@@ -371,11 +371,13 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
 // the shallows: it sent the wave back, and the corner where it meets the
 // shore stood at 9.47 in 0.21 m of water (6.75 before the sides passed on
 // the flux at the crossing the cells show, 2.5 before that), close to what
-// stops a run as diverged. The sides now take Snell's crossing over the
-// contours at their own cells where the bed rises across them: 4.60. The
-// same coast with its sides 2 L further out reads 1.54 there, as linear
-// shoaling and refraction from 12 m give (1.49); what remains comes from the
-// strip's sea the side feeds, 2.34 there, whose contours run along the side.
+// stops a run as diverged. With Snell's crossing over the contours at the
+// sides' own cells where the bed rises across them it stood at 4.60, the
+// side still feeding a strip whose contours run along it (2.34 there). Fed
+// by a strip run along the contours' normal as well, the corner's two wet
+// cells read 1.59 and 1.69 and the area's highest is 1.90, on the shore; the
+// same coast with its sides 2 L further out reads 1.6 at the corner, as
+// linear shoaling and refraction from 12 m give (1.49).
 TEST(OpenFaces, TheCornerWhereALateralSideMeetsATurnedShoreEndsNormally) {
   constexpr int kSide = 160;
   constexpr float kStep = 2.5f;

@@ -78,19 +78,20 @@ struct Staircase {
 // Each staircase runs to a normal end and stays steady at every step count:
 // its highest ratio does not grow over the last ten periods, and swings from
 // period to period no more than over the full staircase, whose walls pass
-// nothing (the grid's open sides, meeting the wave it turns along them, make
-// it swing by about 0.1 between 2.9 and 3.0). What a staircase sends back
+// nothing (the grid's open sides, meeting the wave it turns along them, let
+// it settle slowly: over the last five periods it still falls by some 0.01,
+// from 2.50 to 2.49). What a staircase sends back
 // grows with its reflectivity as linear theory says: it raises the sea by at
 // most R times what the full staircase raises it by. The full staircase
-// stands at 2.9 rather than the 1 + R = 2 of an open sea, as the open sides
+// stands at 2.5 rather than the 1 + R = 2 of an open sea, as the open sides
 // send part of the wave it turns along them back (80 cells from it the sea
-// stands at 1.7). Partial walls on two faces of a cell blew up here within
+// stands at up to 1.6). Partial walls on two faces of a cell blew up here within
 // ten periods at R 0.5 and 0.9 at every step count: the face along which the
 // reflected wave runs passed it on from behind the wall.
 TEST(Staircase, WallsOfAnyReflectivityAreSteadyAndReflectByTheirReflectivity) {
-  // Forty periods: the open sides take some twenty periods to find the
-  // crossing of the wave the staircase turns along them (at twenty the full
-  // staircase still stands at 3.6).
+  // Forty periods: the open sides take some thirty periods to find the
+  // crossing of the wave the staircase turns along them (the full staircase
+  // stands at 3.3 after seven periods, 2.7 at twenty and 2.5 at forty).
   constexpr int kPeriods = 40;
 #ifdef BREL_SANITIZED_BUILD
   const std::vector<int> stepCounts = {64};
