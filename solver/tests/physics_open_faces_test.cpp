@@ -366,15 +366,11 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
 // mirror image: the coast turned the other way at +20°). Beside that side
 // the contours turn the wave toward their normal, 45° to the grid, so near
 // the shore it runs out across the side it came in across, at cos θn up to
-// 0.7. The side let out what was not the strip's sea at the component's
-// crossing, by Snell's law over contours parallel to the side, some 0.05 in
-// the shallows: it sent the wave back, and the corner where it meets the
-// shore stood at 9.47 in 0.21 m of water (6.75 before the sides passed on
-// the flux at the crossing the cells show, 2.5 before that), close to what
-// stops a run as diverged. With Snell's crossing over the contours at the
-// sides' own cells where the bed rises across them it stood at 4.60, the
-// side still feeding a strip whose contours run along it (2.34 there). Fed
-// by a strip run along the contours' normal as well, the corner's two wet
+// 0.7. A side that lets that wave out at the crossing of contours parallel
+// to it (some 0.05 in the shallows) sends it back, and the corner where it
+// meets the shore stood at 9.47 in 0.21 m of water, close to what stops a run
+// as diverged. With Snell's crossing over the contours at the side's own
+// cells and a strip run along the contours' normal, the corner's two wet
 // cells read 1.59 and 1.69 and the area's highest is 1.90, on the shore; the
 // same coast with its sides 2 L further out reads 1.6 at the corner, as
 // linear shoaling and refraction from 12 m give (1.49).
@@ -410,7 +406,7 @@ TEST(OpenFaces, TheCornerWhereALateralSideMeetsATurnedShoreEndsNormally) {
     float highest = 0.0f;
     for (int i = 1; i <= kSide; ++i)
       for (int j = 1; j <= kSide; ++j) highest = std::max(highest, b.Ratio(i, j));
-    EXPECT_LT(highest, 5.0f);
+    EXPECT_LT(highest, 2.2f);
   }
 }
 
