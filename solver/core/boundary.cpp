@@ -86,6 +86,23 @@ Outflow OutflowAt(const SolverState& s, float across, float speed, float length,
   return {speed * across * Sinc(normal * spacing * 0.5f) / Sinc(halfTurn), spacing * 0.5f * across / speed};
 }
 
+// The Fourier parts of water cell (i, j)'s flux over the last period, each
+// the mean of its two faces': along x (cos, sin), then along y.
+struct FluxParts {
+  float pc, ps, qc, qs;
+};
+FluxParts MeanFluxParts(const SolverState& s, int i, int j) {
+  return {0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j)),
+          0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1))};
+}
+
+// A crossing measured this period, moved half way from the one of the period
+// before where there was one: a face whose crossing went back and forth
+// between two values from one period to the next made the field do so too.
+float HalfWay(float measured, const OpenFaceTerms* before) {
+  return before != nullptr ? 0.5f * (measured + before->across) : measured;
+}
+
 // Whether the flux of water cell (i, j) swings along one line over the last
 // period, as in a wave that travels: the smaller axis of the ellipse its
 // Fourier parts trace is under a fifth of the larger one. Where waves of
@@ -93,8 +110,7 @@ Outflow OutflowAt(const SolverState& s, float across, float speed, float length,
 // traces a fat ellipse, and the direction of its longer axis belongs to
 // neither.
 bool FluxTravels(const SolverState& s, int i, int j) {
-  const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
-  const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
+  const auto [pc, ps, qc, qs] = MeanFluxParts(s, i, j);
   const float a = pc * pc + ps * ps, c = qc * qc + qs * qs, b = pc * qc + ps * qs;
   const float mid = 0.5f * (a + c), spread = std::sqrt(0.25f * (a - c) * (a - c) + b * b);
   constexpr float kThinnest = 0.2f;
@@ -127,7 +143,7 @@ float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTer
   constexpr float kClearlyOtherwise = 0.2f;
   const bool otherwise = s.STRIPSEA[2] || std::fabs(local - component) > kClearlyOtherwise;
   const float wanted = otherwise && FluxTravels(s, i, j) ? local : component;
-  return before != nullptr ? 0.5f * (wanted + before->across) : wanted;
+  return HalfWay(wanted, before);
 }
 
 // The turn of the phase of a Fourier pair (c1, s1) from that of (c2, s2), over
@@ -207,9 +223,8 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
   const SideParts parts = partsOf();
   constexpr float kWeakest = 0.1f, kHeldDown = 2.0f;
   const float amplitude = std::abs(parts.cell), levelFlux = amplitude * length / s.TCOMP;
-  const auto settle = [&](float measured) { return before != nullptr ? 0.5f * (measured + before->across) : measured; };
   if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP)
-    return std::abs(parts.face) > kHeldDown * levelFlux ? settle(1.0f) : before != nullptr ? before->across : component;
+    return std::abs(parts.face) > kHeldDown * levelFlux ? HalfWay(1.0f, before) : before != nullptr ? before->across : component;
   const float most = s.PI * 2.0f / length * spacing;
   const float level = PhaseTurn(parts.cell.real(), parts.cell.imag(), parts.inner.real(), parts.inner.imag(), most);
   if (level < 0.0f) return component;
@@ -218,10 +233,10 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
   const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
   if (flux >= 0.0f) measured = (1.0f - across) * level + across * flux;
   // Inward: the imaginary part of cell · conj(inner) below 0.
-  if (scattered || !((parts.cell * std::conj(parts.inner)).imag() < 0.0f)) return settle(measured);
+  if (scattered || !((parts.cell * std::conj(parts.inner)).imag() < 0.0f)) return HalfWay(measured, before);
   const float speed = length / s.TCOMP;
   const float energy = std::sqrt(0.5f * (std::norm(parts.cell) + (std::norm(parts.along) + std::norm(parts.face)) / (speed * speed)));
-  return settle(std::max(measured, std::min(1.0f, std::abs(parts.face) / (speed * energy))));
+  return HalfWay(std::max(measured, std::min(1.0f, std::abs(parts.face) / (speed * energy))), before);
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
@@ -260,8 +275,8 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
     return face >= 1 && face <= s.NY + 1 ? std::complex<float>(s.QYCOS(i, face), s.QYSIN(i, face))
                                          : std::complex<float>();
   };
-  const std::complex<float> along =
-      0.5f * std::complex<float>(s.QXCOS(i, cell) + s.QXCOS(i + 1, cell), s.QXSIN(i, cell) + s.QXSIN(i + 1, cell));
+  const FluxParts mean = MeanFluxParts(s, i, cell);
+  const std::complex<float> along(mean.pc, mean.ps);
   SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
                   flux(second), along};
   if (sea == nullptr) return parts;
@@ -498,7 +513,7 @@ float PrepareOffshoreInflow(SolverState& s) {
     }
     // The phase along the row: what the wave number along it gathers beyond
     // the reference one's, by the trapezoid rule over the water cells.
-    const float y = s.YCELL(1, j), excess = k * std::sin(wave.direction) - kRef * std::sin(theta0);
+    const float y = s.YCELL(1, j), excess = AlongshoreWaveNumber(k, wave.direction) - AlongshoreWaveNumber(kRef, theta0);
     if (started) drift += 0.5f * (lastExcess + excess) * (y - lastY);
     started = true;
     lastExcess = excess;
@@ -552,7 +567,7 @@ void PrepareLateralInflow(SolverState& s) {
   int first = 1;
   while (first < s.NX && s.LATERALK[first] == 0.0f) ++first;
   for (int i = 1; i < first; ++i) s.LATERALK[i] = s.LATERALK[first];
-  s.LATERALKY = s.LATERALK[1] * std::sin(theta0);
+  s.LATERALKY = AlongshoreWaveNumber(s.LATERALK[1], theta0);
 }
 
 OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
@@ -721,8 +736,7 @@ WallLine WallLineAt(const SolverState& s, int i, int j) {
 // and the pre-run's strip take the open faces' direction.
 float WallProjection(const SolverState& s, int i, int j, int normal, float r) {
   if (!s.DOMAIN.Strip()) {
-    const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
-    const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
+    const auto [pc, ps, qc, qs] = MeanFluxParts(s, i, j);
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
     const WallLine n = WallLineAt(s, i, j);
     const float across = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);

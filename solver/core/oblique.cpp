@@ -122,7 +122,7 @@ void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain) {
     }
     s.EDGEH(i) = 2.0f * gain * amplitude;
     if (!(length > 0.0f)) continue;
-    const float k = twoPi / length, ky = k * std::sin(turn + std::asin(std::clamp(kt / k, -1.0f, 1.0f)));
+    const float k = twoPi / length, ky = AlongshoreWaveNumber(k, turn + std::asin(std::clamp(kt / k, -1.0f, 1.0f)));
     s.EDGEKY[static_cast<std::size_t>(i)] = ky;
     s.EDGEPHASE[static_cast<std::size_t>(i)] = phase - kt * x * sn;
   }
@@ -210,7 +210,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   if (errflag != 0) return;
   ListWalls(s);
   // The incident wave's alongshore wave number at the strip's offshore side.
-  const float alongshore = s.PI * 2.0f / s.WAVELENX(1, 1) * std::sin(s.DIRCOMP);
+  const float alongshore = AlongshoreWaveNumber(s.PI * 2.0f / s.WAVELENX(1, 1), s.DIRCOMP);
   const PeriodHooks hooks{
       .stop = [&](int, int) { return abandon != nullptr && abandon->load(std::memory_order_relaxed); },
       .formed =
