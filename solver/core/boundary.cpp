@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "solver/core/crossing.h"
 #include "solver/core/direction.h"
 #include "solver/core/oblique.h"
 #include "solver/core/setup.h"
@@ -87,80 +89,43 @@ Outflow OutflowAt(const SolverState& s, float across, float speed, float length,
 }
 
 // The Fourier parts of water cell (i, j)'s flux over the last period, each
-// the mean of its two faces': along x (cos, sin), then along y.
-struct FluxParts {
-  float pc, ps, qc, qs;
-};
+// the mean of its two faces'.
 FluxParts MeanFluxParts(const SolverState& s, int i, int j) {
   return {0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j)),
           0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1))};
 }
 
-// A crossing measured this period, moved half way from the one of the period
-// before where there was one: a face whose crossing went back and forth
-// between two values from one period to the next made the field do so too.
-float HalfWay(float measured, const OpenFaceTerms* before) {
-  return before != nullptr ? 0.5f * (measured + before->across) : measured;
+// The crossing of the period before of a face that had terms then.
+std::optional<float> Before(const OpenFaceTerms* before) {
+  return before != nullptr ? std::optional<float>(before->across) : std::nullopt;
 }
 
-// Whether the flux of water cell (i, j) swings along one line over the last
-// period, as in a wave that travels: the smaller axis of the ellipse its
-// Fourier parts trace is under a fifth of the larger one. Where waves of
-// different directions cross (a wave and its reflection from a wall) it
-// traces a fat ellipse, and the direction of its longer axis belongs to
-// neither.
-bool FluxTravels(const SolverState& s, int i, int j) {
-  const auto [pc, ps, qc, qs] = MeanFluxParts(s, i, j);
-  const float a = pc * pc + ps * ps, c = qc * qc + qs * qs, b = pc * qc + ps * qs;
-  const float mid = 0.5f * (a + c), spread = std::sqrt(0.25f * (a - c) * (a - c) + b * b);
-  constexpr float kThinnest = 0.2f;
-  return mid + spread > 0.0f && mid - spread < kThinnest * kThinnest * (mid + spread);
-}
-
-// The crossing cos θn at which the shoreward side lets the wave out (x face
-// of water cell (i, j)): that of the component as Snell's law turns it over
+// The crossing cos θn at which the shoreward side, and it alone, lets the
+// wave out (x face of water cell (i, j); ShorewardCrossing, crossing.h):
+// that of the component as Snell's law turns it over
 // the depths (`component`); from
 // the second period on, that of the wave at the water cell (i, j) inside the
 // face where a wave travels there in a direction that crosses the face
-// clearly otherwise (by more than 0.2 in cos θn: a wave the sea has turned,
+// clearly otherwise (a wave the sea has turned,
 // spread round a breakwater's tip or sent back from a shore), each period
 // half way from the crossing of the period before (`before`): a face that
 // went back and forth between the two from one period to the next made the
 // field do so as well. The direction of the flux alone turns with what the
 // face itself sends back, and at small angles, where the crossing is a few
 // hundredths, that fed the face's reflection until the field was off by a
-// tenth; in a field that stands partly it is neither wave's. Where the sea
+// tenth; in a field that stands partly it is neither wave's, and the cell's
+// flux traces a fat ellipse (FluxTravels). Where the sea
 // bed runs on unchanged beyond the side (STRIPSEA), the wave's own crossing
 // wherever it travels, near the component's too: behind a shoal's focus the
 // rays of the fan cross within 0.2 of it, and the component's crossing sent
 // the steeper ones back along the side, across the whole basin (the shoal
 // turned 45° on the grid agreed with the square one within rms 0.032; 0.018
 // taking the wave's own).
-float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
+float ShorewardCrossingAt(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, j) == 0.0f) return component;
-  const float direction = CellDirection(s, i, j);
-  const float local = std::fabs(std::cos(direction));
-  constexpr float kClearlyOtherwise = 0.2f;
-  const bool otherwise = s.STRIPSEA[2] || std::fabs(local - component) > kClearlyOtherwise;
-  const float wanted = otherwise && FluxTravels(s, i, j) ? local : component;
-  return HalfWay(wanted, before);
+  return ShorewardCrossing(component, Before(before), std::fabs(std::cos(CellDirection(s, i, j))), s.STRIPSEA[2],
+                           FluxTravels(MeanFluxParts(s, i, j)));
 }
-
-// The turn of the phase of a Fourier pair (c1, s1) from that of (c2, s2), over
-// `most`; -1 where either has none.
-float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
-  const float re = c1 * c2 + s1 * s2, im = s1 * c2 - c1 * s2;
-  if (re == 0.0f && im == 0.0f) return -1.0f;
-  return std::clamp(std::atan2(im, re) / most, 0.0f, 1.0f);
-}
-
-// The Fourier parts (cos, sin) of the last period beside a lateral face: the
-// level of the water cell beside it and of the one inward, the flux of the
-// first face inward and of the one after it, and the cell's flux along the
-// side (the mean of its two faces').
-struct SideParts {
-  std::complex<float> cell, inner, face, faceInner, along;
-};
 
 // Whether both water cells carry a wave (a wavelength).
 bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
@@ -168,6 +133,7 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 }
 
 // The crossing cos θn at which a lateral face of column i that lets waves out
+// (LateralCrossingOf, crossing.h, which has its equation)
 // passes on the flux one cell inward (or lets out what is not the strip's
 // sea): that of the component as Snell's law turns it over the depths
 // (`component`) in the first period; from the second, that of the waves the
@@ -220,23 +186,7 @@ template <typename PartsOf>
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
                       PartsOf partsOf, float length, float spacing, bool scattered = false) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || !carried) return component;
-  const SideParts parts = partsOf();
-  constexpr float kWeakest = 0.1f, kHeldDown = 2.0f;
-  const float amplitude = std::abs(parts.cell), levelFlux = amplitude * length / s.TCOMP;
-  if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP)
-    return std::abs(parts.face) > kHeldDown * levelFlux ? HalfWay(1.0f, before) : before != nullptr ? before->across : component;
-  const float most = s.PI * 2.0f / length * spacing;
-  const float level = PhaseTurn(parts.cell.real(), parts.cell.imag(), parts.inner.real(), parts.inner.imag(), most);
-  if (level < 0.0f) return component;
-  float measured = level;
-  const float flux = PhaseTurn(parts.face.real(), parts.face.imag(), parts.faceInner.real(), parts.faceInner.imag(), most);
-  const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
-  if (flux >= 0.0f) measured = (1.0f - across) * level + across * flux;
-  // Inward: the imaginary part of cell · conj(inner) below 0.
-  if (scattered || !((parts.cell * std::conj(parts.inner)).imag() < 0.0f)) return HalfWay(measured, before);
-  const float speed = length / s.TCOMP;
-  const float energy = std::sqrt(0.5f * (std::norm(parts.cell) + (std::norm(parts.along) + std::norm(parts.face)) / (speed * speed)));
-  return HalfWay(std::max(measured, std::min(1.0f, std::abs(parts.face) / (speed * energy))), before);
+  return LateralCrossingOf(component, Before(before), partsOf(), {length, spacing, s.TCOMP, s.HCOMP, s.PI}, scattered);
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
@@ -386,7 +336,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     // on the strip, whose travel direction gives it).
     const float along = s.DOMAIN.Strip() ? std::sin(travel) : s.LATERALKY * length / (s.PI * 2.0f);
     const float component = std::sqrt(std::max(0.0f, 1.0f - along * along));
-    const float across = AbsorbingCrossing(s, component, before, cell, j);
+    const float across = ShorewardCrossingAt(s, component, before, cell, j);
     return StripSmoothing(s, OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across),
                           before);
   }

@@ -52,7 +52,7 @@
 // of the wave back, while the delayed flux stays close for any crossing; and
 // a side crosses the waves the sea bed and the walls turn at crossings no
 // single direction gives. The crossing is the one the phase of the cells
-// beside the side shows (LateralCrossing, boundary.cpp), and where the
+// beside the side shows (LateralCrossingOf, crossing.h), and where the
 // level's phase turns inward at least the one the flux across the side shows
 // against the energy the cell carries: the sea before a side that sends a
 // wave back stands, and its phase turns toward neither side. Read off the
@@ -94,7 +94,7 @@
 // sides keep it, the shoreward one takes the wave's own from the second
 // period where one travels at the face clearly otherwise, or wherever one
 // travels where the sea bed runs on unchanged beyond the side
-// (AbsorbingCrossing, boundary.cpp). In a field that stands partly, a wave and its reflection,
+// (ShorewardCrossing, crossing.h). In a field that stands partly, a wave and its reflection,
 // the direction of the flux is neither wave's, and faces that took it sent
 // oblique reflections back.
 //
