@@ -164,7 +164,7 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // crossing along a side (a wave square to the shore) it passed the flux on
 // unchanged, the cell beside it kept no level at all, and the side sent back
 // with its sign turned all that the lee of a breakwater running out through
-// it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 now). The parts may
+// it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 letting it out square). The parts may
 // be those of what is not the strip's sea (`scattered`): weak as that is where
 // little is spread sideways, its phase is its own.
 //

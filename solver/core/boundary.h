@@ -89,8 +89,9 @@
 // grid, the wave coming in at -20° across the side that meets the shore
 // turns out across it again near the shore, at cos θn up to 0.7 where the
 // crossing over contours parallel to the side is some 0.05; at that one the
-// side sent it back, and the corner stood at 9.47 (4.60 now; 1.54 with the
-// sides 2 L further out, the remainder from the strip's sea the side feeds). The generating
+// side sent it back, and the corner stood at 9.47, against 4.60 at the
+// crossing over the side's own contours (1.54 with the sides 2 L further
+// out, the remainder from the strip's sea the side feeds). The generating
 // sides keep it, the shoreward one takes the wave's own from the second
 // period where one travels at the face clearly otherwise, or wherever one
 // travels where the sea bed runs on unchanged beyond the side
