@@ -11,7 +11,7 @@
 #include "solver/core/crossing.h"
 #include "solver/core/direction.h"
 #include "solver/core/oblique.h"
-#include "solver/core/setup.h"
+#include "solver/core/same_bits.h"
 
 namespace brel::solver {
 namespace {
