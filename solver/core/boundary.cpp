@@ -115,7 +115,7 @@ std::optional<float> Before(const OpenFaceTerms* before) {
 // hundredths, that fed the face's reflection until the field was off by a
 // tenth; in a field that stands partly it is neither wave's, and the cell's
 // flux traces a fat ellipse (FluxTravels). Where the sea
-// bed runs on unchanged beyond the side (STRIPSEA), the wave's own crossing
+// bed runs on unchanged beyond the side (SHOREBEDRUNSON), the wave's own crossing
 // wherever it travels, near the component's too: behind a shoal's focus the
 // rays of the fan cross within 0.2 of it, and the component's crossing sent
 // the steeper ones back along the side, across the whole basin (the shoal
@@ -123,7 +123,7 @@ std::optional<float> Before(const OpenFaceTerms* before) {
 // taking the wave's own).
 float ShorewardCrossingAt(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, j) == 0.0f) return component;
-  return ShorewardCrossing(component, Before(before), std::fabs(std::cos(CellDirection(s, i, j))), s.STRIPSEA[2],
+  return ShorewardCrossing(component, Before(before), std::fabs(std::cos(CellDirection(s, i, j))), s.SHOREBEDRUNSON,
                            FluxTravels(MeanFluxParts(s, i, j)));
 }
 
@@ -502,7 +502,7 @@ void PrepareLateralInflow(SolverState& s) {
   // component left its phases.
   const bool strip = s.EDGEPHASE.size() == static_cast<std::size_t>(s.NX) + 2;
   for (int side = 0; side < 2; ++side) s.STRIPSEA[side] = strip && SideSeesStripSea(s, side, theta0);
-  s.STRIPSEA[2] = SideSeesStripSea(s, 2, theta0);
+  s.SHOREBEDRUNSON = SideSeesStripSea(s, 2, theta0);
   const int jb = theta0 < 0.0f ? s.NY + 1 : 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
