@@ -4,12 +4,14 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "solver/core/crossing.h"
 #include "solver/core/direction.h"
 #include "solver/core/oblique.h"
-#include "solver/core/setup.h"
+#include "solver/core/same_bits.h"
 
 namespace brel::solver {
 namespace {
@@ -86,65 +88,44 @@ Outflow OutflowAt(const SolverState& s, float across, float speed, float length,
   return {speed * across * Sinc(normal * spacing * 0.5f) / Sinc(halfTurn), spacing * 0.5f * across / speed};
 }
 
-// Whether the flux of water cell (i, j) swings along one line over the last
-// period, as in a wave that travels: the smaller axis of the ellipse its
-// Fourier parts trace is under a fifth of the larger one. Where waves of
-// different directions cross (a wave and its reflection from a wall) it
-// traces a fat ellipse, and the direction of its longer axis belongs to
-// neither.
-bool FluxTravels(const SolverState& s, int i, int j) {
-  const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
-  const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
-  const float a = pc * pc + ps * ps, c = qc * qc + qs * qs, b = pc * qc + ps * qs;
-  const float mid = 0.5f * (a + c), spread = std::sqrt(0.25f * (a - c) * (a - c) + b * b);
-  constexpr float kThinnest = 0.2f;
-  return mid + spread > 0.0f && mid - spread < kThinnest * kThinnest * (mid + spread);
+// The Fourier parts of water cell (i, j)'s flux over the last period, each
+// the mean of its two faces'.
+FluxParts MeanFluxParts(const SolverState& s, int i, int j) {
+  return {0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j)),
+          0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1))};
 }
 
-// The crossing cos θn at which the shoreward side lets the wave out (x face
-// of water cell (i, j)): that of the component as Snell's law turns it over
+// The crossing of the period before of a face that had terms then.
+std::optional<float> Before(const OpenFaceTerms* before) {
+  return before != nullptr ? std::optional<float>(before->across) : std::nullopt;
+}
+
+// The crossing cos θn at which the shoreward side, and it alone, lets the
+// wave out (x face of water cell (i, j); ShorewardCrossing, crossing.h):
+// that of the component as Snell's law turns it over
 // the depths (`component`); from
 // the second period on, that of the wave at the water cell (i, j) inside the
 // face where a wave travels there in a direction that crosses the face
-// clearly otherwise (by more than 0.2 in cos θn: a wave the sea has turned,
+// clearly otherwise (a wave the sea has turned,
 // spread round a breakwater's tip or sent back from a shore), each period
 // half way from the crossing of the period before (`before`): a face that
 // went back and forth between the two from one period to the next made the
 // field do so as well. The direction of the flux alone turns with what the
 // face itself sends back, and at small angles, where the crossing is a few
 // hundredths, that fed the face's reflection until the field was off by a
-// tenth; in a field that stands partly it is neither wave's. Where the sea
-// bed runs on unchanged beyond the side (STRIPSEA), the wave's own crossing
+// tenth; in a field that stands partly it is neither wave's, and the cell's
+// flux traces a fat ellipse (FluxTravels). Where the sea
+// bed runs on unchanged beyond the side (SHOREBEDRUNSON), the wave's own crossing
 // wherever it travels, near the component's too: behind a shoal's focus the
 // rays of the fan cross within 0.2 of it, and the component's crossing sent
 // the steeper ones back along the side, across the whole basin (the shoal
 // turned 45° on the grid agreed with the square one within rms 0.032; 0.018
 // taking the wave's own).
-float AbsorbingCrossing(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
+float ShorewardCrossingAt(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, j) == 0.0f) return component;
-  const float direction = CellDirection(s, i, j);
-  const float local = std::fabs(std::cos(direction));
-  constexpr float kClearlyOtherwise = 0.2f;
-  const bool otherwise = s.STRIPSEA[2] || std::fabs(local - component) > kClearlyOtherwise;
-  const float wanted = otherwise && FluxTravels(s, i, j) ? local : component;
-  return before != nullptr ? 0.5f * (wanted + before->across) : wanted;
+  return ShorewardCrossing(component, Before(before), std::fabs(std::cos(CellDirection(s, i, j))), s.SHOREBEDRUNSON,
+                           FluxTravels(MeanFluxParts(s, i, j)));
 }
-
-// The turn of the phase of a Fourier pair (c1, s1) from that of (c2, s2), over
-// `most`; -1 where either has none.
-float PhaseTurn(float c1, float s1, float c2, float s2, float most) {
-  const float re = c1 * c2 + s1 * s2, im = s1 * c2 - c1 * s2;
-  if (re == 0.0f && im == 0.0f) return -1.0f;
-  return std::clamp(std::atan2(im, re) / most, 0.0f, 1.0f);
-}
-
-// The Fourier parts (cos, sin) of the last period beside a lateral face: the
-// level of the water cell beside it and of the one inward, the flux of the
-// first face inward and of the one after it, and the cell's flux along the
-// side (the mean of its two faces').
-struct SideParts {
-  std::complex<float> cell, inner, face, faceInner, along;
-};
 
 // Whether both water cells carry a wave (a wavelength).
 bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
@@ -152,6 +133,7 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 }
 
 // The crossing cos θn at which a lateral face of column i that lets waves out
+// (LateralCrossingOf, crossing.h, which has its equation)
 // passes on the flux one cell inward (or lets out what is not the strip's
 // sea): that of the component as Snell's law turns it over the depths
 // (`component`) in the first period; from the second, that of the waves the
@@ -182,7 +164,7 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // crossing along a side (a wave square to the shore) it passed the flux on
 // unchanged, the cell beside it kept no level at all, and the side sent back
 // with its sign turned all that the lee of a breakwater running out through
-// it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 now). The parts may
+// it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 letting it out square). The parts may
 // be those of what is not the strip's sea (`scattered`): weak as that is where
 // little is spread sideways, its phase is its own.
 //
@@ -204,24 +186,7 @@ template <typename PartsOf>
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
                       PartsOf partsOf, float length, float spacing, bool scattered = false) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || !carried) return component;
-  const SideParts parts = partsOf();
-  constexpr float kWeakest = 0.1f, kHeldDown = 2.0f;
-  const float amplitude = std::abs(parts.cell), levelFlux = amplitude * length / s.TCOMP;
-  const auto settle = [&](float measured) { return before != nullptr ? 0.5f * (measured + before->across) : measured; };
-  if (amplitude < (scattered ? 0.0f : kWeakest) * 0.5f * s.HCOMP)
-    return std::abs(parts.face) > kHeldDown * levelFlux ? settle(1.0f) : before != nullptr ? before->across : component;
-  const float most = s.PI * 2.0f / length * spacing;
-  const float level = PhaseTurn(parts.cell.real(), parts.cell.imag(), parts.inner.real(), parts.inner.imag(), most);
-  if (level < 0.0f) return component;
-  float measured = level;
-  const float flux = PhaseTurn(parts.face.real(), parts.face.imag(), parts.faceInner.real(), parts.faceInner.imag(), most);
-  const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
-  if (flux >= 0.0f) measured = (1.0f - across) * level + across * flux;
-  // Inward: the imaginary part of cell · conj(inner) below 0.
-  if (scattered || !((parts.cell * std::conj(parts.inner)).imag() < 0.0f)) return settle(measured);
-  const float speed = length / s.TCOMP;
-  const float energy = std::sqrt(0.5f * (std::norm(parts.cell) + (std::norm(parts.along) + std::norm(parts.face)) / (speed * speed)));
-  return settle(std::max(measured, std::min(1.0f, std::abs(parts.face) / (speed * energy))));
+  return LateralCrossingOf(component, Before(before), partsOf(), {length, spacing, s.TCOMP, s.HCOMP, s.PI}, scattered);
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
@@ -260,8 +225,8 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
     return face >= 1 && face <= s.NY + 1 ? std::complex<float>(s.QYCOS(i, face), s.QYSIN(i, face))
                                          : std::complex<float>();
   };
-  const std::complex<float> along =
-      0.5f * std::complex<float>(s.QXCOS(i, cell) + s.QXCOS(i + 1, cell), s.QXSIN(i, cell) + s.QXSIN(i + 1, cell));
+  const FluxParts mean = MeanFluxParts(s, i, cell);
+  const std::complex<float> along(mean.pc, mean.ps);
   SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
                   flux(second), along};
   if (sea == nullptr) return parts;
@@ -371,7 +336,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     // on the strip, whose travel direction gives it).
     const float along = s.DOMAIN.Strip() ? std::sin(travel) : s.LATERALKY * length / (s.PI * 2.0f);
     const float component = std::sqrt(std::max(0.0f, 1.0f - along * along));
-    const float across = AbsorbingCrossing(s, component, before, cell, j);
+    const float across = ShorewardCrossingAt(s, component, before, cell, j);
     return StripSmoothing(s, OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across),
                           before);
   }
@@ -498,7 +463,7 @@ float PrepareOffshoreInflow(SolverState& s) {
     }
     // The phase along the row: what the wave number along it gathers beyond
     // the reference one's, by the trapezoid rule over the water cells.
-    const float y = s.YCELL(1, j), excess = k * std::sin(wave.direction) - kRef * std::sin(theta0);
+    const float y = s.YCELL(1, j), excess = AlongshoreWaveNumber(k, wave.direction) - AlongshoreWaveNumber(kRef, theta0);
     if (started) drift += 0.5f * (lastExcess + excess) * (y - lastY);
     started = true;
     lastExcess = excess;
@@ -537,7 +502,7 @@ void PrepareLateralInflow(SolverState& s) {
   // component left its phases.
   const bool strip = s.EDGEPHASE.size() == static_cast<std::size_t>(s.NX) + 2;
   for (int side = 0; side < 2; ++side) s.STRIPSEA[side] = strip && SideSeesStripSea(s, side, theta0);
-  s.STRIPSEA[2] = SideSeesStripSea(s, 2, theta0);
+  s.SHOREBEDRUNSON = SideSeesStripSea(s, 2, theta0);
   const int jb = theta0 < 0.0f ? s.NY + 1 : 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
@@ -552,7 +517,7 @@ void PrepareLateralInflow(SolverState& s) {
   int first = 1;
   while (first < s.NX && s.LATERALK[first] == 0.0f) ++first;
   for (int i = 1; i < first; ++i) s.LATERALK[i] = s.LATERALK[first];
-  s.LATERALKY = s.LATERALK[1] * std::sin(theta0);
+  s.LATERALKY = AlongshoreWaveNumber(s.LATERALK[1], theta0);
 }
 
 OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
@@ -721,8 +686,7 @@ WallLine WallLineAt(const SolverState& s, int i, int j) {
 // and the pre-run's strip take the open faces' direction.
 float WallProjection(const SolverState& s, int i, int j, int normal, float r) {
   if (!s.DOMAIN.Strip()) {
-    const float pc = 0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), ps = 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j));
-    const float qc = 0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), qs = 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1));
+    const auto [pc, ps, qc, qs] = MeanFluxParts(s, i, j);
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
     const WallLine n = WallLineAt(s, i, j);
     const float across = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);

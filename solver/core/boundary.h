@@ -52,7 +52,7 @@
 // of the wave back, while the delayed flux stays close for any crossing; and
 // a side crosses the waves the sea bed and the walls turn at crossings no
 // single direction gives. The crossing is the one the phase of the cells
-// beside the side shows (LateralCrossing, boundary.cpp), and where the
+// beside the side shows (LateralCrossingOf, crossing.h), and where the
 // level's phase turns inward at least the one the flux across the side shows
 // against the energy the cell carries: the sea before a side that sends a
 // wave back stands, and its phase turns toward neither side. Read off the
@@ -89,12 +89,13 @@
 // grid, the wave coming in at -20° across the side that meets the shore
 // turns out across it again near the shore, at cos θn up to 0.7 where the
 // crossing over contours parallel to the side is some 0.05; at that one the
-// side sent it back, and the corner stood at 9.47 (4.60 now; 1.54 with the
-// sides 2 L further out, the remainder from the strip's sea the side feeds). The generating
+// side sent it back, and the corner stood at 9.47, against 4.60 at the
+// crossing over the side's own contours (1.54 with the sides 2 L further
+// out, the remainder from the strip's sea the side feeds). The generating
 // sides keep it, the shoreward one takes the wave's own from the second
 // period where one travels at the face clearly otherwise, or wherever one
 // travels where the sea bed runs on unchanged beyond the side
-// (AbsorbingCrossing, boundary.cpp). In a field that stands partly, a wave and its reflection,
+// (ShorewardCrossing, crossing.h). In a field that stands partly, a wave and its reflection,
 // the direction of the flux is neither wave's, and faces that took it sent
 // oblique reflections back.
 //
@@ -209,7 +210,8 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 
 // The component's alongshore wave number LATERALKY (0 along x), the wave
 // numbers of the lateral side it comes from (LATERALK; the low side for a
-// wave along x), which sides see the strip's sea (STRIPSEA) and the wave the
+// wave along x), which lateral sides see the strip's sea (STRIPSEA), whether the bed runs on
+// beyond the shoreward side (SHOREBEDRUNSON) and the wave the
 // offshore side feeds each row (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
 

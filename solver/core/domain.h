@@ -41,6 +41,13 @@ struct Domain {
   bool Strip() const { return kind == Kind::Strip; }
 };
 
+// The wave number along y of a wave of wave number k running at `direction`
+// (radians from x): k·sin θ. The strip's wave, the lateral sides' inflow,
+// the offshore rows' phases and the turned strip's sides all take it from
+// here. (The strip's own alongshore number, Domain::alongshore, is the one its
+// periodic columns admit, not this one.)
+inline float AlongshoreWaveNumber(float k, float direction) { return k * std::sin(direction); }
+
 // The strip of a wave of length `length` at its reference column's depth
 // coming in at `direction` (radians): Δy = length / |sin θ| / 15; a wave
 // square to the shore has no alongshore wave number, and its columns are

@@ -8,11 +8,16 @@
 
 #include "platform/ui.h"
 #include "solver/core/breaking.h"
+#include "solver/core/same_bits.h"
 #include "solver/core/setup.h"
 #include "solver/core/timestep.h"
 
 namespace brel::solver {
 namespace {
+
+// Whether the arrays hold the strip's rows and the rim after them: they are
+// ten columns wider than the grid, so a grid of seven columns or more.
+bool StripFits(const SolverState& s) { return !(s.ZCELL.Upper(1) < kStripRows + 1); }
 
 // Every row of the strip dissipates as the row the wave has crossed last.
 void SpreadDissipation(SolverState& s, int sourceRow) {
@@ -51,7 +56,7 @@ float SideContourTurn(const SolverState& s, int referenceRow) {
 // cells, else the nearer cell's; the row's last cell beyond it). False
 // when the arrays cannot hold the strip (with its message when `report`).
 bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& strip, bool report) {
-  if (s.ZCELL.Upper(1) < kStripRows + 1) {
+  if (!StripFits(s)) {
     if (report)
       ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error",
                   MsgButtons::Ok, MsgIcon::Error);
@@ -122,7 +127,7 @@ void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain) {
     }
     s.EDGEH(i) = 2.0f * gain * amplitude;
     if (!(length > 0.0f)) continue;
-    const float k = twoPi / length, ky = k * std::sin(turn + std::asin(std::clamp(kt / k, -1.0f, 1.0f)));
+    const float k = twoPi / length, ky = AlongshoreWaveNumber(k, turn + std::asin(std::clamp(kt / k, -1.0f, 1.0f)));
     s.EDGEKY[static_cast<std::size_t>(i)] = ky;
     s.EDGEPHASE[static_cast<std::size_t>(i)] = phase - kt * x * sn;
   }
@@ -210,7 +215,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   if (errflag != 0) return;
   ListWalls(s);
   // The incident wave's alongshore wave number at the strip's offshore side.
-  const float alongshore = s.PI * 2.0f / s.WAVELENX(1, 1) * std::sin(s.DIRCOMP);
+  const float alongshore = AlongshoreWaveNumber(s.PI * 2.0f / s.WAVELENX(1, 1), s.DIRCOMP);
   const PeriodHooks hooks{
       .stop = [&](int, int) { return abandon != nullptr && abandon->load(std::memory_order_relaxed); },
       .formed =
@@ -358,7 +363,7 @@ bool SideSeesStripSea(const SolverState& s, int side, float direction) {
 namespace {
 
 bool SquareComponentPreRun(const SolverState& s) {
-  return !(s.ZCELL.Upper(1) < kStripRows + 1) && (SideSeesStripSea(s, 0, 0.0f) || SideSeesStripSea(s, 1, 0.0f));
+  return StripFits(s) && (SideSeesStripSea(s, 0, 0.0f) || SideSeesStripSea(s, 1, 0.0f));
 }
 
 }  // namespace
@@ -385,7 +390,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   started_ = false;
   // A grid whose arrays cannot hold the strip is left to the pre-run in
   // place, which says so.
-  if ((direction == 0.0f && !SquareComponentPreRun(s)) || s.THREADS <= 1 || s.ZCELL.Upper(1) < kStripRows + 1) return;
+  if ((direction == 0.0f && !SquareComponentPreRun(s)) || s.THREADS <= 1 || !StripFits(s)) return;
   if (!reserved_) {
     // The strip's rows and the rim after them are all the pre-run uses.
     strip_.NXA = s.NXA;

@@ -68,7 +68,7 @@
 // row 1).
 //
 // The main grid's lateral inflow (PrepareLateralInflow, boundary.h) takes its
-// alongshore wave number from the same place: k_y = k·sin θ0 with k that of
+// alongshore wave number alike (AlongshoreWaveNumber, domain.h): k_y = k·sin θ0 with k that of
 // the side's first water column (the columns before it take its k). Its
 // phase across the shore is the strip's own (EDGEPHASE(i), the phase of the
 // strip's first row less k_y·y there): the strip's wave has crossed the

@@ -14,6 +14,7 @@
 #include "solver/core/boundary.h"
 #include "solver/core/cal_input.h"
 #include "solver/core/rows.h"
+#include "solver/core/same_bits.h"
 #include "solver/grid_limits.h"
 #include "solver/wave_depth.h"
 

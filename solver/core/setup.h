@@ -49,7 +49,6 @@
 // that made shore adds the period to SHORENOTES for the end message.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -70,10 +69,6 @@ struct Dispersion {
   float wavelength = 0.0f;  // metres
 };
 Dispersion SolveDispersion(float depth, float period, float g, float pi);
-
-// Bit for bit the same value (a NaN is the same as itself): how what was kept
-// from an earlier set-up or pre-run is known to still hold.
-inline bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // Solves for the depth DISPDEPTH with the period TCOMP: sets DISPKH and
 // DISPLENGTH and errflag 0, or shows "分散関係式がうまく解けません！" (with

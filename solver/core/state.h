@@ -164,11 +164,14 @@ struct SolverState {
   // at EDGEKY across the side. Empty where they run square to the side and
   // k_y is LATERALKY.
   std::vector<float> EDGEKY;
-  // Per side (0 the low lateral one, 1 the high one, 2 the shoreward one):
-  // whether the side sees the pre-run's strip's wave as its undisturbed sea
-  // (SideSeesStripSea, oblique.h; a lateral side only where a pre-run left
-  // its phases). Fixed for a component.
-  std::array<bool, 3> STRIPSEA{};
+  // Per lateral side (0 the low one, 1 the high one): whether the side sees
+  // the pre-run's strip's wave as its undisturbed sea (SideSeesStripSea,
+  // oblique.h; only where a pre-run left its phases). Fixed for a component.
+  std::array<bool, 2> STRIPSEA{};
+  // Whether the sea bed runs on unchanged beyond the shoreward side, every
+  // cell of its three rows at the level of its row's first
+  // (SideSeesStripSea, side 2). Fixed for a component.
+  bool SHOREBEDRUNSON = false;
   // Per column (0..NY+1), the incident wave the offshore side feeds at the
   // water cell inside it, as the sea bed beyond the side turns and shoals it
   // (PrepareLateralInflow, boundary.h): its height over the component's, its
