@@ -181,7 +181,8 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // is |Q_n| / (C·√((|η|² + |Q|²/C²)/2)), |Q| the cell's flux along the side
 // and across it. Read against the level alone, the level's nodes along a
 // wave reflected along the side made a wave that runs along it cross
-// square: the sea before a wall that meets a side read 2.35 (2.09 before).
+// square: the sea before a wall that meets a side read 2.35, where it
+// stands at 2.05 with the bound taken only where the level turns inward.
 template <typename PartsOf>
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
                       PartsOf partsOf, float length, float spacing, bool scattered = false) {

@@ -206,8 +206,8 @@ TEST(OpenFaces, WavesAWallSendsBackLeave) {
 // the bed turned across a side was wrong, and the side held it back or let
 // out what was not there. A side that generates an oblique wave fed the
 // wave of a strip whose contours ran parallel to it, and the 20 columns
-// beside it departed from Snell's law; its strip now runs along the
-// contours' normal, and they are held as every other.
+// beside it departed from Snell's law; with its strip run along the
+// contours' normal they are held as every other.
 TEST(OpenFaces, WavesTheSeaBedTurnsLeaveAcrossTheSides) {
   constexpr float kStep = 2.5f;
   constexpr int kRows = 120, kColumns = 100, kBand = 10;
@@ -322,8 +322,8 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // passing the flux on unchanged sends a square wave back whole. Beyond 1 L
 // from that side the heights were 0.216 rms off the wider area's (0.437
 // within 10 cells). Where the level turns inward, the flux across the first
-// face inward against the energy the cell carries now bounds the crossing
-// from below: 0.107 beyond 1 L on the low side, 0.093 on the high side. (The
+// face inward against the energy the cell carries bounds the crossing from
+// below: 0.107 beyond 1 L on the low side, 0.093 on the high side. (The
 // aim is 0.05; the same bound wherever the level turns, 0.081, raised the
 // sea before a wall that meets a side square, WallsAtOpenSides.)
 TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {

@@ -404,10 +404,11 @@ WallWaves FitWallWaves(const std::vector<WallPoint>& points, double length) {
 // straight wall does: a wave square to the line, the waves before the
 // staircase fitted over 2.2 L before its middle, 1 L either side. Flat
 // 8.5 m, T 8 s (L 67 m, 13.5 cells of 5 m), 64 steps, 40 periods.
-// Staircases of R 0.2, 0.4 and 0.7 reflected 0.15 / 0.13 / 0.12,
-// 0.32 / 0.30 / 0.28 and 0.62 / 0.61 / 0.60 at 18.4 / 26.6 / 45° (square
-// to the grid their R); they and those of 0.95 and 1 now reflect their R
-// within 0.012, the incident wave within 0.012 of 1.
+// A face that takes its own normal for the wall's makes staircases of R 0.2,
+// 0.4 and 0.7 reflect 0.15 / 0.13 / 0.12, 0.32 / 0.30 / 0.28 and
+// 0.62 / 0.61 / 0.60 at 18.4 / 26.6 / 45° (square to the grid their R);
+// taking the line's direction from the wall cells around, staircases of
+// R 0.2 to 1 reflect their R within 0.012, the incident wave within 0.012 of 1.
 //
 // The line is a stretch of wall that ends where it meets the grid's
 // shoreward and high lateral sides, and each end sends a wave along the
