@@ -10,7 +10,6 @@
 
 #include "solver/core/crossing.h"
 #include "solver/core/direction.h"
-#include "solver/core/oblique.h"
 #include "solver/core/same_bits.h"
 
 namespace brel::solver {
@@ -115,7 +114,7 @@ std::optional<float> Before(const OpenFaceTerms* before) {
 // hundredths, that fed the face's reflection until the field was off by a
 // tenth; in a field that stands partly it is neither wave's, and the cell's
 // flux traces a fat ellipse (FluxTravels). Where the sea
-// bed runs on unchanged beyond the side (SHOREBEDRUNSON), the wave's own crossing
+// bed runs on unchanged beyond the side (Sides::bedRunsOn), the wave's own crossing
 // wherever it travels, near the component's too: behind a shoal's focus the
 // rays of the fan cross within 0.2 of it, and the component's crossing sent
 // the steeper ones back along the side, across the whole basin (the shoal
@@ -123,7 +122,7 @@ std::optional<float> Before(const OpenFaceTerms* before) {
 // taking the wave's own).
 float ShorewardCrossingAt(const SolverState& s, float component, const OpenFaceTerms* before, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || s.WAVELEN(i, j) == 0.0f) return component;
-  return ShorewardCrossing(component, Before(before), std::fabs(std::cos(CellDirection(s, i, j))), s.SHOREBEDRUNSON,
+  return ShorewardCrossing(component, Before(before), std::fabs(std::cos(CellDirection(s, i, j))), s.SIDES.bedRunsOn[2],
                            FluxTravels(MeanFluxParts(s, i, j)));
 }
 
@@ -192,8 +191,8 @@ float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
 // the level there a·sin(k_y·y + P - ωt), P = EDGEPHASE at the side's cell
-// and k_y the wave number along y there (EDGEKY where the pre-run left
-// one, else the component's, LATERALKY), and the flux across the side at
+// and k_y the wave number along y there (EDGEKY where the pre-run's strip
+// was turned, else the component's, LATERALKY; Sides::stripSea), and the flux across the side at
 // face position y, of the wave that crosses it at that k_y (signed along
 // y), `in` how it crosses.
 struct StripSea {
@@ -202,10 +201,10 @@ struct StripSea {
   float Phase(float y) const { return phase + ky * y; }
 };
 StripSea StripSeaAt(const SolverState& s, int i, int face) {
-  const bool turned = s.EDGEKY.size() == static_cast<std::size_t>(s.NX) + 2;
+  const bool turned = s.SIDES.stripSea == Sides::StripSea::Turned;
   const float speed = s.CYFACE(i, face), ky = turned ? s.EDGEKY[i] : s.LATERALKY;
   const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(ky) / s.LATERALK[i]), speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
-  float phase = static_cast<std::size_t>(i) < s.EDGEPHASE.size() ? s.EDGEPHASE[i] : 0.0f;
+  float phase = s.SIDES.stripSea != Sides::StripSea::None ? s.EDGEPHASE[i] : 0.0f;
   if (turned) phase += (s.LATERALKY - ky) * s.YCELL(i, face == 1 ? 1 : s.NY);
   const float amplitude = s.EDGEH(i) * 0.5f;
   return {amplitude, phase, std::copysign(amplitude * in.impedance, ky), ky, in};
@@ -435,7 +434,7 @@ float PrepareOffshoreInflow(SolverState& s) {
   // that side's at the corner. A strip turned along the contours' normal
   // (EDGEKY) starts from the wave Snell's law turns to that depth, the row's
   // own there.
-  const bool handOver = theta0 != 0.0f && s.EDGEKY.empty();
+  const bool handOver = theta0 != 0.0f && s.SIDES.stripSea != Sides::StripSea::Turned;
   int corner = deepest;
   if (theta0 != 0.0f) {
     corner = 0;
@@ -499,11 +498,6 @@ void PrepareLateralCrossings(SolverState& s, float kRef) {
 void PrepareLateralInflow(SolverState& s) {
   PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
   const float theta0 = s.DIRCOMP;
-  // A lateral side sees the strip's sea only where a pre-run for the
-  // component left its phases.
-  const bool strip = s.EDGEPHASE.size() == static_cast<std::size_t>(s.NX) + 2;
-  for (int side = 0; side < 2; ++side) s.STRIPSEA[side] = strip && SideSeesStripSea(s, side, theta0);
-  s.SHOREBEDRUNSON = SideSeesStripSea(s, 2, theta0);
   const int jb = theta0 < 0.0f ? s.NY + 1 : 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
@@ -537,8 +531,8 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const bool contours = static_cast<std::size_t>(i) < turned.size() && turned[i] >= 0.0f;
   const float crossing = contours ? turned[i] : alongY(s.LATERALKY);
   const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
-  const int inner = high ? cell - 1 : cell + 1;
-  if (!generating && !s.STRIPSEA[high ? 1 : 0]) {
+  const int side = high ? 1 : 0, inner = high ? cell - 1 : cell + 1;
+  if (!s.SIDES.TakesStripSea(side, generating)) {
     const float across =
         LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
                         [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
@@ -555,7 +549,7 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // pre-run left a phase (a state set up by hand): the side's wave starts in
   // phase.
   const StripSea sea = StripSeaAt(s, i, face);
-  const float component = s.EDGEKY.empty() ? crossing : alongY(sea.ky);
+  const float component = s.SIDES.CrossingAt(side, generating) == Sides::Crossing::Strip ? alongY(sea.ky) : crossing;
   const float across = generating ? component
                                   : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
                                                     [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);

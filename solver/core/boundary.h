@@ -26,7 +26,7 @@
 // for any τ: the level the start of a run sets leaves.
 //
 // A lateral side beyond which the sea bed, the walls and the shore run on
-// unchanged (SideSeesStripSea, oblique.h) sees the pre-run's strip's wave as
+// unchanged (Sides::bedRunsOn, domain.h) sees the pre-run's strip's wave as
 // its undisturbed sea, the side the component comes from and the other
 // alike, a wave square to the shore included: it takes in that wave and
 // lets out what is not that wave, as the generating side does, at the
@@ -174,7 +174,7 @@ FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t
 void XOPENBOUNDARY(SolverState& s);
 // Open y face (I, J): the side an oblique component comes from (code 1 with a
 // positive direction, code 2 with a negative one), and a side that sees the
-// strip's sea (STRIPSEA), take in the wave of the pre-run's strip (EDGEH,
+// strip's sea (Sides::TakesStripSea), take in the wave of the pre-run's strip (EDGEH,
 // EDGEPHASE); every lateral face lets waves out. PrepareLateralInflow must
 // have run for the component.
 void YOPENBOUNDARY(SolverState& s);
@@ -210,9 +210,9 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 
 // The component's alongshore wave number LATERALKY (0 along x), the wave
 // numbers of the lateral side it comes from (LATERALK; the low side for a
-// wave along x), which lateral sides see the strip's sea (STRIPSEA), whether the bed runs on
-// beyond the shoreward side (SHOREBEDRUNSON) and the wave the
-// offshore side feeds each row (OFFSHOREWAVE), fixed for the whole component.
+// wave along x), the crossing of the lateral sides' cells over their contours
+// (LATERALCROSSING) and the wave the offshore side feeds each row
+// (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
 
 }  // namespace brel::solver

@@ -19,6 +19,7 @@
 //                     in (boundary.h)
 #pragma once
 
+#include <array>
 #include <cmath>
 
 namespace brel::solver {
@@ -39,6 +40,53 @@ struct Domain {
   float rowSpacing = 0.0f, alongshore = 0.0f;
 
   bool Strip() const { return kind == Kind::Strip; }
+};
+
+// How the .cal grid's sides meet the sea beyond them, for one component: laid
+// out once from the grid before the component's pre-run (SidesOf, setup.h) and
+// kept in the state (SIDES) with what that pre-run left. The pre-run, the
+// offshore side's inflow and the open faces (boundary.h) ask this one value.
+struct Sides {
+  // Per side (0 the low lateral one, 1 the high one, 2 the shoreward one),
+  // whether the sea bed, the walls and the shore run on unchanged beyond it,
+  // so that what a shoal or a breakwater inside spreads toward it leaves: a
+  // lateral side's column of cells and the two inward have, cell by cell, the
+  // sea bed of the strip's reference column (column 1 for a wave square to
+  // the shore); every cell of the shoreward side's three rows has the sea bed
+  // of its row's cell in that column. A lateral side that a coast, a contour
+  // or a wall meets at an angle is not that sea.
+  std::array<bool, 3> bedRunsOn{};
+  // Whether the work arrays hold the strip's columns and the rim after them:
+  // they are ten columns wider than the grid, so a grid of seven or more.
+  bool stripFits = false;
+  // Whether the component is pre-run: every oblique one, and one square to
+  // the shore where a lateral side's bed runs on and the strip fits (a flume
+  // a few cells wide does not).
+  bool preRun = false;
+  // The sea the pre-run's strip left along the lateral sides (EDGEH,
+  // EDGEPHASE; oblique.h): none (no pre-run, or a state set up by hand), the
+  // strip's along the grid's axis, or the strip's along the contours' normal,
+  // with a wave number along y of its own per column (EDGEKY).
+  enum class StripSea { None, AlongGrid, Turned };
+  StripSea stripSea = StripSea::None;
+
+  // The crossing a lateral side reads for the component's wave: the one
+  // Snell's law gives over the grid's contours (LATERALCROSSING where the bed
+  // rises across the side, else the alongshore wave number LATERALKY), or the
+  // turned strip's own (EDGEKY).
+  enum class Crossing { Grid, Strip };
+
+  // Whether lateral side `side` takes in the strip's sea: the side the
+  // component comes from (`generating`) always, in phase where no pre-run
+  // left one; any other where its bed runs on and a pre-run left that sea.
+  bool TakesStripSea(int side, bool generating) const {
+    return generating || (stripSea != StripSea::None && bedRunsOn[side]);
+  }
+  // The crossing lateral side `side` reads (Crossing): the turned strip's own
+  // where it takes that sea in, else the grid's.
+  Crossing CrossingAt(int side, bool generating) const {
+    return stripSea == StripSea::Turned && TakesStripSea(side, generating) ? Crossing::Strip : Crossing::Grid;
+  }
 };
 
 // The wave number along y of a wave of wave number k running at `direction`

@@ -15,10 +15,6 @@
 namespace brel::solver {
 namespace {
 
-// Whether the arrays hold the strip's rows and the rim after them: they are
-// ten columns wider than the grid, so a grid of seven columns or more.
-bool StripFits(const SolverState& s) { return !(s.ZCELL.Upper(1) < kStripRows + 1); }
-
 // Every row of the strip dissipates as the row the wave has crossed last.
 void SpreadDissipation(SolverState& s, int sourceRow) {
   for (int i = 1; i <= s.NX; ++i) {
@@ -56,7 +52,7 @@ float SideContourTurn(const SolverState& s, int referenceRow) {
 // cells, else the nearer cell's; the row's last cell beyond it). False
 // when the arrays cannot hold the strip (with its message when `report`).
 bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& strip, bool report) {
-  if (!StripFits(s)) {
+  if (!s.SIDES.stripFits) {
     if (report)
       ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error",
                   MsgButtons::Ok, MsgIcon::Error);
@@ -220,6 +216,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
       .stop = [&](int, int) { return abandon != nullptr && abandon->load(std::memory_order_relaxed); },
       .formed =
           [&](int) {
+            s.SIDES.stripSea = turn != 0.0f ? Sides::StripSea::Turned : Sides::StripSea::AlongGrid;
             if (turn != 0.0f) {
               KeepTurnedSideSea(s, turn, alongshore, gain);
             } else {
@@ -341,40 +338,6 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
   PreRun(s, zoffset, OffshoreDepth(s), errflag, true, readsKept, nullptr);
 }
 
-bool SideSeesStripSea(const SolverState& s, int side, float direction) {
-  const int rows = s.CALROWS, columns = s.CALCOLUMNS;
-  if (columns < 3 || rows < 3) return false;
-  const int reference = direction < 0.0f ? columns : 1;
-  const auto same = [&](int i, int j, int as) {
-    return s.CALGRID(i, j) == s.CALGRID(i, as) && s.ZOFFSET(i, j) == s.ZOFFSET(i, as);
-  };
-  if (side == 2) {
-    for (int i = rows - 2; i <= rows; ++i)
-      for (int j = 1; j <= columns; ++j)
-        if (!same(i, j, reference)) return false;
-    return true;
-  }
-  const int row = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
-  for (int i = 1; i <= rows; ++i)
-    if (!same(i, row, reference) || !same(i, row + inward, row) || !same(i, row + 2 * inward, row)) return false;
-  return true;
-}
-
-namespace {
-
-bool SquareComponentPreRun(const SolverState& s) {
-  return StripFits(s) && (SideSeesStripSea(s, 0, 0.0f) || SideSeesStripSea(s, 1, 0.0f));
-}
-
-}  // namespace
-
-bool PreRunsComponent(SolverState& s) {
-  if (s.DIRCOMP != 0.0f || SquareComponentPreRun(s)) return true;
-  s.EDGEPHASE.clear();
-  s.EDGEKY.clear();
-  return false;
-}
-
 PreRunAhead::~PreRunAhead() {
   abandon_ = true;
   Join();
@@ -390,7 +353,8 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   started_ = false;
   // A grid whose arrays cannot hold the strip is left to the pre-run in
   // place, which says so.
-  if ((direction == 0.0f && !SquareComponentPreRun(s)) || s.THREADS <= 1 || !StripFits(s)) return;
+  const Sides sides = SidesOf(s, direction);
+  if (!sides.preRun || s.THREADS <= 1 || !sides.stripFits) return;
   if (!reserved_) {
     // The strip's rows and the rim after them are all the pre-run uses.
     strip_.NXA = s.NXA;
@@ -411,6 +375,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   inputs_.height = height;
   inputs_.direction = direction;
   LayInputs(inputs_, strip_);
+  strip_.SIDES = sides;
   strip_.THREADS = 1;
   done_ = readsKept_ = false;
   abandon_ = false;
@@ -446,6 +411,7 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   CopyArray(strip_.EDGEH, s.EDGEH);
   s.EDGEPHASE = strip_.EDGEPHASE;
   s.EDGEKY = strip_.EDGEKY;
+  s.SIDES.stripSea = strip_.SIDES.stripSea;
   CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::DOMAIN, &S::WAVELEN0, &S::DT, &S::DISPDEPTH,
              &S::DISPKH, &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX,
              &S::KEPTFLUXY);

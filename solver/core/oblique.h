@@ -3,7 +3,7 @@
 // height of the incident wave along the lateral side it comes from (EDGEH,
 // per column i), which changes across the shore with the depth, breaking
 // included. The main run's generating lateral side takes it from there, and
-// so does every side that sees the strip's sea (SideSeesStripSea).
+// so does every side that takes in the strip's sea (Sides, domain.h).
 //
 // The reference row is the lateral side's row of cells: row 1 for θ0 ≥ 0,
 // row NY otherwise. A side that starts on land (a headland at the offshore
@@ -92,29 +92,13 @@
 namespace brel::solver {
 
 // Leaves EDGEH(0..NX+1) = twice the amplitude of the strip's first row and
-// EDGEPHASE its phase (and EDGEKY where the strip is turned), and the strip in the work arrays (NY = 16, DY = the
+// EDGEPHASE its phase (and EDGEKY where the strip is turned), which of those
+// seas it left in the component's sides (SIDES, laid by SidesOf, setup.h,
+// before it), and the strip in the work arrays (NY = 16, DY = the
 // strip spacing, DOMAIN the strip) for the driver's clearing to wipe. errflag 0 after a complete pre-run; 1 after a
 // message: no solution of the dispersion relation, a diverging strip, or a
 // grid with too few columns to hold the strip's rows.
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
-
-// Whether side `side` of the .cal grid (0 the low lateral one, 1 the high
-// one, 2 the shoreward one) sees the strip of a component at `direction` as
-// its undisturbed sea: its row of cells and the two rows inward have, cell
-// by cell, the sea bed of the strip's reference row (row 1 for a wave
-// square to the shore) in their column; for the shoreward side, every cell
-// of its three rows has the sea bed of its row's first cell.
-// The sea bed, walls and shore then run on unchanged beyond the side, and
-// what a shoal or a breakwater inside spreads toward it leaves. A lateral
-// side that a coast, a contour or a wall meets at an angle is not that sea;
-// it passes on the flux one cell inward (boundary.h).
-bool SideSeesStripSea(const SolverState& s, int side, float direction);
-
-// Whether the component is pre-run: every oblique one, and one square to the
-// shore where a lateral side sees the strip's sea and the arrays hold the
-// strip (a flume a few cells wide does not). Where it is not, no strip's
-// phases are left (EDGEPHASE empty).
-bool PreRunsComponent(SolverState& s);
 
 // What a pre-run reads of the state besides the .cal grid and the lateral
 // heights it leaves alone when it runs no period (EDGEH): the run's

@@ -302,7 +302,8 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
 bool RunOneComponent(SolverState& s, PreRunAhead& ahead, const std::optional<NextComponent>& next,
                      const std::function<void()>& step) {
   CLEARWORKARRAYS(s);
-  if (PreRunsComponent(s)) {
+  s.SIDES = SidesOf(s, s.DIRCOMP);
+  if (s.SIDES.preRun) {
     const bool madeHere = ahead.Take(s, s.ERRFLAG);
     if (s.ERRFLAG != 0) return false;
     if (madeHere) CLEARWORKARRAYS(s);

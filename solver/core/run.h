@@ -129,9 +129,9 @@ struct NextComponent {
 };
 
 // One component of a run, as every library's driver runs it: the work arrays
-// cleared and the current component (period TCOMP, height HCOMP, direction
-// DIRCOMP) set up on the driver grid ZOFFSET, an oblique one after its
-// pre-run (taken from `ahead` where it was made there, else made in place and
+// cleared, the component's sides laid (SIDES, SidesOf) and the current
+// component (period TCOMP, height HCOMP, direction DIRCOMP) set up on the
+// driver grid ZOFFSET, one that is pre-run after its pre-run (taken from `ahead` where it was made there, else made in place and
 // cleared away again); the pre-run of `next`, when there is one, started
 // ahead; then `step` steps it. False when the run stops: a set-up step failed
 // (ERRFLAG non-zero) or the steps stopped (STOPFLAG 1: a confirmed cancel or

@@ -395,6 +395,39 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
   return -lowest;
 }
 
+namespace {
+
+// Whether the sea bed runs on unchanged beyond side `side` (Sides::bedRunsOn)
+// for a component at `direction`.
+bool BedRunsOn(const SolverState& s, int side, float direction) {
+  const int rows = s.CALROWS, columns = s.CALCOLUMNS;
+  if (columns < 3 || rows < 3) return false;
+  const int reference = direction < 0.0f ? columns : 1;
+  const auto same = [&](int i, int j, int as) {
+    return s.CALGRID(i, j) == s.CALGRID(i, as) && s.ZOFFSET(i, j) == s.ZOFFSET(i, as);
+  };
+  if (side == 2) {
+    for (int i = rows - 2; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j)
+        if (!same(i, j, reference)) return false;
+    return true;
+  }
+  const int row = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
+  for (int i = 1; i <= rows; ++i)
+    if (!same(i, row, reference) || !same(i, row + inward, row) || !same(i, row + 2 * inward, row)) return false;
+  return true;
+}
+
+}  // namespace
+
+Sides SidesOf(const SolverState& s, float direction) {
+  Sides sides;
+  for (int side = 0; side < 3; ++side) sides.bedRunsOn[side] = BedRunsOn(s, side, direction);
+  sides.stripFits = !(s.ZCELL.Upper(1) < kStripRows + 1);
+  sides.preRun = direction != 0.0f || (sides.stripFits && (sides.bedRunsOn[0] || sides.bedRunsOn[1]));
+  return sides;
+}
+
 void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report, const Domain& domain) {
   errflag = 1;
   s.DOMAIN = domain;

@@ -115,4 +115,9 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report 
 // depth (0 when no cell is under water).
 float LoadComponentGrid(SolverState& s, const FloatArray& zoffset);
 
+// The sides of the .cal grid (with its offsets) for a component at
+// `direction` (radians), as the grid and the work arrays give them (Sides,
+// domain.h): no pre-run has left a sea yet.
+Sides SidesOf(const SolverState& s, float direction);
+
 }  // namespace brel::solver

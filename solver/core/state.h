@@ -164,14 +164,6 @@ struct SolverState {
   // at EDGEKY across the side. Empty where they run square to the side and
   // k_y is LATERALKY.
   std::vector<float> EDGEKY;
-  // Per lateral side (0 the low one, 1 the high one): whether the side sees
-  // the pre-run's strip's wave as its undisturbed sea (SideSeesStripSea,
-  // oblique.h; only where a pre-run left its phases). Fixed for a component.
-  std::array<bool, 2> STRIPSEA{};
-  // Whether the sea bed runs on unchanged beyond the shoreward side, every
-  // cell of its three rows at the level of its row's first
-  // (SideSeesStripSea, side 2). Fixed for a component.
-  bool SHOREBEDRUNSON = false;
   // Per column (0..NY+1), the incident wave the offshore side feeds at the
   // water cell inside it, as the sea bed beyond the side turns and shoals it
   // (PrepareLateralInflow, boundary.h): its height over the component's, its
@@ -186,6 +178,9 @@ struct SolverState {
   // strip (domain.h): what the wall list, the period loop and the face terms
   // ask to tell the strip from the grid.
   Domain DOMAIN;
+  // How the grid's sides meet the sea beyond them for the current component,
+  // and what its pre-run left there (domain.h).
+  Sides SIDES;
 
   // The phase angle of largest flux that the wave-direction search kept last,
   // with the flux components there: a cell without flux takes these over.
@@ -347,8 +342,8 @@ struct SolverState {
   FloatArray ROWSLOPE;        // 0..NYA, per column, zero: reserved, it counts in the memory estimate
   // Per row, the height of the wave the oblique pre-run's strip carries along
   // a lateral side (twice its first column's amplitude, oblique.h): taken in
-  // by the lateral side the component comes from and by every side that sees
-  // the strip's sea (STRIPSEA). Kept until the next pre-run.
+  // by every lateral side that takes in the strip's sea (Sides, domain.h).
+  // Kept until the next pre-run.
   FloatArray EDGEH;           // 0..NXA
 
   // ---- Height classes --------------------------------------------------------------

@@ -128,6 +128,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     for (testing::Basin* b : {&ahead, &inPlace}) {
       if (c.keptChange) b->s.KEPTANGLE = 1.9f, b->s.KEPTFLUXX = -0.3f, b->s.KEPTFLUXY = 0.4f;
       CLEARWORKARRAYS(b->s);
+      b->s.SIDES = SidesOf(b->s, b->s.DIRCOMP);
     }
     const PreRunAheadCount before = PreRunsAhead();
     std::int32_t aheadFlag = 1, inPlaceFlag = 1;
@@ -143,6 +144,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     for (std::size_t i = 0; i < a.EDGEPHASE.size(); ++i) EXPECT_EQ(bits(a.EDGEPHASE[i]), bits(p.EDGEPHASE[i])) << i;
     ASSERT_EQ(a.EDGEKY.size(), p.EDGEKY.size());
     EXPECT_EQ(a.EDGEKY.empty(), !c.contoursTurned);
+    EXPECT_EQ(a.SIDES.stripSea, p.SIDES.stripSea);
     for (std::size_t i = 0; i < a.EDGEKY.size(); ++i) EXPECT_EQ(bits(a.EDGEKY[i]), bits(p.EDGEKY[i])) << i;
     EXPECT_EQ(bits(a.KEPTANGLE), bits(p.KEPTANGLE));
     EXPECT_EQ(bits(a.KEPTFLUXX), bits(p.KEPTFLUXX));

@@ -53,8 +53,14 @@ class Basin {
   }
 
   // Clears and sets up a component of this period and time step (direction,
-  // height and repetitions as they are); returns the set-up's error flag.
+  // height and repetitions as they are), its sides laid as for a component
+  // that no pre-run left a sea; returns the set-up's error flag.
   int SetUp(float period, int stepsPerPeriod) {
+    s.SIDES = SidesOf(s, s.DIRCOMP);
+    return SetUpAfterPreRun(period, stepsPerPeriod);
+  }
+  // The same with the sides as the pre-run left them.
+  int SetUpAfterPreRun(float period, int stepsPerPeriod) {
     s.TCOMP = period;
     s.NSTEPS = stepsPerPeriod;
     CLEARWORKARRAYS(s);
@@ -74,12 +80,13 @@ class Basin {
     s.NREPEAT = c.repetitions;
     s.STOPFLAG = -1;
     s.ERRFLAG = 0;
-    if (PreRunsComponent(s)) {
+    s.SIDES = SidesOf(s, s.DIRCOMP);
+    if (s.SIDES.preRun) {
       CLEARWORKARRAYS(s);
       PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
       if (s.ERRFLAG != 0) return s.ERRFLAG;
     }
-    s.ERRFLAG = SetUp(c.period, c.stepsPerPeriod);
+    s.ERRFLAG = SetUpAfterPreRun(c.period, c.stepsPerPeriod);
     if (s.ERRFLAG != 0) return s.ERRFLAG;
     component(s);
     return s.STOPFLAG == 1 ? 1 : 0;

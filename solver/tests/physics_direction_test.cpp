@@ -190,6 +190,7 @@ TEST(ObliquePreRun, NoRepetitionsLeaveTheLateralHeightsAlone) {
   b.s.NSTEPS = 40;
   b.s.NREPEAT = 0;
   CLEARWORKARRAYS(b.s);
+  b.s.SIDES = SidesOf(b.s, b.s.DIRCOMP);
   std::int32_t errflag = -1;
   PRERUNCOMPONENT(b.s, b.s.ZOFFSET, errflag);
   EXPECT_EQ(errflag, 0);
@@ -234,6 +235,7 @@ TEST(ObliquePreRun, LongStripsKeepTheirWaveAtTheOffshoreFace) {
     s.NSTEPS = c.steps;
     s.NREPEAT = c.periods;
     CLEARWORKARRAYS(s);
+    s.SIDES = SidesOf(s, s.DIRCOMP);
     std::int32_t errflag = -1;
     PRERUNCOMPONENT(s, s.ZOFFSET, errflag);
     ASSERT_EQ(errflag, 0);

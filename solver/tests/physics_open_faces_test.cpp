@@ -394,11 +394,12 @@ TEST(OpenFaces, TheCornerWhereALateralSideMeetsATurnedShoreEndsNormally) {
     s.NREPEAT = 50;
     s.STOPFLAG = -1;
     s.ERRFLAG = 0;
-    ASSERT_TRUE(PreRunsComponent(s));
+    s.SIDES = SidesOf(s, s.DIRCOMP);
+    ASSERT_TRUE(s.SIDES.preRun);
     CLEARWORKARRAYS(s);
     PRERUNCOMPONENT(s, s.ZOFFSET, s.ERRFLAG);
     ASSERT_EQ(s.ERRFLAG, 0);
-    ASSERT_EQ(b.SetUp(s.TCOMP, s.NSTEPS), 0);
+    ASSERT_EQ(b.SetUpAfterPreRun(s.TCOMP, s.NSTEPS), 0);
     ScriptedUi ui;
     RunComponentLoop(s, s.HCOMP, [] {});
     EXPECT_NE(s.STOPFLAG, 1);

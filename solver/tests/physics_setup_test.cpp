@@ -2,6 +2,7 @@
 // the set-up makes of a small coded grid.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -326,6 +327,56 @@ TEST_F(CodedGrid, WaveQuantitiesOnlyUnderWater) {
   EXPECT_GT(s.WAVELEN(0, 2), 0.0f) << "the rim carries its neighbour's depth";
   EXPECT_FLOAT_EQ(s.WAVELEN0, kG * 64.0f / (2.0f * kPi));
   EXPECT_FLOAT_EQ(s.DT, 0.2f);
+}
+
+// The sides a component meets, on a plane beach 12 rows long (10 m deep
+// offshore, 0.5 m less a row) with one node changed: a side runs on where its
+// column and the two inward repeat the reference column (the first for a
+// wave from the low side or square to the shore, the last for one from the
+// high side), levels and offsets alike, the shoreward side where its three
+// rows do; the strip fits a grid of seven columns or more (the arrays are
+// ten wider), and a square component is pre-run only where a lateral side
+// runs on and the strip fits.
+TEST(SetUp, SidesRunOnWhereTheGridRepeatsItsReferenceColumn) {
+  struct Case {
+    const char* what;
+    int columns, row, column;
+    float node, offset, direction;
+    std::array<bool, 3> runsOn;
+    bool fits, preRun;
+  };
+  const Case cases[] = {
+      {"the plane beach", 8, 0, 0, 0.0f, 0.0f, 0.0f, {true, true, true}, true, true},
+      {"a shoal in the middle", 8, 6, 4, 3.0f, 0.0f, 0.0f, {true, true, true}, true, true},
+      {"a shoal in the low side's third column", 8, 6, 3, 3.0f, 0.0f, 0.0f, {false, true, true}, true, true},
+      {"a shoal in the high side's third column", 8, 6, 6, 3.0f, 0.0f, 0.0f, {true, false, true}, true, true},
+      {"an offset in the low side's second column", 8, 6, 2, 0.0f, 0.5f, 0.0f, {false, true, true}, true, true},
+      {"a wall in the shoreward side's third row", 8, 10, 5, -99.0f, 0.0f, 0.0f, {true, true, false}, true, true},
+      {"the low side's column changed, wave from the low side", 8, 6, 1, 3.0f, 0.0f, 0.3f, {false, false, true},
+       true, true},
+      {"the low side's column changed, wave from the high side", 8, 6, 1, 3.0f, 0.0f, -0.3f, {false, true, true},
+       true, true},
+      {"a flume of six columns", 6, 0, 0, 0.0f, 0.0f, 0.0f, {true, true, true}, false, false},
+      {"a flume of six columns, an oblique wave", 6, 0, 0, 0.0f, 0.0f, 0.3f, {true, true, true}, false, true},
+      {"a grid of seven columns", 7, 0, 0, 0.0f, 0.0f, 0.0f, {true, true, true}, true, true},
+      {"the low side's column changed, square to the shore", 8, 6, 1, 3.0f, 0.0f, 0.0f, {false, false, true}, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Basin b(12, c.columns, 10.0f, 10.0f);
+    for (int i = 1; i <= 12; ++i)
+      for (int j = 1; j <= c.columns; ++j) b.Node(i, j) = 10.0f - 0.5f * static_cast<float>(i - 1);
+    if (c.row > 0) {
+      if (c.node != 0.0f) b.Node(c.row, c.column) = c.node;
+      b.s.ZOFFSET(c.row, c.column) = c.offset;
+    }
+    const Sides sides = SidesOf(b.s, c.direction);
+    EXPECT_EQ(sides.bedRunsOn, c.runsOn);
+    EXPECT_EQ(sides.stripFits, c.fits);
+    EXPECT_EQ(sides.preRun, c.preRun);
+    EXPECT_EQ(sides.stripSea, Sides::StripSea::None);
+  }
 }
 
 }  // namespace
