@@ -15,6 +15,7 @@
 // the line of cells (I, 1..NY) along y at one x, row 1 along the offshore side
 // (the top of the area); column J the line (1..NX, J) across the shore along
 // x, columns 1 and NY along the lateral sides. A row lies contiguous in memory.
+// A line is a row or a column, where either is meant alike.
 #pragma once
 
 #include <array>
