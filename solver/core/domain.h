@@ -25,7 +25,7 @@
 namespace brel::solver {
 
 // The strip's columns (NY), and the columns one wavelength along y spans.
-inline constexpr int kStripRows = 16;
+inline constexpr int kStripColumns = 16;
 inline constexpr int kStripWavelengthColumns = 15;
 
 struct Domain {

@@ -18,7 +18,7 @@ namespace {
 // Every row of the strip dissipates as the row the wave has crossed last.
 void SpreadDissipation(SolverState& s, int sourceRow) {
   for (int i = 1; i <= s.NX; ++i) {
-    for (int j = 1; j <= kStripRows; ++j) {
+    for (int j = 1; j <= kStripColumns; ++j) {
       s.DAMPX(i, j) = s.DAMPX(i, sourceRow);
       s.DAMPY(i, j) = s.DAMPY(i, sourceRow);
     }
@@ -71,10 +71,10 @@ bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& stri
   };
   const float dy = strip.rowSpacing;
   s.DY = dy;
-  s.NY = kStripRows;
+  s.NY = kStripColumns;
   for (int i = 1; i <= s.NX; ++i) {
     const float z = level(i);
-    for (int j = 1; j <= kStripRows; ++j) {
+    for (int j = 1; j <= kStripColumns; ++j) {
       s.XCELL(i, j) = static_cast<float>(i - 1) * s.DX + s.DX * 0.5f;
       s.YCELL(i, j) = static_cast<float>(j - 1) * dy + dy * 0.5f;
       s.ZCELL(i, j) = z;
@@ -238,7 +238,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
       .renewed =
           [&](int r, bool tookKept) {
             if (r == 1) readsKept = tookKept;
-            SpreadDissipation(s, s.DIRCOMP < 0.0f ? 1 : kStripRows);
+            SpreadDissipation(s, s.DIRCOMP < 0.0f ? 1 : kStripColumns);
           },
   };
   errflag = RunPeriods(s, hooks) ? 0 : 1;
@@ -358,7 +358,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   if (!reserved_) {
     // The strip's rows and the rim after them are all the pre-run uses.
     strip_.NXA = s.NXA;
-    strip_.NYA = kStripRows + 1;
+    strip_.NYA = kStripColumns + 1;
     float estimate = 0.0f;
     reserved_ = ReserveWorkArrays(strip_, 0, estimate);
     if (!reserved_) return;

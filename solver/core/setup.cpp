@@ -423,7 +423,7 @@ bool BedRunsOn(const SolverState& s, int side, float direction) {
 Sides SidesOf(const SolverState& s, float direction) {
   Sides sides;
   for (int side = 0; side < 3; ++side) sides.bedRunsOn[side] = BedRunsOn(s, side, direction);
-  sides.stripFits = !(s.ZCELL.Upper(1) < kStripRows + 1);
+  sides.stripFits = !(s.ZCELL.Upper(1) < kStripColumns + 1);
   sides.preRun = direction != 0.0f || (sides.stripFits && (sides.bedRunsOn[0] || sides.bedRunsOn[1]));
   return sides;
 }
