@@ -37,7 +37,7 @@ struct Domain {
   // 2π/(15·Δy); Snell's law with the exact number sent the strip's wave too
   // steep, and it came in low (ObliqueBasin, physics_oblique_test.cpp). Both
   // 0 on the grid.
-  float rowSpacing = 0.0f, alongshore = 0.0f;
+  float columnSpacing = 0.0f, alongshore = 0.0f;
 
   bool Strip() const { return kind == Kind::Strip; }
 };

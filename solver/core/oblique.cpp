@@ -69,7 +69,7 @@ bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& stri
     if (za < 0.0f && zb < 0.0f) return za + f * (zb - za);
     return f < 0.5f ? za : zb;
   };
-  const float dy = strip.rowSpacing;
+  const float dy = strip.columnSpacing;
   s.DY = dy;
   s.NY = kStripColumns;
   for (int i = 1; i <= s.NX; ++i) {
