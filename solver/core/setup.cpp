@@ -412,9 +412,9 @@ bool BedRunsOn(const SolverState& s, int side, float direction) {
         if (!same(i, j, reference)) return false;
     return true;
   }
-  const int row = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
+  const int column = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
   for (int i = 1; i <= rows; ++i)
-    if (!same(i, row, reference) || !same(i, row + inward, row) || !same(i, row + 2 * inward, row)) return false;
+    if (!same(i, column, reference) || !same(i, column + inward, column) || !same(i, column + 2 * inward, column)) return false;
   return true;
 }
 
