@@ -1,50 +1,50 @@
 // Pre-run of a wave component that arrives at an angle θ0 ≠ 0 (DIRCOMP), and
 // of one square to the shore (θ0 = 0) where a lateral side sees its sea: the
 // height of the incident wave along the lateral side it comes from (EDGEH,
-// per column i), which changes across the shore with the depth, breaking
+// per row i), which changes across the shore with the depth, breaking
 // included. The main run's generating lateral side takes it from there, and
 // so does every side that takes in the strip's sea (Sides, domain.h).
 //
-// The reference row is the lateral side's row of cells: row 1 for θ0 ≥ 0,
-// row NY otherwise. A side that starts on land (a headland at the offshore
+// The reference column is the lateral side's column of cells: column 1 for θ0 ≥ 0,
+// column NY otherwise. A side that starts on land (a headland at the offshore
 // corner) has the sea of its first water cell run out to the offshore edge:
 // the cells before it take that cell's level, so that the wave can come in.
-// The reference depth h_ref is that of the row's first cell so made (the
-// deepest of the grid where the row has no water); L_ref its wavelength.
+// The reference depth h_ref is that of the column's first cell so made (the
+// deepest of the grid where the column has no water); L_ref its wavelength.
 //
-// The strip: 16 rows (NY = 16) that all have the reference row's depth
-// profile, spacing Δy = L_ref / |sin θ0| / 15, so that 15 rows span one
+// The strip: 16 columns (NY = 16) that all have the reference column's depth
+// profile, spacing Δy = L_ref / |sin θ0| / 15, so that 15 columns span one
 // wavelength along y (L_ref / 15 and no alongshore wave at θ0 = 0), and periodic lateral faces (Qy(i, 1) = Qy(i, 16),
 // Qy(i, 17) = Qy(i, 2)): the oblique wave crosses the strip as over a shore
 // whose depth varies along x only.
 //
 // Where the contours the side crosses are turned against the grid (the bed
-// of the side's row and the two inward rises toward the shore on the mean
+// of the side's column and the two inward rises toward the shore on the mean
 // at an angle φ to x, SideContourTurn), the strip runs along their normal:
-// its profile is the reference row's read at x = d / cos φ for the distance
+// its profile is the reference column's read at x = d / cos φ for the distance
 // d along the normal, and its wave is the component's, at θ0 - φ to that
 // normal in the offshore row's deepest water, as Snell's law over the
 // contours turns and shoals it to the strip's reference depth (the offshore
-// side's rows take theirs alike), so that the sea bed turns it toward the
+// side's columns take theirs alike), so that the sea bed turns it toward the
 // contours' normal as it turns the wave beyond the side. The side's cells take the strip's height and phase at their own
 // distance d = x·cos φ, the phase running on along the contours at the
 // strip's alongshore wave number, and the wave number along y that Snell's
 // law over the contours gives at that distance (EDGEKY). A strip that
-// repeated the row's own profile refracted the wave toward the grid's axis:
+// repeated the column's own profile refracted the wave toward the grid's axis:
 // on a plane beach turned 20-35° against the grid, the side's first column
 // followed Snell's law at the grid's angle and the heights departed from
 // the square beach's at the same distance by rms 0.018-0.086, worst 0.14-0.25
 // (1/50 and 1/20, waves square to the beach and 20° off it), still 0.05 rms
 // 175 m from the side on 1/50; along the contours' normal, rms 0.005-0.010,
 // worst 0.020-0.040. A wave the contours
-// would turn away from the shore (|θ0 - φ| ≥ 90°) keeps the row's own axis. The strip is one value, its domain
+// would turn away from the shore (|θ0 - φ| ≥ 90°) keeps the column's own axis. The strip is one value, its domain
 // (StripDomain, domain.h), which the set-up keeps and the rest asks: its
 // set-up is the grid's (setup.h) with the quarter-wave rule over Δx alone,
 // only x walls on the high-x side of their water cell are listed, no
 // lateral face is open, and no wave is damped for standing above the
 // limiting height (its instabilities must show).
 //
-// Its periodic rows admit one alongshore wave number, that of a wave 15 rows
+// Its periodic columns admit one alongshore wave number, that of a wave 15 columns
 // long as the difference equations see it:
 //
 //   k_s = (2/Δy)·sin(π/15)          (0.7 % short of 2π/(15·Δy))
@@ -57,21 +57,21 @@
 //
 //   s(t) = ½(1 - cos(π·t / t_g)) for 0 < t < t_g, 1 after   (IncidentShare)
 //
-// since the periodic rows keep for ever the free wave a sudden start rings.
+// since the periodic columns keep for ever the free wave a sudden start rings.
 //
 // Each of the NREPEAT periods steps as the main run (timestep.h); after it
-// EDGEH(i) = 2·a(i, 1), the heights of the strip's first row, and its phases
+// EDGEH(i) = 2·a(i, 1), the heights of the strip's first column, and its phases
 // EDGEPHASE are kept (at the side's own distances where the strip is
 // turned), the field is checked to be finite, and the direction,
-// breaking points and breaking dissipation are renewed; every row then takes
-// the dissipation of the row the wave crossed last (row 16 for θ0 > 0, else
-// row 1).
+// breaking points and breaking dissipation are renewed; every column then takes
+// the dissipation of the column the wave crossed last (column 16 for θ0 > 0, else
+// column 1).
 //
 // The main grid's lateral inflow (PrepareLateralInflow, boundary.h) takes its
 // alongshore wave number alike (AlongshoreWaveNumber, domain.h): k_y = k·sin θ0 with k that of
 // the side's first water column (the columns before it take its k). Its
 // phase across the shore is the strip's own (EDGEPHASE(i), the phase of the
-// strip's first row less k_y·y there): the strip's wave has crossed the
+// strip's first column less k_y·y there): the strip's wave has crossed the
 // same shore on the same grid, what that shore sends back included, where
 // a phase summed from the wave numbers carried the reflected wave's heights
 // with the incident wave's phase.
@@ -91,13 +91,13 @@
 
 namespace brel::solver {
 
-// Leaves EDGEH(0..NX+1) = twice the amplitude of the strip's first row and
+// Leaves EDGEH(0..NX+1) = twice the amplitude of the strip's first column and
 // EDGEPHASE its phase (and EDGEKY where the strip is turned), which of those
 // seas it left in the component's sides (SIDES, laid by SidesOf, setup.h,
 // before it), and the strip in the work arrays (NY = 16, DY = the
 // strip spacing, DOMAIN the strip) for the driver's clearing to wipe. errflag 0 after a complete pre-run; 1 after a
 // message: no solution of the dispersion relation, a diverging strip, or a
-// grid with too few columns to hold the strip's rows.
+// grid with too few columns to hold the strip's columns.
 void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
 
 // What a pre-run reads of the state besides the .cal grid and the lateral
