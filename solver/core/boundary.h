@@ -16,7 +16,7 @@
 // surface of such a wave in the difference equations (k_n = k·cos θn), the
 // sign that of the outward normal along the axis. The generating sides add
 // the incident wave, its flux Z times its surface: on the offshore side the
-// wave the sea bed beyond the side carries to each row (below), on the lateral side it comes
+// wave the sea bed beyond the side carries to each column (below), on the lateral side it comes
 // from the heights and phases the oblique pre-run's strip leaves (EDGEH,
 // EDGEPHASE), so that what the shore ahead sends back comes in as well, at
 // the wave number along the side the strip leaves where the contours the
@@ -64,7 +64,7 @@
 // a slow flux on as it is.
 //
 // The offshore side's wave has the component's height and direction in the
-// row's deepest water; where the row crosses depth contours each row takes
+// row's deepest water; where the row crosses depth contours each column takes
 // that wave as Snell's law turns it over the contours at the row (their
 // normal from the rise of the bed across the row and along it) and shoals
 // it: the wave number along the contours kept, the height by the energy
@@ -137,9 +137,9 @@
 // component's period it is that level: a smoothed level lags a wave of any
 // period by less than a quarter of it, so the wall takes energy out of every
 // wave, where a fixed lag feeds any wave whose period is under 4δ. The
-// strip's rows are finer than the grid's spacing limits (a wavelength along
+// strip's columns are finer than the grid's spacing limits (a wavelength along
 // them in 15), and a saw-tooth across them has a period of about πΔy/√(gh):
-// 2.6 s at an absorbing made shore 8.4 m deep with rows 7.4 m apart, a wall
+// 2.6 s at an absorbing made shore 8.4 m deep with columns 7.4 m apart, a wall
 // lag of 0.86 s, a 9.47 s wave at -56.3°. The wall fed it from round-off
 // until it showed at the 37th period and grew ×3 every two (34.8 times the
 // incident height at the 48th). Its offshore and shoreward faces take the
@@ -211,7 +211,7 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 // The component's alongshore wave number LATERALKY (0 along x), the wave
 // numbers of the lateral side it comes from (LATERALK; the low side for a
 // wave along x), the crossing of the lateral sides' cells over their contours
-// (LATERALCROSSING) and the wave the offshore side feeds each row
+// (LATERALCROSSING) and the wave the offshore side feeds each column
 // (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
 
