@@ -3,9 +3,9 @@
 // Fc·cos θ + Fs·sin θ). Called in this order after every period; each routine
 // needs what the one before it wrote.
 //
-// Breaking works in two ways. Along each row the first cell whose crest
-// particle speed exceeds γ times the phase speed is the row's own breaking
-// point; a row holds it for the component and lets it move only seaward, and
+// Breaking works in two ways. Along each column the first cell whose crest
+// particle speed exceeds γ times the phase speed is the column's own breaking
+// point; a column holds it for the component and lets it move only seaward, and
 // breaks from the point its neighbours along the crest hold
 // (FINDBREAKPOINTS); the faces from a quarter wavelength before that point
 // on take the line's dissipation (BREAKINGDISSIPATION). Wherever a wave stands
@@ -71,18 +71,18 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
 // or are still kept.
 bool WAVEDIRECTION(SolverState& s);
 
-// Per row j the first cell along i whose crest particle speed over the local
+// Per column j the first cell along i whose crest particle speed over the local
 // phase speed exceeds γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²),
 // r = √(h/L0), β the mean bed slope along the wave over one wavelength up-wave:
-// the row's own point (OWNBREAK). A row keeps the point it holds unless a
+// the column's own point (OWNBREAK). A column keeps the point it holds unless a
 // cell seaward of it breaks: its own points of a component only move
 // seaward. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
-// the median of the points held by the breaking rows within a wavelength of
+// the median of the points held by the breaking columns within a wavelength of
 // it along the crest whose points lie within half a wavelength of its own
 // (of the two middle ones, the one nearer its own), where that cell is water.
 void FINDBREAKPOINTS(SolverState& s);
 
-// Dissipation coefficients DAMPX, DAMPY of the faces of breaking rows, from a
+// Dissipation coefficients DAMPX, DAMPY of the faces of breaking columns, from a
 // quarter wavelength before the breaking point on: ramped from 0 to 2.5 over
 // half a wavelength, times tan β·√(g/h)·√((q - Qr)/(Qs - Qr)) with the flux
 // q at the face, Qr = 0.135·√(g h³) and Qs = 0.4·(0.57 + 5.3 tan β)·√(g h³).
