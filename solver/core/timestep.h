@@ -97,7 +97,7 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks);
 // y face's only the y faces of its own row I, so the lines are shared among
 // the threads; within a line the open faces go first, then the walls in
 // order. The strip's lateral faces, the y faces J = 1 and NY + 1, are
-// periodic, not open: they take the flux of the face NY - 1 rows across
+// periodic, not open: they take the flux of the face NY - 1 columns across
 // (QY(I, 1) = QY(I, NY), QY(I, NY + 1) = QY(I, 2), where they are not
 // flagged), last, from the fluxes the walls leave.
 void ApplyBoundaryLines(SolverState& s);
