@@ -91,7 +91,7 @@ struct Sides {
 
 // The wave number along y of a wave of wave number k running at `direction`
 // (radians from x): k·sin θ. The strip's wave, the lateral sides' inflow,
-// the offshore rows' phases and the turned strip's sides all take it from
+// the offshore side's phases and the turned strip's sides all take it from
 // here. (The strip's own alongshore number, Domain::alongshore, is the one its
 // periodic columns admit, not this one.)
 inline float AlongshoreWaveNumber(float k, float direction) { return k * std::sin(direction); }
