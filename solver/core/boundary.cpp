@@ -572,11 +572,21 @@ void YOPENBOUNDARY(SolverState& s) { ApplyYOpen(s, s.I, s.J, YOpenTerms(s, s.I, 
 
 namespace {
 
+// How a wave crosses a wall face: `projection`, the cos of its angle to the
+// face's normal, sets the grid's wave number across the face; `share`, the
+// part of the wall line's crossing the face lets out, the gain (the
+// projection itself, but where the wave runs away from the other faces of
+// a staircase: WallProjection).
+struct WallCrossing {
+  float projection, share;
+};
+
 // The terms of a wall across the axis of spacing `spacing`, of reflection
-// coefficient r (0 ≤ r < 1) on a cell of wavelength `length`, c the
-// projection of the wave direction on the face normal, `outward` +1 on the
-// cell's high face and -1 on its low one: the gain ±β·C·c and the lag δ in
-// steps of the period, worked out once a period for WallFlux.
+// coefficient r (0 ≤ r < 1) on a cell of wavelength `length`, crossed by
+// the wave at c = cos θ of the face normal (`c.projection`), `outward` +1
+// on the cell's high face and -1 on its low one: the gain ±β·C·c (c the
+// face's share, `c.share`, on a staircase) and the lag δ in steps of the
+// period, worked out once a period for WallFlux.
 //
 // The grid's wave has k̃ along the normal, sin(k̃Δ/2) = c·(Δ/(CΔt))·sin(ωΔt/2)
 // (the dispersion of the staggered steps), and its flux at the face is C·c
@@ -587,15 +597,15 @@ namespace {
 // on a fine grid). The flux is that of the half step, so the level is taken
 // δ - Δt/2 before the cell's last one; no earlier than that last one, and
 // at most the history's reach (δ stays below a quarter period).
-ReflectionTerms WallTerms(const SolverState& s, float r, float c, float spacing, float length, float outward) {
+ReflectionTerms WallTerms(const SolverState& s, float r, const WallCrossing& c, float spacing, float length, float outward) {
   const float omega = Omega(s), speed = length / s.TCOMP;
-  const float across = std::min(1.0f, c * spacing / (speed * s.DT) * std::sin(omega * s.DT * 0.5f));
+  const float across = std::min(1.0f, c.projection * spacing / (speed * s.DT) * std::sin(omega * s.DT * 0.5f));
   const float turn = 2.0f * std::asin(across);  // k̃Δ
   const float a = 1.0f + r * r * std::cos(turn), b = 1.0f - r * r;
   ReflectionTerms terms;
   terms.r = r;
   terms.lag = 0.5f * turn / omega;
-  terms.gain = outward * b / (a + std::sqrt(a * a - b * b)) * speed * c;
+  terms.gain = outward * b / (a + std::sqrt(a * a - b * b)) * speed * c.share;
   float steps = std::min(terms.lag / s.DT - 0.5f, static_cast<float>(s.WALLHISTORY.LongestLag()));
   if (!(steps >= 0.0f)) steps = 0.0f;  // no history, or a lag within the half step
   if (s.DOMAIN.Strip()) {
@@ -660,38 +670,74 @@ WallLine WallLineAt(const SolverState& s, int i, int j) {
   return {x / length, y / length};
 }
 
-// The projection c of the wave at water cell (i, j) on the normal of a wall
-// face of reflection coefficient r along axis `normal` (0 x, 1 y), from the
-// direction in which the wave carries its energy over the last period: the
-// mean of flux times level, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2, the cell's flux
-// the mean of its two faces'. Before a wall the incident and the reflected
-// wave carry (1 - R²)·cos θ across its line and, where they stand in phase at
-// the wall, (1 + R)²·sin θ along it, θ the incident wave's angle to the
-// line's normal: the part along the line is taken back by (1 - R)/(1 + R) to
-// give the incident wave's direction, which c projects on the face's normal.
+// The Fourier parts of the flux of water cell (i, j) before its walls: the
+// mean of its two faces' along each axis, but on a step of a staircase (a
+// wall on an x face and on a y face) each axis's water face alone. There the
+// flux along the line crosses the step's water faces only, and the mean of
+// those with the wall faces, which carry nothing but what the walls let out,
+// halved it and added the outflow to the flux across the line, which let
+// the steps out more, period after period.
+FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
+  const bool xLow = s.XFACEMASK(i, j) != 0, xHigh = s.XFACEMASK(i + 1, j) != 0;
+  const bool yLow = s.YFACEMASK(i, j) != 0, yHigh = s.YFACEMASK(i, j + 1) != 0;
+  if (xLow == xHigh || yLow == yHigh) return MeanFluxParts(s, i, j);
+  const int x = xLow ? i + 1 : i, y = yLow ? j + 1 : j;
+  return {s.QXCOS(x, j), s.QXSIN(x, j), s.QYCOS(i, y), s.QYSIN(i, y)};
+}
+
+// How the wave at water cell (i, j) crosses a wall face of reflection
+// coefficient r along axis `normal` (0 x, 1 y), from the direction in which
+// the wave carries its energy over the last period: the mean of flux times
+// level, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2, the cell's flux that of its
+// faces before the walls (WallCellFluxParts). Before a wall the incident and
+// the reflected wave carry (1 - R²)·cos θ across its line and, where they
+// stand in phase at the wall, (1 + R)²·sin θ along it, θ the incident wave's
+// angle to the line's normal: the part along the line is taken back by
+// (1 - R)/(1 + R) to give the incident wave's direction, which c projects on
+// the face's normal.
 // The line is the wall's (WallLineAt), not the face's: on a staircase the
 // part of the flux along an x face of a step is the line's normal flux
 // across the y faces, and taken back it let each step out 1.3 times too much
-// at 45° (a staircase of R 0.4 reflected 0.28-0.32). The direction of
-// largest flux (the open faces') can lie across the wave's way
-// where the flux sloshes sideways: a line of shallow cells between deeper
+// at 45° (a staircase of R 0.4 reflected 0.28-0.32).
+//
+// Over a staircase the faces together let out the line's crossing cos θ,
+// n_x·c_x + n_y·c_y, while the wave meets both the x and the y faces. A wave
+// at more than the line's own angle to the grid from its normal runs away
+// from one of the two (it leaves the x faces of a line at 45° behind beyond
+// 45° of incidence): their projection let it out through them as if it
+// crossed them, and a wave that runs nearly along a staircase went out
+// through every step, where a straight wall lets out next to nothing (at 45°
+// to the grid, 1.7 times what a straight wall lets out at 60° of incidence
+// and 3.8 times at 75°). The faces it runs away from let nothing out, and
+// the others share the line's crossing: cos θ / |n| each, their projection
+// still setting the grid's wave number across them.
+//
+// The direction of largest flux (the open faces') can lie across the wave's
+// way where the flux sloshes sideways: a line of shallow cells between deeper
 // water, whose wave runs along the line, carried its largest flux across it,
 // and the absorbing wall at its end, taking the wave as one that runs along
 // itself, reflected part of it. A cell without energy flux (no period yet)
 // and the pre-run's strip take the open faces' direction.
-float WallProjection(const SolverState& s, int i, int j, int normal, float r) {
+WallCrossing WallProjection(const SolverState& s, int i, int j, int normal, float r) {
   if (!s.DOMAIN.Strip()) {
-    const auto [pc, ps, qc, qs] = MeanFluxParts(s, i, j);
+    const auto [pc, ps, qc, qs] = WallCellFluxParts(s, i, j);
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
     const WallLine n = WallLineAt(s, i, j);
     const float across = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);
-    // The incident direction (across·n + along·t, t = (-n.y, n.x)) on the face's normal.
-    const float onFace = normal == 0 ? across * n.x - along * n.y : across * n.y + along * n.x;
     const float energy = std::hypot(across, along);
-    if (energy > 0.0f) return std::fabs(onFace) / energy;
+    if (energy > 0.0f) {
+      // The incident direction (across·n + along·t, t = (-n.y, n.x)) on
+      // the x and the y normal, and the parts of its crossing of the line
+      // that the x and the y faces take.
+      const float onX = (across * n.x - along * n.y) / energy, onY = (across * n.y + along * n.x) / energy;
+      const float meetX = onX * n.x, meetY = onY * n.y, c = std::fabs(normal == 0 ? onX : onY);
+      if (across > 0.0f && std::min(meetX, meetY) < 0.0f)
+        return {c, (normal == 0 ? meetX : meetY) < 0.0f ? 0.0f : across / energy / std::fabs(normal == 0 ? n.x : n.y)};
+      return {c, c};
+    }
   }
-  const float theta = TravelDirection(s, i, j);
-  return std::fabs(std::cos(normal == 0 ? theta : theta - s.PI * 0.5f));
+  const float theta = TravelDirection(s, i, j), c = std::fabs(std::cos(normal == 0 ? theta : theta - s.PI * 0.5f));
+  return {c, c};
 }
 
 }  // namespace
@@ -699,15 +745,13 @@ float WallProjection(const SolverState& s, int i, int j, int normal, float r) {
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
   if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
-  const float c = WallProjection(s, i, j, 0, r);
-  return WallTerms(s, r, c, s.DX, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
+  return WallTerms(s, r, WallProjection(s, i, j, 0, r), s.DX, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
 }
 
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
   const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
   if (r >= 1.0f) return {.closed = true};
-  const float c = WallProjection(s, i, j, 1, r);
-  return WallTerms(s, r, c, s.DY, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
+  return WallTerms(s, r, WallProjection(s, i, j, 1, r), s.DY, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
 }
 
 float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms) {

@@ -226,11 +226,17 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // wave's flux along its own face back as if the step were a straight wall,
 // and let out 1.2-1.3 times too much: turned against square, the sea before
 // the harbour differed by rms 0.073 (quays of R 0.95) and 0.071 (R 0.4), the
-// basin by 0.108 and 0.072 with a mean 5.6 % and 7.3 % lower; now 0.047 and
-// 0.035 before it, 0.091 and 0.055 in the basin, 4.5 % and 5.0 % lower.
-// What is left is at the breakwater heads: drawn as staircases, the heads of
-// R 0.4 take out 1.6-2.5 times the energy the straight ones take out, and
-// the quays of the basin take out 5 % less (quays of R 0 and 0.4). The
+// basin by 0.108 and 0.072 with a mean 5.6 % and 7.3 % lower; then 0.047
+// and 0.035 before it, 0.091 and 0.055 in the basin, 4.5 % and 5.0 % lower
+// (quays of R 0: 0.036, 0.023, 3.0 %). Round the heads and along the lee of
+// the arms the wave runs along short staircases, and each step let it out
+// through the faces it runs away from as well, and fed its own outflow back
+// into the direction it read: with those faces letting nothing out and the
+// steps reading the flux of their water faces, the basin differs by 0.089,
+// 0.043 and 0.021 (quays of R 0.95, 0.4 and 0), its mean 3.7 %, 3.1 % and
+// 2.1 % lower. What is left is at the breakwater heads: drawn as
+// staircases, the heads of R 0.4 take out 1.5-2.5 times the energy the
+// straight ones take out, and the quays of the basin take out 3-4 % less. The
 // staircase of a gap lets in what a straight one does: with the heads' last
 // 7.5 m closed the quays take out within 1.5 % of the square grid's, and
 // with all the arms closed the basin's mean stands within 2 % (rms 0.016
@@ -247,9 +253,10 @@ TEST(TurnedHarbour, KeepsTheSeaBeforeItAndItsBasinWhenTheGridTurns) {
     double sea, basin, mean;
   } cases[] = {
 #ifndef BREL_SANITIZED_BUILD
-      {-95.0f, 0.06, 0.1, 0.06},
+      {-95.0f, 0.06, 0.1, 0.05},
+      {-0.0f, 0.045, 0.03, 0.035},
 #endif
-      {-40.0f, 0.045, 0.065, 0.06},
+      {-40.0f, 0.045, 0.05, 0.045},
   };
   for (const auto& h : cases) {
     SCOPED_TRACE(::testing::Message() << "quays of " << h.quay);

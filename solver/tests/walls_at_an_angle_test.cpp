@@ -269,6 +269,68 @@ void DrawWallLine(Basin& b, double degrees, float wall, float depth, double x0, 
     }
 }
 
+// The reflections, (1 - β)/(1 + β) with β the gain over C·cos θ, at which
+// the staircase of R r at `degrees` to the grid through (x0, y0) m and a
+// straight wall of R r let out the field of a wave at `incidence` to their
+// normal (at R 0.95 the gain swings with the grid's wave number across each
+// face, the reflection hardly).
+struct LetOut {
+  double staircase, straight;
+};
+LetOut LetOutBy(double degrees, float r, double incidence, double x0, double y0) {
+  constexpr int kCells = 24;
+  constexpr float kPitch = 4.0f, kDepth = 10.0f;
+  Basin b(kCells, kCells, kPitch, kPitch);
+  DrawWallLine(b, degrees, -100.0f * r, kDepth, x0, y0);
+  EXPECT_EQ(b.SetUp(8.0f, 40), 0);
+  SolverState& s = b.s;
+  s.IREPEAT = 2;
+  const double t = degrees * M_PI / 180.0, theta = incidence * M_PI / 180.0;
+  const double speed = s.WAVELEN(kCells / 2, kCells / 2) / s.TCOMP;
+  const double across = speed * std::cos(theta) * (1.0 - r), along = speed * std::sin(theta) * (1.0 + r);
+  const double fx = across * std::cos(t) - along * std::sin(t), fy = across * std::sin(t) + along * std::cos(t);
+  for (int i = 1; i <= kCells; ++i)
+    for (int j = 1; j <= kCells; ++j) {
+      s.ETASIN(i, j) = 1.0f + r;
+      s.QXSIN(i, j) = static_cast<float>(fx);
+      s.QYSIN(i, j) = static_cast<float>(fy);
+    }
+  // The wall cells of the middle of the line, and the length of line
+  // their faces span: each face its length times its share of the line.
+  double letOut = 0.0, line = 0.0;
+  for (int i = 7; i <= kCells - 6; ++i)
+    for (int j = 7; j <= kCells - 6; ++j) {
+      if (s.CELLMASK(i, j) != 0) continue;
+      for (const int side : {1, 2}) {
+        if (s.XFACEMASK(side == 1 ? i : i + 1, j) != 0 && s.XFACEMASK(side == 1 ? i + 1 : i, j) == 0) {
+          letOut += std::fabs(XWallTerms(s, i, j, side).gain) * kPitch;
+          line += std::fabs(std::cos(t)) * kPitch;
+        }
+        if (s.YFACEMASK(i, side == 1 ? j : j + 1) != 0 && s.YFACEMASK(i, side == 1 ? j + 1 : j) == 0) {
+          letOut += std::fabs(YWallTerms(s, i, j, side).gain) * kPitch;
+          line += std::fabs(std::sin(t)) * kPitch;
+        }
+      }
+    }
+  EXPECT_GT(line, 8.0 * kPitch);
+  // The straight wall: the same field turned onto a wall square to the grid.
+  Basin straight(kCells, 3, kPitch, kPitch);
+  straight.Fill(kDepth);
+  for (int j = 1; j <= 3; ++j) straight.Node(kCells, j) = -100.0f * r;
+  EXPECT_EQ(straight.SetUp(8.0f, 40), 0);
+  SolverState& w = straight.s;
+  w.IREPEAT = 2;
+  for (int i = 1; i <= kCells; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      w.ETASIN(i, j) = 1.0f + r;
+      w.QXSIN(i, j) = static_cast<float>(across);
+      w.QYSIN(i, j) = static_cast<float>(along);
+    }
+  const double straightGain = XWallTerms(w, kCells - 1, 2, 2).gain, bound = speed * std::cos(theta);
+  const auto reflection = [&](double gain) { return (1.0 - gain / bound) / (1.0 + gain / bound); };
+  return {reflection(letOut / line), reflection(straightGain)};
+}
+
 // Every step of a staircase has a wall on an x face, a y face or both; a
 // straight wall of the same reflectivity, met by the same wave, lets out
 // β·C·cos θ of its level per metre of wall (θ the wave's angle to its
@@ -282,65 +344,29 @@ void DrawWallLine(Basin& b, double degrees, float wall, float depth, double x0, 
 // across the other faces: a staircase of R 0.4 at 45° let out 1.3 times too
 // much and reflected 0.29.
 TEST(StaircaseWalls, LetOutWhatAStraightWallOfTheirReflectivityLetsOut) {
-  constexpr int kCells = 24;
-  constexpr float kPitch = 4.0f, kDepth = 10.0f;
   for (const double degrees : {0.0, 18.43, 26.57, 45.0, 63.43})
     for (const float r : {0.2f, 0.4f, 0.7f, 0.95f})
       for (const double incidence : {0.0, 20.0}) {
         SCOPED_TRACE(::testing::Message() << "line at " << degrees << "°, R " << r << ", wave at " << incidence << "° to its normal");
-        Basin b(kCells, kCells, kPitch, kPitch);
-        DrawWallLine(b, degrees, -100.0f * r, kDepth, 0.5 * kCells * kPitch, 0.5 * kCells * kPitch);
-        ASSERT_EQ(b.SetUp(8.0f, 40), 0);
-        SolverState& s = b.s;
-        s.IREPEAT = 2;
-        const double t = degrees * M_PI / 180.0, theta = incidence * M_PI / 180.0;
-        const double speed = s.WAVELEN(kCells / 2, kCells / 2) / s.TCOMP;
-        const double across = speed * std::cos(theta) * (1.0 - r), along = speed * std::sin(theta) * (1.0 + r);
-        const double fx = across * std::cos(t) - along * std::sin(t), fy = across * std::sin(t) + along * std::cos(t);
-        for (int i = 1; i <= kCells; ++i)
-          for (int j = 1; j <= kCells; ++j) {
-            s.ETASIN(i, j) = 1.0f + r;
-            s.QXSIN(i, j) = static_cast<float>(fx);
-            s.QYSIN(i, j) = static_cast<float>(fy);
-          }
-        // The wall cells of the middle of the line, and the length of line
-        // their faces span: each face its length times its share of the line.
-        double letOut = 0.0, line = 0.0;
-        for (int i = 7; i <= kCells - 6; ++i)
-          for (int j = 7; j <= kCells - 6; ++j) {
-            if (s.CELLMASK(i, j) != 0) continue;
-            for (const int side : {1, 2}) {
-              if (s.XFACEMASK(side == 1 ? i : i + 1, j) != 0 && s.XFACEMASK(side == 1 ? i + 1 : i, j) == 0) {
-                letOut += std::fabs(XWallTerms(s, i, j, side).gain) * kPitch;
-                line += std::fabs(std::cos(t)) * kPitch;
-              }
-              if (s.YFACEMASK(i, side == 1 ? j : j + 1) != 0 && s.YFACEMASK(i, side == 1 ? j + 1 : j) == 0) {
-                letOut += std::fabs(YWallTerms(s, i, j, side).gain) * kPitch;
-                line += std::fabs(std::sin(t)) * kPitch;
-              }
-            }
-          }
-        ASSERT_GT(line, 8.0 * kPitch);
-        // The straight wall: the same field turned onto a wall square to the grid.
-        Basin straight(kCells, 3, kPitch, kPitch);
-        straight.Fill(kDepth);
-        for (int j = 1; j <= 3; ++j) straight.Node(kCells, j) = -100.0f * r;
-        ASSERT_EQ(straight.SetUp(8.0f, 40), 0);
-        SolverState& w = straight.s;
-        w.IREPEAT = 2;
-        for (int i = 1; i <= kCells; ++i)
-          for (int j = 1; j <= 3; ++j) {
-            w.ETASIN(i, j) = 1.0f + r;
-            w.QXSIN(i, j) = static_cast<float>(across);
-            w.QYSIN(i, j) = static_cast<float>(along);
-          }
-        // The reflection each lets out at, (1 - β)/(1 + β), β the gain over
-        // C·cos θ: at R 0.95 the gain swings with the grid's wave number
-        // across each face, the reflection hardly.
-        const double straightGain = XWallTerms(w, kCells - 1, 2, 2).gain, bound = speed * std::cos(theta);
-        const auto reflection = [&](double gain) { return (1.0 - gain / bound) / (1.0 + gain / bound); };
-        EXPECT_NEAR(reflection(letOut / line), reflection(straightGain), 0.02);
+        const LetOut out = LetOutBy(degrees, r, incidence, 48.0, 48.0);
+        EXPECT_NEAR(out.staircase, out.straight, 0.02);
       }
+}
+
+// A wave at more than 45° to the normal of a line at 45° runs away from the
+// steps' x faces: each face let out what the wave's direction projected on
+// its own normal asked, the x faces as if the wave crossed them, and the
+// staircase let out 1.7 times what a straight wall does at 60° of incidence,
+// 3.8 times at 75° and 11.5 times at 85° (R 0.4 reflected 0.14, -0.23 and
+// -0.66). The line runs through no cell centre, where rounding would put a
+// notch in it.
+TEST(StaircaseWalls, LetNothingOutThroughTheFacesTheWaveRunsAwayFrom) {
+  for (const float r : {0.2f, 0.4f, 0.7f, 0.95f})
+    for (const double incidence : {60.0, 75.0, 85.0}) {
+      SCOPED_TRACE(::testing::Message() << "R " << r << ", wave at " << incidence << "° to the normal");
+      const LetOut out = LetOutBy(45.0, r, incidence, 49.2, 48.4);
+      EXPECT_NEAR(out.staircase, out.straight, 0.02);
+    }
 }
 
 // The waves before a wall line, from the Fourier parts of the level
