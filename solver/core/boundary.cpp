@@ -412,6 +412,34 @@ SnellWave SnellTurn(float theta0, float shorter, float normal, float twoPi) {
   return {normal + std::atan2(sinLocal, cosLocal), cosOff, cosLocal};
 }
 
+// The rows of the offshore side behind a wall line that runs out through it
+// (WallLineInward, oblique.h) take no wave: the wall runs on beyond the side
+// as it crosses it, and the sea beyond the side reaches no row on the far
+// side of its line from the component (a wave that runs along the line is
+// not held back). Fed the incident wave there, the side lit the lee of a
+// breakwater arm crossing it: a gap whose arms run out through the sides,
+// turned 45° on the grid, departed from the square one by rms 0.079 in its
+// lee, 0.021 with the rows shaded.
+// The least cosine between the line's normal and the component's direction
+// at which a wall line holds the wave back.
+constexpr float kLeastFacing = 0.05f;
+void ShadeBehindWalls(SolverState& s) {
+  const float dirX = std::cos(s.DIRCOMP), dirY = std::sin(s.DIRCOMP);
+  std::vector<bool> shaded(s.OFFSHOREWAVE.size(), false);
+  for (int j = 1; j <= s.NY; ++j) {
+    if (!WallCell(s, 1, j) || WallCell(s, 1, j - 1)) continue;
+    const std::optional<WallCrossing> line = WallLineInward(s, true, 1, 1, j);
+    if (!line) continue;
+    // The line's normal, (shift·Δy, -Δx), toward the side the component travels to.
+    const float nx = line->shift * s.DY, ny = -s.DX, facing = (nx * dirX + ny * dirY) / std::hypot(nx, ny);
+    if (!(std::fabs(facing) > kLeastFacing)) continue;
+    for (int m = 1; m <= s.NY; ++m)
+      if ((static_cast<float>(m) - line->middle) * ny * facing > 0.0f) shaded[static_cast<std::size_t>(m)] = true;
+  }
+  for (std::size_t m = 0; m < shaded.size(); ++m)
+    if (shaded[m]) s.OFFSHOREWAVE[m].height = 0.0f;
+}
+
 // The wave the offshore side feeds each row (OFFSHOREWAVE, boundary.h). A
 // row as deep as the deepest takes the component's wave as it is, so a side
 // along the contours keeps its bits. Where the contours at a row run along
@@ -473,6 +501,7 @@ float PrepareOffshoreInflow(SolverState& s) {
   }
   const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
   for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
+  ShadeBehindWalls(s);
   return kRef;
 }
 

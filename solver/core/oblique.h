@@ -37,7 +37,11 @@
 // (1/50 and 1/20, waves square to the beach and 20° off it), still 0.05 rms
 // 175 m from the side on 1/50; along the contours' normal, rms 0.005-0.010,
 // worst 0.020-0.040. A wave the contours
-// would turn away from the shore (|θ0 - φ| ≥ 90°) keeps the row's own axis. The strip is one value, its domain
+// would turn away from the shore (|θ0 - φ| ≥ 90°) keeps the row's own axis.
+// Where no contours turn, a wall line that runs out through the side at an
+// angle (WallLineInward) turns the strip alike, along its normal; where what
+// the wall sends back crosses the side outward, the side's cells take the
+// strip's incoming wave alone. The strip is one value, its domain
 // (StripDomain, domain.h), which the set-up keeps and the rest asks: its
 // set-up is the grid's (setup.h) with the quarter-wave rule over Δx alone,
 // only x walls on the high-x side of their water cell are listed, no
@@ -84,6 +88,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -109,6 +114,23 @@ void PRERUNCOMPONENT(SolverState& s, const FloatArray& zoffset, std::int32_t& er
 // side that a coast, a contour or a wall meets at an angle is not that sea;
 // it passes on the flux one cell inward (boundary.h).
 bool SideSeesStripSea(const SolverState& s, int side, float direction);
+
+// Whether cell (i, j) is a wall cell: 0 < ZCELL ≤ 100, a reflecting boundary
+// of any coefficient (false beyond the grid).
+bool WallCell(const SolverState& s, int i, int j);
+
+// A wall line that runs out through a side of the grid, followed inward from
+// it: the run of wall cells (WallCell) nearest `position` within kWallDrift cells on the side's own
+// line (row `line` where `rows`, else column `line`), then on each line
+// inward (`step` +1 or -1) the run nearest the one before within as many
+// cells, over kWallLines lines at most. Gives the middle of the run on the
+// side's line and the mean shift of the middles per line inward (in cells);
+// none where fewer than three lines hold the wall.
+inline constexpr int kWallDrift = 4, kWallLines = 6;
+struct WallCrossing {
+  float middle, shift;
+};
+std::optional<WallCrossing> WallLineInward(const SolverState& s, bool rows, int line, int step, int position);
 
 // Whether the component is pre-run: every oblique one, and one square to the
 // shore where a lateral side sees the strip's sea and the arrays hold the
