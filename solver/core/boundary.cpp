@@ -457,18 +457,19 @@ float PrepareOffshoreInflow(SolverState& s) {
   if (deepest == 0) return 0.0f;
   const float twoPi = s.PI * 2.0f, theta0 = s.DIRCOMP, lengthRef = s.WAVELENX(1, deepest);
   const float kRef = twoPi / lengthRef, groupRef = s.NXFACE(1, deepest) * s.CXFACE(1, deepest);
-  // The lateral side an oblique wave comes in across starts from the
-  // component's wave at its corner's depth (the pre-run's strip): within a
-  // wavelength of that corner the row hands over to it, and its phase meets
-  // that side's at the corner. A strip turned along the contours' normal
+  // The lateral side an oblique wave comes in across (or a square one,
+  // SQUAREINFLOW) starts from the component's wave at its corner's depth
+  // (the pre-run's strip): within a wavelength of that corner the row hands
+  // over to it, and its phase meets that side's at the corner. A strip turned along the contours' normal
   // (EDGEKY) starts from the wave Snell's law turns to that depth, the row's
   // own there.
   const bool handOver = theta0 != 0.0f && s.EDGEKY.empty();
   int corner = deepest;
-  if (theta0 != 0.0f) {
+  if (theta0 != 0.0f || s.SQUAREINFLOW[0] || s.SQUAREINFLOW[1]) {
+    const bool fromHigh = theta0 < 0.0f || s.SQUAREINFLOW[1];
     corner = 0;
     for (int j = 1; j <= s.NY; ++j)
-      if (fed(j) && (corner == 0 || theta0 < 0.0f)) corner = j;
+      if (fed(j) && (corner == 0 || fromHigh)) corner = j;
   }
   const float cornerY = s.YCELL(1, corner);
   s.OFFSHOREWAVE.assign(static_cast<std::size_t>(s.NY) + 2, {1.0f, theta0, 0.0f});
@@ -526,8 +527,13 @@ void PrepareLateralCrossings(SolverState& s, float kRef) {
 }  // namespace
 
 void PrepareLateralInflow(SolverState& s) {
-  PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
   const float theta0 = s.DIRCOMP;
+  // A component square to the shore comes in across the side whose contours
+  // turn it in, where the pre-run's strip ran along them.
+  const bool turned = s.EDGEKY.size() == static_cast<std::size_t>(s.NX) + 2;
+  const int turnedIn = theta0 == 0.0f && turned ? SideTurningWaveIn(s) : -1;
+  for (int side = 0; side < 2; ++side) s.SQUAREINFLOW[side] = turnedIn == side;
+  PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
   // A lateral side sees the strip's sea only where a pre-run for the
   // component left its phases.
   const bool strip = s.EDGEPHASE.size() == static_cast<std::size_t>(s.NX) + 2;
@@ -565,7 +571,8 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const std::vector<float>& turned = s.LATERALCROSSING[high ? 1 : 0];
   const bool contours = static_cast<std::size_t>(i) < turned.size() && turned[i] >= 0.0f;
   const float crossing = contours ? turned[i] : alongY(s.LATERALKY);
-  const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
+  const bool squareInflow = s.SQUAREINFLOW[high ? 1 : 0];
+  const bool generating = (high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f) || squareInflow;
   const int inner = high ? cell - 1 : cell + 1;
   if (!generating && !s.STRIPSEA[high ? 1 : 0]) {
     const float across =
@@ -580,17 +587,25 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // comes from and leaving on the other. What is not that wave leaves by
   // the surface it carries: on the generating side at the component's
   // crossing, on the other at the crossing it shows itself (a wave a shoal
-  // or a breakwater spreads sideways, a wave reflected along the side). No
+  // or a breakwater spreads sideways, a wave reflected along the side). A
+  // side that a component square to the shore comes in across (SQUAREINFLOW)
+  // lets it out at the crossing it shows as well: there the incident wave
+  // runs nearly along the side, and what a coast turned against the grid
+  // sends back runs out across it nearly square, which the component's
+  // crossing sent back in (a straight coast at 45° on 2.5 m cells: rms 0.097
+  // off the area with its sides 2 L further out, 0.050 at the crossing
+  // shown). No
   // pre-run left a phase (a state set up by hand): the side's wave starts in
   // phase.
   const StripSea sea = StripSeaAt(s, i, face);
   const float component = s.EDGEKY.empty() ? crossing : alongY(sea.ky);
-  const float across = generating ? component
-                                  : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
-                                                    [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
+  const bool fixed = generating && !squareInflow;
+  const float across = fixed ? component
+                             : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
+                                               [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
   const IncidentWave surface{sea.amplitude, sea.Phase(s.YCELL(i, cell))};
   OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), sea.in, surface,
-                                  sea.ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), generating ? 0.0f : across);
+                                  sea.ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), fixed ? 0.0f : across);
   terms.flux.amplitude = sea.flux;
   return terms;
 }

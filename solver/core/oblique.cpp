@@ -66,6 +66,25 @@ void SpreadDissipation(SolverState& s, int sourceRow) {
   }
 }
 
+// The direction, from +x, of the bed's mean rise toward the shore over the
+// water of the band of rows low, low + 1 and low + 2 of a grid of `rows`
+// cells along x spaced dx, dy, whose bed level (below 0 in water) `level`
+// gives (radians); 0 where it does not rise toward the shore or rises alike
+// in every row of the band.
+template <typename Level>
+float ContourTurn(int rows, int low, float dx, float dy, Level level) {
+  const int middle = low + 1, high = low + 2;
+  const auto water = [&](int i, int j) { return level(i, j) < 0.0f; };
+  double across = 0.0, along = 0.0;
+  for (int i = 2; i < rows; ++i) {
+    if (!water(i - 1, middle) || !water(i + 1, middle) || !water(i, low) || !water(i, high)) continue;
+    across += (level(i + 1, middle) - level(i - 1, middle)) / dx;
+    along += (level(i, high) - level(i, low)) / dy;
+  }
+  if (!(across > 0.0) || along == 0.0) return 0.0f;
+  return static_cast<float>(std::atan(along / across));
+}
+
 // The turn against the grid of the contours that a lateral side's band of
 // rows (its row and the two inward) crosses: the direction, from +x, of the
 // bed's mean rise toward the shore over the band's water (radians). Where the
@@ -83,15 +102,9 @@ struct SideTurn {
 };
 SideTurn SideContourTurn(const SolverState& s, int referenceRow) {
   if (s.NY < 3 || s.NX < 3) return {};
-  const int low = referenceRow == 1 ? 1 : s.NY - 2, middle = low + 1, high = low + 2;
-  const auto water = [&](int i, int j) { return s.ZCELL(i, j) < 0.0f; };
-  double across = 0.0, along = 0.0;
-  for (int i = 2; i < s.NX; ++i) {
-    if (!water(i - 1, middle) || !water(i + 1, middle) || !water(i, low) || !water(i, high)) continue;
-    across += (s.ZCELL(i + 1, middle) - s.ZCELL(i - 1, middle)) / s.DX;
-    along += (s.ZCELL(i, high) - s.ZCELL(i, low)) / s.DY;
-  }
-  if (across > 0.0 && along != 0.0) return {static_cast<float>(std::atan(along / across))};
+  const float contours = ContourTurn(s.NX, referenceRow == 1 ? 1 : s.NY - 2, s.DX, s.DY,
+                                     [&](int i, int j) { return s.ZCELL(i, j); });
+  if (contours != 0.0f) return {contours};
   // The normal of a wall line that runs out through the side, where one
   // crosses its row (the first from the offshore side).
   const int side = referenceRow == 1 ? 1 : s.NY, inward = referenceRow == 1 ? 1 : -1;
@@ -234,7 +247,9 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   CheckTimeStep(s, deepest, errflag, report);
   if (errflag != 0) return;
 
-  const bool fromLowSide = !(s.DIRCOMP < 0.0f);
+  // A component square to the shore comes in across the side whose contours
+  // turn it in (the low one where neither does).
+  const bool fromLowSide = s.DIRCOMP != 0.0f ? s.DIRCOMP > 0.0f : SideTurningWaveIn(s) != 1;
   const int referenceRow = fromLowSide ? 1 : s.NY;
   // Where the contours the side crosses are turned against the grid, the
   // strip runs along their normal; a wave the contours turn away from the
@@ -437,10 +452,19 @@ bool SideSeesStripSea(const SolverState& s, int side, float direction) {
 namespace {
 
 bool SquareComponentPreRun(const SolverState& s) {
-  return StripFits(s) && (SideSeesStripSea(s, 0, 0.0f) || SideSeesStripSea(s, 1, 0.0f));
+  return StripFits(s) && (SideSeesStripSea(s, 0, 0.0f) || SideSeesStripSea(s, 1, 0.0f) || SideTurningWaveIn(s) >= 0);
 }
 
 }  // namespace
+
+int SideTurningWaveIn(const SolverState& s) {
+  const int rows = s.CALROWS, columns = s.CALCOLUMNS;
+  if (columns < 3 || rows < 3) return -1;
+  const auto level = [&](int i, int j) { return -(s.CALGRID(i, j) + s.ZOFFSET(i, j)); };
+  if (ContourTurn(rows, 1, s.CALSPACING1, s.CALSPACING2, level) > 0.0f) return 0;
+  if (ContourTurn(rows, columns - 2, s.CALSPACING1, s.CALSPACING2, level) < 0.0f) return 1;
+  return -1;
+}
 
 bool PreRunsComponent(SolverState& s) {
   if (s.DIRCOMP != 0.0f || SquareComponentPreRun(s)) return true;

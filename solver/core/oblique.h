@@ -132,9 +132,18 @@ struct WallCrossing {
 };
 std::optional<WallCrossing> WallLineInward(const SolverState& s, bool rows, int line, int step, int position);
 
+// The lateral side (0 the low one, 1 the high one; -1 for none) whose
+// contours, turned against the grid, turn a wave square to the shore in
+// across it: over its row and the two inward the bed rises toward the shore
+// on the mean at an angle toward the side's far end (the low side first).
+// The pre-run's strip then runs along those contours and feeds that side
+// (SQUAREINFLOW).
+int SideTurningWaveIn(const SolverState& s);
+
 // Whether the component is pre-run: every oblique one, and one square to the
-// shore where a lateral side sees the strip's sea and the arrays hold the
-// strip (a flume a few cells wide does not). Where it is not, no strip's
+// shore where a lateral side sees the strip's sea or contours turn it in
+// across a side (SideTurningWaveIn), and the arrays hold the strip (a flume a
+// few cells wide does not). Where it is not, no strip's
 // phases are left (EDGEPHASE empty).
 bool PreRunsComponent(SolverState& s);
 

@@ -172,6 +172,10 @@ struct SolverState {
   // cell of its three rows at the level of its row's first
   // (SideSeesStripSea, side 2). Fixed for a component.
   bool SHOREBEDRUNSON = false;
+  // Per lateral side: whether a component square to the shore comes in
+  // across it, from the pre-run's strip run along the contours that turn it
+  // in there (SideTurningWaveIn, oblique.h). Fixed for a component.
+  std::array<bool, 2> SQUAREINFLOW{};
   // Per column (0..NY+1), the incident wave the offshore side feeds at the
   // water cell inside it, as the sea bed beyond the side turns and shoals it
   // (PrepareLateralInflow, boundary.h): its height over the component's, its

@@ -312,6 +312,43 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
   }
 }
 
+// The same coast, the wave square to the shore (0°), against the same bed
+// with all four sides 40 cells (2 L0) further out, over the seaward cells
+// more than 1 m deep. The contours turn the wave toward their normal, in
+// across the low side, which was fed nothing at 0°: rms 0.060, 0.072 beyond
+// 2 L from the sides, 377 cells off by more than 0.1. The pre-run's strip now
+// runs along those contours and feeds that side, which lets out at the
+// crossing it shows what the coast sends back across it nearly square: rms
+// 0.037, 58 cells off by more than 0.1 (0.084 and 0.050 on 2.5 m cells).
+TEST(OpenFaces, ASideTheContoursTurnASquareWaveInAcrossFeedsIt) {
+  constexpr float kStep = 5.0f;
+  constexpr int kSide = 80, kMore = 40;
+  const WaveComponent w{.height = 0.01f, .stepsPerPeriod = 30, .repetitions = 40};
+  const auto depth = [](int i, int j, int more) {
+    const double x = (i - more - 0.5) * kStep, y = (j - more - 0.5) * kStep;
+    return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
+  };
+  const auto run = [&](Basin& b, int more) {
+    for (int i = 1; i <= kSide + 2 * more; ++i)
+      for (int j = 1; j <= kSide + 2 * more; ++j)
+        b.Node(i, j) = depth(i, j, more) > 0.0 ? static_cast<float>(depth(i, j, more)) : 0.0f;
+    ASSERT_EQ(b.Run(w), 0);
+  };
+  Basin area(kSide, kSide, kStep, kStep), wider(kSide + 2 * kMore, kSide + 2 * kMore, kStep, kStep);
+  run(area, 0);
+  run(wider, kMore);
+  double squares = 0.0;
+  int cells = 0;
+  for (int i = 1; i <= kSide; ++i)
+    for (int j = 1; j <= kSide; ++j) {
+      if (depth(i, j, 0) <= 1.0) continue;
+      const double difference = area.Ratio(i, j) - wider.Ratio(i + kMore, j + kMore);
+      squares += difference * difference;
+      ++cells;
+    }
+  EXPECT_LT(std::sqrt(squares / cells), 0.045);
+}
+
 // A full wall at 45° that runs out through a lateral side, its tip 10 cells
 // inside (flat 10 m, 3 m cells, 8 s: L = 73 m, 24 cells; 60 steps, 30
 // periods), against the same bed with 100 more columns on each side, where
