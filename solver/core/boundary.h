@@ -210,7 +210,8 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 
 // The component's alongshore wave number LATERALKY (0 along x), the wave
 // numbers of the lateral side it comes from (LATERALK; the low side for a
-// wave along x), which lateral sides see the strip's sea (STRIPSEA), whether the bed runs on
+// wave along x), which lateral side a wave square to the shore comes in
+// across (SQUAREINFLOW), which lateral sides see the strip's sea (STRIPSEA), whether the bed runs on
 // beyond the shoreward side (SHOREBEDRUNSON) and the wave the
 // offshore side feeds each row (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
