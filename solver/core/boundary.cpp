@@ -411,6 +411,34 @@ SnellWave SnellTurn(float theta0, float shorter, float normal, float twoPi) {
   return {normal + std::atan2(sinLocal, cosLocal), cosOff, cosLocal};
 }
 
+// The rows of the offshore side behind a wall line that runs out through it
+// (WallLineInward) take no wave: the wall runs on beyond the side
+// as it crosses it, and the sea beyond the side reaches no row on the far
+// side of its line from the component (a wave that runs along the line is
+// not held back). Fed the incident wave there, the side lit the lee of a
+// breakwater arm crossing it: a gap whose arms run out through the sides,
+// turned 45° on the grid, departed from the square one by rms 0.079 in its
+// lee, 0.021 with the rows shaded.
+// The least cosine between the line's normal and the component's direction
+// at which a wall line holds the wave back.
+constexpr float kLeastFacing = 0.05f;
+void ShadeBehindWalls(SolverState& s) {
+  const float dirX = std::cos(s.DIRCOMP), dirY = std::sin(s.DIRCOMP);
+  std::vector<bool> shaded(s.OFFSHOREWAVE.size(), false);
+  for (int j = 1; j <= s.NY; ++j) {
+    if (!IsWallCell(s, 1, j) || IsWallCell(s, 1, j - 1)) continue;
+    const std::optional<InwardWallLine> line = WallLineInward(s, true, 1, 1, j);
+    if (!line) continue;
+    // The line's normal, (shift·Δy, -Δx), toward the side the component travels to.
+    const float nx = line->shift * s.DY, ny = -s.DX, facing = (nx * dirX + ny * dirY) / std::hypot(nx, ny);
+    if (!(std::fabs(facing) > kLeastFacing)) continue;
+    for (int m = 1; m <= s.NY; ++m)
+      if ((static_cast<float>(m) - line->middle) * ny * facing > 0.0f) shaded[static_cast<std::size_t>(m)] = true;
+  }
+  for (std::size_t m = 0; m < shaded.size(); ++m)
+    if (shaded[m]) s.OFFSHOREWAVE[m].height = 0.0f;
+}
+
 // The wave the offshore side feeds each row (OFFSHOREWAVE, boundary.h). A
 // row as deep as the deepest takes the component's wave as it is, so a side
 // along the contours keeps its bits. Where the contours at a row run along
@@ -428,18 +456,19 @@ float PrepareOffshoreInflow(SolverState& s) {
   if (deepest == 0) return 0.0f;
   const float twoPi = s.PI * 2.0f, theta0 = s.DIRCOMP, lengthRef = s.WAVELENX(1, deepest);
   const float kRef = twoPi / lengthRef, groupRef = s.NXFACE(1, deepest) * s.CXFACE(1, deepest);
-  // The lateral side an oblique wave comes in across starts from the
-  // component's wave at its corner's depth (the pre-run's strip): within a
-  // wavelength of that corner the row hands over to it, and its phase meets
-  // that side's at the corner. A strip turned along the contours' normal
+  // The lateral side an oblique wave comes in across (or a square one,
+  // Sides::SquareInflow) starts from the component's wave at its corner's depth
+  // (the pre-run's strip): within a wavelength of that corner the row hands
+  // over to it, and its phase meets that side's at the corner. A strip turned along the contours' normal
   // (EDGEKY) starts from the wave Snell's law turns to that depth, the row's
   // own there.
   const bool handOver = theta0 != 0.0f && s.SIDES.stripSea != Sides::StripSea::Turned;
   int corner = deepest;
-  if (theta0 != 0.0f) {
+  if (theta0 != 0.0f || s.SIDES.SquareInflow(0) || s.SIDES.SquareInflow(1)) {
+    const bool fromHigh = theta0 < 0.0f || s.SIDES.SquareInflow(1);
     corner = 0;
     for (int j = 1; j <= s.NY; ++j)
-      if (fed(j) && (corner == 0 || theta0 < 0.0f)) corner = j;
+      if (fed(j) && (corner == 0 || fromHigh)) corner = j;
   }
   const float cornerY = s.YCELL(1, corner);
   s.OFFSHOREWAVE.assign(static_cast<std::size_t>(s.NY) + 2, {1.0f, theta0, 0.0f});
@@ -472,6 +501,7 @@ float PrepareOffshoreInflow(SolverState& s) {
   }
   const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
   for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
+  ShadeBehindWalls(s);
   return kRef;
 }
 
@@ -496,8 +526,8 @@ void PrepareLateralCrossings(SolverState& s, float kRef) {
 }  // namespace
 
 void PrepareLateralInflow(SolverState& s) {
-  PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
   const float theta0 = s.DIRCOMP;
+  PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
   const int jb = theta0 < 0.0f ? s.NY + 1 : 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
@@ -530,8 +560,9 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const std::vector<float>& turned = s.LATERALCROSSING[high ? 1 : 0];
   const bool contours = static_cast<std::size_t>(i) < turned.size() && turned[i] >= 0.0f;
   const float crossing = contours ? turned[i] : alongY(s.LATERALKY);
-  const bool generating = high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f;
   const int side = high ? 1 : 0, inner = high ? cell - 1 : cell + 1;
+  const bool squareInflow = s.SIDES.SquareInflow(side);
+  const bool generating = (high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f) || squareInflow;
   if (!s.SIDES.TakesStripSea(side, generating)) {
     const float across =
         LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
@@ -545,17 +576,25 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // comes from and leaving on the other. What is not that wave leaves by
   // the surface it carries: on the generating side at the component's
   // crossing, on the other at the crossing it shows itself (a wave a shoal
-  // or a breakwater spreads sideways, a wave reflected along the side). No
+  // or a breakwater spreads sideways, a wave reflected along the side). A
+  // side that a component square to the shore comes in across (SquareInflow)
+  // lets it out at the crossing it shows as well: there the incident wave
+  // runs nearly along the side, and what a coast turned against the grid
+  // sends back runs out across it nearly square, which the component's
+  // crossing sent back in (a straight coast at 45° on 2.5 m cells: rms 0.097
+  // off the area with its sides 2 L further out, 0.050 at the crossing
+  // shown). No
   // pre-run left a phase (a state set up by hand): the side's wave starts in
   // phase.
   const StripSea sea = StripSeaAt(s, i, face);
   const float component = s.SIDES.CrossingAt(side, generating) == Sides::Crossing::Strip ? alongY(sea.ky) : crossing;
-  const float across = generating ? component
-                                  : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
-                                                    [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
+  const bool fixed = generating && !squareInflow;
+  const float across = fixed ? component
+                             : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
+                                               [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
   const IncidentWave surface{sea.amplitude, sea.Phase(s.YCELL(i, cell))};
   OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), sea.in, surface,
-                                  sea.ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), generating ? 0.0f : across);
+                                  sea.ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), fixed ? 0.0f : across);
   terms.flux.amplitude = sea.flux;
   return terms;
 }
@@ -759,6 +798,38 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
   const WallHistory& history = s.WALLHISTORY;
   const float level = (1.0f - terms.part) * history.Sample(wall, terms.back) + terms.part * history.Sample(wall, terms.back + 1);
   return terms.gain * level;
+}
+
+bool IsWallCell(const SolverState& s, int i, int j) {
+  return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.ZCELL(i, j) > 0.0f && s.ZCELL(i, j) <= 100.0f;
+}
+
+std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position) {
+  const auto wall = [&](int l, int p) { return rows ? IsWallCell(s, l, p) : IsWallCell(s, p, l); };
+  // The middle of the run of wall cells on line l nearest p, within the drift.
+  const auto runMiddle = [&](int l, float p) -> std::optional<float> {
+    const int at = static_cast<int>(std::lround(p));
+    for (int d = 0; d <= kWallDrift; ++d)
+      for (const int c : {at - d, at + d}) {
+        if (!wall(l, c)) continue;
+        int a = c, b = c;
+        while (wall(l, a - 1)) --a;
+        while (wall(l, b + 1)) ++b;
+        return 0.5f * static_cast<float>(a + b);
+      }
+    return std::nullopt;
+  };
+  const std::optional<float> first = runMiddle(line, static_cast<float>(position));
+  if (!first) return std::nullopt;
+  float last = *first;
+  int held = 1;
+  for (; held < kWallLines; ++held) {
+    const std::optional<float> next = runMiddle(line + held * step, last);
+    if (!next) break;
+    last = *next;
+  }
+  if (held < 3) return std::nullopt;
+  return InwardWallLine{*first, (last - *first) / static_cast<float>(held - 1)};
 }
 
 }  // namespace brel::solver

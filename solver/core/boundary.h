@@ -155,6 +155,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "solver/core/state.h"
 
@@ -214,5 +215,22 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 // (LATERALCROSSING) and the wave the offshore side feeds each column
 // (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
+
+// Whether cell (i, j) is a wall cell: 0 < ZCELL ≤ 100, a reflecting boundary
+// of any coefficient (false beyond the grid).
+bool IsWallCell(const SolverState& s, int i, int j);
+
+// A wall line that runs out through a side of the grid, followed inward from
+// it: the run of wall cells (IsWallCell) nearest `position` within kWallDrift cells on the side's own
+// line (row `line` where `rows`, else column `line`), then on each line
+// inward (`step` +1 or -1) the run nearest the one before within as many
+// cells, over kWallLines lines at most. Gives the middle of the run on the
+// side's line and the mean shift of the middles per line inward (in cells);
+// none where fewer than three lines hold the wall.
+inline constexpr int kWallDrift = 4, kWallLines = 6;
+struct InwardWallLine {
+  float middle, shift;
+};
+std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position);
 
 }  // namespace brel::solver

@@ -60,8 +60,9 @@ struct Sides {
   // they are ten columns wider than the grid, so a grid of seven or more.
   bool stripFits = false;
   // Whether the component is pre-run: every oblique one, and one square to
-  // the shore where a lateral side's bed runs on and the strip fits (a flume
-  // a few cells wide does not).
+  // the shore where a lateral side's bed runs on or its contours turn the
+  // wave in (turnsWaveIn), and the strip fits (a flume a few cells wide does
+  // not).
   bool preRun = false;
   // The sea the pre-run's strip left along the lateral sides (EDGEH,
   // EDGEPHASE; oblique.h): none (no pre-run, or a state set up by hand), the
@@ -69,6 +70,11 @@ struct Sides {
   // with a wave number along y of its own per column (EDGEKY).
   enum class StripSea { None, AlongGrid, Turned };
   StripSea stripSea = StripSea::None;
+  // For a component square to the shore, the lateral side (0 the low one, 1
+  // the high one; -1 for none) whose contours, turned against the grid, turn
+  // it in across that side (SidesOf, setup.h): the component is
+  // then pre-run with its strip along those contours.
+  int turnsWaveIn = -1;
 
   // The crossing a lateral side reads for the component's wave: the one
   // Snell's law gives over the grid's contours (LATERALCROSSING where the bed
@@ -87,6 +93,9 @@ struct Sides {
   Crossing CrossingAt(int side, bool generating) const {
     return stripSea == StripSea::Turned && TakesStripSea(side, generating) ? Crossing::Strip : Crossing::Grid;
   }
+  // Whether a component square to the shore comes in across lateral side
+  // `side`, from the strip run along the contours that turn it in there.
+  bool SquareInflow(int side) const { return stripSea == StripSea::Turned && turnsWaveIn == side; }
 };
 
 // The wave number along y of a wave of wave number k running at `direction`

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/ui.h"
+#include "solver/core/boundary.h"
 #include "solver/core/breaking.h"
 #include "solver/core/same_bits.h"
 #include "solver/core/setup.h"
@@ -27,22 +30,34 @@ void SpreadDissipation(SolverState& s, int sourceRow) {
 
 // The turn against the grid of the contours that a lateral side's band of
 // rows (its row and the two inward) crosses: the direction, from +x, of the
-// bed's mean rise toward the shore over the band's water (radians). 0 where
-// the band has fewer than three rows, where its bed does not rise toward the
-// shore, and where it rises alike in every row of the band: contours square
-// to the side.
-float SideContourTurn(const SolverState& s, int referenceRow) {
-  if (s.NY < 3 || s.NX < 3) return 0.0f;
-  const int low = referenceRow == 1 ? 1 : s.NY - 2, middle = low + 1, high = low + 2;
-  const auto water = [&](int i, int j) { return s.ZCELL(i, j) < 0.0f; };
-  double across = 0.0, along = 0.0;
-  for (int i = 2; i < s.NX; ++i) {
-    if (!water(i - 1, middle) || !water(i + 1, middle) || !water(i, low) || !water(i, high)) continue;
-    across += (s.ZCELL(i + 1, middle) - s.ZCELL(i - 1, middle)) / s.DX;
-    along += (s.ZCELL(i, high) - s.ZCELL(i, low)) / s.DY;
+// bed's mean rise toward the shore over the band's water (radians). Where the
+// bed does not rise toward the shore or rises alike in every row of the band,
+// the normal of the first wall line that runs out through the side at an
+// angle (WallLineInward): a breakwater arm crossing the side at 45° with the
+// wave square to it made the strip a wall across its rows, which sent the
+// wave back at the grid's angle; the side fed that reflection along the whole
+// arm, and a gap whose arms cross the sides departed from the square one by
+// rms 0.48. 0 where the band has fewer than three rows, and where neither
+// contours nor a wall meet the side at an angle.
+struct SideTurn {
+  float turn = 0.0f;
+  bool wall = false;  // the normal of a wall line
+};
+SideTurn SideContourTurn(const SolverState& s, int referenceRow) {
+  if (s.NY < 3 || s.NX < 3) return {};
+  const float contours = ContourTurn(s.NX, referenceRow == 1 ? 1 : s.NY - 2, s.DX, s.DY,
+                                     [&](int i, int j) { return s.ZCELL(i, j); });
+  if (contours != 0.0f) return {contours};
+  // The normal of a wall line that runs out through the side, where one
+  // crosses its row (the first from the offshore side).
+  const int side = referenceRow == 1 ? 1 : s.NY, inward = referenceRow == 1 ? 1 : -1;
+  for (int i = 1; i <= s.NX; ++i) {
+    if (!IsWallCell(s, i, side)) continue;
+    const std::optional<InwardWallLine> wall = WallLineInward(s, false, side, inward, i);
+    if (!wall || wall->shift == 0.0f) return {};
+    return {std::atan(-static_cast<float>(inward) * wall->shift * s.DX / s.DY), true};
   }
-  if (!(across > 0.0) || along == 0.0) return 0.0f;
-  return static_cast<float>(std::atan(along / across));
+  return {};
 }
 
 // Lays the strip over the cells: spacing, positions and in every row the
@@ -84,8 +99,8 @@ bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& stri
 }
 
 // The sea of the strip's first row carried onto the lateral side's cells
-// (EDGEH, EDGEPHASE, EDGEKY) where the contours are turned `turn` against
-// the grid. The side's cell of column i lies at the strip's distance
+// (EDGEH, EDGEPHASE, EDGEKY) where the contours, or a wall line, are turned
+// `turn` against the grid. The side's cell of column i lies at the strip's distance
 // d = x·cos(turn) from the strip's offshore side, which starts at the
 // side's offshore face; its height and phase P(d) are the strip's there
 // (linear between its cells, the phase unwrapped), and along the contours
@@ -99,11 +114,23 @@ bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& stri
 // LATERALKY·y. Its wave number along y by Snell's law over the contours:
 // k·sin(turn + asin(kt / k)), k the strip's at d. The heights are the
 // strip's times `gain`, the shoaling of its incident wave from the
-// component's.
-void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain) {
-  const float twoPi = s.PI * 2.0f, c = std::cos(turn), sn = std::sin(turn);
+// component's; the height and phase those of the strip's incoming wave
+// alone where `incomingOnly`.
+void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, bool incomingOnly) {
+  const float twoPi = s.PI * 2.0f, c = std::cos(turn), sn = std::sin(turn), across = std::cos(s.DIRCOMP);
   const auto wet = [&](int m) { return m >= 1 && m <= s.NX && s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
-  const auto phaseAt = [&](int m) { return s.PI - s.PHASE(m, 1) - kt * s.YCELL(m, 1); };
+  // The Fourier parts (sin, cos) at cell m of the wave that runs toward the
+  // shore alone (`incomingOnly`): (η + Q/(C·cos θ))/2, Q the cell's flux
+  // along the strip, the mean of its two faces'. Else the level's own.
+  const auto incoming = [&](int m) {
+    const std::complex<float> level(s.ETASIN(m, 1), s.ETACOS(m, 1));
+    const std::complex<float> flux(s.QXSIN(m, 1) + s.QXSIN(m + 1, 1), s.QXCOS(m, 1) + s.QXCOS(m + 1, 1));
+    return 0.5f * (level + flux * (0.5f * s.TCOMP / (s.WAVELEN(m, 1) * across)));
+  };
+  const auto amplitudeAt = [&](int m) { return incomingOnly ? std::abs(incoming(m)) : s.AMP(m, 1); };
+  const auto phaseAt = [&](int m) {
+    return s.PI - (incomingOnly ? std::arg(incoming(m)) : s.PHASE(m, 1)) - kt * s.YCELL(m, 1);
+  };
   s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
   s.EDGEKY.assign(s.EDGEPHASE.size(), 0.0f);
   for (int i = 0; i <= s.NX + 1; ++i) {
@@ -112,12 +139,12 @@ void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain) {
     const float f = std::clamp(u - static_cast<float>(a), 0.0f, 1.0f);
     float amplitude = 0.0f, phase = 0.0f, length = 0.0f;
     if (wet(a) && wet(b)) {
-      amplitude = s.AMP(a, 1) + f * (s.AMP(b, 1) - s.AMP(a, 1));
+      amplitude = amplitudeAt(a) + f * (amplitudeAt(b) - amplitudeAt(a));
       phase = phaseAt(a) + f * std::remainder(phaseAt(b) - phaseAt(a), twoPi);
       length = f < 0.5f ? s.WAVELEN(a, 1) : s.WAVELEN(b, 1);
     } else if (wet(a) || wet(b)) {
       const int m = wet(a) ? a : b;
-      amplitude = s.AMP(m, 1);
+      amplitude = amplitudeAt(m);
       phase = phaseAt(m);
       length = s.WAVELEN(m, 1);
     }
@@ -163,12 +190,15 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   CheckTimeStep(s, deepest, errflag, report);
   if (errflag != 0) return;
 
-  const bool fromLowSide = !(s.DIRCOMP < 0.0f);
+  // A component square to the shore comes in across the side whose contours
+  // turn it in (the low one where neither does).
+  const bool fromLowSide = s.DIRCOMP != 0.0f ? s.DIRCOMP > 0.0f : s.SIDES.turnsWaveIn != 1;
   const int referenceRow = fromLowSide ? 1 : s.NY;
   // Where the contours the side crosses are turned against the grid, the
   // strip runs along their normal; a wave the contours turn away from the
   // shore keeps the side's own axis.
-  float turn = SideContourTurn(s, referenceRow);
+  const SideTurn side = SideContourTurn(s, referenceRow);
+  float turn = side.turn;
   if (!(std::fabs(s.DIRCOMP - turn) < s.PI * 0.5f)) turn = 0.0f;
   // A side that starts on land (a headland at the offshore corner) takes in
   // the wave from its first water cell on: the strip runs the sea of that
@@ -202,6 +232,12 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
     StripDirection(SolverState& state, float direction) : s(state) { s.DIRCOMP = direction; }
     ~StripDirection() { s.DIRCOMP = grid; }
   } direction(s, turn != 0.0f ? along : s.DIRCOMP);
+  // What a wall line sends back along the strip's normal runs on the grid
+  // at turn + π - θ, θ the strip's wave's angle to the normal; where that
+  // crosses the side outward, the side takes the strip's incoming wave
+  // alone and lets out the rest. Fed whole, the wall's reflection came back
+  // in across the side (a shore's, weak, is fed as it comes).
+  const bool incomingOnly = side.wall && turn != 0.0f && (fromLowSide ? 1.0f : -1.0f) * std::sin(s.DIRCOMP - turn) < 0.0f;
   const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
   if (!BuildStrip(s, referenceRow, turn, strip, report)) {
     errflag = 1;
@@ -218,7 +254,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
           [&](int) {
             s.SIDES.stripSea = turn != 0.0f ? Sides::StripSea::Turned : Sides::StripSea::AlongGrid;
             if (turn != 0.0f) {
-              KeepTurnedSideSea(s, turn, alongshore, gain);
+              KeepTurnedSideSea(s, turn, alongshore, gain, incomingOnly);
             } else {
               s.EDGEKY.clear();
               s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);

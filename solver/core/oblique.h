@@ -37,7 +37,11 @@
 // (1/50 and 1/20, waves square to the beach and 20° off it), still 0.05 rms
 // 175 m from the side on 1/50; along the contours' normal, rms 0.005-0.010,
 // worst 0.020-0.040. A wave the contours
-// would turn away from the shore (|θ0 - φ| ≥ 90°) keeps the column's own axis. The strip is one value, its domain
+// would turn away from the shore (|θ0 - φ| ≥ 90°) keeps the column's own axis.
+// Where no contours turn, a wall line that runs out through the side at an
+// angle (WallLineInward, boundary.h) turns the strip alike, along its normal;
+// where what the wall sends back crosses the side outward, the side's cells
+// take the strip's incoming wave alone. The strip is one value, its domain
 // (StripDomain, domain.h), which the set-up keeps and the rest asks: its
 // set-up is the grid's (setup.h) with the quarter-wave rule over Δx alone,
 // only x walls on the high-x side of their water cell are listed, no

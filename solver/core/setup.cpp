@@ -418,13 +418,29 @@ bool BedRunsOn(const SolverState& s, int side, float direction) {
   return true;
 }
 
+// The lateral side (0 the low one, 1 the high one; -1 for none) whose
+// contours, turned against the grid, turn a wave square to the shore in
+// across it: over its column and the two inward the bed rises toward the
+// shore on the mean at an angle toward the side's far end (the low side
+// first).
+int SideTurningWaveIn(const SolverState& s) {
+  const int rows = s.CALROWS, columns = s.CALCOLUMNS;
+  if (columns < 3 || rows < 3) return -1;
+  const auto level = [&](int i, int j) { return -(s.CALGRID(i, j) + s.ZOFFSET(i, j)); };
+  if (ContourTurn(rows, 1, s.CALSPACING1, s.CALSPACING2, level) > 0.0f) return 0;
+  if (ContourTurn(rows, columns - 2, s.CALSPACING1, s.CALSPACING2, level) < 0.0f) return 1;
+  return -1;
+}
+
 }  // namespace
 
 Sides SidesOf(const SolverState& s, float direction) {
   Sides sides;
   for (int side = 0; side < 3; ++side) sides.bedRunsOn[side] = BedRunsOn(s, side, direction);
   sides.stripFits = !(s.ZCELL.Upper(1) < kStripColumns + 1);
-  sides.preRun = direction != 0.0f || (sides.stripFits && (sides.bedRunsOn[0] || sides.bedRunsOn[1]));
+  if (direction == 0.0f) sides.turnsWaveIn = SideTurningWaveIn(s);
+  sides.preRun = direction != 0.0f ||
+                 (sides.stripFits && (sides.bedRunsOn[0] || sides.bedRunsOn[1] || sides.turnsWaveIn >= 0));
   return sides;
 }
 

@@ -49,6 +49,7 @@
 // that made shore adds the period to SHORENOTES for the end message.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -114,6 +115,25 @@ void SetUpMasksAndWaveFields(SolverState& s, std::int32_t& errflag, bool report 
 // levels of the cells 1..NX by 1..NY (z = -(d + offset)). Returns the largest
 // depth (0 when no cell is under water).
 float LoadComponentGrid(SolverState& s, const FloatArray& zoffset);
+
+// The direction, from +x, of the bed's mean rise toward the shore over the
+// water of the band of columns low, low + 1 and low + 2 of a grid of `rows`
+// rows, its cells spaced dx, dy, whose bed level (below 0 in water) `level`
+// gives (radians); 0 where it does not rise toward the shore or rises alike
+// in every row of the band.
+template <typename Level>
+float ContourTurn(int rows, int low, float dx, float dy, Level level) {
+  const int middle = low + 1, high = low + 2;
+  const auto water = [&](int i, int j) { return level(i, j) < 0.0f; };
+  double across = 0.0, along = 0.0;
+  for (int i = 2; i < rows; ++i) {
+    if (!water(i - 1, middle) || !water(i + 1, middle) || !water(i, low) || !water(i, high)) continue;
+    across += (level(i + 1, middle) - level(i - 1, middle)) / dx;
+    along += (level(i, high) - level(i, low)) / dy;
+  }
+  if (!(across > 0.0) || along == 0.0) return 0.0f;
+  return static_cast<float>(std::atan(along / across));
+}
 
 // The sides of the .cal grid (with its offsets) for a component at
 // `direction` (radians), as the grid and the work arrays give them (Sides,

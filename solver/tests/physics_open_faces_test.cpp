@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -311,6 +312,43 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
   }
 }
 
+// The same coast, the wave square to the shore (0°), against the same bed
+// with all four sides 40 cells (2 L0) further out, over the seaward cells
+// more than 1 m deep. The contours turn the wave toward their normal, in
+// across the low side, which was fed nothing at 0°: rms 0.060, 0.072 beyond
+// 2 L from the sides, 377 cells off by more than 0.1. The pre-run's strip now
+// runs along those contours and feeds that side, which lets out at the
+// crossing it shows what the coast sends back across it nearly square: rms
+// 0.037, 58 cells off by more than 0.1 (0.084 and 0.050 on 2.5 m cells).
+TEST(OpenFaces, ASideTheContoursTurnASquareWaveInAcrossFeedsIt) {
+  constexpr float kStep = 5.0f;
+  constexpr int kSide = 80, kMore = 40;
+  const WaveComponent w{.height = 0.01f, .stepsPerPeriod = 30, .repetitions = 40};
+  const auto depth = [](int i, int j, int more) {
+    const double x = (i - more - 0.5) * kStep, y = (j - more - 0.5) * kStep;
+    return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
+  };
+  const auto run = [&](Basin& b, int more) {
+    for (int i = 1; i <= kSide + 2 * more; ++i)
+      for (int j = 1; j <= kSide + 2 * more; ++j)
+        b.Node(i, j) = depth(i, j, more) > 0.0 ? static_cast<float>(depth(i, j, more)) : 0.0f;
+    ASSERT_EQ(b.Run(w), 0);
+  };
+  Basin area(kSide, kSide, kStep, kStep), wider(kSide + 2 * kMore, kSide + 2 * kMore, kStep, kStep);
+  run(area, 0);
+  run(wider, kMore);
+  double squares = 0.0;
+  int cells = 0;
+  for (int i = 1; i <= kSide; ++i)
+    for (int j = 1; j <= kSide; ++j) {
+      if (depth(i, j, 0) <= 1.0) continue;
+      const double difference = area.Ratio(i, j) - wider.Ratio(i + kMore, j + kMore);
+      squares += difference * difference;
+      ++cells;
+    }
+  EXPECT_LT(std::sqrt(squares / cells), 0.045);
+}
+
 // A full wall at 45° that runs out through a lateral side, its tip 10 cells
 // inside (flat 10 m, 3 m cells, 8 s: L = 73 m, 24 cells; 60 steps, 30
 // periods), against the same bed with 100 more columns on each side, where
@@ -358,6 +396,92 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
         squares += (area[k] - wider[k]) * (area[k] - wider[k]);
       }
     EXPECT_LT(std::sqrt(squares / n), 0.12);
+  }
+}
+
+// A gap of 90 m between two breakwater arms that run out through the area's
+// sides (full walls some two cells thick; flat 10 m, 120 x 120 cells of 3 m,
+// 8 s: L = 73 m; 60 steps, 30 periods), the wave square to the arms; the arms
+// and the wave turned 20°, 30° and 45° on the grid against the same gap
+// square to it, compared within 2 L of the gap's middle in the arms' own
+// frame (between the turned area's cells, none beside a wall). The strip that
+// feeds the side the wave comes in across repeated that side's row, so an
+// arm crossing the side became a wall across the strip, which sent the wave
+// back at the grid's angle; the side fed that reflection in along the whole
+// arm: rms 0.121, 0.227 and 0.483 (in the lee 0.051, 0.054 and 0.207). At 45°
+// the offshore side also fed the incident wave behind the arm that crosses
+// it. With the strip run along the arm's normal, the side fed its incoming
+// wave alone and the offshore rows behind the arm nothing: 0.052, 0.058 and
+// 0.042 (lee 0.041, 0.043 and 0.021). The rest is mostly the sea standing
+// before the arms, where a staircase's face does not lie where the straight
+// wall's does (arms that end in open water at 45°: 0.076).
+TEST(OpenFaces, AGapWhoseArmsRunOutThroughTheSidesTurnsWithTheGrid) {
+  constexpr float kStep = 3.0f;
+  constexpr int kCells = 120;
+  constexpr double kMiddleX = 150.0, kMiddleY = 180.0, kGap = 90.0;
+  const double length = ReferenceWavelength(10.0, 8.0);
+  struct Field {
+    std::vector<float> ratio;
+    std::vector<bool> wall;
+    // Bilinear between the cells round (x, y); none beside a wall or the edge.
+    std::optional<double> At(double x, double y) const {
+      const double u = x / kStep - 0.5, v = y / kStep - 0.5;
+      const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
+      if (i < 0 || j < 0 || i + 1 >= kCells || j + 1 >= kCells) return std::nullopt;
+      double sum = 0.0;
+      for (const int di : {0, 1})
+        for (const int dj : {0, 1}) {
+          const std::size_t k = static_cast<std::size_t>((i + di) * kCells + j + dj);
+          if (wall[k]) return std::nullopt;
+          sum += ratio[k] * (di != 0 ? u - i : 1.0 - (u - i)) * (dj != 0 ? v - j : 1.0 - (v - j));
+        }
+      return sum;
+    }
+  };
+  const auto run = [&](double turn) {
+    const double c = std::cos(Radians(turn)), sn = std::sin(Radians(turn));
+    const double half = 0.5 * kStep * (std::fabs(c) + std::fabs(sn)) + 0.5 * kStep;  // the arms' half thickness
+    Basin b(kCells, kCells, kStep, kStep);
+    Field f{std::vector<float>(kCells * kCells), std::vector<bool>(kCells * kCells)};
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) {
+        const double x = (i - 0.5) * kStep - kMiddleX, y = (j - 0.5) * kStep - kMiddleY;
+        const bool wall = std::fabs(x * c + y * sn) <= half && std::fabs(y * c - x * sn) >= 0.5 * kGap;
+        b.Node(i, j) = wall ? -99.0f : 10.0f;
+        f.wall[static_cast<std::size_t>((i - 1) * kCells + j - 1)] = wall;
+      }
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(turn)), .stepsPerPeriod = 60,
+                          .repetitions = 30};
+    EXPECT_EQ(b.Run(w), 0);
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) f.ratio[static_cast<std::size_t>((i - 1) * kCells + j - 1)] = b.Ratio(i, j);
+    return f;
+  };
+  const Field square = run(0.0);
+  for (const double turn : {20.0, 30.0, 45.0}) {
+    SCOPED_TRACE(::testing::Message() << turn << "°");
+    const Field turned = run(turn);
+    const double c = std::cos(Radians(turn)), sn = std::sin(Radians(turn));
+    double squares = 0.0, lee = 0.0;
+    int cells = 0, leeCells = 0;
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) {
+        // Across the arms and along them from the gap's middle.
+        const double across = (i - 0.5) * kStep - kMiddleX, along = (j - 0.5) * kStep - kMiddleY;
+        if (std::hypot(across, along) > 2.0 * length) continue;
+        const std::optional<double> a = square.At(across + kMiddleX, along + kMiddleY);
+        const std::optional<double> t = turned.At(kMiddleX + across * c - along * sn, kMiddleY + across * sn + along * c);
+        if (!a || !t) continue;
+        const double d = *t - *a;
+        squares += d * d;
+        ++cells;
+        if (across > 0.0) {
+          lee += d * d;
+          ++leeCells;
+        }
+      }
+    EXPECT_LT(std::sqrt(squares / cells), 0.065);
+    EXPECT_LT(std::sqrt(lee / leeCells), 0.05);
   }
 }
 
