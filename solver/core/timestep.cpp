@@ -56,18 +56,6 @@ void ForCells(const SolverState& s, Visit visit) {
     for (int j = 0; j <= s.NY + 1; ++j) visit(i, j);
   });
 }
-template <class Visit>
-void ForXFaces(const SolverState& s, Visit visit) {
-  ForRows(s, 1, s.NX + 1, [&](int i) {
-    for (int j = 1; j <= s.NY; ++j) visit(i, j);
-  });
-}
-template <class Visit>
-void ForYFaces(const SolverState& s, Visit visit) {
-  ForRows(s, 1, s.NX, [&](int i) {
-    for (int j = 1; j <= s.NY + 1; ++j) visit(i, j);
-  });
-}
 
 // The rows of a time step, a row (fixed first index) at a time through
 // pointers to the row's contiguous second index. A flagged face or a dry cell
@@ -611,48 +599,66 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   RecordWallLevels(s);
 }
 
+namespace {
+
+// Marks row i of UNDAMPEDROWS (rows 1..NX).
+void MarkUndampedRow(SolverState& s, int i) {
+  s.UNDAMPEDROWS[i] = static_cast<unsigned char>((MomentumUndamped(s, i) ? kMomentumUndamped : 0) |
+                                                 (ContinuityUndamped(s, i) ? kContinuityUndamped : 0));
+}
+
+}  // namespace
+
 void MarkUndampedRows(SolverState& s) {
   s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
-  ForRows(s, 1, s.NX, [&](int i) {
-    s.UNDAMPEDROWS[i] = static_cast<unsigned char>((MomentumUndamped(s, i) ? kMomentumUndamped : 0) |
-                                                   (ContinuityUndamped(s, i) ? kContinuityUndamped : 0));
-  });
+  ForRows(s, 1, s.NX, [&](int i) { MarkUndampedRow(s, i); });
 }
 
 namespace {
 
-// The continuity factor Δt/n of every cell (STEPFACTOR), as continuity
-// would work it out at every step.
-void WorkOutStepFactors(SolverState& s) {
+// Before a period's steps, in one pass over the rows (a pass each woke the
+// threads for a few microseconds of work): the Fourier sums cleared, the
+// undamped rows marked (MarkUndampedRows) and the continuity factor Δt/n of
+// every cell (STEPFACTOR) worked out as continuity would at every step.
+void PreparePeriodRows(SolverState& s) {
   const int nx = std::max(s.NX, 0), ny = std::max(s.NY, 0);
+  s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
   s.STEPFACTOR.resize(static_cast<std::size_t>(nx) * ny);
-  ForRows(s, 1, nx, [&](int i) {
+  ForRows(s, 0, s.NX + 1, [&](int i) {
+    std::fill_n(&s.ETASIN(i, 0), ny + 2, 0.0f);
+    std::fill_n(&s.ETACOS(i, 0), ny + 2, 0.0f);
+    if (i < 1) return;
+    std::fill_n(&s.QXSIN(i, 1), ny, 0.0f);
+    std::fill_n(&s.QXCOS(i, 1), ny, 0.0f);
+    if (i > nx) return;
+    std::fill_n(&s.QYSIN(i, 1), ny + 1, 0.0f);
+    std::fill_n(&s.QYCOS(i, 1), ny + 1, 0.0f);
+    MarkUndampedRow(s, i);
     float* factor = &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * ny];
     for (int j = 1; j <= ny; ++j) factor[j - 1] = s.DT / s.NCELL(i, j);
   });
 }
 
-// The Fourier sums of a period, cleared before its steps.
-void ClearFourierSums(SolverState& s) {
-  ForCells(s, [&](int i, int j) { s.ETASIN(i, j) = s.ETACOS(i, j) = 0.0f; });
-  ForXFaces(s, [&](int i, int j) { s.QXSIN(i, j) = s.QXCOS(i, j) = 0.0f; });
-  ForYFaces(s, [&](int i, int j) { s.QYSIN(i, j) = s.QYCOS(i, j) = 0.0f; });
-}
-
-// Amplitude and phase of η per cell (rim included) and the flux amplitudes.
+// Amplitude and phase of η per cell (rim included) and the flux amplitudes,
+// in one pass over the rows.
 void FormAmplitudes(SolverState& s) {
-  ForCells(s, [&](int i, int j) {
-    const float sn = s.ETASIN(i, j), cs = s.ETACOS(i, j);
-    s.AMP(i, j) = std::sqrt(sn * sn + cs * cs);
-    if (sn != 0.0f) s.PHASE(i, j) = std::atan2(cs, sn);
-  });
   const int nx = s.NX, ny = s.NY;
-  s.AMP(0, 0) = s.AMP(0, 1);
-  s.AMP(0, ny + 1) = s.AMP(0, ny);
-  s.AMP(nx + 1, 0) = s.AMP(nx + 1, 1);
-  s.AMP(nx + 1, ny + 1) = s.AMP(nx + 1, ny);
-  ForXFaces(s, [&](int i, int j) { s.QXAMP(i, j) = std::sqrt(s.QXSIN(i, j) * s.QXSIN(i, j) + s.QXCOS(i, j) * s.QXCOS(i, j)); });
-  ForYFaces(s, [&](int i, int j) { s.QYAMP(i, j) = std::sqrt(s.QYSIN(i, j) * s.QYSIN(i, j) + s.QYCOS(i, j) * s.QYCOS(i, j)); });
+  auto amplitude = [](float sn, float cs) { return std::sqrt(sn * sn + cs * cs); };
+  ForRows(s, 0, nx + 1, [&](int i) {
+    for (int j = 0; j <= ny + 1; ++j) {
+      const float sn = s.ETASIN(i, j), cs = s.ETACOS(i, j);
+      s.AMP(i, j) = amplitude(sn, cs);
+      if (sn != 0.0f) s.PHASE(i, j) = std::atan2(cs, sn);
+    }
+    if (i == 0 || i == nx + 1) {
+      s.AMP(i, 0) = s.AMP(i, 1);
+      s.AMP(i, ny + 1) = s.AMP(i, ny);
+    }
+    if (i < 1) return;
+    for (int j = 1; j <= ny; ++j) s.QXAMP(i, j) = amplitude(s.QXSIN(i, j), s.QXCOS(i, j));
+    if (i > nx) return;
+    for (int j = 1; j <= ny + 1; ++j) s.QYAMP(i, j) = amplitude(s.QYSIN(i, j), s.QYCOS(i, j));
+  });
 }
 
 }  // namespace
@@ -679,10 +685,9 @@ bool AmplitudesFinite(const SolverState& s) {
 
 namespace {
 
-// f(AMP) of the water cells in row order into `values`: the rows gather on the
-// run's threads, each into its own place.
-template <class Of>
-void GatherWaterCells(const SolverState& s, std::vector<float>& values, Of of) {
+// The amplitudes of the water cells in row order into `values`: the rows
+// gather on the run's threads, each into its own place.
+void GatherWaterAmplitudes(const SolverState& s, std::vector<float>& values) {
   const int nx = std::max(s.NX, 0), ny = s.NY;
   std::vector<std::size_t> start(static_cast<std::size_t>(nx) + 2, 0);
   ForRows(s, 1, nx, [&](int i) {
@@ -695,15 +700,12 @@ void GatherWaterCells(const SolverState& s, std::vector<float>& values, Of of) {
   ForRows(s, 1, nx, [&](int i) {
     float* out = values.data() + start[static_cast<std::size_t>(i)];
     for (int j = 1; j <= ny; ++j)
-      if (s.CELLMASK(i, j) == 0) *out++ = of(s.AMP(i, j));
+      if (s.CELLMASK(i, j) == 0) *out++ = s.AMP(i, j);
   });
 }
 
-}  // namespace
-
-FieldMeasure MeasureField(const SolverState& s) {
-  std::vector<float> amplitudes;
-  GatherWaterCells(s, amplitudes, [](float a) { return a; });
+// The measure of the water cells' amplitudes as GatherWaterAmplitudes leaves them.
+FieldMeasure MeasureAmplitudes(const std::vector<float>& amplitudes) {
   FieldMeasure m;
   double squares = 0.0;
   for (const float a : amplitudes) {
@@ -713,6 +715,14 @@ FieldMeasure MeasureField(const SolverState& s) {
   }
   if (!amplitudes.empty()) m.rms = std::sqrt(squares / static_cast<double>(amplitudes.size()));
   return m;
+}
+
+}  // namespace
+
+FieldMeasure MeasureField(const SolverState& s) {
+  std::vector<float> amplitudes;
+  GatherWaterAmplitudes(s, amplitudes);
+  return MeasureAmplitudes(amplitudes);
 }
 
 bool StepMayCauseDivergence(const SolverState& s) {
@@ -842,9 +852,7 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
     PrepareWallTerms(s);
     PrepareOpenXFaceTerms(s);
     if (!s.DOMAIN.Strip()) PrepareOpenYFaceTerms(s);
-    ClearFourierSums(s);
-    MarkUndampedRows(s);
-    WorkOutStepFactors(s);
+    PreparePeriodRows(s);
     for (int k = 1; k <= steps; ++k) {
       if (hooks.stop(r, k)) return false;
       AdvanceGridStep(s, r, k);
@@ -863,9 +871,10 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
 
 namespace {
 
-// The heights 2a of the water cells, in order, into `heights`.
-void WaterHeights(const SolverState& s, std::vector<float>& heights) {
-  GatherWaterCells(s, heights, [](float a) { return 2.0f * a; });
+// The heights 2a of the water cells from their amplitudes (GatherWaterAmplitudes).
+void WaterHeights(const std::vector<float>& amplitudes, std::vector<float>& heights) {
+  heights.resize(amplitudes.size());
+  std::transform(amplitudes.begin(), amplitudes.end(), heights.begin(), [](float a) { return 2.0f * a; });
 }
 
 // The rms change of the cells a period over the last kRecentPeriods periods
@@ -947,11 +956,12 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
   const int repeats = s.NREPEAT, steps = s.NSTEPS, fromRest = PeriodsFromRest(s);
   // For the verdict: the highest height of every period, and the mean
   // square change of the cells' heights from the period before (the first
-  // from rest); the heights of the period before and of this one.
+  // from rest); the heights of the period before and of this one, and the
+  // amplitudes they come from (kept, as the heights are, from period to period).
   std::vector<double> highest, squareChange;
   highest.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
   squareChange.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
-  std::vector<float> before, heights;
+  std::vector<float> before, heights, amplitudes;
   auto diverged = [&] {
     NoteDivergedComponent(s);
     ReportDivergence(StepMayCauseDivergence(s));
@@ -970,11 +980,12 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
       // diverged: its amplitudes are no answer. At the end, the run's trend.
       .formed =
           [&](int r) {
-            const FieldMeasure now = MeasureField(s);
+            GatherWaterAmplitudes(s, amplitudes);
+            const FieldMeasure now = MeasureAmplitudes(amplitudes);
             if (!AmplitudesFinite(s) || FieldDiverged(now, s.HCOMP)) return diverged();
             if (s.HCOMP > 0.0f) {
               highest.push_back(now.highest / s.HCOMP);
-              WaterHeights(s, heights);
+              WaterHeights(amplitudes, heights);
               squareChange.push_back(MeanSquareChange(before, heights) / (s.HCOMP * s.HCOMP));
               std::swap(before, heights);
             }
