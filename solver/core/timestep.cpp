@@ -30,24 +30,26 @@ constexpr int kLowSide = 1, kHighSide = 2;
 int XWallSide(const SolverState::WallCell& w) { return w.sides & kWallXLow ? kLowSide : kHighSide; }
 int YWallSide(const SolverState::WallCell& w) { return w.sides & kWallYLow ? kLowSide : kHighSide; }
 
-// Takes the new level of every listed wall cell into the walls' history,
-// once a step is complete: one value a cell, copied on the calling thread (a
-// pass handed to the row threads costs more than the copies). The strip's
-// walls, all x walls, keep their smoothed level instead (boundary.h).
-void RecordWallLevels(SolverState& s) {
+// Takes the new level of listed wall cell k into the walls' history, once
+// its row's continuity is done: the strip's walls, all x walls, keep their
+// smoothed level instead (boundary.h). The history moves on to the next step
+// (WallHistory::Advance) once every cell has its value.
+void RecordWallLevel(SolverState& s, std::size_t k) {
   WallHistory& history = s.WALLHISTORY;
-  if (history.Empty()) return;
-  const std::size_t walls = s.WALLCELLS.size();
+  const SolverState::WallCell& w = s.WALLCELLS[k];
   if (s.DOMAIN.Strip()) {
-    for (std::size_t k = 0; k < walls; ++k) {
-      const SolverState::WallCell& w = s.WALLCELLS[k];
-      const float before = history.Sample(k, 0);
-      history.Record(k, before + w.x.smoothing * (s.ETANEW(w.i, w.j) - before));
-    }
+    const float before = history.Sample(k, 0);
+    history.Record(k, before + w.x.smoothing * (s.ETANEW(w.i, w.j) - before));
   } else {
-    for (std::size_t k = 0; k < walls; ++k) history.Record(k, s.ETANEW(s.WALLCELLS[k].i, s.WALLCELLS[k].j));
+    history.Record(k, s.ETANEW(w.i, w.j));
   }
-  history.Advance();
+}
+
+// Every listed wall cell's new level, once a step is complete.
+void RecordWallLevels(SolverState& s) {
+  if (s.WALLHISTORY.Empty()) return;
+  for (std::size_t k = 0; k < s.WALLCELLS.size(); ++k) RecordWallLevel(s, k);
+  s.WALLHISTORY.Advance();
 }
 
 template <class Visit>
@@ -491,6 +493,12 @@ constexpr int kLeastStepRows = 4;
 // each block starts with a chunk still unclaimed, and the blocks of the
 // first and the last row, before their continuity reads those faces, write
 // what is left and wait for the chunks other threads are writing.
+//
+// A block takes the new levels of its rows' wall cells into the walls'
+// history as their continuity is done, all but those a neighbouring block
+// reads during the step: the x wall on the low side of its first row's cells
+// (in the face the block below works out for itself) and on the high side of
+// its last row's; those wait for the end of the step (`blockRows`).
 struct GridStep {
   SolverState& s;
   StepConstants c;
@@ -498,7 +506,23 @@ struct GridStep {
   int openChunks = 0;
   std::atomic<int> slots{0};  // hands each block its STEPROWS
   std::atomic<int> openClaimed{0}, openWritten{0};
+  std::vector<std::pair<int, int>> blockRows{};  // first and last row of each block, in `blocks` places
+  std::atomic<int> blocks{0};
 };
+
+// Whether wall cell w of row i, in a block of rows a..b of NX, is read by a
+// neighbouring block during the step.
+bool ReadByNeighbour(const SolverState::WallCell& w, int a, int b, int nx) {
+  return (w.i == a && a > 1 && (w.sides & kWallXLow)) || (w.i == b && b < nx && (w.sides & kWallXHigh));
+}
+
+// The new levels of the wall cells of row i of block a..b into the history:
+// those a neighbour reads where `neighbours`, else the others.
+void RecordWallRow(SolverState& s, int i, int a, int b, bool neighbours) {
+  if (s.WALLHISTORY.Empty()) return;
+  for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k)
+    if (ReadByNeighbour(s.WALLCELLS[k], a, b, s.NX) == neighbours) RecordWallLevel(s, static_cast<std::size_t>(k));
+}
 
 // The walls that write x face row f, into `out` (from second index 1).
 void WriteXFaceWalls(const SolverState& s, int f, float* out) {
@@ -550,6 +574,7 @@ void GridStepBlock(GridStep& g, int a, int b) {
     const bool readsNone = undamped != nullptr && (undamped[r] & kContinuityUndamped) != 0;
     ContinuityRow(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
     SumsRow(s, g.w, r);
+    RecordWallRow(s, r, a, b, false);
   };
   for (int i = a; i <= b; ++i) {
     if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
@@ -571,6 +596,7 @@ void GridStepBlock(GridStep& g, int a, int b) {
     finishRow(b, above);
   }
   if (first) SumsRow(s, g.w, 0);
+  g.blockRows[static_cast<std::size_t>(g.blocks.fetch_add(1))] = {a, b};
 }
 
 }  // namespace
@@ -590,13 +616,19 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
   GridStep g{s, StepConstants(s), FourierWeights(s, full), std::min(s.NY, threads * kBlocksPerThread)};
+  g.blockRows.resize(static_cast<std::size_t>(threads) * perThread);
   if (threads == 1)
     GridStepBlock(g, 1, s.NX);
   else
     RunRowBlocks(threads, perThread, 1, s.NX,
                  [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
   s.TIME = full;
-  RecordWallLevels(s);
+  for (int k = 0; k < g.blocks.load(); ++k) {
+    const auto [a, b] = g.blockRows[static_cast<std::size_t>(k)];
+    RecordWallRow(s, a, a, b, true);
+    if (b != a) RecordWallRow(s, b, a, b, true);
+  }
+  if (!s.WALLHISTORY.Empty()) s.WALLHISTORY.Advance();
 }
 
 namespace {
