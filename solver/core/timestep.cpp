@@ -310,24 +310,40 @@ void ForOpenYFacesOfColumn(const SolverState& s, int i, Visit visit) {
 
 }  // namespace
 
+namespace {
+
+// The open faces' terms of a period replace those of the period before,
+// which they start from where there are as many (`before`, empty where not).
+void RenewOpenTerms(std::vector<OpenFaceTerms>& terms, std::size_t count, std::vector<OpenFaceTerms>& before) {
+  before.swap(terms);
+  terms.assign(count, OpenFaceTerms{});
+  if (before.size() != count) before.clear();
+}
+
+const OpenFaceTerms* Before(const std::vector<OpenFaceTerms>& before, std::size_t at) {
+  return before.empty() ? nullptr : &before[at];
+}
+
+void XOpenTermsOfLine(SolverState& s, int j, const std::vector<OpenFaceTerms>& before) {
+  ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j, Before(before, at)); });
+}
+
+void YOpenTermsOfColumn(SolverState& s, int i, const std::vector<OpenFaceTerms>& before) {
+  ForOpenYFacesOfColumn(s, i, [&](int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, Before(before, at)); });
+}
+
+}  // namespace
+
 void PrepareOpenXFaceTerms(SolverState& s) {
   std::vector<OpenFaceTerms> before;
-  before.swap(s.XOPENTERMS);
-  s.XOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NY) + 2), OpenFaceTerms{});
-  const bool kept = before.size() == s.XOPENTERMS.size();
-  ForRows(s, 1, s.NY, [&](int j) {
-    ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
-  });
+  RenewOpenTerms(s.XOPENTERMS, 2 * (static_cast<std::size_t>(s.NY) + 2), before);
+  ForRows(s, 1, s.NY, [&](int j) { XOpenTermsOfLine(s, j, before); });
 }
 
 void PrepareOpenYFaceTerms(SolverState& s) {
   std::vector<OpenFaceTerms> before;
-  before.swap(s.YOPENTERMS);
-  s.YOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NX) + 2), OpenFaceTerms{});
-  const bool kept = before.size() == s.YOPENTERMS.size();
-  ForRows(s, 1, s.NX, [&](int i) {
-    ForOpenYFacesOfColumn(s, i, [&](int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
-  });
+  RenewOpenTerms(s.YOPENTERMS, 2 * (static_cast<std::size_t>(s.NX) + 2), before);
+  ForRows(s, 1, s.NX, [&](int i) { YOpenTermsOfColumn(s, i, before); });
 }
 
 namespace {
@@ -418,14 +434,37 @@ std::size_t GridWallCells(const SolverState& s) {
   return cells;
 }
 
-void PrepareWallTerms(SolverState& s) {
-  ForRows(s, 1, s.NX, [&](int i) {
-    for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
-      SolverState::WallCell& w = s.WALLCELLS[k];
-      if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, XWallSide(w));
-      if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, YWallSide(w));
-    }
+namespace {
+
+void WallTermsOfRow(SolverState& s, int i) {
+  for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
+    SolverState::WallCell& w = s.WALLCELLS[k];
+    if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, XWallSide(w));
+    if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, YWallSide(w));
+  }
+}
+
+// The terms of a period's walls and open faces (PrepareWallTerms,
+// PrepareOpenXFaceTerms and, but on the strip, PrepareOpenYFaceTerms) in one
+// pass: lines J = 1..NY their open x faces, then rows I their walls and open
+// y faces. Each term reads only the period before.
+void PreparePeriodTerms(SolverState& s) {
+  const int nx = s.NX, ny = s.NY;
+  const bool lateral = !s.DOMAIN.Strip();
+  std::vector<OpenFaceTerms> xBefore, yBefore;
+  RenewOpenTerms(s.XOPENTERMS, 2 * (static_cast<std::size_t>(ny) + 2), xBefore);
+  if (lateral) RenewOpenTerms(s.YOPENTERMS, 2 * (static_cast<std::size_t>(nx) + 2), yBefore);
+  ForRows(s, 1, ny + nx, [&](int line) {
+    if (line <= ny) return XOpenTermsOfLine(s, line, xBefore);
+    WallTermsOfRow(s, line - ny);
+    if (lateral) YOpenTermsOfColumn(s, line - ny, yBefore);
   });
+}
+
+}  // namespace
+
+void PrepareWallTerms(SolverState& s) {
+  ForRows(s, 1, s.NX, [&](int i) { WallTermsOfRow(s, i); });
 }
 
 namespace {
@@ -881,9 +920,7 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
     if (hooks.stop(r, 0)) return false;
-    PrepareWallTerms(s);
-    PrepareOpenXFaceTerms(s);
-    if (!s.DOMAIN.Strip()) PrepareOpenYFaceTerms(s);
+    PreparePeriodTerms(s);
     PreparePeriodRows(s);
     for (int k = 1; k <= steps; ++k) {
       if (hooks.stop(r, k)) return false;
