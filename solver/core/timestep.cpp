@@ -969,25 +969,35 @@ double MeanSquareChange(const std::vector<float>& before, const std::vector<floa
 }  // namespace
 
 // Travel from cell to cell among the eight neighbours, at the mean of the
-// two cells' group speeds n·L/T (shortest times first).
+// two cells' group speeds n·L/T (shortest times first). The cells lie in
+// rows of NY + 2 with a rim of no water around them, so that a neighbour is
+// an offset away and the rim stops the travel as the edges would.
 int PeriodsFromRest(const SolverState& s) {
   const int nx = s.NX, ny = s.NY;
   if (nx < 1 || ny < 1 || !(s.TCOMP > 0.0f)) return 1;
-  const auto at = [ny](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + (j - 1); };
-  // The group speed of every cell, 0 where it is no water, and the length of
-  // the step to each neighbour, worked out once.
-  std::vector<double> speed(static_cast<std::size_t>(nx) * ny, 0.0);
+  const std::ptrdiff_t stride = ny + 2;
+  const auto at = [stride](int i, int j) { return static_cast<std::size_t>(i * stride + j); };
+  const std::size_t cells = static_cast<std::size_t>(nx + 2) * static_cast<std::size_t>(stride);
+  // The group speed of every cell, 0 where it is no water, and the offset
+  // and the length of the step to each neighbour, worked out once.
+  std::vector<double> speed(cells, 0.0);
   ForRows(s, 1, nx, [&](int i) {
     for (int j = 1; j <= ny; ++j) {
       const double v = static_cast<double>(s.NCELL(i, j)) * s.WAVELEN(i, j) / s.TCOMP;
       if (s.CELLMASK(i, j) == 0 && v > 0.0) speed[at(i, j)] = v;
     }
   });
-  double way[3][3];
+  std::ptrdiff_t offset[8];
+  double way[8];
+  int n = 0;
   for (int di = -1; di <= 1; ++di)
-    for (int dj = -1; dj <= 1; ++dj) way[di + 1][dj + 1] = std::hypot(di * s.DX, dj * s.DY);
+    for (int dj = -1; dj <= 1; ++dj)
+      if (di != 0 || dj != 0) {
+        offset[n] = di * stride + dj;
+        way[n++] = std::hypot(di * s.DX, dj * s.DY);
+      }
   constexpr double kNever = std::numeric_limits<double>::infinity();
-  std::vector<double> arrival(static_cast<std::size_t>(nx) * ny, kNever);
+  std::vector<double> arrival(cells, kNever);
   using Reached = std::pair<double, std::size_t>;
   std::priority_queue<Reached, std::vector<Reached>, std::greater<>> next;
   for (int i = 1; i <= nx; ++i)
@@ -1002,18 +1012,16 @@ int PeriodsFromRest(const SolverState& s) {
     next.pop();
     if (time > arrival[cell]) continue;
     longest = std::max(longest, time);
-    const int i = static_cast<int>(cell / ny) + 1, j = static_cast<int>(cell % ny) + 1;
-    for (int di = -1; di <= 1; ++di)
-      for (int dj = -1; dj <= 1; ++dj) {
-        const int a = i + di, b = j + dj;
-        if ((di == 0 && dj == 0) || a < 1 || a > nx || b < 1 || b > ny || !(speed[at(a, b)] > 0.0)) continue;
-        const double meanSpeed = 0.5 * (speed[cell] + speed[at(a, b)]);
-        const double then = time + way[di + 1][dj + 1] / meanSpeed;
-        if (then < arrival[at(a, b)]) {
-          arrival[at(a, b)] = then;
-          next.emplace(then, at(a, b));
-        }
+    for (int k = 0; k < 8; ++k) {
+      const std::size_t to = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(cell) + offset[k]);
+      if (!(speed[to] > 0.0)) continue;
+      const double meanSpeed = 0.5 * (speed[cell] + speed[to]);
+      const double then = time + way[k] / meanSpeed;
+      if (then < arrival[to]) {
+        arrival[to] = then;
+        next.emplace(then, to);
       }
+    }
   }
   return std::max(1, static_cast<int>(std::ceil(longest / s.TCOMP)));
 }
