@@ -157,25 +157,25 @@ void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   KeepRuns(s.YKEPT, i, 1, ny, &s.QYOLD(i, 1), &s.QYNEW(i, 1));
 }
 
+// The bits of `count` values or-ed together: 0 only where every one is +0.
+// One look at every value, which the compiler runs in vector registers.
+std::uint32_t OrBits(const float* values, int count) {
+  std::uint32_t bits = 0;
+  for (int k = 0; k < count; ++k) bits |= std::bit_cast<std::uint32_t>(values[k]);
+  return bits;
+}
+
 // Whether every damping that momentum row i reads is +0.
 bool MomentumUndamped(const SolverState& s, int i) {
-  std::uint32_t bits = 0;
-  auto add = [&](const FloatArray& damping, int first, int last) {
-    for (int j = first; j <= last; ++j) bits |= std::bit_cast<std::uint32_t>(damping(i, j));
-  };
-  if (i >= 2) add(s.DAMPX, 1, s.NY);
-  add(s.DAMPY, 2, s.NY);
-  return bits == 0;
+  const std::uint32_t xBits = i >= 2 ? OrBits(s.DAMPX.At(i, 1), s.NY) : 0;
+  return (xBits | OrBits(s.DAMPY.At(i, 2), s.NY - 1)) == 0;
 }
 
 // Whether every damping that continuity row i reads is +0: its x faces i and
 // i + 1 and its y faces.
 bool ContinuityUndamped(const SolverState& s, int i) {
-  std::uint32_t bits = 0;
-  for (int j = 1; j <= s.NY; ++j)
-    bits |= std::bit_cast<std::uint32_t>(s.DAMPX(i, j)) | std::bit_cast<std::uint32_t>(s.DAMPX(i + 1, j));
-  for (int j = 1; j <= s.NY + 1; ++j) bits |= std::bit_cast<std::uint32_t>(s.DAMPY(i, j));
-  return bits == 0;
+  const std::uint32_t xBits = OrBits(s.DAMPX.At(i, 1), s.NY) | OrBits(s.DAMPX.At(i + 1, 1), s.NY);
+  return (xBits | OrBits(s.DAMPY.At(i, 1), s.NY + 1)) == 0;
 }
 
 // The surface of `count` water cells of a row from the new fluxes of their
