@@ -741,8 +741,10 @@ bool AmplitudesFinite(const SolverState& s) {
   // every value, which the compiler runs in vector registers.
   auto all = [](const FloatArray& a, int i, int first, int last) {
     constexpr std::uint32_t kExponent = 0x7f800000u;
+    const float* values = a.At(i, first);
     std::uint32_t notFinite = 0;
-    for (int j = first; j <= last; ++j) notFinite |= (std::bit_cast<std::uint32_t>(a(i, j)) & kExponent) == kExponent;
+    for (int k = 0; k <= last - first; ++k)
+      notFinite |= (std::bit_cast<std::uint32_t>(values[k]) & kExponent) == kExponent;
     return notFinite == 0;
   };
   ForRows(s, 0, nx + 1, [&](int i) {
