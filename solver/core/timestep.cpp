@@ -30,42 +30,32 @@ constexpr int kLowSide = 1, kHighSide = 2;
 int XWallSide(const SolverState::WallCell& w) { return w.sides & kWallXLow ? kLowSide : kHighSide; }
 int YWallSide(const SolverState::WallCell& w) { return w.sides & kWallYLow ? kLowSide : kHighSide; }
 
-// Takes the new level of every listed wall cell into the walls' history,
-// once a step is complete: one value a cell, copied on the calling thread (a
-// pass handed to the row threads costs more than the copies). The strip's
-// walls, all x walls, keep their smoothed level instead (boundary.h).
-void RecordWallLevels(SolverState& s) {
+// Takes the new level of listed wall cell k into the walls' history, once
+// its row's continuity is done: the strip's walls, all x walls, keep their
+// smoothed level instead (boundary.h). The history moves on to the next step
+// (WallHistory::Advance) once every cell has its value.
+void RecordWallLevel(SolverState& s, std::size_t k) {
   WallHistory& history = s.WALLHISTORY;
-  if (history.Empty()) return;
-  const std::size_t walls = s.WALLCELLS.size();
+  const SolverState::WallCell& w = s.WALLCELLS[k];
   if (s.DOMAIN.Strip()) {
-    for (std::size_t k = 0; k < walls; ++k) {
-      const SolverState::WallCell& w = s.WALLCELLS[k];
-      const float before = history.Sample(k, 0);
-      history.Record(k, before + w.x.smoothing * (s.ETANEW(w.i, w.j) - before));
-    }
+    const float before = history.Sample(k, 0);
+    history.Record(k, before + w.x.smoothing * (s.ETANEW(w.i, w.j) - before));
   } else {
-    for (std::size_t k = 0; k < walls; ++k) history.Record(k, s.ETANEW(s.WALLCELLS[k].i, s.WALLCELLS[k].j));
+    history.Record(k, s.ETANEW(w.i, w.j));
   }
-  history.Advance();
+}
+
+// Every listed wall cell's new level, once a step is complete.
+void RecordWallLevels(SolverState& s) {
+  if (s.WALLHISTORY.Empty()) return;
+  for (std::size_t k = 0; k < s.WALLCELLS.size(); ++k) RecordWallLevel(s, k);
+  s.WALLHISTORY.Advance();
 }
 
 template <class Visit>
 void ForCells(const SolverState& s, Visit visit) {
   ForRows(s, 0, s.NX + 1, [&](int i) {
     for (int j = 0; j <= s.NY + 1; ++j) visit(i, j);
-  });
-}
-template <class Visit>
-void ForXFaces(const SolverState& s, Visit visit) {
-  ForRows(s, 1, s.NX + 1, [&](int i) {
-    for (int j = 1; j <= s.NY; ++j) visit(i, j);
-  });
-}
-template <class Visit>
-void ForYFaces(const SolverState& s, Visit visit) {
-  ForRows(s, 1, s.NX, [&](int i) {
-    for (int j = 1; j <= s.NY + 1; ++j) visit(i, j);
   });
 }
 
@@ -167,25 +157,25 @@ void MomentumRow(SolverState& s, const StepConstants& c, int i) {
   KeepRuns(s.YKEPT, i, 1, ny, &s.QYOLD(i, 1), &s.QYNEW(i, 1));
 }
 
+// The bits of `count` values or-ed together: 0 only where every one is +0.
+// One look at every value, which the compiler runs in vector registers.
+std::uint32_t OrBits(const float* values, int count) {
+  std::uint32_t bits = 0;
+  for (int k = 0; k < count; ++k) bits |= std::bit_cast<std::uint32_t>(values[k]);
+  return bits;
+}
+
 // Whether every damping that momentum row i reads is +0.
 bool MomentumUndamped(const SolverState& s, int i) {
-  std::uint32_t bits = 0;
-  auto add = [&](const FloatArray& damping, int first, int last) {
-    for (int j = first; j <= last; ++j) bits |= std::bit_cast<std::uint32_t>(damping(i, j));
-  };
-  if (i >= 2) add(s.DAMPX, 1, s.NY);
-  add(s.DAMPY, 2, s.NY);
-  return bits == 0;
+  const std::uint32_t xBits = i >= 2 ? OrBits(s.DAMPX.At(i, 1), s.NY) : 0;
+  return (xBits | OrBits(s.DAMPY.At(i, 2), s.NY - 1)) == 0;
 }
 
 // Whether every damping that continuity row i reads is +0: its x faces i and
 // i + 1 and its y faces.
 bool ContinuityUndamped(const SolverState& s, int i) {
-  std::uint32_t bits = 0;
-  for (int j = 1; j <= s.NY; ++j)
-    bits |= std::bit_cast<std::uint32_t>(s.DAMPX(i, j)) | std::bit_cast<std::uint32_t>(s.DAMPX(i + 1, j));
-  for (int j = 1; j <= s.NY + 1; ++j) bits |= std::bit_cast<std::uint32_t>(s.DAMPY(i, j));
-  return bits == 0;
+  const std::uint32_t xBits = OrBits(s.DAMPX.At(i, 1), s.NY) | OrBits(s.DAMPX.At(i + 1, 1), s.NY);
+  return (xBits | OrBits(s.DAMPY.At(i, 1), s.NY + 1)) == 0;
 }
 
 // The surface of `count` water cells of a row from the new fluxes of their
@@ -320,24 +310,40 @@ void ForOpenYFacesOfColumn(const SolverState& s, int i, Visit visit) {
 
 }  // namespace
 
+namespace {
+
+// The open faces' terms of a period replace those of the period before,
+// which they start from where there are as many (`before`, empty where not).
+void RenewOpenTerms(std::vector<OpenFaceTerms>& terms, std::size_t count, std::vector<OpenFaceTerms>& before) {
+  before.swap(terms);
+  terms.assign(count, OpenFaceTerms{});
+  if (before.size() != count) before.clear();
+}
+
+const OpenFaceTerms* Before(const std::vector<OpenFaceTerms>& before, std::size_t at) {
+  return before.empty() ? nullptr : &before[at];
+}
+
+void XOpenTermsOfLine(SolverState& s, int j, const std::vector<OpenFaceTerms>& before) {
+  ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j, Before(before, at)); });
+}
+
+void YOpenTermsOfColumn(SolverState& s, int i, const std::vector<OpenFaceTerms>& before) {
+  ForOpenYFacesOfColumn(s, i, [&](int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, Before(before, at)); });
+}
+
+}  // namespace
+
 void PrepareOpenXFaceTerms(SolverState& s) {
   std::vector<OpenFaceTerms> before;
-  before.swap(s.XOPENTERMS);
-  s.XOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NY) + 2), OpenFaceTerms{});
-  const bool kept = before.size() == s.XOPENTERMS.size();
-  ForRows(s, 1, s.NY, [&](int j) {
-    ForOpenXFacesOfLine(s, j, [&](int i, std::size_t at) { s.XOPENTERMS[at] = XOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
-  });
+  RenewOpenTerms(s.XOPENTERMS, 2 * (static_cast<std::size_t>(s.NY) + 2), before);
+  ForRows(s, 1, s.NY, [&](int j) { XOpenTermsOfLine(s, j, before); });
 }
 
 void PrepareOpenYFaceTerms(SolverState& s) {
   std::vector<OpenFaceTerms> before;
-  before.swap(s.YOPENTERMS);
-  s.YOPENTERMS.assign(2 * (static_cast<std::size_t>(s.NX) + 2), OpenFaceTerms{});
-  const bool kept = before.size() == s.YOPENTERMS.size();
-  ForRows(s, 1, s.NX, [&](int i) {
-    ForOpenYFacesOfColumn(s, i, [&](int j, std::size_t at) { s.YOPENTERMS[at] = YOpenTerms(s, i, j, kept ? &before[at] : nullptr); });
-  });
+  RenewOpenTerms(s.YOPENTERMS, 2 * (static_cast<std::size_t>(s.NX) + 2), before);
+  ForRows(s, 1, s.NX, [&](int i) { YOpenTermsOfColumn(s, i, before); });
 }
 
 namespace {
@@ -428,14 +434,37 @@ std::size_t GridWallCells(const SolverState& s) {
   return cells;
 }
 
-void PrepareWallTerms(SolverState& s) {
-  ForRows(s, 1, s.NX, [&](int i) {
-    for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
-      SolverState::WallCell& w = s.WALLCELLS[k];
-      if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, XWallSide(w));
-      if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, YWallSide(w));
-    }
+namespace {
+
+void WallTermsOfRow(SolverState& s, int i) {
+  for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
+    SolverState::WallCell& w = s.WALLCELLS[k];
+    if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, XWallSide(w));
+    if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, YWallSide(w));
+  }
+}
+
+// The terms of a period's walls and open faces (PrepareWallTerms,
+// PrepareOpenXFaceTerms and, but on the strip, PrepareOpenYFaceTerms) in one
+// pass: lines J = 1..NY their open x faces, then rows I their walls and open
+// y faces. Each term reads only the period before.
+void PreparePeriodTerms(SolverState& s) {
+  const int nx = s.NX, ny = s.NY;
+  const bool lateral = !s.DOMAIN.Strip();
+  std::vector<OpenFaceTerms> xBefore, yBefore;
+  RenewOpenTerms(s.XOPENTERMS, 2 * (static_cast<std::size_t>(ny) + 2), xBefore);
+  if (lateral) RenewOpenTerms(s.YOPENTERMS, 2 * (static_cast<std::size_t>(nx) + 2), yBefore);
+  ForRows(s, 1, ny + nx, [&](int line) {
+    if (line <= ny) return XOpenTermsOfLine(s, line, xBefore);
+    WallTermsOfRow(s, line - ny);
+    if (lateral) YOpenTermsOfColumn(s, line - ny, yBefore);
   });
+}
+
+}  // namespace
+
+void PrepareWallTerms(SolverState& s) {
+  ForRows(s, 1, s.NX, [&](int i) { WallTermsOfRow(s, i); });
 }
 
 namespace {
@@ -503,6 +532,12 @@ constexpr int kLeastStepRows = 4;
 // each block starts with a chunk still unclaimed, and the blocks of the
 // first and the last row, before their continuity reads those faces, write
 // what is left and wait for the chunks other threads are writing.
+//
+// A block takes the new levels of its rows' wall cells into the walls'
+// history as their continuity is done, all but those a neighbouring block
+// reads during the step: the x wall on the low side of its first row's cells
+// (in the face the block below works out for itself) and on the high side of
+// its last row's; those wait for the end of the step (`blockRows`).
 struct GridStep {
   SolverState& s;
   StepConstants c;
@@ -510,7 +545,23 @@ struct GridStep {
   int openChunks = 0;
   std::atomic<int> slots{0};  // hands each block its STEPROWS
   std::atomic<int> openClaimed{0}, openWritten{0};
+  std::vector<std::pair<int, int>> blockRows{};  // first and last row of each block, in `blocks` places
+  std::atomic<int> blocks{0};
 };
+
+// Whether wall cell w of row i, in a block of rows a..b of NX, is read by a
+// neighbouring block during the step.
+bool ReadByNeighbour(const SolverState::WallCell& w, int a, int b, int nx) {
+  return (w.i == a && a > 1 && (w.sides & kWallXLow)) || (w.i == b && b < nx && (w.sides & kWallXHigh));
+}
+
+// The new levels of the wall cells of row i of block a..b into the history:
+// those a neighbour reads where `neighbours`, else the others.
+void RecordWallRow(SolverState& s, int i, int a, int b, bool neighbours) {
+  if (s.WALLHISTORY.Empty()) return;
+  for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k)
+    if (ReadByNeighbour(s.WALLCELLS[k], a, b, s.NX) == neighbours) RecordWallLevel(s, static_cast<std::size_t>(k));
+}
 
 // The walls that write x face row f, into `out` (from second index 1).
 void WriteXFaceWalls(const SolverState& s, int f, float* out) {
@@ -562,6 +613,7 @@ void GridStepBlock(GridStep& g, int a, int b) {
     const bool readsNone = undamped != nullptr && (undamped[r] & kContinuityUndamped) != 0;
     ContinuityRow(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
     SumsRow(s, g.w, r);
+    RecordWallRow(s, r, a, b, false);
   };
   for (int i = a; i <= b; ++i) {
     if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
@@ -583,6 +635,7 @@ void GridStepBlock(GridStep& g, int a, int b) {
     finishRow(b, above);
   }
   if (first) SumsRow(s, g.w, 0);
+  g.blockRows[static_cast<std::size_t>(g.blocks.fetch_add(1))] = {a, b};
 }
 
 }  // namespace
@@ -602,57 +655,81 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   const float full = ModelTime(s, r, k, 0.0f);
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
   GridStep g{s, StepConstants(s), FourierWeights(s, full), std::min(s.NY, threads * kBlocksPerThread)};
+  g.blockRows.resize(static_cast<std::size_t>(threads) * perThread);
   if (threads == 1)
     GridStepBlock(g, 1, s.NX);
   else
     RunRowBlocks(threads, perThread, 1, s.NX,
                  [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
   s.TIME = full;
-  RecordWallLevels(s);
-}
-
-void MarkUndampedRows(SolverState& s) {
-  s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
-  ForRows(s, 1, s.NX, [&](int i) {
-    s.UNDAMPEDROWS[i] = static_cast<unsigned char>((MomentumUndamped(s, i) ? kMomentumUndamped : 0) |
-                                                   (ContinuityUndamped(s, i) ? kContinuityUndamped : 0));
-  });
+  for (int k = 0; k < g.blocks.load(); ++k) {
+    const auto [a, b] = g.blockRows[static_cast<std::size_t>(k)];
+    RecordWallRow(s, a, a, b, true);
+    if (b != a) RecordWallRow(s, b, a, b, true);
+  }
+  if (!s.WALLHISTORY.Empty()) s.WALLHISTORY.Advance();
 }
 
 namespace {
 
-// The continuity factor Δt/n of every cell (STEPFACTOR), as continuity
-// would work it out at every step.
-void WorkOutStepFactors(SolverState& s) {
+// Marks row i of UNDAMPEDROWS (rows 1..NX).
+void MarkUndampedRow(SolverState& s, int i) {
+  s.UNDAMPEDROWS[i] = static_cast<unsigned char>((MomentumUndamped(s, i) ? kMomentumUndamped : 0) |
+                                                 (ContinuityUndamped(s, i) ? kContinuityUndamped : 0));
+}
+
+}  // namespace
+
+void MarkUndampedRows(SolverState& s) {
+  s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
+  ForRows(s, 1, s.NX, [&](int i) { MarkUndampedRow(s, i); });
+}
+
+namespace {
+
+// Before a period's steps, in one pass over the rows (a pass each woke the
+// threads for a few microseconds of work): the Fourier sums cleared, the
+// undamped rows marked (MarkUndampedRows) and the continuity factor Δt/n of
+// every cell (STEPFACTOR) worked out as continuity would at every step.
+void PreparePeriodRows(SolverState& s) {
   const int nx = std::max(s.NX, 0), ny = std::max(s.NY, 0);
+  s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
   s.STEPFACTOR.resize(static_cast<std::size_t>(nx) * ny);
-  ForRows(s, 1, nx, [&](int i) {
+  ForRows(s, 0, s.NX + 1, [&](int i) {
+    std::fill_n(&s.ETASIN(i, 0), ny + 2, 0.0f);
+    std::fill_n(&s.ETACOS(i, 0), ny + 2, 0.0f);
+    if (i < 1) return;
+    std::fill_n(&s.QXSIN(i, 1), ny, 0.0f);
+    std::fill_n(&s.QXCOS(i, 1), ny, 0.0f);
+    if (i > nx) return;
+    std::fill_n(&s.QYSIN(i, 1), ny + 1, 0.0f);
+    std::fill_n(&s.QYCOS(i, 1), ny + 1, 0.0f);
+    MarkUndampedRow(s, i);
     float* factor = &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * ny];
     for (int j = 1; j <= ny; ++j) factor[j - 1] = s.DT / s.NCELL(i, j);
   });
 }
 
-// The Fourier sums of a period, cleared before its steps.
-void ClearFourierSums(SolverState& s) {
-  ForCells(s, [&](int i, int j) { s.ETASIN(i, j) = s.ETACOS(i, j) = 0.0f; });
-  ForXFaces(s, [&](int i, int j) { s.QXSIN(i, j) = s.QXCOS(i, j) = 0.0f; });
-  ForYFaces(s, [&](int i, int j) { s.QYSIN(i, j) = s.QYCOS(i, j) = 0.0f; });
-}
-
-// Amplitude and phase of η per cell (rim included) and the flux amplitudes.
+// Amplitude and phase of η per cell (rim included) and the flux amplitudes,
+// in one pass over the rows.
 void FormAmplitudes(SolverState& s) {
-  ForCells(s, [&](int i, int j) {
-    const float sn = s.ETASIN(i, j), cs = s.ETACOS(i, j);
-    s.AMP(i, j) = std::sqrt(sn * sn + cs * cs);
-    if (sn != 0.0f) s.PHASE(i, j) = std::atan2(cs, sn);
-  });
   const int nx = s.NX, ny = s.NY;
-  s.AMP(0, 0) = s.AMP(0, 1);
-  s.AMP(0, ny + 1) = s.AMP(0, ny);
-  s.AMP(nx + 1, 0) = s.AMP(nx + 1, 1);
-  s.AMP(nx + 1, ny + 1) = s.AMP(nx + 1, ny);
-  ForXFaces(s, [&](int i, int j) { s.QXAMP(i, j) = std::sqrt(s.QXSIN(i, j) * s.QXSIN(i, j) + s.QXCOS(i, j) * s.QXCOS(i, j)); });
-  ForYFaces(s, [&](int i, int j) { s.QYAMP(i, j) = std::sqrt(s.QYSIN(i, j) * s.QYSIN(i, j) + s.QYCOS(i, j) * s.QYCOS(i, j)); });
+  auto amplitude = [](float sn, float cs) { return std::sqrt(sn * sn + cs * cs); };
+  ForRows(s, 0, nx + 1, [&](int i) {
+    for (int j = 0; j <= ny + 1; ++j) {
+      const float sn = s.ETASIN(i, j), cs = s.ETACOS(i, j);
+      s.AMP(i, j) = amplitude(sn, cs);
+      if (sn != 0.0f) s.PHASE(i, j) = std::atan2(cs, sn);
+    }
+    if (i == 0 || i == nx + 1) {
+      s.AMP(i, 0) = s.AMP(i, 1);
+      s.AMP(i, ny + 1) = s.AMP(i, ny);
+    }
+    if (i < 1) return;
+    for (int j = 1; j <= ny; ++j) s.QXAMP(i, j) = amplitude(s.QXSIN(i, j), s.QXCOS(i, j));
+    if (i > nx) return;
+    for (int j = 1; j <= ny + 1; ++j) s.QYAMP(i, j) = amplitude(s.QYSIN(i, j), s.QYCOS(i, j));
+  });
 }
 
 }  // namespace
@@ -664,8 +741,10 @@ bool AmplitudesFinite(const SolverState& s) {
   // every value, which the compiler runs in vector registers.
   auto all = [](const FloatArray& a, int i, int first, int last) {
     constexpr std::uint32_t kExponent = 0x7f800000u;
+    const float* values = a.At(i, first);
     std::uint32_t notFinite = 0;
-    for (int j = first; j <= last; ++j) notFinite |= (std::bit_cast<std::uint32_t>(a(i, j)) & kExponent) == kExponent;
+    for (int k = 0; k <= last - first; ++k)
+      notFinite |= (std::bit_cast<std::uint32_t>(values[k]) & kExponent) == kExponent;
     return notFinite == 0;
   };
   ForRows(s, 0, nx + 1, [&](int i) {
@@ -679,10 +758,9 @@ bool AmplitudesFinite(const SolverState& s) {
 
 namespace {
 
-// f(AMP) of the water cells in row order into `values`: the rows gather on the
-// run's threads, each into its own place.
-template <class Of>
-void GatherWaterCells(const SolverState& s, std::vector<float>& values, Of of) {
+// The amplitudes of the water cells in row order into `values`: the rows
+// gather on the run's threads, each into its own place.
+void GatherWaterAmplitudes(const SolverState& s, std::vector<float>& values) {
   const int nx = std::max(s.NX, 0), ny = s.NY;
   std::vector<std::size_t> start(static_cast<std::size_t>(nx) + 2, 0);
   ForRows(s, 1, nx, [&](int i) {
@@ -695,15 +773,12 @@ void GatherWaterCells(const SolverState& s, std::vector<float>& values, Of of) {
   ForRows(s, 1, nx, [&](int i) {
     float* out = values.data() + start[static_cast<std::size_t>(i)];
     for (int j = 1; j <= ny; ++j)
-      if (s.CELLMASK(i, j) == 0) *out++ = of(s.AMP(i, j));
+      if (s.CELLMASK(i, j) == 0) *out++ = s.AMP(i, j);
   });
 }
 
-}  // namespace
-
-FieldMeasure MeasureField(const SolverState& s) {
-  std::vector<float> amplitudes;
-  GatherWaterCells(s, amplitudes, [](float a) { return a; });
+// The measure of the water cells' amplitudes as GatherWaterAmplitudes leaves them.
+FieldMeasure MeasureAmplitudes(const std::vector<float>& amplitudes) {
   FieldMeasure m;
   double squares = 0.0;
   for (const float a : amplitudes) {
@@ -713,6 +788,14 @@ FieldMeasure MeasureField(const SolverState& s) {
   }
   if (!amplitudes.empty()) m.rms = std::sqrt(squares / static_cast<double>(amplitudes.size()));
   return m;
+}
+
+}  // namespace
+
+FieldMeasure MeasureField(const SolverState& s) {
+  std::vector<float> amplitudes;
+  GatherWaterAmplitudes(s, amplitudes);
+  return MeasureAmplitudes(amplitudes);
 }
 
 bool StepMayCauseDivergence(const SolverState& s) {
@@ -839,12 +922,8 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
   for (int r = 1; r <= repeats; ++r) {
     s.IREPEAT = r;
     if (hooks.stop(r, 0)) return false;
-    PrepareWallTerms(s);
-    PrepareOpenXFaceTerms(s);
-    if (!s.DOMAIN.Strip()) PrepareOpenYFaceTerms(s);
-    ClearFourierSums(s);
-    MarkUndampedRows(s);
-    WorkOutStepFactors(s);
+    PreparePeriodTerms(s);
+    PreparePeriodRows(s);
     for (int k = 1; k <= steps; ++k) {
       if (hooks.stop(r, k)) return false;
       AdvanceGridStep(s, r, k);
@@ -863,9 +942,10 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
 
 namespace {
 
-// The heights 2a of the water cells, in order, into `heights`.
-void WaterHeights(const SolverState& s, std::vector<float>& heights) {
-  GatherWaterCells(s, heights, [](float a) { return 2.0f * a; });
+// The heights 2a of the water cells from their amplitudes (GatherWaterAmplitudes).
+void WaterHeights(const std::vector<float>& amplitudes, std::vector<float>& heights) {
+  heights.resize(amplitudes.size());
+  std::transform(amplitudes.begin(), amplitudes.end(), heights.begin(), [](float a) { return 2.0f * a; });
 }
 
 // The rms change of the cells a period over the last kRecentPeriods periods
@@ -891,25 +971,35 @@ double MeanSquareChange(const std::vector<float>& before, const std::vector<floa
 }  // namespace
 
 // Travel from cell to cell among the eight neighbours, at the mean of the
-// two cells' group speeds n·L/T (shortest times first).
+// two cells' group speeds n·L/T (shortest times first). The cells lie in
+// rows of NY + 2 with a rim of no water around them, so that a neighbour is
+// an offset away and the rim stops the travel as the edges would.
 int PeriodsFromRest(const SolverState& s) {
   const int nx = s.NX, ny = s.NY;
   if (nx < 1 || ny < 1 || !(s.TCOMP > 0.0f)) return 1;
-  const auto at = [ny](int i, int j) { return static_cast<std::size_t>(i - 1) * ny + (j - 1); };
-  // The group speed of every cell, 0 where it is no water, and the length of
-  // the step to each neighbour, worked out once.
-  std::vector<double> speed(static_cast<std::size_t>(nx) * ny, 0.0);
+  const std::ptrdiff_t stride = ny + 2;
+  const auto at = [stride](int i, int j) { return static_cast<std::size_t>(i * stride + j); };
+  const std::size_t cells = static_cast<std::size_t>(nx + 2) * static_cast<std::size_t>(stride);
+  // The group speed of every cell, 0 where it is no water, and the offset
+  // and the length of the step to each neighbour, worked out once.
+  std::vector<double> speed(cells, 0.0);
   ForRows(s, 1, nx, [&](int i) {
     for (int j = 1; j <= ny; ++j) {
       const double v = static_cast<double>(s.NCELL(i, j)) * s.WAVELEN(i, j) / s.TCOMP;
       if (s.CELLMASK(i, j) == 0 && v > 0.0) speed[at(i, j)] = v;
     }
   });
-  double way[3][3];
+  std::ptrdiff_t offset[8];
+  double way[8];
+  int n = 0;
   for (int di = -1; di <= 1; ++di)
-    for (int dj = -1; dj <= 1; ++dj) way[di + 1][dj + 1] = std::hypot(di * s.DX, dj * s.DY);
+    for (int dj = -1; dj <= 1; ++dj)
+      if (di != 0 || dj != 0) {
+        offset[n] = di * stride + dj;
+        way[n++] = std::hypot(di * s.DX, dj * s.DY);
+      }
   constexpr double kNever = std::numeric_limits<double>::infinity();
-  std::vector<double> arrival(static_cast<std::size_t>(nx) * ny, kNever);
+  std::vector<double> arrival(cells, kNever);
   using Reached = std::pair<double, std::size_t>;
   std::priority_queue<Reached, std::vector<Reached>, std::greater<>> next;
   for (int i = 1; i <= nx; ++i)
@@ -924,18 +1014,16 @@ int PeriodsFromRest(const SolverState& s) {
     next.pop();
     if (time > arrival[cell]) continue;
     longest = std::max(longest, time);
-    const int i = static_cast<int>(cell / ny) + 1, j = static_cast<int>(cell % ny) + 1;
-    for (int di = -1; di <= 1; ++di)
-      for (int dj = -1; dj <= 1; ++dj) {
-        const int a = i + di, b = j + dj;
-        if ((di == 0 && dj == 0) || a < 1 || a > nx || b < 1 || b > ny || !(speed[at(a, b)] > 0.0)) continue;
-        const double meanSpeed = 0.5 * (speed[cell] + speed[at(a, b)]);
-        const double then = time + way[di + 1][dj + 1] / meanSpeed;
-        if (then < arrival[at(a, b)]) {
-          arrival[at(a, b)] = then;
-          next.emplace(then, at(a, b));
-        }
+    for (int k = 0; k < 8; ++k) {
+      const std::size_t to = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(cell) + offset[k]);
+      if (!(speed[to] > 0.0)) continue;
+      const double meanSpeed = 0.5 * (speed[cell] + speed[to]);
+      const double then = time + way[k] / meanSpeed;
+      if (then < arrival[to]) {
+        arrival[to] = then;
+        next.emplace(then, to);
       }
+    }
   }
   return std::max(1, static_cast<int>(std::ceil(longest / s.TCOMP)));
 }
@@ -947,11 +1035,12 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
   const int repeats = s.NREPEAT, steps = s.NSTEPS, fromRest = PeriodsFromRest(s);
   // For the verdict: the highest height of every period, and the mean
   // square change of the cells' heights from the period before (the first
-  // from rest); the heights of the period before and of this one.
+  // from rest); the heights of the period before and of this one, and the
+  // amplitudes they come from (kept, as the heights are, from period to period).
   std::vector<double> highest, squareChange;
   highest.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
   squareChange.reserve(static_cast<std::size_t>(std::max(repeats, 0)));
-  std::vector<float> before, heights;
+  std::vector<float> before, heights, amplitudes;
   auto diverged = [&] {
     NoteDivergedComponent(s);
     ReportDivergence(StepMayCauseDivergence(s));
@@ -970,11 +1059,12 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
       // diverged: its amplitudes are no answer. At the end, the run's trend.
       .formed =
           [&](int r) {
-            const FieldMeasure now = MeasureField(s);
+            GatherWaterAmplitudes(s, amplitudes);
+            const FieldMeasure now = MeasureAmplitudes(amplitudes);
             if (!AmplitudesFinite(s) || FieldDiverged(now, s.HCOMP)) return diverged();
             if (s.HCOMP > 0.0f) {
               highest.push_back(now.highest / s.HCOMP);
-              WaterHeights(s, heights);
+              WaterHeights(amplitudes, heights);
               squareChange.push_back(MeanSquareChange(before, heights) / (s.HCOMP * s.HCOMP));
               std::swap(before, heights);
             }

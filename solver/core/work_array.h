@@ -51,6 +51,8 @@ class WorkArray {
   T operator()(int i, int j) const { return data_[Offset(i, j, lo_[2])]; }
   T& operator()(int i, int j, int k) { return data_[Offset(i, j, k)]; }
   T operator()(int i, int j, int k) const { return data_[Offset(i, j, k)]; }
+  // Where element (i, j) of a read-only array lies, for a pass along its last index.
+  const T* At(int i, int j) const { return data_.get() + Offset(i, j, lo_[2]); }
 
  private:
   bool ReserveExtents(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {

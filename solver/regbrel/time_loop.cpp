@@ -1,14 +1,17 @@
+#include <algorithm>
+
 #include "solver/core/result_table.h"
+#include "solver/core/rows.h"
 #include "solver/core/timestep.h"
 #include "solver/regbrel/regular_wave.h"
 
 namespace brel::solver {
 namespace {
 
-// The preview field of this library is the water level of the previous step.
+// The preview field of this library is the water level of the previous step,
+// copied on the run's threads.
 void ShowLevelInPreview(SolverState& s) {
-  for (int i = 1; i <= s.NX; ++i)
-    for (int j = 1; j <= s.NY; ++j) s.HCOMB(i, j) = s.ETAOLD(i, j);
+  ForRows(s, 1, s.NX, [&](int i) { std::copy_n(&s.ETAOLD(i, 1), s.NY, &s.HCOMB(i, 1)); });
 }
 
 }  // namespace

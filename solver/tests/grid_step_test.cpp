@@ -122,6 +122,10 @@ void ExpectSameState(const SolverState& e, const SolverState& a) {
   for (const auto& [array, name] : arrays) ExpectSameBits(e.*array, a.*array, name);
 }
 
+// Steps enough for the walls' history (24 steps a period: 8 samples a wall
+// cell) to come round and the walls to read what the blocks wrote into it.
+constexpr int kSteps = 11;
+
 TEST(GridStep, SameBitsAsThePassesItStandsFor) {
   const Layout layouts[] = {
       {2, 9, 1},   {3, 6, 2},    {5, 11, 3},  {9, 1, 4},   {17, 13, 5},
@@ -136,7 +140,7 @@ TEST(GridStep, SameBitsAsThePassesItStandsFor) {
         SCOPED_TRACE(strip ? "periodic lateral faces" : "open lateral faces");
         SteppedBasin reference(l, 1), fused(l, threads);
         if (strip) reference.s.DOMAIN = fused.s.DOMAIN = StripDomain(20.0f, reference.s.DIRCOMP, reference.s.PI);
-        for (int step = 1; step <= 4; ++step) {
+        for (int step = 1; step <= kSteps; ++step) {
           SCOPED_TRACE(::testing::Message() << "step " << step);
           AdvanceOneStep(reference.s, 2, step);
           AdvanceGridStep(fused.s, 2, step);
