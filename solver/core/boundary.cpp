@@ -215,10 +215,22 @@ std::complex<float> Parts(float a, float p, float lag) {
   return a * std::complex<float>(std::sin(p + lag), -std::cos(p + lag));
 }
 
+// `parts` less those of a wave of level amplitude `amplitude` and flux
+// amplitude `flux` whose phases at the cell, the inner cell, the first face
+// and the second are `phases`. The flux a step sums is that of the half step
+// before.
+SideParts Less(const SolverState& s, SideParts parts, float amplitude, float flux, const std::array<float, 4>& phases) {
+  const float halfTurn = Omega(s) * s.DT * 0.5f;
+  parts.cell -= Parts(amplitude, phases[0], 0.0f);
+  parts.inner -= Parts(amplitude, phases[1], 0.0f);
+  parts.face -= Parts(flux, phases[2], halfTurn);
+  parts.faceInner -= Parts(flux, phases[3], halfTurn);
+  return parts;
+}
+
 // The parts beside lateral face (i, high side or low) that LateralCrossing
 // reads, less the strip's sea `sea` where one is given; a face beyond the
-// grid (one row of cells) has none. The flux a step sums is that of the half
-// step before.
+// grid (one row of cells) has none.
 SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* sea) {
   const int cell = high ? s.NY : 1, inner = high ? s.NY - 1 : 2, first = high ? s.NY : 2, second = high ? s.NY - 1 : 3;
   const auto flux = [&](int face) {
@@ -227,15 +239,28 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
   };
   const FluxParts mean = MeanFluxParts(s, i, cell);
   const std::complex<float> along(mean.pc, mean.ps);
-  SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
-                  flux(second), along};
+  const SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
+                        flux(second), along};
   if (sea == nullptr) return parts;
-  const float halfTurn = Omega(s) * s.DT * 0.5f;
-  parts.cell -= Parts(sea->amplitude, sea->Phase(s.YCELL(i, cell)), 0.0f);
-  parts.inner -= Parts(sea->amplitude, sea->Phase(s.YCELL(i, inner)), 0.0f);
-  parts.face -= Parts(sea->flux, sea->Phase(s.YFACEY(i, first)), halfTurn);
-  parts.faceInner -= Parts(sea->flux, sea->Phase(s.YFACEY(i, second)), halfTurn);
-  return parts;
+  return Less(s, parts, sea->amplitude, sea->flux,
+              {sea->Phase(s.YCELL(i, cell)), sea->Phase(s.YCELL(i, inner)), sea->Phase(s.YFACEY(i, first)),
+               sea->Phase(s.YFACEY(i, second))});
+}
+
+// The parts beside offshore face (1, j) that LateralCrossing reads, from the
+// cells and faces of the row as SidePartsAt takes them from a column, less
+// the incident wave `surface` the side feeds (a plane wave of wave number
+// `kx` across the side, whose flux at the faces is `flux` over its level).
+SideParts OffshorePartsAt(const SolverState& s, int j, const IncidentWave& surface, float kx, float flux) {
+  const FluxParts mean = MeanFluxParts(s, 1, j);
+  const SideParts parts{{s.ETACOS(1, j), s.ETASIN(1, j)},
+                        {s.ETACOS(2, j), s.ETASIN(2, j)},
+                        {s.QXCOS(2, j), s.QXSIN(2, j)},
+                        {s.QXCOS(3, j), s.QXSIN(3, j)},
+                        {mean.qc, mean.qs}};
+  const auto phase = [&](float x) { return surface.phase + kx * (x - s.XCELL(1, j)); };
+  return Less(s, parts, surface.amplitude, surface.amplitude * flux,
+              {phase(s.XCELL(1, j)), phase(s.XCELL(2, j)), phase(s.XFACEX(2, j)), phase(s.XFACEX(3, j))});
 }
 
 // The phase at the water cell of row j inside the offshore side of a wave of
@@ -266,11 +291,13 @@ Smoothing SmoothedLag(const SolverState& s, float steps) {
 // the high side of its axis or not; the incident wave's surface at the cell
 // inside the face is `surface`, and its flux at the face that surface carried
 // inward as `in` says, at the face's position (`faceShift`, the phase from the
-// cell to the face); an absorbing face keeps its crossing `across`.
+// cell to the face); an absorbing face keeps its crossing `across`, the
+// offshore side what is not the incident wave at its cell, `outgoing`.
 OpenFaceTerms OpenTerms(const SolverState& s, bool high, const Outflow& out, const Outflow& in,
-                        const IncidentWave& surface, float faceShift, float across = 0.0f) {
+                        const IncidentWave& surface, float faceShift, float across = 0.0f, float outgoing = 0.0f) {
   OpenFaceTerms terms;
   terms.across = across;
+  terms.outgoing = outgoing;
   terms.surface = surface;
   terms.flux = {(high ? -1.0f : 1.0f) * surface.amplitude * in.impedance, surface.phase + faceShift};
   terms.impedance = (high ? 1.0f : -1.0f) * out.impedance;
@@ -343,12 +370,48 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // On the grid, the wave the sea bed beyond the side carries to the row.
   const bool turned = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.OFFSHOREWAVE.size();
   const SolverState::OffshoreWave wave = turned ? s.OFFSHOREWAVE[j] : SolverState::OffshoreWave{1.0f, travel, 0.0f};
-  const Outflow out = OutflowAt(s, std::fabs(std::cos(wave.direction)), speed, length, s.DX);
-  const float k = s.PI * 2.0f / length;
+  const float component = std::fabs(std::cos(wave.direction));
+  const Outflow in = OutflowAt(s, component, speed, length, s.DX);
+  const float k = s.PI * 2.0f / length, kx = k * std::cos(wave.direction);
   const float phase = turned ? wave.phase : OffshorePhase(s, j, k, travel, 1.0f, 0.0f);
   const IncidentWave surface{s.HCOMP * 0.5f * wave.height, phase};
-  return StripSmoothing(
-      s, OpenTerms(s, high, out, out, surface, k * std::cos(wave.direction) * (s.XFACEX(1, j) - s.XCELL(1, j))), before);
+  // What is not the incident wave leaves at the crossing it shows, as on a
+  // lateral side (LateralCrossing): a wall line turned φ against the grid
+  // sends a wave at θ back at 2φ - θ, which crosses the side elsewhere than
+  // the incident wave, and the side sent back (cos β - cos α)/(cos β + cos α)
+  // of it. Only a crossing clearly otherwise than the incident wave's is
+  // taken (ShorewardCrossing): the grid's wave is a little shorter or longer
+  // than linear theory's, and what is left of it less the analytic one read
+  // a square wave's reflection in a flume as crossing at 0.9. Nor while what
+  // is not the incident wave still changes by more than a share of itself
+  // over a period (CrossingParameters::steadier): the period in which a reflection's front first reaches
+  // the side read it crossing at 0.56 in a flume, and the antinodes of a
+  // standing wave that breaks, which keep the highest they reach, stood 5 %
+  // too high.
+  float across = component, outgoing = 0.0f;
+  const bool carried = !s.DOMAIN.Strip() && s.NX >= 3 && s.CELLMASK(2, j) == 0 && s.CELLMASK(3, j) == 0 &&
+                       Carried(s, 1, j, 2, j);
+  if (carried && s.IREPEAT > 1) {
+    const SideParts parts = OffshorePartsAt(s, j, surface, kx, in.impedance);
+    outgoing = std::abs(parts.cell);
+    const float was = before != nullptr ? before->outgoing : 0.0f;
+    const bool steady = std::fabs(outgoing - was) <= CrossingParameters{}.steadier * outgoing;
+    // At least the crossing the flux across shows against the level (a wave
+    // crossing at cos θn carries C·cos θn·a across): beside a single wall
+    // cell a cell from the side, the phase of what it spreads turned by
+    // almost nothing along the row, the side let nothing out there and
+    // the cell between the wall and the side stood at 1.96 (1.70 before).
+    const float speed = length / s.TCOMP;
+    const float shown =
+        steady ? std::max(LateralCrossing(s, component, nullptr, true, [&] { return parts; }, length, s.DX),
+                          std::min(1.0f, std::abs(parts.face) / (speed * outgoing)))
+               : component;
+    across = ShorewardCrossing(component, Before(before), shown, false, true);
+  }
+  return StripSmoothing(s,
+                        OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), in, surface,
+                                  kx * (s.XFACEX(1, j) - s.XCELL(1, j)), across, outgoing),
+                        before);
 }
 
 float XOpenFlux(const SolverState& s, int i, int j, OpenFaceTerms& terms) {

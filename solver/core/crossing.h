@@ -37,6 +37,11 @@ struct CrossingParameters {
   // the one measured: a face that went back and forth between two crossings
   // from one period to the next made the field do so as well. Half way.
   float relaxation = 0.5f;
+  // The most by which what is not the incident wave at the offshore side may
+  // have changed over a period, as a share of itself, for the side to read
+  // its crossing: within the period a reflection's front first reaches the
+  // side, its phase is not a wave's.
+  float steadier = 0.2f;
 };
 
 // A crossing measured this period, moved toward it from the period before's

@@ -83,6 +83,10 @@ struct OpenFaceTerms {
   // by the time 2·halfTravel the wave takes across a cell (a lateral face
   // that lets waves out).
   float across = 0.0f;
+  // The offshore side: the amplitude of what is not the incident wave at the
+  // cell inside it over the last period (a crossing is read only once that
+  // has stopped growing).
+  float outgoing = 0.0f;
   bool fromInner = false;
   float impedance = 0.0f;
   float halfTravel = 0.0f;

@@ -383,47 +383,67 @@ struct WallPoint {
   double s, along;
   std::complex<double> z;
 };
-WallWaves FitWallWaves(const std::vector<WallPoint>& points, double length) {
-  WallWaves best;
+// The N waves of `basis` (their e^(i·phase) at a point) that fit the points'
+// parts by least squares, and what is left over.
+template <std::size_t N, typename Basis>
+std::pair<std::array<std::complex<double>, N>, double> FitWaves(const std::vector<WallPoint>& points, Basis basis) {
+  std::complex<double> m[N][N + 1] = {};
+  for (const WallPoint& p : points) {
+    const auto f = basis(p);
+    for (std::size_t a = 0; a < N; ++a) {
+      for (std::size_t c = 0; c < N; ++c) m[a][c] += std::conj(f[a]) * f[c];
+      m[a][N] += std::conj(f[a]) * p.z;
+    }
+  }
+  for (std::size_t a = 0; a < N; ++a)
+    for (std::size_t c = a + 1; c < N; ++c) {
+      const std::complex<double> g = m[c][a] / m[a][a];
+      for (std::size_t e = a; e <= N; ++e) m[c][e] -= g * m[a][e];
+    }
+  std::array<std::complex<double>, N> x{};
+  for (std::size_t a = N; a-- > 0;) {
+    std::complex<double> v = m[a][N];
+    for (std::size_t c = a + 1; c < N; ++c) v -= m[a][c] * x[c];
+    x[a] = v / m[a][a];
+  }
+  double residual = 0.0;
+  for (const WallPoint& p : points) {
+    const auto f = basis(p);
+    std::complex<double> left = p.z;
+    for (std::size_t a = 0; a < N; ++a) left -= x[a] * f[a];
+    residual += std::norm(left);
+  }
+  return {x, residual};
+}
+
+// The amplitudes of the N plane waves running at `directions` (radians from
+// the line's normal) whose sum fits the points best, for the k within 8 %
+// of linear theory's that fits best.
+template <std::size_t N>
+std::array<double, N> FitPlaneWaves(const std::vector<WallPoint>& points, double length,
+                                    const std::array<double, N>& directions) {
+  std::array<double, N> best{};
   double leastResidual = 1e30;
   for (double scale = 0.92; scale <= 1.08; scale += 0.0025) {
     const double k = 2.0 * M_PI / length * scale;
-    const auto basis = [&](const WallPoint& p) {
-      return std::array<std::complex<double>, 4>{std::polar(1.0, k * p.s), std::polar(1.0, -k * p.s),
-                                                 std::polar(1.0, k * p.along), std::polar(1.0, -k * p.along)};
-    };
-    std::complex<double> m[4][5] = {};
-    for (const WallPoint& p : points) {
-      const auto f = basis(p);
-      for (int a = 0; a < 4; ++a) {
-        for (int c = 0; c < 4; ++c) m[a][c] += std::conj(f[a]) * f[c];
-        m[a][4] += std::conj(f[a]) * p.z;
-      }
-    }
-    for (int a = 0; a < 4; ++a)
-      for (int c = a + 1; c < 4; ++c) {
-        const std::complex<double> g = m[c][a] / m[a][a];
-        for (int e = a; e < 5; ++e) m[c][e] -= g * m[a][e];
-      }
-    std::array<std::complex<double>, 4> x{};
-    for (int a = 3; a >= 0; --a) {
-      std::complex<double> v = m[a][4];
-      for (int c = a + 1; c < 4; ++c) v -= m[a][c] * x[c];
-      x[a] = v / m[a][a];
-    }
-    double residual = 0.0;
-    for (const WallPoint& p : points) {
-      const auto f = basis(p);
-      residual += std::norm(p.z - x[0] * f[0] - x[1] * f[1] - x[2] * f[2] - x[3] * f[3]);
-    }
+    const auto [x, residual] = FitWaves<N>(points, [&](const WallPoint& p) {
+      std::array<std::complex<double>, N> f;
+      for (std::size_t a = 0; a < N; ++a)
+        f[a] = std::polar(1.0, k * (p.s * std::cos(directions[a]) + p.along * std::sin(directions[a])));
+      return f;
+    });
     if (residual < leastResidual) {
       leastResidual = residual;
-      // The incident wave is the larger of the two across the line.
-      best = {std::max(std::abs(x[0]), std::abs(x[1])), std::min(std::abs(x[0]), std::abs(x[1])),
-              std::max(std::abs(x[2]), std::abs(x[3]))};
+      for (std::size_t a = 0; a < N; ++a) best[a] = std::abs(x[a]);
     }
   }
   return best;
+}
+
+WallWaves FitWallWaves(const std::vector<WallPoint>& points, double length) {
+  const std::array<double, 4> a = FitPlaneWaves<4>(points, length, {0.0, M_PI, M_PI * 0.5, -M_PI * 0.5});
+  // The incident wave is the larger of the two across the line.
+  return {std::max(a[0], a[1]), std::min(a[0], a[1]), std::max(a[2], a[3])};
 }
 
 // Staircases of every reflectivity at any angle to the grid reflect what a
@@ -491,6 +511,56 @@ TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
       }
     }
   }
+}
+
+// A staircase on the grid's diagonal met obliquely: a wall line whose normal
+// runs at φ to the grid sends a wave at θ back at 2φ + 180° - θ, which
+// leaves across the offshore side at |2φ - θ| to its normal, not at θ as the
+// incident wave comes in. Letting it out at the incident wave's crossing,
+// the side sent back (cos β - cos α)/(cos β + cos α) of it (R 1: 0.17 / 0.36
+// / 0.55 at 10 / 20 / 30° to the line's normal; R 0.4: 0.18 / 0.37 / 0.52),
+// which met the wall again, and an R 1 staircase's highest rose to
+// 2.6 / 3.3 / 4.0. The waves before the line are fitted over the water
+// 10 cells or more in from the sides: the incident one, the wall's
+// reflection, the offshore side's reflection of that (at 2φ - θ) and the
+// wall's of it. Flat 8.5 m, T 8 s (L 67 m, 13.5 cells of 5 m), 64 steps,
+// 40 periods, 120 × 120 cells, the line through the middle.
+TEST(StaircaseWalls, WhatTheyReflectObliquelyLeavesThroughTheOffshoreSide) {
+  constexpr int kCells = 120, kMargin = 10;
+  constexpr double kPitch = 5.0, kDepth = 8.5, kPeriod = 8.0, kLine = 45.0;
+  const double length = ReferenceWavelength(kDepth, kPeriod);
+  const double x0 = (kCells / 2 + 0.3) * kPitch, y0 = kCells / 2 * kPitch, phi = kLine * M_PI / 180.0;
+  const double nx = std::cos(phi), ny = std::sin(phi);
+  for (const float r : {1.0f, 0.4f})
+    for (const double incidence : {10.0, 20.0, 30.0}) {
+      SCOPED_TRACE(::testing::Message() << "R " << r << " at " << incidence << "°");
+      const double theta = phi + incidence * M_PI / 180.0;
+      Basin b(kCells, kCells, kPitch, kPitch);
+      DrawWallLine(b, kLine, r >= 1.0f ? -99.0f : -100.0f * r, kDepth, x0, y0);
+      ASSERT_EQ(b.Run({.period = kPeriod, .height = 0.01f, .direction = static_cast<float>(theta), .stepsPerPeriod = 64,
+                       .repetitions = 40}),
+                0);
+      std::vector<WallPoint> points;
+      for (int i = 1 + kMargin; i <= kCells - kMargin; ++i)
+        for (int j = 1 + kMargin; j <= kCells - kMargin; ++j) {
+          if (b.s.CELLMASK(i, j) != 0) continue;
+          const double x = (i - 0.5) * kPitch - x0, y = (j - 0.5) * kPitch - y0;
+          const double s = x * nx + y * ny;
+          if (s > -3.0 * kPitch) continue;
+          // A wave a·sin(k·x + P - ωt) has the parts (cos, sin)
+          // a·(sin(k·x + P), -cos(k·x + P)): the conjugate of (sin, cos) is
+          // -a·e^(i(k·x + P)).
+          points.push_back(
+              {s, y * nx - x * ny, std::conj(std::complex<double>(b.s.ETASIN(i, j), b.s.ETACOS(i, j))) / (0.5 * b.s.HCOMP)});
+        }
+      // Directions from +x: the incident wave, the wall's reflection, the
+      // offshore side's of that and the wall's of the side's.
+      const double reflected = 2.0 * phi + M_PI - theta, side = M_PI - reflected, again = 2.0 * phi + M_PI - side;
+      const std::array<double, 4> waves =
+          FitPlaneWaves<4>(points, length, {theta - phi, reflected - phi, side - phi, again - phi});
+      EXPECT_NEAR(waves[1] / waves[0], r, 0.05);
+      EXPECT_LT(waves[2], 0.05 * waves[1]);
+    }
 }
 
 }  // namespace
