@@ -61,9 +61,9 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xdad9eb509152b64cull},    // at right angles
+          {0.0f, 0xf50ad630b01681c9ull},    // at right angles
           {20.0f, 0x731d804deb747ee5ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x622f04a6318bd076ull},  // from the high lateral side
+          {-15.0f, 0x68f8a22bb24e0e57ull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }

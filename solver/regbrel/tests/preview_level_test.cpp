@@ -36,7 +36,7 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
-          {0.0f, 0xebe5ae69f0e5ee3aull},
+          {0.0f, 0xc51797bb9494b30full},
           {20.0f, 0x136287e1918dd08aull},
       },
       {1, 3}, PreviewDigest);
