@@ -44,6 +44,10 @@ int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
   if (!run.Start(0)) return 1;
   if (RefuseCalWave(s)) return run.Stop();
 
+  // The first pass's pre-run is made ahead while the box and its preview
+  // open; while a pass steps, the next one's.
+  PreRunAhead ahead;
+  ahead.Start(s, s.CALPERIOD, s.CALHEIGHT, s.DIRCOMP);
   SetDivisionLabels({"--------", "--------"});
   const float dt = b.period / static_cast<float>(b.stepsPerPeriod);
   // The box shows the memory the run reserved, as the other libraries' boxes do.
@@ -51,9 +55,7 @@ int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
 
   // Every pass computes the same wave afresh; no pass at all would leave
   // nothing to write, so a case count below 1 runs one.
-  // While a pass steps, the next one's pre-run is made ahead.
   const int passes = std::max(b.caseCount, 1);
-  PreRunAhead ahead;
   for (int pass = 1; pass <= passes; ++pass) {
     s.TCOMP = s.CALPERIOD;
     s.HCOMP = s.CALHEIGHT;
