@@ -18,39 +18,39 @@
 namespace brel::solver {
 namespace {
 
-// Every row of the strip dissipates as the row the wave has crossed last.
-void SpreadDissipation(SolverState& s, int sourceRow) {
+// Every column of the strip dissipates as the column the wave has crossed last.
+void SpreadDissipation(SolverState& s, int sourceColumn) {
   for (int i = 1; i <= s.NX; ++i) {
     for (int j = 1; j <= kStripColumns; ++j) {
-      s.DAMPX(i, j) = s.DAMPX(i, sourceRow);
-      s.DAMPY(i, j) = s.DAMPY(i, sourceRow);
+      s.DAMPX(i, j) = s.DAMPX(i, sourceColumn);
+      s.DAMPY(i, j) = s.DAMPY(i, sourceColumn);
     }
   }
 }
 
 // The turn against the grid of the contours that a lateral side's band of
-// rows (its row and the two inward) crosses: the direction, from +x, of the
+// columns (its column and the two inward) crosses: the direction, from +x, of the
 // bed's mean rise toward the shore over the band's water (radians). Where the
-// bed does not rise toward the shore or rises alike in every row of the band,
+// bed does not rise toward the shore or rises alike in every column of the band,
 // the normal of the first wall line that runs out through the side at an
 // angle (WallLineInward): a breakwater arm crossing the side at 45° with the
-// wave square to it made the strip a wall across its rows, which sent the
+// wave square to it made the strip a wall across its columns, which sent the
 // wave back at the grid's angle; the side fed that reflection along the whole
 // arm, and a gap whose arms cross the sides departed from the square one by
-// rms 0.48. 0 where the band has fewer than three rows, and where neither
+// rms 0.48. 0 where the band has fewer than three columns, and where neither
 // contours nor a wall meet the side at an angle.
 struct SideTurn {
   float turn = 0.0f;
   bool wall = false;  // the normal of a wall line
 };
-SideTurn SideContourTurn(const SolverState& s, int referenceRow) {
+SideTurn SideContourTurn(const SolverState& s, int referenceColumn) {
   if (s.NY < 3 || s.NX < 3) return {};
-  const float contours = ContourTurn(s.NX, referenceRow == 1 ? 1 : s.NY - 2, s.DX, s.DY,
+  const float contours = ContourTurn(s.NX, referenceColumn == 1 ? 1 : s.NY - 2, s.DX, s.DY,
                                      [&](int i, int j) { return s.ZCELL(i, j); });
   if (contours != 0.0f) return {contours};
   // The normal of a wall line that runs out through the side, where one
-  // crosses its row (the first from the offshore side).
-  const int side = referenceRow == 1 ? 1 : s.NY, inward = referenceRow == 1 ? 1 : -1;
+  // crosses its column (the first from the offshore side).
+  const int side = referenceColumn == 1 ? 1 : s.NY, inward = referenceColumn == 1 ? 1 : -1;
   for (int i = 1; i <= s.NX; ++i) {
     if (!IsWallCell(s, i, side)) continue;
     const std::optional<InwardWallLine> wall = WallLineInward(s, false, side, inward, i);
@@ -60,26 +60,26 @@ SideTurn SideContourTurn(const SolverState& s, int referenceRow) {
   return {};
 }
 
-// Lays the strip over the cells: spacing, positions and in every row the
-// depth profile of the reference row along the contours' normal, turned
-// `turn` from the row's own axis: the row's level at x = d / cos(turn) for
-// the strip's distance d from its offshore side (linear between two water
-// cells, else the nearer cell's; the row's last cell beyond it). False
+// Lays the strip over the cells: spacing, positions and in every column the
+// depth profile of the reference column along the contours' normal, turned
+// `turn` from the column's own axis: the column's level at x = d / cos(turn)
+// for the strip's distance d from its offshore side (linear between two
+// water cells, else the nearer cell's; the column's last cell beyond it). False
 // when the arrays cannot hold the strip (with its message when `report`).
-bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& strip, bool report) {
+bool BuildStrip(SolverState& s, int referenceColumn, float turn, const Domain& strip, bool report) {
   if (!s.SIDES.stripFits) {
     if (report)
       ShowMessage("斜め入射波の事前計算に必要な格子の列数が不足しています(7列以上必要です).", "Error",
                   MsgButtons::Ok, MsgIcon::Error);
     return false;
   }
-  std::vector<float> row(static_cast<std::size_t>(s.NX) + 1);
-  for (int i = 1; i <= s.NX; ++i) row[static_cast<std::size_t>(i)] = s.ZCELL(i, referenceRow);
+  std::vector<float> column(static_cast<std::size_t>(s.NX) + 1);
+  for (int i = 1; i <= s.NX; ++i) column[static_cast<std::size_t>(i)] = s.ZCELL(i, referenceColumn);
   const float stretch = 1.0f / std::cos(turn);
   const auto level = [&](int i) {
     const float u = (static_cast<float>(i) - 0.5f) * stretch + 0.5f;
     const int a = std::clamp(static_cast<int>(u), 1, s.NX), b = std::min(a + 1, s.NX);
-    const float za = row[static_cast<std::size_t>(a)], zb = row[static_cast<std::size_t>(b)];
+    const float za = column[static_cast<std::size_t>(a)], zb = column[static_cast<std::size_t>(b)];
     const float f = std::clamp(u - static_cast<float>(a), 0.0f, 1.0f);
     if (za < 0.0f && zb < 0.0f) return za + f * (zb - za);
     return f < 0.5f ? za : zb;
@@ -98,9 +98,9 @@ bool BuildStrip(SolverState& s, int referenceRow, float turn, const Domain& stri
   return true;
 }
 
-// The sea of the strip's first row carried onto the lateral side's cells
+// The sea of the strip's first column carried onto the lateral side's cells
 // (EDGEH, EDGEPHASE, EDGEKY) where the contours, or a wall line, are turned
-// `turn` against the grid. The side's cell of column i lies at the strip's distance
+// `turn` against the grid. The side's cell of row i lies at the strip's distance
 // d = x·cos(turn) from the strip's offshore side, which starts at the
 // side's offshore face; its height and phase P(d) are the strip's there
 // (linear between its cells, the phase unwrapped), and along the contours
@@ -193,11 +193,11 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // A component square to the shore comes in across the side whose contours
   // turn it in (the low one where neither does).
   const bool fromLowSide = s.DIRCOMP != 0.0f ? s.DIRCOMP > 0.0f : s.SIDES.turnsWaveIn != 1;
-  const int referenceRow = fromLowSide ? 1 : s.NY;
+  const int referenceColumn = fromLowSide ? 1 : s.NY;
   // Where the contours the side crosses are turned against the grid, the
   // strip runs along their normal; a wave the contours turn away from the
   // shore keeps the side's own axis.
-  const SideTurn side = SideContourTurn(s, referenceRow);
+  const SideTurn side = SideContourTurn(s, referenceColumn);
   float turn = side.turn;
   if (!(std::fabs(s.DIRCOMP - turn) < s.PI * 0.5f)) turn = 0.0f;
   // A side that starts on land (a headland at the offshore corner) takes in
@@ -205,10 +205,10 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // cell out to the offshore edge, so that the wave can come in, as the
   // side's inflow takes its alongshore wave number from that cell.
   int first = 1;
-  while (first < s.NX && !(s.ZCELL(first, referenceRow) < 0.0f)) ++first;
-  if (s.ZCELL(first, referenceRow) < 0.0f)
-    for (int i = 1; i < first; ++i) s.ZCELL(i, referenceRow) = s.ZCELL(first, referenceRow);
-  const float h = -s.ZCELL(1, referenceRow);
+  while (first < s.NX && !(s.ZCELL(first, referenceColumn) < 0.0f)) ++first;
+  if (s.ZCELL(first, referenceColumn) < 0.0f)
+    for (int i = 1; i < first; ++i) s.ZCELL(i, referenceColumn) = s.ZCELL(first, referenceColumn);
+  const float h = -s.ZCELL(1, referenceColumn);
   s.DISPDEPTH = h > 0.0f ? h : deepest;
   SOLVEDISPERSION(s, errflag, report);
   if (errflag != 0) return;
@@ -239,7 +239,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // in across the side (a shore's, weak, is fed as it comes).
   const bool incomingOnly = side.wall && turn != 0.0f && (fromLowSide ? 1.0f : -1.0f) * std::sin(s.DIRCOMP - turn) < 0.0f;
   const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
-  if (!BuildStrip(s, referenceRow, turn, strip, report)) {
+  if (!BuildStrip(s, referenceColumn, turn, strip, report)) {
     errflag = 1;
     return;
   }
@@ -344,10 +344,10 @@ std::pair<int, int> DeepestCell(const SolverState& s) {
 }
 
 // The .cal grid of a pre-run's own state: of the grid it reads only the
-// reference row's band (the row and the two inward) and the largest depth,
-// so the band's rows hold it where the pre-run looks for them (first for a
-// wave from the low side, last otherwise) and one more row the deepest cell
-// alone.
+// reference column's band (the column and the two inward) and the largest
+// depth, so the band's columns hold it where the pre-run looks for them
+// (first for a wave from the low side, last otherwise) and one more column
+// the deepest cell alone.
 void LayStripGrid(const SolverState& s, SolverState& strip, bool fromLowSide, std::pair<int, int> deepest) {
   const int band = s.CALCOLUMNS < 3 ? 1 : 3;
   const int from = fromLowSide ? 1 : s.CALCOLUMNS - band + 1, own = fromLowSide ? 1 : 2;
@@ -392,7 +392,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   const Sides sides = SidesOf(s, direction);
   if (!sides.preRun || s.THREADS <= 1 || !sides.stripFits) return;
   if (!reserved_) {
-    // The strip's rows and the rim after them are all the pre-run uses.
+    // The strip's columns and the rim after them are all the pre-run uses.
     strip_.NXA = s.NXA;
     strip_.NYA = kStripColumns + 1;
     float estimate = 0.0f;
