@@ -18,6 +18,14 @@
 namespace brel::solver {
 namespace {
 
+// Whether the strip of a component at `direction` starts from the low
+// lateral side: an oblique one comes in across the side it comes from, one
+// square to the shore across the side whose contours turn it in (the low one
+// where neither does).
+bool StripFromLowSide(float direction, const Sides& sides) {
+  return direction != 0.0f ? direction > 0.0f : sides.turnsWaveIn != 1;
+}
+
 // Every column of the strip dissipates as the column the wave has crossed last.
 void SpreadDissipation(SolverState& s, int sourceColumn) {
   for (int i = 1; i <= s.NX; ++i) {
@@ -190,9 +198,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   CheckTimeStep(s, deepest, errflag, report);
   if (errflag != 0) return;
 
-  // A component square to the shore comes in across the side whose contours
-  // turn it in (the low one where neither does).
-  const bool fromLowSide = s.DIRCOMP != 0.0f ? s.DIRCOMP > 0.0f : s.SIDES.turnsWaveIn != 1;
+  const bool fromLowSide = StripFromLowSide(s.DIRCOMP, s.SIDES);
   const int referenceColumn = fromLowSide ? 1 : s.NY;
   // Where the contours the side crosses are turned against the grid, the
   // strip runs along their normal; a wave the contours turn away from the
@@ -344,12 +350,13 @@ std::pair<int, int> DeepestCell(const SolverState& s) {
 }
 
 // The .cal grid of a pre-run's own state: of the grid it reads only the
-// reference column's band (the column and the two inward) and the largest
-// depth, so the band's columns hold it where the pre-run looks for them
-// (first for a wave from the low side, last otherwise) and one more column
-// the deepest cell alone.
+// reference column's band (the column and the two inward, where it reads
+// the contours; as far inward as it follows a wall line running out through
+// the side, kWallLines columns) and the largest depth, so the band's columns
+// hold it where the pre-run looks for them (first for a wave from the low
+// side, last otherwise) and one more column the deepest cell alone.
 void LayStripGrid(const SolverState& s, SolverState& strip, bool fromLowSide, std::pair<int, int> deepest) {
-  const int band = s.CALCOLUMNS < 3 ? 1 : 3;
+  const int band = s.CALCOLUMNS < 3 ? 1 : std::min(s.CALCOLUMNS, kWallLines);
   const int from = fromLowSide ? 1 : s.CALCOLUMNS - band + 1, own = fromLowSide ? 1 : 2;
   const int alone = fromLowSide ? band + 1 : 1;
   strip.CALROWS = s.CALROWS;
@@ -404,7 +411,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   if (strip_.NXA != s.NXA) return;
   // Everything the pre-run reads: the grid, the run's conditions, the kept
   // values; the per-component arrays are cleared on the pre-run's thread.
-  LayStripGrid(s, strip_, !(direction < 0.0f), deepest_);
+  LayStripGrid(s, strip_, StripFromLowSide(direction, sides), deepest_);
   CopyArray(s.EDGEH, strip_.EDGEH);
   inputs_ = InputsOf(s);
   inputs_.period = period;

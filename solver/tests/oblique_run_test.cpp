@@ -92,15 +92,22 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     float direction;
     bool keptChange, taken;
     float aheadDirection = direction, aheadPeriod = 8.0f;  // what it is made ahead for
-    bool contoursTurned = false;  // a plane beach turned 25° against the grid for the harbour
+    // A plane beach turned 25° against the grid for the harbour, its
+    // contours turning a wave square to the shore in across the low side
+    // (+1) or the high side (-1); 0 none.
+    float contours = 0.0f;
+    bool wall = false;  // flat 12 m with a wall line running out through the low side at some 30°
   } const cases[] = {
       {"from the high side, its search never takes the kept values", -0.5f, true, true},
       {"from the low side, its still strip hands them on", 0.5f, true, false},
       {"from the low side, the kept values as they were", 0.5f, false, true},
       {"made ahead for another direction", -0.5f, false, false, -0.4f},
       {"made ahead for another period", -0.5f, false, false, -0.5f, 9.0f},
-      {"from the low side, its strip along the turned contours' normal", 0.5f, false, true, 0.5f, 8.0f, true},
-      {"from the high side, its strip along the turned contours' normal", -0.5f, false, true, -0.5f, 8.0f, true},
+      {"from the low side, its strip along the turned contours' normal", 0.5f, false, true, 0.5f, 8.0f, 1.0f},
+      {"from the high side, its strip along the turned contours' normal", -0.5f, false, true, -0.5f, 8.0f, -1.0f},
+      {"square, the contours turn it in across the low side", 0.0f, false, true, 0.0f, 8.0f, 1.0f},
+      {"square, the contours turn it in across the high side", 0.0f, false, true, 0.0f, 8.0f, -1.0f},
+      {"from the low side, a wall line running out through it", 0.5f, false, true, 0.5f, 8.0f, 0.0f, true},
   };
   auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   for (const Case& c : cases) {
@@ -111,8 +118,11 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     for (testing::Basin* b : {&ahead, &inPlace}) {
       for (int i = 1; i <= testing::kHarbourRows; ++i)
         for (int j = 1; j <= testing::kHarbourColumns; ++j) {
-          const double d = ((i - 0.5) * std::cos(0.44) + (j - 0.5) * std::copysign(std::sin(0.44), c.direction)) * spacing;
-          b->Node(i, j) = static_cast<float>(c.contoursTurned ? std::max(2.0, 12.0 - 0.05 * d) : testing::HarbourNode(i, j));
+          const double d = ((i - 0.5) * std::cos(0.44) + (j - 0.5) * c.contours * std::sin(0.44)) * spacing;
+          const bool onWall = std::fabs(i - (4.0 + 1.7 * j)) <= 1.0;
+          b->Node(i, j) = static_cast<float>(c.wall       ? (onWall ? -99.0 : 12.0)
+                                             : c.contours != 0.0f ? std::max(2.0, 12.0 - 0.05 * d)
+                                                                  : testing::HarbourNode(i, j));
         }
       SolverState& s = b->s;
       s.THREADS = 4;
@@ -143,7 +153,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     ASSERT_EQ(a.EDGEPHASE.size(), p.EDGEPHASE.size());
     for (std::size_t i = 0; i < a.EDGEPHASE.size(); ++i) EXPECT_EQ(bits(a.EDGEPHASE[i]), bits(p.EDGEPHASE[i])) << i;
     ASSERT_EQ(a.EDGEKY.size(), p.EDGEKY.size());
-    EXPECT_EQ(a.EDGEKY.empty(), !c.contoursTurned);
+    EXPECT_EQ(a.EDGEKY.empty(), c.contours == 0.0f && !c.wall);
     EXPECT_EQ(a.SIDES.stripSea, p.SIDES.stripSea);
     for (std::size_t i = 0; i < a.EDGEKY.size(); ++i) EXPECT_EQ(bits(a.EDGEKY[i]), bits(p.EDGEKY[i])) << i;
     EXPECT_EQ(bits(a.KEPTANGLE), bits(p.KEPTANGLE));
@@ -156,7 +166,9 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     EXPECT_EQ(bits(a.DY), bits(p.DY));
     // The harbour's high side's strip carries a wave in, its low side's does
     // not; the beach's both.
-    EXPECT_EQ(p.EDGEH(5) > 0.5f, c.contoursTurned || c.direction < 0.0f);
+    if (!c.wall) {
+      EXPECT_EQ(p.EDGEH(5) > 0.5f, c.contours != 0.0f || c.direction < 0.0f);
+    }
   }
 }
 
