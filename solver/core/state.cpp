@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <variant>
 
-#include "solver/core/rows.h"
+#include "solver/core/row_workers.h"
 
 namespace brel::solver {
 

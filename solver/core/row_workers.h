@@ -1,0 +1,38 @@
+// The library's worker threads: blocks of rows handed to the threads of a
+// pass, knowing nothing of the solver's state (rows.h lays its passes over
+// them).
+#pragma once
+
+#include <thread>
+
+namespace brel::solver {
+
+// A pause in a loop that watches for another thread.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// A block of rows first..last of a pass.
+using RowBlock = void (*)(void* context, int first, int last);
+
+// Splits rows first..last into `blocksPerThread` blocks a thread and runs
+// each through `block` on the calling thread and `threads` - 1 waiting
+// workers of the library; returns when all are done. One pass at a time.
+void RunRowBlocks(int threads, int blocksPerThread, int first, int last, RowBlock block, void* context);
+
+// Ends the library's workers (a run ends with it, so no worker outlives the
+// run that needed it); the next pass starts new ones.
+void StopRowWorkers();
+
+// A few blocks a thread let a thread that is done help one that is late.
+constexpr int kBlocksPerThread = 4;
+
+// The thread count of a run: BREL_SOLVER_THREADS when it holds a whole number
+// from 1 to 256 (1 keeps the serial order), else the machine's cores.
+int SolverThreadCount();
+
+}  // namespace brel::solver
