@@ -188,17 +188,30 @@ bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
   const float gy = PhaseGradient(j > 1 && row.dry[j - 1] == 0, j < ny && row.dry[j + 1] == 0,
                                  j > 1 ? row.phase[j - 1] : 0.0f, row.phase[j], j < ny ? row.phase[j + 1] : 0.0f, s.PI,
                                  s.DY);
-  // The ratio below divides u by ω / (|cos α·gx| + |sin α·gy|); as the
-  // rounded products never exceed |gx| and |gy| and every rounded operation
-  // keeps the order of its operands, the same expression with |gx| + |gy| is
-  // at least the ratio. Where that is at or below the least limit the cell
-  // cannot break (a ratio that is not a number breaks nowhere either), and
-  // the direction's arc tangent and sines are skipped.
-  if (u / (omega / (std::fabs(gx) + std::fabs(gy))) <= kLeastLimit) return false;
+  // The phase speed is ω over the phase gradient along the wave, taken no
+  // lower than half the phase speed of a free wave in the cell's depth (the
+  // gradient no steeper than 2k). A wave that runs has the wavenumber the
+  // dispersion relation gives, within the grid's few percent; a phase that
+  // runs steeper than that is waves running both ways. At the node of a
+  // partly standing wave the phase jumps by π: before two detached
+  // breakwaters, 12 m deep, the gradient came to 4-12 times k, the ratio to
+  // 0.57 where a free wave's speed gives 0.12, and the lines broke at the
+  // nodes half a wavelength apart, where a wave of 1 m cannot break, and
+  // carried that dissipation into the breakwaters' lee. (Held to k itself,
+  // the bound moved the points of running waves met obliquely, whose
+  // gradient read along their flux lies a few percent above k.)
+  const float steepest = 2.0f * k;
+  // The ratio below divides u by ω / min(|cos α·gx| + |sin α·gy|, 2k); as
+  // the rounded products never exceed |gx| and |gy| and every rounded
+  // operation keeps the order of its operands, the same expression with
+  // |gx| + |gy| is at least the ratio. Where that is at or below the least
+  // limit the cell cannot break (a ratio that is not a number breaks nowhere
+  // either), and the direction's arc tangent and sines are skipped.
+  if (u / (omega / std::min(std::fabs(gx) + std::fabs(gy), steepest)) <= kLeastLimit) return false;
   const float alpha = ux != 0.0f ? std::atan2(uy, ux) : 0.0f;
   const float ca = std::cos(alpha), sa = std::sin(alpha);
   if (ca * gx + sa * gy == 0.0f) return false;
-  const float ratio = u / (omega / (std::fabs(ca * gx) + std::fabs(sa * gy)));
+  const float ratio = u / (omega / std::min(std::fabs(ca * gx) + std::fabs(sa * gy), steepest));
 
   // The slope term of γ is never negative, so a ratio at or below the rest of
   // γ cannot break whatever the slope: the costly slope mean is skipped then.

@@ -72,9 +72,10 @@ int LargestTrialOfAll(const CellFlux& f, const DirectionTrials& trials);
 bool WAVEDIRECTION(SolverState& s);
 
 // Per column j the first cell along i whose crest particle speed over the local
-// phase speed exceeds γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²),
-// r = √(h/L0), β the mean bed slope along the wave over one wavelength up-wave:
-// the column's own point (OWNBREAK). A column keeps the point it holds unless a
+// phase speed (no lower than half a free wave's) exceeds
+// γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²), r = √(h/L0), β the
+// mean bed slope along the wave over one wavelength up-wave: the column's own
+// point (OWNBREAK). A column keeps the point it holds unless a
 // cell seaward of it breaks: its own points of a component only move
 // seaward. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
 // the median of the points held by the breaking columns within a wavelength of

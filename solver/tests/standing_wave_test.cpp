@@ -15,23 +15,25 @@ using testing::Basin;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 
-// A flume 4 m deep, three water columns between fully reflecting side
-// columns, 2 m cells, 8 s (L 48.3 m), five wavelengths long and closed by a
-// wall of reflection coefficient R in its last row.
+// A flume 4 m deep (or `depth`), three water columns between fully
+// reflecting side columns, 2 m cells, 8 s (L 48.3 m at 4 m), five
+// wavelengths long and closed by a wall of reflection coefficient R in its
+// last row.
 struct Flume {
-  static constexpr double kDepth = 4.0, kPeriod = 8.0, kPitch = 2.0;
+  static constexpr double kPeriod = 8.0, kPitch = 2.0;
   static constexpr int kColumns = 5;
-  double length = ReferenceWavelength(kDepth, kPeriod);
+  double depth;
+  double length = ReferenceWavelength(depth, kPeriod);
   int rows = static_cast<int>(std::ceil(5.0 * length / kPitch)) + 1;
   Basin b{rows, kColumns, static_cast<float>(kPitch), static_cast<float>(kPitch)};
 
-  explicit Flume(float wall) {
+  explicit Flume(float wall, double flumeDepth = 4.0) : depth(flumeDepth) {
     for (int i = 1; i <= rows; ++i)
       for (int j = 1; j <= kColumns; ++j)
-        b.Node(i, j) = i == rows ? wall : j == 1 || j == kColumns ? -99.0f : static_cast<float>(kDepth);
+        b.Node(i, j) = i == rows ? wall : j == 1 || j == kColumns ? -99.0f : static_cast<float>(depth);
   }
   // The limiting height of a progressive wave in the flume's depth.
-  double Limit() const { return 0.142 * length * std::tanh(2.0 * M_PI * kDepth / length); }
+  double Limit() const { return 0.142 * length * std::tanh(2.0 * M_PI * depth / length); }
   int Run(double height) {
     WaveComponent w;
     w.period = static_cast<float>(kPeriod);
@@ -69,6 +71,24 @@ TEST(StandingWave, AntinodesBeforeWallsAreNotBrokenEarly) {
         EXPECT_NEAR(f.Antinode(), linear, 0.03 * linear);
       }
       EXPECT_LE(f.Antinode() * share * f.Limit(), 1.03 * 0.218 / 0.142 * f.Limit());
+    }
+  }
+}
+
+// A partly standing wave over a flat bed 12 m deep breaks nowhere, its
+// incident wave a quarter of a progressive wave's limit or less: at its
+// nodes the phase jumps by π, and a phase speed taken from that jump, a
+// third to a sixth of a free wave's, let the lines break at the nodes (in a
+// harbour they carried the dissipation from there on). The crest particle
+// speed at a node is (1 + R) times the incident's, so larger incident waves
+// before a strongly reflecting wall may still reach the kinematic limit there.
+TEST(StandingWave, NodesOfAPartlyStandingWaveDoNotBreak) {
+  for (const float wall : {-50.0f, -70.0f}) {
+    for (const double share : {0.15, 0.25}) {
+      SCOPED_TRACE(::testing::Message() << "wall " << wall << ", Hi/Hb " << share);
+      Flume f(wall, 12.0);
+      ASSERT_EQ(f.Run(share * f.Limit()), 0);
+      for (int j = 2; j < Flume::kColumns; ++j) EXPECT_EQ(f.b.s.IBREAK(j), 0) << "line " << j;
     }
   }
 }

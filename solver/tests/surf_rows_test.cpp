@@ -91,13 +91,14 @@ namespace {
 
 // The same beach on 2.5 m cells, 300 m alongshore, with a detached
 // breakwater of R 0.5 across 65 m of it in 5.3-6.2 m of water, met at 20°
-// for 40 periods. The lines behind it hold the points their search met at
-// its face, and in its lee the lines break nearer the shore than in the open
-// (4-10 cells): taken over every neighbour within a wavelength along the
-// crest, the points held at the face pulled the median of the lee's lines
-// up to 6 cells seaward of their own. No line of the lee may break more than
-// 5 m (two cells) seaward of its own point.
-TEST(ObliqueSurfZone, LinesInABreakwatersLeeKeepTheirOwnPoints) {
+// for 40 periods. The lines behind it broke at the first node of the partly
+// standing wave before its face, 9 m deep, and carried that dissipation over
+// its lee; taken over every neighbour within a wavelength along the crest,
+// such points pulled the median of the lee's lines up to 6 cells seaward.
+// Every line of the lee breaks on the beach shoreward of the breakwater, and
+// no further seaward than the lines of the open beach beside it, whose waves
+// are higher.
+TEST(ObliqueSurfZone, LinesInABreakwatersLeeBreakOnTheBeach) {
   constexpr int kColumns = 120, kFirst = 50, kLast = 75;
   constexpr double kPitch = 2.5;
   const int rows = static_cast<int>(std::ceil((40.0 + 12.0 * 20.0) / kPitch)) + 2;
@@ -115,9 +116,15 @@ TEST(ObliqueSurfZone, LinesInABreakwatersLeeKeepTheirOwnPoints) {
   w.repetitions = 40;
   ASSERT_EQ(b.Run(w), 0);
   const SolverState& s = b.s;
+  int lastBreakwaterRow = 0, open = 0;
+  for (int i = 1; i <= rows; ++i)
+    if (depth(i) > 5.3) lastBreakwaterRow = i;
+  for (int j = 1; j <= kFirst - 10; ++j) open = std::max(open, s.IBREAK(j));
+  ASSERT_GT(open, lastBreakwaterRow);
   for (int j = kFirst; j <= kLast; ++j) {
     ASSERT_NE(s.OWNBREAK[static_cast<std::size_t>(j)], 0) << "line " << j;
-    EXPECT_GE(s.IBREAK(j), s.OWNBREAK[static_cast<std::size_t>(j)] - 2) << "line " << j;
+    EXPECT_GT(s.OWNBREAK[static_cast<std::size_t>(j)], lastBreakwaterRow) << "line " << j;
+    EXPECT_GE(s.IBREAK(j), open) << "line " << j;
   }
 }
 
