@@ -232,9 +232,10 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // the arms the wave runs along short staircases, and each step let it out
 // through the faces it runs away from as well, and fed its own outflow back
 // into the direction it read: with those faces letting nothing out and the
-// steps reading the flux of their water faces, the basin differs by 0.089,
-// 0.043 and 0.021 (quays of R 0.95, 0.4 and 0), its mean 3.7 %, 3.1 % and
-// 2.1 % lower. What is left is at the breakwater heads: drawn as
+// steps reading the flux of their water faces, and the offshore side
+// letting out at their own crossing the waves the staircases send back, the
+// basin differs by 0.090, 0.043 and 0.021 (quays of R 0.95, 0.4 and 0), its
+// mean 4.2 %, 3.4 % and 2.1 % lower. What is left is at the breakwater heads: drawn as
 // staircases, the heads of R 0.4 take out 1.5-2.5 times the energy the
 // straight ones take out, and the quays of the basin take out 3-4 % less. The
 // staircase of a gap lets in what a straight one does: with the heads' last
