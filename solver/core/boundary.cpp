@@ -649,8 +649,10 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // shown). No
   // pre-run left a phase (a state set up by hand): the side's wave starts in
   // phase.
+  // The crossing the side reads for the component's wave: a turned strip's
+  // own (EDGEKY), else the grid's.
   const StripSea sea = StripSeaAt(s, i, face);
-  const float component = s.SIDES.CrossingAt(side, generating) == Sides::Crossing::Strip ? alongY(sea.ky) : crossing;
+  const float component = s.SIDES.stripSea == Sides::StripSea::Turned ? alongY(sea.ky) : crossing;
   const bool fixed = generating && !squareInflow;
   const float across = fixed ? component
                              : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),

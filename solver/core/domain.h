@@ -76,22 +76,12 @@ struct Sides {
   // then pre-run with its strip along those contours.
   int turnsWaveIn = -1;
 
-  // The crossing a lateral side reads for the component's wave: the one
-  // Snell's law gives over the grid's contours (LATERALCROSSING where the bed
-  // rises across the side, else the alongshore wave number LATERALKY), or the
-  // turned strip's own (EDGEKY).
-  enum class Crossing { Grid, Strip };
 
   // Whether lateral side `side` takes in the strip's sea: the side the
   // component comes from (`generating`) always, in phase where no pre-run
   // left one; any other where its bed runs on and a pre-run left that sea.
   bool TakesStripSea(int side, bool generating) const {
     return generating || (stripSea != StripSea::None && bedRunsOn[side]);
-  }
-  // The crossing lateral side `side` reads (Crossing): the turned strip's own
-  // where it takes that sea in, else the grid's.
-  Crossing CrossingAt(int side, bool generating) const {
-    return stripSea == StripSea::Turned && TakesStripSea(side, generating) ? Crossing::Strip : Crossing::Grid;
   }
   // Whether a component square to the shore comes in across lateral side
   // `side`, from the strip run along the contours that turn it in there.
