@@ -101,6 +101,20 @@ TEST(DataSetRecord, ConditionsComeBackFromTheDataSetAsTheChecksSeeThem) {
     ASSERT_TRUE(written);
     EXPECT_EQ(written->splitCount, c.frame.splitCount);
     EXPECT_EQ(written->continuousMark, c.frame.continuous ? 1 : 0);
+    // Each condition against the project's own, so that one the data set
+    // drops cannot come back the same both ways round.
+    EXPECT_EQ(written->title, project.m_strRemarks);
+    EXPECT_EQ(written->solverType, project.m_nWaveModel);
+    EXPECT_EQ(written->repetitions, project.m_nRepetitions);
+    EXPECT_EQ(written->stepsPerPeriod, StepList[static_cast<size_t>(project.m_nTimeStepIndex)]);
+    EXPECT_EQ(written->period, project.m_dWavePeriod);
+    EXPECT_EQ(written->height, project.m_dWaveHeight);
+    EXPECT_EQ(written->directionDivisions, project.m_nDirectionDivisions);
+    EXPECT_EQ(written->smax, project.m_dSmax);
+    EXPECT_EQ(written->spreadRight, project.m_dSpreadRight);
+    EXPECT_EQ(written->spreadLeft, project.m_dSpreadLeft);
+    EXPECT_EQ(written->periodOrder, project.m_nSuperposeOrder);
+    EXPECT_EQ(written->fullReflection, project.m_nFullReflection);
 
     CBrel_Inf rebuilt = RecordOf(*written);
     EXPECT_EQ(SplitCountOf(rebuilt), c.frame.splitCount);
