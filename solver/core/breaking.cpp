@@ -105,6 +105,46 @@ float PhaseGradient(bool lowWater, bool highWater, float low, float own, float h
   return (second - first) / spacing;
 }
 
+// The wave a cell's flux carries along α (cos α, sin α) split into the part
+// that runs along α and the part that runs back: with the level η and the
+// flux along α, q, as complex amplitudes and C the phase speed of a free
+// wave in the cell's depth, the part running along α is A = (η + q/C)/2 (a
+// wave running one way carries q = ±C·η). False where the cell carries no
+// wave.
+bool RunningPartAt(const SolverState& s, int i, int j, float ca, float sa, float& cosPart, float& sinPart) {
+  if (i < 1 || i > s.NX || j < 1 || j > s.NY || s.CELLMASK(i, j) != 0 || s.WAVELEN(i, j) == 0.0f) return false;
+  const float c = s.WAVELEN(i, j) / s.TCOMP;
+  const float pc = (s.QXCOS(i, j) + s.QXCOS(i + 1, j)) * 0.5f, ps = (s.QXSIN(i, j) + s.QXSIN(i + 1, j)) * 0.5f;
+  const float qc = (s.QYCOS(i, j) + s.QYCOS(i, j + 1)) * 0.5f, qs = (s.QYSIN(i, j) + s.QYSIN(i, j + 1)) * 0.5f;
+  cosPart = (s.ETACOS(i, j) + (ca * pc + sa * qc) / c) * 0.5f;
+  sinPart = (s.ETASIN(i, j) + (ca * ps + sa * qs) / c) * 0.5f;
+  return true;
+}
+
+// The crest particle speed over the phase speed of the part of cell (i, j)'s
+// wave that runs along α (the incident wave, where α is the way its flux
+// runs at the crest), from that part alone: its height and the gradient of
+// its own phase along α between the cell and its neighbours. In a wave that
+// runs one way this is the cell's own ratio; where part of it comes back, as
+// before a wall or a reflecting beach, the incident wave's, whatever the
+// place in the standing pattern. 0 where it cannot be read.
+float IncidentRatio(const SolverState& s, int i, int j, float ca, float sa) {
+  float c0 = 0.0f, s0 = 0.0f;
+  if (!RunningPartAt(s, i, j, ca, sa, c0, s0)) return 0.0f;
+  float phase[4] = {}, c = 0.0f, sn = 0.0f;
+  bool water[4] = {};
+  const int di[4] = {-1, 1, 0, 0}, dj[4] = {0, 0, -1, 1};
+  for (int n = 0; n < 4; ++n) {
+    water[n] = RunningPartAt(s, i + di[n], j + dj[n], ca, sa, c, sn);
+    if (water[n]) phase[n] = std::atan2(c, sn);
+  }
+  const float own = std::atan2(c0, s0);
+  const float gx = PhaseGradient(water[0], water[1], phase[0], own, phase[1], s.PI, s.DX);
+  const float gy = PhaseGradient(water[2], water[3], phase[2], own, phase[3], s.PI, s.DY);
+  const float k = s.PI * 2.0f / s.WAVELEN(i, j), h = -s.ZCELL(i, j);
+  return std::hypot(c0, s0) / std::tanh(k * h) * (std::fabs(ca * gx) + std::fabs(sa * gy));
+}
+
 // The arrays of cell row i that the breaking search reads, each from column
 // 0 on (so [j] is column j), with the rows on either side.
 struct BreakRow {
@@ -132,6 +172,20 @@ struct BreakRow {
 // The breaking limit γ is never below its value on a level bed at zero depth.
 constexpr float kLeastLimit = 0.53f - 0.3f;
 
+// A cell breaks where its own wave's crest particle speed over its phase
+// speed exceeds γ and the incident wave's (IncidentRatio), within this
+// margin, does too. On waves that run one way the two read alike within the
+// grid's reading: over the beaches and oblique surf zones of the tests,
+// wherever a line broke, the cell's own ratio lay within 0.72-1.37 times the
+// incident's and the incident's was 0.78 of γ or more (the farthest apart in
+// the shallowest cells a 5 m grid carries, where the flux lags the level),
+// so the margin moves none of their breaking points. At
+// a node of a partly standing wave the cell's own ratio is (1 + R)²/(1 - R)
+// times the incident's (2·(1 + R) with the floor on the phase speed below),
+// and a wave of half its breaking height before a wall of R 0.6 broke there
+// in water where it cannot break.
+constexpr float kIncidentMargin = 1.3f;
+
 // The limiting steepness of a progressive wave, H/L = 0.142·tanh(kh), and of
 // a standing one, whose antinodes reach 0.218·tanh(kh) before they break.
 constexpr float kLimitingSteepness = 0.142f, kStandingSteepness = 0.218f;
@@ -157,7 +211,7 @@ float StandingShare(const SolverState& s, int i, int j) {
 }
 
 // Does cell (i, j) of `row` break? Crest particle speed over the local phase
-// speed against the limit γ.
+// speed against the limit γ, and that of the incident wave alone.
 bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
   const float length = row.length[j];
   const float a = row.amp[j];
@@ -221,7 +275,8 @@ bool Breaks(SolverState& s, const BreakRow& row, int i, int j) {
   if (!MeanSlopeAlongWave(s, i, j, slope)) return false;
   const float tanBeta = std::tan(slope);
   if (tanBeta < 0.0f) return false;
-  return ratio > BreakingLimit(r, tanBeta);
+  const float limit = BreakingLimit(r, tanBeta);
+  return ratio > limit && kIncidentMargin * IncidentRatio(s, i, j, ca, sa) > limit;
 }
 
 // A flux amplitude of the face grid, 0 outside it.

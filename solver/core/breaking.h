@@ -74,8 +74,11 @@ bool WAVEDIRECTION(SolverState& s);
 // Per column j the first cell along i whose crest particle speed over the local
 // phase speed (no lower than half a free wave's) exceeds
 // γ = 0.53 - 0.3·exp(-3r) + 5·tan^1.5 β·exp(-45(r - 0.1)²), r = √(h/L0), β the
-// mean bed slope along the wave over one wavelength up-wave: the column's own
-// point (OWNBREAK). A column keeps the point it holds unless a
+// mean bed slope along the wave over one wavelength up-wave, and whose
+// incident wave's, the part of level and flux that runs the way the flux
+// runs, does too within a margin (at the nodes of a partly standing wave the
+// cell's own ratio reads up to 2·(1 + R) times the incident's): the column's
+// own point (OWNBREAK). A column keeps the point it holds unless a
 // cell seaward of it breaks: its own points of a component only move
 // seaward. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
 // the median of the points held by the breaking columns within a wavelength of

@@ -75,21 +75,57 @@ TEST(StandingWave, AntinodesBeforeWallsAreNotBrokenEarly) {
   }
 }
 
-// A partly standing wave over a flat bed 12 m deep breaks nowhere, its
-// incident wave a quarter of a progressive wave's limit or less: at its
-// nodes the phase jumps by π, and a phase speed taken from that jump, a
-// third to a sixth of a free wave's, let the lines break at the nodes (in a
-// harbour they carried the dissipation from there on). The crest particle
-// speed at a node is (1 + R) times the incident's, so larger incident waves
-// before a strongly reflecting wall may still reach the kinematic limit there.
+// A partly standing wave over a flat bed breaks nowhere while its incident
+// wave lies well below a progressive wave's limit: at its nodes the phase
+// jumps by π and the flux is (1 + R) times the incident's, and the crest
+// particle speed over the phase speed read there, up to (1 + R)²/(1 - R)
+// times the incident's, let the lines break at the nodes (in a harbour they
+// carried the dissipation from there on). With the phase speed held to half a
+// free wave's or more the node still read 2·(1 + R) times the incident's, so
+// that a wave of a third of its limit broke before walls of R 0.5 and more
+// in 5 and 8 m of water.
+//
+// Where the incident wave itself reaches its limit the standing wave breaks
+// there: a 1:30 beach from 10 m, 8 s waves of 1.5 m (which break at 2.64 m
+// on the open beach) closed by a wall in 2 m of water broke at nodes in 4.6
+// and 6.4 m before walls of R 0.5 and 1; the search of the cell's own wave
+// alone, without the incident's, does not break it before 2.2 m.
 TEST(StandingWave, NodesOfAPartlyStandingWaveDoNotBreak) {
-  for (const float wall : {-50.0f, -70.0f}) {
-    for (const double share : {0.15, 0.25}) {
-      SCOPED_TRACE(::testing::Message() << "wall " << wall << ", Hi/Hb " << share);
-      Flume f(wall, 12.0);
-      ASSERT_EQ(f.Run(share * f.Limit()), 0);
-      for (int j = 2; j < Flume::kColumns; ++j) EXPECT_EQ(f.b.s.IBREAK(j), 0) << "line " << j;
-    }
+  struct Case {
+    double depth;
+    float wall;
+    double share;
+  };
+  const Case cases[] = {
+      {12.0, -50.0f, 0.15}, {12.0, -50.0f, 0.25}, {12.0, -70.0f, 0.15}, {12.0, -70.0f, 0.25},
+      {8.0, -50.0f, 0.3},   {8.0, -70.0f, 0.3},   {8.0, -99.0f, 0.3},   {8.0, -50.0f, 0.6},
+      {8.0, -70.0f, 0.6},   {8.0, -99.0f, 0.6},   {5.0, -50.0f, 0.3},   {5.0, -70.0f, 0.3},
+      {5.0, -99.0f, 0.3},   {5.0, -50.0f, 0.6},   {5.0, -70.0f, 0.6},   {5.0, -99.0f, 0.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.depth << " m, wall " << c.wall << ", Hi/Hb " << c.share);
+    Flume f(c.wall, c.depth);
+    ASSERT_EQ(f.Run(c.share * f.Limit()), 0);
+    for (int j = 2; j < Flume::kColumns; ++j) EXPECT_EQ(f.b.s.IBREAK(j), 0) << "line " << j;
+  }
+
+  constexpr float kStep = 1.25f, kSlope = 1.0f / 30.0f;
+  auto depth = [&](int row) { return 10.0f - (static_cast<float>(row) - 0.5f) * kStep * kSlope; };
+  int rows = 1;
+  while (depth(rows) > 2.0f) ++rows;
+  for (const float wall : {-50.0f, -99.0f}) {
+    SCOPED_TRACE(::testing::Message() << "1:30 beach closed by a wall of " << wall << " in 2 m");
+    Basin b{rows, 3, kStep, kStep};
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= 3; ++j) b.Node(i, j) = i == rows ? wall : depth(i);
+    WaveComponent w;
+    w.height = 1.5f;
+    w.stepsPerPeriod = 100;
+    w.repetitions = 30;
+    ASSERT_EQ(b.Run(w), 0);
+    ASSERT_NE(b.s.IBREAK(2), 0);
+    EXPECT_GT(depth(b.s.IBREAK(2)), 2.5f);
+    EXPECT_LT(depth(b.s.IBREAK(2)), 3.2f);
   }
 }
 

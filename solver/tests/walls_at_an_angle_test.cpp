@@ -238,9 +238,13 @@ TEST(ReportedHarbour, EndsNormallyAndAlikeAtAnyStepCountAndRunLength) {
     std::partial_sort(ratios.begin(), ratios.begin() + 2, ratios.end(), std::greater<>());
     highest.push_back(ratios[0]);
     second.push_back(ratios[1]);
-    // Partial walls made R 1 settle at 2.38–2.46, made R 0 at 2.12–2.13.
+    // Partial walls made R 1 settle at 2.38–2.46, made R 0 at 2.12–2.13, on
+    // a field that lines breaking at the nodes before the walls, in 9–12 m of
+    // water, damped. Without that the highest, at the face of the R 1 quay's
+    // staircase in 7 m, stands at 2.98–3.03, as it does with no line breaking
+    // at all (3.04), within its own limiting height.
     EXPECT_GT(ratios[0], 2.1f);
-    EXPECT_LT(ratios[0], 2.5f);
+    EXPECT_LT(ratios[0], 3.1f);
     EXPECT_LE(worst, 1.03) << "no cell above the limiting height of its depth";
   }
   for (const std::vector<float>* v : {&highest, &second}) {
