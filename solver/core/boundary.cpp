@@ -649,13 +649,26 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // shown). No
   // pre-run left a phase (a state set up by hand): the side's wave starts in
   // phase.
-  // The crossing the side reads for the component's wave: a turned strip's
-  // own (EDGEKY), else the grid's.
+  // The crossing the side reads for the component's wave: a turned strip's own
+  // (EDGEKY), else the grid's. Where the side takes the strip's incoming wave
+  // alone and a component square to the shore comes in across it, what is not
+  // that wave is first of all the reflection of the wall line that crosses the
+  // side, and the side reads its crossing from that one's on
+  // (Sides::wallReflectionCrossing). Read from the incoming wave's, which runs
+  // along the side (cos θn 0), the side began closed to the wall's reflection,
+  // which crosses it square before a wall at 45°; what the side sent back stood
+  // before it, and the crossing its cells showed settled at 0.4-0.9, 0.1 at the
+  // wall's foot: a full wall at 45° whose root lies beyond the side stood 3.36
+  // high at its foot on the side (2.18 with the sides 100 columns further out,
+  // 2.42 from the reflection's crossing), rms 0.045 beyond 1 L and 0.13 within
+  // 5 columns, against 0.022 and 0.057 from the reflection's crossing.
   const StripSea sea = StripSeaAt(s, i, face);
   const float component = s.SIDES.stripSea == Sides::StripSea::Turned ? alongY(sea.ky) : crossing;
   const bool fixed = generating && !squareInflow;
+  const float reflection = s.SIDES.wallReflectionCrossing;
+  const float outgoing = squareInflow && reflection >= 0.0f ? reflection : component;
   const float across = fixed ? component
-                             : LateralCrossing(s, component, before, Carried(s, i, cell, i, inner),
+                             : LateralCrossing(s, outgoing, before, Carried(s, i, cell, i, inner),
                                                [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
   const IncidentWave surface{sea.amplitude, sea.Phase(s.YCELL(i, cell))};
   OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), sea.in, surface,
@@ -870,7 +883,12 @@ bool IsWallCell(const SolverState& s, int i, int j) {
 }
 
 std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position) {
-  const auto wall = [&](int l, int p) { return rows ? IsWallCell(s, l, p) : IsWallCell(s, p, l); };
+  return WallLineInward([&](int i, int j) { return IsWallCell(s, i, j); }, rows, line, step, position);
+}
+
+std::optional<InwardWallLine> WallLineInward(const std::function<bool(int, int)>& isWall, bool rows, int line, int step,
+                                             int position) {
+  const auto wall = [&](int l, int p) { return rows ? isWall(l, p) : isWall(p, l); };
   // The middle of the run of wall cells on line l nearest p, within the drift.
   const auto runMiddle = [&](int l, float p) -> std::optional<float> {
     const int at = static_cast<int>(std::lround(p));

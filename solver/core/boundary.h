@@ -155,6 +155,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "solver/core/state.h"
@@ -232,5 +233,8 @@ struct InwardWallLine {
   float middle, shift;
 };
 std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position);
+// The same over any grid whose wall cells `wall` (row, column) tells.
+std::optional<InwardWallLine> WallLineInward(const std::function<bool(int, int)>& wall, bool rows, int line, int step,
+                                             int position);
 
 }  // namespace brel::solver

@@ -52,7 +52,7 @@ struct Sides {
   // so that what a shoal or a breakwater inside spreads toward it leaves: a
   // lateral side's column of cells and the two inward have, cell by cell, the
   // sea bed of the strip's reference column (column 1 for a wave square to
-  // the shore); every cell of the shoreward side's three rows has the sea bed
+  // the shore, the high side's where turnsWaveIn brings it in there); every cell of the shoreward side's three rows has the sea bed
   // of its row's cell in that column. A lateral side that a coast, a contour
   // or a wall meets at an angle is not that sea.
   std::array<bool, 3> bedRunsOn{};
@@ -60,8 +60,8 @@ struct Sides {
   // they are ten columns wider than the grid, so a grid of seven or more.
   bool stripFits = false;
   // Whether the component is pre-run: every oblique one, and one square to
-  // the shore where a lateral side's bed runs on or its contours turn the
-  // wave in (turnsWaveIn), and the strip fits (a flume a few cells wide does
+  // the shore where a lateral side's bed runs on or its contours or a wall
+  // line turn the wave in (turnsWaveIn), and the strip fits (a flume a few cells wide does
   // not).
   bool preRun = false;
   // The sea the pre-run's strip left along the lateral sides (EDGEH,
@@ -72,9 +72,16 @@ struct Sides {
   StripSea stripSea = StripSea::None;
   // For a component square to the shore, the lateral side (0 the low one, 1
   // the high one; -1 for none) whose contours, turned against the grid, turn
-  // it in across that side (SidesOf, setup.h): the component is
-  // then pre-run with its strip along those contours.
+  // it in across that side, or that a wall line runs out through at an angle
+  // (SidesOf, setup.h): the component is then pre-run with its strip along
+  // those contours or the wall's normal.
   int turnsWaveIn = -1;
+  // Where the strip runs along the normal of a wall line that crosses the
+  // side and the side takes the strip's incoming wave alone (the wall's
+  // reflection leaves across the side), the crossing cos θn of that
+  // reflection, at which a side that reads the crossing of what is not the
+  // strip's sea starts (-1 elsewhere).
+  float wallReflectionCrossing = -1.0f;
 
 
   // Whether lateral side `side` takes in the strip's sea: the side the

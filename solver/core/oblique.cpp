@@ -259,6 +259,9 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
       .formed =
           [&](int) {
             s.SIDES.stripSea = turn != 0.0f ? Sides::StripSea::Turned : Sides::StripSea::AlongGrid;
+            // The wall sends the strip's wave, at s.DIRCOMP to its normal,
+            // back at turn + π - s.DIRCOMP on the grid.
+            s.SIDES.wallReflectionCrossing = incomingOnly ? std::fabs(std::sin(turn - s.DIRCOMP)) : -1.0f;
             if (turn != 0.0f) {
               KeepTurnedSideSea(s, turn, alongshore, gain, incomingOnly);
             } else {
@@ -455,6 +458,7 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   s.EDGEPHASE = strip_.EDGEPHASE;
   s.EDGEKY = strip_.EDGEKY;
   s.SIDES.stripSea = strip_.SIDES.stripSea;
+  s.SIDES.wallReflectionCrossing = strip_.SIDES.wallReflectionCrossing;
   CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::DOMAIN, &S::WAVELEN0, &S::DT, &S::DISPDEPTH,
              &S::DISPKH, &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX,
              &S::KEPTFLUXY);

@@ -398,11 +398,13 @@ float LoadComponentGrid(SolverState& s, const FloatArray& zoffset) {
 namespace {
 
 // Whether the sea bed runs on unchanged beyond side `side` (Sides::bedRunsOn)
-// for a component at `direction`.
-bool BedRunsOn(const SolverState& s, int side, float direction) {
+// for a component at `direction`, measured against the strip's reference
+// column (the high side's for a wave square to the shore that
+// `turnsWaveIn` brings in across it).
+bool BedRunsOn(const SolverState& s, int side, float direction, int turnsWaveIn) {
   const int rows = s.CALROWS, columns = s.CALCOLUMNS;
   if (columns < 3 || rows < 3) return false;
-  const int reference = direction < 0.0f ? columns : 1;
+  const int reference = direction < 0.0f || turnsWaveIn == 1 ? columns : 1;
   const auto same = [&](int i, int j, int as) {
     return s.CALGRID(i, j) == s.CALGRID(i, as) && s.ZOFFSET(i, j) == s.ZOFFSET(i, as);
   };
@@ -422,13 +424,31 @@ bool BedRunsOn(const SolverState& s, int side, float direction) {
 // contours, turned against the grid, turn a wave square to the shore in
 // across it: over its column and the two inward the bed rises toward the
 // shore on the mean at an angle toward the side's far end (the low side
-// first).
+// first). Where neither does, the side that the first wall line crossing a
+// side's column runs out through at an angle (WallLineInward, boundary.h):
+// fed nothing, such a side let out the wall's reflection at the crossing its
+// cells showed, which before the wall stood partly and showed less than the
+// reflection's, and sent part of it back (OpenFaces, physics_open_faces_test).
 int SideTurningWaveIn(const SolverState& s) {
   const int rows = s.CALROWS, columns = s.CALCOLUMNS;
   if (columns < 3 || rows < 3) return -1;
   const auto level = [&](int i, int j) { return -(s.CALGRID(i, j) + s.ZOFFSET(i, j)); };
   if (ContourTurn(rows, 1, s.CALSPACING1, s.CALSPACING2, level) > 0.0f) return 0;
   if (ContourTurn(rows, columns - 2, s.CALSPACING1, s.CALSPACING2, level) < 0.0f) return 1;
+  // A wall line that runs out through a side at an angle.
+  const auto wall = [&](int i, int j) {
+    const float z = level(i, j);
+    return i >= 1 && i <= rows && j >= 1 && j <= columns && z > 0.0f && z <= 100.0f;
+  };
+  for (int side = 0; side < 2; ++side) {
+    const int column = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
+    for (int i = 1; i <= rows; ++i) {
+      if (!wall(i, column)) continue;
+      const std::optional<InwardWallLine> line = WallLineInward(wall, false, column, inward, i);
+      if (line && line->shift != 0.0f) return side;
+      break;
+    }
+  }
   return -1;
 }
 
@@ -436,9 +456,9 @@ int SideTurningWaveIn(const SolverState& s) {
 
 Sides SidesOf(const SolverState& s, float direction) {
   Sides sides;
-  for (int side = 0; side < 3; ++side) sides.bedRunsOn[side] = BedRunsOn(s, side, direction);
   sides.stripFits = !(s.ZCELL.Upper(1) < kStripColumns + 1);
   if (direction == 0.0f) sides.turnsWaveIn = SideTurningWaveIn(s);
+  for (int side = 0; side < 3; ++side) sides.bedRunsOn[side] = BedRunsOn(s, side, direction, sides.turnsWaveIn);
   sides.preRun = direction != 0.0f ||
                  (sides.stripFits && (sides.bedRunsOn[0] || sides.bedRunsOn[1] || sides.turnsWaveIn >= 0));
   return sides;

@@ -97,6 +97,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     // (+1) or the high side (-1); 0 none.
     float contours = 0.0f;
     bool wall = false;  // flat 12 m with a wall line running out through the low side at some 30°
+    float wallRise = 1.7f;  // its rows a column: down the line toward the high side where negative
   } const cases[] = {
       {"from the high side, its search never takes the kept values", -0.5f, true, true},
       {"from the low side, its still strip hands them on", 0.5f, true, false},
@@ -108,6 +109,8 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
       {"square, the contours turn it in across the low side", 0.0f, false, true, 0.0f, 8.0f, 1.0f},
       {"square, the contours turn it in across the high side", 0.0f, false, true, 0.0f, 8.0f, -1.0f},
       {"from the low side, a wall line running out through it", 0.5f, false, true, 0.5f, 8.0f, 0.0f, true},
+      {"square, a wall line running out through the low side, its reflection leaving across it", 0.0f, false, true,
+       0.0f, 8.0f, 0.0f, true, -1.7f},
   };
   auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   for (const Case& c : cases) {
@@ -119,7 +122,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
       for (int i = 1; i <= testing::kHarbourRows; ++i)
         for (int j = 1; j <= testing::kHarbourColumns; ++j) {
           const double d = ((i - 0.5) * std::cos(0.44) + (j - 0.5) * c.contours * std::sin(0.44)) * spacing;
-          const bool onWall = std::fabs(i - (4.0 + 1.7 * j)) <= 1.0;
+          const bool onWall = std::fabs(i - (c.wallRise > 0.0f ? 4.0 : 26.0) - c.wallRise * j) <= 1.0;
           b->Node(i, j) = static_cast<float>(c.wall       ? (onWall ? -99.0 : 12.0)
                                              : c.contours != 0.0f ? std::max(2.0, 12.0 - 0.05 * d)
                                                                   : testing::HarbourNode(i, j));
@@ -155,6 +158,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     ASSERT_EQ(a.EDGEKY.size(), p.EDGEKY.size());
     EXPECT_EQ(a.EDGEKY.empty(), c.contours == 0.0f && !c.wall);
     EXPECT_EQ(a.SIDES.stripSea, p.SIDES.stripSea);
+    EXPECT_EQ(bits(a.SIDES.wallReflectionCrossing), bits(p.SIDES.wallReflectionCrossing));
     for (std::size_t i = 0; i < a.EDGEKY.size(); ++i) EXPECT_EQ(bits(a.EDGEKY[i]), bits(p.EDGEKY[i])) << i;
     EXPECT_EQ(bits(a.KEPTANGLE), bits(p.KEPTANGLE));
     EXPECT_EQ(bits(a.KEPTFLUXX), bits(p.KEPTFLUXX));

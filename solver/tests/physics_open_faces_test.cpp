@@ -349,26 +349,32 @@ TEST(OpenFaces, ASideTheContoursTurnASquareWaveInAcrossFeedsIt) {
   EXPECT_LT(std::sqrt(squares / cells), 0.045);
 }
 
-// A full wall at 45° that runs out through a lateral side, its tip 10 cells
-// inside (flat 10 m, 3 m cells, 8 s: L = 73 m, 24 cells; 60 steps, 30
-// periods), against the same bed with 100 more columns on each side, where
-// the wall runs on. The wall turns the wave square toward the side; the
-// side, which passes on the flux one cell inward at the crossing its cells
-// show, sent it back. Before a side that sends a wave back the sea stands:
-// the level's phase no longer turns toward the side, nor does the flux's, so
-// the side read a crossing near 0, that of a wave running along it, and
-// passing the flux on unchanged sends a square wave back whole. Beyond 1 L
-// from that side the heights were 0.216 rms off the wider area's (0.437
-// within 10 cells). Where the level turns inward, the flux across the first
-// face inward against the energy the cell carries bounds the crossing from
-// below: 0.107 beyond 1 L on the low side, 0.093 on the high side. (The
-// aim is 0.05; the same bound wherever the level turns, 0.081, raised the
-// sea before a wall that meets a side square, WallsAtOpenSides.)
+// A full wall that runs out through a lateral side at 45° (one row a column)
+// or 26.6° (two rows a column) to it, its tip 10 columns inside (flat 10 m,
+// 3 m cells, 8 s: L = 73 m, 24 cells; 60 steps, 30 periods), against the same
+// bed with 100 more columns on each side, where the wall runs on. The wall
+// turns the wave square to the shore toward the side (across it at cos θn 1 at
+// 45°, 0.8 at 26.6°). That side was fed nothing: it passed the flux on one
+// cell inward at the crossing its cells showed, and the sea before it, the
+// wave running along the side and the wall's reflection crossing it, showed
+// 0.3-0.8 at 45° where the reflection crosses at 1; the side sent back part
+// of it, and the wall turned that back out to sea as a wave along the side
+// (heights 0.7-1.9 out to 1 L before the wall, against 0.95-1.14). Beyond 1 L
+// from that side the heights were 0.107 (low side) and 0.093 (high side) rms
+// off the wider area's, within 5 columns 0.39 (26.6°, low side: 0.100 and
+// 0.53). The component is now pre-run along the wall's normal as where
+// contours turn a square wave in, the side takes the strip's incoming wave and
+// lets out the rest from the wall's reflection's crossing on: 0.022 and 0.057
+// on either side (26.6°: 0.018 and 0.065).
 TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
   constexpr float kStep = 3.0f;
-  constexpr int kRows = 130, kColumns = 120, kMore = 100, kRoot = 50, kTip = 10, kLength = 24;
-  for (const bool high : {false, true}) {
-    SCOPED_TRACE(high ? "the high side" : "the low side");
+  constexpr int kRows = 130, kColumns = 120, kMore = 100, kRoot = 50, kTip = 10, kLength = 24, kNear = 5;
+  struct Case {
+    int rowsAColumn;
+    bool high;
+  };
+  for (const Case c : {Case{1, false}, Case{1, true}, Case{2, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.rowsAColumn << " rows a column, " << (c.high ? "the high side" : "the low side"));
     // The heights of an area `more` columns wider on each side, by column
     // counted from the side the wall runs out through.
     const auto run = [&](int more) {
@@ -376,26 +382,33 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
       Basin b(kRows, columns, kStep, kStep);
       for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= columns; ++j) {
-          const int from = (high ? columns + 1 - j : j) - more;  // column from the narrow area's side
-          const bool wall = from <= kTip && (i == kRoot + kTip - from || i == kRoot + kTip - from + 1);
+          const int from = (c.high ? columns + 1 - j : j) - more;  // column from the narrow area's side
+          const int first = kRoot + c.rowsAColumn * (kTip - from);
+          const bool wall = from <= kTip && i >= first && i <= first + c.rowsAColumn;
           b.Node(i, j) = wall ? -99.0f : 10.0f;
         }
       const WaveComponent w{.height = 0.01f, .stepsPerPeriod = 60, .repetitions = 30};
       EXPECT_EQ(b.Run(w), 0);
       std::vector<float> heights;
       for (int i = 1; i <= kRows; ++i)
-        for (int from = 1; from <= kColumns; ++from) heights.push_back(b.Ratio(i, high ? columns + 1 - more - from : more + from));
+        for (int from = 1; from <= kColumns; ++from)
+          heights.push_back(b.Ratio(i, c.high ? columns + 1 - more - from : more + from));
       return heights;
     };
     const std::vector<float> area = run(0), wider = run(kMore);
-    double squares = 0.0;
-    int n = 0;
-    for (int i = 1; i <= kRows; ++i)
-      for (int from = kLength + 1; from <= kColumns; ++from, ++n) {
-        const std::size_t k = static_cast<std::size_t>((i - 1) * kColumns + from - 1);
-        squares += (area[k] - wider[k]) * (area[k] - wider[k]);
-      }
-    EXPECT_LT(std::sqrt(squares / n), 0.12);
+    // The rms difference over columns `first` to `last` from the side.
+    const auto rms = [&](int first, int last) {
+      double squares = 0.0;
+      int n = 0;
+      for (int i = 1; i <= kRows; ++i)
+        for (int from = first; from <= last; ++from, ++n) {
+          const std::size_t k = static_cast<std::size_t>((i - 1) * kColumns + from - 1);
+          squares += (area[k] - wider[k]) * (area[k] - wider[k]);
+        }
+      return std::sqrt(squares / n);
+    };
+    EXPECT_LT(rms(kLength + 1, kColumns), 0.03);
+    EXPECT_LT(rms(1, kNear), 0.08);
   }
 }
 
