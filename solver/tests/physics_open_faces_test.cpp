@@ -322,11 +322,12 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // which the contours cross at 45° as well, let the wave out at the crossing
 // of contours parallel to it, Snell's law keeping the wave number along it
 // (0.97-0.99 where the wave crosses it at 0.81-0.89 at +20°, 1 against
-// 0.86-0.97 at 0°): that side sent 7-10 % of the wave back, and moving
-// it alone moved the field by rms 0.041 at +20° on 2.5 m cells; all
-// four by 0.036 / 0.043 / 0.038 at 0 / +20 / -20° with 56 / 209 / 118 cells
-// off by more than 0.1. At the crossing Snell's law gives over the contours
-// at its own cells, 0.028 / 0.028 / 0.036 and 4 / 5 / 80 cells. What is left
+// 0.86-0.97 at 0°): that side sent 4-10 % of the wave back, and moving
+// it alone moved the field by rms 0.041 at +20° on 2.5 m cells. Here the
+// four sides moved it by 0.036 / 0.043 / 0.038 at 0 / +20 / -20° with 56 /
+// 209 / 118 cells off by more than 0.1; with the shoreward side at the
+// crossing Snell's law gives over the contours at its own cells, 0.028 /
+// 0.028 / 0.036 and 4 / 5 / 80 cells. What is left
 // is mostly the coast's reflection from its stretch beyond the sides, which
 // the sea beyond them carries in and no side feeds, and at -20° the low side
 // the wave leaves across near the shore.
