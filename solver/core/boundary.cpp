@@ -362,7 +362,11 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     // The component's alongshore wave number holds across the rows (none
     // on the strip, whose travel direction gives it).
     const float along = s.DOMAIN.Strip() ? std::sin(travel) : s.LATERALKY * length / (s.PI * 2.0f);
-    const float component = std::sqrt(std::max(0.0f, 1.0f - along * along));
+    // On the grid, where the bed rises along the side, the crossing Snell's
+    // law gives over the contours at its cell.
+    const bool contours = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.SHOREWARDCROSSING.size() &&
+                          s.SHOREWARDCROSSING[j] >= 0.0f;
+    const float component = contours ? s.SHOREWARDCROSSING[j] : std::sqrt(std::max(0.0f, 1.0f - along * along));
     const float across = ShorewardCrossingAt(s, component, before, cell, j);
     return StripSmoothing(s, OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across),
                           before);
@@ -569,21 +573,28 @@ float PrepareOffshoreInflow(SolverState& s) {
 }
 
 // The crossing of the lateral sides' cells (LATERALCROSSING, boundary.h)
-// from the wave number kRef of the offshore row's deepest water.
+// and of the shoreward side's (SHOREWARDCROSSING) from the wave number kRef
+// of the offshore row's deepest water.
 void PrepareLateralCrossings(SolverState& s, float kRef) {
+  // The crossing at water cell (i, j) of a side along y (`alongY`) or along
+  // x, where the bed rises along y; -1 elsewhere.
+  const auto crossingAt = [&](int i, int j, bool alongY) {
+    if (!Water(s, i, j) || !(s.WAVELEN(i, j) > 0.0f)) return -1.0f;
+    const BedRise rise = BedRiseAt(s, i, j);
+    if (rise.y == 0.0f) return -1.0f;
+    const float k = s.PI * 2.0f / s.WAVELEN(i, j);
+    const float direction = SnellTurn(s.DIRCOMP, kRef / k, std::atan2(rise.y, rise.x), s.PI * 2.0f).direction;
+    return std::fabs(alongY ? std::sin(direction) : std::cos(direction));
+  };
   for (int side = 0; side < 2; ++side) {
     std::vector<float>& crossing = s.LATERALCROSSING[side];
     crossing.assign(static_cast<std::size_t>(s.NX) + 2, -1.0f);
     if (!(kRef > 0.0f)) continue;
-    const int j = side == 0 ? 1 : s.NY;
-    for (int i = 1; i <= s.NX; ++i) {
-      if (!Water(s, i, j) || !(s.WAVELEN(i, j) > 0.0f)) continue;
-      const BedRise rise = BedRiseAt(s, i, j);
-      if (rise.y == 0.0f) continue;
-      const float k = s.PI * 2.0f / s.WAVELEN(i, j);
-      crossing[i] = std::fabs(std::sin(SnellTurn(s.DIRCOMP, kRef / k, std::atan2(rise.y, rise.x), s.PI * 2.0f).direction));
-    }
+    for (int i = 1; i <= s.NX; ++i) crossing[static_cast<std::size_t>(i)] = crossingAt(i, side == 0 ? 1 : s.NY, true);
   }
+  s.SHOREWARDCROSSING.assign(static_cast<std::size_t>(s.NY) + 2, -1.0f);
+  if (!(kRef > 0.0f)) return;
+  for (int j = 1; j <= s.NY; ++j) s.SHOREWARDCROSSING[static_cast<std::size_t>(j)] = crossingAt(s.NX, j, false);
 }
 
 }  // namespace

@@ -85,7 +85,12 @@
 // turn the wave otherwise: the side's cell takes the crossing Snell's law
 // gives over its own contours from the offshore row's deepest water
 // (LATERALCROSSING), as the offshore row does: the generating side always,
-// the others where they take the component's crossing. On a coast at 45° to the
+// the others where they take the component's crossing. The shoreward
+// side's cell alike where the bed rises along that side (SHOREWARDCROSSING):
+// a coast at 45° to the grid that runs out through it crosses it at 0.81-0.89
+// at +20° where the crossing over contours parallel to it is 0.97-0.99, and
+// moving that side 2 L out moved the field by rms 0.041 (0.027 at the
+// crossing over its own contours). On a coast at 45° to the
 // grid, the wave coming in at -20° across the side that meets the shore
 // turns out across it again near the shore, at cos θn up to 0.7 where the
 // crossing over contours parallel to the side is some 0.05; at that one the
@@ -213,7 +218,8 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 // The component's alongshore wave number LATERALKY (0 along x), the wave
 // numbers of the lateral side it comes from (LATERALK; the low side for a
 // wave along x), the crossing of the lateral sides' cells over their contours
-// (LATERALCROSSING) and the wave the offshore side feeds each column
+// (LATERALCROSSING), that of the shoreward side's cells over theirs
+// (SHOREWARDCROSSING) and the wave the offshore side feeds each column
 // (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
 

@@ -157,6 +157,9 @@ struct SolverState {
   // rises across the side; -1 where it does not (Snell's law over contours
   // parallel to the side, LATERALKY, gives it). Fixed for a component.
   std::array<std::vector<float>, 2> LATERALCROSSING;
+  // Per column (0..NY+1), the same at the shoreward side's cell, where the bed
+  // rises along the side; -1 where it does not (LATERALKY gives it).
+  std::vector<float> SHOREWARDCROSSING;
   // Per row (0..NX+1), the phase P of the wave the oblique pre-run's strip
   // carries along a lateral side, a·sin(P + k_y·y - ωt) with a = EDGEH / 2:
   // with its heights, what comes in along every side that sees the strip's

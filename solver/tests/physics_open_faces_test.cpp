@@ -312,41 +312,62 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
   }
 }
 
-// The same coast, the wave square to the shore (0°), against the same bed
-// with all four sides 40 cells (2 L0) further out, over the seaward cells
-// more than 1 m deep. The contours turn the wave toward their normal, in
-// across the low side, which was fed nothing at 0°: rms 0.060, 0.072 beyond
-// 2 L from the sides, 377 cells off by more than 0.1. The pre-run's strip now
-// runs along those contours and feeds that side, which lets out at the
-// crossing it shows what the coast sends back across it nearly square: rms
-// 0.037, 58 cells off by more than 0.1 (0.084 and 0.050 on 2.5 m cells).
-TEST(OpenFaces, ASideTheContoursTurnASquareWaveInAcrossFeedsIt) {
+// The same coast against the same bed with all four sides 40 cells (2 L0)
+// further out, over the seaward cells more than 1 m deep, the wave square to
+// the shore and 20° either side of it. At 0° the contours turn the wave in
+// across the low side, which was fed nothing: rms 0.060, 377 cells off by
+// more than 0.1. The pre-run's strip now runs along those contours and feeds
+// that side, which lets out at the crossing it shows what the coast sends
+// back across it nearly square: rms 0.036, 56 cells. The shoreward side,
+// which the contours cross at 45° as well, let the wave out at the crossing
+// of contours parallel to it, Snell's law keeping the wave number along it
+// (0.97-0.99 where the wave crosses it at 0.81-0.89 at +20°, 1 against
+// 0.86-0.97 at 0°): that side sent 4-10 % of the wave back, and moving
+// it alone moved the field by rms 0.041 at +20° on 2.5 m cells. Here the
+// four sides moved it by 0.036 / 0.043 / 0.038 at 0 / +20 / -20° with 56 /
+// 209 / 118 cells off by more than 0.1; with the shoreward side at the
+// crossing Snell's law gives over the contours at its own cells, 0.028 /
+// 0.028 / 0.036 and 4 / 5 / 80 cells. What is left
+// is mostly the coast's reflection from its stretch beyond the sides, which
+// the sea beyond them carries in and no side feeds, and at -20° the low side
+// the wave leaves across near the shore.
+TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   constexpr float kStep = 5.0f;
   constexpr int kSide = 80, kMore = 40;
-  const WaveComponent w{.height = 0.01f, .stepsPerPeriod = 30, .repetitions = 40};
+  const struct {
+    float direction, rms;
+    int off;  // cells off by more than 0.1
+  } cases[] = {{0.0f, 0.032f, 20}, {20.0f, 0.032f, 20}, {-20.0f, 0.040f, 100}};
   const auto depth = [](int i, int j, int more) {
     const double x = (i - more - 0.5) * kStep, y = (j - more - 0.5) * kStep;
     return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
   };
-  const auto run = [&](Basin& b, int more) {
-    for (int i = 1; i <= kSide + 2 * more; ++i)
-      for (int j = 1; j <= kSide + 2 * more; ++j)
-        b.Node(i, j) = depth(i, j, more) > 0.0 ? static_cast<float>(depth(i, j, more)) : 0.0f;
-    ASSERT_EQ(b.Run(w), 0);
-  };
-  Basin area(kSide, kSide, kStep, kStep), wider(kSide + 2 * kMore, kSide + 2 * kMore, kStep, kStep);
-  run(area, 0);
-  run(wider, kMore);
-  double squares = 0.0;
-  int cells = 0;
-  for (int i = 1; i <= kSide; ++i)
-    for (int j = 1; j <= kSide; ++j) {
-      if (depth(i, j, 0) <= 1.0) continue;
-      const double difference = area.Ratio(i, j) - wider.Ratio(i + kMore, j + kMore);
-      squares += difference * difference;
-      ++cells;
-    }
-  EXPECT_LT(std::sqrt(squares / cells), 0.045);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.direction << "°");
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = 30,
+                          .repetitions = 40};
+    const auto run = [&](Basin& b, int more) {
+      for (int i = 1; i <= kSide + 2 * more; ++i)
+        for (int j = 1; j <= kSide + 2 * more; ++j)
+          b.Node(i, j) = depth(i, j, more) > 0.0 ? static_cast<float>(depth(i, j, more)) : 0.0f;
+      ASSERT_EQ(b.Run(w), 0);
+    };
+    Basin area(kSide, kSide, kStep, kStep), wider(kSide + 2 * kMore, kSide + 2 * kMore, kStep, kStep);
+    run(area, 0);
+    run(wider, kMore);
+    double squares = 0.0;
+    int cells = 0, off = 0;
+    for (int i = 1; i <= kSide; ++i)
+      for (int j = 1; j <= kSide; ++j) {
+        if (depth(i, j, 0) <= 1.0) continue;
+        const double difference = area.Ratio(i, j) - wider.Ratio(i + kMore, j + kMore);
+        squares += difference * difference;
+        ++cells;
+        if (std::fabs(difference) > 0.1) ++off;
+      }
+    EXPECT_LT(std::sqrt(squares / cells), c.rms);
+    EXPECT_LE(off, c.off);
+  }
 }
 
 // A full wall that runs out through a lateral side at 45° (one row a column)
