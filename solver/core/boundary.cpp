@@ -783,12 +783,15 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // The faces of the water's edge are followed from the cell's own wall faces
 // (water on the left) kStepReach faces each way, or to the grid's rim. Each
 // face moves along the edge by one cell along x or y. A staircase repeats its
-// moves: the shortest period p that the moves around the cell's own repeat
-// with over at least two periods and kStepRun moves (a notch, where a line
-// drawn through cell centres rounds the other way, holds a short stretch of
-// another slope), and that holds a move along x and one along y, gives the
-// line its exact slope (the moves of one period, turned a
-// right angle). Where nothing repeats so (a corner where two walls meet, a
+// moves: the period p that the moves around the cell's own repeat with
+// longest (the shortest of those), over at least two periods and kStepRun
+// moves (a notch, where a line drawn through cell centres rounds the other
+// way, holds a short stretch of another slope), and that holds a move along
+// x and one along y, gives the line its exact slope (the moves of one
+// period, turned a right angle). A line whose slope is no ratio of small
+// numbers (30°) repeats nowhere exactly; the longest repeat is the closest
+// ratio its steps hold (4 cells across for 7 along, 0.26° off, where the
+// shortest repeat held 3 for 5, 0.96° off). Where nothing repeats so (a corner where two walls meet, a
 // breakwater's head, a short or uneven stretch), or the cell's faces do not
 // follow on (walls on both sides of it), there is no staircase; a straight
 // wall's moves repeat with one move only, which needs no reading.
@@ -844,6 +847,8 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   const int last = n - 1;
   for (std::optional<Face> f = Face{i, j, own[owned - 1]}; n < first + owned + kStepReach && (f = next(*f, 1));)
     moves[n++] = (f->d + 1) % 4;
+  std::optional<WallLine> line;
+  int longest = 0;
   for (int p = 1; 2 * p <= n; ++p) {
     int l = first, r = last;
     const auto repeats = [&](int k) { return moves[k] == moves[k + p]; };
@@ -852,7 +857,7 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     if (!holds) continue;
     while (r + 1 < n && (r + 1 - p < l || repeats(r + 1 - p))) ++r;
     while (l > 0 && (l - 1 + p > r || repeats(l - 1))) --l;
-    if (r - l + 1 < std::max(2 * p, kStepRun)) continue;
+    if (r - l + 1 < std::max(2 * p, kStepRun) || r - l + 1 <= longest) continue;
     // One period's moves, in metres.
     float x = 0.0f, y = 0.0f;
     bool alongX = false, alongY = false;
@@ -864,9 +869,10 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     }
     const float length = std::hypot(x, y);
     if (!alongX || !alongY || !(length > 0.0f)) continue;
-    return WallLine{y / length, -x / length};  // turned right: into the wall
+    line = WallLine{y / length, -x / length};  // turned right: into the wall
+    longest = r - l + 1;
   }
-  return std::nullopt;
+  return line;
 }
 
 // The Fourier parts of the flux of water cell (i, j) before its walls: the
