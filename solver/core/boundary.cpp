@@ -724,7 +724,8 @@ ReflectionTerms WallTerms(const SolverState& s, float r, const WallCrossing& c, 
   return terms;
 }
 
-// The wall line a wall cell lies on, read over a short window: the normal out of the water, the sum of
+// The wall line a wall cell lies on, read over a short window (where its
+// steps do not repeat: StaircaseLine): the normal out of the water, the sum of
 // the outward normals (times their lengths) of the wall faces of the water
 // cells within kLineReach cells of (i, j) that its own water reaches there,
 // those that face the same way as the cell's own (no face against them: the
@@ -791,10 +792,11 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // period, turned a right angle). A line whose slope is no ratio of small
 // numbers (30°) repeats nowhere exactly; the longest repeat is the closest
 // ratio its steps hold (4 cells across for 7 along, 0.26° off, where the
-// shortest repeat held 3 for 5, 0.96° off). Where nothing repeats so (a corner where two walls meet, a
-// breakwater's head, a short or uneven stretch), or the cell's faces do not
-// follow on (walls on both sides of it), there is no staircase; a straight
-// wall's moves repeat with one move only, which needs no reading.
+// shortest repeat held 3 for 5, 0.96° off). Where nothing repeats so (a
+// corner where two walls meet, a breakwater's head, a short or uneven
+// stretch), or the cell's faces do not follow on (walls on both sides of
+// it), there is no staircase; a straight wall's moves repeat with one move
+// only, which needs no reading.
 constexpr int kStepReach = 24, kStepRun = 2 * kLineWindow;
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   // Directions 0 +x, 1 +y, 2 -x, 3 -y; a face is the wall face of water cell
