@@ -871,7 +871,7 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     }
     const float length = std::hypot(x, y);
     if (!alongX || !alongY || !(length > 0.0f)) continue;
-    line = WallLine{y / length, -x / length};  // turned right: into the wall
+    line = WallLine{y / length, -x / length, true};  // turned right: into the wall
     longest = r - l + 1;
   }
   return line;
@@ -917,7 +917,14 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
 // to the grid, 1.7 times what a straight wall lets out at 60° of incidence
 // and 3.8 times at 75°). The faces it runs away from let nothing out, and
 // the others share the line's crossing: cos θ / |n| each, their projection
-// still setting the grid's wave number across them.
+// still setting the grid's wave number across them. Where the energy
+// leaves a staircase's line (a wave running nearly along it, read a little
+// away from it), each face let out its own projection of that direction,
+// large on a line turned against the grid, where a straight wall lets out
+// |cos θ|: the faces share the line's crossing as for the wave read a
+// little into it (on a harbour turned 30°, whose arms' inner faces the wave
+// from the gap runs along, the basin read 3.5 % low, rms 0.044, against the
+// square grid; now 2.7 %, 0.036).
 //
 // The direction of largest flux (the open faces') can lie across the wave's
 // way where the flux sloshes sideways: a line of shallow cells between deeper
@@ -929,7 +936,8 @@ WallCrossing WallProjection(const SolverState& s, int i, int j, const WallLine& 
   if (!s.DOMAIN.Strip()) {
     const auto [pc, ps, qc, qs] = WallCellFluxParts(s, i, j);
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
-    const float across = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);
+    const float crossing = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);
+    const float across = n.steps ? std::fabs(crossing) : crossing;
     const float energy = std::hypot(across, along);
     if (energy > 0.0f) {
       // The incident direction (across·n + along·t, t = (-n.y, n.x)) on

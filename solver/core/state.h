@@ -63,9 +63,11 @@ struct ReflectionTerms {
   float smoothing = 1.0f;
 };
 
-// The line a wall runs along at a water cell: its unit normal into the wall.
+// The line a wall runs along at a water cell: its unit normal into the wall,
+// and whether it was read from the period of a staircase's steps.
 struct WallLine {
   float x = 0.0f, y = 0.0f;
+  bool steps = false;
 };
 
 // An incident wave at a face: amplitude·sin(phase - ω·t).

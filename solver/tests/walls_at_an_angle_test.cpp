@@ -376,14 +376,22 @@ TEST(StaircaseWalls, LetNothingOutThroughTheFacesTheWaveRunsAwayFrom) {
 // 18.43° and 26.57° (three and two cells along for one across) and 63.43°
 // came out 2.5-3.2° off by where a cell sat in its step, and let out 2, 4 and
 // 12 times what a straight wall lets out at 60, 75 and 85°. The steps repeat
-// exactly; the line at 45° was read exactly already.
+// exactly; the line at 45° was read exactly already. A wave read a little
+// away from the line (95° and 105°: the energy leaves it) went out through
+// each face by that face's own projection of its direction, large on a line
+// turned against the grid, where a straight wall lets out |cos θ|: there the
+// gains, β over C·cos θ, must agree within 10 %.
 TEST(StaircaseWalls, NearGrazingLetOutWhatAStraightWallLetsOut) {
+  const auto gain = [](double reflection) { return (1.0 - reflection) / (1.0 + reflection); };
   for (const double degrees : {18.43, 26.57, 63.43, 45.0})
     for (const float r : {0.4f, 0.95f})
-      for (const double incidence : {60.0, 75.0, 85.0}) {
+      for (const double incidence : {60.0, 75.0, 85.0, 95.0, 105.0}) {
         SCOPED_TRACE(::testing::Message() << "line at " << degrees << "°, R " << r << ", wave at " << incidence << "° to its normal");
         const LetOut out = LetOutBy(degrees, r, incidence, 49.5, 48.5);
-        EXPECT_NEAR(out.staircase, out.straight, 0.02);
+        if (incidence < 90.0)
+          EXPECT_NEAR(out.staircase, out.straight, 0.02);
+        else
+          EXPECT_NEAR(gain(out.staircase) / gain(out.straight), 1.0, 0.1);
       }
 }
 
