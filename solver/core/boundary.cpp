@@ -748,7 +748,8 @@ ReflectionTerms WallTerms(const SolverState& s, float r, const WallCrossing& c, 
   return terms;
 }
 
-// The wall line a wall cell lies on: the normal out of the water, the sum of
+// The wall line a wall cell lies on, read over a short window (where its
+// steps do not repeat: StaircaseLine): the normal out of the water, the sum of
 // the outward normals (times their lengths) of the wall faces of the water
 // cells within kLineReach cells of (i, j) that its own water reaches there,
 // those that face the same way as the cell's own (no face against them: the
@@ -758,10 +759,7 @@ ReflectionTerms WallTerms(const SolverState& s, float r, const WallCrossing& c, 
 // water beyond a thin breakwater, which its water does not reach round the
 // breakwater within the reach, does not count.
 constexpr int kLineReach = 3, kLineWindow = 2 * kLineReach + 1;
-struct WallLine {
-  float x, y;  // unit normal, into the wall
-};
-WallLine WallLineAt(const SolverState& s, int i, int j) {
+WallLine WindowLine(const SolverState& s, int i, int j) {
   // The outward normal of the wall faces of water cell (a, b), each times its
   // length (an x face is DY long, a y face DX).
   const auto faces = [&](int a, int b) {
@@ -798,6 +796,111 @@ WallLine WallLineAt(const SolverState& s, int i, int j) {
   return {x / length, y / length};
 }
 
+// A staircase's line read from the whole run of its steps. Seven cells hold
+// no whole number of steps of a line at 18.43° (three cells along for one
+// across) or 26.57°, and the window read them 2.5-3.2° off (15.95° or 23.20°
+// by where the cell sat in its step). Before a wall of R 0.95 the flux along
+// the line is (1 + R)²·sin θ against (1 - R²)·cos θ across it, so taking
+// back what runs along a line δ off added some 39·tan θ·δ of the crossing:
+// R 0.95 lines at those angles let out 2, 4 and 12 times what a straight wall
+// lets out at 60, 75 and 85° of incidence.
+//
+// The faces of the water's edge are followed from the cell's own wall faces
+// (water on the left) kStepReach faces each way, or to the grid's rim. Each
+// face moves along the edge by one cell along x or y. A staircase repeats its
+// moves: the period p that the moves around the cell's own repeat with
+// longest (the shortest of those), over at least two periods and kStepRun
+// moves (a notch, where a line drawn through cell centres rounds the other
+// way, holds a short stretch of another slope), and that holds a move along
+// x and one along y, gives the line its exact slope (the moves of one
+// period, turned a right angle). A line whose slope is no ratio of small
+// numbers (30°) repeats nowhere exactly; the longest repeat is the closest
+// ratio its steps hold (4 cells across for 7 along, 0.26° off, where the
+// shortest repeat held 3 for 5, 0.96° off). Where nothing repeats so (a
+// corner where two walls meet, a breakwater's head, a short or uneven
+// stretch), or the cell's faces do not follow on (walls on both sides of
+// it), there is no staircase; a straight wall's moves repeat with one move
+// only, which needs no reading.
+constexpr int kStepReach = 24, kStepRun = 2 * kLineWindow;
+std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
+  // Directions 0 +x, 1 +y, 2 -x, 3 -y; a face is the wall face of water cell
+  // (a, b) toward d, and moves along the edge toward d + 1 (turned left).
+  constexpr std::array<int, 4> di{1, 0, -1, 0}, dj{0, 1, 0, -1};
+  struct Face {
+    int a, b, d;
+  };
+  const auto inside = [&](int a, int b) { return a >= 1 && a <= s.NX && b >= 1 && b <= s.NY; };
+  const auto wall = [&](int a, int b, int d) {
+    switch (d) {
+      case 0: return s.XFACEMASK(a + 1, b) != 0;
+      case 1: return s.YFACEMASK(a, b + 1) != 0;
+      case 2: return s.XFACEMASK(a, b) != 0;
+      default: return s.YFACEMASK(a, b) != 0;
+    }
+  };
+  // The next face along the edge, ahead (turn +1) or behind (turn 3): round
+  // the corner into the wall, straight on, or round the wall's corner.
+  const auto next = [&](const Face& f, int turn) -> std::optional<Face> {
+    const int t = (f.d + turn) % 4;
+    if (wall(f.a, f.b, t)) return Face{f.a, f.b, t};
+    const int a = f.a + di[t], b = f.b + dj[t];
+    if (!inside(a, b)) return std::nullopt;
+    if (wall(a, b, f.d)) return Face{a, b, f.d};
+    if (!inside(a + di[f.d], b + dj[f.d])) return std::nullopt;
+    return Face{a + di[f.d], b + dj[f.d], (t + 2) % 4};
+  };
+  std::array<int, 2> own{};
+  int owned = 0;
+  for (int d = 0; d < 4; ++d)
+    if (wall(i, j, d)) {
+      if (owned == 2) return std::nullopt;
+      own[owned++] = d;
+    }
+  if (owned == 0) return std::nullopt;
+  if (owned == 2) {
+    if (own[1] == own[0] + 2) return std::nullopt;
+    if (own[1] == own[0] + 3) std::swap(own[0], own[1]);  // +x after -y
+  }
+  // The moves, behind the cell's own faces first.
+  std::array<int, 2 * kStepReach + 2> moves{};
+  std::array<int, kStepReach> behind{};
+  int back = 0;
+  for (std::optional<Face> f = Face{i, j, own[0]}; back < kStepReach && (f = next(*f, 3));) behind[back++] = (f->d + 1) % 4;
+  int n = 0;
+  while (back > 0) moves[n++] = behind[--back];
+  const int first = n;
+  for (int k = 0; k < owned; ++k) moves[n++] = (own[k] + 1) % 4;
+  const int last = n - 1;
+  for (std::optional<Face> f = Face{i, j, own[owned - 1]}; n < first + owned + kStepReach && (f = next(*f, 1));)
+    moves[n++] = (f->d + 1) % 4;
+  std::optional<WallLine> line;
+  int longest = 0;
+  for (int p = 1; 2 * p <= n; ++p) {
+    int l = first, r = last;
+    const auto repeats = [&](int k) { return moves[k] == moves[k + p]; };
+    bool holds = true;
+    for (int k = l; k + p <= r; ++k) holds = holds && repeats(k);
+    if (!holds) continue;
+    while (r + 1 < n && (r + 1 - p < l || repeats(r + 1 - p))) ++r;
+    while (l > 0 && (l - 1 + p > r || repeats(l - 1))) --l;
+    if (r - l + 1 < std::max(2 * p, kStepRun) || r - l + 1 <= longest) continue;
+    // One period's moves, in metres.
+    float x = 0.0f, y = 0.0f;
+    bool alongX = false, alongY = false;
+    for (int k = l; k < l + p; ++k) {
+      x += static_cast<float>(di[moves[k]]) * s.DX;
+      y += static_cast<float>(dj[moves[k]]) * s.DY;
+      alongX = alongX || di[moves[k]] != 0;
+      alongY = alongY || dj[moves[k]] != 0;
+    }
+    const float length = std::hypot(x, y);
+    if (!alongX || !alongY || !(length > 0.0f)) continue;
+    line = WallLine{y / length, -x / length, true};  // turned right: into the wall
+    longest = r - l + 1;
+  }
+  return line;
+}
+
 // The Fourier parts of the flux of water cell (i, j) before its walls: the
 // mean of its two faces' along each axis, but on a step of a staircase (a
 // wall on an x face and on a y face) each axis's water face alone. There the
@@ -823,7 +926,7 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
 // angle to the line's normal: the part along the line is taken back by
 // (1 - R)/(1 + R) to give the incident wave's direction, which c projects on
 // the face's normal.
-// The line is the wall's (WallLineAt), not the face's: on a staircase the
+// The line `n` is the wall's (WallLineAt), not the face's: on a staircase the
 // part of the flux along an x face of a step is the line's normal flux
 // across the y faces, and taken back it let each step out 1.3 times too much
 // at 45° (a staircase of R 0.4 reflected 0.28-0.32).
@@ -838,7 +941,14 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
 // to the grid, 1.7 times what a straight wall lets out at 60° of incidence
 // and 3.8 times at 75°). The faces it runs away from let nothing out, and
 // the others share the line's crossing: cos θ / |n| each, their projection
-// still setting the grid's wave number across them.
+// still setting the grid's wave number across them. Where the energy
+// leaves a staircase's line (a wave running nearly along it, read a little
+// away from it), each face let out its own projection of that direction,
+// large on a line turned against the grid, where a straight wall lets out
+// |cos θ|: the faces share the line's crossing as for the wave read a
+// little into it (on a harbour turned 30°, whose arms' inner faces the wave
+// from the gap runs along, the basin read 3.5 % low, rms 0.044, against the
+// square grid; now 2.7 %, 0.036).
 //
 // The direction of largest flux (the open faces') can lie across the wave's
 // way where the flux sloshes sideways: a line of shallow cells between deeper
@@ -846,12 +956,12 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
 // and the absorbing wall at its end, taking the wave as one that runs along
 // itself, reflected part of it. A cell without energy flux (no period yet)
 // and the pre-run's strip take the open faces' direction.
-WallCrossing WallProjection(const SolverState& s, int i, int j, int normal, float r) {
+WallCrossing WallProjection(const SolverState& s, int i, int j, const WallLine& n, int normal, float r) {
   if (!s.DOMAIN.Strip()) {
     const auto [pc, ps, qc, qs] = WallCellFluxParts(s, i, j);
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
-    const WallLine n = WallLineAt(s, i, j);
-    const float across = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);
+    const float crossing = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);
+    const float across = n.steps ? std::fabs(crossing) : crossing;
     const float energy = std::hypot(across, along);
     if (energy > 0.0f) {
       // The incident direction (across·n + along·t, t = (-n.y, n.x)) on
@@ -870,16 +980,21 @@ WallCrossing WallProjection(const SolverState& s, int i, int j, int normal, floa
 
 }  // namespace
 
-ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side) {
-  const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
-  if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
-  return WallTerms(s, r, WallProjection(s, i, j, 0, r), s.DX, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
+WallLine WallLineAt(const SolverState& s, int i, int j) {
+  const std::optional<WallLine> staircase = StaircaseLine(s, i, j);
+  return staircase ? *staircase : WindowLine(s, i, j);
 }
 
-ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side) {
+ReflectionTerms XWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side) {
+  const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
+  if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
+  return WallTerms(s, r, WallProjection(s, i, j, line, 0, r), s.DX, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
+}
+
+ReflectionTerms YWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side) {
   const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
   if (r >= 1.0f) return {.closed = true};
-  return WallTerms(s, r, WallProjection(s, i, j, 1, r), s.DY, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
+  return WallTerms(s, r, WallProjection(s, i, j, line, 1, r), s.DY, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
 }
 
 float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms) {

@@ -208,8 +208,13 @@ float WallReflection(float level);
 // the wall (WallReflection); R ≥ 1 reflects fully (closed, zero flux), and so
 // does a wave running along the wall (c = 0). With FULLREFLECT = 1 every x wall on
 // the low side of its water cell reflects fully.
-ReflectionTerms XWallTerms(const SolverState& s, int i, int j, int side);
-ReflectionTerms YWallTerms(const SolverState& s, int i, int j, int side);
+// `line` is the wall line the cell lies on (WallLineAt).
+ReflectionTerms XWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side);
+ReflectionTerms YWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side);
+// The line the walls of water cell (i, j) lie on, from the masks (once, as
+// the walls are listed): on a staircase the slope its steps repeat, else the
+// faces of the wall cells a few cells round it.
+WallLine WallLineAt(const SolverState& s, int i, int j);
 // The new flux of a listed wall: its gain times its cell's level its lag
 // earlier, from the walls' level history (WALLHISTORY, wall_history.h);
 // `wall` is the wall cell's slot there (its index in WALLCELLS).

@@ -63,6 +63,13 @@ struct ReflectionTerms {
   float smoothing = 1.0f;
 };
 
+// The line a wall runs along at a water cell: its unit normal into the wall,
+// and whether it was read from the period of a staircase's steps.
+struct WallLine {
+  float x = 0.0f, y = 0.0f;
+  bool steps = false;
+};
+
 // An incident wave at a face: amplitude·sin(phase - ω·t).
 struct IncidentWave {
   float amplitude = 0.0f;
@@ -196,10 +203,12 @@ struct SolverState {
   float KEPTANGLE = 0.0f, KEPTFLUXX = 0.0f, KEPTFLUXY = 0.0f;
 
   // The water cells with a wall on the faces the current boundaries handle,
-  // rows in order, with those faces (bits: 1 x low, 2 x high, 4 y low, 8 y high). Listed once per component.
+  // rows in order, with those faces (bits: 1 x low, 2 x high, 4 y low, 8 y high)
+  // and the wall line they lie on (WallLineAt). Listed once per component.
   struct WallCell {
     std::int32_t i, j, sides;
     ReflectionTerms x, y;  // of its x and its y wall, for the current period
+    WallLine line;
   };
   std::vector<WallCell> WALLCELLS;
   // The walls by line: those of row I are WALLCELLS[WALLROWSTART[I] ..

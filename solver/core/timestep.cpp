@@ -394,7 +394,7 @@ void ListWalls(SolverState& s) {
     for (int k = 0; k < ny; ++k) {
       if (dry[k] != 0) continue;
       const std::int32_t sides = WallSides(xLow[k] != 0, xHigh[k] != 0, y[k] != 0, y[k + 1] != 0, s.DOMAIN);
-      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}});
+      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}, WallLineAt(s, i, k + 1)});
     }
     s.WALLROWSTART[i + 1] = static_cast<std::int32_t>(s.WALLCELLS.size());
   }
@@ -439,8 +439,8 @@ namespace {
 void WallTermsOfRow(SolverState& s, int i) {
   for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
     SolverState::WallCell& w = s.WALLCELLS[k];
-    if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, XWallSide(w));
-    if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, YWallSide(w));
+    if (w.sides & (kWallXLow | kWallXHigh)) w.x = XWallTerms(s, w.i, w.j, w.line, XWallSide(w));
+    if (w.sides & (kWallYLow | kWallYHigh)) w.y = YWallTerms(s, w.i, w.j, w.line, YWallSide(w));
   }
 }
 

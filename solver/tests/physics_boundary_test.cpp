@@ -56,10 +56,10 @@ TEST(Walls, FullReflectionClosesOnlyWallsOnTheLowXSide) {
   for (const int fullReflect : {0, 1}) {
     SCOPED_TRACE(fullReflect);
     s.FULLREFLECT = fullReflect;
-    const ReflectionTerms lowX = XWallTerms(s, 2, 2, low);
+    const ReflectionTerms lowX = XWallTerms(s, 2, 2, WallLineAt(s, 2, 2), low);
     EXPECT_EQ(lowX.closed, fullReflect == 1) << "low-x wall";
-    EXPECT_FALSE(XWallTerms(s, 2, 2, high).closed) << "high-x wall keeps R = 0";
-    EXPECT_FALSE(YWallTerms(s, 2, 2, low).closed) << "y wall keeps R = 0";
+    EXPECT_FALSE(XWallTerms(s, 2, 2, WallLineAt(s, 2, 2), high).closed) << "high-x wall keeps R = 0";
+    EXPECT_FALSE(YWallTerms(s, 2, 2, WallLineAt(s, 2, 2), low).closed) << "y wall keeps R = 0";
     // A closed wall passes nothing whatever its cell's level.
     if (lowX.closed) {
       s.WALLHISTORY.Reset(1, 40);
@@ -92,13 +92,13 @@ TEST(Walls, FindTheAngleTheWaveComesInAtFromTheFieldBeforeThem) {
     ASSERT_EQ(b.SetUp(8.0f, 40), 0);
     s.IREPEAT = 1;
     s.DIRCOMP = theta;
-    const ReflectionTerms first = XWallTerms(s, i, j, high);
+    const ReflectionTerms first = XWallTerms(s, i, j, WallLineAt(s, i, j), high);
     s.IREPEAT = 2;
     s.DIRCOMP = 0.0f;
     s.ETASIN(i, j) = 1.0f + r;
     for (const int f : {i, i + 1}) s.QXSIN(f, j) = speed * std::cos(theta) * (1.0f - r);
     for (const int f : {j, j + 1}) s.QYSIN(i, f) = speed * std::sin(theta) * (1.0f + r);
-    const ReflectionTerms later = XWallTerms(s, i, j, high);
+    const ReflectionTerms later = XWallTerms(s, i, j, WallLineAt(s, i, j), high);
     EXPECT_NEAR(later.gain, first.gain, 1e-4f * speed);
     EXPECT_NEAR(later.lag, first.lag, 1e-4f * s.TCOMP);
     EXPECT_GE(later.gain, 0.0f) << "out of the cell through its high face";

@@ -235,7 +235,16 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // steps reading the flux of their water faces, and the offshore side
 // letting out at their own crossing the waves the staircases send back, the
 // basin differs by 0.090, 0.043 and 0.021 (quays of R 0.95, 0.4 and 0), its
-// mean 4.2 %, 3.4 % and 2.1 % lower. What is left is at the breakwater heads: drawn as
+// mean 4.2 %, 3.4 % and 2.1 % lower. The steps' line read from the period
+// they repeat with, not over seven cells (1-3° off), leaves it as it was:
+// 0.089, 0.044 and 0.022, 4.2 %, 3.5 % and 2.3 %. With quays of R 0.4,
+// closing 10 m of the arms' inner face, 11-21 m from the heads, took the
+// basin to 0.033 and 2.2 %, the whole inner face to 0.030 and 1.1 %: the wave
+// from the gap runs along that face, read a little away from it here and
+// there, and each step let it out by its faces' own projections of a
+// direction along the line. With the steps sharing the line's crossing
+// there too, the basin differs by 0.089, 0.036 and 0.018, its mean 4.3 %,
+// 2.7 % and 1.7 % lower. What is left is at the breakwater heads: drawn as
 // staircases, the heads of R 0.4 take out 1.5-2.5 times the energy the
 // straight ones take out, and the quays of the basin take out 3-4 % less. The
 // staircase of a gap lets in what a straight one does: with the heads' last
@@ -255,9 +264,9 @@ TEST(TurnedHarbour, KeepsTheSeaBeforeItAndItsBasinWhenTheGridTurns) {
   } cases[] = {
 #ifndef BREL_SANITIZED_BUILD
       {-95.0f, 0.06, 0.1, 0.05},
-      {-0.0f, 0.045, 0.03, 0.035},
+      {-0.0f, 0.045, 0.02, 0.02},
 #endif
-      {-40.0f, 0.045, 0.05, 0.045},
+      {-40.0f, 0.045, 0.04, 0.03},
   };
   for (const auto& h : cases) {
     SCOPED_TRACE(::testing::Message() << "quays of " << h.quay);

@@ -307,11 +307,11 @@ LetOut LetOutBy(double degrees, float r, double incidence, double x0, double y0)
       if (s.CELLMASK(i, j) != 0) continue;
       for (const int side : {1, 2}) {
         if (s.XFACEMASK(side == 1 ? i : i + 1, j) != 0 && s.XFACEMASK(side == 1 ? i + 1 : i, j) == 0) {
-          letOut += std::fabs(XWallTerms(s, i, j, side).gain) * kPitch;
+          letOut += std::fabs(XWallTerms(s, i, j, WallLineAt(s, i, j), side).gain) * kPitch;
           line += std::fabs(std::cos(t)) * kPitch;
         }
         if (s.YFACEMASK(i, side == 1 ? j : j + 1) != 0 && s.YFACEMASK(i, side == 1 ? j + 1 : j) == 0) {
-          letOut += std::fabs(YWallTerms(s, i, j, side).gain) * kPitch;
+          letOut += std::fabs(YWallTerms(s, i, j, WallLineAt(s, i, j), side).gain) * kPitch;
           line += std::fabs(std::sin(t)) * kPitch;
         }
       }
@@ -330,7 +330,7 @@ LetOut LetOutBy(double degrees, float r, double incidence, double x0, double y0)
       w.QXSIN(i, j) = static_cast<float>(across);
       w.QYSIN(i, j) = static_cast<float>(along);
     }
-  const double straightGain = XWallTerms(w, kCells - 1, 2, 2).gain, bound = speed * std::cos(theta);
+  const double straightGain = XWallTerms(w, kCells - 1, 2, WallLineAt(w, kCells - 1, 2), 2).gain, bound = speed * std::cos(theta);
   const auto reflection = [&](double gain) { return (1.0 - gain / bound) / (1.0 + gain / bound); };
   return {reflection(letOut / line), reflection(straightGain)};
 }
@@ -371,6 +371,32 @@ TEST(StaircaseWalls, LetNothingOutThroughTheFacesTheWaveRunsAwayFrom) {
       const LetOut out = LetOutBy(45.0, r, incidence, 49.2, 48.4);
       EXPECT_NEAR(out.staircase, out.straight, 0.02);
     }
+}
+
+// Near grazing incidence a small error in the line's direction lets a wave
+// out: before a wall of R 0.95 the flux along the line is (1 + R)²·sin θ
+// against (1 - R²)·cos θ across it, so taking back what runs along a line
+// δ off adds some 39·tan θ·δ of the crossing. Read over seven cells, lines at
+// 18.43° and 26.57° (three and two cells along for one across) and 63.43°
+// came out 2.5-3.2° off by where a cell sat in its step, and let out 2, 4 and
+// 12 times what a straight wall lets out at 60, 75 and 85°. The steps repeat
+// exactly; the line at 45° was read exactly already. A wave read a little
+// away from the line (95° and 105°: the energy leaves it) went out through
+// each face by that face's own projection of its direction, large on a line
+// turned against the grid, where a straight wall lets out |cos θ|: there the
+// gains, β over C·cos θ, must agree within 10 %.
+TEST(StaircaseWalls, NearGrazingLetOutWhatAStraightWallLetsOut) {
+  const auto gain = [](double reflection) { return (1.0 - reflection) / (1.0 + reflection); };
+  for (const double degrees : {18.43, 26.57, 63.43, 45.0})
+    for (const float r : {0.4f, 0.95f})
+      for (const double incidence : {60.0, 75.0, 85.0, 95.0, 105.0}) {
+        SCOPED_TRACE(::testing::Message() << "line at " << degrees << "°, R " << r << ", wave at " << incidence << "° to its normal");
+        const LetOut out = LetOutBy(degrees, r, incidence, 49.5, 48.5);
+        if (incidence < 90.0)
+          EXPECT_NEAR(out.staircase, out.straight, 0.02);
+        else
+          EXPECT_NEAR(gain(out.staircase) / gain(out.straight), 1.0, 0.1);
+      }
 }
 
 // The waves before a wall line, from the Fourier parts of the level
