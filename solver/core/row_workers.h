@@ -30,6 +30,9 @@ void StopRowWorkers();
 
 // A few blocks a thread let a thread that is done help one that is late.
 constexpr int kBlocksPerThread = 4;
+// Passes whose rows differ much in work (the few rows where waves break)
+// share them out in smaller blocks.
+constexpr int kFineBlocksPerThread = 16;
 
 // The thread count of a run: BREL_SOLVER_THREADS when it holds a whole number
 // from 1 to 256 (1 keeps the serial order), else the machine's cores.
