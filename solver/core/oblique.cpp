@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
 #include "solver/core/breaking.h"
+#include "solver/core/row_workers.h"
 #include "solver/core/same_bits.h"
 #include "solver/core/setup.h"
 #include "solver/core/timestep.h"
@@ -419,12 +420,13 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   inputs_.direction = direction;
   LayInputs(inputs_, strip_);
   strip_.SIDES = sides;
-  strip_.THREADS = 1;
+  strip_.THREADS = kAsideThreads;
   done_ = readsKept_ = false;
   abandon_ = false;
   try {
     thread_ = std::thread([this] {
       try {
+        UseAsideWorkers();
         CLEARWORKARRAYS(strip_);
         std::int32_t errflag = 1;
         PreRun(strip_, strip_.ZOFFSET, offshore_, errflag, false, readsKept_, &abandon_);

@@ -82,7 +82,8 @@
 //
 // A run of several components can have the pre-run of the next one made
 // ahead, on a thread of its own over a state of its own, while the current
-// one steps (PreRunAhead).
+// one steps (PreRunAhead); its passes go to workers of their own
+// (UseAsideWorkers), so that neither waits for the other's.
 #pragma once
 
 #include <array>
