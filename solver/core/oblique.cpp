@@ -391,7 +391,7 @@ void PreRunAhead::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void PreRunAhead::Start(const SolverState& s, float period, float height, float direction) {
+void PreRunAhead::Start(const SolverState& s, float period, float height, float direction, int threads) {
   abandon_ = true;
   Join();
   started_ = false;
@@ -420,7 +420,7 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   inputs_.direction = direction;
   LayInputs(inputs_, strip_);
   strip_.SIDES = sides;
-  strip_.THREADS = kAsideThreads;
+  strip_.THREADS = std::clamp(threads, 1, s.THREADS);
   done_ = readsKept_ = false;
   abandon_ = false;
   try {
