@@ -456,11 +456,15 @@ void PreparePeriodTerms(SolverState& s) {
   std::vector<OpenFaceTerms> xBefore, yBefore;
   RenewOpenTerms(s.XOPENTERMS, 2 * (static_cast<std::size_t>(ny) + 2), xBefore);
   if (lateral) RenewOpenTerms(s.YOPENTERMS, 2 * (static_cast<std::size_t>(nx) + 2), yBefore);
-  ForRows(s, 1, ny + nx, [&](int line) {
-    if (line <= ny) return XOpenTermsOfLine(s, line, xBefore);
-    WallTermsOfRow(s, line - ny);
-    if (lateral) YOpenTermsOfColumn(s, line - ny, yBefore);
-  });
+  // The x lines hold two faces each, the rows their walls: small blocks.
+  ForRows(
+      s, 1, ny + nx,
+      [&](int line) {
+        if (line <= ny) return XOpenTermsOfLine(s, line, xBefore);
+        WallTermsOfRow(s, line - ny);
+        if (lateral) YOpenTermsOfColumn(s, line - ny, yBefore);
+      },
+      kFineBlocksPerThread);
 }
 
 }  // namespace
