@@ -616,6 +616,7 @@ void BREAKINGDISSIPATION(SolverState& s) {
     spans.push_back({j, s.XBREAK(j) - 0.25f * lb, s.XBREAK(j) + 0.25f * lb});
   }
   // Each cell writes only its own two faces: none but on the breaking lines.
+  // The rows that reach a line's breaking point carry the work: small blocks.
   ForRows(s, 1, nx, [&](int i) {
     float *dampX = &s.DAMPX(i, 1), *dampY = &s.DAMPY(i, 1);  // [j - 1] is face j
     std::fill_n(dampX, ny, 0.0f);
@@ -650,7 +651,7 @@ void BREAKINGDISSIPATION(SolverState& s) {
       if (xFace) dampX[j - 1] = FaceDissipation(s.G, ramp, tanBeta, fx);
       if (yFace) dampY[j - 1] = FaceDissipation(s.G, ramp, tanBeta, fy);
     }
-  });
+  }, kFineBlocksPerThread);
 }
 
 // Moved by no more than ω a period, the damping leaves a field that grows

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "solver/core/boundary.h"
 #include "solver/core/breaking.h"
+#include "solver/core/row_workers.h"
 #include "solver/core/same_bits.h"
 #include "solver/core/setup.h"
 #include "solver/core/timestep.h"
@@ -393,7 +394,7 @@ void PreRunAhead::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void PreRunAhead::Start(const SolverState& s, float period, float height, float direction) {
+void PreRunAhead::Start(const SolverState& s, float period, float height, float direction, int threads) {
   abandon_ = true;
   Join();
   started_ = false;
@@ -422,12 +423,13 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   inputs_.direction = direction;
   LayInputs(inputs_, strip_);
   strip_.SIDES = sides;
-  strip_.THREADS = 1;
+  strip_.THREADS = std::clamp(threads, 1, s.THREADS);
   done_ = readsKept_ = false;
   abandon_ = false;
   try {
     thread_ = std::thread([this] {
       try {
+        UseAsideWorkers();
         CLEARWORKARRAYS(strip_);
         std::int32_t errflag = 1;
         PreRun(strip_, strip_.ZOFFSET, offshore_, errflag, false, readsKept_, &abandon_);

@@ -82,7 +82,8 @@
 //
 // A run of several components can have the pre-run of the next one made
 // ahead, on a thread of its own over a state of its own, while the current
-// one steps (PreRunAhead).
+// one steps (PreRunAhead); its passes go to workers of their own
+// (UseAsideWorkers), so that neither waits for the other's.
 #pragma once
 
 #include <array>
@@ -137,8 +138,10 @@ class PreRunAhead {
   // and direction `direction` (radians) over the state as it is now. Nothing
   // for a direction of 0 where no lateral side sees the strip's sea, with one
   // solver thread (the serial order stays as it is), or when the state of its
-  // own cannot be reserved.
-  void Start(const SolverState& s, float period, float height, float direction);
+  // own cannot be reserved. Its passes take `threads` threads: more than one
+  // only where the run's own passes leave cores free, as while the box opens
+  // (beside a component stepping on every core they would take cores from it).
+  void Start(const SolverState& s, float period, float height, float direction, int threads = 1);
 
   // The pre-run of the current component (TCOMP, HCOMP, DIRCOMP, its work
   // arrays cleared), leaving what PRERUNCOMPONENT leaves there: taken from the

@@ -210,18 +210,30 @@ class RowWorkers {
   std::atomic<Clock::rep> crowdedUntil_{0};  // see AwaitChange
 };
 
+// The run's workers, and a second set for a thread that works aside from the
+// run's passes (UseAsideWorkers).
 RowWorkers& Workers() {
   static RowWorkers workers;
   return workers;
 }
+RowWorkers& AsideWorkers() {
+  static RowWorkers workers;
+  return workers;
+}
+thread_local bool usesAside = false;
 
 }  // namespace
 
 void RunRowBlocks(int threads, int blocksPerThread, int first, int last, RowBlock block, void* context) {
-  Workers().Run(threads, blocksPerThread, first, last, block, context);
+  (usesAside ? AsideWorkers() : Workers()).Run(threads, blocksPerThread, first, last, block, context);
 }
 
-void StopRowWorkers() { Workers().Stop(); }
+void UseAsideWorkers() { usesAside = true; }
+
+void StopRowWorkers() {
+  Workers().Stop();
+  AsideWorkers().Stop();
+}
 
 int PassThreads(const SolverState& s) {
   if (s.THREADS <= 1 || s.CELLSPERTHREAD <= 0) return std::max(s.THREADS, 1);

@@ -17,11 +17,12 @@ namespace brel::solver {
 // grid has less than CELLSPERTHREAD cells a thread.
 int PassThreads(const SolverState& s);
 
-// visit(i) for rows first..last on the pass's threads. What a row throws
-// (an allocation refused) ends its block and is thrown again here once the
-// pass is done, the first one caught where several rows throw.
+// visit(i) for rows first..last on the pass's threads, `blocksPerThread`
+// blocks a thread. What a row throws (an allocation refused) ends its block
+// and is thrown again here once the pass is done, the first one caught where
+// several rows throw.
 template <class Visit>
-void ForRows(const SolverState& s, int first, int last, Visit visit) {
+void ForRows(const SolverState& s, int first, int last, Visit visit, int blocksPerThread = kBlocksPerThread) {
   const int threads = PassThreads(s);
   if (threads <= 1 || last <= first) {
     for (int i = first; i <= last; ++i) visit(i);
@@ -32,7 +33,7 @@ void ForRows(const SolverState& s, int first, int last, Visit visit) {
     std::atomic<bool> failed{false};
     std::exception_ptr failure;
   } pass{visit, false, nullptr};
-  RunRowBlocks(threads, kBlocksPerThread, first, last,
+  RunRowBlocks(threads, blocksPerThread, first, last,
                [](void* context, int lo, int hi) {
                  Pass& p = *static_cast<Pass*>(context);
                  try {

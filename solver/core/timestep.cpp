@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <limits>
 #include <queue>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -454,11 +456,15 @@ void PreparePeriodTerms(SolverState& s) {
   std::vector<OpenFaceTerms> xBefore, yBefore;
   RenewOpenTerms(s.XOPENTERMS, 2 * (static_cast<std::size_t>(ny) + 2), xBefore);
   if (lateral) RenewOpenTerms(s.YOPENTERMS, 2 * (static_cast<std::size_t>(nx) + 2), yBefore);
-  ForRows(s, 1, ny + nx, [&](int line) {
-    if (line <= ny) return XOpenTermsOfLine(s, line, xBefore);
-    WallTermsOfRow(s, line - ny);
-    if (lateral) YOpenTermsOfColumn(s, line - ny, yBefore);
-  });
+  // The x lines hold two faces each, the rows their walls: small blocks.
+  ForRows(
+      s, 1, ny + nx,
+      [&](int line) {
+        if (line <= ny) return XOpenTermsOfLine(s, line, xBefore);
+        WallTermsOfRow(s, line - ny);
+        if (lateral) YOpenTermsOfColumn(s, line - ny, yBefore);
+      },
+      kFineBlocksPerThread);
 }
 
 }  // namespace
@@ -1028,11 +1034,31 @@ int PeriodsFromRest(const SolverState& s) {
   return std::max(1, static_cast<int>(std::ceil(longest / s.TCOMP)));
 }
 
+namespace {
+
+// The periods from rest are read by the verdict alone, at the end: where the
+// run has threads to spare and one is to be had, they are searched on it
+// beside the periods (the grid they read stays as it is while the component
+// steps), else when the verdict asks.
+std::future<int> PeriodsFromRestAside(const SolverState& s) {
+  const auto search = [&s] { return PeriodsFromRest(s); };
+  if (s.THREADS > 1) {
+    try {
+      return std::async(std::launch::async, search);
+    } catch (const std::system_error&) {
+    }
+  }
+  return std::async(std::launch::deferred, search);
+}
+
+}  // namespace
+
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
   ListWalls(s);
   DRAWPREVIEW(s, previewScale);
-  const int repeats = s.NREPEAT, steps = s.NSTEPS, fromRest = PeriodsFromRest(s);
+  const int repeats = s.NREPEAT, steps = s.NSTEPS;
+  std::future<int> fromRest = PeriodsFromRestAside(s);
   // For the verdict: the highest height of every period, and the mean
   // square change of the cells' heights from the period before (the first
   // from rest); the heights of the period before and of this one, and the
@@ -1070,7 +1096,7 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
             }
             if (r == repeats && s.HCOMP > 0.0f) {
               const double change = RecentChange(squareChange);
-              switch (JudgeRunEnd(TrendOf(highest, change, fromRest))) {
+              switch (JudgeRunEnd(TrendOf(highest, change, fromRest.get()))) {
                 case RunVerdict::Diverged: return diverged();
                 case RunVerdict::Unsettled: s.UNSETTLED.push_back({s.TCOMP, s.DIRCOMP, change}); break;
                 case RunVerdict::Settled: break;

@@ -10,6 +10,7 @@
 #include "solver/core/oblique.h"
 #include "solver/core/preview.h"
 #include "solver/core/progress.h"
+#include "solver/core/row_workers.h"
 #include "solver/core/run.h"
 #include "solver/core/run_files.h"
 #include "solver/regbrel/regular_wave.h"
@@ -45,9 +46,9 @@ int RunRegularWaveComputation(SolverState& s, const SolverParamBlock& b) {
   if (RefuseCalWave(s)) return run.Stop();
 
   // The first pass's pre-run is made ahead while the box and its preview
-  // open; while a pass steps, the next one's.
+  // open, on threads of its own; while a pass steps, the next one's.
   PreRunAhead ahead;
-  ahead.Start(s, s.CALPERIOD, s.CALHEIGHT, s.DIRCOMP);
+  ahead.Start(s, s.CALPERIOD, s.CALHEIGHT, s.DIRCOMP, kAsideThreads);
   SetDivisionLabels({"--------", "--------"});
   const float dt = b.period / static_cast<float>(b.stepsPerPeriod);
   // The box shows the memory the run reserved, as the other libraries' boxes do.

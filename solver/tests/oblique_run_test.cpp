@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "solver/core/oblique.h"
+#include "solver/core/row_workers.h"
 #include "solver/core/run.h"
 #include "solver/formats/cal_file.h"
 #include "solver/tests/oblique_harbour.h"
@@ -137,7 +138,10 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
       s.KEPTANGLE = 0.7f, s.KEPTFLUXX = 0.2f, s.KEPTFLUXY = -0.1f;
     }
     PreRunAhead pre;
-    pre.Start(ahead.s, c.aheadPeriod, 1.5f, c.aheadDirection);
+    // Every other case is made ahead on threads of its own, its strip's rows
+    // shared out among them: the same bits as one thread in place.
+    const int aheadThreads = (&c - cases) % 2 == 0 ? 1 : kAsideThreads;
+    pre.Start(ahead.s, c.aheadPeriod, 1.5f, c.aheadDirection, aheadThreads);
     for (testing::Basin* b : {&ahead, &inPlace}) {
       if (c.keptChange) b->s.KEPTANGLE = 1.9f, b->s.KEPTFLUXX = -0.3f, b->s.KEPTFLUXY = 0.4f;
       CLEARWORKARRAYS(b->s);
