@@ -437,8 +437,9 @@ int SideTurningWaveIn(const SolverState& s) {
   if (ContourTurn(rows, columns - 2, s.CALSPACING1, s.CALSPACING2, level) < 0.0f) return 1;
   // A wall line that runs out through a side at an angle.
   const auto wall = [&](int i, int j) {
+    if (i < 1 || i > rows || j < 1 || j > columns) return false;
     const float z = level(i, j);
-    return i >= 1 && i <= rows && j >= 1 && j <= columns && z > 0.0f && z <= 100.0f;
+    return z > 0.0f && z <= 100.0f;
   };
   for (int side = 0; side < 2; ++side) {
     const int column = side == 0 ? 1 : columns, inward = side == 0 ? 1 : -1;
