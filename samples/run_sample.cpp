@@ -64,6 +64,19 @@ void PrepareResultDrawing(CBrel_WinDoc& doc) {
   MarkDigitalMapCells(doc, 0);
 }
 
+// The time the solver library's entry itself took on the worker thread, set
+// as it returns: the wave computation's time less the app's own work around
+// it (the solver input and the project written, the run's files set aside).
+std::chrono::duration<double> entryTime{};
+
+template <SolverEntry entry>
+int TimedEntry(const SolverParamBlock* block) {
+  const auto start = std::chrono::steady_clock::now();
+  const int code = entry(block);
+  entryTime = std::chrono::steady_clock::now() - start;
+  return code;
+}
+
 bool Written(const fs::path& file, const char* what) {
   std::error_code ec;
   if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0) {
@@ -146,7 +159,8 @@ int main(int argc, char** argv) {
               map.GetColumnCount(), map.GetRowCount(), map.GetPitch(), map.GetNodeCount(), map.GetBoundaryCount(),
               doc.m_nTriangles);
 
-  CWaveComputation commands(doc, context.startupDirectory, SolverEntries{&REGBREL, &IRGBRELH, &IRGBRELT});
+  CWaveComputation commands(doc, context.startupDirectory,
+                            SolverEntries{&TimedEntry<&REGBREL>, &TimedEntry<&IRGBRELH>, &TimedEntry<&IRGBRELT>});
   const auto solverStart = std::chrono::steady_clock::now();
   if (commands.OnWaveComputation() != 0) {
     std::fprintf(stderr, "the wave computation did not start\n");
@@ -155,6 +169,7 @@ int main(int argc, char** argv) {
   commands.Holder()->Wait();
   const std::chrono::duration<double> solverTime = std::chrono::steady_clock::now() - solverStart;
   std::printf("wave computation: %.2f s\n", solverTime.count());
+  std::printf("solver library entry: %.3f s\n", entryTime.count());
   if (commands.Holder()->ExitCode() != 0) {
     std::fprintf(stderr, "the wave computation stopped\n");
     return 1;

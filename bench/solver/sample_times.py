@@ -10,9 +10,13 @@ the search path (LD_LIBRARY_PATH; a folder without glibc-hwcaps subfolders
 gives the libraries as they are) for <run_sample>, or an older build's run_sample
 itself (for a build whose entry's block differs). "new" runs <run_sample>
 as built, where the loader picks the level of the machine. Each is run on
-one thread and on all, alternating, `runs` times (5); the medians are
-printed with the load average before and after, the cell-steps a second
-(cells of the solver input x steps a period x periods, over the solver's
+one thread and on all, alternating, `runs` times (5). Two figures of each
+run are reported: the library entry's own time (the solver's, set-up to
+result table) and the wave computation's, which adds the app's work around
+the entry (the solver input and the project written and saved); an older
+runner that prints no entry time gives the second alone. For each, the
+medians are printed with the load average before and after, the cell-steps
+a second (cells of the solver input x steps a period x periods, over the
 time) and each build's scaling (median on one thread over median on all).
 bench/solver/README.md tells how to build both and read the figures.
 """
@@ -37,14 +41,26 @@ def cell_steps(run):
 
 
 def solver_run(runner, samples, env):
-    """(seconds, cell-steps) of one run of the sample."""
+    """{figure: seconds} and the cell-steps of one run of the sample: the
+    library entry's own time, and the wave computation's (the entry with
+    the app's work around it); a runner that prints no entry time gives
+    the wave computation's alone."""
     with tempfile.TemporaryDirectory() as out:
         env = dict(env, BREL_HOME=os.path.join(out, "home"))
         os.makedirs(env["BREL_HOME"])
         run = os.path.join(out, "run")
         text = subprocess.run([runner, samples, run], env=env, check=True, capture_output=True,
                               text=True).stdout
-        return float(re.search(r"wave computation: ([0-9.]+) s", text).group(1)), cell_steps(run)
+        seconds = {}
+        for figure, pattern in FIGURES.items():
+            found = re.search(pattern + r": ([0-9.]+) s", text)
+            if found:
+                seconds[figure] = float(found.group(1))
+        return seconds, cell_steps(run)
+
+
+# The figures run_sample prints, by the name they are reported under.
+FIGURES = {"library entry": "solver library entry", "wave computation": "wave computation"}
 
 
 def load():
@@ -72,17 +88,27 @@ def main():
                     else:
                         runner = old
                 seconds, steps[build] = solver_run(runner, samples, env)
-                times.setdefault((build, threads), []).append(seconds)
+                for figure, value in seconds.items():
+                    times.setdefault((figure, build, threads), []).append(value)
     print("load average after: ", load())
     median = {key: statistics.median(value) for key, value in times.items()}
-    for threads in ("1", "all"):
+    for figure in FIGURES:
+        print(f"{figure}:")
+        for threads in ("1", "all"):
+            for build in ("old", "new"):
+                key = (figure, build, threads)
+                if key not in median:
+                    print(f"  threads {threads:>3} {build}: not printed by this build's runner")
+                    continue
+                m = median[key]
+                old_key = (figure, "old", threads)
+                ratio = f"  new/old {m / median[old_key]:.3f}" if build == "new" and old_key in median else ""
+                print(f"  threads {threads:>3} {build}: {m:.3f} s, {steps[build] / m / 1e6:.1f} M cell-steps/s "
+                      f"{[round(t, 3) for t in times[key]]}{ratio}")
         for build in ("old", "new"):
-            m = median[(build, threads)]
-            ratio = f"  new/old {m / median[('old', threads)]:.3f}" if build == "new" else ""
-            print(f"threads {threads:>3} {build}: {m:.3f} s, {steps[build] / m / 1e6:.1f} M cell-steps/s "
-                  f"{[round(t, 3) for t in times[(build, threads)]]}{ratio}")
-    for build in ("old", "new"):
-        print(f"scaling {build}: {median[(build, '1')] / median[(build, 'all')]:.2f}x on {os.cpu_count()} cores")
+            if (figure, build, "1") in median and (figure, build, "all") in median:
+                print(f"  scaling {build}: {median[(figure, build, '1')] / median[(figure, build, 'all')]:.2f}x "
+                      f"on {os.cpu_count()} cores")
 
 
 if __name__ == "__main__":
