@@ -273,6 +273,20 @@ void DrawWallLine(Basin& b, double degrees, float wall, float depth, double x0, 
     }
 }
 
+// Draws a wall line of reflectivity r (a full wall at 1) at `degrees` through
+// (x0, y0) over flat `depth` and runs a wave of `period`, 0.01 m high, at
+// `direction` (radians) before it, 64 steps a period over 40 periods; the
+// run's code.
+int RunBeforeWallLine(Basin& b, double degrees, float r, float depth, double x0, double y0, double period,
+                      double direction) {
+  DrawWallLine(b, degrees, r >= 1.0f ? -99.0f : -100.0f * r, depth, x0, y0);
+  return b.Run({.period = static_cast<float>(period),
+                .height = 0.01f,
+                .direction = static_cast<float>(direction),
+                .stepsPerPeriod = 64,
+                .repetitions = 40});
+}
+
 // The reflections, (1 - β)/(1 + β) with β the gain over C·cos θ, at which
 // the staircase of R r at `degrees` to the grid through (x0, y0) m and a
 // straight wall of R r let out the field of a wave at `incidence` to their
@@ -512,10 +526,7 @@ TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
       SCOPED_TRACE(::testing::Message() << "R " << r << " at " << degrees << "°");
       const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
       Basin b(kRows, kColumns, kPitch, kPitch);
-      DrawWallLine(b, degrees, r >= 1.0f ? -99.0f : -100.0f * r, kDepth, x0, y0);
-      ASSERT_EQ(b.Run({.period = kPeriod, .height = 0.01f, .direction = static_cast<float>(t), .stepsPerPeriod = 64,
-                       .repetitions = 40}),
-                0);
+      ASSERT_EQ(RunBeforeWallLine(b, degrees, r, kDepth, x0, y0, kPeriod, t), 0);
       std::vector<WallPoint> points;
       for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= kColumns; ++j) {
@@ -566,10 +577,7 @@ TEST(StaircaseWalls, WhatTheyReflectObliquelyLeavesThroughTheOffshoreSide) {
       SCOPED_TRACE(::testing::Message() << "R " << r << " at " << incidence << "°");
       const double theta = phi + incidence * M_PI / 180.0;
       Basin b(kCells, kCells, kPitch, kPitch);
-      DrawWallLine(b, kLine, r >= 1.0f ? -99.0f : -100.0f * r, kDepth, x0, y0);
-      ASSERT_EQ(b.Run({.period = kPeriod, .height = 0.01f, .direction = static_cast<float>(theta), .stepsPerPeriod = 64,
-                       .repetitions = 40}),
-                0);
+      ASSERT_EQ(RunBeforeWallLine(b, kLine, r, kDepth, x0, y0, kPeriod, theta), 0);
       std::vector<WallPoint> points;
       for (int i = 1 + kMargin; i <= kCells - kMargin; ++i)
         for (int j = 1 + kMargin; j <= kCells - kMargin; ++j) {
