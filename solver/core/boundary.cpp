@@ -943,12 +943,17 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
 // the others share the line's crossing: cos θ / |n| each, their projection
 // still setting the grid's wave number across them. Where the energy
 // leaves a staircase's line (a wave running nearly along it, read a little
-// away from it), each face let out its own projection of that direction,
-// large on a line turned against the grid, where a straight wall lets out
-// |cos θ|: the faces share the line's crossing as for the wave read a
-// little into it (on a harbour turned 30°, whose arms' inner faces the wave
-// from the gap runs along, the basin read 3.5 % low, rms 0.044, against the
-// square grid; now 2.7 %, 0.036).
+// away from it) the steps let out nothing: a wall takes only the energy
+// that comes at it, and what a step's water faces read crossing the line
+// outward is the swing, from step to step and period to period, of a wave
+// running along it, where a straight wall's own face reads next to nothing.
+// Each face let out its own projection of that direction at first (on a
+// harbour turned 30°, whose arms' inner faces the wave from the gap runs
+// along, the basin read 3.5 % low, rms 0.044, against the square grid),
+// then the faces shared the crossing's size whichever way it ran (2.7 %,
+// 0.036: the arms' inner faces 7.5-22.5 m from the heads let out 30 times
+// what the square grid's do); now 0.9 %, 0.029. The crossing goes to
+// nothing as the wave turns along the line, and the steps' outflow with it.
 //
 // The direction of largest flux (the open faces') can lie across the wave's
 // way where the flux sloshes sideways: a line of shallow cells between deeper
@@ -961,16 +966,16 @@ WallCrossing WallProjection(const SolverState& s, int i, int j, const WallLine& 
     const auto [pc, ps, qc, qs] = WallCellFluxParts(s, i, j);
     const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
     const float crossing = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);
-    const float across = n.steps ? std::fabs(crossing) : crossing;
-    const float energy = std::hypot(across, along);
+    const float energy = std::hypot(crossing, along);
     if (energy > 0.0f) {
-      // The incident direction (across·n + along·t, t = (-n.y, n.x)) on
+      // The incident direction (crossing·n + along·t, t = (-n.y, n.x)) on
       // the x and the y normal, and the parts of its crossing of the line
       // that the x and the y faces take.
-      const float onX = (across * n.x - along * n.y) / energy, onY = (across * n.y + along * n.x) / energy;
+      const float onX = (crossing * n.x - along * n.y) / energy, onY = (crossing * n.y + along * n.x) / energy;
       const float meetX = onX * n.x, meetY = onY * n.y, c = std::fabs(normal == 0 ? onX : onY);
-      if (across > 0.0f && std::min(meetX, meetY) < 0.0f)
-        return {c, (normal == 0 ? meetX : meetY) < 0.0f ? 0.0f : across / energy / std::fabs(normal == 0 ? n.x : n.y)};
+      if (n.steps && !(crossing > 0.0f)) return {c, 0.0f};
+      if (crossing > 0.0f && std::min(meetX, meetY) < 0.0f)
+        return {c, (normal == 0 ? meetX : meetY) < 0.0f ? 0.0f : crossing / energy / std::fabs(normal == 0 ? n.x : n.y)};
       return {c, c};
     }
   }

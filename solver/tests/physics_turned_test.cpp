@@ -244,16 +244,22 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // there, and each step let it out by its faces' own projections of a
 // direction along the line. With the steps sharing the line's crossing
 // there too, the basin differs by 0.089, 0.036 and 0.018, its mean 4.3 %,
-// 2.7 % and 1.7 % lower. What is left is at the breakwater heads: drawn as
+// 2.7 % and 1.7 % lower; but the wave spreading from the heads runs away from
+// the arms' inner faces at some 10°, and each step let out the crossing's
+// size whichever way it ran: 7.5-22.5 m from the heads those faces let out 30
+// times what the square grid's do. Letting nothing out where the energy
+// leaves the line, the basin differs by 0.082, 0.029 and 0.016, its mean
+// 2.3 %, 0.9 % and 0.9 % lower (the sea before the harbour 0.053, 0.037 and
+// 0.036). What is left is at the breakwater heads: drawn as
 // staircases, the heads of R 0.4 take out 1.5-2.5 times the energy the
 // straight ones take out, and the quays of the basin take out 3-4 % less. The
 // staircase of a gap lets in what a straight one does: with the heads' last
 // 7.5 m closed the quays take out within 1.5 % of the square grid's, and
 // with all the arms closed the basin's mean stands within 2 % (rms 0.016
 // with quays of R 0, 0.037 with quays of R 0.4).
-// Moving the square grid half a cell costs 0.017 and 1.3 %; and a basin
-// closed by quays of R 0.95 is a resonator: half a cell costs rms 0.049
-// there.
+// Moving the square grid half a cell costs 0.017 and 1.3 %, and the quays
+// of R 0.4 are held to about twice that; a basin closed by quays of R 0.95
+// is a resonator: half a cell costs rms 0.049 there.
 TEST(TurnedHarbour, KeepsTheSeaBeforeItAndItsBasinWhenTheGridTurns) {
   const double length = ReferenceWavelength(kDepth, kPeriod), cell = kStep, turn = 30.0;
   const double mouth = 0.8 * length, back = 2.0 * length, side = 1.2 * length, gap = 0.4 * length;
@@ -266,7 +272,7 @@ TEST(TurnedHarbour, KeepsTheSeaBeforeItAndItsBasinWhenTheGridTurns) {
       {-95.0f, 0.06, 0.1, 0.05},
       {-0.0f, 0.045, 0.02, 0.02},
 #endif
-      {-40.0f, 0.045, 0.04, 0.03},
+      {-40.0f, 0.045, 0.035, 0.02},
   };
   for (const auto& h : cases) {
     SCOPED_TRACE(::testing::Message() << "quays of " << h.quay);

@@ -394,22 +394,31 @@ TEST(StaircaseWalls, LetNothingOutThroughTheFacesTheWaveRunsAwayFrom) {
 // 18.43° and 26.57° (three and two cells along for one across) and 63.43°
 // came out 2.5-3.2° off by where a cell sat in its step, and let out 2, 4 and
 // 12 times what a straight wall lets out at 60, 75 and 85°. The steps repeat
-// exactly; the line at 45° was read exactly already. A wave read a little
-// away from the line (95° and 105°: the energy leaves it) went out through
-// each face by that face's own projection of its direction, large on a line
-// turned against the grid, where a straight wall lets out |cos θ|: there the
-// gains, β over C·cos θ, must agree within 10 %.
+// exactly; the line at 45° was read exactly already.
+//
+// Where the energy leaves the line (95° and 105°) the staircase lets out
+// nothing. A wall takes only the energy that comes at it: before a passive
+// wall of any R the net flux runs into it, as (1 - R²)·cos θ, and energy
+// that crosses its line outward came from no wave the wall meets. On the grid
+// it is what a step's water faces read of a wave running along the line, whose
+// crossing swings from step to step and period to period: each step let out
+// the crossing's size whichever way it ran, where a straight wall, whose flux
+// is its own face's, reads next to nothing (the wave spreading from a
+// breakwater's head along its lee, turned 30° against the grid, went out
+// there 30 times as fast as along the straight face). The straight wall's
+// formula, |cos θ| of this field, is no wall's physics: the steps hold to the
+// crossing, which goes to nothing as the wave turns along the line (89°:
+// the straight wall's within 0.02; 91°: nothing), so nothing jumps.
 TEST(StaircaseWalls, NearGrazingLetOutWhatAStraightWallLetsOut) {
-  const auto gain = [](double reflection) { return (1.0 - reflection) / (1.0 + reflection); };
   for (const double degrees : {18.43, 26.57, 63.43, 45.0})
     for (const float r : {0.4f, 0.95f})
-      for (const double incidence : {60.0, 75.0, 85.0, 95.0, 105.0}) {
+      for (const double incidence : {60.0, 75.0, 85.0, 89.0, 91.0, 95.0, 105.0}) {
         SCOPED_TRACE(::testing::Message() << "line at " << degrees << "°, R " << r << ", wave at " << incidence << "° to its normal");
         const LetOut out = LetOutBy(degrees, r, incidence, 49.5, 48.5);
         if (incidence < 90.0)
           EXPECT_NEAR(out.staircase, out.straight, 0.02);
         else
-          EXPECT_NEAR(gain(out.staircase) / gain(out.straight), 1.0, 0.1);
+          EXPECT_EQ(out.staircase, 1.0) << "a gain of nothing reflects the whole wave";
       }
 }
 
