@@ -200,14 +200,27 @@ struct StripSea {
   Outflow in;
   float Phase(float y) const { return phase + ky * y; }
 };
+// A wave of height `height`, kept phase `kept` and wave number `ky` along y
+// at that face, as the strip's sea.
+StripSea SideSeaAt(const SolverState& s, int i, int face, float height, float kept, float ky, bool turned) {
+  const float speed = s.CYFACE(i, face);
+  const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(ky) / s.LATERALK[i]), speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
+  float phase = kept;
+  if (turned) phase += (s.LATERALKY - ky) * s.YCELL(i, face == 1 ? 1 : s.NY);
+  const float amplitude = height * 0.5f;
+  return {amplitude, phase, std::copysign(amplitude * in.impedance, ky), ky, in};
+}
 StripSea StripSeaAt(const SolverState& s, int i, int face) {
   const bool turned = s.SIDES.stripSea == Sides::StripSea::Turned;
-  const float speed = s.CYFACE(i, face), ky = turned ? s.EDGEKY[i] : s.LATERALKY;
-  const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(ky) / s.LATERALK[i]), speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
-  float phase = s.SIDES.stripSea != Sides::StripSea::None ? s.EDGEPHASE[i] : 0.0f;
-  if (turned) phase += (s.LATERALKY - ky) * s.YCELL(i, face == 1 ? 1 : s.NY);
-  const float amplitude = s.EDGEH(i) * 0.5f;
-  return {amplitude, phase, std::copysign(amplitude * in.impedance, ky), ky, in};
+  return SideSeaAt(s, i, face, s.EDGEH(i), s.SIDES.stripSea != Sides::StripSea::None ? s.EDGEPHASE[i] : 0.0f,
+                   turned ? s.EDGEKY[i] : s.LATERALKY, turned);
+}
+// The wall's reflection the strip kept apart (Sides::wallReflectionIn) at
+// that face, where it kept one.
+std::optional<StripSea> WallReflectionAt(const SolverState& s, int i, int face) {
+  if (!s.SIDES.wallReflectionIn || static_cast<std::size_t>(i) >= s.EDGEREFLECTION.size()) return std::nullopt;
+  const SolverState::EdgeWave& wave = s.EDGEREFLECTION[static_cast<std::size_t>(i)];
+  return SideSeaAt(s, i, face, wave.height, wave.phase, wave.ky, true);
 }
 
 // The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
@@ -229,9 +242,10 @@ SideParts Less(const SolverState& s, SideParts parts, float amplitude, float flu
 }
 
 // The parts beside lateral face (i, high side or low) that LateralCrossing
-// reads, less the strip's sea `sea` where one is given; a face beyond the
-// grid (one row of cells) has none.
-SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* sea) {
+// reads, less the strip's sea `sea` where one is given, and the wall's
+// reflection `back` where one is; a face beyond the grid (one row of cells)
+// has none.
+SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* sea, const StripSea* back = nullptr) {
   const int cell = high ? s.NY : 1, inner = high ? s.NY - 1 : 2, first = high ? s.NY : 2, second = high ? s.NY - 1 : 3;
   const auto flux = [&](int face) {
     return face >= 1 && face <= s.NY + 1 ? std::complex<float>(s.QYCOS(i, face), s.QYSIN(i, face))
@@ -241,10 +255,14 @@ SideParts SidePartsAt(const SolverState& s, int i, bool high, const StripSea* se
   const std::complex<float> along(mean.pc, mean.ps);
   const SideParts parts{{s.ETACOS(i, cell), s.ETASIN(i, cell)}, {s.ETACOS(i, inner), s.ETASIN(i, inner)}, flux(first),
                         flux(second), along};
+  const auto less = [&](const SideParts& from, const StripSea& wave) {
+    return Less(s, from, wave.amplitude, wave.flux,
+                {wave.Phase(s.YCELL(i, cell)), wave.Phase(s.YCELL(i, inner)), wave.Phase(s.YFACEY(i, first)),
+                 wave.Phase(s.YFACEY(i, second))});
+  };
   if (sea == nullptr) return parts;
-  return Less(s, parts, sea->amplitude, sea->flux,
-              {sea->Phase(s.YCELL(i, cell)), sea->Phase(s.YCELL(i, inner)), sea->Phase(s.YFACEY(i, first)),
-               sea->Phase(s.YFACEY(i, second))});
+  if (back == nullptr) return less(parts, *sea);
+  return less(less(parts, *sea), *back);
 }
 
 // The parts beside offshore face (1, j) that LateralCrossing reads, from the
@@ -673,18 +691,36 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // high at its foot on the side (2.18 with the sides 100 columns further out,
   // 2.42 from the reflection's crossing), rms 0.045 beyond 1 L and 0.13 within
   // 5 columns, against 0.022 and 0.057 from the reflection's crossing.
+  //
+  // Where the wall's reflection comes in across the side instead
+  // (Sides::wallReflectionIn), the side the strip comes in across feeds it
+  // beside the incoming wave, each at its own wave number along the side,
+  // and lets out what is neither.
   const StripSea sea = StripSeaAt(s, i, face);
+  const std::optional<StripSea> back = generating ? WallReflectionAt(s, i, face) : std::nullopt;
   const float component = s.SIDES.stripSea == Sides::StripSea::Turned ? alongY(sea.ky) : crossing;
   const bool fixed = generating && !squareInflow;
   const float reflection = s.SIDES.wallReflectionCrossing;
   const float outgoing = squareInflow && reflection >= 0.0f ? reflection : component;
-  const float across = fixed ? component
-                             : LateralCrossing(s, outgoing, before, Carried(s, i, cell, i, inner),
-                                               [&] { return SidePartsAt(s, i, high, &sea); }, length, s.DY, true);
+  const float across =
+      fixed ? component
+            : LateralCrossing(s, outgoing, before, Carried(s, i, cell, i, inner),
+                              [&] { return SidePartsAt(s, i, high, &sea, back ? &*back : nullptr); }, length, s.DY, true);
   const IncidentWave surface{sea.amplitude, sea.Phase(s.YCELL(i, cell))};
+  const float faceShift = s.YFACEY(i, face) - s.YCELL(i, cell);
   OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), sea.in, surface,
-                                  sea.ky * (s.YFACEY(i, face) - s.YCELL(i, cell)), fixed ? 0.0f : across);
+                                  sea.ky * faceShift, fixed ? 0.0f : across);
   terms.flux.amplitude = sea.flux;
+  if (back) {
+    // Both waves at the cell and at the face, each summed as one.
+    const auto sum = [](const IncidentWave& a, float amplitude, float phase) {
+      const auto wave = [](float r, float p) { return r * std::complex<float>(std::cos(p), std::sin(p)); };
+      const std::complex<float> z = wave(a.amplitude, a.phase) + wave(amplitude, phase);
+      return IncidentWave{std::abs(z), std::arg(z)};
+    };
+    terms.surface = sum(terms.surface, back->amplitude, back->Phase(s.YCELL(i, cell)));
+    terms.flux = sum(terms.flux, back->flux, back->Phase(s.YCELL(i, cell)) + back->ky * faceShift);
+  }
   return terms;
 }
 

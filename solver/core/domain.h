@@ -82,7 +82,11 @@ struct Sides {
   // reflection, at which a side that reads the crossing of what is not the
   // strip's sea starts (-1 elsewhere).
   float wallReflectionCrossing = -1.0f;
-
+  // Where the strip runs along the normal of such a wall line and the wall's
+  // reflection comes in across the side instead: the side takes the strip's
+  // incoming wave and the wall's reflection apart, each at its own wave
+  // number along the side (EDGEREFLECTION).
+  bool wallReflectionIn = false;
 
   // Whether lateral side `side` takes in the strip's sea: the side the
   // component comes from (`generating`) always, in phase where no pre-run

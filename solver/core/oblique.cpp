@@ -107,9 +107,14 @@ bool BuildStrip(SolverState& s, int referenceColumn, float turn, const Domain& s
   return true;
 }
 
+// Which of the strip's sea a lateral side's cells take: the whole of it, the
+// wave that runs toward the shore alone, or what the wall line it runs along
+// the normal of sends back alone.
+enum class StripPart { Whole, Incoming, Reflected };
+
 // The sea of the strip's first column carried onto the lateral side's cells
-// (EDGEH, EDGEPHASE, EDGEKY) where the contours, or a wall line, are turned
-// `turn` against the grid. The side's cell of row i lies at the strip's distance
+// where the contours, or a wall line, are turned `turn` against the grid. The
+// side's cell of row i lies at the strip's distance
 // d = x·cos(turn) from the strip's offshore side, which starts at the
 // side's offshore face; its height and phase P(d) are the strip's there
 // (linear between its cells, the phase unwrapped), and along the contours
@@ -119,29 +124,31 @@ bool BuildStrip(SolverState& s, int referenceColumn, float turn, const Domain& s
 //   Φ = P(d) - kt·x·sin(turn) + k₀·y·sin θ0
 //
 // (k₀ the strip's wave number at its offshore side: the component's phase
-// at the side's offshore face), which the side reads as EDGEPHASE plus
+// at the side's offshore face), which the side reads as the kept phase plus
 // LATERALKY·y. Its wave number along y by Snell's law over the contours:
-// k·sin(turn + asin(kt / k)), k the strip's at d. The heights are the
-// strip's times `gain`, the shoaling of its incident wave from the
-// component's; the height and phase those of the strip's incoming wave
-// alone where `incomingOnly`.
-void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, bool incomingOnly) {
+// k·sin(turn + asin(kt / k)), k the strip's at d; that of the wave the wall
+// sends back, which runs at π - asin(kt / k) to the normal,
+// k·sin(turn + π - asin(kt / k)). The heights are the strip's times `gain`,
+// the shoaling of its incident wave from the component's. `keep(i, height,
+// phase, ky)` takes row i's (ky 0 and the phase unset where the row's cells
+// carry no wave).
+template <typename Keep>
+void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, StripPart part, Keep keep) {
   const float twoPi = s.PI * 2.0f, c = std::cos(turn), sn = std::sin(turn), across = std::cos(s.DIRCOMP);
   const auto wet = [&](int m) { return m >= 1 && m <= s.NX && s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
   // The Fourier parts (sin, cos) at cell m of the wave that runs toward the
-  // shore alone (`incomingOnly`): (η + Q/(C·cos θ))/2, Q the cell's flux
-  // along the strip, the mean of its two faces'. Else the level's own.
-  const auto incoming = [&](int m) {
+  // shore alone, (η + Q/(C·cos θ))/2, or of the one that runs back,
+  // (η - Q/(C·cos θ))/2, Q the cell's flux along the strip, the mean of its
+  // two faces'. Else the level's own.
+  const float sign = part == StripPart::Reflected ? -1.0f : 1.0f;
+  const auto apart = [&](int m) {
     const std::complex<float> level(s.ETASIN(m, 1), s.ETACOS(m, 1));
     const std::complex<float> flux(s.QXSIN(m, 1) + s.QXSIN(m + 1, 1), s.QXCOS(m, 1) + s.QXCOS(m + 1, 1));
-    return 0.5f * (level + flux * (0.5f * s.TCOMP / (s.WAVELEN(m, 1) * across)));
+    return 0.5f * (level + sign * flux * (0.5f * s.TCOMP / (s.WAVELEN(m, 1) * across)));
   };
-  const auto amplitudeAt = [&](int m) { return incomingOnly ? std::abs(incoming(m)) : s.AMP(m, 1); };
-  const auto phaseAt = [&](int m) {
-    return s.PI - (incomingOnly ? std::arg(incoming(m)) : s.PHASE(m, 1)) - kt * s.YCELL(m, 1);
-  };
-  s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
-  s.EDGEKY.assign(s.EDGEPHASE.size(), 0.0f);
+  const bool whole = part == StripPart::Whole;
+  const auto amplitudeAt = [&](int m) { return whole ? s.AMP(m, 1) : std::abs(apart(m)); };
+  const auto phaseAt = [&](int m) { return s.PI - (whole ? s.PHASE(m, 1) : std::arg(apart(m))) - kt * s.YCELL(m, 1); };
   for (int i = 0; i <= s.NX + 1; ++i) {
     const float x = (static_cast<float>(i) - 0.5f) * s.DX, u = x * c / s.DX + 0.5f;
     const int a = std::clamp(static_cast<int>(std::floor(u)), 1, s.NX), b = std::min(a + 1, s.NX);
@@ -157,12 +164,39 @@ void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, bool in
       phase = phaseAt(m);
       length = s.WAVELEN(m, 1);
     }
-    s.EDGEH(i) = 2.0f * gain * amplitude;
-    if (!(length > 0.0f)) continue;
-    const float k = twoPi / length, ky = AlongshoreWaveNumber(k, turn + std::asin(std::clamp(kt / k, -1.0f, 1.0f)));
-    s.EDGEKY[static_cast<std::size_t>(i)] = ky;
-    s.EDGEPHASE[static_cast<std::size_t>(i)] = phase - kt * x * sn;
+    const float height = 2.0f * gain * amplitude;
+    if (!(length > 0.0f)) {
+      keep(i, height, std::nullopt, 0.0f);
+      continue;
+    }
+    const float k = twoPi / length, normal = std::asin(std::clamp(kt / k, -1.0f, 1.0f));
+    const float ky = AlongshoreWaveNumber(k, part == StripPart::Reflected ? turn + s.PI - normal : turn + normal);
+    keep(i, height, std::optional<float>(phase - kt * x * sn), ky);
   }
+}
+
+// The strip's sea (`part` of it) kept for the lateral side's cells (EDGEH,
+// EDGEPHASE, EDGEKY; TurnedSideSea); where `split`, the wall's reflection
+// apart as well (EDGEREFLECTION), `part` then the incoming wave.
+void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, StripPart part, bool split) {
+  s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+  s.EDGEKY.assign(s.EDGEPHASE.size(), 0.0f);
+  TurnedSideSea(s, turn, kt, gain, part, [&](int i, float height, std::optional<float> phase, float ky) {
+    s.EDGEH(i) = height;
+    if (!phase) return;
+    s.EDGEKY[static_cast<std::size_t>(i)] = ky;
+    s.EDGEPHASE[static_cast<std::size_t>(i)] = *phase;
+  });
+  s.EDGEREFLECTION.clear();
+  if (!split) return;
+  s.EDGEREFLECTION.resize(s.EDGEPHASE.size());
+  TurnedSideSea(s, turn, kt, gain, StripPart::Reflected, [&](int i, float height, std::optional<float> phase, float ky) {
+    SolverState::EdgeWave& wave = s.EDGEREFLECTION[static_cast<std::size_t>(i)];
+    wave.height = height;
+    if (!phase) return;
+    wave.phase = *phase;
+    wave.ky = ky;
+  });
 }
 
 // The deepest water of the .cal grid's offshore row (with its offsets), 0
@@ -244,7 +278,20 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // crosses the side outward, the side takes the strip's incoming wave
   // alone and lets out the rest. Fed whole, the wall's reflection came back
   // in across the side (a shore's, weak, is fed as it comes).
-  const bool incomingOnly = side.wall && turn != 0.0f && (fromLowSide ? 1.0f : -1.0f) * std::sin(s.DIRCOMP - turn) < 0.0f;
+  //
+  // Where it crosses the side inward instead, the side takes the strip's
+  // incoming wave and the wall's reflection apart (`split`), each crossing the
+  // side at its own wave number along it: fed whole at the incoming wave's,
+  // which runs along the side, the strip's sea came in as a pattern standing
+  // along the side that carried none of the reflection's flux in, and a full
+  // wall at 45° rooted beyond the side departed from the wider area by
+  // rms 0.34 beyond 1 L of the side, 0.175 fed apart. A component that comes
+  // in across the side obliquely keeps its whole sea: fed apart, a wave at
+  // 15° before the same wall came off 0.203 beyond 1 L (0.226 whole) but
+  // 0.310 within 5 columns (0.285).
+  const bool outward = (fromLowSide ? 1.0f : -1.0f) * std::sin(s.DIRCOMP - turn) < 0.0f;
+  const bool incomingOnly = side.wall && turn != 0.0f && outward;
+  const bool split = side.wall && turn != 0.0f && !outward && direction.grid == 0.0f;
   const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
   if (!BuildStrip(s, referenceColumn, turn, strip, report)) {
     errflag = 1;
@@ -263,10 +310,13 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
             // The wall sends the strip's wave, at s.DIRCOMP to its normal,
             // back at turn + π - s.DIRCOMP on the grid.
             s.SIDES.wallReflectionCrossing = incomingOnly ? std::fabs(std::sin(turn - s.DIRCOMP)) : -1.0f;
+            s.SIDES.wallReflectionIn = split;
             if (turn != 0.0f) {
-              KeepTurnedSideSea(s, turn, alongshore, gain, incomingOnly);
+              KeepTurnedSideSea(s, turn, alongshore, gain,
+                                incomingOnly || split ? StripPart::Incoming : StripPart::Whole, split);
             } else {
               s.EDGEKY.clear();
+              s.EDGEREFLECTION.clear();
               s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
               for (int i = 0; i <= s.NX + 1; ++i) {
                 s.EDGEH(i) = 2.0f * s.AMP(i, 1);
@@ -461,6 +511,8 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   s.EDGEKY = strip_.EDGEKY;
   s.SIDES.stripSea = strip_.SIDES.stripSea;
   s.SIDES.wallReflectionCrossing = strip_.SIDES.wallReflectionCrossing;
+  s.SIDES.wallReflectionIn = strip_.SIDES.wallReflectionIn;
+  s.EDGEREFLECTION = strip_.EDGEREFLECTION;
   CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::DOMAIN, &S::WAVELEN0, &S::DT, &S::DISPDEPTH,
              &S::DISPKH, &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX,
              &S::KEPTFLUXY);

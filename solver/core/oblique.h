@@ -41,7 +41,9 @@
 // Where no contours turn, a wall line that runs out through the side at an
 // angle (WallLineInward, boundary.h) turns the strip alike, along its normal;
 // where what the wall sends back crosses the side outward, the side's cells
-// take the strip's incoming wave alone. The strip is one value, its domain
+// take the strip's incoming wave alone; where it crosses the side inward,
+// they take the incoming wave and the wall's reflection apart (EDGEREFLECTION),
+// each with its own wave number along y. The strip is one value, its domain
 // (StripDomain, domain.h), which the set-up keeps and the rest asks: its
 // set-up is the grid's (setup.h) with the quarter-wave rule over Δx alone,
 // only x walls on the high-x side of their water cell are listed, no

@@ -179,6 +179,16 @@ struct SolverState {
   // at EDGEKY across the side. Empty where they run square to the side and
   // k_y is LATERALKY.
   std::vector<float> EDGEKY;
+  // Per row (0..NX+1), where the strip runs along the normal of a wall line
+  // that runs out through the side it comes in across and the wall's
+  // reflection comes in across that side (Sides::wallReflectionIn), that
+  // reflection apart from the strip's incoming wave (which EDGEH, EDGEPHASE
+  // and EDGEKY then hold alone): its height, its phase as EDGEPHASE's and its
+  // wave number along y. Empty elsewhere.
+  struct EdgeWave {
+    float height = 0.0f, phase = 0.0f, ky = 0.0f;
+  };
+  std::vector<EdgeWave> EDGEREFLECTION;
   // Per column (0..NY+1), the incident wave the offshore side feeds at the
   // water cell inside it, as the sea bed beyond the side turns and shoals it
   // (PrepareLateralInflow, boundary.h): its height over the component's, its

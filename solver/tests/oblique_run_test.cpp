@@ -112,6 +112,8 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
       {"from the low side, a wall line running out through it", 0.5f, false, true, 0.5f, 8.0f, 0.0f, true},
       {"square, a wall line running out through the low side, its reflection leaving across it", 0.0f, false, true,
        0.0f, 8.0f, 0.0f, true, -1.7f},
+      {"square, a wall line running out through the low side, its reflection coming in across it", 0.0f, false, true,
+       0.0f, 8.0f, 0.0f, true},
   };
   auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   for (const Case& c : cases) {
@@ -164,6 +166,16 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     EXPECT_EQ(a.SIDES.stripSea, p.SIDES.stripSea);
     EXPECT_EQ(bits(a.SIDES.wallReflectionCrossing), bits(p.SIDES.wallReflectionCrossing));
     for (std::size_t i = 0; i < a.EDGEKY.size(); ++i) EXPECT_EQ(bits(a.EDGEKY[i]), bits(p.EDGEKY[i])) << i;
+    // The wall's reflection is kept apart where it comes in across the side.
+    EXPECT_EQ(a.SIDES.wallReflectionIn, p.SIDES.wallReflectionIn);
+    EXPECT_EQ(a.SIDES.wallReflectionIn, c.wall && c.direction == 0.0f && c.wallRise > 0.0f);
+    ASSERT_EQ(a.EDGEREFLECTION.size(), p.EDGEREFLECTION.size());
+    EXPECT_EQ(a.EDGEREFLECTION.empty(), !a.SIDES.wallReflectionIn);
+    for (std::size_t i = 0; i < a.EDGEREFLECTION.size(); ++i) {
+      EXPECT_EQ(bits(a.EDGEREFLECTION[i].height), bits(p.EDGEREFLECTION[i].height)) << i;
+      EXPECT_EQ(bits(a.EDGEREFLECTION[i].phase), bits(p.EDGEREFLECTION[i].phase)) << i;
+      EXPECT_EQ(bits(a.EDGEREFLECTION[i].ky), bits(p.EDGEREFLECTION[i].ky)) << i;
+    }
     EXPECT_EQ(bits(a.KEPTANGLE), bits(p.KEPTANGLE));
     EXPECT_EQ(bits(a.KEPTFLUXX), bits(p.KEPTFLUXX));
     EXPECT_EQ(bits(a.KEPTFLUXY), bits(p.KEPTFLUXY));

@@ -387,15 +387,38 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
 // contours turn a square wave in, the side takes the strip's incoming wave and
 // lets out the rest from the wall's reflection's crossing on: 0.022 and 0.057
 // on either side (26.6°: 0.018 and 0.065).
+//
+// The same wall turned toward the offshore side (`mirrored`, its tip still 10
+// columns inside) sends its reflection in across the side. The side took the
+// strip's whole sea at the incoming wave's crossing, a pattern standing along
+// the side that carried none of the reflection's flux in: rms 0.342 beyond
+// 1 L, 0.308 within 5 columns. Fed apart, each at its own wave number along
+// the side: 0.175 and 0.141 (60 periods: at 30 the wider area, 100 columns out,
+// was 0.095 off one 300 columns out within 5 columns of the side, 0.014 at
+// 60). Fitted with plane waves over rows 12-36 of the first 12 columns, the
+// incident wave and the reflection agree within 0.04 in height and 0.07 in
+// phase. What is left: a wave that runs along the wall's face in from beyond
+// the side, 0.35 of the incident height in the wider area (0.05 in the
+// narrow one), which comes along the wall from where it leaves the wider
+// area: across that area's offshore side 40 columns beyond the narrow one's
+// (0.22 with that corner 80 rows further out), or across its own low side
+// (0.17-0.23, the wall's root 70 rows further shoreward); the strip's
+// straight unbroken wall has no part of it; and the far side, which sends back some 0.12 of the reflection it lets
+// out across it square (0.01-0.02 in the wider area). The bounds hold the
+// feeding apart, not the wider area.
 TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
   constexpr float kStep = 3.0f;
   constexpr int kRows = 130, kColumns = 120, kMore = 100, kRoot = 50, kTip = 10, kLength = 24, kNear = 5;
   struct Case {
     int rowsAColumn;
     bool high;
+    bool mirrored = false;
+    int periods = 30;
+    double far = 0.03, near = 0.08;
   };
-  for (const Case c : {Case{1, false}, Case{1, true}, Case{2, false}}) {
-    SCOPED_TRACE(::testing::Message() << c.rowsAColumn << " rows a column, " << (c.high ? "the high side" : "the low side"));
+  for (const Case c : {Case{1, false}, Case{1, true}, Case{2, false}, Case{1, false, true, 60, 0.2, 0.17}}) {
+    SCOPED_TRACE(::testing::Message() << c.rowsAColumn << " rows a column, " << (c.high ? "the high side" : "the low side")
+                                      << (c.mirrored ? ", mirrored" : ""));
     // The heights of an area `more` columns wider on each side, by column
     // counted from the side the wall runs out through.
     const auto run = [&](int more) {
@@ -404,11 +427,11 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
       for (int i = 1; i <= kRows; ++i)
         for (int j = 1; j <= columns; ++j) {
           const int from = (c.high ? columns + 1 - j : j) - more;  // column from the narrow area's side
-          const int first = kRoot + c.rowsAColumn * (kTip - from);
+          const int first = kRoot + (c.mirrored ? -1 : 1) * c.rowsAColumn * (kTip - from);
           const bool wall = from <= kTip && i >= first && i <= first + c.rowsAColumn;
           b.Node(i, j) = wall ? -99.0f : 10.0f;
         }
-      const WaveComponent w{.height = 0.01f, .stepsPerPeriod = 60, .repetitions = 30};
+      const WaveComponent w{.height = 0.01f, .stepsPerPeriod = 60, .repetitions = c.periods};
       EXPECT_EQ(b.Run(w), 0);
       std::vector<float> heights;
       for (int i = 1; i <= kRows; ++i)
@@ -428,8 +451,8 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
         }
       return std::sqrt(squares / n);
     };
-    EXPECT_LT(rms(kLength + 1, kColumns), 0.03);
-    EXPECT_LT(rms(1, kNear), 0.08);
+    EXPECT_LT(rms(kLength + 1, kColumns), c.far);
+    EXPECT_LT(rms(1, kNear), c.near);
   }
 }
 
