@@ -157,7 +157,7 @@ void BM_TimeStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   SlopingHarbour h(n, 1, static_cast<int>(state.range(1)));
   h.RunComponent();
-  MarkUndampedRows(h.s);  // for the damping the last period left
+  PreparePeriodRows(h.s);  // for the damping the last period left, as a period begins
   int k = 0;
   for (auto _ : state) {
     AdvanceGridStep(h.s, 2, ++k % h.s.NSTEPS + 1);

@@ -686,17 +686,6 @@ void MarkUndampedRow(SolverState& s, int i) {
 
 }  // namespace
 
-void MarkUndampedRows(SolverState& s) {
-  s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
-  ForRows(s, 1, s.NX, [&](int i) { MarkUndampedRow(s, i); });
-}
-
-namespace {
-
-// Before a period's steps, in one pass over the rows (a pass each woke the
-// threads for a few microseconds of work): the Fourier sums cleared, the
-// undamped rows marked (MarkUndampedRows) and the continuity factor Δt/n of
-// every cell (STEPFACTOR) worked out as continuity would at every step.
 void PreparePeriodRows(SolverState& s) {
   const int nx = std::max(s.NX, 0), ny = std::max(s.NY, 0);
   s.UNDAMPEDROWS.assign(static_cast<std::size_t>(s.NX) + 1, 0);
@@ -715,6 +704,8 @@ void PreparePeriodRows(SolverState& s) {
     for (int j = 1; j <= ny; ++j) factor[j - 1] = s.DT / s.NCELL(i, j);
   });
 }
+
+namespace {
 
 // Amplitude and phase of η per cell (rim included) and the flux amplitudes,
 // in one pass over the rows.
@@ -930,9 +921,17 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
     if (hooks.stop(r, 0)) return false;
     PreparePeriodTerms(s);
     PreparePeriodRows(s);
-    for (int k = 1; k <= steps; ++k) {
-      if (hooks.stop(r, k)) return false;
-      AdvanceGridStep(s, r, k);
+    {
+      // The factors hold for this period's Δt and cells alone: a step run
+      // after it (or after a stop within it) works them out itself.
+      const struct Spent {
+        SolverState& s;
+        ~Spent() { s.STEPFACTOR.clear(); }
+      } spent{s};
+      for (int k = 1; k <= steps; ++k) {
+        if (hooks.stop(r, k)) return false;
+        AdvanceGridStep(s, r, k);
+      }
     }
     FormAmplitudes(s);
     if (!hooks.formed(r)) return false;

@@ -205,10 +205,14 @@ void AdvanceOneStep(SolverState& s, int r, int k);
 // carries each row from momentum to the sums while the row is in its core's
 // cache. A grid of one row takes AdvanceOneStep.
 void AdvanceGridStep(SolverState& s, int r, int k);
-// Finds the rows whose momentum, and those whose continuity, read no damping
-// but +0 (UNDAMPEDROWS), so that AdvanceGridStep need not read it there; runs before each period's
-// steps, once the damping is set. A grid never marked reads every row's.
-void MarkUndampedRows(SolverState& s);
+// Before a period's steps, once the damping is set, in one pass over the rows
+// (a pass each woke the threads for a few microseconds of work): the Fourier
+// sums cleared, the rows whose momentum, and those whose continuity, read no
+// damping but +0 marked (UNDAMPEDROWS, so that AdvanceGridStep need not read
+// it there; a grid never marked reads every row's), and the continuity factor
+// Δt/n of every cell (STEPFACTOR) worked out as continuity would at every
+// step. RunPeriods spends the factors as the period's steps end.
+void PreparePeriodRows(SolverState& s);
 // Moves progress bar `bar` to `percent`; on Cancel asks whether to stop. True
 // when the user confirmed the stop (STOPFLAG 1); a declined stop goes on with
 // CANCELCODE 0. The run driver's division bars use it too.

@@ -84,7 +84,7 @@ class SteppedBasin : public Basin {
           break;
         }
     }
-    MarkUndampedRows(s);
+    PreparePeriodRows(s);
   }
   int signedZeros = 0;
 };
@@ -139,6 +139,9 @@ TEST(GridStep, SameBitsAsThePassesItStandsFor) {
       for (const bool strip : {false, true}) {
         SCOPED_TRACE(strip ? "periodic lateral faces" : "open lateral faces");
         SteppedBasin reference(l, 1), fused(l, threads);
+        // The reference works Δt/n out at every step; the one-pass step
+        // reads the factors made before the period.
+        reference.s.STEPFACTOR.clear();
         if (strip) reference.s.DOMAIN = fused.s.DOMAIN = StripDomain(20.0f, reference.s.DIRCOMP, reference.s.PI);
         for (int step = 1; step <= kSteps; ++step) {
           SCOPED_TRACE(::testing::Message() << "step " << step);
