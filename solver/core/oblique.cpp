@@ -260,10 +260,10 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   if (turn != 0.0f && offshoreDepth > s.DISPDEPTH) {
     const Dispersion deep = SolveDispersion(offshoreDepth, s.TCOMP, s.G, s.PI);
     if (deep.solved) {
-      const auto group = [](float kh, float length) { return (1.0f + 2.0f * kh / std::sinh(2.0f * kh)) * length; };
+      const auto group = [&](float depth, float length) { return GroupRatio(s.PI, depth, length) * length; };
       const float turned = std::asin(std::clamp(std::sin(along) * s.DISPLENGTH / deep.wavelength, -1.0f, 1.0f));
-      gain = std::sqrt(group(deep.kh, deep.wavelength) * std::cos(along) /
-                       (group(s.DISPKH, s.DISPLENGTH) * std::cos(turned)));
+      gain = std::sqrt(group(offshoreDepth, deep.wavelength) * std::cos(along) /
+                       (group(s.DISPDEPTH, s.DISPLENGTH) * std::cos(turned)));
       along = turned;
     }
   }

@@ -87,11 +87,14 @@ void SetRim(SolverState& s) {
   }
 }
 
-// Group-to-phase speed ratio n = ½(1 + 2kh / sinh 2kh), with 2kh = 4πh/L.
+}  // namespace
+
 float GroupRatio(float pi, float depth, float wavelength) {
   const float q = pi * 4.0f * depth / wavelength;
   return 0.5f * (1.0f + q / std::sinh(q));
 }
+
+namespace {
 
 using WaveFieldMemo = SolverState::WaveFieldMemo;
 

@@ -70,6 +70,8 @@ struct Dispersion {
   float wavelength = 0.0f;  // metres
 };
 Dispersion SolveDispersion(float depth, float period, float g, float pi);
+// Group-to-phase speed ratio n = ½(1 + 2kh / sinh 2kh), with 2kh = 4πh/L.
+float GroupRatio(float pi, float depth, float wavelength);
 
 // Solves for the depth DISPDEPTH with the period TCOMP: sets DISPKH and
 // DISPLENGTH and errflag 0, or shows "分散関係式がうまく解けません！" (with
