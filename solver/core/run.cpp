@@ -299,16 +299,50 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
   return ProgressStopped(s, barId, percent);
 }
 
+namespace {
+
+// The run's threads less `aside` ones that work beside its passes, for as
+// long as it lives.
+class ThreadsBeside {
+ public:
+  ThreadsBeside(SolverState& s, int aside) : s_(s), threads_(s.THREADS) { s.THREADS = std::max(threads_ - aside, 1); }
+  ~ThreadsBeside() { s_.THREADS = threads_; }
+  ThreadsBeside(const ThreadsBeside&) = delete;
+  ThreadsBeside& operator=(const ThreadsBeside&) = delete;
+
+ private:
+  SolverState& s_;
+  std::int32_t threads_;
+};
+
+}  // namespace
+
 bool RunOneComponent(SolverState& s, PreRunAhead& ahead, const std::optional<NextComponent>& next,
                      const std::function<void()>& step) {
-  CLEARWORKARRAYS(s);
-  s.SIDES = SidesOf(s, s.DIRCOMP);
-  if (s.SIDES.preRun) {
-    const bool madeHere = ahead.Take(s, s.ERRFLAG);
-    if (s.ERRFLAG != 0) return false;
-    if (madeHere) CLEARWORKARRAYS(s);
+  // While a pre-run made ahead still runs, the component is cleared and set
+  // up beside it, on the cores it leaves free: the set-up reads nothing a
+  // pre-run leaves. Quietly: a set-up that fails is made again after the
+  // pre-run, whose own failure comes first, and shows its message then.
+  const int aside = ahead.RunningThreads();
+  bool dirty = false, ready = false;
+  {
+    const ThreadsBeside beside(s, aside);
+    CLEARWORKARRAYS(s);
+    s.SIDES = SidesOf(s, s.DIRCOMP);
+    if (aside > 0 && s.SIDES.preRun) {
+      std::int32_t errflag = 1;
+      SETCOEFFICIENTS(s, s.ZOFFSET, errflag, false);
+      dirty = true;
+      ready = errflag == 0;
+    }
   }
-  SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
+  if (s.SIDES.preRun) {
+    const bool madeHere = ahead.Take(s, s.ERRFLAG, dirty);
+    if (s.ERRFLAG != 0) return false;
+    if (madeHere || (dirty && !ready)) CLEARWORKARRAYS(s);
+    ready = ready && !madeHere;
+  }
+  if (!ready) SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
   if (s.ERRFLAG != 0) return false;
   if (next) ahead.Start(s, next->period, next->height, next->direction);
   step();
