@@ -154,8 +154,8 @@ class PreRunAhead {
   // place clears it away first.
   bool Take(SolverState& s, std::int32_t& errflag, bool setUp = false);
 
-  // The threads of a pre-run made ahead that is still running, 0 for none.
-  int RunningThreads() const { return running_.load() ? strip_.THREADS : 0; }
+  // Whether a pre-run made ahead is still running.
+  bool Running() const { return running_.load(); }
 
  private:
   void Join();

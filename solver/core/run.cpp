@@ -301,14 +301,13 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
 
 namespace {
 
-// The run's threads less `aside` ones that work beside its passes, for as
-// long as it lives.
-class ThreadsBeside {
+// The run's passes on `threads` threads, for as long as it lives.
+class ScopedThreads {
  public:
-  ThreadsBeside(SolverState& s, int aside) : s_(s), threads_(s.THREADS) { s.THREADS = std::max(threads_ - aside, 1); }
-  ~ThreadsBeside() { s_.THREADS = threads_; }
-  ThreadsBeside(const ThreadsBeside&) = delete;
-  ThreadsBeside& operator=(const ThreadsBeside&) = delete;
+  ScopedThreads(SolverState& s, std::int32_t threads) : s_(s), threads_(s.THREADS) { s.THREADS = threads; }
+  ~ScopedThreads() { s_.THREADS = threads_; }
+  ScopedThreads(const ScopedThreads&) = delete;
+  ScopedThreads& operator=(const ScopedThreads&) = delete;
 
  private:
   SolverState& s_;
@@ -320,16 +319,18 @@ class ThreadsBeside {
 bool RunOneComponent(SolverState& s, PreRunAhead& ahead, const std::optional<NextComponent>& next,
                      const std::function<void()>& step) {
   // While a pre-run made ahead still runs, the component is cleared and set
-  // up beside it, on the cores it leaves free: the set-up reads nothing a
-  // pre-run leaves. Quietly: a set-up that fails is made again after the
-  // pre-run, whose own failure comes first, and shows its message then.
-  const int aside = ahead.RunningThreads();
+  // up beside it on the calling thread alone, which would otherwise wait for
+  // it: the set-up reads nothing a pre-run leaves, and the other cores stay
+  // with the pre-run and with whatever else the machine runs. Quietly: a
+  // set-up that fails is made again after the pre-run, whose own failure
+  // comes first, and shows its message then.
+  const bool beside = ahead.Running();
   bool dirty = false, ready = false;
   {
-    const ThreadsBeside beside(s, aside);
+    const ScopedThreads threads(s, beside ? 1 : s.THREADS);
     CLEARWORKARRAYS(s);
     s.SIDES = SidesOf(s, s.DIRCOMP);
-    if (aside > 0 && s.SIDES.preRun) {
+    if (beside && s.SIDES.preRun) {
       std::int32_t errflag = 1;
       SETCOEFFICIENTS(s, s.ZOFFSET, errflag, false);
       dirty = true;
