@@ -476,8 +476,13 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   strip_.THREADS = std::clamp(threads, 1, s.THREADS);
   done_ = readsKept_ = false;
   abandon_ = false;
+  running_ = true;
   try {
     thread_ = std::thread([this] {
+      struct Ended {
+        std::atomic<bool>& running;
+        ~Ended() { running = false; }
+      } ended{running_};
       try {
         UseAsideWorkers();
         CLEARWORKARRAYS(strip_);
@@ -489,18 +494,20 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
       }
     });
   } catch (const std::system_error&) {  // no thread to be had: made in place
+    running_ = false;
     return;
   }
   started_ = true;
 }
 
-bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
+bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag, bool setUp) {
   Join();
   const bool made = started_;
   started_ = false;
   const bool holds = made && done_ && SameOutcome(inputs_, InputsOf(s), readsKept_);
   if (!holds) {
     if (made) ++aheadRemade;
+    if (setUp) CLEARWORKARRAYS(s);
     PRERUNCOMPONENT(s, s.ZOFFSET, errflag);
     return true;
   }
@@ -513,9 +520,10 @@ bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag) {
   s.SIDES.wallReflectionCrossing = strip_.SIDES.wallReflectionCrossing;
   s.SIDES.wallReflectionIn = strip_.SIDES.wallReflectionIn;
   s.EDGEREFLECTION = strip_.EDGEREFLECTION;
-  CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::DOMAIN, &S::WAVELEN0, &S::DT, &S::DISPDEPTH,
-             &S::DISPKH, &S::DISPLENGTH, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX,
-             &S::KEPTFLUXY);
+  CopyFields(strip_, s, &S::IREPEAT, &S::TIME, &S::I, &S::J, &S::KEPTANGLE, &S::KEPTFLUXX, &S::KEPTFLUXY);
+  if (!setUp)
+    CopyFields(strip_, s, &S::NX, &S::NY, &S::DX, &S::DY, &S::DOMAIN, &S::WAVELEN0, &S::DT, &S::DISPDEPTH,
+               &S::DISPKH, &S::DISPLENGTH);
   errflag = 0;
   return false;
 }

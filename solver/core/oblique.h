@@ -149,8 +149,15 @@ class PreRunAhead {
   // arrays cleared), leaving what PRERUNCOMPONENT leaves there: taken from the
   // one made ahead where that holds, else made in place. errflag as for
   // PRERUNCOMPONENT. True when it was made in place, with the strip left in
-  // the work arrays.
-  bool Take(SolverState& s, std::int32_t& errflag);
+  // the work arrays. With `setUp`, the work arrays hold the component's
+  // set-up, made while the pre-run ran (RunOneComponent): one taken leaves
+  // it and what the set-up gave (the grid's extents and spacings, the
+  // domain, the time step, the dispersion values) as they are, one made in
+  // place clears it away first.
+  bool Take(SolverState& s, std::int32_t& errflag, bool setUp = false);
+
+  // Whether a pre-run made ahead is still running.
+  bool Running() const { return running_.load(); }
 
  private:
   void Join();
@@ -163,6 +170,7 @@ class PreRunAhead {
   float offshore_ = 0.0f;
   std::thread thread_;
   std::atomic<bool> abandon_{false};
+  std::atomic<bool> running_{false};
   // What the pre-run ahead was given; whether it is under way, whether it
   // completed, and whether its outcome depends on the kept values it was
   // given.

@@ -299,16 +299,51 @@ bool StepDivision(SolverState& s, int countId, int barId, int index, int total, 
   return ProgressStopped(s, barId, percent);
 }
 
+namespace {
+
+// The run's passes on `threads` threads, for as long as it lives.
+class ScopedThreads {
+ public:
+  ScopedThreads(SolverState& s, std::int32_t threads) : s_(s), threads_(s.THREADS) { s.THREADS = threads; }
+  ~ScopedThreads() { s_.THREADS = threads_; }
+  ScopedThreads(const ScopedThreads&) = delete;
+  ScopedThreads& operator=(const ScopedThreads&) = delete;
+
+ private:
+  SolverState& s_;
+  std::int32_t threads_;
+};
+
+}  // namespace
+
 bool RunOneComponent(SolverState& s, PreRunAhead& ahead, const std::optional<NextComponent>& next,
                      const std::function<void()>& step) {
-  CLEARWORKARRAYS(s);
-  s.SIDES = SidesOf(s, s.DIRCOMP);
-  if (s.SIDES.preRun) {
-    const bool madeHere = ahead.Take(s, s.ERRFLAG);
-    if (s.ERRFLAG != 0) return false;
-    if (madeHere) CLEARWORKARRAYS(s);
+  // While a pre-run made ahead still runs, the component is cleared and set
+  // up beside it on the calling thread alone, which would otherwise wait for
+  // it: the set-up reads nothing a pre-run leaves, and the other cores stay
+  // with the pre-run and with whatever else the machine runs. Quietly: a
+  // set-up that fails is made again after the pre-run, whose own failure
+  // comes first, and shows its message then.
+  const bool beside = ahead.Running();
+  bool dirty = false, ready = false;
+  {
+    const ScopedThreads threads(s, beside ? 1 : s.THREADS);
+    CLEARWORKARRAYS(s);
+    s.SIDES = SidesOf(s, s.DIRCOMP);
+    if (beside && s.SIDES.preRun) {
+      std::int32_t errflag = 1;
+      SETCOEFFICIENTS(s, s.ZOFFSET, errflag, false);
+      dirty = true;
+      ready = errflag == 0;
+    }
   }
-  SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
+  if (s.SIDES.preRun) {
+    const bool madeHere = ahead.Take(s, s.ERRFLAG, dirty);
+    if (s.ERRFLAG != 0) return false;
+    if (madeHere || (dirty && !ready)) CLEARWORKARRAYS(s);
+    ready = ready && !madeHere;
+  }
+  if (!ready) SETCOEFFICIENTS(s, s.ZOFFSET, s.ERRFLAG);
   if (s.ERRFLAG != 0) return false;
   if (next) ahead.Start(s, next->period, next->height, next->direction);
   step();

@@ -132,8 +132,10 @@ struct NextComponent {
 // cleared, the component's sides laid (SIDES, SidesOf) and the current
 // component (period TCOMP, height HCOMP, direction DIRCOMP) set up on the
 // driver grid ZOFFSET, one that is pre-run after its pre-run (taken from `ahead` where it was made there, else made in place and
-// cleared away again); the pre-run of `next`, when there is one, started
-// ahead; then `step` steps it. False when the run stops: a set-up step failed
+// cleared away again; while the one made ahead still runs, the component is
+// cleared and set up beside it on the calling thread, which changes no
+// result); the pre-run of `next`, when there is one, started ahead; then
+// `step` steps it. False when the run stops: a set-up step failed
 // (ERRFLAG non-zero) or the steps stopped (STOPFLAG 1: a confirmed cancel or
 // a divergence), its message shown. Otherwise a declined cancel is forgotten
 // (CANCELCODE 0).

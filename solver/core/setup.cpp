@@ -565,14 +565,14 @@ void CheckTimeStep(SolverState& s, float deepest, std::int32_t& errflag, bool re
   errflag = 1;
 }
 
-void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag) {
-  CheckTimeStep(s, LoadComponentGrid(s, zoffset), errflag);
+void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bool report) {
+  CheckTimeStep(s, LoadComponentGrid(s, zoffset), errflag, report);
   if (errflag != 0) return;
-  SetUpMasksAndWaveFields(s, errflag);
+  SetUpMasksAndWaveFields(s, errflag, report);
   if (errflag != 0) return;
   const SolverState::ShoreMaking& made = s.SHOREMADE;
   if (made.water > 0 && made.carried == 0) {
-    ShowError(NoWaterCarriedText(s).c_str());
+    if (report) ShowError(NoWaterCarriedText(s).c_str());
     errflag = 1;
     return;
   }

@@ -96,8 +96,9 @@ void CheckTimeStep(SolverState& s, float deepest, std::int32_t& errflag, bool re
 // water that the grid carries nowhere: every water cell shallower than a
 // quarter wave a cell, the pitch and the component named). Water cells the
 // grid cannot carry become shore (SHOREMADE); the first component of a
-// period that had some adds the period to SHORENOTES.
-void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag);
+// period that had some adds the period to SHORENOTES. Without `report` a
+// failure shows no message.
+void SETCOEFFICIENTS(SolverState& s, const FloatArray& zoffset, std::int32_t& errflag, bool report = true);
 // The component being computed, as the user's messages name it: "周期 7.61 s",
 // with "、波向 +15.0°" when it comes in at an angle.
 std::string ComponentText(const SolverState& s);

@@ -17,9 +17,9 @@ constexpr std::size_t kCountWidth = 5, kRealWidth = 10;
 
 // A fixed-width field of a record; a record shorter than the field reads as
 // blanks, and a blank field as zero, as formatted input has it.
-std::string_view Field(const std::string& record, std::size_t start, std::size_t width) {
+std::string_view Field(std::string_view record, std::size_t start, std::size_t width) {
   if (start >= record.size()) return {};
-  return std::string_view(record).substr(start, width);
+  return record.substr(start, width);
 }
 
 bool Blank(std::string_view field) { return field.find_first_not_of(" \t") == std::string_view::npos; }
@@ -33,7 +33,7 @@ bool IntField(const std::string& record, std::size_t index, std::int32_t& value)
   return true;
 }
 
-bool RealField(const std::string& record, std::size_t index, float& value) {
+bool RealField(std::string_view record, std::size_t index, float& value) {
   const std::string_view f = Field(record, index * kRealWidth, kRealWidth);
   double v = 0.0;
   if (!Blank(f) && !brel::ParseDouble(f, v)) return false;
@@ -70,10 +70,7 @@ bool ReadCalEmptyLine(std::istream& in) {
   return brel::ReadLine(in, record);
 }
 
-bool ReadCalNode(std::istream& in, float& value) {
-  std::string record;
-  return brel::ReadLine(in, record) && RealField(record, 0, value);
-}
+bool CalNodeValue(std::string_view line, float& value) { return RealField(line, 0, value); }
 
 std::optional<CalGridLook> LookAtCalGrid(const std::filesystem::path& file) {
   std::ifstream in;

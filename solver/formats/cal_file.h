@@ -15,6 +15,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CalHeader {
@@ -31,7 +32,8 @@ std::string CalText(const CalHeader& header, const std::vector<double>& nodes);
 bool ReadCalCounts(std::istream& in, std::int32_t& rows, std::int32_t& columns);
 bool ReadCalPair(std::istream& in, float& first, float& second);  // lines 2 and 3
 bool ReadCalEmptyLine(std::istream& in);                          // line 4, whatever it holds
-bool ReadCalNode(std::istream& in, float& value);
+// A node's value from its line (line 5 on), without the line's end.
+bool CalNodeValue(std::string_view line, float& value);
 
 // What the batch runner's check needs of a data set's grid: the pitch (the
 // first number of line 2) and the deepest water (the largest node value, at

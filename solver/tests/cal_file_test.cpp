@@ -75,6 +75,23 @@ TEST_F(CalReader, AcceptsLfLineEnds) {
   EXPECT_EQ(s.CALGRID(2, 3), 12.345f);
 }
 
+// The rows of nodes are read on the run's threads: the same values on one
+// and on several, the last line with or without its line end.
+TEST_F(CalReader, ReadsTheRowsAlikeOnAnyThreadCount) {
+  std::string unended = kCal;
+  unended.resize(unended.size() - 2);
+  for (const std::int32_t threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    s.THREADS = threads;
+    s.CALGRID.Fill(777.0f);
+    ASSERT_TRUE(Read(unended, 2, 3));
+    EXPECT_EQ(s.CALGRID(1, 3), -99.0f);
+    EXPECT_EQ(s.CALGRID(2, 1), -9999.0f);
+    EXPECT_EQ(s.CALGRID(2, 3), 12.345f);
+    EXPECT_EQ(s.CALGRID(3, 1), 777.0f);
+  }
+}
+
 TEST_F(CalReader, RefusesFilesThatDoNotMatchOrEndEarly) {
   struct Case {
     const char* name;
@@ -95,6 +112,8 @@ TEST_F(CalReader, RefusesFilesThatDoNotMatchOrEndEarly) {
   hugeValue.replace(hugeValue.find("   -99.000"), 10, "     1e300");
   std::string bigHeader = kCal;
   bigHeader.replace(0, 10, "   40   50");
+  std::string badLast = kCal;
+  badLast.replace(badLast.find("    12.345"), 10, "    12.3x5");
   const Case cases[] = {
       {"more rows than the block", bigHeader, 2, 3, mismatch.c_str()},
       {"other column count", kCal, 2, 4, mismatch.c_str()},
@@ -102,20 +121,23 @@ TEST_F(CalReader, RefusesFilesThatDoNotMatchOrEndEarly) {
       {"header count zero", std::string("    0    3\r\n") + (kCal + 12), 0, 3, mismatch.c_str()},
       {"file ends before the last node", shortFile, 2, 3, unreadable.c_str()},
       {"a node that is not a number", badNumber, 2, 3, unreadable.c_str()},
+      {"the last row's last node not a number", badLast, 2, 3, unreadable.c_str()},
       {"empty file", "", 2, 3, unreadable.c_str()},
       {"a node beyond single precision", hugeValue, 2, 3, unreadable.c_str()},
       {"zero spacing", zeroSpacing, 2, 3, "計算用データファイル(.CAL)の格子間隔が正しくありません."},
       {"header not a number", "  two    3\r\n", 2, 3, unreadable.c_str()},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedUi local;
-    EXPECT_FALSE(Read(c.text, c.rows, c.columns));
-    ASSERT_EQ(local.messages().size(), 1u);
-    EXPECT_EQ(local.messages()[0].text, c.message);
-    EXPECT_EQ(local.messages()[0].caption, "Error");
-    EXPECT_EQ(local.messages()[0].icon, MsgIcon::Error);
-  }
+  for (const Case& c : cases)
+    for (const std::int32_t threads : {1, 4}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << threads << " threads");
+      s.THREADS = threads;
+      ScriptedUi local;
+      EXPECT_FALSE(Read(c.text, c.rows, c.columns));
+      ASSERT_EQ(local.messages().size(), 1u);
+      EXPECT_EQ(local.messages()[0].text, c.message);
+      EXPECT_EQ(local.messages()[0].caption, "Error");
+      EXPECT_EQ(local.messages()[0].icon, MsgIcon::Error);
+    }
 }
 
 

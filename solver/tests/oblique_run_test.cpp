@@ -86,7 +86,10 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
 // The pre-run made ahead against the one made in place once the component
 // before it has stepped (and, as a rule, changed the kept values): what the
 // set-up goes on with must be the same, bit for bit. One made ahead for
-// another component is made again.
+// another component is made again. A third basin is set up while its own
+// pre-run made ahead still runs, as the driver does, and then takes it: it
+// must end with the bits of the serial order, the pre-run in place and then
+// the set-up, whether the pre-run is taken or made again over the set-up.
 TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
   struct Case {
     const char* name;
@@ -120,8 +123,9 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     SCOPED_TRACE(c.name);
     const float spacing = static_cast<float>(testing::kHarbourSpacing);
     testing::Basin ahead(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing),
-        inPlace(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing);
-    for (testing::Basin* b : {&ahead, &inPlace}) {
+        inPlace(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing),
+        beside(testing::kHarbourRows, testing::kHarbourColumns, spacing, spacing);
+    for (testing::Basin* b : {&ahead, &inPlace, &beside}) {
       for (int i = 1; i <= testing::kHarbourRows; ++i)
         for (int j = 1; j <= testing::kHarbourColumns; ++j) {
           const double d = ((i - 0.5) * std::cos(0.44) + (j - 0.5) * c.contours * std::sin(0.44)) * spacing;
@@ -144,7 +148,9 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     // shared out among them: the same bits as one thread in place.
     const int aheadThreads = (&c - cases) % 2 == 0 ? 1 : kAsideThreads;
     pre.Start(ahead.s, c.aheadPeriod, 1.5f, c.aheadDirection, aheadThreads);
-    for (testing::Basin* b : {&ahead, &inPlace}) {
+    PreRunAhead preBeside;
+    preBeside.Start(beside.s, c.aheadPeriod, 1.5f, c.aheadDirection, aheadThreads);
+    for (testing::Basin* b : {&ahead, &inPlace, &beside}) {
       if (c.keptChange) b->s.KEPTANGLE = 1.9f, b->s.KEPTFLUXX = -0.3f, b->s.KEPTFLUXY = 0.4f;
       CLEARWORKARRAYS(b->s);
       b->s.SIDES = SidesOf(b->s, b->s.DIRCOMP);
@@ -189,6 +195,45 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     if (!c.wall) {
       EXPECT_EQ(p.EDGEH(5) > 0.5f, c.contours != 0.0f || c.direction < 0.0f);
     }
+
+    std::int32_t besideFlag = 1;
+    SETCOEFFICIENTS(beside.s, beside.s.ZOFFSET, besideFlag, false);
+    ASSERT_EQ(besideFlag, 0);
+    const bool remade = preBeside.Take(beside.s, besideFlag, true);
+    EXPECT_EQ(remade, !c.taken);
+    ASSERT_EQ(besideFlag, 0);
+    for (testing::Basin* b : remade ? std::vector<testing::Basin*>{&inPlace, &beside} : std::vector{&inPlace})
+      ASSERT_EQ(b->SetUpAfterPreRun(8.0f, 40), 0);
+    const SolverState& d = beside.s;
+    EXPECT_EQ(d.NX, p.NX);
+    EXPECT_EQ(d.NY, p.NY);
+    EXPECT_EQ(bits(d.DX), bits(p.DX));
+    EXPECT_EQ(bits(d.DY), bits(p.DY));
+    EXPECT_EQ(bits(d.DT), bits(p.DT));
+    EXPECT_EQ(bits(d.WAVELEN0), bits(p.WAVELEN0));
+    EXPECT_EQ(bits(d.DISPDEPTH), bits(p.DISPDEPTH));
+    EXPECT_EQ(bits(d.DISPKH), bits(p.DISPKH));
+    EXPECT_EQ(bits(d.DISPLENGTH), bits(p.DISPLENGTH));
+    EXPECT_EQ(d.DOMAIN.Strip(), p.DOMAIN.Strip());
+    EXPECT_EQ(bits(d.KEPTANGLE), bits(p.KEPTANGLE));
+    EXPECT_EQ(d.IREPEAT, p.IREPEAT);
+    EXPECT_EQ(bits(d.TIME), bits(p.TIME));
+    for (int i = 0; i <= p.NX + 1; ++i) EXPECT_EQ(bits(d.EDGEH(i)), bits(p.EDGEH(i))) << i;
+    ASSERT_EQ(d.EDGEPHASE.size(), p.EDGEPHASE.size());
+    for (std::size_t i = 0; i < d.EDGEPHASE.size(); ++i) EXPECT_EQ(bits(d.EDGEPHASE[i]), bits(p.EDGEPHASE[i])) << i;
+    EXPECT_EQ(d.SIDES.stripSea, p.SIDES.stripSea);
+    // Every cell and face the set-up writes, and the arrays a pre-run steps.
+    for (const FloatArray SolverState::*array :
+         {&SolverState::ZCELL, &SolverState::WAVELEN, &SolverState::NCELL, &SolverState::SLOPEX, &SolverState::SLOPEY,
+          &SolverState::XFACEZ, &SolverState::YFACEZ, &SolverState::WAVELENX, &SolverState::CXFACE,
+          &SolverState::CYFACE, &SolverState::ETAOLD, &SolverState::QXNEW, &SolverState::AMP, &SolverState::DAMPX}) {
+      const FloatArray &got = d.*array, &want = p.*array;
+      ASSERT_EQ(got.Count(), want.Count());
+      EXPECT_TRUE(std::equal(got.Data(), got.Data() + got.Count(), want.Data(),
+                             [&](float x, float y) { return bits(x) == bits(y); }));
+    }
+    EXPECT_TRUE(std::equal(d.CELLMASK.Data(), d.CELLMASK.Data() + d.CELLMASK.Count(), p.CELLMASK.Data()));
+    EXPECT_TRUE(std::equal(d.XOPENCODE.Data(), d.XOPENCODE.Data() + d.XOPENCODE.Count(), p.XOPENCODE.Data()));
   }
 }
 
