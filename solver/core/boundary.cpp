@@ -223,6 +223,130 @@ std::optional<StripSea> WallReflectionAt(const SolverState& s, int i, int face) 
   return SideSeaAt(s, i, face, wave.height, wave.phase, wave.ky, true);
 }
 
+// A plane wave known over the area, amplitude·sin(Phase(x, y) - ωt).
+struct KnownWave {
+  float amplitude, phase, x0, y0, kx, ky;
+  float Phase(float x, float y) const { return phase + kx * (x - x0) + ky * (y - y0); }
+};
+
+// How far the edge of the water runs beyond water cell (i, j) along the
+// wall line's normal n, on average along the line over the wall faces
+// within kEdgeReach cells that face the way n does: a staircase's steps
+// stand on both sides of the line they are drawn for, each face weighed by
+// how far it reaches along the line (an x face |n.x|·Δy, a y face |n.y|·Δx).
+float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
+  constexpr int kEdgeReach = 3;
+  float sum = 0.0f, weight = 0.0f;
+  const auto add = [&](float dx, float dy, float length) {
+    sum += length * (dx * n.x + dy * n.y);
+    weight += length;
+  };
+  for (int a = std::max(1, i - kEdgeReach); a <= std::min(s.NX, i + kEdgeReach); ++a)
+    for (int b = std::max(1, j - kEdgeReach); b <= std::min(s.NY, j + kEdgeReach); ++b) {
+      if (s.CELLMASK(a, b) != 0) continue;
+      const float dx = s.XCELL(a, b) - s.XCELL(i, j), dy = s.YCELL(a, b) - s.YCELL(i, j);
+      const float hx = std::copysign(0.5f * s.DX, n.x), hy = std::copysign(0.5f * s.DY, n.y);
+      if (s.XFACEMASK(n.x > 0.0f ? a + 1 : a, b) != 0) add(dx + hx, dy, std::fabs(n.x) * s.DY);
+      if (s.YFACEMASK(a, n.y > 0.0f ? b + 1 : b) != 0) add(dx, dy + hy, std::fabs(n.y) * s.DX);
+    }
+  return weight > 0.0f ? sum / weight : 0.0f;
+}
+
+
+// The reflection of a wall line that runs out through a side beyond the
+// area (the shoreward side, `alongY`, or a lateral one, `high` or low), fed
+// to the side's face of water cell (i, j): the side does not carry the wall
+// on, and taking the wave that stands before it as outgoing it let out the
+// wall's reflection beyond the side, so the wall ended at the side as a
+// finite one does and spread waves over the whole basin (a full staircase
+// wall at 18-45° through the shoreward and the high lateral side, square to
+// the wave, stood 2.32-2.37 high where a straight one stands 1.995). A
+// straight wall of reflection coefficient R sends a plane incident wave of
+// wave vector k_i back as R·η_i(L)·exp(i·k_r·(P - L)) from any point L on
+// its line, k_r the mirror of k_i about the line; so the wave the wall sends
+// in across the side is known from the incident part at the water cell W
+// where the line meets the side. The run of water cells along the side that
+// holds the face ends at W, whose wall cell beyond lies on a line turned
+// against the grid (a straight wall square to a side reflects nothing in
+// across it); the nearer end where both do. k_i holds the component's wave
+// number along y (LATERALKY) at W's wavelength, and its incident part at W
+// is (η + q·n/(C·cos θ))/2 over the period before (n the wall's normal, θ the
+// incidence on it: a plane incident wave and its reflection each carry
+// ±C·cos θ·η across the line); L lies on the line where the edge's faces
+// about W put it (MeanLineOffset). None where the reflection does not come
+// in clearly across the side, or the wave runs nearly along the line.
+//
+// Nor where the reflection does not run back nearly the way the incident
+// wave came: the offshore side and the lateral one the wave comes in across
+// let out what is not the incident wave at its own crossing (the generating
+// lateral side holds it, the offshore side takes one clearly otherwise only
+// slowly), and send back (cos β - cos α)/(cos β + cos α) of a reflection
+// that crosses them at cos β, here fed along the whole wall; it is fed where
+// that is at most kRetrace on both. A staircase at 45° met straight on,
+// whose reflection runs along the offshore side, stood 3.15 high fed (2.49
+// not; 2.46 in an area that carries the wall 80 columns on); met at 30° to
+// its normal, 3.53 (2.76), and a 30° line met at 15°, 2.67 (2.38). Within
+// kRetrace, a full line at 30° met at 25° and 35° stood 2.20 and 2.13 (2.35
+// and 2.39 not fed), one at 45° met at 38° and 52°, 2.15 and 2.13 (2.32 and
+// 2.48); at 0.3 a 30° line of R 0.5 met at 22° and a 45° one met at 30° stood
+// a little higher fed than not (1.64 and 1.71 against 1.62 and 1.71).
+constexpr float kRetrace = 0.2f, kLeastCrossing = 0.1f;
+std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j) {
+  if (s.IREPEAT <= 1 || s.DOMAIN.Strip()) return std::nullopt;
+  const int side = alongY ? s.NX : high ? s.NY : 1, count = alongY ? s.NY : s.NX;
+  const auto at = [&](int m) { return alongY ? std::pair{side, m} : std::pair{m, side}; };
+  const auto water = [&](int m) {
+    const auto [a, b] = at(m);
+    return m >= 1 && m <= count && s.CELLMASK(a, b) == 0;
+  };
+  // The listed wall cell of the side's cell m, on a line turned against the grid.
+  const auto line = [&](int m) -> const SolverState::WallCell* {
+    const auto [a, b] = at(m);
+    if (static_cast<std::size_t>(a) + 1 >= s.WALLROWSTART.size()) return nullptr;
+    for (std::int32_t k = s.WALLROWSTART[a]; k < s.WALLROWSTART[a + 1]; ++k) {
+      const SolverState::WallCell& w = s.WALLCELLS[k];
+      if (w.j == b) return w.line.x != 0.0f && w.line.y != 0.0f ? &w : nullptr;
+    }
+    return nullptr;
+  };
+  const int here = alongY ? j : i;
+  std::optional<KnownWave> nearest;
+  int nearestSteps = 0;
+  for (const int step : {-1, 1}) {
+    int m = here;
+    while (water(m + step)) m += step;
+    if (m + step < 1 || m + step > count) continue;
+    const auto [bi, bj] = at(m + step);
+    if (!IsWallCell(s, bi, bj)) continue;
+    const SolverState::WallCell* w = line(m);
+    if (w == nullptr || s.WAVELEN(w->i, w->j) == 0.0f) continue;
+    const float k = s.PI * 2.0f / s.WAVELEN(w->i, w->j), ky = std::clamp(s.LATERALKY, -k, k);
+    const float kx = std::sqrt(std::max(0.0f, k * k - ky * ky)), nx = w->line.x, ny = w->line.y;
+    const float facing = (kx * nx + ky * ny) / k;
+    if (!(facing > kLeastCrossing)) continue;
+    const float rx = kx - 2.0f * facing * k * nx, ry = ky - 2.0f * facing * k * ny;
+    if (!((alongY ? rx : high ? ry : -ry) < -kLeastCrossing * k)) continue;
+    const auto retraces = [](float incident, float reflected) {
+      return std::fabs(std::fabs(reflected) - std::fabs(incident)) <= kRetrace * (std::fabs(reflected) + std::fabs(incident));
+    };
+    if (!retraces(kx, rx) || (ky != 0.0f && !retraces(ky, ry))) continue;
+    const int steps = std::abs(m - here);
+    if (nearest && steps >= nearestSteps) continue;
+    const float c = s.WAVELEN(w->i, w->j) / s.TCOMP;
+    const FluxParts q = MeanFluxParts(s, w->i, w->j);
+    const std::complex<float> level(s.ETACOS(w->i, w->j), s.ETASIN(w->i, w->j));
+    const std::complex<float> across(nx * q.pc + ny * q.qc, nx * q.ps + ny * q.qs);
+    // a·exp(iP) of a wave whose parts are z is i·z.
+    const std::complex<float> incident = std::complex<float>(0.0f, 0.5f) * (level + across / (c * facing));
+    const float offset = MeanLineOffset(s, w->i, w->j, w->line);
+    const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
+    const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j));
+    nearest = KnownWave{WallReflection(s.ZCELL(bi, bj)) * std::abs(incident), phase, x, y, rx, ry};
+    nearestSteps = steps;
+  }
+  return nearest;
+}
+
 // The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
 std::complex<float> Parts(float a, float p, float lag) {
   return a * std::complex<float>(std::sin(p + lag), -std::cos(p + lag));
@@ -385,6 +509,14 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const bool contours = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.SHOREWARDCROSSING.size() &&
                           s.SHOREWARDCROSSING[j] >= 0.0f;
     const float component = contours ? s.SHOREWARDCROSSING[j] : std::sqrt(std::max(0.0f, 1.0f - along * along));
+    const std::optional<KnownWave> wall = WallEndReflection(s, true, true, cell, j);
+    if (wall) {
+      // The wall's reflection comes in; what is not it leaves at the component's crossing.
+      const float x = s.XCELL(cell, j), y = s.YCELL(cell, j), k = s.PI * 2.0f / length;
+      const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(wall->kx) / k), speed, length, s.DX);
+      return OpenTerms(s, high, OutflowAt(s, component, speed, length, s.DX), in, {wall->amplitude, wall->Phase(x, y)},
+                       wall->kx * (s.XFACEX(face, j) - x), component);
+    }
     const float across = ShorewardCrossingAt(s, component, before, cell, j);
     return StripSmoothing(s, OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across),
                           before);
@@ -656,6 +788,24 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const bool squareInflow = s.SIDES.SquareInflow(side);
   const bool generating = (high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f) || squareInflow;
   if (!s.SIDES.TakesStripSea(side, generating)) {
+    const std::optional<KnownWave> wall = WallEndReflection(s, false, high, i, j);
+    if (wall) {
+      // The wall's reflection comes in; what is not it leaves at the crossing it shows.
+      const float k = s.PI * 2.0f / length, x = s.XCELL(i, cell);
+      const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(wall->ky) / k), speed, length, s.DY);
+      // The parts SidePartsAt reads, less the wall's reflection.
+      const int first = high ? cell : inner, second = first + (high ? -1 : 1);
+      const auto parts = [&] {
+        const float flux = std::copysign(wall->amplitude * in.impedance, wall->ky);
+        return Less(s, SidePartsAt(s, i, high, nullptr), wall->amplitude, flux,
+                    {wall->Phase(x, s.YCELL(i, cell)), wall->Phase(x, s.YCELL(i, inner)),
+                     wall->Phase(x, s.YFACEY(i, first)), wall->Phase(x, s.YFACEY(i, second))});
+      };
+      const float across = LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner), parts, length, s.DY);
+      const float y = s.YCELL(i, cell);
+      return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, {wall->amplitude, wall->Phase(x, y)},
+                       wall->ky * (s.YFACEY(i, face) - y), across);
+    }
     const float across =
         LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
                         [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);

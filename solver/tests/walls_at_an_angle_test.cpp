@@ -573,6 +573,56 @@ TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
   }
 }
 
+// A wall line square to the wave that runs out through the shoreward and the
+// high lateral side, across the corner between them (flat 7 m, T 7 s: L 52 m,
+// 26 cells of 2 m; 90 x 90 cells, the line through (149.6, 119) m, 64 steps,
+// 40 periods), or mirrored through the low lateral side (through
+// (149.6, 61) m, the wave coming in across the high side). Beyond those sides the wall runs on: a plane wave before an
+// endless straight wall of R stands 1 + R high, and so does the straight wall
+// at 0° here. Taking the standing wave before the wall as outgoing, the sides
+// let the wall's reflection out and the wall ended there as a finite one does,
+// sending waves over the whole basin: within 1 L of the line's middle, out to
+// 2.2 L before it, the highest of a full staircase rose to 2.32-2.37 (straight
+// 1.995), of R 0.95 to 2.26-2.31 (1.946), of R 0.5 to 1.63-1.64 (1.499).
+// Fed the wall's reflection from where the line meets them: 2.015-2.03,
+// 1.97-1.98 and 1.51-1.53. A full or R 0.95 line at 30° (4 cells across for 7
+// along, a slope its steps hold only 0.26° off) still rises 0.07 above the
+// straight wall in the cells at the corners of its steps (2.03 in those
+// with no wall face), so it is held at R 0.5 only.
+TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightWall) {
+  constexpr int kCells = 90;
+  constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
+  const double length = ReferenceWavelength(kDepth, kPeriod);
+  struct Case {
+    float r;
+    std::vector<double> degrees;
+    double y0 = kHigh;
+  };
+  for (const Case& c : {Case{1.0f, {18.43, 26.57, 45.0}}, Case{1.0f, {-18.43, -26.57, -45.0}, kLow},
+                        Case{0.95f, {18.43, 26.57, 45.0}}, Case{0.5f, {18.43, 26.57, 30.0, 45.0}}}) {
+    // The highest within 1 L of the line's middle, out to 2.2 L before it.
+    const auto highest = [&](double degrees) {
+      const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
+      Basin b(kCells, kCells, kPitch, kPitch);
+      EXPECT_EQ(RunBeforeWallLine(b, degrees, c.r, kDepth, kX0, c.y0, kPeriod, t), 0);
+      float top = 0.0f;
+      for (int i = 1; i <= kCells; ++i)
+        for (int j = 1; j <= kCells; ++j) {
+          const double x = (i - 0.5) * kPitch - kX0, y = (j - 0.5) * kPitch - c.y0;
+          const double s = x * nx + y * ny, along = y * nx - x * ny;
+          if (b.s.CELLMASK(i, j) == 0 && s > -2.2 * length && std::fabs(along) <= length) top = std::max(top, b.Ratio(i, j));
+        }
+      return top;
+    };
+    const float straight = highest(0.0);
+    EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
+    for (const double degrees : c.degrees) {
+      SCOPED_TRACE(::testing::Message() << "R " << c.r << " at " << degrees << "°");
+      EXPECT_LT(highest(degrees), straight + 0.05f);
+    }
+  }
+}
+
 // A staircase on the grid's diagonal met obliquely: a wall line whose normal
 // runs at φ to the grid sends a wave at θ back at 2φ + 180° - θ, which
 // leaves across the offshore side at |2φ - θ| to its normal, not at θ as the
