@@ -103,51 +103,16 @@ TEST(OpenFaces, PlaneWaveKeepsItsHeightAndLevelAtAnyDirectionStepAndLength) {
     }
 }
 
-// Reflection and incident height from Kr² = A + B cos 2k_x x + C sin 2k_x x
-// fitted along column j between x0 and x1 (rows), k_x the wave number along x
-// within 2 % of `kx`, the one that fits best: the grid's wave is up to 1 %
-// shorter than linear theory's on the diagonal (29 cells a wavelength), and
-// over 8 wavelengths a pattern fitted at theory's wave number comes out
-// flattened (a full wall at 40° read as R 0.906).
-struct Standing {
-  double reflection, incident, misfit;
-};
-Standing FitStandingAt(const Basin& b, int j, int i0, int i1, double kx, double dx) {
-  double m[3][4] = {}, yy = 0.0;
-  for (int i = i0; i <= i1; ++i) {
-    const double x = (i - 0.5) * dx, f[3] = {1.0, std::cos(2.0 * kx * x), std::sin(2.0 * kx * x)};
-    const double y = b.Ratio(i, j) * b.Ratio(i, j);
-    yy += y * y;
-    for (int p = 0; p < 3; ++p) {
-      for (int q = 0; q < 3; ++q) m[p][q] += f[p] * f[q];
-      m[p][3] += f[p] * y;
-    }
-  }
-  const double rhs[3] = {m[0][3], m[1][3], m[2][3]};
-  for (int p = 0; p < 3; ++p)
-    for (int r = p + 1; r < 3; ++r) {
-      const double f = m[r][p] / m[p][p];
-      for (int q = p; q < 4; ++q) m[r][q] -= f * m[p][q];
-    }
-  double c[3];
-  for (int p = 2; p >= 0; --p) {
-    double t = m[p][3];
-    for (int q = p + 1; q < 3; ++q) t -= m[p][q] * c[q];
-    c[p] = t / m[p][p];
-  }
-  // A = Hi²(1 + R²), √(B² + C²) = 2R·Hi²; the squared misfit of least squares
-  // is Σy² less the fit's part of it.
-  const double ratio = std::hypot(c[1], c[2]) / (2.0 * c[0]);
-  const double r = ratio >= 0.5 ? 1.0 : (1.0 - std::sqrt(1.0 - 4.0 * ratio * ratio)) / (2.0 * ratio);
-  return {r, std::sqrt(c[0] / (1.0 + r * r)), yy - (c[0] * rhs[0] + c[1] * rhs[1] + c[2] * rhs[2])};
-}
-Standing FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx) {
-  Standing best = FitStandingAt(b, j, i0, i1, kx, dx);
-  for (int step = -20; step <= 20; ++step) {
-    const Standing fit = FitStandingAt(b, j, i0, i1, kx * (1.0 + 0.001 * step), dx);
-    if (fit.misfit < best.misfit) best = fit;
-  }
-  return best;
+// Reflection and incident height fitted along column j between rows i0 and
+// i1, k_x the wave number along x within 2 % of `kx`, the one that fits best:
+// the grid's wave is up to 1 % shorter than linear theory's on the diagonal
+// (29 cells a wavelength), and over 8 wavelengths a pattern fitted at
+// theory's wave number comes out flattened (a full wall at 40° read as R
+// 0.906).
+testing::StandingFit FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx) {
+  std::vector<testing::RatioAt> points;
+  for (int i = i0; i <= i1; ++i) points.push_back({(i - 0.5) * dx, b.Ratio(i, j)});
+  return testing::FitPartialStandingWave(points, kx, 0.02);
 }
 
 // A wall across the far end of a flat 10 m basin of 2.5 m cells, 60 columns
@@ -187,7 +152,7 @@ TEST(OpenFaces, WavesAWallSendsBackLeave) {
     double reflection = 0.0, incident = 0.0;
     int columns = 0;
     for (int j = kColumns / 4; j <= 3 * kColumns / 4; j += 2, ++columns) {
-      const Standing fit = FitStanding(b, j, static_cast<int>(length / kStep), rows - 1 - static_cast<int>(length / 4 / kStep),
+      const testing::StandingFit fit = FitStanding(b, j, static_cast<int>(length / kStep), rows - 1 - static_cast<int>(length / 4 / kStep),
                                        kx, kStep);
       reflection += fit.reflection;
       incident += fit.incident;
