@@ -277,55 +277,63 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
   }
 }
 
-// The same coast against the same bed with all four sides 40 cells (2 L0)
+// The same coast against the same bed with all four sides 2 L0 (200 m)
 // further out, over the seaward cells more than 1 m deep, the wave square to
-// the shore and 20° either side of it. At 0° the contours turn the wave in
-// across the low side, which was fed nothing: rms 0.060, 377 cells off by
-// more than 0.1. The pre-run's strip now runs along those contours and feeds
-// that side, which lets out at the crossing it shows what the coast sends
-// back across it nearly square: rms 0.036, 56 cells. The shoreward side,
-// which the contours cross at 45° as well, let the wave out at the crossing
-// of contours parallel to it, Snell's law keeping the wave number along it
-// (0.97-0.99 where the wave crosses it at 0.81-0.89 at +20°, 1 against
-// 0.86-0.97 at 0°): that side sent 4-10 % of the wave back, and moving
-// it alone moved the field by rms 0.041 at +20° on 2.5 m cells. Here the
-// four sides moved it by 0.036 / 0.043 / 0.038 at 0 / +20 / -20° with 56 /
-// 209 / 118 cells off by more than 0.1; with the shoreward side at the
-// crossing Snell's law gives over the contours at its own cells, 0.028 /
-// 0.028 / 0.036 and 4 / 5 / 80 cells. What is left
-// is mostly the coast's reflection from its stretch beyond the sides, which
-// the sea beyond them carries in and no side feeds, and at -20° the low side
-// the wave leaves across near the shore.
+// the shore and 20° either side of it, on 5 m and 2.5 m cells. At 0° the
+// contours turn the wave in across the low side, which was fed nothing: rms
+// 0.060, 377 cells off by more than 0.1. The pre-run's strip now runs along
+// those contours and feeds that side, which lets out at the crossing it
+// shows what the coast sends back across it nearly square: rms 0.036, 56
+// cells. The shoreward side, which the contours cross at 45° as well, let
+// the wave out at the crossing of contours parallel to it, Snell's law
+// keeping the wave number along it (0.97-0.99 where the wave crosses it at
+// 0.81-0.89 at +20°, 1 against 0.86-0.97 at 0°): that side sent 4-10 % of
+// the wave back, and moving it alone moved the field by rms 0.041 at +20° on
+// 2.5 m cells. With the shoreward side at the crossing Snell's law gives over
+// the contours at its own cells, the four sides moved it by 0.028 / 0.028 /
+// 0.036 at 0 / +20 / -20° on 5 m cells (4 / 5 / 79 cells off) and by 0.046 /
+// 0.047 / 0.050 on 2.5 m ones (544 / 900 / 808): the coast's reflection from
+// its stretch beyond the sides, which the sea beyond them carries in and no
+// side feeds, was the grid's, not the beach's. The water cell before the
+// absorbing shore had a level bed, a step in the depth half a cell before
+// it, and the beach sent back 0.09-0.20 along the grid's rows, 0.04-0.11
+// along this 45° staircase (PlaneBeach, shore_test). On the sloping bed it
+// sends back 0.01-0.03 either way, and the sides move the field by 0.011 /
+// 0.010 / 0.024 on 5 m cells (0 / 0 / 46 cells) and 0.017 / 0.017 / 0.026 on
+// 2.5 m (0 / 0 / 154). What is left at -20° is the low side, which the wave
+// leaves across near the shore.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
-  constexpr float kStep = 5.0f;
-  constexpr int kSide = 80, kMore = 40;
   const struct {
+    float step;
+    int steps;
     float direction, rms;
     int off;  // cells off by more than 0.1
-  } cases[] = {{0.0f, 0.032f, 20}, {20.0f, 0.032f, 20}, {-20.0f, 0.040f, 100}};
-  const auto depth = [](int i, int j, int more) {
-    const double x = (i - more - 0.5) * kStep, y = (j - more - 0.5) * kStep;
-    return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
-  };
+  } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},   {5.0f, 30, 20.0f, 0.02f, 10},   {5.0f, 30, -20.0f, 0.03f, 80},
+               {2.5f, 60, 0.0f, 0.025f, 40},  {2.5f, 60, 20.0f, 0.025f, 40},  {2.5f, 60, -20.0f, 0.03f, 300}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.direction << "°");
-    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = 30,
-                          .repetitions = 40};
-    const auto run = [&](Basin& b, int more) {
-      for (int i = 1; i <= kSide + 2 * more; ++i)
-        for (int j = 1; j <= kSide + 2 * more; ++j)
-          b.Node(i, j) = depth(i, j, more) > 0.0 ? static_cast<float>(depth(i, j, more)) : 0.0f;
+    SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.step << " m cells");
+    const int side = static_cast<int>(400.0f / c.step), more = static_cast<int>(200.0f / c.step);
+    const auto depth = [&](int i, int j, int moved) {
+      const double x = (i - moved - 0.5) * c.step, y = (j - moved - 0.5) * c.step;
+      return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
+    };
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)),
+                          .stepsPerPeriod = c.steps, .repetitions = 40};
+    const auto run = [&](Basin& b, int moved) {
+      for (int i = 1; i <= side + 2 * moved; ++i)
+        for (int j = 1; j <= side + 2 * moved; ++j)
+          b.Node(i, j) = depth(i, j, moved) > 0.0 ? static_cast<float>(depth(i, j, moved)) : 0.0f;
       ASSERT_EQ(b.Run(w), 0);
     };
-    Basin area(kSide, kSide, kStep, kStep), wider(kSide + 2 * kMore, kSide + 2 * kMore, kStep, kStep);
+    Basin area(side, side, c.step, c.step), wider(side + 2 * more, side + 2 * more, c.step, c.step);
     run(area, 0);
-    run(wider, kMore);
+    run(wider, more);
     double squares = 0.0;
     int cells = 0, off = 0;
-    for (int i = 1; i <= kSide; ++i)
-      for (int j = 1; j <= kSide; ++j) {
+    for (int i = 1; i <= side; ++i)
+      for (int j = 1; j <= side; ++j) {
         if (depth(i, j, 0) <= 1.0) continue;
-        const double difference = area.Ratio(i, j) - wider.Ratio(i + kMore, j + kMore);
+        const double difference = area.Ratio(i, j) - wider.Ratio(i + more, j + more);
         squares += difference * difference;
         ++cells;
         if (std::fabs(difference) > 0.1) ++off;
