@@ -311,6 +311,9 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},   {5.0f, 30, 20.0f, 0.02f, 10},   {5.0f, 30, -20.0f, 0.03f, 80},
                {2.5f, 60, 0.0f, 0.025f, 40},  {2.5f, 60, 20.0f, 0.025f, 40},  {2.5f, 60, -20.0f, 0.03f, 300}};
   for (const auto& c : cases) {
+#ifdef BREL_SANITIZED_BUILD
+    if (c.step < 5.0f) continue;  // four times the cells
+#endif
     SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.step << " m cells");
     const int side = static_cast<int>(400.0f / c.step), more = static_cast<int>(200.0f / c.step);
     const auto depth = [&](int i, int j, int moved) {

@@ -203,7 +203,12 @@ double FittedBeachReflection(double turn, double pitch) {
 }
 
 TEST(PlaneBeach, SendsBackAlikeAlongTheRowsAndAsAStaircase) {
-  for (const double pitch : {5.0, 2.5}) {
+#ifdef BREL_SANITIZED_BUILD
+  const std::vector<double> pitches = {5.0};
+#else
+  const std::vector<double> pitches = {5.0, 2.5};
+#endif
+  for (const double pitch : pitches) {
     double least = 1.0, most = 0.0;
     for (const double turn : {0.0, 45.0, 26.565}) {
       SCOPED_TRACE(::testing::Message() << pitch << " m cells, shore turned " << turn << "°");
