@@ -32,7 +32,16 @@ void ShowDispersionFailure() { ShowError("分散関係式がうまく解けま�
 // (index `c`); along it face a lies between cells a-1 and a. A face between
 // two water cells takes their mean level; a face next to a cell that does not
 // take part takes the level of its water cell, and so does the water cell's
-// other face, so a water cell at a wall or at the rim has a level bed.
+// other face, so a water cell at a reflecting wall or at the rim has a level
+// bed. Beside an absorbing boundary (level 0: a node left out, or the made
+// shore that absorbs) the other face keeps the mean: there the bed runs on
+// under the boundary, and the level bed put a step in the depth half a cell
+// before it. On a plane beach (flat 12 m, then 1/30 to dry land, T 8 s, 2.5 m
+// cells) that step sent back 0.12-0.20 of the wave along the grid's rows,
+// by where the shore fell in its cell, and 0.11 along a 45° staircase,
+// whose step cells step in both axes; the sloping bed sends back 0.017-0.030
+// either way (a perfect absorber at that depth on the continuous beach:
+// 0.037).
 template <class CellLevel, class TakesPart, class FaceLevel>
 void SetFaceLevels(int nAlong, int nAcross, CellLevel z, TakesPart in, FaceLevel zf) {
   for (int c = 1; c <= nAcross; ++c) {
@@ -46,8 +55,8 @@ void SetFaceLevels(int nAlong, int nAcross, CellLevel z, TakesPart in, FaceLevel
       zf(a, c) = level;
     }
     for (int a = 1; a <= nAlong + 1; ++a) {
-      if (a != nAlong + 1 && !in(a - 1, c) && in(a, c)) zf(a + 1, c) = z(a, c);
-      if (a != 1 && !in(a, c) && in(a - 1, c)) zf(a - 1, c) = z(a - 1, c);
+      if (a != nAlong + 1 && !in(a - 1, c) && in(a, c) && z(a - 1, c) != 0.0f) zf(a + 1, c) = z(a, c);
+      if (a != 1 && !in(a, c) && in(a - 1, c) && z(a, c) != 0.0f) zf(a - 1, c) = z(a - 1, c);
     }
     if (in(1, c)) zf(2, c) = zf(1, c);
     if (in(nAlong, c)) zf(nAlong, c) = zf(nAlong + 1, c);

@@ -9,8 +9,10 @@
 // boundary cell of coefficient r, 9999 land, 0 a node left out. Only cells
 // with z < 0 take part. The rectangle's sides are open faces: code 1 on the
 // low side of either axis, 2 on the high side (boundary.h). A face between two water cells takes their mean
-// level; a water cell beside one that takes no part, or at the rim, has a
-// level bed. Bed slopes atan(rise / spacing) from a cell's face levels.
+// level; a water cell beside a reflecting boundary cell, land or the rim has
+// a level bed, one beside an absorbing one (0: a node left out, or the made
+// shore that absorbs) the bed running on under it (SetFaceLevels, setup.cpp).
+// Bed slopes atan(rise / spacing) from a cell's face levels.
 //
 // Wave quantities: the dispersion relation ω² = g·k·tanh(k·h), ω = 2π/T,
 // solved for k·h by Newton's method in single precision (SolveDispersion),

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "solver/core/oblique.h"
 #include "solver/core/setup.h"
@@ -123,6 +124,55 @@ inline double ReferenceWavelength(double depth, double period) {
 inline double ReferenceGroupVelocity(double depth, double period) {
   const double length = ReferenceWavelength(depth, period), kh = 2.0 * M_PI * depth / length;
   return 0.5 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh)) * length / period;
+}
+
+// A partial standing wave, Kr² = a²(1 + R² + 2R·cos(2κs + φ)), fitted by
+// least squares (A + B·cos 2κs + C·sin 2κs) to the ratios Kr at distances s
+// along the wave's way: its reflection R, incident height a and the squared
+// misfit. κ is searched within ±`spread` of `kappa` in steps of 0.1 %, the
+// one that fits best kept: over several wavelengths a pattern fitted at a
+// wave number a little off the grid's comes out flattened.
+struct StandingFit {
+  double reflection, incident, misfit;
+};
+struct RatioAt {
+  double s, ratio;
+};
+inline StandingFit FitPartialStandingWave(const std::vector<RatioAt>& points, double kappa, double spread = 0.0) {
+  StandingFit best{0.0, 0.0, INFINITY};
+  const int reach = static_cast<int>(std::lround(spread * 1000.0));
+  for (int step = -reach; step <= reach; ++step) {
+    const double k = kappa * (1.0 + 0.001 * step);
+    double m[3][4] = {}, yy = 0.0;
+    for (const RatioAt& p : points) {
+      const double f[3] = {1.0, std::cos(2.0 * k * p.s), std::sin(2.0 * k * p.s)}, y = p.ratio * p.ratio;
+      yy += y * y;
+      for (int u = 0; u < 3; ++u) {
+        for (int v = 0; v < 3; ++v) m[u][v] += f[u] * f[v];
+        m[u][3] += f[u] * y;
+      }
+    }
+    const double rhs[3] = {m[0][3], m[1][3], m[2][3]};
+    for (int u = 0; u < 3; ++u)
+      for (int v = u + 1; v < 3; ++v) {
+        const double g = m[v][u] / m[u][u];
+        for (int z = u; z < 4; ++z) m[v][z] -= g * m[u][z];
+      }
+    double c[3];
+    for (int u = 2; u >= 0; --u) {
+      double value = m[u][3];
+      for (int v = u + 1; v < 3; ++v) value -= m[u][v] * c[v];
+      c[u] = value / m[u][u];
+    }
+    // A = a²(1 + R²), √(B² + C²) = 2R·a²; the squared misfit of least squares
+    // is Σy² less the fit's part of it.
+    const double misfit = yy - (c[0] * rhs[0] + c[1] * rhs[1] + c[2] * rhs[2]);
+    if (!(misfit < best.misfit)) continue;
+    const double half = std::hypot(c[1], c[2]) / (2.0 * c[0]);
+    const double r = half >= 0.5 ? 1.0 : half > 0.0 ? (1.0 - std::sqrt(1.0 - 4.0 * half * half)) / (2.0 * half) : 0.0;
+    best = {r, std::sqrt(c[0] / (1.0 + r * r)), misfit};
+  }
+  return best;
 }
 
 }  // namespace brel::solver::testing

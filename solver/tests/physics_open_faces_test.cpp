@@ -103,51 +103,16 @@ TEST(OpenFaces, PlaneWaveKeepsItsHeightAndLevelAtAnyDirectionStepAndLength) {
     }
 }
 
-// Reflection and incident height from Kr² = A + B cos 2k_x x + C sin 2k_x x
-// fitted along column j between x0 and x1 (rows), k_x the wave number along x
-// within 2 % of `kx`, the one that fits best: the grid's wave is up to 1 %
-// shorter than linear theory's on the diagonal (29 cells a wavelength), and
-// over 8 wavelengths a pattern fitted at theory's wave number comes out
-// flattened (a full wall at 40° read as R 0.906).
-struct Standing {
-  double reflection, incident, misfit;
-};
-Standing FitStandingAt(const Basin& b, int j, int i0, int i1, double kx, double dx) {
-  double m[3][4] = {}, yy = 0.0;
-  for (int i = i0; i <= i1; ++i) {
-    const double x = (i - 0.5) * dx, f[3] = {1.0, std::cos(2.0 * kx * x), std::sin(2.0 * kx * x)};
-    const double y = b.Ratio(i, j) * b.Ratio(i, j);
-    yy += y * y;
-    for (int p = 0; p < 3; ++p) {
-      for (int q = 0; q < 3; ++q) m[p][q] += f[p] * f[q];
-      m[p][3] += f[p] * y;
-    }
-  }
-  const double rhs[3] = {m[0][3], m[1][3], m[2][3]};
-  for (int p = 0; p < 3; ++p)
-    for (int r = p + 1; r < 3; ++r) {
-      const double f = m[r][p] / m[p][p];
-      for (int q = p; q < 4; ++q) m[r][q] -= f * m[p][q];
-    }
-  double c[3];
-  for (int p = 2; p >= 0; --p) {
-    double t = m[p][3];
-    for (int q = p + 1; q < 3; ++q) t -= m[p][q] * c[q];
-    c[p] = t / m[p][p];
-  }
-  // A = Hi²(1 + R²), √(B² + C²) = 2R·Hi²; the squared misfit of least squares
-  // is Σy² less the fit's part of it.
-  const double ratio = std::hypot(c[1], c[2]) / (2.0 * c[0]);
-  const double r = ratio >= 0.5 ? 1.0 : (1.0 - std::sqrt(1.0 - 4.0 * ratio * ratio)) / (2.0 * ratio);
-  return {r, std::sqrt(c[0] / (1.0 + r * r)), yy - (c[0] * rhs[0] + c[1] * rhs[1] + c[2] * rhs[2])};
-}
-Standing FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx) {
-  Standing best = FitStandingAt(b, j, i0, i1, kx, dx);
-  for (int step = -20; step <= 20; ++step) {
-    const Standing fit = FitStandingAt(b, j, i0, i1, kx * (1.0 + 0.001 * step), dx);
-    if (fit.misfit < best.misfit) best = fit;
-  }
-  return best;
+// Reflection and incident height fitted along column j between rows i0 and
+// i1, k_x the wave number along x within 2 % of `kx`, the one that fits best:
+// the grid's wave is up to 1 % shorter than linear theory's on the diagonal
+// (29 cells a wavelength), and over 8 wavelengths a pattern fitted at
+// theory's wave number comes out flattened (a full wall at 40° read as R
+// 0.906).
+testing::StandingFit FitStanding(const Basin& b, int j, int i0, int i1, double kx, double dx) {
+  std::vector<testing::RatioAt> points;
+  for (int i = i0; i <= i1; ++i) points.push_back({(i - 0.5) * dx, b.Ratio(i, j)});
+  return testing::FitPartialStandingWave(points, kx, 0.02);
 }
 
 // A wall across the far end of a flat 10 m basin of 2.5 m cells, 60 columns
@@ -187,7 +152,7 @@ TEST(OpenFaces, WavesAWallSendsBackLeave) {
     double reflection = 0.0, incident = 0.0;
     int columns = 0;
     for (int j = kColumns / 4; j <= 3 * kColumns / 4; j += 2, ++columns) {
-      const Standing fit = FitStanding(b, j, static_cast<int>(length / kStep), rows - 1 - static_cast<int>(length / 4 / kStep),
+      const testing::StandingFit fit = FitStanding(b, j, static_cast<int>(length / kStep), rows - 1 - static_cast<int>(length / 4 / kStep),
                                        kx, kStep);
       reflection += fit.reflection;
       incident += fit.incident;
@@ -312,55 +277,66 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
   }
 }
 
-// The same coast against the same bed with all four sides 40 cells (2 L0)
+// The same coast against the same bed with all four sides 2 L0 (200 m)
 // further out, over the seaward cells more than 1 m deep, the wave square to
-// the shore and 20° either side of it. At 0° the contours turn the wave in
-// across the low side, which was fed nothing: rms 0.060, 377 cells off by
-// more than 0.1. The pre-run's strip now runs along those contours and feeds
-// that side, which lets out at the crossing it shows what the coast sends
-// back across it nearly square: rms 0.036, 56 cells. The shoreward side,
-// which the contours cross at 45° as well, let the wave out at the crossing
-// of contours parallel to it, Snell's law keeping the wave number along it
-// (0.97-0.99 where the wave crosses it at 0.81-0.89 at +20°, 1 against
-// 0.86-0.97 at 0°): that side sent 4-10 % of the wave back, and moving
-// it alone moved the field by rms 0.041 at +20° on 2.5 m cells. Here the
-// four sides moved it by 0.036 / 0.043 / 0.038 at 0 / +20 / -20° with 56 /
-// 209 / 118 cells off by more than 0.1; with the shoreward side at the
-// crossing Snell's law gives over the contours at its own cells, 0.028 /
-// 0.028 / 0.036 and 4 / 5 / 80 cells. What is left
-// is mostly the coast's reflection from its stretch beyond the sides, which
-// the sea beyond them carries in and no side feeds, and at -20° the low side
-// the wave leaves across near the shore.
+// the shore and 20° either side of it, on 5 m and 2.5 m cells. At 0° the
+// contours turn the wave in across the low side, which was fed nothing: rms
+// 0.060, 377 cells off by more than 0.1. The pre-run's strip now runs along
+// those contours and feeds that side, which lets out at the crossing it
+// shows what the coast sends back across it nearly square: rms 0.036, 56
+// cells. The shoreward side, which the contours cross at 45° as well, let
+// the wave out at the crossing of contours parallel to it, Snell's law
+// keeping the wave number along it (0.97-0.99 where the wave crosses it at
+// 0.81-0.89 at +20°, 1 against 0.86-0.97 at 0°): that side sent 4-10 % of
+// the wave back, and moving it alone moved the field by rms 0.041 at +20° on
+// 2.5 m cells. With the shoreward side at the crossing Snell's law gives over
+// the contours at its own cells, the four sides moved it by 0.028 / 0.028 /
+// 0.036 at 0 / +20 / -20° on 5 m cells (4 / 5 / 79 cells off) and by 0.046 /
+// 0.047 / 0.050 on 2.5 m ones (544 / 900 / 808): the coast's reflection from
+// its stretch beyond the sides, which the sea beyond them carries in and no
+// side feeds, was the grid's, not the beach's. The water cell before the
+// absorbing shore had a level bed, a step in the depth half a cell before
+// it, and the beach sent back 0.09-0.20 along the grid's rows, 0.04-0.11
+// along this 45° staircase (PlaneBeach, shore_test). On the sloping bed it
+// sends back 0.01-0.03 either way, and the sides move the field by 0.011 /
+// 0.010 / 0.024 on 5 m cells (0 / 0 / 46 cells) and 0.017 / 0.017 / 0.026 on
+// 2.5 m (0 / 0 / 154). What is left at -20° is the low side, which the wave
+// leaves across near the shore.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
-  constexpr float kStep = 5.0f;
-  constexpr int kSide = 80, kMore = 40;
   const struct {
+    float step;
+    int steps;
     float direction, rms;
     int off;  // cells off by more than 0.1
-  } cases[] = {{0.0f, 0.032f, 20}, {20.0f, 0.032f, 20}, {-20.0f, 0.040f, 100}};
-  const auto depth = [](int i, int j, int more) {
-    const double x = (i - more - 0.5) * kStep, y = (j - more - 0.5) * kStep;
-    return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
-  };
+  } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},   {5.0f, 30, 20.0f, 0.02f, 10},   {5.0f, 30, -20.0f, 0.03f, 80},
+               {2.5f, 60, 0.0f, 0.025f, 40},  {2.5f, 60, 20.0f, 0.025f, 40},  {2.5f, 60, -20.0f, 0.03f, 300}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.direction << "°");
-    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = 30,
-                          .repetitions = 40};
-    const auto run = [&](Basin& b, int more) {
-      for (int i = 1; i <= kSide + 2 * more; ++i)
-        for (int j = 1; j <= kSide + 2 * more; ++j)
-          b.Node(i, j) = depth(i, j, more) > 0.0 ? static_cast<float>(depth(i, j, more)) : 0.0f;
+#ifdef BREL_SANITIZED_BUILD
+    if (c.step < 5.0f) continue;  // four times the cells
+#endif
+    SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.step << " m cells");
+    const int side = static_cast<int>(400.0f / c.step), more = static_cast<int>(200.0f / c.step);
+    const auto depth = [&](int i, int j, int moved) {
+      const double x = (i - moved - 0.5) * c.step, y = (j - moved - 0.5) * c.step;
+      return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
+    };
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)),
+                          .stepsPerPeriod = c.steps, .repetitions = 40};
+    const auto run = [&](Basin& b, int moved) {
+      for (int i = 1; i <= side + 2 * moved; ++i)
+        for (int j = 1; j <= side + 2 * moved; ++j)
+          b.Node(i, j) = depth(i, j, moved) > 0.0 ? static_cast<float>(depth(i, j, moved)) : 0.0f;
       ASSERT_EQ(b.Run(w), 0);
     };
-    Basin area(kSide, kSide, kStep, kStep), wider(kSide + 2 * kMore, kSide + 2 * kMore, kStep, kStep);
+    Basin area(side, side, c.step, c.step), wider(side + 2 * more, side + 2 * more, c.step, c.step);
     run(area, 0);
-    run(wider, kMore);
+    run(wider, more);
     double squares = 0.0;
     int cells = 0, off = 0;
-    for (int i = 1; i <= kSide; ++i)
-      for (int j = 1; j <= kSide; ++j) {
+    for (int i = 1; i <= side; ++i)
+      for (int j = 1; j <= side; ++j) {
         if (depth(i, j, 0) <= 1.0) continue;
-        const double difference = area.Ratio(i, j) - wider.Ratio(i + kMore, j + kMore);
+        const double difference = area.Ratio(i, j) - wider.Ratio(i + more, j + more);
         squares += difference * difference;
         ++cells;
         if (std::fabs(difference) > 0.1) ++off;

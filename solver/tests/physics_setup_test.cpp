@@ -267,6 +267,9 @@ TEST_F(CodedGrid, LevelsMasksAndFaceFlags) {
   EXPECT_EQ(s.YOPENCODE(3, 7), 2);
 }
 
+// Beside a reflecting wall, land or the rim a water cell has a level bed;
+// beside an absorbing boundary (a node left out) the bed runs on under it:
+// only the face toward the boundary takes the cell's level.
 TEST_F(CodedGrid, FaceLevelsOfWaterCellsBesideWallsAreLevel) {
   ASSERT_EQ(errflag, 0);
   SolverState& s = b.s;
@@ -282,8 +285,12 @@ TEST_F(CodedGrid, FaceLevelsOfWaterCellsBesideWallsAreLevel) {
   // Last water cell of a row.
   EXPECT_EQ(s.XFACEZ(6, 4), -4.0f);
   EXPECT_EQ(s.XFACEZ(5, 4), -4.0f);
-  // Along y: cell (4,4) before the left-out cell (4,5).
-  EXPECT_EQ(s.YFACEZ(4, 4), -6.0f);
+  // Along y: cell (3,4) beside the wall of R 0.5 at (3,3), before 10 m.
+  EXPECT_EQ(s.YFACEZ(3, 4), -8.0f);
+  EXPECT_EQ(s.YFACEZ(3, 5), -8.0f) << "beside a partly reflecting wall: level bed";
+  // Cell (4,4) before the left-out cell (4,5): its other face takes
+  // the mean of 10 and 6 m.
+  EXPECT_EQ(s.YFACEZ(4, 4), -8.0f);
   EXPECT_EQ(s.YFACEZ(4, 5), -6.0f);
   // Slopes from the face levels: level cell, and a cell that does not take part.
   EXPECT_EQ(s.SLOPEX(3, 4), 0.0f);

@@ -149,6 +149,78 @@ TEST(PlaneBeach, TheAnswerDoesNotHangOnTheParityOfTheRunsLength) {
   EXPECT_NEAR(ratios[0], ratios[1], 0.03 * ratios[0]);
 }
 
+// What a plane beach sends back must not hang on how it lies on the grid: flat
+// 12 m for 200 m, then 1/30 up to dry land (nodes left out, an absorbing
+// edge), an 8 s wave of 1 cm square to the shore, the shore along the grid's
+// rows, as a staircase at 45° and at 26.6° (two rows a column). The
+// reflection is fitted over the flat part to the partial standing wave
+// |η|² = a²(1 + R² + 2R·cos(2κs + φ)), s the distance along the beach's
+// normal, within 60 m of the normal through the area's centre, κ searched
+// within ±15 % of the grid's wave number along the normal (the staggered
+// steps, direction by direction). A perfect absorber on the continuous
+// beach, where the grid's shore stands (0.16-0.64 m deep on these pitches),
+// sends back 0.02-0.04. The water cell before the absorbing edge had a level
+// bed, a step in the depth half a cell before the edge: 0.09-0.13 came back
+// along the rows on 5 m cells and 0.12-0.20 on 2.5 m ones, by where the
+// shore fell in its cell, 0.04-0.05 and 0.08-0.11 from the staircases;
+// now 0.008-0.030 along any of them.
+double FittedBeachReflection(double turn, double pitch) {
+  constexpr double kFlat = 200.0, kSlopeRun = 360.0, kPeriod = 8.0;
+  const double nx = std::cos(turn), ny = std::sin(turn);
+  const bool rows = turn == 0.0;
+  const int n = static_cast<int>((rows ? kFlat + kSlopeRun + 30.0 : 700.0) / pitch), columns = rows ? 3 : n;
+  const double cx = n * pitch / 2.0, cy = columns * pitch / 2.0;
+  // The normal distance where the slope starts: along the rows after the
+  // flat part, on a staircase so that the area's centre lies on its seaward half.
+  const double toe = rows ? kFlat : cx * nx + cy * ny - kSlopeRun / 2.0 + 30.0;
+  const auto normal = [&](int i, int j) { return (i - 0.5) * pitch * nx + (j - 0.5) * pitch * ny; };
+  Basin b(n, columns, static_cast<float>(pitch), static_cast<float>(pitch));
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= columns; ++j) {
+      const double depth = 12.0 - std::max(0.0, normal(i, j) - toe) / 30.0;
+      b.Node(i, j) = depth > 0.0 ? static_cast<float>(depth) : 0.0f;
+    }
+  const int steps = LeastSteps(12.0, kPeriod, pitch);
+  EXPECT_EQ(b.Run({.period = static_cast<float>(kPeriod), .height = 0.01f, .direction = static_cast<float>(turn),
+                   .stepsPerPeriod = steps, .repetitions = 40}),
+            0);
+  // The grid's wave number along the normal: sin²(kx·Δ/2) + sin²(ky·Δ/2) = (Δ/(C·Δt))²·sin²(ω·Δt/2).
+  const double speed = ReferenceWavelength(12.0, kPeriod) / kPeriod, dt = kPeriod / steps, omega = 2.0 * M_PI / kPeriod;
+  const double target = std::pow(pitch / (speed * dt) * std::sin(omega * dt / 2.0), 2);
+  double low = 0.0, high = M_PI / pitch;
+  for (int step = 0; step < 60; ++step) {
+    const double k = 0.5 * (low + high);
+    (std::pow(std::sin(k * nx * pitch / 2.0), 2) + std::pow(std::sin(k * ny * pitch / 2.0), 2) < target ? low : high) = k;
+  }
+  std::vector<testing::RatioAt> points;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= columns; ++j) {
+      const double s = normal(i, j), along = -(i - 0.5) * pitch * ny + (j - 0.5) * pitch * nx;
+      if (s > toe - 5.0 || s < toe - kFlat + 10.0 || (rows ? j != 2 : std::fabs(along - (cy * nx - cx * ny)) > 60.0)) continue;
+      points.push_back({s, b.Ratio(i, j)});
+    }
+  return testing::FitPartialStandingWave(points, low, 0.15).reflection;
+}
+
+TEST(PlaneBeach, SendsBackAlikeAlongTheRowsAndAsAStaircase) {
+#ifdef BREL_SANITIZED_BUILD
+  const std::vector<double> pitches = {5.0};
+#else
+  const std::vector<double> pitches = {5.0, 2.5};
+#endif
+  for (const double pitch : pitches) {
+    double least = 1.0, most = 0.0;
+    for (const double turn : {0.0, 45.0, 26.565}) {
+      SCOPED_TRACE(::testing::Message() << pitch << " m cells, shore turned " << turn << "°");
+      const double r = FittedBeachReflection(Radians(turn), pitch);
+      EXPECT_LE(r, 0.04);
+      least = std::min(least, r);
+      most = std::max(most, r);
+    }
+    EXPECT_LE(most - least, 0.02) << pitch << " m cells";
+  }
+}
+
 // Cells the grid cannot carry, those where a cell of the wider spacing spans
 // more than a quarter wave, become shore. At 8 s with 5 m by 10 m cells that
 // is water shallower than 2.70 m (0.65 m for the narrower spacing). Each such

@@ -130,37 +130,13 @@ TEST(Staircase, WallsOfAnyReflectivityAreSteadyAndReflectByTheirReflectivity) {
 // over the flume with the grid's own wave number (the staggered steps'
 // dispersion), gives the wall's R and the incident height. Also on a grid so
 // coarse that a cell spans nearly a quarter wave (k·Δ = 1.5).
-struct Fit {
-  double reflection, incident;
-};
-Fit FitStandingWave(const Basin& b, int rows, double depth, double period, int steps) {
+testing::StandingFit FitStandingWave(const Basin& b, int rows, double depth, double period, int steps) {
   const double dx = b.s.DX, length = ReferenceWavelength(depth, period), speed = length / period;
   const double omega = 2.0 * M_PI / period, dt = period / steps;
   const double k = 2.0 * std::asin(dx / (speed * dt) * std::sin(omega * dt / 2.0)) / dx;
-  double m[3][4] = {};
-  for (int i = 5; i <= rows - 2; ++i) {
-    const double x = (i - 0.5) * dx, ratio = b.Ratio(i, 2);
-    const double f[3] = {1.0, std::cos(2.0 * k * x), std::sin(2.0 * k * x)};
-    for (int p = 0; p < 3; ++p) {
-      for (int q = 0; q < 3; ++q) m[p][q] += f[p] * f[q];
-      m[p][3] += f[p] * ratio * ratio;
-    }
-  }
-  for (int p = 0; p < 3; ++p)
-    for (int q = p + 1; q < 3; ++q) {
-      const double g = m[q][p] / m[p][p];
-      for (int z = 0; z < 4; ++z) m[q][z] -= g * m[p][z];
-    }
-  double solution[3];
-  for (int p = 2; p >= 0; --p) {
-    double v = m[p][3];
-    for (int q = p + 1; q < 3; ++q) v -= m[p][q] * solution[q];
-    solution[p] = v / m[p][p];
-  }
-  // a²(1 + R²) and 2a²R: R / (1 + R²) = half their ratio.
-  const double mean = solution[0], swing = std::hypot(solution[1], solution[2]), half = swing / (2.0 * mean);
-  const double r = half > 0.0 ? (1.0 - std::sqrt(std::max(0.0, 1.0 - 4.0 * half * half))) / (2.0 * half) : 0.0;
-  return {r, std::sqrt(mean / (1.0 + r * r))};
+  std::vector<testing::RatioAt> points;
+  for (int i = 5; i <= rows - 2; ++i) points.push_back({(i - 0.5) * dx, b.Ratio(i, 2)});
+  return testing::FitPartialStandingWave(points, k);
 }
 
 TEST(StraightWalls, FittedReflectionIsTheWalls) {
@@ -189,7 +165,7 @@ TEST(StraightWalls, FittedReflectionIsTheWalls) {
     b.Fill(c.depth);
     for (int j = 1; j <= 3; ++j) b.Node(c.rows, j) = c.wall;
     ASSERT_EQ(b.Run({.period = c.period, .height = 0.01f, .stepsPerPeriod = c.steps, .repetitions = c.periods}), 0);
-    const Fit fit = FitStandingWave(b, c.rows, c.depth, c.period, c.steps);
+    const testing::StandingFit fit = FitStandingWave(b, c.rows, c.depth, c.period, c.steps);
     EXPECT_NEAR(fit.reflection, c.wall == -99.0f ? 1.0 : -c.wall / 100.0, 0.02);
     // The generating face lets in a few hundredths more on the coarse grid.
     EXPECT_NEAR(fit.incident, 1.0, c.pitch == 3.0f ? 0.06 : 0.01);
