@@ -252,7 +252,6 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
   return weight > 0.0f ? sum / weight : 0.0f;
 }
 
-
 // The reflection of a wall line that runs out through a side beyond the
 // area (the shoreward side, `alongY`, or a lateral one, `high` or low), fed
 // to the side's face of water cell (i, j): the side does not carry the wall
