@@ -275,6 +275,15 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // about W put it (MeanLineOffset). None where the reflection does not come
 // in clearly across the side, or the wave runs nearly along the line.
 //
+// The line there is read off kSideStepReach faces of the edge inward
+// (StaircaseLine), as the side cuts off the faces on its own side: off the
+// kStepReach faces of the wall cells' own reading, the steps of a 30° line
+// (4 cells across for 7 along between notches) read 3 for 5 (30.96°), 2 for
+// 3 (33.69°) or 1 for 4 (14.04°) by where the line met the side, and a full
+// line fed the reflection about a line 16° off stood 2.38 high (straight
+// 1.995); off the longer run, 29.98-30.07°, 2.05-2.09 over ten placements of
+// the line, as fed the exact mirror (its steps' corners).
+//
 // Nor where the reflection does not run back nearly the way the incident
 // wave came: the offshore side and the lateral one the wave comes in across
 // let out what is not the incident wave at its own crossing (the generating
@@ -290,6 +299,9 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // 2.48); at 0.3 a 30° line of R 0.5 met at 22° and a 45° one met at 30° stood
 // a little higher fed than not (1.64 and 1.71 against 1.62 and 1.71).
 constexpr float kRetrace = 0.2f, kLeastCrossing = 0.1f;
+constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
+template <int Reach>
+std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
 std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip()) return std::nullopt;
   const int side = alongY ? s.NX : high ? s.NY : 1, count = alongY ? s.NY : s.NX;
@@ -320,7 +332,8 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     const SolverState::WallCell* w = line(m);
     if (w == nullptr || s.WAVELEN(w->i, w->j) == 0.0f) continue;
     const float k = s.PI * 2.0f / s.WAVELEN(w->i, w->j), ky = std::clamp(s.LATERALKY, -k, k);
-    const float kx = std::sqrt(std::max(0.0f, k * k - ky * ky)), nx = w->line.x, ny = w->line.y;
+    const WallLine n = StaircaseLine<kSideStepReach>(s, w->i, w->j).value_or(w->line);
+    const float kx = std::sqrt(std::max(0.0f, k * k - ky * ky)), nx = n.x, ny = n.y;
     const float facing = (kx * nx + ky * ny) / k;
     if (!(facing > kLeastCrossing)) continue;
     const float rx = kx - 2.0f * facing * k * nx, ry = ky - 2.0f * facing * k * ny;
@@ -337,7 +350,7 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     const std::complex<float> across(nx * q.pc + ny * q.qc, nx * q.ps + ny * q.qs);
     // a·exp(iP) of a wave whose parts are z is i·z.
     const std::complex<float> incident = std::complex<float>(0.0f, 0.5f) * (level + across / (c * facing));
-    const float offset = MeanLineOffset(s, w->i, w->j, w->line);
+    const float offset = MeanLineOffset(s, w->i, w->j, n);
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
     const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j));
     nearest = KnownWave{WallReflection(s.ZCELL(bi, bj)) * std::abs(incident), phase, x, y, rx, ry};
@@ -991,7 +1004,7 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // lets out at 60, 75 and 85° of incidence.
 //
 // The faces of the water's edge are followed from the cell's own wall faces
-// (water on the left) kStepReach faces each way, or to the grid's rim. Each
+// (water on the left) Reach faces each way, or to the grid's rim. Each
 // face moves along the edge by one cell along x or y. A staircase repeats its
 // moves: the period p that the moves around the cell's own repeat with
 // longest (the shortest of those), over at least two periods and kStepRun
@@ -1006,7 +1019,8 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // stretch), or the cell's faces do not follow on (walls on both sides of
 // it), there is no staircase; a straight wall's moves repeat with one move
 // only, which needs no reading.
-constexpr int kStepReach = 24, kStepRun = 2 * kLineWindow;
+constexpr int kStepRun = 2 * kLineWindow;
+template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   // Directions 0 +x, 1 +y, 2 -x, 3 -y; a face is the wall face of water cell
   // (a, b) toward d, and moves along the edge toward d + 1 (turned left).
@@ -1047,16 +1061,16 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     if (own[1] == own[0] + 3) std::swap(own[0], own[1]);  // +x after -y
   }
   // The moves, behind the cell's own faces first.
-  std::array<int, 2 * kStepReach + 2> moves{};
-  std::array<int, kStepReach> behind{};
+  std::array<int, 2 * Reach + 2> moves{};
+  std::array<int, Reach> behind{};
   int back = 0;
-  for (std::optional<Face> f = Face{i, j, own[0]}; back < kStepReach && (f = next(*f, 3));) behind[back++] = (f->d + 1) % 4;
+  for (std::optional<Face> f = Face{i, j, own[0]}; back < Reach && (f = next(*f, 3));) behind[back++] = (f->d + 1) % 4;
   int n = 0;
   while (back > 0) moves[n++] = behind[--back];
   const int first = n;
   for (int k = 0; k < owned; ++k) moves[n++] = (own[k] + 1) % 4;
   const int last = n - 1;
-  for (std::optional<Face> f = Face{i, j, own[owned - 1]}; n < first + owned + kStepReach && (f = next(*f, 1));)
+  for (std::optional<Face> f = Face{i, j, own[owned - 1]}; n < first + owned + Reach && (f = next(*f, 1));)
     moves[n++] = (f->d + 1) % 4;
   std::optional<WallLine> line;
   int longest = 0;
@@ -1171,7 +1185,7 @@ WallCrossing WallProjection(const SolverState& s, int i, int j, const WallLine& 
 }  // namespace
 
 WallLine WallLineAt(const SolverState& s, int i, int j) {
-  const std::optional<WallLine> staircase = StaircaseLine(s, i, j);
+  const std::optional<WallLine> staircase = StaircaseLine<kStepReach>(s, i, j);
   return staircase ? *staircase : WindowLine(s, i, j);
 }
 

@@ -561,10 +561,21 @@ TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
 // 2.2 L before it, the highest of a full staircase rose to 2.32-2.37 (straight
 // 1.995), of R 0.95 to 2.26-2.31 (1.946), of R 0.5 to 1.63-1.64 (1.499).
 // Fed the wall's reflection from where the line meets them: 2.015-2.03,
-// 1.97-1.98 and 1.51-1.53. A full or R 0.95 line at 30° (4 cells across for 7
-// along, a slope its steps hold only 0.26° off) still rises 0.07 above the
-// straight wall in the cells at the corners of its steps (2.03 in those
-// with no wall face), so it is held at R 0.5 only.
+// 1.97-1.98 and 1.51-1.53.
+//
+// A line at 30° repeats nowhere exactly: its steps hold 4 cells across for 7
+// along over a stretch, then a notch. The sides' wall cells, whose faces run
+// on one way only, read it off 24 faces as 3 for 5 (30.96°), 2 for 3
+// (33.69°) or, the line through (151.1, 120.3) m, 1 for 4 (14.04°) at the
+// high side, and the reflection fed about that line stood 2.38 high. Read off
+// the whole run (29.98-30.07°), it stands 2.05-2.09 over ten placements
+// of the line a fraction of a cell apart (2.08 at both here), as it does fed
+// the exact mirror: the highest lies in the corners of the steps (here
+// 0.05-0.07 above the cells with no wall face), the corners highest where the
+// steps' 44 m repeat (11 across for 19 along, near L) sets the deepest
+// corner. The steps' own, not the feed's: a line the steps hold exactly (4
+// for 7, 3 for 5) stands 2.04-2.05, and at 1 m cells the 30° line 2.033
+// (straight 1.999). So the full 30° line is held within 0.10.
 TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightWall) {
   constexpr int kCells = 90;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
@@ -572,19 +583,21 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
   struct Case {
     float r;
     std::vector<double> degrees;
-    double y0 = kHigh;
+    double y0 = kHigh, x0 = kX0;
+    float above = 0.05f;
   };
   for (const Case& c : {Case{1.0f, {18.43, 26.57, 45.0}}, Case{1.0f, {-18.43, -26.57, -45.0}, kLow},
-                        Case{0.95f, {18.43, 26.57, 45.0}}, Case{0.5f, {18.43, 26.57, 30.0, 45.0}}}) {
+                        Case{0.95f, {18.43, 26.57, 45.0}}, Case{0.5f, {18.43, 26.57, 30.0, 45.0}},
+                        Case{1.0f, {30.0}, kHigh, kX0, 0.10f}, Case{1.0f, {30.0}, 120.3, 151.1, 0.10f}}) {
     // The highest within 1 L of the line's middle, out to 2.2 L before it.
     const auto highest = [&](double degrees) {
       const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
       Basin b(kCells, kCells, kPitch, kPitch);
-      EXPECT_EQ(RunBeforeWallLine(b, degrees, c.r, kDepth, kX0, c.y0, kPeriod, t), 0);
+      EXPECT_EQ(RunBeforeWallLine(b, degrees, c.r, kDepth, c.x0, c.y0, kPeriod, t), 0);
       float top = 0.0f;
       for (int i = 1; i <= kCells; ++i)
         for (int j = 1; j <= kCells; ++j) {
-          const double x = (i - 0.5) * kPitch - kX0, y = (j - 0.5) * kPitch - c.y0;
+          const double x = (i - 0.5) * kPitch - c.x0, y = (j - 0.5) * kPitch - c.y0;
           const double s = x * nx + y * ny, along = y * nx - x * ny;
           if (b.s.CELLMASK(i, j) == 0 && s > -2.2 * length && std::fabs(along) <= length) top = std::max(top, b.Ratio(i, j));
         }
@@ -593,8 +606,8 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
     const float straight = highest(0.0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     for (const double degrees : c.degrees) {
-      SCOPED_TRACE(::testing::Message() << "R " << c.r << " at " << degrees << "°");
-      EXPECT_LT(highest(degrees), straight + 0.05f);
+      SCOPED_TRACE(::testing::Message() << "R " << c.r << " at " << degrees << "° through (" << c.x0 << ", " << c.y0 << ")");
+      EXPECT_LT(highest(degrees), straight + c.above);
     }
   }
 }
