@@ -276,19 +276,29 @@ std::size_t ThreadCount() {
 }
 
 // A run stopped while the next pre-run is being made ahead leaves no thread
-// behind.
+// behind. The row workers are made once and kept for the next run, so the
+// first stopped run makes them, and the second must leave the process with
+// the threads it found (run alone, the test counted the kept workers as left
+// behind).
 TEST_F(ObliqueRun, StopWhileMakingAheadLeavesNoThread) {
   block.principalDirection = -25.0f;  // the second component is oblique too
   block.spreadRight = 20.0f;
   block.spreadLeft = 10.0f;
   setenv("BREL_SOLVER_THREADS", "4", 1);
+  const auto stopped = [&] {
+    const std::size_t shown = Messages().size();
+    // The bars of the first component's division, its first period and first
+    // step have been polled; the second step's poll cancels.
+    ui.CancelAfterPolls(4);
+    ui.Answer(MsgAnswer::Yes);
+    EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(shown), messages.end()),
+              std::vector<std::string>{"処理を中断しますか？"});
+  };
+  stopped();
   const std::size_t threads = ThreadCount();
-  // The bars of the first component's division, its first period and first
-  // step have been polled; the second step's poll cancels.
-  ui.CancelAfterPolls(4);
-  ui.Answer(MsgAnswer::Yes);
-  EXPECT_EQ(RunPeriodDirectionComputation(state, block), 1);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"処理を中断しますか？"});
+  stopped();
   EXPECT_EQ(ThreadCount(), threads);
 }
 
