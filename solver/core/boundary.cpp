@@ -133,8 +133,9 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 
 // The crossing cos θn at which a lateral face of column i that lets waves out
 // (LateralCrossingOf, crossing.h, which has its equation)
-// passes on the flux one cell inward (or lets out what is not the strip's
-// sea): that of the component as Snell's law turns it over the depths
+// passes on the flux one cell inward (or lets out its surface where the bed
+// rises across the side, or what is not the strip's sea): that of the
+// component as Snell's law turns it over the depths
 // (`component`) in the first period; from the second, that of the waves the
 // cells show, how far their phase turns across a cell toward the side over the
 // most a wave of the column's wavelength `length` can turn (a wave that runs
@@ -821,8 +822,28 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const float across =
         LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
                         [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
+    // The side passes on the flux one cell inward, which carries each wave that
+    // crosses it at its own crossing. Where the bed rises across the side (its
+    // cells take a crossing over contours), it lets out its own surface at the
+    // crossing its cells show instead. A straight coast at 45° to the grid
+    // (12 m, then 1/30) on 2.5 m cells at -20°, against the same coast with all
+    // four sides 2 L further out: the side the wave leaves across near the
+    // shore sent back as one coming in at +15..+28° part of it leaving at
+    // -15..-3°, and the six columns beside it in 5.3-7.9 m stood up to 0.155
+    // too high (0.969 against 0.814; Snell's law and shoaling 0.822), rms 0.026
+    // and 154 cells off by more than 0.1 (5 m cells: 0.024, 46); let out by its
+    // surface, 0.018 and none (0.014, none), and the high side alike with the
+    // coast mirrored. On a flat bed the copy stays: with a full wall at 45°
+    // running out through a side, every side let out by its surface departed
+    // from an area 100 columns wider by rms 0.053 beyond 1 L, against 0.022
+    // with the copy. Where the bed barely turns the wave across the side and
+    // a wall meets it, the crossing the sea standing before the wall shows is
+    // more than any wave there has, and its surface let out lowers that sea:
+    // in the reported harbour (l_harbour_255.cal) it stands at 1.28 of the
+    // height beside the low side, 2.24 with the copy, 2.23 with the sides 2 L
+    // further out (the rest of the harbour moves toward that wider area).
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
-    terms.fromInner = true;
+    terms.fromInner = !contours;
     return terms;
   }
   // The wave the strip carries along the side: its heights and phases, what

@@ -198,7 +198,8 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // The flux of an open face at the half step TIME from the surface of the
 // water cell inside it: `before` the level before the old one, `now` the old
 // one; `inner` and `innerBefore` the new and the old flux one cell inward,
-// which a lateral face that lets waves out passes on.
+// which a lateral face that lets waves out passes on where the bed does not
+// rise across it.
 float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner, float innerBefore);
 // The reflection coefficient R of a wall from the level v of the cell behind
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.

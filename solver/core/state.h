@@ -88,7 +88,7 @@ struct OpenFaceTerms {
   // The crossing cos θn an absorbing face lets waves out at (boundary.cpp),
   // and whether the face passes on the flux one cell inward instead, delayed
   // by the time 2·halfTravel the wave takes across a cell (a lateral face
-  // that lets waves out).
+  // that lets waves out where the bed does not rise across it).
   float across = 0.0f;
   // The offshore side: the amplitude of what is not the incident wave at the
   // cell inside it over the last period (a crossing is read only once that
