@@ -301,12 +301,13 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // sends back 0.01-0.03 either way, and the sides move the field by 0.011 /
 // 0.010 / 0.024 on 5 m cells (0 / 0 / 46 cells) and 0.017 / 0.017 / 0.026 on
 // 2.5 m (0 / 0 / 154). What was left at -20° was the low side, which the
-// wave leaves across near the shore, where the bed rises across it: it passed
-// on the flux one cell inward and sent part of the wave back. Let out by its
-// surface there: 0.014 / 0.018 on 5 m / 2.5 m cells, no cell off. The same
-// coast mirrored (`mirrored`, the shore in the corner of the low side) at +20°
-// puts that on the high side: 0.024 / 0.026 and 45 / 156 cells off before,
-// 0.014 / 0.018 and none after.
+// contours turn the wave out across near the shore: it passed on the flux one
+// cell inward and sent part of the wave back. Let out by its surface there:
+// 0.014 / 0.018 on 5 m / 2.5 m cells, no cell off; at -30° 0.030 / 0.029 and
+// 36 / 96 cells before, 0.024 and none after. The same coast mirrored
+// (`mirrored`, the shore in the corner of the low side) at +20° puts that on
+// the high side: 0.024 / 0.026 and 45 / 156 cells off before, 0.014 / 0.018
+// and none after.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
@@ -315,9 +316,9 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
     int off;  // cells off by more than 0.1
     bool mirrored = false;
   } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},  {5.0f, 30, 20.0f, 0.02f, 10},  {5.0f, 30, -20.0f, 0.02f, 0},
-               {5.0f, 30, 20.0f, 0.02f, 0, true},
+               {5.0f, 30, -30.0f, 0.03f, 0},  {5.0f, 30, 20.0f, 0.02f, 0, true},
                {2.5f, 60, 0.0f, 0.025f, 40}, {2.5f, 60, 20.0f, 0.025f, 40}, {2.5f, 60, -20.0f, 0.025f, 0},
-               {2.5f, 60, 20.0f, 0.025f, 0, true}};
+               {2.5f, 60, -30.0f, 0.03f, 0}, {2.5f, 60, 20.0f, 0.025f, 0, true}};
   for (const auto& c : cases) {
 #ifdef BREL_SANITIZED_BUILD
     if (c.step < 5.0f) continue;  // four times the cells

@@ -218,12 +218,9 @@ TEST(ReportedHarbour, EndsNormallyAndAlikeAtAnyStepCountAndRunLength) {
     // a field that lines breaking at the nodes before the walls, in 9–12 m of
     // water, damped. Without that the highest, at the face of the R 1 quay's
     // staircase in 7 m, stands at 2.98–3.03, as it does with no line breaking
-    // at all (3.04), within its own limiting height. With the low side,
-    // where the bed rises across it, letting out its surface it stands at
-    // 3.07-3.15; with both lateral sides 90 columns (2 L) further out, the
-    // bed of their edge columns running on, at 3.10-3.16.
+    // at all (3.04), within its own limiting height.
     EXPECT_GT(ratios[0], 2.1f);
-    EXPECT_LT(ratios[0], 3.2f);
+    EXPECT_LT(ratios[0], 3.1f);
     // A wave above its limit breaks where it stands, its cell's damping
     // climbing by ω·(H/Hb - 1) a period until it holds the wave there. The
     // highest against its limit stands in 4 m at the foot of the R 1 quay,
