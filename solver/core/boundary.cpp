@@ -782,7 +782,15 @@ void PrepareLateralCrossings(SolverState& s, float kRef) {
 void PrepareLateralInflow(SolverState& s) {
   const float theta0 = s.DIRCOMP;
   PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
-  const int jb = theta0 < 0.0f ? s.NY + 1 : 1;
+  // The side the component comes in across: the high one for a negative
+  // direction, and where the contours turn a component square to the shore
+  // in across it (Sides::SquareInflow). Taken from the low side there, a
+  // straight coast at 45° whose shore meets the low side read no wave number
+  // where that side is dry, and the high side fed a wave of none: 2.99 off an
+  // area with its sides 2 L further out at the corner, rms 0.318 and 2065
+  // cells off by more than 0.1 on 5 m cells; 0.011 and none from the high
+  // side, as the same coast mirrored.
+  const int jb = theta0 < 0.0f || s.SIDES.SquareInflow(1) ? s.NY + 1 : 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
   // A column that does not take part has no wavelength. Before the side's

@@ -307,7 +307,10 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // 36 / 96 cells before, 0.024 and none after. The same coast mirrored
 // (`mirrored`, the shore in the corner of the low side) at +20° puts that on
 // the high side: 0.024 / 0.026 and 45 / 156 cells off before, 0.014 / 0.018
-// and none after.
+// and none after. At 0° the mirrored coast's contours turn the wave in across
+// the high side, which took the wave numbers of the low side, dry where the
+// shore meets it: rms 0.318 / 0.260, 2065 / 8213 cells off; now as the coast
+// unmirrored.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
@@ -316,9 +319,9 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
     int off;  // cells off by more than 0.1
     bool mirrored = false;
   } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},  {5.0f, 30, 20.0f, 0.02f, 10},  {5.0f, 30, -20.0f, 0.02f, 0},
-               {5.0f, 30, -30.0f, 0.03f, 0},  {5.0f, 30, 20.0f, 0.02f, 0, true},
+               {5.0f, 30, -30.0f, 0.03f, 0},  {5.0f, 30, 20.0f, 0.02f, 0, true},  {5.0f, 30, 0.0f, 0.02f, 10, true},
                {2.5f, 60, 0.0f, 0.025f, 40}, {2.5f, 60, 20.0f, 0.025f, 40}, {2.5f, 60, -20.0f, 0.025f, 0},
-               {2.5f, 60, -30.0f, 0.03f, 0}, {2.5f, 60, 20.0f, 0.025f, 0, true}};
+               {2.5f, 60, -30.0f, 0.03f, 0}, {2.5f, 60, 20.0f, 0.025f, 0, true}, {2.5f, 60, 0.0f, 0.025f, 40, true}};
   for (const auto& c : cases) {
 #ifdef BREL_SANITIZED_BUILD
     if (c.step < 5.0f) continue;  // four times the cells
