@@ -133,7 +133,8 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 
 // The crossing cos θn at which a lateral face of column i that lets waves out
 // (LateralCrossingOf, crossing.h, which has its equation)
-// passes on the flux one cell inward (or lets out what is not the strip's
+// passes on the flux one cell inward (or lets out its surface where the
+// contours turn the wave out across the side, or what is not the strip's
 // sea): that of the component as Snell's law turns it over the depths
 // (`component`) in the first period; from the second, that of the waves the
 // cells show, how far their phase turns across a cell toward the side over the
@@ -734,29 +735,46 @@ float PrepareOffshoreInflow(SolverState& s) {
   return kRef;
 }
 
-// The crossing of the lateral sides' cells (LATERALCROSSING, boundary.h)
-// and of the shoreward side's (SHOREWARDCROSSING) from the wave number kRef
+// The least share of a wave's direction across a lateral side (the sine of its
+// angle to the side) at which the contours turn it out across the side, not
+// along it (YOpenTerms lets it out there by the cell's surface). From 0, the
+// low side of the straight coast at 45° to the grid on 2.5 m cells drained
+// the sea beside it near the shore at -5°, where the wave runs within 3° of
+// the side: 61 cells off a wider area by more than 0.1, 2 from 0.05 (18 with
+// the copy of the flux one cell inward all along); -10° took 0 and 4.
+constexpr float kLeastLeaving = 0.05f;
+
+// The crossing of the lateral sides' cells (LATERALCROSSING, boundary.h),
+// whether the wave leaves across them there (LATERALLEAVES), and the crossing
+// of the shoreward side's cells (SHOREWARDCROSSING) from the wave number kRef
 // of the offshore row's deepest water.
 void PrepareLateralCrossings(SolverState& s, float kRef) {
-  // The crossing at water cell (i, j) of a side along y (`alongY`) or along
-  // x, where the bed rises along y; -1 elsewhere.
-  const auto crossingAt = [&](int i, int j, bool alongY) {
-    if (!Water(s, i, j) || !(s.WAVELEN(i, j) > 0.0f)) return -1.0f;
+  // The direction's share along y (`alongY`) or along x at water cell
+  // (i, j), where the bed rises along y; none elsewhere.
+  const auto turnedAt = [&](int i, int j, bool alongY) -> std::optional<float> {
+    if (!Water(s, i, j) || !(s.WAVELEN(i, j) > 0.0f)) return std::nullopt;
     const BedRise rise = BedRiseAt(s, i, j);
-    if (rise.y == 0.0f) return -1.0f;
+    if (rise.y == 0.0f) return std::nullopt;
     const float k = s.PI * 2.0f / s.WAVELEN(i, j);
     const float direction = SnellTurn(s.DIRCOMP, kRef / k, std::atan2(rise.y, rise.x), s.PI * 2.0f).direction;
-    return std::fabs(alongY ? std::sin(direction) : std::cos(direction));
+    return alongY ? std::sin(direction) : std::cos(direction);
   };
+  const auto crossingOf = [](std::optional<float> share) { return share ? std::fabs(*share) : -1.0f; };
   for (int side = 0; side < 2; ++side) {
     std::vector<float>& crossing = s.LATERALCROSSING[side];
+    std::vector<bool>& leaves = s.LATERALLEAVES[side];
     crossing.assign(static_cast<std::size_t>(s.NX) + 2, -1.0f);
+    leaves.assign(static_cast<std::size_t>(s.NX) + 2, false);
     if (!(kRef > 0.0f)) continue;
-    for (int i = 1; i <= s.NX; ++i) crossing[static_cast<std::size_t>(i)] = crossingAt(i, side == 0 ? 1 : s.NY, true);
+    for (int i = 1; i <= s.NX; ++i) {
+      const std::optional<float> share = turnedAt(i, side == 0 ? 1 : s.NY, true);
+      crossing[static_cast<std::size_t>(i)] = crossingOf(share);
+      leaves[static_cast<std::size_t>(i)] = share && (side == 0 ? -*share : *share) > kLeastLeaving;
+    }
   }
   s.SHOREWARDCROSSING.assign(static_cast<std::size_t>(s.NY) + 2, -1.0f);
   if (!(kRef > 0.0f)) return;
-  for (int j = 1; j <= s.NY; ++j) s.SHOREWARDCROSSING[static_cast<std::size_t>(j)] = crossingAt(s.NX, j, false);
+  for (int j = 1; j <= s.NY; ++j) s.SHOREWARDCROSSING[static_cast<std::size_t>(j)] = crossingOf(turnedAt(s.NX, j, false));
 }
 
 }  // namespace
@@ -764,7 +782,15 @@ void PrepareLateralCrossings(SolverState& s, float kRef) {
 void PrepareLateralInflow(SolverState& s) {
   const float theta0 = s.DIRCOMP;
   PrepareLateralCrossings(s, PrepareOffshoreInflow(s));
-  const int jb = theta0 < 0.0f ? s.NY + 1 : 1;
+  // The side the component comes in across: the high one for a negative
+  // direction, and where the contours turn a component square to the shore
+  // in across it (Sides::SquareInflow). Taken from the low side there, a
+  // straight coast at 45° whose shore meets the low side read no wave number
+  // where that side is dry, and the high side fed a wave of none: 2.99 off an
+  // area with its sides 2 L further out at the corner, rms 0.318 and 2065
+  // cells off by more than 0.1 on 5 m cells; 0.011 and none from the high
+  // side, as the same coast mirrored.
+  const int jb = theta0 < 0.0f || s.SIDES.SquareInflow(1) ? s.NY + 1 : 1;
   const float twoPi = s.PI * 2.0f;
   s.LATERALK.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
   // A column that does not take part has no wavelength. Before the side's
@@ -821,8 +847,31 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const float across =
         LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
                         [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
+    // The side passes on the flux one cell inward, which carries each wave that
+    // crosses it at its own crossing. Where the contours turn the wave out
+    // across the side (LATERALLEAVES), it lets out its own surface at the
+    // crossing its cells show instead. A straight coast at 45° to the grid
+    // (12 m, then 1/30) on 2.5 m cells, against the same coast with all four
+    // sides 2 L further out: at -20° the side the wave leaves across near the
+    // shore sent back as one coming in at +15..+28° part of it leaving at
+    // -15..-3°, and the six columns beside it in 5.3-7.9 m stood up to 0.155
+    // too high (0.969 against 0.814; Snell's law and shoaling 0.822), rms 0.026
+    // and 154 cells off by more than 0.1; let out by its surface, 0.018 and
+    // none (-30°: 0.029 and 96, now 0.024 and none; -10°: 0.027 and 148, now
+    // 0.023 and 4; on 5 m cells at -20° 46 cells, now none), and the high side
+    // alike with the coast mirrored. Where the contours turn the wave along the
+    // side or in across it, the copy stays: let out by its surface wherever the
+    // bed rises across the side, that side drained the sea beside it near the
+    // shore at -5° (61 cells off, 0.12 low, against 18 with the copy), and in
+    // the reported harbour (l_harbour_255.cal), square to the shore, it lowered
+    // the sea standing before a wall that meets the side from 2.24 to 1.28 of
+    // the height (2.23 with the sides 2 L further out). On a flat bed the copy
+    // stays too: with a full wall at 45° running out through a side, every side
+    // let out by its surface departed from an area 100 columns wider by rms
+    // 0.053 beyond 1 L, against 0.022 with the copy.
+    const std::vector<bool>& leaves = s.LATERALLEAVES[side];
     OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
-    terms.fromInner = true;
+    terms.fromInner = !(static_cast<std::size_t>(i) < leaves.size() && leaves[i]);
     return terms;
   }
   // The wave the strip carries along the side: its heights and phases, what

@@ -198,7 +198,8 @@ void ApplyYOpen(SolverState& s, int i, int j, const OpenFaceTerms& terms);
 // The flux of an open face at the half step TIME from the surface of the
 // water cell inside it: `before` the level before the old one, `now` the old
 // one; `inner` and `innerBefore` the new and the old flux one cell inward,
-// which a lateral face that lets waves out passes on.
+// which a lateral face that lets waves out passes on where the contours do
+// not turn the wave out across it.
 float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, float now, float inner, float innerBefore);
 // The reflection coefficient R of a wall from the level v of the cell behind
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
@@ -222,8 +223,10 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 
 // The component's alongshore wave number LATERALKY (0 along x), the wave
 // numbers of the lateral side it comes from (LATERALK; the low side for a
-// wave along x), the crossing of the lateral sides' cells over their contours
-// (LATERALCROSSING), that of the shoreward side's cells over theirs
+// wave along x, but the high one where the contours turn it in across that
+// side), the crossing of the lateral sides' cells over their contours
+// (LATERALCROSSING) and whether the wave leaves across them there
+// (LATERALLEAVES), that of the shoreward side's cells over theirs
 // (SHOREWARDCROSSING) and the wave the offshore side feeds each column
 // (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);

@@ -88,7 +88,8 @@ struct OpenFaceTerms {
   // The crossing cos θn an absorbing face lets waves out at (boundary.cpp),
   // and whether the face passes on the flux one cell inward instead, delayed
   // by the time 2·halfTravel the wave takes across a cell (a lateral face
-  // that lets waves out).
+  // that lets waves out, where the contours do not turn the wave out across
+  // it).
   float across = 0.0f;
   // The offshore side: the amplitude of what is not the incident wave at the
   // cell inside it over the last period (a crossing is read only once that
@@ -164,6 +165,9 @@ struct SolverState {
   // rises across the side; -1 where it does not (Snell's law over contours
   // parallel to the side, LATERALKY, gives it). Fixed for a component.
   std::array<std::vector<float>, 2> LATERALCROSSING;
+  // The same per side and row: whether that wave leaves across the side there,
+  // turned out across it by the contours (boundary.cpp's kLeastLeaving).
+  std::array<std::vector<bool>, 2> LATERALLEAVES;
   // Per column (0..NY+1), the same at the shoreward side's cell, where the bed
   // rises along the side; -1 where it does not (LATERALKY gives it).
   std::vector<float> SHOREWARDCROSSING;

@@ -300,24 +300,37 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // along this 45° staircase (PlaneBeach, shore_test). On the sloping bed it
 // sends back 0.01-0.03 either way, and the sides move the field by 0.011 /
 // 0.010 / 0.024 on 5 m cells (0 / 0 / 46 cells) and 0.017 / 0.017 / 0.026 on
-// 2.5 m (0 / 0 / 154). What is left at -20° is the low side, which the wave
-// leaves across near the shore.
+// 2.5 m (0 / 0 / 154). What was left at -20° was the low side, which the
+// contours turn the wave out across near the shore: it passed on the flux one
+// cell inward and sent part of the wave back. Let out by its surface there:
+// 0.014 / 0.018 on 5 m / 2.5 m cells, no cell off; at -30° 0.030 / 0.029 and
+// 36 / 96 cells before, 0.024 and none after. The same coast mirrored
+// (`mirrored`, the shore in the corner of the low side) at +20° puts that on
+// the high side: 0.024 / 0.026 and 45 / 156 cells off before, 0.014 / 0.018
+// and none after. At 0° the mirrored coast's contours turn the wave in across
+// the high side, which took the wave numbers of the low side, dry where the
+// shore meets it: rms 0.318 / 0.260, 2065 / 8213 cells off; now as the coast
+// unmirrored.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
     int steps;
     float direction, rms;
     int off;  // cells off by more than 0.1
-  } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},   {5.0f, 30, 20.0f, 0.02f, 10},   {5.0f, 30, -20.0f, 0.03f, 80},
-               {2.5f, 60, 0.0f, 0.025f, 40},  {2.5f, 60, 20.0f, 0.025f, 40},  {2.5f, 60, -20.0f, 0.03f, 300}};
+    bool mirrored = false;
+  } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},  {5.0f, 30, 20.0f, 0.02f, 10},  {5.0f, 30, -20.0f, 0.02f, 0},
+               {5.0f, 30, -30.0f, 0.03f, 0},  {5.0f, 30, 20.0f, 0.02f, 0, true},  {5.0f, 30, 0.0f, 0.02f, 10, true},
+               {2.5f, 60, 0.0f, 0.025f, 40}, {2.5f, 60, 20.0f, 0.025f, 40}, {2.5f, 60, -20.0f, 0.025f, 0},
+               {2.5f, 60, -30.0f, 0.03f, 0}, {2.5f, 60, 20.0f, 0.025f, 0, true}, {2.5f, 60, 0.0f, 0.025f, 40, true}};
   for (const auto& c : cases) {
 #ifdef BREL_SANITIZED_BUILD
     if (c.step < 5.0f) continue;  // four times the cells
 #endif
-    SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.step << " m cells");
+    SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.step << " m cells" << (c.mirrored ? ", mirrored" : ""));
     const int side = static_cast<int>(400.0f / c.step), more = static_cast<int>(200.0f / c.step);
     const auto depth = [&](int i, int j, int moved) {
-      const double x = (i - moved - 0.5) * c.step, y = (j - moved - 0.5) * c.step;
+      const int column = c.mirrored ? side + 2 * moved + 1 - j : j;
+      const double x = (i - moved - 0.5) * c.step, y = (column - moved - 0.5) * c.step;
       return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
     };
     const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)),
