@@ -623,8 +623,8 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // (R 0.5). Letting the reflection out across the offshore side and the
 // lateral side the incident wave does not leave across at the crossing its
 // direction gives, and carrying the line on at its ends, the staircase at
-// R 1 stood 2.48-2.74 and stands 2.04-2.15; at R 0.95 2.48-2.60, now
-// 2.04-2.12; at R 0.5 1.64-1.84, now 1.52. Beyond that, the area against one
+// R 1 stood 2.48-2.74 and stands 2.04-2.15; at R 0.95 2.37-2.60, now
+// 2.04-2.07; at R 0.5 1.64-1.81, now 1.52. Beyond that, the area against one
 // 60 rows and 60 columns wider on the sides the reflection leaves across:
 // rms 0.259 and 0.053 at 30° met at 10° and 45° met at 65°, now 0.012 and
 // 0.020.
