@@ -1264,6 +1264,12 @@ void PrepareKnownReflection(SolverState& s) {
     ny += n->y;
   }
   if (first == nullptr) return;
+  // On a level bed along the sides alone: where the bed turns the
+  // reflection on its way, the sides' crossings are not its own.
+  const float level = s.WAVELEN(first->i, first->j);
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; j += (i == 1 || i == s.NX) ? 1 : std::max(1, s.NY - 1))
+      if (s.CELLMASK(i, j) == 0 && !SameBits(s.WAVELEN(i, j), level)) return;
   const float norm = std::hypot(nx, ny);
   nx /= norm;
   ny /= norm;

@@ -190,12 +190,13 @@ struct SolverState {
   };
   std::vector<EdgeWave> EDGEREFLECTION;
   // The reflection of the wall line turned against the grid that runs out
-  // through the sides, where the walls there lie on one line and the
-  // component meets it (PrepareKnownReflection, boundary.h): a point (x0, y0)
-  // on the line, its normal (nx, ny) into the wall, the stretch of it the
-  // walls hold, from `from` to `to` along (-ny, nx) from that point (the
-  // ends where the line runs out through a side infinite), the reflection's
-  // direction (rx, ry) and its wave number along y. Fixed for a component.
+  // through the sides, where the walls there lie on one line, the component
+  // meets it and the bed is level along the sides (PrepareKnownReflection,
+  // boundary.h): a point (x0, y0) on the line, its normal (nx, ny) into the
+  // wall, the stretch of it the walls hold, from `from` to `to` along
+  // (-ny, nx) from that point (the ends where the line runs out through a
+  // side infinite), the reflection's direction (rx, ry) and its wave number
+  // along y. Fixed for a component.
   struct KnownReflection {
     bool present = false;
     float x0 = 0.0f, y0 = 0.0f, nx = 0.0f, ny = 0.0f, from = 0.0f, to = 0.0f, rx = 0.0f, ry = 0.0f, ky = 0.0f;
