@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -299,7 +300,20 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // and 2.39 not fed), one at 45° met at 38° and 52°, 2.15 and 2.13 (2.32 and
 // 2.48); at 0.3 a 30° line of R 0.5 met at 22° and a 45° one met at 30° stood
 // a little higher fed than not (1.64 and 1.71 against 1.62 and 1.71).
+// Where the sides' walls lie on one line, its reflection is known
+// (KNOWNREFLECTION): those sides let it out at its own crossing
+// (KnownReflectionCrossing), and it is fed at any angle. On flat 7 m, T 7 s,
+// 90 x 90 cells of 2 m, a full line at 45° met straight on stood 2.15 (2.54
+// within kRetrace), met at 25° and 65° 2.11 and 2.10 (2.54 and 2.48), at 38°
+// and 52° 2.03 and 2.04 (2.15 and 2.13); a 30° line met at 10°, 15° and 50°
+// 2.11, 2.10 and 2.14 (2.66, 2.38 and 2.51), a 26.6° one met at 6.6° 2.04
+// (2.74); a straight wall 1.995. Against an area 60 rows and columns wider
+// on the sides the reflection leaves across, rms 0.006-0.020 where it was
+// 0.05-0.29.
 constexpr float kRetrace = 0.2f, kLeastCrossing = 0.1f;
+// The least cosine between the normals of the sides' staircases that are one
+// line, and the most cells they lie off it.
+constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
@@ -342,7 +356,7 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     const auto retraces = [](float incident, float reflected) {
       return std::fabs(std::fabs(reflected) - std::fabs(incident)) <= kRetrace * (std::fabs(reflected) + std::fabs(incident));
     };
-    if (!retraces(kx, rx) || (ky != 0.0f && !retraces(ky, ry))) continue;
+    if (!s.KNOWNREFLECTION.present && (!retraces(kx, rx) || (ky != 0.0f && !retraces(ky, ry)))) continue;
     const int steps = std::abs(m - here);
     if (nearest && steps >= nearestSteps) continue;
     const float c = s.WAVELEN(w->i, w->j) / s.TCOMP;
@@ -358,6 +372,32 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     nearestSteps = steps;
   }
   return nearest;
+}
+
+// The crossing cos θn at which the wall's known reflection (KNOWNREFLECTION)
+// leaves across the offshore side (`lateral` false) or the lateral side
+// `high` or low at water cell (i, j), where the wave number is k: none where
+// the reflection does not reach that cell (traced back along its direction,
+// it meets the line off the stretch its walls hold), where it travels away
+// from the side, or where the incident wave leaves across the side too
+// (there the side lets out both, at the crossing it reads). At least
+// kLeastCrossing: a reflection that runs along the side leaves it only
+// slowly, and the side lets out as well what the wall's ends spread.
+std::optional<float> KnownReflectionCrossing(const SolverState& s, float k, bool lateral, bool high, int i, int j) {
+  const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
+  if (!known.present || s.IREPEAT <= 1 || s.DOMAIN.Strip() || !(k > 0.0f)) return std::nullopt;
+  const float dx = s.XCELL(i, j) - known.x0, dy = s.YCELL(i, j) - known.y0;
+  const float back = (dx * known.nx + dy * known.ny) / (known.rx * known.nx + known.ry * known.ny);
+  const float along = -(dx - back * known.rx) * known.ny + (dy - back * known.ry) * known.nx;
+  if (!(back > 0.0f) || along < known.from || along > known.to) return std::nullopt;
+  const float across = std::min(1.0f, std::fabs(known.ky) / k);
+  if (!lateral) {
+    if (!(known.rx < kLeastCrossing)) return std::nullopt;
+    return std::max(kLeastCrossing, std::sqrt(1.0f - across * across));
+  }
+  const float toward = high ? known.ky : -known.ky, incident = high ? s.LATERALKY : -s.LATERALKY;
+  if (!(toward > 0.0f) || incident > 0.0f) return std::nullopt;
+  return std::max(kLeastCrossing, across);
 }
 
 // The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
@@ -575,6 +615,8 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                : component;
     across = ShorewardCrossing(component, Before(before), shown, false, true);
   }
+  // The wall's reflection leaves at its own crossing.
+  across = KnownReflectionCrossing(s, k, false, false, 1, j).value_or(across);
   return StripSmoothing(s,
                         OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), in, surface,
                                   kx * (s.XFACEX(1, j) - s.XCELL(1, j)), across, outgoing),
@@ -844,9 +886,9 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, {wall->amplitude, wall->Phase(x, y)},
                        wall->ky * (s.YFACEY(i, face) - y), across);
     }
-    const float across =
-        LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
-                        [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
+    const float across = KnownReflectionCrossing(s, s.PI * 2.0f / length, true, high, i, cell)
+                             .value_or(LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
+                                                       [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY));
     // The side passes on the flux one cell inward, which carries each wave that
     // crosses it at its own crossing. Where the contours turn the wave out
     // across the side (LATERALLEAVES), it lets out its own surface at the
@@ -913,10 +955,12 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const bool fixed = generating && !squareInflow;
   const float reflection = s.SIDES.wallReflectionCrossing;
   const float outgoing = squareInflow && reflection >= 0.0f ? reflection : component;
+  const std::optional<float> known = KnownReflectionCrossing(s, s.PI * 2.0f / length, true, high, i, cell);
   const float across =
-      fixed ? component
-            : LateralCrossing(s, outgoing, before, Carried(s, i, cell, i, inner),
-                              [&] { return SidePartsAt(s, i, high, &sea, back ? &*back : nullptr); }, length, s.DY, true);
+      known ? *known
+      : fixed ? component
+              : LateralCrossing(s, outgoing, before, Carried(s, i, cell, i, inner),
+                                [&] { return SidePartsAt(s, i, high, &sea, back ? &*back : nullptr); }, length, s.DY, true);
   const IncidentWave surface{sea.amplitude, sea.Phase(s.YCELL(i, cell))};
   const float faceShift = s.YFACEY(i, face) - s.YCELL(i, cell);
   OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), sea.in, surface,
@@ -1232,6 +1276,72 @@ WallCrossing WallProjection(const SolverState& s, int i, int j, const WallLine& 
 }
 
 }  // namespace
+
+void PrepareKnownReflection(SolverState& s) {
+  s.KNOWNREFLECTION = {};
+  if (s.DOMAIN.Strip()) return;
+  // The incident wave at water cell (i, j), (k_x, k_y).
+  struct Incident {
+    float k, kx, ky;
+  };
+  const auto incident = [&](int i, int j) {
+    const float k = s.PI * 2.0f / s.WAVELEN(i, j), ky = std::clamp(s.LATERALKY, -k, k);
+    return Incident{k, std::sqrt(std::max(0.0f, k * k - ky * ky)), ky};
+  };
+  const auto onSide = [&](const SolverState::WallCell& w) { return w.i == 1 || w.i == s.NX || w.j == 1 || w.j == s.NY; };
+  // The staircases of the sides' listed walls that the wave meets (not the
+  // lee face of a breakwater), each within kOnLine cells of the line through
+  // the first and along its normal; their mean normal.
+  float nx = 0.0f, ny = 0.0f;
+  const SolverState::WallCell* first = nullptr;
+  WallLine line;
+  const float reach = kOnLine * std::max(s.DX, s.DY);
+  const auto off = [&](const SolverState::WallCell& w, float ax, float ay) {
+    return (s.XCELL(w.i, w.j) - s.XCELL(first->i, first->j)) * ax + (s.YCELL(w.i, w.j) - s.YCELL(first->i, first->j)) * ay;
+  };
+  for (const SolverState::WallCell& w : s.WALLCELLS) {
+    if (!onSide(w) || s.WAVELEN(w.i, w.j) == 0.0f) continue;
+    const std::optional<WallLine> n = StaircaseLine<kSideStepReach>(s, w.i, w.j);
+    const Incident in = incident(w.i, w.j);
+    if (!n || n->x == 0.0f || n->y == 0.0f || !(in.kx * n->x + in.ky * n->y > kLeastCrossing * in.k)) continue;
+    if (first == nullptr) {
+      first = &w;
+      line = *n;
+    }
+    if (n->x * line.x + n->y * line.y < kSameLine || std::fabs(off(w, line.x, line.y)) > reach) return;
+    nx += n->x;
+    ny += n->y;
+  }
+  if (first == nullptr) return;
+  // On a level bed along the sides alone: where the bed turns the
+  // reflection on its way, the sides' crossings are not its own.
+  const float level = s.WAVELEN(first->i, first->j);
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; j += (i == 1 || i == s.NX) ? 1 : std::max(1, s.NY - 1))
+      if (s.CELLMASK(i, j) == 0 && !SameBits(s.WAVELEN(i, j), level)) return;
+  const float norm = std::hypot(nx, ny);
+  nx /= norm;
+  ny /= norm;
+  // The stretch the line's walls hold (those that face as it does), open
+  // at an end whose last wall lies on a side.
+  float from = 0.0f, to = 0.0f;
+  bool openFrom = true, openTo = true;
+  for (const SolverState::WallCell& w : s.WALLCELLS) {
+    if (w.line.x * nx + w.line.y * ny < kSameLine || std::fabs(off(w, nx, ny)) > reach) continue;
+    const float along = off(w, -ny, nx);
+    if (along <= from) openFrom = along < from ? onSide(w) : openFrom || onSide(w);
+    if (along >= to) openTo = along > to ? onSide(w) : openTo || onSide(w);
+    from = std::min(from, along);
+    to = std::max(to, along);
+  }
+  const float unbounded = std::numeric_limits<float>::infinity();
+  // Its reflection there: the incident wave mirrored about the line.
+  const Incident in = incident(first->i, first->j);
+  const float facing = (in.kx * nx + in.ky * ny) / in.k;
+  const float rx = in.kx - 2.0f * facing * in.k * nx, ry = in.ky - 2.0f * facing * in.k * ny;
+  s.KNOWNREFLECTION = {true,        s.XCELL(first->i, first->j), s.YCELL(first->i, first->j), nx, ny,
+                       openFrom ? -unbounded : from, openTo ? unbounded : to, rx / in.k, ry / in.k, ry};
+}
 
 WallLine WallLineAt(const SolverState& s, int i, int j) {
   const std::optional<WallLine> staircase = StaircaseLine<kStepReach>(s, i, j);

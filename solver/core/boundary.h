@@ -104,6 +104,26 @@
 // the direction of the flux is neither wave's, and faces that took it sent
 // oblique reflections back.
 //
+// Where a wall line turned against the grid runs out through the sides of an
+// area whose bed is level along them, its reflection's direction is known
+// (KNOWNREFLECTION): the incident wave mirrored about the line. The offshore
+// side, and a lateral side the incident wave does not leave across, let out
+// what is not the incident wave at the crossing of that reflection wherever
+// it reaches them (traced back, it meets the stretch of line the walls
+// hold, carried on beyond a side it runs out through), in place of the one
+// they read or assume. A reflection that crossed them otherwise than they
+// let it out, they sent back by (cos β - cos α)/(cos β + cos α): a full
+// line at 30° met at 10° to its normal stood 2.66 high, where a straight
+// wall met alike stands 1.995, and 2.11 letting the reflection out at its
+// own crossing (and the line's ends carried on, WallEndReflection). A side
+// that the incident wave leaves across as well lets both out at the
+// crossing it reads. Where the bed rises toward the wall, it turns the
+// reflection on its way: on a bed rising by 0.03 from 7 m to 3 m toward a
+// 45° line met at 65° in the deep water, the area whose sides let out the
+// reflection at its crossing as it leaves the wall lay 0.234 rms off one 60
+// cells wider (0.065 reading their crossings), and no reflection is known
+// there.
+//
 // Walls: a wall takes its flux from its own water cell's level, the flux
 // of the wave that leaves the cell through the wall face:
 //
@@ -230,6 +250,15 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 // (SHOREWARDCROSSING) and the wave the offshore side feeds each column
 // (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
+
+// The reflection of the wall line that runs out through the sides
+// (KNOWNREFLECTION) from the listed walls (ListWalls, timestep.h) at the
+// sides' cells that the component meets: none where none lies on a
+// staircase turned against the grid, where they do not lie on one line
+// (normals more than 3° apart, or more than two cells off it), or where the
+// sea bed along the sides is not level (every water cell of the sides of
+// the wall's wavelength). Fixed for the whole component.
+void PrepareKnownReflection(SolverState& s);
 
 // Whether cell (i, j) is a wall cell: 0 < ZCELL ≤ 100, a reflecting boundary
 // of any coefficient (false beyond the grid).

@@ -193,6 +193,19 @@ struct SolverState {
     float height = 0.0f, phase = 0.0f, ky = 0.0f;
   };
   std::vector<EdgeWave> EDGEREFLECTION;
+  // The reflection of the wall line turned against the grid that runs out
+  // through the sides, where the walls there lie on one line, the component
+  // meets it and the bed is level along the sides (PrepareKnownReflection,
+  // boundary.h): a point (x0, y0) on the line, its normal (nx, ny) into the
+  // wall, the stretch of it the walls hold, from `from` to `to` along
+  // (-ny, nx) from that point (the ends where the line runs out through a
+  // side infinite), the reflection's direction (rx, ry) and its wave number
+  // along y. Fixed for a component.
+  struct KnownReflection {
+    bool present = false;
+    float x0 = 0.0f, y0 = 0.0f, nx = 0.0f, ny = 0.0f, from = 0.0f, to = 0.0f, rx = 0.0f, ry = 0.0f, ky = 0.0f;
+  };
+  KnownReflection KNOWNREFLECTION;
   // Per column (0..NY+1), the incident wave the offshore side feeds at the
   // water cell inside it, as the sea bed beyond the side turns and shoals it
   // (PrepareLateralInflow, boundary.h): its height over the component's, its

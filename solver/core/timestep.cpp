@@ -1055,6 +1055,7 @@ std::future<int> PeriodsFromRestAside(const SolverState& s) {
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview) {
   PrepareLateralInflow(s);
   ListWalls(s);
+  PrepareKnownReflection(s);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   std::future<int> fromRest = PeriodsFromRestAside(s);

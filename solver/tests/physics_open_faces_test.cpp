@@ -392,9 +392,11 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
 // area: across that area's offshore side 40 columns beyond the narrow one's
 // (0.22 with that corner 80 rows further out), or across its own low side
 // (0.17-0.23, the wall's root 70 rows further shoreward); the strip's
-// straight unbroken wall has no part of it; and the far side, which sends back some 0.12 of the reflection it lets
-// out across it square (0.01-0.02 in the wider area). The bounds hold the
-// feeding apart, not the wider area.
+// straight unbroken wall has no part of it; and the far side, which sent back some 0.12 of the reflection it lets
+// out across it square (0.01-0.02 in the wider area). Letting the wall's
+// known reflection out at its own crossing there and across the offshore
+// side (KNOWNREFLECTION, boundary.h): 0.109 and 0.114. The bounds hold the
+// feeding apart and that, not the wider area.
 TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
   constexpr float kStep = 3.0f;
   constexpr int kRows = 130, kColumns = 120, kMore = 100, kRoot = 50, kTip = 10, kLength = 24, kNear = 5;
@@ -405,7 +407,7 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
     int periods = 30;
     double far = 0.03, near = 0.08;
   };
-  for (const Case c : {Case{1, false}, Case{1, true}, Case{2, false}, Case{1, false, true, 60, 0.2, 0.17}}) {
+  for (const Case c : {Case{1, false}, Case{1, true}, Case{2, false}, Case{1, false, true, 60, 0.12, 0.13}}) {
     SCOPED_TRACE(::testing::Message() << c.rowsAColumn << " rows a column, " << (c.high ? "the high side" : "the low side")
                                       << (c.mirrored ? ", mirrored" : ""));
     // The heights of an area `more` columns wider on each side, by column

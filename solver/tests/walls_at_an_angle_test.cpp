@@ -612,6 +612,80 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
   }
 }
 
+// A full wall line met obliquely, 10-30° off its normal, in the area of the
+// test above (flat 7 m, T 7 s, 90 x 90 cells of 2 m, through (149.6, 119) m,
+// or mirrored through (149.6, 61) m): its reflection runs back neither the
+// way the wave came nor along the line, so the sides it leaves across let
+// it out at a crossing they do not know, and the line's ends, where it runs
+// out through the sides, were not carried on (the offshore and the lateral
+// side sent back what was fed there). A straight wall square to the grid, the
+// wave turned to it alike, stands 1.995 high (R 1), 1.946 (R 0.95), 1.499
+// (R 0.5). Letting the reflection out across the offshore side and the
+// lateral side the incident wave does not leave across at the crossing its
+// direction gives, and carrying the line on at its ends, the staircase at
+// R 1 stood 2.48-2.74 and stands 2.04-2.15; at R 0.95 2.37-2.60, now
+// 2.04-2.07; at R 0.5 1.64-1.81, now 1.52. Beyond that, the area against one
+// 60 rows and 60 columns wider on the sides the reflection leaves across:
+// rms 0.259 and 0.053 at 30° met at 10° and 45° met at 65°, now 0.012 and
+// 0.020.
+TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
+  constexpr int kCells = 90, kMore = 60;
+  constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
+  const double length = ReferenceWavelength(kDepth, kPeriod);
+  // The heights of the line at `degrees` met at `direction` (degrees)
+  // through (kX0, y0), in an area `more` rows and columns wider on the
+  // offshore and the low side, over the narrow area's cells.
+  const auto run = [&](double degrees, double direction, float r, double y0, int more) {
+    Basin b(kCells + more, kCells + more, kPitch, kPitch);
+    EXPECT_EQ(RunBeforeWallLine(b, degrees, r, kDepth, kX0 + more * kPitch, y0 + more * kPitch, kPeriod,
+                                direction * M_PI / 180.0),
+              0);
+    std::vector<float> heights(kCells * kCells, -1.0f);
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j)
+        if (b.s.CELLMASK(i + more, j + more) == 0) heights[(i - 1) * kCells + j - 1] = b.Ratio(i + more, j + more);
+    return heights;
+  };
+  // The highest within 1 L of the line's middle, out to 2.2 L before it.
+  const auto highest = [&](const std::vector<float>& heights, double degrees, double y0) {
+    const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
+    float top = 0.0f;
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) {
+        const double x = (i - 0.5) * kPitch - kX0, y = (j - 0.5) * kPitch - y0;
+        const double s = x * nx + y * ny, along = y * nx - x * ny;
+        if (s > -2.2 * length && std::fabs(along) <= length) top = std::max(top, heights[(i - 1) * kCells + j - 1]);
+      }
+    return top;
+  };
+  struct Case {
+    float r;
+    double degrees, direction, y0 = kHigh;
+    double above = 0.16;
+  };
+  for (const Case& c : {Case{1.0f, 45.0, 25.0}, Case{1.0f, 45.0, 65.0}, Case{1.0f, 30.0, 10.0}, Case{1.0f, 30.0, 50.0},
+                        Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow}, Case{1.0f, -30.0, -10.0, kLow},
+                        Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
+                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}}) {
+    SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
+    const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
+    EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
+    EXPECT_LT(highest(run(c.degrees, c.direction, c.r, c.y0, 0), c.degrees, c.y0), straight + c.above);
+  }
+  for (const auto& [degrees, direction] : {std::pair{30.0, 10.0}, std::pair{45.0, 65.0}}) {
+    SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area");
+    const std::vector<float> area = run(degrees, direction, 1.0f, kHigh, 0), wider = run(degrees, direction, 1.0f, kHigh, kMore);
+    double squares = 0.0;
+    int n = 0;
+    for (std::size_t k = 0; k < area.size(); ++k)
+      if (area[k] >= 0.0f) {
+        squares += (area[k] - wider[k]) * (area[k] - wider[k]);
+        ++n;
+      }
+    EXPECT_LT(std::sqrt(squares / n), 0.03);
+  }
+}
+
 // A staircase on the grid's diagonal met obliquely: a wall line whose normal
 // runs at φ to the grid sends a wave at θ back at 2φ + 180° - θ, which
 // leaves across the offshore side at |2φ - θ| to its normal, not at θ as the
