@@ -256,14 +256,19 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // The turned strip's wave: the component's in the offshore row's deepest
   // water as Snell's law over the contours turns it to the strip's
   // reference depth, its height shoaled by `gain`, √(Cg₀·cos α₀ / (Cg·cos α)).
+  // A wave that runs along the contours (cos α₀ ≤ 0 as rounded, at 90° to
+  // their normal) reaches no other depth from the deep water: no height, as
+  // the offshore side's rows take (the root gave NaN, fed in at the side).
   float along = s.DIRCOMP - turn, gain = 1.0f;
   if (turn != 0.0f && offshoreDepth > s.DISPDEPTH) {
     const Dispersion deep = SolveDispersion(offshoreDepth, s.TCOMP, s.G, s.PI);
     if (deep.solved) {
       const auto group = [&](float depth, float length) { return GroupRatio(s.PI, depth, length) * length; };
       const float turned = std::asin(std::clamp(std::sin(along) * s.DISPLENGTH / deep.wavelength, -1.0f, 1.0f));
-      gain = std::sqrt(group(offshoreDepth, deep.wavelength) * std::cos(along) /
-                       (group(s.DISPDEPTH, s.DISPLENGTH) * std::cos(turned)));
+      const float cosAlong = std::cos(along);
+      gain = cosAlong > 0.0f ? std::sqrt(group(offshoreDepth, deep.wavelength) * cosAlong /
+                                         (group(s.DISPDEPTH, s.DISPLENGTH) * std::cos(turned)))
+                             : 0.0f;
       along = turned;
     }
   }
