@@ -323,7 +323,13 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // more than 1 L (76 m) up the slope carry 0.11 on average (0.18 in the
 // wider area; `shallows`), and the areas differ by rms 0.112, 2019 cells off
 // by more than 0.1, nearly all on the slope, where the wider area's longer
-// run along the edge shows.
+// run along the edge shows. At -50° (+50° mirrored) the contours turn the
+// wave away from the shore: no ray reaches the slope either, but the side's
+// strip ran along the side's own axis and shoaled the wave toward the shore,
+// feeding the slope up to 1.7 times the incident height in both areas
+// (shallows 0.40 / 0.33 on average, rms 0.348 between them, 3771 cells off).
+// Its strip runs along the contours' normal now, with no height: shallows
+// 0.07 / 0.15, rms 0.129 / 0.130, 2145 / 2180 cells off.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
@@ -336,8 +342,9 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
                {5.0f, 30, -30.0f, 0.03f, 0},  {5.0f, 30, 20.0f, 0.02f, 0, true},  {5.0f, 30, 0.0f, 0.02f, 10, true},
                {2.5f, 60, 0.0f, 0.025f, 40}, {2.5f, 60, 20.0f, 0.025f, 40}, {2.5f, 60, -20.0f, 0.025f, 0},
                {2.5f, 60, -30.0f, 0.03f, 0}, {2.5f, 60, 20.0f, 0.025f, 0, true}, {2.5f, 60, 0.0f, 0.025f, 40, true},
-               // Along the contours: the slope lit by diffraction alone, more so in the wider area.
-               {5.0f, 30, -45.0f, 0.13f, 2100, false, 0.25f}, {5.0f, 30, 45.0f, 0.13f, 2100, true, 0.25f}};
+               // Along the contours and away from the shore: the slope lit by diffraction alone.
+               {5.0f, 30, -45.0f, 0.13f, 2100, false, 0.25f}, {5.0f, 30, 45.0f, 0.13f, 2100, true, 0.25f},
+               {5.0f, 30, -50.0f, 0.15f, 2300, false, 0.25f}, {5.0f, 30, 50.0f, 0.15f, 2300, true, 0.25f}};
   const double upTheSlope = 12.0 - ReferenceWavelength(12.0, 8.0) / 30.0;  // the depth 1 L up the slope
   for (const auto& c : cases) {
 #ifdef BREL_SANITIZED_BUILD
