@@ -236,11 +236,9 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   const bool fromLowSide = StripFromLowSide(s.DIRCOMP, s.SIDES);
   const int referenceColumn = fromLowSide ? 1 : s.NY;
   // Where the contours the side crosses are turned against the grid, the
-  // strip runs along their normal; a wave the contours turn away from the
-  // shore keeps the side's own axis.
+  // strip runs along their normal.
   const SideTurn side = SideContourTurn(s, referenceColumn);
   float turn = side.turn;
-  if (!(std::fabs(s.DIRCOMP - turn) < s.PI * 0.5f)) turn = 0.0f;
   // A side that starts on land (a headland at the offshore corner) takes in
   // the wave from its first water cell on: the strip runs the sea of that
   // cell out to the offshore edge, so that the wave can come in, as the
@@ -253,17 +251,34 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   s.DISPDEPTH = h > 0.0f ? h : deepest;
   SOLVEDISPERSION(s, errflag, report);
   if (errflag != 0) return;
+  // A wave the contours turn away from the shore reaches none of the side's
+  // shallower cells from the deep water: the strip runs along their normal
+  // as well, its wave with no height there (`gain`). Along the side's own
+  // axis the strip shoaled it toward the shore it runs away from: 1° past
+  // the contours of the straight coast at 45° to the grid, the side fed up
+  // to 1.7 times the incident height to the shallows (rms 0.358 off the
+  // wider area, whose sides did the same; 0.114 now). Where the side's
+  // offshore cell is as deep as the offshore row's deepest (the wave there
+  // is the component's as it is), and where a wall's line turns the wave
+  // away, the strip keeps the side's own axis.
+  if (!(std::fabs(s.DIRCOMP - turn) < s.PI * 0.5f) && (side.wall || !(offshoreDepth > s.DISPDEPTH))) turn = 0.0f;
   // The turned strip's wave: the component's in the offshore row's deepest
   // water as Snell's law over the contours turns it to the strip's
   // reference depth, its height shoaled by `gain`, √(Cg₀·cos α₀ / (Cg·cos α)).
+  // A wave that runs along the contours or away from the shore (cos α₀ ≤ 0,
+  // as rounded at 90° to their normal) reaches no other depth from the deep
+  // water: no height, as the offshore side's rows take (the root gave NaN at
+  // 90°, fed in at the side).
   float along = s.DIRCOMP - turn, gain = 1.0f;
   if (turn != 0.0f && offshoreDepth > s.DISPDEPTH) {
     const Dispersion deep = SolveDispersion(offshoreDepth, s.TCOMP, s.G, s.PI);
     if (deep.solved) {
       const auto group = [&](float depth, float length) { return GroupRatio(s.PI, depth, length) * length; };
       const float turned = std::asin(std::clamp(std::sin(along) * s.DISPLENGTH / deep.wavelength, -1.0f, 1.0f));
-      gain = std::sqrt(group(offshoreDepth, deep.wavelength) * std::cos(along) /
-                       (group(s.DISPDEPTH, s.DISPLENGTH) * std::cos(turned)));
+      const float cosAlong = std::cos(along);
+      gain = cosAlong > 0.0f ? std::sqrt(group(offshoreDepth, deep.wavelength) * cosAlong /
+                                         (group(s.DISPDEPTH, s.DISPLENGTH) * std::cos(turned)))
+                             : 0.0f;
       along = turned;
     }
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -311,6 +312,24 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // the high side, which took the wave numbers of the low side, dry where the
 // shore meets it: rms 0.318 / 0.260, 2065 / 8213 cells off; now as the coast
 // unmirrored.
+//
+// At -45° (+45° mirrored) the wave runs along the contours: no ray from the
+// deep water reaches the slope, and what the shallows carry diffracts off
+// the edge of the flat water, the more the further the wave has run along
+// it (twice as far in the wider area). The strip of the side the wave comes
+// in across took it a hair past 90° to the contours' normal as rounded, with
+// the height √(Cg₀·cos α₀ / (Cg·cos α)) of a negative cos α₀: NaN was fed in
+// at that side, and both areas diverged. Now no height there: the shallows
+// more than 1 L (76 m) up the slope carry 0.11 on average (0.18 in the
+// wider area; `shallows`), and the areas differ by rms 0.112, 2019 cells off
+// by more than 0.1, nearly all on the slope, where the wider area's longer
+// run along the edge shows. At -50° (+50° mirrored) the contours turn the
+// wave away from the shore: no ray reaches the slope either, but the side's
+// strip ran along the side's own axis and shoaled the wave toward the shore,
+// feeding the slope up to 1.7 times the incident height in both areas
+// (shallows 0.40 / 0.33 on average, rms 0.348 between them, 3771 cells off).
+// Its strip runs along the contours' normal now, with no height: shallows
+// 0.07 / 0.15, rms 0.129 / 0.130, 2145 / 2180 cells off.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
@@ -318,10 +337,15 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
     float direction, rms;
     int off;  // cells off by more than 0.1
     bool mirrored = false;
+    float shallows = INFINITY;  // the most mean height more than 1 L up the slope, in either area
   } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},  {5.0f, 30, 20.0f, 0.02f, 10},  {5.0f, 30, -20.0f, 0.02f, 0},
                {5.0f, 30, -30.0f, 0.03f, 0},  {5.0f, 30, 20.0f, 0.02f, 0, true},  {5.0f, 30, 0.0f, 0.02f, 10, true},
                {2.5f, 60, 0.0f, 0.025f, 40}, {2.5f, 60, 20.0f, 0.025f, 40}, {2.5f, 60, -20.0f, 0.025f, 0},
-               {2.5f, 60, -30.0f, 0.03f, 0}, {2.5f, 60, 20.0f, 0.025f, 0, true}, {2.5f, 60, 0.0f, 0.025f, 40, true}};
+               {2.5f, 60, -30.0f, 0.03f, 0}, {2.5f, 60, 20.0f, 0.025f, 0, true}, {2.5f, 60, 0.0f, 0.025f, 40, true},
+               // Along the contours and away from the shore: the slope lit by diffraction alone.
+               {5.0f, 30, -45.0f, 0.13f, 2100, false, 0.25f}, {5.0f, 30, 45.0f, 0.13f, 2100, true, 0.25f},
+               {5.0f, 30, -50.0f, 0.15f, 2300, false, 0.25f}, {5.0f, 30, 50.0f, 0.15f, 2300, true, 0.25f}};
+  const double upTheSlope = 12.0 - ReferenceWavelength(12.0, 8.0) / 30.0;  // the depth 1 L up the slope
   for (const auto& c : cases) {
 #ifdef BREL_SANITIZED_BUILD
     if (c.step < 5.0f) continue;  // four times the cells
@@ -356,6 +380,18 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
       }
     EXPECT_LT(std::sqrt(squares / cells), c.rms);
     EXPECT_LE(off, c.off);
+    if (!std::isfinite(c.shallows)) continue;
+    for (const auto& [basin, moved] : {std::pair<const Basin*, int>{&area, 0}, {&wider, more}}) {
+      double sum = 0.0;
+      int count = 0;
+      for (int i = 1; i <= side + 2 * moved; ++i)
+        for (int j = 1; j <= side + 2 * moved; ++j)
+          if (const double h = depth(i, j, moved); h > 1.0 && h < upTheSlope) {
+            sum += basin->Ratio(i, j);
+            ++count;
+          }
+      EXPECT_LT(sum / count, c.shallows) << (moved == 0 ? "area" : "wider area");
+    }
   }
 }
 
