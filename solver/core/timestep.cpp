@@ -774,16 +774,36 @@ void GatherWaterAmplitudes(const SolverState& s, std::vector<float>& values) {
   });
 }
 
-// The measure of the water cells' amplitudes as GatherWaterAmplitudes leaves them.
-FieldMeasure MeasureAmplitudes(const std::vector<float>& amplitudes) {
+// The heights 2a of the water cells of a period, and the mean square over
+// them of the change of their heights from `before` (the heights of the
+// period before; empty: the sea at rest).
+struct HeightChange {
+  const std::vector<float>& before;
+  std::vector<float>& heights;
+  double meanSquare = 0.0;
+};
+
+// The measure of the water cells' amplitudes as GatherWaterAmplitudes leaves
+// them; with `change`, their heights and change too, in the same pass (each
+// sum taken in the cells' order, as apart).
+FieldMeasure MeasureAmplitudes(const std::vector<float>& amplitudes, HeightChange* change = nullptr) {
   FieldMeasure m;
-  double squares = 0.0;
-  for (const float a : amplitudes) {
+  double squares = 0.0, changes = 0.0;
+  const std::size_t n = amplitudes.size();
+  if (change != nullptr) change->heights.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const float a = amplitudes[k];
     const double height = 2.0 * a;
     squares += height * height;
     m.highest = std::max(m.highest, height);
+    if (change == nullptr) continue;
+    const float now = 2.0f * a;
+    change->heights[k] = now;
+    const double d = now - (k < change->before.size() ? change->before[k] : 0.0f);
+    changes += d * d;
   }
-  if (!amplitudes.empty()) m.rms = std::sqrt(squares / static_cast<double>(amplitudes.size()));
+  if (n > 0) m.rms = std::sqrt(squares / static_cast<double>(n));
+  if (change != nullptr) change->meanSquare = n > 0 ? changes / static_cast<double>(n) : 0.0;
   return m;
 }
 
@@ -947,12 +967,6 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
 
 namespace {
 
-// The heights 2a of the water cells from their amplitudes (GatherWaterAmplitudes).
-void WaterHeights(const std::vector<float>& amplitudes, std::vector<float>& heights) {
-  heights.resize(amplitudes.size());
-  std::transform(amplitudes.begin(), amplitudes.end(), heights.begin(), [](float a) { return 2.0f * a; });
-}
-
 // The rms change of the cells a period over the last kRecentPeriods periods
 // (all, in a shorter run) from the mean square changes of every period.
 double RecentChange(const std::vector<double>& squareChange) {
@@ -960,17 +974,6 @@ double RecentChange(const std::vector<double>& squareChange) {
   double sum = 0.0;
   for (int k = n - count; k < n; ++k) sum += squareChange[k];
   return count > 0 ? std::sqrt(sum / count) : 0.0;
-}
-
-// The mean square over the water cells of the change of their heights from
-// `before` (empty: the sea at rest) to `now`.
-double MeanSquareChange(const std::vector<float>& before, const std::vector<float>& now) {
-  double squares = 0.0;
-  for (std::size_t k = 0; k < now.size(); ++k) {
-    const double d = now[k] - (k < before.size() ? before[k] : 0.0f);
-    squares += d * d;
-  }
-  return now.empty() ? 0.0 : squares / static_cast<double>(now.size());
 }
 
 }  // namespace
@@ -1085,12 +1088,12 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
       .formed =
           [&](int r) {
             GatherWaterAmplitudes(s, amplitudes);
-            const FieldMeasure now = MeasureAmplitudes(amplitudes);
+            HeightChange change{before, heights};
+            const FieldMeasure now = MeasureAmplitudes(amplitudes, &change);
             if (!AmplitudesFinite(s) || FieldDiverged(now, s.HCOMP)) return diverged();
             if (s.HCOMP > 0.0f) {
               highest.push_back(now.highest / s.HCOMP);
-              WaterHeights(amplitudes, heights);
-              squareChange.push_back(MeanSquareChange(before, heights) / (s.HCOMP * s.HCOMP));
+              squareChange.push_back(change.meanSquare / (s.HCOMP * s.HCOMP));
               std::swap(before, heights);
             }
             if (r == repeats && s.HCOMP > 0.0f) {
