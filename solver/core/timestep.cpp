@@ -83,6 +83,17 @@ struct StepConstants {
   int nx, ny;
 };
 
+// The width of a step's rows: NY, or where `Fixed` is not 0 that width known
+// when compiled (the pre-run's strip, kStripColumns): its short rows then run
+// straight through, without the set-up that a loop of a count known only at
+// run time takes around its vector part, which costs a strip row as much as
+// its arithmetic. The kernels of a row are inlined so that the width reaches
+// their loops; each point is computed alike either way.
+template <int Fixed>
+int RowWidth(int ny) {
+  return Fixed > 0 ? Fixed : ny;
+}
+
 // The new level becomes the old one, the old one is overwritten next.
 void SwapLevels(SolverState& s) {
   std::swap(s.ETAOLD, s.ETANEW);
@@ -124,7 +135,7 @@ enum class Damping { Read, None };
 // new fluxes `next`: each face's new flux from its old one `q`, its speed,
 // the surface on its high and low side and, with Damping::Read, its damping f.
 template <Damping D>
-void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict speed, const float* __restrict q,
+[[gnu::always_inline]] inline void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict speed, const float* __restrict q,
                   const float* __restrict f, const float* __restrict high, const float* __restrict low,
                   float* __restrict next, int count) {
   for (int k = 0; k < count; ++k) {
@@ -139,7 +150,8 @@ void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict spe
 // The new fluxes of x face row i (2..NX), second indices j0..j1, into
 // next[0 .. j1 - j0].
 template <Damping D = Damping::Read>
-void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1, float* next) {
+[[gnu::always_inline]] inline void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1,
+                                                float* next) {
   const float* q = &s.QXOLD(i, j0);
   MomentumLine<D>(c.dtx, c.halfDt, &s.CXFACE(i, j0), q, &s.DAMPX(i, j0), &s.ETAOLD(i, j0), &s.ETAOLD(i - 1, j0), next,
                   j1 - j0 + 1);
@@ -148,9 +160,9 @@ void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1,
 
 // Rows 1..NX + 1: x faces I = 2..NX and y faces J = 2..NY that are not
 // flagged.
-template <Damping D = Damping::Read>
+template <Damping D = Damping::Read, int Fixed = 0>
 void MomentumRow(SolverState& s, const StepConstants& c, int i) {
-  const int ny = c.ny;
+  const int ny = RowWidth<Fixed>(c.ny);
   if (i >= 2 && i <= c.nx) MomentumXRow<D>(s, c, i, 1, ny, &s.QXNEW(i, 1));
   if (i > c.nx) return;
   // Face J lies between cells J - 1 and J.
@@ -186,7 +198,7 @@ bool ContinuityUndamped(const SolverState& s, int i) {
 // above from `nxLow`, `qxLow` and `nxHigh`, `qxHigh`.
 // `n` is the cells' Δt/n where `Factors`, else their n.
 template <bool Factors>
-void Continuity(const StepConstants& c, const float* __restrict n, const float* __restrict eta,
+[[gnu::always_inline]] inline void Continuity(const StepConstants& c, const float* __restrict n, const float* __restrict eta,
                 const float* __restrict ny0, const float* __restrict qy, const float* __restrict nxLow,
                 const float* __restrict qxLow, const float* __restrict nxHigh, const float* __restrict qxHigh,
                 float* __restrict next, int count) {
@@ -201,7 +213,7 @@ void Continuity(const StepConstants& c, const float* __restrict n, const float* 
 
 // The damping of the surface of `count` cells of a row by the mean of its
 // faces' (the x faces' below and above, the y faces' from `fy`).
-void DampContinuity(float halfDt, const float* __restrict fxLow, const float* __restrict fxHigh,
+[[gnu::always_inline]] inline void DampContinuity(float halfDt, const float* __restrict fxLow, const float* __restrict fxHigh,
                     const float* __restrict fy, float* __restrict next, int count) {
   for (int k = 0; k < count; ++k) next[k] /= 1.0f + halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
 }
@@ -209,18 +221,20 @@ void DampContinuity(float halfDt, const float* __restrict fxLow, const float* __
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX, with `qxHigh`
 // the new fluxes of x face row i + 1 from second index 1; Damping::None only
 // where no face of the row has breaking (ContinuityUndamped).
+template <int Fixed = 0>
 void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh, Damping damping) {
   if (i < 1 || i > c.nx) return;
+  const int ny = RowWidth<Fixed>(c.ny);
   const float* eta = &s.ETAOLD(i, 1);
   float* next = &s.ETANEW(i, 1);
-  if (s.STEPFACTOR.size() == static_cast<std::size_t>(c.nx) * c.ny)
-    Continuity<true>(c, &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * c.ny], eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1),
-                     &s.NXFACE(i, 1), &s.QXNEW(i, 1), &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
+  if (s.STEPFACTOR.size() == static_cast<std::size_t>(c.nx) * ny)
+    Continuity<true>(c, &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * ny], eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1),
+                     &s.NXFACE(i, 1), &s.QXNEW(i, 1), &s.NXFACE(i + 1, 1), qxHigh, next, ny);
   else
     Continuity<false>(c, &s.NCELL(i, 1), eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1), &s.NXFACE(i, 1), &s.QXNEW(i, 1),
-                      &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
-  if (damping == Damping::Read) DampContinuity(c.halfDt, &s.DAMPX(i, 1), &s.DAMPX(i + 1, 1), &s.DAMPY(i, 1), next, c.ny);
-  KeepRuns(s.DRYKEPT, i, 1, c.ny, eta, next);
+                      &s.NXFACE(i + 1, 1), qxHigh, next, ny);
+  if (damping == Damping::Read) DampContinuity(c.halfDt, &s.DAMPX(i, 1), &s.DAMPX(i + 1, 1), &s.DAMPY(i, 1), next, ny);
+  KeepRuns(s.DRYKEPT, i, 1, ny, eta, next);
 }
 
 // The weights of the Fourier sums at model time `time`.
@@ -234,7 +248,7 @@ struct FourierWeights {
 };
 
 // The Fourier sums of `count` values, none of the three arrays overlapping.
-void AddToSums(const FourierWeights& w, const float* __restrict value, float* __restrict sinSum,
+[[gnu::always_inline]] inline void AddToSums(const FourierWeights& w, const float* __restrict value, float* __restrict sinSum,
                float* __restrict cosSum, int count) {
   const float weight = w.weight, sn = w.sn, cs = w.cs, dt = w.dt;
   for (int k = 0; k < count; ++k) {
@@ -244,8 +258,9 @@ void AddToSums(const FourierWeights& w, const float* __restrict value, float* __
 }
 
 // Rows 0..NX + 1: the new level added to the Fourier sums.
+template <int Fixed = 0>
 void SumsRow(SolverState& s, const FourierWeights& w, int i) {
-  const int nx = s.NX, ny = s.NY;
+  const int nx = s.NX, ny = RowWidth<Fixed>(s.NY);
   AddToSums(w, &s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
   if (i >= 1) AddToSums(w, &s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
   if (i >= 1 && i <= nx) AddToSums(w, &s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
@@ -608,24 +623,25 @@ void AwaitOpenXFaces(GridStep& g) {
   }
 }
 
+template <int Fixed>
 void GridStepBlock(GridStep& g, int a, int b) {
   SolverState& s = g.s;
-  const int nx = s.NX, ny = s.NY;
+  const int nx = s.NX, ny = RowWidth<Fixed>(s.NY);
   const bool first = a == 1, last = b == nx;
   const unsigned char* undamped = s.UNDAMPEDROWS.size() == static_cast<std::size_t>(nx) + 1 ? s.UNDAMPEDROWS.data() : nullptr;
   WriteOpenXChunks(g, true);
   auto finishRow = [&](int r, const float* qxHigh) {
     if (r == 1 || r == nx) AwaitOpenXFaces(g);
     const bool readsNone = undamped != nullptr && (undamped[r] & kContinuityUndamped) != 0;
-    ContinuityRow(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
-    SumsRow(s, g.w, r);
+    ContinuityRow<Fixed>(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
+    SumsRow<Fixed>(s, g.w, r);
     RecordWallRow(s, r, a, b, false);
   };
   for (int i = a; i <= b; ++i) {
     if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
-      MomentumRow<Damping::None>(s, g.c, i);
+      MomentumRow<Damping::None, Fixed>(s, g.c, i);
     else
-      MomentumRow(s, g.c, i);
+      MomentumRow<Damping::Read, Fixed>(s, g.c, i);
     ApplyYLine(s, i);
     WriteXFaceWalls(s, i, &s.QXNEW(i, 1));
     if (i - 1 >= a) finishRow(i - 1, &s.QXNEW(i, 1));
@@ -633,15 +649,21 @@ void GridStepBlock(GridStep& g, int a, int b) {
   if (last) {
     WriteXFaceWalls(s, nx + 1, &s.QXNEW(nx + 1, 1));
     finishRow(b, &s.QXNEW(nx + 1, 1));
-    SumsRow(s, g.w, nx + 1);
+    SumsRow<Fixed>(s, g.w, nx + 1);
   } else {
     float* above = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1)) * ny;
     MomentumXRow(s, g.c, b + 1, 1, ny, above);
     WriteXFaceWalls(s, b + 1, above);
     finishRow(b, above);
   }
-  if (first) SumsRow(s, g.w, 0);
+  if (first) SumsRow<Fixed>(s, g.w, 0);
   g.blockRows[static_cast<std::size_t>(g.blocks.fetch_add(1))] = {a, b};
+}
+
+// GridStepBlock as a block of the row workers.
+template <int Fixed>
+void StepBlock(void* context, int a, int b) {
+  GridStepBlock<Fixed>(*static_cast<GridStep*>(context), a, b);
 }
 
 }  // namespace
@@ -662,11 +684,11 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
   GridStep g{s, StepConstants(s), FourierWeights(s, full), std::min(s.NY, threads * kBlocksPerThread)};
   g.blockRows.resize(static_cast<std::size_t>(threads) * perThread);
+  const RowBlock block = s.NY == kStripColumns ? StepBlock<kStripColumns> : StepBlock<0>;
   if (threads == 1)
-    GridStepBlock(g, 1, s.NX);
+    block(&g, 1, s.NX);
   else
-    RunRowBlocks(threads, perThread, 1, s.NX,
-                 [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
+    RunRowBlocks(threads, perThread, 1, s.NX, block, &g);
   s.TIME = full;
   for (int k = 0; k < g.blocks.load(); ++k) {
     const auto [a, b] = g.blockRows[static_cast<std::size_t>(k)];
