@@ -103,7 +103,8 @@ void SwapLevels(SolverState& s) {
 
 // The kept points of row i among second indices j0..j1 take their old value:
 // `from` and `to` point at second index j0 of the row.
-void KeepRuns(const SolverState::KeptRuns& kept, int i, int j0, int j1, const float* from, float* to) {
+[[gnu::always_inline]] inline void KeepRuns(const SolverState::KeptRuns& kept, int i, int j0, int j1, const float* from,
+                                            float* to) {
   for (std::int32_t r = kept.rowStart[i]; r < kept.rowStart[i + 1]; ++r) {
     const SolverState::KeptRuns::Run& run = kept.runs[r];
     const int lo = std::max(run.first, j0), hi = std::min(run.first + run.count - 1, j1);
