@@ -136,9 +136,10 @@ enum class Damping { Read, None };
 // new fluxes `next`: each face's new flux from its old one `q`, its speed,
 // the surface on its high and low side and, with Damping::Read, its damping f.
 template <Damping D>
-[[gnu::always_inline]] inline void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict speed, const float* __restrict q,
-                  const float* __restrict f, const float* __restrict high, const float* __restrict low,
-                  float* __restrict next, int count) {
+[[gnu::always_inline]] inline void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict speed,
+                                                const float* __restrict q, const float* __restrict f,
+                                                const float* __restrict high, const float* __restrict low,
+                                                float* __restrict next, int count) {
   for (int k = 0; k < count; ++k) {
     const float undamped = q[k] - dtOverSpacing * (speed[k] * speed[k]) * (high[k] - low[k]);
     if constexpr (D == Damping::Read)
@@ -199,10 +200,11 @@ bool ContinuityUndamped(const SolverState& s, int i) {
 // above from `nxLow`, `qxLow` and `nxHigh`, `qxHigh`.
 // `n` is the cells' Δt/n where `Factors`, else their n.
 template <bool Factors>
-[[gnu::always_inline]] inline void Continuity(const StepConstants& c, const float* __restrict n, const float* __restrict eta,
-                const float* __restrict ny0, const float* __restrict qy, const float* __restrict nxLow,
-                const float* __restrict qxLow, const float* __restrict nxHigh, const float* __restrict qxHigh,
-                float* __restrict next, int count) {
+[[gnu::always_inline]] inline void Continuity(const StepConstants& c, const float* __restrict n,
+                                              const float* __restrict eta, const float* __restrict ny0,
+                                              const float* __restrict qy, const float* __restrict nxLow,
+                                              const float* __restrict qxLow, const float* __restrict nxHigh,
+                                              const float* __restrict qxHigh, float* __restrict next, int count) {
   const float dt = c.dt, dx = c.dx, dy = c.dy;
   for (int k = 0; k < count; ++k) {
     const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
@@ -214,8 +216,9 @@ template <bool Factors>
 
 // The damping of the surface of `count` cells of a row by the mean of its
 // faces' (the x faces' below and above, the y faces' from `fy`).
-[[gnu::always_inline]] inline void DampContinuity(float halfDt, const float* __restrict fxLow, const float* __restrict fxHigh,
-                    const float* __restrict fy, float* __restrict next, int count) {
+[[gnu::always_inline]] inline void DampContinuity(float halfDt, const float* __restrict fxLow,
+                                                  const float* __restrict fxHigh, const float* __restrict fy,
+                                                  float* __restrict next, int count) {
   for (int k = 0; k < count; ++k) next[k] /= 1.0f + halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
 }
 
@@ -249,8 +252,8 @@ struct FourierWeights {
 };
 
 // The Fourier sums of `count` values, none of the three arrays overlapping.
-[[gnu::always_inline]] inline void AddToSums(const FourierWeights& w, const float* __restrict value, float* __restrict sinSum,
-               float* __restrict cosSum, int count) {
+[[gnu::always_inline]] inline void AddToSums(const FourierWeights& w, const float* __restrict value,
+                                             float* __restrict sinSum, float* __restrict cosSum, int count) {
   const float weight = w.weight, sn = w.sn, cs = w.cs, dt = w.dt;
   for (int k = 0; k < count; ++k) {
     sinSum[k] += weight * value[k] * sn * dt;
