@@ -463,21 +463,40 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   abandon_ = true;
   Join();
   started_ = false;
+  if (s.THREADS <= 1 || !Lay(s, period, height, direction, threads)) return;
+  running_ = true;
+  try {
+    thread_ = std::thread([this] {
+      struct Ended {
+        std::atomic<bool>& running;
+        ~Ended() { running = false; }
+      } ended{running_};
+      UseAsideWorkers();
+      Make();
+    });
+  } catch (const std::system_error&) {  // no thread to be had: made in place
+    running_ = false;
+    return;
+  }
+  started_ = ahead_ = true;
+}
+
+bool PreRunAhead::Lay(const SolverState& s, float period, float height, float direction, int threads) {
   // A grid whose arrays cannot hold the strip is left to the pre-run in
   // place, which says so.
   const Sides sides = SidesOf(s, direction);
-  if (!sides.preRun || s.THREADS <= 1 || !sides.stripFits) return;
+  if (!sides.preRun || !sides.stripFits) return false;
   if (!reserved_) {
     // The strip's columns and the rim after them are all the pre-run uses.
     strip_.NXA = s.NXA;
     strip_.NYA = kStripColumns + 1;
     float estimate = 0.0f;
     reserved_ = ReserveWorkArrays(strip_, 0, estimate);
-    if (!reserved_) return;
+    if (!reserved_) return false;
     deepest_ = DeepestCell(s);
     offshore_ = OffshoreDepth(s);
   }
-  if (strip_.NXA != s.NXA) return;
+  if (strip_.NXA != s.NXA) return false;
   // Everything the pre-run reads: the grid, the run's conditions, the kept
   // values; the per-component arrays are cleared on the pre-run's thread.
   LayStripGrid(s, strip_, StripFromLowSide(direction, sides), deepest_);
@@ -488,45 +507,40 @@ void PreRunAhead::Start(const SolverState& s, float period, float height, float 
   inputs_.direction = direction;
   LayInputs(inputs_, strip_);
   strip_.SIDES = sides;
-  strip_.THREADS = std::clamp(threads, 1, s.THREADS);
+  strip_.THREADS = std::clamp(threads, 1, std::max(s.THREADS, 1));
   done_ = readsKept_ = false;
   abandon_ = false;
-  running_ = true;
+  return true;
+}
+
+void PreRunAhead::Make() {
   try {
-    thread_ = std::thread([this] {
-      struct Ended {
-        std::atomic<bool>& running;
-        ~Ended() { running = false; }
-      } ended{running_};
-      try {
-        UseAsideWorkers();
-        CLEARWORKARRAYS(strip_);
-        std::int32_t errflag = 1;
-        PreRun(strip_, strip_.ZOFFSET, offshore_, errflag, false, readsKept_, &abandon_);
-        done_ = errflag == 0;
-      } catch (...) {
-        done_ = false;
-      }
-    });
-  } catch (const std::system_error&) {  // no thread to be had: made in place
-    running_ = false;
-    return;
+    CLEARWORKARRAYS(strip_);
+    std::int32_t errflag = 1;
+    PreRun(strip_, strip_.ZOFFSET, offshore_, errflag, false, readsKept_, &abandon_);
+    done_ = errflag == 0;
+  } catch (...) {
+    done_ = false;
   }
-  started_ = true;
 }
 
 bool PreRunAhead::Take(SolverState& s, std::int32_t& errflag, bool setUp) {
   Join();
-  const bool made = started_;
-  started_ = false;
+  if (!started_ && s.THREADS <= 1 && Lay(s, s.TCOMP, s.HCOMP, s.DIRCOMP, 1)) {
+    Make();
+    started_ = true;
+    ahead_ = false;
+  }
+  const bool made = started_, ahead = ahead_;
+  started_ = ahead_ = false;
   const bool holds = made && done_ && SameOutcome(inputs_, InputsOf(s), readsKept_);
   if (!holds) {
-    if (made) ++aheadRemade;
+    if (ahead) ++aheadRemade;
     if (setUp) CLEARWORKARRAYS(s);
     PRERUNCOMPONENT(s, s.ZOFFSET, errflag);
     return true;
   }
-  ++aheadTaken;
+  if (ahead) ++aheadTaken;
   // What the pre-run leaves outside the arrays the driver clears.
   CopyArray(strip_.EDGEH, s.EDGEH);
   s.EDGEPHASE = strip_.EDGEPHASE;

@@ -128,6 +128,11 @@ struct PreRunInputs {
 // KEPTFLUXY), so a pre-run whose outcome depends on those is taken only when
 // they are still the ones it started from. Anything else, a failure included,
 // is run again in place, where its message shows as it always did.
+//
+// With one solver thread nothing is made ahead, but the pre-run of the
+// current component is made on that state of its own all the same, in its
+// serial place (Take): its rows lie together there, where the grid's arrays
+// hold them a grid row apart, and the strip steps in a fraction of the time.
 class PreRunAhead {
  public:
   PreRunAhead() = default;
@@ -147,7 +152,8 @@ class PreRunAhead {
 
   // The pre-run of the current component (TCOMP, HCOMP, DIRCOMP, its work
   // arrays cleared), leaving what PRERUNCOMPONENT leaves there: taken from the
-  // one made ahead where that holds, else made in place. errflag as for
+  // one made ahead where that holds (with one solver thread, made here on the
+  // state of its own and taken), else made in place. errflag as for
   // PRERUNCOMPONENT. True when it was made in place, with the strip left in
   // the work arrays. With `setUp`, the work arrays hold the component's
   // set-up, made while the pre-run ran (RunOneComponent): one taken leaves
@@ -161,6 +167,11 @@ class PreRunAhead {
 
  private:
   void Join();
+  // Lays what the pre-run of the given component reads into the state of its
+  // own, its passes on `threads` threads; false where it cannot be made there.
+  bool Lay(const SolverState& s, float period, float height, float direction, int threads);
+  // Makes the pre-run laid (on the calling thread).
+  void Make();
 
   // The state of its own, as wide as the strip, and the grid's deepest cell.
   SolverState strip_;
@@ -172,10 +183,10 @@ class PreRunAhead {
   std::atomic<bool> abandon_{false};
   std::atomic<bool> running_{false};
   // What the pre-run ahead was given; whether it is under way, whether it
-  // completed, and whether its outcome depends on the kept values it was
-  // given.
+  // completed, whether its outcome depends on the kept values it was given,
+  // and whether it was made ahead (not here, with one solver thread).
   PreRunInputs inputs_;
-  bool started_ = false, done_ = false, readsKept_ = false;
+  bool started_ = false, done_ = false, readsKept_ = false, ahead_ = false;
 };
 
 // How often a pre-run made ahead was taken and how often it had to be made

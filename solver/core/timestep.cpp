@@ -83,6 +83,17 @@ struct StepConstants {
   int nx, ny;
 };
 
+// The width of a step's rows: NY, or where `Fixed` is not 0 that width known
+// when compiled (the pre-run's strip, kStripColumns): its short rows then run
+// straight through, without the set-up that a loop of a count known only at
+// run time takes around its vector part, which costs a strip row as much as
+// its arithmetic. The kernels of a row are inlined so that the width reaches
+// their loops; each point is computed alike either way.
+template <int Fixed>
+int RowWidth(int ny) {
+  return Fixed > 0 ? Fixed : ny;
+}
+
 // The new level becomes the old one, the old one is overwritten next.
 void SwapLevels(SolverState& s) {
   std::swap(s.ETAOLD, s.ETANEW);
@@ -92,7 +103,8 @@ void SwapLevels(SolverState& s) {
 
 // The kept points of row i among second indices j0..j1 take their old value:
 // `from` and `to` point at second index j0 of the row.
-void KeepRuns(const SolverState::KeptRuns& kept, int i, int j0, int j1, const float* from, float* to) {
+[[gnu::always_inline]] inline void KeepRuns(const SolverState::KeptRuns& kept, int i, int j0, int j1, const float* from,
+                                            float* to) {
   for (std::int32_t r = kept.rowStart[i]; r < kept.rowStart[i + 1]; ++r) {
     const SolverState::KeptRuns::Run& run = kept.runs[r];
     const int lo = std::max(run.first, j0), hi = std::min(run.first + run.count - 1, j1);
@@ -124,9 +136,10 @@ enum class Damping { Read, None };
 // new fluxes `next`: each face's new flux from its old one `q`, its speed,
 // the surface on its high and low side and, with Damping::Read, its damping f.
 template <Damping D>
-void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict speed, const float* __restrict q,
-                  const float* __restrict f, const float* __restrict high, const float* __restrict low,
-                  float* __restrict next, int count) {
+[[gnu::always_inline]] inline void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict speed,
+                                                const float* __restrict q, const float* __restrict f,
+                                                const float* __restrict high, const float* __restrict low,
+                                                float* __restrict next, int count) {
   for (int k = 0; k < count; ++k) {
     const float undamped = q[k] - dtOverSpacing * (speed[k] * speed[k]) * (high[k] - low[k]);
     if constexpr (D == Damping::Read)
@@ -139,7 +152,8 @@ void MomentumLine(float dtOverSpacing, float halfDt, const float* __restrict spe
 // The new fluxes of x face row i (2..NX), second indices j0..j1, into
 // next[0 .. j1 - j0].
 template <Damping D = Damping::Read>
-void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1, float* next) {
+[[gnu::always_inline]] inline void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1,
+                                                float* next) {
   const float* q = &s.QXOLD(i, j0);
   MomentumLine<D>(c.dtx, c.halfDt, &s.CXFACE(i, j0), q, &s.DAMPX(i, j0), &s.ETAOLD(i, j0), &s.ETAOLD(i - 1, j0), next,
                   j1 - j0 + 1);
@@ -148,9 +162,9 @@ void MomentumXRow(SolverState& s, const StepConstants& c, int i, int j0, int j1,
 
 // Rows 1..NX + 1: x faces I = 2..NX and y faces J = 2..NY that are not
 // flagged.
-template <Damping D = Damping::Read>
+template <Damping D = Damping::Read, int Fixed = 0>
 void MomentumRow(SolverState& s, const StepConstants& c, int i) {
-  const int ny = c.ny;
+  const int ny = RowWidth<Fixed>(c.ny);
   if (i >= 2 && i <= c.nx) MomentumXRow<D>(s, c, i, 1, ny, &s.QXNEW(i, 1));
   if (i > c.nx) return;
   // Face J lies between cells J - 1 and J.
@@ -186,10 +200,11 @@ bool ContinuityUndamped(const SolverState& s, int i) {
 // above from `nxLow`, `qxLow` and `nxHigh`, `qxHigh`.
 // `n` is the cells' Δt/n where `Factors`, else their n.
 template <bool Factors>
-void Continuity(const StepConstants& c, const float* __restrict n, const float* __restrict eta,
-                const float* __restrict ny0, const float* __restrict qy, const float* __restrict nxLow,
-                const float* __restrict qxLow, const float* __restrict nxHigh, const float* __restrict qxHigh,
-                float* __restrict next, int count) {
+[[gnu::always_inline]] inline void Continuity(const StepConstants& c, const float* __restrict n,
+                                              const float* __restrict eta, const float* __restrict ny0,
+                                              const float* __restrict qy, const float* __restrict nxLow,
+                                              const float* __restrict qxLow, const float* __restrict nxHigh,
+                                              const float* __restrict qxHigh, float* __restrict next, int count) {
   const float dt = c.dt, dx = c.dx, dy = c.dy;
   for (int k = 0; k < count; ++k) {
     const float alongY = (ny0[k + 1] * qy[k + 1] - ny0[k] * qy[k]) / dy;
@@ -201,26 +216,29 @@ void Continuity(const StepConstants& c, const float* __restrict n, const float* 
 
 // The damping of the surface of `count` cells of a row by the mean of its
 // faces' (the x faces' below and above, the y faces' from `fy`).
-void DampContinuity(float halfDt, const float* __restrict fxLow, const float* __restrict fxHigh,
-                    const float* __restrict fy, float* __restrict next, int count) {
+[[gnu::always_inline]] inline void DampContinuity(float halfDt, const float* __restrict fxLow,
+                                                  const float* __restrict fxHigh, const float* __restrict fy,
+                                                  float* __restrict next, int count) {
   for (int k = 0; k < count; ++k) next[k] /= 1.0f + halfDt * (0.25f * (fxLow[k] + fxHigh[k] + fy[k] + fy[k + 1]));
 }
 
 // Rows 0..NX + 1: continuity on the water cells of rows 1..NX, with `qxHigh`
 // the new fluxes of x face row i + 1 from second index 1; Damping::None only
 // where no face of the row has breaking (ContinuityUndamped).
+template <int Fixed = 0>
 void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* qxHigh, Damping damping) {
   if (i < 1 || i > c.nx) return;
+  const int ny = RowWidth<Fixed>(c.ny);
   const float* eta = &s.ETAOLD(i, 1);
   float* next = &s.ETANEW(i, 1);
-  if (s.STEPFACTOR.size() == static_cast<std::size_t>(c.nx) * c.ny)
-    Continuity<true>(c, &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * c.ny], eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1),
-                     &s.NXFACE(i, 1), &s.QXNEW(i, 1), &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
+  if (s.STEPFACTOR.size() == static_cast<std::size_t>(c.nx) * ny)
+    Continuity<true>(c, &s.STEPFACTOR[static_cast<std::size_t>(i - 1) * ny], eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1),
+                     &s.NXFACE(i, 1), &s.QXNEW(i, 1), &s.NXFACE(i + 1, 1), qxHigh, next, ny);
   else
     Continuity<false>(c, &s.NCELL(i, 1), eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1), &s.NXFACE(i, 1), &s.QXNEW(i, 1),
-                      &s.NXFACE(i + 1, 1), qxHigh, next, c.ny);
-  if (damping == Damping::Read) DampContinuity(c.halfDt, &s.DAMPX(i, 1), &s.DAMPX(i + 1, 1), &s.DAMPY(i, 1), next, c.ny);
-  KeepRuns(s.DRYKEPT, i, 1, c.ny, eta, next);
+                      &s.NXFACE(i + 1, 1), qxHigh, next, ny);
+  if (damping == Damping::Read) DampContinuity(c.halfDt, &s.DAMPX(i, 1), &s.DAMPX(i + 1, 1), &s.DAMPY(i, 1), next, ny);
+  KeepRuns(s.DRYKEPT, i, 1, ny, eta, next);
 }
 
 // The weights of the Fourier sums at model time `time`.
@@ -234,8 +252,8 @@ struct FourierWeights {
 };
 
 // The Fourier sums of `count` values, none of the three arrays overlapping.
-void AddToSums(const FourierWeights& w, const float* __restrict value, float* __restrict sinSum,
-               float* __restrict cosSum, int count) {
+[[gnu::always_inline]] inline void AddToSums(const FourierWeights& w, const float* __restrict value,
+                                             float* __restrict sinSum, float* __restrict cosSum, int count) {
   const float weight = w.weight, sn = w.sn, cs = w.cs, dt = w.dt;
   for (int k = 0; k < count; ++k) {
     sinSum[k] += weight * value[k] * sn * dt;
@@ -244,8 +262,9 @@ void AddToSums(const FourierWeights& w, const float* __restrict value, float* __
 }
 
 // Rows 0..NX + 1: the new level added to the Fourier sums.
+template <int Fixed = 0>
 void SumsRow(SolverState& s, const FourierWeights& w, int i) {
-  const int nx = s.NX, ny = s.NY;
+  const int nx = s.NX, ny = RowWidth<Fixed>(s.NY);
   AddToSums(w, &s.ETANEW(i, 0), &s.ETASIN(i, 0), &s.ETACOS(i, 0), ny + 2);
   if (i >= 1) AddToSums(w, &s.QXNEW(i, 1), &s.QXSIN(i, 1), &s.QXCOS(i, 1), ny);
   if (i >= 1 && i <= nx) AddToSums(w, &s.QYNEW(i, 1), &s.QYSIN(i, 1), &s.QYCOS(i, 1), ny + 1);
@@ -608,24 +627,25 @@ void AwaitOpenXFaces(GridStep& g) {
   }
 }
 
+template <int Fixed>
 void GridStepBlock(GridStep& g, int a, int b) {
   SolverState& s = g.s;
-  const int nx = s.NX, ny = s.NY;
+  const int nx = s.NX, ny = RowWidth<Fixed>(s.NY);
   const bool first = a == 1, last = b == nx;
   const unsigned char* undamped = s.UNDAMPEDROWS.size() == static_cast<std::size_t>(nx) + 1 ? s.UNDAMPEDROWS.data() : nullptr;
   WriteOpenXChunks(g, true);
   auto finishRow = [&](int r, const float* qxHigh) {
     if (r == 1 || r == nx) AwaitOpenXFaces(g);
     const bool readsNone = undamped != nullptr && (undamped[r] & kContinuityUndamped) != 0;
-    ContinuityRow(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
-    SumsRow(s, g.w, r);
+    ContinuityRow<Fixed>(s, g.c, r, qxHigh, readsNone ? Damping::None : Damping::Read);
+    SumsRow<Fixed>(s, g.w, r);
     RecordWallRow(s, r, a, b, false);
   };
   for (int i = a; i <= b; ++i) {
     if (undamped != nullptr && (undamped[i] & kMomentumUndamped) != 0)
-      MomentumRow<Damping::None>(s, g.c, i);
+      MomentumRow<Damping::None, Fixed>(s, g.c, i);
     else
-      MomentumRow(s, g.c, i);
+      MomentumRow<Damping::Read, Fixed>(s, g.c, i);
     ApplyYLine(s, i);
     WriteXFaceWalls(s, i, &s.QXNEW(i, 1));
     if (i - 1 >= a) finishRow(i - 1, &s.QXNEW(i, 1));
@@ -633,15 +653,21 @@ void GridStepBlock(GridStep& g, int a, int b) {
   if (last) {
     WriteXFaceWalls(s, nx + 1, &s.QXNEW(nx + 1, 1));
     finishRow(b, &s.QXNEW(nx + 1, 1));
-    SumsRow(s, g.w, nx + 1);
+    SumsRow<Fixed>(s, g.w, nx + 1);
   } else {
     float* above = s.STEPROWS.data() + static_cast<std::size_t>(g.slots.fetch_add(1)) * ny;
     MomentumXRow(s, g.c, b + 1, 1, ny, above);
     WriteXFaceWalls(s, b + 1, above);
     finishRow(b, above);
   }
-  if (first) SumsRow(s, g.w, 0);
+  if (first) SumsRow<Fixed>(s, g.w, 0);
   g.blockRows[static_cast<std::size_t>(g.blocks.fetch_add(1))] = {a, b};
+}
+
+// GridStepBlock as a block of the row workers.
+template <int Fixed>
+void StepBlock(void* context, int a, int b) {
+  GridStepBlock<Fixed>(*static_cast<GridStep*>(context), a, b);
 }
 
 }  // namespace
@@ -662,11 +688,11 @@ void AdvanceGridStep(SolverState& s, int r, int k) {
   s.TIME = ModelTime(s, r, k, s.DT / 2.0f);
   GridStep g{s, StepConstants(s), FourierWeights(s, full), std::min(s.NY, threads * kBlocksPerThread)};
   g.blockRows.resize(static_cast<std::size_t>(threads) * perThread);
+  const RowBlock block = s.NY == kStripColumns ? StepBlock<kStripColumns> : StepBlock<0>;
   if (threads == 1)
-    GridStepBlock(g, 1, s.NX);
+    block(&g, 1, s.NX);
   else
-    RunRowBlocks(threads, perThread, 1, s.NX,
-                 [](void* context, int lo, int hi) { GridStepBlock(*static_cast<GridStep*>(context), lo, hi); }, &g);
+    RunRowBlocks(threads, perThread, 1, s.NX, block, &g);
   s.TIME = full;
   for (int k = 0; k < g.blocks.load(); ++k) {
     const auto [a, b] = g.blockRows[static_cast<std::size_t>(k)];
@@ -774,16 +800,36 @@ void GatherWaterAmplitudes(const SolverState& s, std::vector<float>& values) {
   });
 }
 
-// The measure of the water cells' amplitudes as GatherWaterAmplitudes leaves them.
-FieldMeasure MeasureAmplitudes(const std::vector<float>& amplitudes) {
+// The heights 2a of the water cells of a period, and the mean square over
+// them of the change of their heights from `before` (the heights of the
+// period before; empty: the sea at rest).
+struct HeightChange {
+  const std::vector<float>& before;
+  std::vector<float>& heights;
+  double meanSquare = 0.0;
+};
+
+// The measure of the water cells' amplitudes as GatherWaterAmplitudes leaves
+// them; with `change`, their heights and change too, in the same pass (each
+// sum taken in the cells' order, as apart).
+FieldMeasure MeasureAmplitudes(const std::vector<float>& amplitudes, HeightChange* change = nullptr) {
   FieldMeasure m;
-  double squares = 0.0;
-  for (const float a : amplitudes) {
+  double squares = 0.0, changes = 0.0;
+  const std::size_t n = amplitudes.size();
+  if (change != nullptr) change->heights.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const float a = amplitudes[k];
     const double height = 2.0 * a;
     squares += height * height;
     m.highest = std::max(m.highest, height);
+    if (change == nullptr) continue;
+    const float now = 2.0f * a;
+    change->heights[k] = now;
+    const double d = now - (k < change->before.size() ? change->before[k] : 0.0f);
+    changes += d * d;
   }
-  if (!amplitudes.empty()) m.rms = std::sqrt(squares / static_cast<double>(amplitudes.size()));
+  if (n > 0) m.rms = std::sqrt(squares / static_cast<double>(n));
+  if (change != nullptr) change->meanSquare = n > 0 ? changes / static_cast<double>(n) : 0.0;
   return m;
 }
 
@@ -947,12 +993,6 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks) {
 
 namespace {
 
-// The heights 2a of the water cells from their amplitudes (GatherWaterAmplitudes).
-void WaterHeights(const std::vector<float>& amplitudes, std::vector<float>& heights) {
-  heights.resize(amplitudes.size());
-  std::transform(amplitudes.begin(), amplitudes.end(), heights.begin(), [](float a) { return 2.0f * a; });
-}
-
 // The rms change of the cells a period over the last kRecentPeriods periods
 // (all, in a shorter run) from the mean square changes of every period.
 double RecentChange(const std::vector<double>& squareChange) {
@@ -960,17 +1000,6 @@ double RecentChange(const std::vector<double>& squareChange) {
   double sum = 0.0;
   for (int k = n - count; k < n; ++k) sum += squareChange[k];
   return count > 0 ? std::sqrt(sum / count) : 0.0;
-}
-
-// The mean square over the water cells of the change of their heights from
-// `before` (empty: the sea at rest) to `now`.
-double MeanSquareChange(const std::vector<float>& before, const std::vector<float>& now) {
-  double squares = 0.0;
-  for (std::size_t k = 0; k < now.size(); ++k) {
-    const double d = now[k] - (k < before.size() ? before[k] : 0.0f);
-    squares += d * d;
-  }
-  return now.empty() ? 0.0 : squares / static_cast<double>(now.size());
 }
 
 }  // namespace
@@ -1086,12 +1115,12 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
       .formed =
           [&](int r) {
             GatherWaterAmplitudes(s, amplitudes);
-            const FieldMeasure now = MeasureAmplitudes(amplitudes);
+            HeightChange change{before, heights};
+            const FieldMeasure now = MeasureAmplitudes(amplitudes, &change);
             if (!AmplitudesFinite(s) || FieldDiverged(now, s.HCOMP)) return diverged();
             if (s.HCOMP > 0.0f) {
               highest.push_back(now.highest / s.HCOMP);
-              WaterHeights(amplitudes, heights);
-              squareChange.push_back(MeanSquareChange(before, heights) / (s.HCOMP * s.HCOMP));
+              squareChange.push_back(change.meanSquare / (s.HCOMP * s.HCOMP));
               std::swap(before, heights);
             }
             if (r == repeats && s.HCOMP > 0.0f) {

@@ -45,14 +45,14 @@ class WorkArray {
   int Lower(int dim) const { return lo_[dim]; }
   int Upper(int dim) const { return lo_[dim] + n_[dim] - 1; }
 
-  T& operator()(int i) { return data_[Offset(i, lo_[1], lo_[2])]; }
-  T operator()(int i) const { return data_[Offset(i, lo_[1], lo_[2])]; }
-  T& operator()(int i, int j) { return data_[Offset(i, j, lo_[2])]; }
-  T operator()(int i, int j) const { return data_[Offset(i, j, lo_[2])]; }
+  T& operator()(int i) { return data_[Offset(i)]; }
+  T operator()(int i) const { return data_[Offset(i)]; }
+  T& operator()(int i, int j) { return data_[Offset(i, j)]; }
+  T operator()(int i, int j) const { return data_[Offset(i, j)]; }
   T& operator()(int i, int j, int k) { return data_[Offset(i, j, k)]; }
   T operator()(int i, int j, int k) const { return data_[Offset(i, j, k)]; }
   // Where element (i, j) of a read-only array lies, for a pass along its last index.
-  const T* At(int i, int j) const { return data_.get() + Offset(i, j, lo_[2]); }
+  const T* At(int i, int j) const { return data_.get() + Offset(i, j); }
 
  private:
   bool ReserveExtents(int lo1, int hi1, int lo2, int hi2, int lo3, int hi3) {
@@ -75,10 +75,31 @@ class WorkArray {
     n_[0] = static_cast<int>(n1);
     n_[1] = static_cast<int>(n2);
     n_[2] = static_cast<int>(n3);
+    stride_[0] = n2 * n3;
+    stride_[1] = n3;
+    before_[2] = lo1 * stride_[0] + lo2 * stride_[1] + lo3;
+    before_[1] = before_[2] - lo3;
+    before_[0] = before_[1] - lo2 * stride_[1];
     return true;
   }
 
-  std::size_t Offset(int i, int j, int k) const {
+  // The offset of element (i, j, k) (j and k the lower bounds where not
+  // given): the element's own i·n2·n3 + j·n3 + k less that of the first
+  // element, worked out once (an access reads two strides and an offset).
+  std::ptrdiff_t Offset(int i) const {
+    Check(i, lo_[1], lo_[2]);
+    return i * stride_[0] - before_[0];
+  }
+  std::ptrdiff_t Offset(int i, int j) const {
+    Check(i, j, lo_[2]);
+    return i * stride_[0] + j * stride_[1] - before_[1];
+  }
+  std::ptrdiff_t Offset(int i, int j, int k) const {
+    Check(i, j, k);
+    return i * stride_[0] + j * stride_[1] + k - before_[2];
+  }
+
+  void Check([[maybe_unused]] int i, [[maybe_unused]] int j, [[maybe_unused]] int k) const {
 #ifdef BREL_SOLVER_BOUNDS_CHECK
     if (!data_ || i < lo_[0] || i >= lo_[0] + n_[0] || j < lo_[1] || j >= lo_[1] + n_[1] || k < lo_[2] ||
         k >= lo_[2] + n_[2]) {
@@ -86,10 +107,6 @@ class WorkArray {
       std::abort();
     }
 #endif
-    return (static_cast<std::size_t>(i - lo_[0]) * static_cast<std::size_t>(n_[1]) +
-            static_cast<std::size_t>(j - lo_[1])) *
-               static_cast<std::size_t>(n_[2]) +
-           static_cast<std::size_t>(k - lo_[2]);
   }
 
   struct Free {
@@ -101,6 +118,10 @@ class WorkArray {
   std::size_t count_ = 0;
   int lo_[3] = {0, 0, 0};
   int n_[3] = {0, 1, 1};
+  // The strides of the first two indices, and the offsets Offset takes off
+  // with one, two and three indices given.
+  std::ptrdiff_t stride_[2] = {1, 1};
+  std::ptrdiff_t before_[3] = {0, 0, 0};
 };
 
 using FloatArray = WorkArray<float>;
