@@ -679,9 +679,17 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     EXPECT_LT(highest(run(c.degrees, c.direction, c.r, c.y0, 0), c.degrees, c.y0), straight + c.above);
   }
-  for (const auto& [degrees, direction] : {std::pair{30.0, 10.0}, std::pair{45.0, 65.0}}) {
+  // The mirrored 18.4° line met at 20° leaves its reflection across the
+  // offshore and the low side: 0.125 off the wider area when that side let it
+  // out with the incident wave, 0.058 now, while areas 60 and 120 rows and
+  // columns wider differ by 0.029 between them.
+  struct Wider {
+    double degrees, direction, y0, rms = 0.03;
+  };
+  for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.08}}) {
+    const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area");
-    const std::vector<float> area = run(degrees, direction, 1.0f, kHigh, 0), wider = run(degrees, direction, 1.0f, kHigh, kMore);
+    const std::vector<float> area = run(degrees, direction, 1.0f, c.y0, 0), wider = run(degrees, direction, 1.0f, c.y0, kMore);
     double squares = 0.0;
     int n = 0;
     for (std::size_t k = 0; k < area.size(); ++k)
@@ -689,7 +697,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
         squares += (area[k] - wider[k]) * (area[k] - wider[k]);
         ++n;
       }
-    EXPECT_LT(std::sqrt(squares / n), 0.03);
+    EXPECT_LT(std::sqrt(squares / n), c.rms);
   }
 }
 
