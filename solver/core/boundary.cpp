@@ -378,12 +378,11 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
 // leaves across the offshore side (`lateral` false) or the lateral side
 // `high` or low at water cell (i, j), where the wave number is k: none where
 // the reflection does not reach that cell (traced back along its direction,
-// it meets the line off the stretch its walls hold), where it travels away
-// from the side, or where the incident wave leaves across the side too
-// (there the side lets out both, at the crossing it reads). At least
-// kLeastCrossing: a reflection that runs along the side leaves it only
-// slowly, and the side lets out as well what the wall's ends spread.
-std::optional<float> KnownReflectionCrossing(const SolverState& s, float k, bool lateral, bool high, int i, int j) {
+// it meets the line off the stretch its walls hold) or where it travels away
+// from the side. At least kLeastCrossing: a reflection that runs along the
+// side leaves it only slowly, and the side lets out as well what the wall's
+// ends spread.
+std::optional<float> KnownReflectionLeaving(const SolverState& s, float k, bool lateral, bool high, int i, int j) {
   const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
   if (!known.present || s.IREPEAT <= 1 || s.DOMAIN.Strip() || !(k > 0.0f)) return std::nullopt;
   const float dx = s.XCELL(i, j) - known.x0, dy = s.YCELL(i, j) - known.y0;
@@ -395,9 +394,19 @@ std::optional<float> KnownReflectionCrossing(const SolverState& s, float k, bool
     if (!(known.rx < kLeastCrossing)) return std::nullopt;
     return std::max(kLeastCrossing, std::sqrt(1.0f - across * across));
   }
-  const float toward = high ? known.ky : -known.ky, incident = high ? s.LATERALKY : -s.LATERALKY;
-  if (!(toward > 0.0f) || incident > 0.0f) return std::nullopt;
+  if (!((high ? known.ky : -known.ky) > 0.0f)) return std::nullopt;
   return std::max(kLeastCrossing, across);
+}
+// Whether the incident wave leaves across lateral side `high` or low.
+bool IncidentLeaves(const SolverState& s, bool high) { return (high ? s.LATERALKY : -s.LATERALKY) > 0.0f; }
+// The crossing at which a side lets out the known reflection, where it does
+// (KnownReflectionLeaving): not where the incident wave leaves across the
+// lateral side too. There the side takes the incident wave apart, as the
+// strip's sea, and lets out what is not that wave at the crossing that shows
+// (YOpenTerms).
+std::optional<float> KnownReflectionCrossing(const SolverState& s, float k, bool lateral, bool high, int i, int j) {
+  if (lateral && IncidentLeaves(s, high)) return std::nullopt;
+  return KnownReflectionLeaving(s, k, lateral, high, i, j);
 }
 
 // The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
@@ -867,7 +876,23 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const int side = high ? 1 : 0, inner = high ? cell - 1 : cell + 1;
   const bool squareInflow = s.SIDES.SquareInflow(side);
   const bool generating = (high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f) || squareInflow;
-  if (!s.SIDES.TakesStripSea(side, generating)) {
+  // Where the wall's known reflection leaves across a side the incident wave
+  // leaves across too, that side takes the incident wave apart, the strip's
+  // sea as the side it comes in across feeds it, and lets out what is not
+  // that wave at the crossing it shows. Passing on the flux one cell inward
+  // at the one crossing it read for both (0.33-0.63), the high side let the
+  // incident wave (cos θn 0.62) and the reflection that runs nearly along it
+  // (0.03) out alike: a full staircase at 18.4° met at 20° (flat 7 m, T 7 s,
+  // 90 x 90 cells of 2 m) stood 2.44 high at R 1, 2.42 at R 0.95, rms
+  // 0.10-0.13 off areas 60-120 rows and columns wider on the offshore and that
+  // side; taken apart 2.19 and 2.16, rms 0.058-0.067 (the wider areas
+  // themselves stand 2.19-2.23). At R 0.5 it stood 1.69 and stands 1.72,
+  // the wider areas 1.79-1.80. Letting out what is not the strip's sea at the
+  // reflection's own crossing instead (kLeastCrossing), a 30° line met at 65°
+  // of R 0.5 stood 2.04, against 1.77 before and 1.78 at the crossing shown.
+  const bool apart = s.SIDES.stripSea != Sides::StripSea::None && IncidentLeaves(s, high) &&
+                     KnownReflectionLeaving(s, s.PI * 2.0f / length, true, high, i, cell);
+  if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
     const std::optional<KnownWave> wall = WallEndReflection(s, false, high, i, j);
     if (wall) {
       // The wall's reflection comes in; what is not it leaves at the crossing it shows.

@@ -627,7 +627,13 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 2.04-2.07; at R 0.5 1.64-1.81, now 1.52. Beyond that, the area against one
 // 60 rows and 60 columns wider on the sides the reflection leaves across:
 // rms 0.259 and 0.053 at 30° met at 10° and 45° met at 65°, now 0.012 and
-// 0.020.
+// 0.020. A line at 18.4° met at 20° sends its reflection back nearly along the
+// high lateral side (cos θn 0.03), which the incident wave leaves across
+// (0.62): the side let both out at the one crossing it read and the line stood
+// 2.43 high; taking the incident wave apart there, 2.19. Its steps (1 across
+// for 3 along) stand higher than the others': areas 60 and 120 rows and
+// columns wider on the offshore and the high side stand 2.19-2.23 there
+// themselves, hence its wider bound.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   constexpr int kCells = 90, kMore = 60;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
@@ -666,15 +672,24 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   for (const Case& c : {Case{1.0f, 45.0, 25.0}, Case{1.0f, 45.0, 65.0}, Case{1.0f, 30.0, 10.0}, Case{1.0f, 30.0, 50.0},
                         Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow}, Case{1.0f, -30.0, -10.0, kLow},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
-                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}}) {
+                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.25},
+                        Case{1.0f, -18.43, -38.43, kLow, 0.25}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     EXPECT_LT(highest(run(c.degrees, c.direction, c.r, c.y0, 0), c.degrees, c.y0), straight + c.above);
   }
-  for (const auto& [degrees, direction] : {std::pair{30.0, 10.0}, std::pair{45.0, 65.0}}) {
+  // The mirrored 18.4° line met at 20° leaves its reflection across the
+  // offshore and the low side: 0.125 off the wider area when that side let it
+  // out with the incident wave, 0.058 now, while areas 60 and 120 rows and
+  // columns wider differ by 0.029 between them.
+  struct Wider {
+    double degrees, direction, y0, rms = 0.03;
+  };
+  for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.08}}) {
+    const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area");
-    const std::vector<float> area = run(degrees, direction, 1.0f, kHigh, 0), wider = run(degrees, direction, 1.0f, kHigh, kMore);
+    const std::vector<float> area = run(degrees, direction, 1.0f, c.y0, 0), wider = run(degrees, direction, 1.0f, c.y0, kMore);
     double squares = 0.0;
     int n = 0;
     for (std::size_t k = 0; k < area.size(); ++k)
@@ -682,7 +697,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
         squares += (area[k] - wider[k]) * (area[k] - wider[k]);
         ++n;
       }
-    EXPECT_LT(std::sqrt(squares / n), 0.03);
+    EXPECT_LT(std::sqrt(squares / n), c.rms);
   }
 }
 
