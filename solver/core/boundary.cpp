@@ -911,9 +911,10 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, {wall->amplitude, wall->Phase(x, y)},
                        wall->ky * (s.YFACEY(i, face) - y), across);
     }
-    const float across = KnownReflectionCrossing(s, s.PI * 2.0f / length, true, high, i, cell)
-                             .value_or(LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
-                                                       [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY));
+    const std::optional<float> known = KnownReflectionCrossing(s, s.PI * 2.0f / length, true, high, i, cell);
+    const float across = known ? *known
+                               : LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
+                                                 [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
     // The side passes on the flux one cell inward, which carries each wave that
     // crosses it at its own crossing. Where the contours turn the wave out
     // across the side (LATERALLEAVES), it lets out its own surface at the
