@@ -311,6 +311,19 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // on the sides the reflection leaves across, rms 0.006-0.020 where it was
 // 0.05-0.29.
 constexpr float kRetrace = 0.2f, kLeastCrossing = 0.1f;
+
+// The component's wave at water cell (i, j): its wave number k and (k_x,
+// k_y), its share `facing` along the normal (nx, ny) of a wall line, and
+// its mirror (rx, ry) about that line.
+struct MirroredWave {
+  float k, kx, ky, facing, rx, ry;
+};
+MirroredWave MirrorAt(const SolverState& s, int i, int j, float nx, float ny) {
+  const float k = s.PI * 2.0f / s.WAVELEN(i, j), ky = std::clamp(s.LATERALKY, -k, k);
+  const float kx = std::sqrt(std::max(0.0f, k * k - ky * ky));
+  const float facing = (kx * nx + ky * ny) / k;
+  return {k, kx, ky, facing, kx - 2.0f * facing * k * nx, ky - 2.0f * facing * k * ny};
+}
 // The least cosine between the normals of the sides' staircases that are one
 // line, and the most cells they lie off it.
 constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
@@ -346,12 +359,10 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     if (!IsWallCell(s, bi, bj)) continue;
     const SolverState::WallCell* w = line(m);
     if (w == nullptr || s.WAVELEN(w->i, w->j) == 0.0f) continue;
-    const float k = s.PI * 2.0f / s.WAVELEN(w->i, w->j), ky = std::clamp(s.LATERALKY, -k, k);
     const WallLine n = StaircaseLine<kSideStepReach>(s, w->i, w->j).value_or(w->line);
-    const float kx = std::sqrt(std::max(0.0f, k * k - ky * ky)), nx = n.x, ny = n.y;
-    const float facing = (kx * nx + ky * ny) / k;
+    const float nx = n.x, ny = n.y;
+    const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;
-    const float rx = kx - 2.0f * facing * k * nx, ry = ky - 2.0f * facing * k * ny;
     if (!((alongY ? rx : high ? ry : -ry) < -kLeastCrossing * k)) continue;
     const auto retraces = [](float incident, float reflected) {
       return std::fabs(std::fabs(reflected) - std::fabs(incident)) <= kRetrace * (std::fabs(reflected) + std::fabs(incident));
@@ -1306,14 +1317,6 @@ WallCrossing WallProjection(const SolverState& s, int i, int j, const WallLine& 
 void PrepareKnownReflection(SolverState& s) {
   s.KNOWNREFLECTION = {};
   if (s.DOMAIN.Strip()) return;
-  // The incident wave at water cell (i, j), (k_x, k_y).
-  struct Incident {
-    float k, kx, ky;
-  };
-  const auto incident = [&](int i, int j) {
-    const float k = s.PI * 2.0f / s.WAVELEN(i, j), ky = std::clamp(s.LATERALKY, -k, k);
-    return Incident{k, std::sqrt(std::max(0.0f, k * k - ky * ky)), ky};
-  };
   const auto onSide = [&](const SolverState::WallCell& w) { return w.i == 1 || w.i == s.NX || w.j == 1 || w.j == s.NY; };
   // The staircases of the sides' listed walls that the wave meets (not the
   // lee face of a breakwater), each within kOnLine cells of the line through
@@ -1328,8 +1331,9 @@ void PrepareKnownReflection(SolverState& s) {
   for (const SolverState::WallCell& w : s.WALLCELLS) {
     if (!onSide(w) || s.WAVELEN(w.i, w.j) == 0.0f) continue;
     const std::optional<WallLine> n = StaircaseLine<kSideStepReach>(s, w.i, w.j);
-    const Incident in = incident(w.i, w.j);
-    if (!n || n->x == 0.0f || n->y == 0.0f || !(in.kx * n->x + in.ky * n->y > kLeastCrossing * in.k)) continue;
+    if (!n || n->x == 0.0f || n->y == 0.0f) continue;
+    const MirroredWave in = MirrorAt(s, w.i, w.j, n->x, n->y);
+    if (!(in.kx * n->x + in.ky * n->y > kLeastCrossing * in.k)) continue;
     if (first == nullptr) {
       first = &w;
       line = *n;
@@ -1362,11 +1366,9 @@ void PrepareKnownReflection(SolverState& s) {
   }
   const float unbounded = std::numeric_limits<float>::infinity();
   // Its reflection there: the incident wave mirrored about the line.
-  const Incident in = incident(first->i, first->j);
-  const float facing = (in.kx * nx + in.ky * ny) / in.k;
-  const float rx = in.kx - 2.0f * facing * in.k * nx, ry = in.ky - 2.0f * facing * in.k * ny;
+  const MirroredWave in = MirrorAt(s, first->i, first->j, nx, ny);
   s.KNOWNREFLECTION = {true,        s.XCELL(first->i, first->j), s.YCELL(first->i, first->j), nx, ny,
-                       openFrom ? -unbounded : from, openTo ? unbounded : to, rx / in.k, ry / in.k, ry};
+                       openFrom ? -unbounded : from, openTo ? unbounded : to, in.rx / in.k, in.ry / in.k, in.ry};
 }
 
 WallLine WallLineAt(const SolverState& s, int i, int j) {
