@@ -310,6 +310,27 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // (2.74); a straight wall 1.995. Against an area 60 rows and columns wider
 // on the sides the reflection leaves across, rms 0.006-0.020 where it was
 // 0.05-0.29.
+//
+// The shoreward side takes in as well the known reflection that runs along
+// it (its crossing under kLeastCrossing), where the line meets that side.
+// Letting the sea out at the incident wave's crossing, the side drained the
+// reflection that runs along it: the full 45° line met straight on, whose
+// reflection runs along the offshore and the shoreward side, stood 2.15,
+// the reflection fitted within 13 rows of the shoreward side 0.60 of the
+// incident wave (1.02 further in), the sea at the wall's foot there 1.48
+// high. Closed to that reflection (passing on the flux one cell inward),
+// the side still left it 0.74-0.84 there: a side closed to a wave that runs
+// along it mirrors the line about itself, and does not carry it on as the
+// wall beyond the side does. Fed the reflection, 0.97, the line stands 2.06
+// (2.07-2.08 over two more placements, where it stood 2.13-2.17; ±0.2 % of
+// k moves it by 0.005), at R 0.95 2.01 (2.09; straight 1.946), at R 0.5
+// 1.55 (1.58; 1.499), met at 5° and -5° 2.12 and 2.28 (2.20 and 2.38), and
+// four plane waves fitted over the whole area leave rms 0.063 of the
+// incident wave where they left 0.141. Its height there is the component's
+// incident wave's times R: the incident part read at the water cell in the
+// corner of the line and the side, whose shoreward face lets the sea out
+// where a wall cell's face is closed, came out 1.32 of it, and the
+// reflection fed from that stood 1.07-1.16 within 15 rows of the side.
 constexpr float kRetrace = 0.2f, kLeastCrossing = 0.1f;
 
 // The component's wave at water cell (i, j): its wave number k and (k_x,
@@ -349,6 +370,8 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     return nullptr;
   };
   const int here = alongY ? j : i;
+  // The shoreward side where the line's known reflection runs along it.
+  const bool along = alongY && s.KNOWNREFLECTION.present && std::fabs(s.KNOWNREFLECTION.rx) < kLeastCrossing;
   std::optional<KnownWave> nearest;
   int nearestSteps = 0;
   for (const int step : {-1, 1}) {
@@ -363,7 +386,7 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     const float nx = n.x, ny = n.y;
     const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;
-    if (!((alongY ? rx : high ? ry : -ry) < -kLeastCrossing * k)) continue;
+    if (!((alongY ? rx : high ? ry : -ry) < (along ? kLeastCrossing : -kLeastCrossing) * k)) continue;
     const auto retraces = [](float incident, float reflected) {
       return std::fabs(std::fabs(reflected) - std::fabs(incident)) <= kRetrace * (std::fabs(reflected) + std::fabs(incident));
     };
@@ -379,7 +402,8 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     const float offset = MeanLineOffset(s, w->i, w->j, n);
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
     const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j));
-    nearest = KnownWave{WallReflection(s.ZCELL(bi, bj)) * std::abs(incident), phase, x, y, rx, ry};
+    const float height = along ? s.HCOMP * 0.5f : std::abs(incident);
+    nearest = KnownWave{WallReflection(s.ZCELL(bi, bj)) * height, phase, x, y, rx, ry};
     nearestSteps = steps;
   }
   return nearest;
@@ -587,8 +611,11 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       // The wall's reflection comes in; what is not it leaves at the component's crossing.
       const float x = s.XCELL(cell, j), y = s.YCELL(cell, j), k = s.PI * 2.0f / length;
       const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(wall->kx) / k), speed, length, s.DX);
-      return OpenTerms(s, high, OutflowAt(s, component, speed, length, s.DX), in, {wall->amplitude, wall->Phase(x, y)},
+      OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, component, speed, length, s.DX), in, {wall->amplitude, wall->Phase(x, y)},
                        wall->kx * (s.XFACEX(face, j) - x), component);
+      // A reflection that runs along the side and out across it carries its flux out.
+      if (wall->kx > 0.0f) terms.flux.amplitude = -terms.flux.amplitude;
+      return terms;
     }
     const float across = ShorewardCrossingAt(s, component, before, cell, j);
     return StripSmoothing(s, OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across),

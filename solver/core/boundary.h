@@ -117,7 +117,11 @@
 // wall met alike stands 1.995, and 2.11 letting the reflection out at its
 // own crossing (and the line's ends carried on, WallEndReflection). A side
 // that the incident wave leaves across as well lets both out at the
-// crossing it reads. Where the bed rises toward the wall, it turns the
+// crossing it reads. The shoreward side, where the line meets it and its
+// reflection runs along it, takes that reflection in as the line beyond
+// the side sends it and lets out what is not it: letting it all out at the
+// incident wave's crossing, it drained the reflection, and a full line at
+// 45° met straight on stood 2.15 high, 2.06 now. Where the bed rises toward the wall, it turns the
 // reflection on its way: on a bed rising by 0.03 from 7 m to 3 m toward a
 // 45° line met at 65° in the deep water, the area whose sides let out the
 // reflection at its crossing as it leaves the wall lay 0.234 rms off one 60

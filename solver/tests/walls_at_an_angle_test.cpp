@@ -634,6 +634,17 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // for 3 along) stand higher than the others': areas 60 and 120 rows and
 // columns wider on the offshore and the high side stand 2.19-2.23 there
 // themselves, hence its wider bound.
+//
+// A full line at 45° met straight on sends its reflection along the
+// offshore and the shoreward side. The shoreward side let it out with the
+// incident wave, at the incident wave's crossing, and drained it (0.60 of
+// the incident wave within 13 rows of that side): the line stood 2.15 high
+// (mirrored alike), at R 0.95 2.09, at R 0.5 1.58; taking it in as the line
+// beyond the side sends it, 2.06, 2.01 and 1.55. The offshore side still
+// lets it out slowly, at the least crossing it lets a known reflection out
+// at (0.87 of the incident wave within 13 rows of it), and the sea further
+// in stands up to 0.06-0.08 above the straight wall over three placements
+// of the line a cell apart, hence the bound of those rows.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   constexpr int kCells = 90, kMore = 60;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
@@ -673,7 +684,9 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow}, Case{1.0f, -30.0, -10.0, kLow},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.25},
-                        Case{1.0f, -18.43, -38.43, kLow, 0.25}}) {
+                        Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
+                        Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
+                        Case{0.5f, 45.0, 0.0, kHigh, 0.06}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
