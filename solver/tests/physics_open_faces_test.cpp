@@ -336,20 +336,22 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // off by 0.1, as the rows above. Before the low side let out its surface
 // where the contours turn the wave out across it, at -20° 47 / 146 cells in
 // 5.6 m by that side stood 0.17 / 0.16 too high on 5 / 2.5 m cells. In the
-// surf zone the areas stand apart by up to 0.26: each line breaks from the
-// first cell whose wave passes the breaking limit, and on this slope a
-// line's cell along the diagonal is 0.12 m (5 m cells) shallower than the
-// one before it, which is where a height 1 % off puts the limit's crossing.
-// A breaking point a cell apart moves the heights around it by 0.1-0.25: with
-// only the incident height 1 % higher, 10 cells of the same area stand off
-// by more than 0.1 (worst 0.14). What the sides move the field by before it
-// breaks (up to 0.05 in the side's columns shoreward of 2.5 m, as with the
-// small wave), the breaking points turn into whole cells. The wider area
-// itself stands as far off the same coast with its sides 3 L0 out: 100 / 66 / 1
-// cells at 0 / +20 / -20° on 5 m cells (rms 0.024 / 0.022 / 0.013), 11 / 286 /
-// 28 on 2.5 m (0.012 / 0.022 / 0.015), against 66 / 63 / 1 and 12 / 240 / 33
-// here (0.020 / 0.022 / 0.014 and 0.011 / 0.019 / 0.014). The surf zone's
-// bounds are that scatter, not the sides'.
+// surf zone the areas stand apart by up to 0.26. Each line breaks from the
+// first cell whose wave passes the breaking limit: a height 1 % off moves
+// the depth where it meets the limit by some 0.015 m, an eighth of the
+// 0.12 m a line's cell lies above the one before it on 5 m cells, but the
+// point moves by a whole cell or not at all, and the heights around it by
+// 0.1-0.25. With only the incident height 1 % higher, 10 cells of the
+// wider area at 0° stand off by more than 0.1 (worst 0.14). At 0° the high
+// side, which lets the wave out at Snell's crossing (0.41-0.455 in 2.4-1.8 m,
+// where the wider area's wave crosses at 0.45-0.49), stands 2-4 % high
+// before the break, as with the small wave, and its last three lines break
+// 2-3 cells seaward. The wider area itself stands as far off the same coast
+// with its sides 3 L0 out: 100 / 66 / 1 cells at 0 / +20 / -20° on 5 m
+// cells (rms 0.024 / 0.022 / 0.013), 11 / 286 / 28 on 2.5 m (0.012 / 0.022
+// / 0.015), against 66 / 63 / 1 and 12 / 240 / 33 here (0.020 / 0.022 /
+// 0.014 and 0.011 / 0.019 / 0.014). The surf zone's bounds are that
+// scatter, not the sides'.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
