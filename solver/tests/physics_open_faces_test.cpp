@@ -336,22 +336,25 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // off by 0.1, as the rows above. Before the low side let out its surface
 // where the contours turn the wave out across it, at -20° 47 / 146 cells in
 // 5.6 m by that side stood 0.17 / 0.16 too high on 5 / 2.5 m cells. In the
-// surf zone the areas stand apart by up to 0.26. Each line breaks from the
-// first cell whose wave passes the breaking limit: a height 1 % off moves
-// the depth where it meets the limit by some 0.015 m, an eighth of the
-// 0.12 m a line's cell lies above the one before it on 5 m cells, but the
-// point moves by a whole cell or not at all, and the heights around it by
-// 0.1-0.25. With only the incident height 1 % higher, 10 cells of the
-// wider area at 0° stand off by more than 0.1 (worst 0.14). At 0° the high
-// side, which lets the wave out at Snell's crossing (0.41-0.455 in 2.4-1.8 m,
-// where the wider area's wave crosses at 0.45-0.49), stands 2-4 % high
-// before the break, as with the small wave, and its last three lines break
-// 2-3 cells seaward. The wider area itself stands as far off the same coast
-// with its sides 3 L0 out: 100 / 66 / 1 cells at 0 / +20 / -20° on 5 m
-// cells (rms 0.024 / 0.022 / 0.013), 11 / 286 / 28 on 2.5 m (0.012 / 0.022
-// / 0.015), against 66 / 63 / 1 and 12 / 240 / 33 here (0.020 / 0.022 /
-// 0.014 and 0.011 / 0.019 / 0.014). The surf zone's bounds are that
-// scatter, not the sides'.
+// surf zone the areas stood apart by up to 0.26: each line breaks from the
+// first cell whose wave passes the breaking limit, and the lines' own points
+// stand in stairs (runs of a row, jumps of two or three) wherever a height a
+// percent off puts them; the median along the crest moved each line by up
+// to three cells, and the heights about its point by 0.1-0.25. With only
+// the incident height 1 % higher, 10 cells of the wider area at 0° stood off
+// by more than 0.1 (worst 0.14), and that area stood off the same coast with
+// its sides 3 L0 out in 100 / 66 / 1 cells at 0 / +20 / -20° on 5 m cells
+// (11 / 286 / 28 on 2.5 m): this area off the wider one in 66 / 63 / 1, rms
+// 0.020 / 0.022 / 0.014 (12 / 240 / 33, rms 0.011 / 0.019 / 0.014). Each
+// line breaks now from the line through its neighbours' points, between
+// cells (AlongTheCrest, breaking.cpp): 16 / 17 / 0, rms 0.013 / 0.012 /
+// 0.013 (0 / 88 / 0, rms 0.007 / 0.012 / 0.011). What is left at +20° is
+// the wider area's own (16 on 5 m cells, 94 on 2.5 m against the sides 3 L0
+// out; at 0° none). At 0° nine of the 16 lie in the last three lines by the
+// high side, whose points stand two cells seaward: that side lets the wave
+// out at Snell's crossing (0.41-0.455 in 2.4-1.8 m, where the wider area's
+// wave crosses at 0.45-0.49) and stands 2-4 % high before the break, as with
+// the small wave.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
@@ -368,10 +371,10 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
                // Along the contours and away from the shore: the slope lit by diffraction alone.
                {5.0f, 30, -45.0f, 0.13f, 2100, false, 0.25f}, {5.0f, 30, 45.0f, 0.13f, 2100, true, 0.25f},
                {5.0f, 30, -50.0f, 0.15f, 2300, false, 0.25f}, {5.0f, 30, 50.0f, 0.15f, 2300, true, 0.25f},
-               // Breaking: the surf zone held to the wider area's own scatter (above).
-               {5.0f, 30, 0.0f, 0.025f, 100, false, INFINITY, true}, {5.0f, 30, 20.0f, 0.025f, 70, false, INFINITY, true},
-               {5.0f, 30, -20.0f, 0.025f, 5, false, INFINITY, true}, {2.5f, 60, 0.0f, 0.025f, 15, false, INFINITY, true},
-               {2.5f, 60, 20.0f, 0.025f, 290, false, INFINITY, true}, {2.5f, 60, -20.0f, 0.025f, 35, false, INFINITY, true}};
+               // Breaking (above): at +20° the wider area's own scatter, at 0° on 5 m cells the high side's lines.
+               {5.0f, 30, 0.0f, 0.015f, 16, false, INFINITY, true}, {5.0f, 30, 20.0f, 0.015f, 20, false, INFINITY, true},
+               {5.0f, 30, -20.0f, 0.015f, 0, false, INFINITY, true}, {2.5f, 60, 0.0f, 0.015f, 0, false, INFINITY, true},
+               {2.5f, 60, 20.0f, 0.015f, 95, false, INFINITY, true}, {2.5f, 60, -20.0f, 0.015f, 0, false, INFINITY, true}};
   constexpr double kSurfZone = 2.5;  // m: the deepest a wave of 1 m breaks here (2.2 m) and a little
   const double upTheSlope = 12.0 - ReferenceWavelength(12.0, 8.0) / 30.0;  // the depth 1 L up the slope
   for (const auto& c : cases) {
