@@ -344,38 +344,71 @@ double RoughAtan2Degrees(double y, double x) {
 // a cell seaward or shoreward of the others, in runs of one to four, left
 // the rows of the surf zone varying alongshore by up to 0.045-0.085 of the
 // incident height at 2.5 m cells and 0.14-0.25 at 5 m. So a line breaks from
-// the median of the points held by the breaking lines within a wavelength of
-// it on either side whose points lie within half a wavelength of its own
-// across the crest (of the two middle ones, the one nearer its own): runs
-// narrower than a wavelength are overruled, no point moves by more than half
-// a wavelength, and a breaking line that moves steadily along the coast, as
-// over a beach at an angle to the grid, or steps, as into a breakwater's
-// lee, is kept as it is. Taken over every neighbour, the points that the
-// lines behind a detached breakwater held at its face pulled the median of
-// the lines in its lee 4-5 cells seaward. A line that has not broken takes
-// none, and a line whose median cell is not water keeps its own.
-void AlongTheCrest(SolverState& s) {
-  const int ny = s.NY;
+// the line through the points held by the breaking lines within a wavelength
+// of it on either side whose points lie within half a wavelength of its own
+// across the crest: its slope the median of the slopes between every two of
+// them, its point the median of what each point lies off the slope
+// (BreakingLineAt). Runs narrower than a wavelength are overruled,
+// no point moves by more than half a wavelength, and a breaking line that
+// moves steadily along the coast, as over a beach at an angle to the grid,
+// or steps, as into a breakwater's lee, is kept as it is. Taken over every
+// neighbour, the points that the lines behind a detached breakwater held at
+// its face pulled the median of the lines in its lee 4-5 cells seaward.
+//
+// The point lies between cells (XBREAK), as the line does. Over a straight
+// coast at 45° to the grid (12 m, then 1/30) a line's cell lies 0.12 m
+// above the one before it on 5 m cells, and the lines' own points stand in
+// stairs, runs of a row and jumps of two or three, wherever a height a
+// percent off puts them: the median of the points within half a wavelength
+// across the crest moved each line by up to three cells, and the heights
+// about its point by 0.1-0.25. A wave of 1 m on that coast stood off the
+// same coast with its sides 2 L0 out in 66 / 63 / 1 cells by more than 0.1
+// at 0 / +20 / -20° on 5 m cells (12 / 240 / 33 on 2.5 m), and that area
+// off one with its sides 3 L0 out in 100 / 66 / 1 (11 / 286 / 28); through
+// the line, 16 / 17 / 0 (0 / 88 / 0), and 0 / 16 (+20° on 2.5 m: 94) for
+// the two wider areas. The mean of the middle half of the offsets, for the
+// point, took 10 / 17 / 0 there, but a plane beach square to the grid met
+// at -20° on 5 m cells, whose lines hold runs of a cell off, varied along
+// its surf-zone rows by 0.037 against 0.007. A line that has not broken
+// takes none, and a line whose cell on the line is not water keeps its own.
+struct BreakingLine {
+  int cell;
+  float row;  // the point in rows, between cells
+};
+BreakingLine BreakingLineAt(const SolverState& s, int j, std::vector<int>& lines, std::vector<float>& work) {
   const std::vector<int>& own = s.OWNBREAK;
-  std::vector<int> window;
-  for (int j = 1; j <= ny; ++j) {
-    int point = own[j];
-    if (point != 0) {
-      const float length = s.WAVELEN(point, j);
-      const int reach = static_cast<int>(length / s.DY), across = static_cast<int>(0.5f * length / s.DX);
-      window.clear();
-      for (int n = std::max(j - reach, 1); n <= std::min(j + reach, ny); ++n)
-        if (own[n] != 0 && std::abs(own[n] - point) <= across) window.push_back(own[n]);
-      const auto low = window.begin() + static_cast<std::ptrdiff_t>((window.size() - 1) / 2);
-      std::nth_element(window.begin(), low, window.end());
-      const int below = *low;
-      const int above = window.size() % 2 == 1 ? below : *std::min_element(low + 1, window.end());
-      const int median = std::clamp(point, below, above);
-      if (s.CELLMASK(median, j) == 0 && s.WAVELEN(median, j) != 0.0f) point = median;
-    }
-    s.IBREAK(j) = point;
-    s.XBREAK(j) = point == 0 ? 0.0f : s.XCELL(point, j);
-    s.YBREAK(j) = point == 0 ? 0.0f : s.YCELL(point, j);
+  const int point = own[j], ny = s.NY;
+  const float length = s.WAVELEN(point, j);
+  const int reach = static_cast<int>(length / s.DY), across = static_cast<int>(0.5f * length / s.DX);
+  lines.clear();
+  for (int n = std::max(j - reach, 1); n <= std::min(j + reach, ny); ++n)
+    if (own[n] != 0 && std::abs(own[n] - point) <= across) lines.push_back(n);
+  const std::size_t count = lines.size();
+  if (count < 3) return {point, static_cast<float>(point)};
+  work.clear();
+  for (std::size_t a = 0; a < count; ++a)
+    for (std::size_t b = a + 1; b < count; ++b)
+      work.push_back(static_cast<float>(own[lines[b]] - own[lines[a]]) / static_cast<float>(lines[b] - lines[a]));
+  const auto middle = work.begin() + static_cast<std::ptrdiff_t>((work.size() - 1) / 2);
+  std::nth_element(work.begin(), middle, work.end());
+  const float slope = work.size() % 2 == 1 ? *middle : 0.5f * (*middle + *std::min_element(middle + 1, work.end()));
+  work.clear();
+  for (const int n : lines) work.push_back(static_cast<float>(own[n]) - slope * static_cast<float>(n - j));
+  std::sort(work.begin(), work.end());
+  const float row = count % 2 == 1 ? work[count / 2] : 0.5f * (work[count / 2 - 1] + work[count / 2]);
+  const int cell = std::clamp(static_cast<int>(std::lround(row)), 1, s.NX);
+  if (s.CELLMASK(cell, j) != 0 || s.WAVELEN(cell, j) == 0.0f) return {point, static_cast<float>(point)};
+  return {cell, row};
+}
+
+void AlongTheCrest(SolverState& s) {
+  std::vector<int> lines;
+  std::vector<float> work;
+  for (int j = 1; j <= s.NY; ++j) {
+    const BreakingLine line = s.OWNBREAK[j] != 0 ? BreakingLineAt(s, j, lines, work) : BreakingLine{0, 0.0f};
+    s.IBREAK(j) = line.cell;
+    s.XBREAK(j) = line.cell == 0 ? 0.0f : s.XCELL(line.cell, j) + (line.row - static_cast<float>(line.cell)) * s.DX;
+    s.YBREAK(j) = line.cell == 0 ? 0.0f : s.YCELL(line.cell, j);
   }
 }
 

@@ -81,9 +81,11 @@ bool WAVEDIRECTION(SolverState& s);
 // own point (OWNBREAK). A column keeps the point it holds unless a
 // cell seaward of it breaks: its own points of a component only move
 // seaward. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
-// the median of the points held by the breaking columns within a wavelength of
-// it along the crest whose points lie within half a wavelength of its own
-// (of the two middle ones, the one nearer its own), where that cell is water.
+// on the line through the points held by the breaking columns within a
+// wavelength of it along the crest whose points lie within half a wavelength
+// of its own (the median of their slopes, the median of their offsets from
+// it), between cells: XBREAK there, IBREAK the cell nearest it, where that
+// cell is water.
 void FINDBREAKPOINTS(SolverState& s);
 
 // Dissipation coefficients DAMPX, DAMPY of the faces of breaking columns, from a

@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x4034a2072f557792ull},    // regular: straight on
-          {20.0f, 0x150e2a1d76cb8f26ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x28c69486c1514ef2ull},  // oblique: from the high side
+          {0.0f, 0x540ad4e97e13385bull},    // regular: straight on
+          {20.0f, 0x7980a54508b4c2a1ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0xda1d7dc4f7ff5780ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }

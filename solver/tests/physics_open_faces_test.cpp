@@ -330,6 +330,31 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // (shallows 0.40 / 0.33 on average, rms 0.348 between them, 3771 cells off).
 // Its strip runs along the contours' normal now, with no height: shallows
 // 0.07 / 0.15, rms 0.129 / 0.130, 2145 / 2180 cells off.
+//
+// A wave of 1 m (`breaking`) breaks in 1.2-2.2 m. Seaward of the surf zone
+// (deeper than 2.5 m) the sides hold it as they hold the small wave: no cell
+// off by 0.1, as the rows above. Before the low side let out its surface
+// where the contours turn the wave out across it, at -20° 47 / 146 cells in
+// 5.6 m by that side stood 0.17 / 0.16 too high on 5 / 2.5 m cells. In the
+// surf zone the areas stood apart by up to 0.26: each line breaks from the
+// first cell whose wave passes the breaking limit, and the lines' own points
+// stand in stairs (runs of a row, jumps of two or three) wherever a height a
+// percent off puts them; the median along the crest moved each line by up
+// to three cells, and the heights about its point by 0.1-0.25. With only
+// the incident height 1 % higher, 10 cells of the wider area at 0° stood off
+// by more than 0.1 (worst 0.14), and that area stood off the same coast with
+// its sides 3 L0 out in 100 / 66 / 1 cells at 0 / +20 / -20° on 5 m cells
+// (11 / 286 / 28 on 2.5 m): this area off the wider one in 66 / 63 / 1, rms
+// 0.020 / 0.022 / 0.014 (12 / 240 / 33, rms 0.011 / 0.019 / 0.014). Each
+// line breaks now from the line through its neighbours' points, between
+// cells (AlongTheCrest, breaking.cpp): 16 / 17 / 0, rms 0.013 / 0.012 /
+// 0.013 (0 / 88 / 0, rms 0.007 / 0.012 / 0.011). What is left at +20° is
+// the wider area's own (16 on 5 m cells, 94 on 2.5 m against the sides 3 L0
+// out; at 0° none). At 0° nine of the 16 lie in the last three lines by the
+// high side, whose points stand two cells seaward: that side lets the wave
+// out at Snell's crossing (0.41-0.455 in 2.4-1.8 m, where the wider area's
+// wave crosses at 0.45-0.49) and stands 2-4 % high before the break, as with
+// the small wave.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
@@ -338,26 +363,33 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
     int off;  // cells off by more than 0.1
     bool mirrored = false;
     float shallows = INFINITY;  // the most mean height more than 1 L up the slope, in either area
+    bool breaking = false;      // a wave of 1 m: none off by more than 0.1 deeper than the surf zone
   } cases[] = {{5.0f, 30, 0.0f, 0.02f, 10},  {5.0f, 30, 20.0f, 0.02f, 10},  {5.0f, 30, -20.0f, 0.02f, 0},
                {5.0f, 30, -30.0f, 0.03f, 0},  {5.0f, 30, 20.0f, 0.02f, 0, true},  {5.0f, 30, 0.0f, 0.02f, 10, true},
                {2.5f, 60, 0.0f, 0.025f, 40}, {2.5f, 60, 20.0f, 0.025f, 40}, {2.5f, 60, -20.0f, 0.025f, 0},
                {2.5f, 60, -30.0f, 0.03f, 0}, {2.5f, 60, 20.0f, 0.025f, 0, true}, {2.5f, 60, 0.0f, 0.025f, 40, true},
                // Along the contours and away from the shore: the slope lit by diffraction alone.
                {5.0f, 30, -45.0f, 0.13f, 2100, false, 0.25f}, {5.0f, 30, 45.0f, 0.13f, 2100, true, 0.25f},
-               {5.0f, 30, -50.0f, 0.15f, 2300, false, 0.25f}, {5.0f, 30, 50.0f, 0.15f, 2300, true, 0.25f}};
+               {5.0f, 30, -50.0f, 0.15f, 2300, false, 0.25f}, {5.0f, 30, 50.0f, 0.15f, 2300, true, 0.25f},
+               // Breaking (above): at +20° the wider area's own scatter, at 0° on 5 m cells the high side's lines.
+               {5.0f, 30, 0.0f, 0.015f, 16, false, INFINITY, true}, {5.0f, 30, 20.0f, 0.015f, 20, false, INFINITY, true},
+               {5.0f, 30, -20.0f, 0.015f, 0, false, INFINITY, true}, {2.5f, 60, 0.0f, 0.015f, 0, false, INFINITY, true},
+               {2.5f, 60, 20.0f, 0.015f, 95, false, INFINITY, true}, {2.5f, 60, -20.0f, 0.015f, 0, false, INFINITY, true}};
+  constexpr double kSurfZone = 2.5;  // m: the deepest a wave of 1 m breaks here (2.2 m) and a little
   const double upTheSlope = 12.0 - ReferenceWavelength(12.0, 8.0) / 30.0;  // the depth 1 L up the slope
   for (const auto& c : cases) {
 #ifdef BREL_SANITIZED_BUILD
     if (c.step < 5.0f) continue;  // four times the cells
 #endif
-    SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.step << " m cells" << (c.mirrored ? ", mirrored" : ""));
+    SCOPED_TRACE(::testing::Message() << c.direction << "°, " << c.step << " m cells" << (c.mirrored ? ", mirrored" : "")
+                                      << (c.breaking ? ", breaking" : ""));
     const int side = static_cast<int>(400.0f / c.step), more = static_cast<int>(200.0f / c.step);
     const auto depth = [&](int i, int j, int moved) {
       const int column = c.mirrored ? side + 2 * moved + 1 - j : j;
       const double x = (i - moved - 0.5) * c.step, y = (column - moved - 0.5) * c.step;
       return 12.0 - std::max(0.0, (x + y) / std::sqrt(2.0) - 90.0) / 30.0;
     };
-    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)),
+    const WaveComponent w{.height = c.breaking ? 1.0f : 0.01f, .direction = static_cast<float>(Radians(c.direction)),
                           .stepsPerPeriod = c.steps, .repetitions = 40};
     const auto run = [&](Basin& b, int moved) {
       for (int i = 1; i <= side + 2 * moved; ++i)
@@ -377,6 +409,9 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
         squares += difference * difference;
         ++cells;
         if (std::fabs(difference) > 0.1) ++off;
+        if (c.breaking && depth(i, j, 0) > kSurfZone) {
+          EXPECT_LT(std::fabs(difference), 0.1) << "row " << i << ", column " << j << ", seaward of the surf zone";
+        }
       }
     EXPECT_LT(std::sqrt(squares / cells), c.rms);
     EXPECT_LE(off, c.off);
