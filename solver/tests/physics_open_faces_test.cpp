@@ -498,7 +498,20 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
 // wave alone and the offshore rows behind the arm nothing: 0.052, 0.058 and
 // 0.042 (lee 0.041, 0.043 and 0.021). The rest is mostly the sea standing
 // before the arms, where a staircase's face does not lie where the straight
-// wall's does (arms that end in open water at 45°: 0.076).
+// wall's does (arms that end in open water at 45°: 0.076). Drawn as below,
+// the turned arms cover 6.6, 7.1 and 6.3 m across on average against the
+// square grid's 6 m, so their seaward face stands 0.33, 0.55 and 0.18 m
+// further out and the sea before them stands shifted by that: read against
+// the square field shifted as much, 0.044, 0.045 and 0.039; arms drawn as the
+// cells whose centres lie within the same 6 m, 0.046, 0.043 and 0.042 (lee
+// 0.050, 0.029 and 0.021). With the sides 9 L away (480 cells, 60 periods;
+// the square grid's own answer there holds within 0.003 of 240 cells) those
+// 6 m arms read 0.031, 0.027 and 0.027: at 20° and 45° a reflection of
+// another phase where the staircase's mean face still lies 0.13 and 0.18 m
+// out, at 30° waves sent off about 55° to either side of the normal (0.017 of
+// the incident each, along an arm without the gap as well). This area's
+// offshore and lateral sides add the rest, none of them alone: at 30°, each
+// moved 60 cells out takes 0 to 0.007 off the 0.040 it reads against 480 cells.
 TEST(OpenFaces, AGapWhoseArmsRunOutThroughTheSidesTurnsWithTheGrid) {
   constexpr float kStep = 3.0f;
   constexpr int kCells = 120;
