@@ -533,7 +533,23 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
 // wave alone and the offshore rows behind the arm nothing: 0.052, 0.058 and
 // 0.042 (lee 0.041, 0.043 and 0.021). The rest is mostly the sea standing
 // before the arms, where a staircase's face does not lie where the straight
-// wall's does (arms that end in open water at 45°: 0.076).
+// wall's does (arms that end in open water at 45°: 0.076). With the strip's
+// incoming wave taken apart at the level's time (TurnedSideSea): 0.049, 0.055
+// and 0.040 (lee 0.041, 0.038 and 0.019). Drawn as below, the turned arms
+// cover 6.6, 7.1 and 6.3 m across on average against the square grid's 6 m,
+// so their seaward face stands 0.33, 0.55 and 0.18 m further out and the sea
+// before them stands shifted by that: read against the square field shifted
+// as much, 0.044, 0.043 and 0.037; arms drawn as the cells whose centres lie
+// within the same 6 m, 0.046, 0.041 and 0.040 (lee 0.050, 0.028 and 0.019).
+// With the sides 9 L away (480 cells, 60 periods; the square grid's own
+// answer there holds within 0.003 of 240 cells) those 6 m arms read 0.031,
+// 0.027 and 0.023: at 20° and 45° a reflection of another phase where the
+// staircase's mean face still lies 0.13 and 0.18 m out, at 30° waves sent off
+// about 60° to either side of the normal (0.017 of the incident each, along
+// an arm without the gap as well), as a wall whose face wanders 0.11 m about
+// its line every 84 m sends them. This area's offshore and lateral sides add
+// the rest, none of them alone: at 30°, each moved 60 cells out takes 0 to
+// 0.007 off the 0.039 it reads against 480 cells.
 TEST(OpenFaces, AGapWhoseArmsRunOutThroughTheSidesTurnsWithTheGrid) {
   constexpr float kStep = 3.0f;
   constexpr int kCells = 120;
@@ -602,6 +618,51 @@ TEST(OpenFaces, AGapWhoseArmsRunOutThroughTheSidesTurnsWithTheGrid) {
     EXPECT_LT(std::sqrt(squares / cells), 0.065);
     EXPECT_LT(std::sqrt(lee / leeCells), 0.05);
   }
+}
+
+// A full wall at 45° met square (flat 10 m, 8 s, 3 m cells, 60 steps, 30
+// periods; the cells whose centres lie within 3 m of its line) that runs out
+// through the low side near the shoreward corner and through the offshore
+// side near the high one, against the same wall and sea with 60 more cells
+// on every side. The low side, which the wave comes in across, is fed the
+// wave the strip along the wall's normal carries toward it, taken apart from
+// the wall's reflection. Its flux summed half a step before its level and
+// taken as summed, some 2.6 % of the reflection ran into that wave and the
+// side fed it in, mirrored about itself: a wave that runs along the wall
+// through the whole area, and the sea before the wall stood 0.037 rms off
+// the wider one's (0.008 with the flux turned to the level's time). Where
+// each side feeds the incident wave alone and lets the rest out, the area
+// reads as the wider one within about a hundredth of the height.
+TEST(OpenFaces, AFullWallAt45DegreesMetSquareStandsAsInAWiderArea) {
+  constexpr float kStep = 3.0f;
+  constexpr int kCells = 120, kMore = 60;
+  const auto run = [&](int more) {
+    const int cells = kCells + 2 * more;
+    Basin b(cells, cells, kStep, kStep);
+    const double c = std::cos(Radians(45.0)), sn = std::sin(Radians(45.0));
+    for (int i = 1; i <= cells; ++i)
+      for (int j = 1; j <= cells; ++j) {
+        // From the point 150 m in from the narrow area's offshore side and 180 m from its low side.
+        const double x = (i - more - 0.5) * kStep - 150.0, y = (j - more - 0.5) * kStep - 180.0;
+        b.Node(i, j) = std::fabs(x * c + y * sn) <= 3.0 ? -99.0f : 10.0f;
+      }
+    const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(45.0)), .stepsPerPeriod = 60,
+                          .repetitions = 30};
+    EXPECT_EQ(b.Run(w), 0);
+    std::vector<float> heights;  // the narrow area's cells; 0 on the wall and behind it, where no wave comes
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) heights.push_back(b.Node(i + more, j + more) < 0.0f ? 0.0f : b.Ratio(i + more, j + more));
+    return heights;
+  };
+  const std::vector<float> area = run(0), wider = run(kMore);
+  double squares = 0.0;
+  int cells = 0;
+  for (std::size_t k = 0; k < area.size(); ++k) {
+    if (area[k] == 0.0f) continue;
+    squares += (area[k] - wider[k]) * (area[k] - wider[k]);
+    ++cells;
+  }
+  EXPECT_LT(std::sqrt(squares / cells), 0.012);
 }
 
 // The same coast on 2.5 m cells (160 x 160), 60 steps, 50 periods, the wave
