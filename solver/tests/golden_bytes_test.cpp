@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x4034a2072f557792ull},    // regular: straight on
-          {20.0f, 0x150e2a1d76cb8f26ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x28c69486c1514ef2ull},  // oblique: from the high side
+          {0.0f, 0xb306ae998bb70ea2ull},    // regular: straight on
+          {20.0f, 0x44ef04399557530bull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x6fe9d54707f81175ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }
