@@ -1064,6 +1064,81 @@ struct WallCrossing {
   float projection, share;
 };
 
+// The water a shore wall lets the wave out of, along the wall face's axis:
+// its own cell (0) and the two cells seaward of it (1, 2), their depths,
+// wavelengths and n, the faces between them (face 0 between cells 1 and 0,
+// face 1 between cells 2 and 1), their phase speeds and n, and n at the
+// wall face.
+struct ShoreRun {
+  std::array<float, 3> depth, length, n;
+  std::array<float, 2> faceSpeed, faceN;
+  float wallN;
+};
+
+// How much the flux of the grid's wave coming in over the shore run differs
+// from that of the wave over a level bed of the wall cell's depth, which the
+// wall lets out (WallTerms): the ratio of the two (as a complex number; 1
+// where the run's cells lie level). Over a rising bed the grid's wave
+// grows toward the shore as its energy flux n·C·cos(k̃Δ/2)·a² (k̃ along the
+// axis, crossed at c, as in WallTerms) holds, and close to the depth the
+// grid still carries (k·Δ = π/2) its group speed falls fast: the level bed's
+// flux let the grid's wave out 1-5 % too weakly and 0.01-0.15 rad too early,
+// and a plane beach (flat 12 m, then 1/20 to dry land, T 8 s, 2.5 m cells)
+// sent back 0.028-0.058 by where its shore fell in its last cell, 0.057 when
+// that cell was 0.16 m deep (0.06-0.11 on 1/10, 0.017-0.037 on 1/30). The
+// wave two cells out is taken as that growing wave (its level there, and the
+// change of its phase and of its amplitude across the face inward) and
+// carried on to the wall by the difference equations themselves, which puts
+// the rise of the bed over the last cells into the flux the wall lets out:
+// the beach then sends back under 0.005 wherever its shore falls (1/10 to
+// 1/30; 0.02-0.03 on 1/3, where the level bed's flux sent back 0.13-0.36).
+// Across the axis the wave keeps its crossing over the run's three cells,
+// and breaking over them is left out: where the wave breaks before the shore
+// little of it reaches the wall (a wave of 1 m on 1/20 or 1/30 comes back
+// 0.0005-0.003 with either flux). Where it breaks in the last cells alone (a
+// wave of 1 cm on 1/30 on 1.25 m cells, its last cell 0.04-0.05 m deep) the
+// breaking sends back 0.12-0.15; leaving the match out in damped cells
+// changed the shore from place to place along a staircase (45°: 0.081
+// against 0.046, 0.067 with the level bed's flux).
+// None (1) where the bed does not rise toward the wall as a slope does, by
+// alike steps (the one at most twice the other): over a step the wave
+// carried on from two cells out holds the step's own reflection, which the
+// wall would then take out (from 5 m to 0.7 m in a cell of 5 m, a flux
+// 1.7 times as large and 0.63 rad earlier); and none where a speed of the
+// run is too slow for the grid to carry the wave across the axis.
+std::complex<float> ShoreMatch(const SolverState& s, const ShoreRun& run, float crossing, float spacing) {
+  const float near = run.depth[1] - run.depth[0], far = run.depth[2] - run.depth[1];
+  if (!(near > 0.0f && far > 0.0f && std::max(near, far) <= 2.0f * std::min(near, far))) return 1.0f;
+  const float omega = Omega(s), half = std::sin(omega * s.DT * 0.5f), rate = 2.0f / s.DT * half;  // ω̃
+  // k̃Δ along the axis at phase speed `speed`; none beyond what the grid carries.
+  const auto turn = [&](float speed) {
+    const float across = crossing * spacing / (speed * s.DT) * half;
+    return across < 1.0f ? 2.0f * std::asin(across) : std::numeric_limits<float>::quiet_NaN();
+  };
+  std::array<float, 3> speed{}, grow{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    speed[k] = run.length[k] / s.TCOMP;
+    grow[k] = run.n[k] * speed[k] * std::cos(0.5f * turn(speed[k]));
+  }
+  const float inner = turn(run.faceSpeed[1]);
+  if (!std::isfinite(grow[0] + grow[1] + grow[2] + inner)) return 1.0f;
+  using Complex = std::complex<float>;
+  const Complex i(0.0f, 1.0f);
+  const float store = crossing * crossing * spacing * rate;  // c²·ω̃·Δ
+  // Levels per that of cell 1: cell 2's, then the flux across face 1, the
+  // flux across face 0 (continuity in cell 1), cell 0's level (momentum).
+  const Complex seaward = std::sqrt(grow[1] / grow[2]) * std::polar(1.0f, inner);
+  const Complex flux1 = -run.faceSpeed[1] * run.faceSpeed[1] * (1.0f - seaward) / (i * rate * spacing);
+  const Complex flux0 = (run.faceN[1] * flux1 - i * store * run.n[1]) / run.faceN[0];
+  const Complex level0 = 1.0f - i * rate * spacing * flux0 / (run.faceSpeed[0] * run.faceSpeed[0]);
+  // The wall's flux per cell 0's level (continuity in cell 0), against the
+  // level bed's C·c·exp(-ik̃Δ/2).
+  const Complex wall = (run.faceN[0] * flux0 / level0 - i * store * run.n[0]) / run.wallN;
+  const float own = turn(speed[0]);
+  const Complex match = wall / (speed[0] * crossing * std::polar(1.0f, -0.5f * own));
+  return std::isfinite(match.real() + match.imag()) ? match : Complex(1.0f);
+}
+
 // The terms of a wall across the axis of spacing `spacing`, of reflection
 // coefficient r (0 ≤ r < 1) on a cell of wavelength `length`, crossed by
 // the wave at c = cos θ of the face normal (`c.projection`), `outward` +1
@@ -1080,15 +1155,16 @@ struct WallCrossing {
 // on a fine grid). The flux is that of the half step, so the level is taken
 // δ - Δt/2 before the cell's last one; no earlier than that last one, and
 // at most the history's reach (δ stays below a quarter period).
-ReflectionTerms WallTerms(const SolverState& s, float r, const WallCrossing& c, float spacing, float length, float outward) {
+ReflectionTerms WallTerms(const SolverState& s, float r, const WallCrossing& c, float spacing, float length, float outward,
+                          std::complex<float> match = 1.0f) {
   const float omega = Omega(s), speed = length / s.TCOMP;
   const float across = std::min(1.0f, c.projection * spacing / (speed * s.DT) * std::sin(omega * s.DT * 0.5f));
   const float turn = 2.0f * std::asin(across);  // k̃Δ
   const float a = 1.0f + r * r * std::cos(turn), b = 1.0f - r * r;
   ReflectionTerms terms;
   terms.r = r;
-  terms.lag = 0.5f * turn / omega;
-  terms.gain = outward * b / (a + std::sqrt(a * a - b * b)) * speed * c.share;
+  terms.lag = 0.5f * turn / omega - std::arg(match) / omega;
+  terms.gain = outward * b / (a + std::sqrt(a * a - b * b)) * speed * c.share * std::abs(match);
   float steps = std::min(terms.lag / s.DT - 0.5f, static_cast<float>(s.WALLHISTORY.LongestLag()));
   if (!(steps >= 0.0f)) steps = 0.0f;  // no history, or a lag within the half step
   if (s.DOMAIN.Strip()) {
@@ -1403,16 +1479,62 @@ WallLine WallLineAt(const SolverState& s, int i, int j) {
   return staircase ? *staircase : WindowLine(s, i, j);
 }
 
+namespace {
+
+// The shore run (ShoreRun) of the wall on side 1 (low face) or 2 (high face)
+// of water cell (i, j) across the x faces (`alongY` false) or the y faces;
+// none where the two cells seaward of it are not water joined by open faces.
+std::optional<ShoreRun> ShoreRunAt(const SolverState& s, int i, int j, bool alongY, int side) {
+  const int step = side == 1 ? 1 : -1, last = alongY ? s.NY : s.NX;
+  const int own = alongY ? j : i, far = own + 2 * step;
+  if (far < 1 || far > last) return std::nullopt;
+  // Cell k seaward, and the face on the side of cell k toward the wall.
+  const auto cell = [&](int k) { return alongY ? std::pair{i, own + k * step} : std::pair{own + k * step, j}; };
+  const auto face = [&](int k) {
+    const int f = own + k * step + (side == 1 ? 0 : 1);
+    return alongY ? std::pair{i, f} : std::pair{f, j};
+  };
+  ShoreRun run{};
+  for (int k = 0; k < 3; ++k) {
+    const auto [a, b] = cell(k);
+    if (s.CELLMASK(a, b) != 0) return std::nullopt;
+    run.depth[static_cast<std::size_t>(k)] = -s.ZCELL(a, b);
+    run.length[static_cast<std::size_t>(k)] = s.WAVELEN(a, b);
+    run.n[static_cast<std::size_t>(k)] = s.NCELL(a, b);
+  }
+  for (int k = 1; k <= 2; ++k) {
+    const auto [a, b] = face(k);
+    if ((alongY ? s.YFACEMASK(a, b) : s.XFACEMASK(a, b)) != 0) return std::nullopt;
+    run.faceSpeed[static_cast<std::size_t>(k - 1)] = alongY ? s.CYFACE(a, b) : s.CXFACE(a, b);
+    run.faceN[static_cast<std::size_t>(k - 1)] = alongY ? s.NYFACE(a, b) : s.NXFACE(a, b);
+  }
+  const auto [a, b] = face(0);
+  run.wallN = alongY ? s.NYFACE(a, b) : s.NXFACE(a, b);
+  return run;
+}
+
+// The terms of the wall on side 1 or 2 of water cell (i, j) across the x
+// faces (`alongY` false) or the y faces. A shore that absorbs (R 0) lets out
+// the wave that comes in over the bed before it (ShoreMatch).
+ReflectionTerms AxisWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side, bool alongY) {
+  const float r = WallReflection(alongY ? s.ZCELL(i, side == 1 ? j - 1 : j + 1) : s.ZCELL(side == 1 ? i - 1 : i + 1, j));
+  if (r >= 1.0f || (!alongY && side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
+  const WallCrossing c = WallProjection(s, i, j, line, alongY ? 1 : 0, r);
+  const float spacing = alongY ? s.DY : s.DX;
+  std::complex<float> match = 1.0f;
+  if (r == 0.0f)
+    if (const std::optional<ShoreRun> run = ShoreRunAt(s, i, j, alongY, side)) match = ShoreMatch(s, *run, c.projection, spacing);
+  return WallTerms(s, r, c, spacing, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f, match);
+}
+
+}  // namespace
+
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side) {
-  const float r = WallReflection(s.ZCELL(side == 1 ? i - 1 : i + 1, j));
-  if (r >= 1.0f || (side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
-  return WallTerms(s, r, WallProjection(s, i, j, line, 0, r), s.DX, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
+  return AxisWallTerms(s, i, j, line, side, false);
 }
 
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side) {
-  const float r = WallReflection(s.ZCELL(i, side == 1 ? j - 1 : j + 1));
-  if (r >= 1.0f) return {.closed = true};
-  return WallTerms(s, r, WallProjection(s, i, j, line, 1, r), s.DY, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f);
+  return AxisWallTerms(s, i, j, line, side, true);
 }
 
 float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& terms) {

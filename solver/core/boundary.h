@@ -142,7 +142,12 @@
 // out together what a straight wall along its line lets out,
 // β from R so that the grid's own wave is reflected by R at any angle, δ
 // the time the grid's wave takes over the half cell from the cell's centre
-// to the face. A wall so only ever takes energy out of its cell.
+// to the face. A wall so only ever takes energy out of its cell. A shore
+// that absorbs (R 0) where the bed rises toward it lets out the wave that
+// comes in over the two cells before it instead, whose flux the rise of the
+// bed changes in size and timing (ShoreMatch, boundary.cpp): let out as over
+// a level bed, a plane beach sent back up to 0.06 (1/20, 2.5 m cells) by
+// where its shore fell in its last cell.
 // Taking the flux one cell inward instead, lagged by the standing-wave
 // relation (a gain and a lag from R and the cell's width), carried a wave
 // that leaves the wall outward as well: on a staircase of walls at an angle

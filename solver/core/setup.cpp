@@ -41,7 +41,8 @@ void ShowDispersionFailure() { ShowError("分散関係式がうまく解けま�
 // by where the shore fell in its cell, and 0.11 along a 45° staircase,
 // whose step cells step in both axes; the sloping bed sends back 0.017-0.030
 // either way (a perfect absorber at that depth on the continuous beach:
-// 0.037).
+// 0.037), and under 0.005 where the shore lets out the wave that comes in
+// over it (ShoreMatch, boundary.cpp).
 template <class CellLevel, class TakesPart, class FaceLevel>
 void SetFaceLevels(int nAlong, int nAcross, CellLevel z, TakesPart in, FaceLevel zf) {
   for (int c = 1; c <= nAcross; ++c) {

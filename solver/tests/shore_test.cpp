@@ -163,21 +163,27 @@ TEST(PlaneBeach, TheAnswerDoesNotHangOnTheParityOfTheRunsLength) {
 // bed, a step in the depth half a cell before the edge: 0.09-0.13 came back
 // along the rows on 5 m cells and 0.12-0.20 on 2.5 m ones, by where the
 // shore fell in its cell, 0.04-0.05 and 0.08-0.11 from the staircases;
-// now 0.008-0.030 along any of them.
-double FittedBeachReflection(double turn, double pitch) {
-  constexpr double kFlat = 200.0, kSlopeRun = 360.0, kPeriod = 8.0;
+// with a sloping bed 0.008-0.030 along any of them, and with the shore
+// letting out the wave that comes in over that bed (PlaneBeach.
+// SendsBackNothingWhereverItsShoreFallsInItsCell) 0.003-0.005 on 5 m cells,
+// 0.0015-0.003 on 2.5 m.
+// `rise` is the slope's (1/30 unless given), `shift` moves the slope and its
+// shore that far shoreward.
+double FittedBeachReflection(double turn, double pitch, double rise = 1.0 / 30.0, double shift = 0.0) {
+  constexpr double kFlat = 200.0, kPeriod = 8.0;
+  const double kSlopeRun = 12.0 / rise;
   const double nx = std::cos(turn), ny = std::sin(turn);
   const bool rows = turn == 0.0;
   const int n = static_cast<int>((rows ? kFlat + kSlopeRun + 30.0 : 700.0) / pitch), columns = rows ? 3 : n;
   const double cx = n * pitch / 2.0, cy = columns * pitch / 2.0;
   // The normal distance where the slope starts: along the rows after the
   // flat part, on a staircase so that the area's centre lies on its seaward half.
-  const double toe = rows ? kFlat : cx * nx + cy * ny - kSlopeRun / 2.0 + 30.0;
+  const double toe = (rows ? kFlat : cx * nx + cy * ny - kSlopeRun / 2.0 + 30.0) + shift;
   const auto normal = [&](int i, int j) { return (i - 0.5) * pitch * nx + (j - 0.5) * pitch * ny; };
   Basin b(n, columns, static_cast<float>(pitch), static_cast<float>(pitch));
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= columns; ++j) {
-      const double depth = 12.0 - std::max(0.0, normal(i, j) - toe) / 30.0;
+      const double depth = 12.0 - std::max(0.0, normal(i, j) - toe) * rise;
       b.Node(i, j) = depth > 0.0 ? static_cast<float>(depth) : 0.0f;
     }
   const int steps = LeastSteps(12.0, kPeriod, pitch);
@@ -218,6 +224,34 @@ TEST(PlaneBeach, SendsBackAlikeAlongTheRowsAndAsAStaircase) {
       most = std::max(most, r);
     }
     EXPECT_LE(most - least, 0.02) << pitch << " m cells";
+  }
+}
+
+// A plane beach that takes in all that reaches its shore sends nothing back:
+// on the continuous bed the wave coming in over it (in shallow water a
+// Hankel function of 2k·x, x the distance from the shore line) holds no
+// reflected part, wherever it is cut off. The grid's last water cell is
+// 0.16-0.29 m deep on 2.5 m cells by where the shore falls in it (at 0.16 m
+// a quarter wave a cell, the least the grid carries). Letting the wave out as
+// over a level bed of that cell's depth, the beach sent back 0.028-0.058 on
+// 1/20 (0.060-0.096 on 1/10, 0.017-0.032 on 1/30) by where its shore fell,
+// most where the last cell was shallowest, and two beaches whose reflections
+// differed so in size and phase stood up to 0.1 apart on the flat (a beach
+// turned against the grid, whose staircase takes every place in the cell,
+// against the same beach square to it). The bound leaves the grid's own part
+// (under 0.005 in these cases) and the fit's.
+TEST(PlaneBeach, SendsBackNothingWhereverItsShoreFallsInItsCell) {
+  constexpr double kPitch = 2.5;
+  for (const double run : {10.0, 20.0, 30.0}) {
+    double least = 1.0, most = 0.0;
+    for (const double part : {0.0, 0.25, 0.5, 0.75}) {
+      SCOPED_TRACE(::testing::Message() << "1/" << run << ", the shore moved " << part << " of a cell");
+      const double r = FittedBeachReflection(0.0, kPitch, 1.0 / run, part * kPitch);
+      EXPECT_LE(r, 0.01);
+      least = std::min(least, r);
+      most = std::max(most, r);
+    }
+    EXPECT_LE(most - least, 0.005) << "1/" << run;
   }
 }
 

@@ -36,13 +36,13 @@ TEST_F(ObliquePasses, EveryPassKeepsTheSerialBytes) {
   } const cases[] = {
       // The high side's strip never looks at the kept values: every
       // pre-run is taken, the first pass's made while the box opens.
-      {"from the high side", -20.0f, 0x6beb5681a5af908dull, 3, 0},
+      {"from the high side", -20.0f, 0x9f1851a920bea086ull, 3, 0},
       // The low side's still strip hands on what it is given: the first
       // pass's is taken, as nothing has changed the run's starting values;
       // the second pass's, made ahead from what the first pre-run kept, is
       // made again once the first pass has changed that; the third's is
       // taken, as the second pass ends keeping what the first one did.
-      {"from the low side", 20.0f, 0x894d8e1ad11fc0f8ull, 2, 1},
+      {"from the low side", 20.0f, 0x26c46e376b42a70dull, 2, 1},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.direction;
