@@ -70,8 +70,8 @@ SideTurn SideContourTurn(const SolverState& s, int referenceColumn) {
 }
 
 // Whether the water of the side's column of cells, from its first water cell
-// shoreward, ends at a wall (a quay, a breakwater's root), not on a shore:
-// the strip's sea then holds the wall's reflection whole.
+// shoreward, ends at a wall (a quay, a breakwater's root, a shore drawn as a
+// wall), not on a shore: the strip's sea then holds the wall's reflection.
 bool ColumnEndsAtWall(const SolverState& s, int column) {
   int i = 1;
   while (i <= s.NX && !(s.ZCELL(i, column) < 0.0f)) ++i;
@@ -325,7 +325,13 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // 15° before the same wall came off 0.203 beyond 1 L (0.226 whole) but
   // 0.310 within 5 columns (0.285).
   const bool outward = (fromLowSide ? 1.0f : -1.0f) * std::sin(s.DIRCOMP - turn) < 0.0f;
-  const bool incomingOnly = endsAtWall && turn != 0.0f && outward;
+  // Along contours, only where the wall's reflection crosses the side
+  // clearly: the contours of a bed drawn along the grid read a turn of some
+  // 0.0001 rad (the small harbour of the tests, whose shore is a wall of
+  // R 0.1), and a reflection that runs along the side is fed as well whole.
+  constexpr float kClearCrossing = 0.1f;
+  const bool clear = side.wall || std::fabs(std::sin(turn - s.DIRCOMP)) >= kClearCrossing;
+  const bool incomingOnly = endsAtWall && clear && turn != 0.0f && outward;
   const bool split = side.wall && turn != 0.0f && !outward && direction.grid == 0.0f;
   const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
   if (!BuildStrip(s, referenceColumn, turn, strip, report)) {
