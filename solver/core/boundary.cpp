@@ -1000,7 +1000,14 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // alone and a component square to the shore comes in across it, what is not
   // that wave is first of all the reflection of the wall line that crosses the
   // side, and the side reads its crossing from that one's on
-  // (Sides::wallReflectionCrossing). Read from the incoming wave's, which runs
+  // (Sides::wallReflectionCrossing); a side an oblique component comes in
+  // across lets it out at that crossing, not the component's. At the
+  // component's, the low side of an L harbour whose quay meets it at 14°
+  // (l-harbour-255 turned +5°, the quay's reflection crossing at 0.42, the
+  // component at 0.08) sent back about half of that reflection: with the
+  // strip's incoming wave alone it still stood 2.85 high on the side, rms
+  // 0.114 off the harbour with its contours and quay run on beyond the side;
+  // at the reflection's crossing, 2.70 inside, rms 0.055. Read from the incoming wave's, which runs
   // along the side (cos θn 0), the side began closed to the wall's reflection,
   // which crosses it square before a wall at 45°; what the side sent back stood
   // before it, and the crossing its cells showed settled at 0.4-0.9, 0.1 at the
@@ -1018,11 +1025,11 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float component = s.SIDES.stripSea == Sides::StripSea::Turned ? alongY(sea.ky) : crossing;
   const bool fixed = generating && !squareInflow;
   const float reflection = s.SIDES.wallReflectionCrossing;
-  const float outgoing = squareInflow && reflection >= 0.0f ? reflection : component;
+  const float outgoing = generating && reflection >= 0.0f ? reflection : component;
   const std::optional<float> known = KnownReflectionCrossing(s, s.PI * 2.0f / length, true, high, i, cell);
   const float across =
       known ? *known
-      : fixed ? component
+      : fixed ? outgoing
               : LateralCrossing(s, outgoing, before, Carried(s, i, cell, i, inner),
                                 [&] { return SidePartsAt(s, i, high, &sea, back ? &*back : nullptr); }, length, s.DY, true);
   const IncidentWave surface{sea.amplitude, sea.Phase(s.YCELL(i, cell))};

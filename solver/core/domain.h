@@ -77,10 +77,11 @@ struct Sides {
   // those contours or the wall's normal.
   int turnsWaveIn = -1;
   // Where the strip runs along the normal of a wall line that crosses the
-  // side and the side takes the strip's incoming wave alone (the wall's
-  // reflection leaves across the side), the crossing cos θn of that
-  // reflection, at which a side that reads the crossing of what is not the
-  // strip's sea starts (-1 elsewhere).
+  // side, or along contours to a wall that ends the side's column, and the
+  // side takes the strip's incoming wave alone (the wall's reflection leaves
+  // across the side), the crossing cos θn of that reflection, at which the
+  // generating side lets out what is not the strip's sea, or a side that
+  // reads that crossing starts (-1 elsewhere).
   float wallReflectionCrossing = -1.0f;
   // Where the strip runs along the normal of such a wall line and the wall's
   // reflection comes in across the side instead: the side takes the strip's

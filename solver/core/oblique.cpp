@@ -69,6 +69,16 @@ SideTurn SideContourTurn(const SolverState& s, int referenceColumn) {
   return {};
 }
 
+// Whether the water of the side's column of cells, from its first water cell
+// shoreward, ends at a wall (a quay, a breakwater's root, a shore drawn as a
+// wall), not on a shore: the strip's sea then holds the wall's reflection.
+bool ColumnEndsAtWall(const SolverState& s, int column) {
+  int i = 1;
+  while (i <= s.NX && !(s.ZCELL(i, column) < 0.0f)) ++i;
+  while (i <= s.NX && s.ZCELL(i, column) < 0.0f) ++i;
+  return i <= s.NX && IsWallCell(s, i, column);
+}
+
 // Lays the strip over the cells: spacing, positions and in every column the
 // depth profile of the reference column along the contours' normal, turned
 // `turn` from the column's own axis: the column's level at x = d / cos(turn)
@@ -254,6 +264,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // Where the contours the side crosses are turned against the grid, the
   // strip runs along their normal.
   const SideTurn side = SideContourTurn(s, referenceColumn);
+  const bool endsAtWall = side.wall || ColumnEndsAtWall(s, referenceColumn);
   float turn = side.turn;
   // A side that starts on land (a headland at the offshore corner) takes in
   // the wave from its first water cell on: the strip runs the sea of that
@@ -308,7 +319,16 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // at turn + π - θ, θ the strip's wave's angle to the normal; where that
   // crosses the side outward, the side takes the strip's incoming wave
   // alone and lets out the rest. Fed whole, the wall's reflection came back
-  // in across the side (a shore's, weak, is fed as it comes).
+  // in across the side (a shore's, weak, is fed as it comes). So does the
+  // strip run along contours where the side's column ends at a wall: there
+  // the strip's end is a wall along the contours, which sends its wave back
+  // whole. An L harbour whose quay meets the low side at 14° to it, the bed
+  // turned 15° (the shared l-harbour-255 turned +5°, 1.8 m cells, T 8 s),
+  // fed whole, stood 2.95 high on that side (2.73-2.95 along it, 0.14 above
+  // anything 5 cells in) and came off the same harbour with the contours and
+  // the quay run on 100 columns beyond the side by rms 0.136, 0.39 within 30
+  // columns; the strip's incoming wave alone, 0.055 and 0.095, its highest
+  // cell inside.
   //
   // Where it crosses the side inward instead, the side takes the strip's
   // incoming wave and the wall's reflection apart (`split`), each crossing the
@@ -321,7 +341,13 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // 15° before the same wall came off 0.203 beyond 1 L (0.226 whole) but
   // 0.310 within 5 columns (0.285).
   const bool outward = (fromLowSide ? 1.0f : -1.0f) * std::sin(s.DIRCOMP - turn) < 0.0f;
-  const bool incomingOnly = side.wall && turn != 0.0f && outward;
+  // Along contours, only where the wall's reflection crosses the side
+  // clearly: the contours of a bed drawn along the grid read a turn of some
+  // 0.0001 rad (the small harbour of the tests, whose shore is a wall of
+  // R 0.1), and a reflection that runs along the side is fed as well whole.
+  constexpr float kClearCrossing = 0.1f;
+  const bool clear = side.wall || std::fabs(std::sin(turn - s.DIRCOMP)) >= kClearCrossing;
+  const bool incomingOnly = endsAtWall && clear && turn != 0.0f && outward;
   const bool split = side.wall && turn != 0.0f && !outward && direction.grid == 0.0f;
   const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
   if (!BuildStrip(s, referenceColumn, turn, strip, report)) {

@@ -518,6 +518,87 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
   }
 }
 
+// A quay along contours turned against the grid that meets the side the wave
+// comes in across, as at the low side of an L harbour drawn for a wave from
+// 255°: a plane bed turned 15° (12 m offshore to 9 m at the quay, 3 m cells,
+// 8 s: L 70-78 m, some 24 cells; 60 steps, 40 periods), the quay a staircase
+// along its contours 240 m out along their normal, a wave at 5-15° from the
+// low side; against the same bed with the contours and the quay run on 100
+// columns beyond that side. The strip runs along the contours, its column
+// ending at the quay, so its sea holds the quay's reflection whole; fed whole
+// at the incoming wave's crossing, that reflection came back in across the
+// side, where it leaves at its own crossing (0.42 against 0.08 at 5°): the
+// side stood 3.59 high where 5 columns in stood at most 3.11 (the wider area
+// 2.19 there), rms 0.21 beyond 1 L and 0.78 within 5 columns (15°: 0.18 and
+// 0.63; R 0.5 at 5°: 0.10 and 0.32; R 0.9 at 10°: 0.15 and 0.61). The side
+// now feeds the strip's incoming wave alone and lets the rest out at the
+// quay's reflection's crossing: 0.038 and 0.031 at worst, the side no higher
+// than the sea inside. The bound 0.06 holds that and no more: the wider area
+// is not exact either. Against one run on 250 columns, where the quay leaves
+// it across its shoreward side, the area is 0.09 off beyond 1 L at 5° (0.03
+// at 15°), as its offshore side lets out the quay's reflection along 250
+// more columns.
+TEST(OpenFaces, AQuayAlongTurnedContoursThatMeetsTheSideLeavesTheAreaAsAWiderOne) {
+  constexpr float kStep = 3.0f;
+  constexpr int kRows = 110, kColumns = 80, kMore = 100, kLength = 24, kNear = 5;
+  const double turn = Radians(15.0), quay = 240.0;
+  struct Case {
+    double direction;
+    float wall;
+  };
+  for (const Case c : {Case{5.0, -99.0f}, Case{15.0, -99.0f}, Case{5.0, -50.0f}, Case{10.0, -90.0f}}) {
+    SCOPED_TRACE(::testing::Message() << c.direction << "°, wall " << c.wall);
+    // The heights (-1 off the water) of an area `more` columns wider on the low side.
+    const auto run = [&](int more) {
+      const int columns = kColumns + more;
+      Basin b(kRows, columns, kStep, kStep);
+      // How far cell (i, j) lies out along the contours' normal.
+      const auto out = [&](int i, int j) {
+        return (i - 0.5) * kStep * std::cos(turn) + (j - more - 0.5) * kStep * std::sin(turn);
+      };
+      for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= columns; ++j) {
+          bool touches = false;
+          for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const int a = i + di, m = j + dj;
+            touches = touches || (a >= 1 && a <= kRows && m >= 1 && m <= columns && out(a, m) <= quay);
+          }
+          const double d = out(i, j);
+          b.Node(i, j) = d <= quay ? static_cast<float>(12.0 - 3.0 * d / quay) : touches ? c.wall : -9999.0f;
+        }
+      const WaveComponent w{.height = 0.01f, .direction = static_cast<float>(Radians(c.direction)), .stepsPerPeriod = 60,
+                            .repetitions = 40};
+      EXPECT_EQ(b.Run(w), 0);
+      std::vector<float> heights;
+      for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kColumns; ++j) heights.push_back(b.s.CELLMASK(i, j + more) == 0 ? b.Ratio(i, j + more) : -1.0f);
+      return heights;
+    };
+    const std::vector<float> area = run(0), wider = run(kMore);
+    const auto at = [&](const std::vector<float>& f, int i, int j) { return f[static_cast<std::size_t>((i - 1) * kColumns + j - 1)]; };
+    // The rms difference over the water of columns `first` to `last`.
+    const auto rms = [&](int first, int last) {
+      double squares = 0.0;
+      int n = 0;
+      for (int i = 1; i <= kRows; ++i)
+        for (int j = first; j <= last; ++j)
+          if (at(area, i, j) >= 0.0f) {
+            squares += (at(area, i, j) - at(wider, i, j)) * (at(area, i, j) - at(wider, i, j));
+            ++n;
+          }
+      return std::sqrt(squares / n);
+    };
+    EXPECT_LT(rms(kLength + 1, kColumns), 0.06);
+    EXPECT_LT(rms(1, kNear), 0.06);
+    float side = 0.0f, inside = 0.0f;
+    for (int i = 1; i <= kRows; ++i) {
+      side = std::max(side, at(area, i, 1));
+      for (int j = kNear + 1; j <= kColumns - kNear; ++j) inside = std::max(inside, at(area, i, j));
+    }
+    EXPECT_LE(side, inside) << "the side the wave comes in across holds the highest";
+  }
+}
+
 // A gap of 90 m between two breakwater arms that run out through the area's
 // sides (full walls some two cells thick; flat 10 m, 120 x 120 cells of 3 m,
 // 8 s: L = 73 m; 60 steps, 30 periods), the wave square to the arms; the arms
