@@ -117,7 +117,12 @@
 // wall met alike stands 1.995, and 2.11 letting the reflection out at its
 // own crossing (and the line's ends carried on, WallEndReflection). A side
 // that the incident wave leaves across as well lets both out at the
-// crossing it reads. Where the bed rises toward the wall, it turns the
+// crossing it reads. A reflection that comes in across the offshore side
+// and goes out across the shoreward one, where the lateral side it comes in
+// across feeds it, the offshore side feeds beside the incident wave, and
+// the shoreward side takes the incident wave apart on a bed level
+// throughout and lets the rest out at the reflection's crossing: a full
+// line at 50° met straight on stood 2.40 high, 2.21 so. Where the bed rises toward the wall, it turns the
 // reflection on its way: on a bed rising by 0.03 from 7 m to 3 m toward a
 // 45° line met at 65° in the deep water, the area whose sides let out the
 // reflection at its crossing as it leaves the wall lay 0.234 rms off one 60

@@ -634,6 +634,18 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // for 3 along) stand higher than the others': areas 60 and 120 rows and
 // columns wider on the offshore and the high side stand 2.19-2.23 there
 // themselves, hence its wider bound.
+//
+// Lines at 40° and 50° met straight on, 40° and 50° off their normal (the
+// straight wall met alike 1.995). A 40° line's last steps before the high
+// side read no line of their own, so the line seemed to end 10 m short of the
+// side and the offshore side, not knowing the reflection that comes from
+// beyond, sent 0.79 of it back: 2.36 high, now 2.15. A 50° line sends its
+// reflection in across the offshore side (cos θn 0.17) and out across the
+// shoreward one, which let it out at the incident wave's crossing (1.0) and
+// sent 0.80 of it back, while the offshore side fed none of it: 2.40, now
+// 2.21. Both reflections run within 10-15° of the shoreward or the offshore
+// side, which lets out part of one running along it as at 45° met straight on
+// (2.15); hence their wider bound.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   constexpr int kCells = 90, kMore = 60;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
@@ -673,7 +685,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow}, Case{1.0f, -30.0, -10.0, kLow},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.25},
-                        Case{1.0f, -18.43, -38.43, kLow, 0.25}}) {
+                        Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 40.0, 0.0, kHigh, 0.25},
+                        Case{1.0f, 50.0, 0.0, kHigh, 0.25}, Case{1.0f, -50.0, 0.0, kLow, 0.25}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
