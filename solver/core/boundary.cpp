@@ -398,7 +398,7 @@ bool KnownReflectionReaches(const SolverState& s, int i, int j) {
   const float dx = s.XCELL(i, j) - known.x0, dy = s.YCELL(i, j) - known.y0;
   const float back = (dx * known.nx + dy * known.ny) / (known.rx * known.nx + known.ry * known.ny);
   const float along = -(dx - back * known.rx) * known.ny + (dy - back * known.ry) * known.nx;
-  return back > 0.0f && along >= known.from && along <= known.to;
+  return back > 0.0f && !(along < known.from) && !(along > known.to);
 }
 
 // Whether the component comes in across lateral side `high` or low (or a
