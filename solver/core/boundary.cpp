@@ -332,6 +332,10 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // where a wall cell's face is closed, came out 1.32 of it, and the
 // reflection fed from that stood 1.07-1.16 within 15 rows of the side.
 constexpr float kRetrace = 0.2f, kLeastCrossing = 0.1f;
+// The least share of the known reflection's wave number across the shoreward
+// side at which it leaves across it (KnownReflectionRunsShoreward); one that
+// runs along the side does not.
+constexpr float kLeavesShoreward = 0.05f;
 
 // The component's wave at water cell (i, j): its wave number k and (k_x,
 // k_y), its share `facing` along the normal (nx, ny) of a wall line, and
@@ -409,8 +413,52 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
   return nearest;
 }
 
+// Whether the wall's known reflection (KNOWNREFLECTION) reaches water cell
+// (i, j): traced back along its direction, it meets the line on the stretch
+// its walls hold.
+bool KnownReflectionReaches(const SolverState& s, int i, int j) {
+  const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
+  if (!known.present || s.IREPEAT <= 1 || s.DOMAIN.Strip()) return false;
+  const float dx = s.XCELL(i, j) - known.x0, dy = s.YCELL(i, j) - known.y0;
+  const float back = (dx * known.nx + dy * known.ny) / (known.rx * known.nx + known.ry * known.ny);
+  const float along = -(dx - back * known.rx) * known.ny + (dy - back * known.ry) * known.nx;
+  return back > 0.0f && !(along < known.from) && !(along > known.to);
+}
+
+// Whether the component comes in across lateral side `high` or low (or a
+// component square to the shore does, Sides::SquareInflow).
+bool Generating(const SolverState& s, bool high) {
+  return (high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f) || s.SIDES.SquareInflow(high ? 1 : 0);
+}
+// Whether the wall's known reflection comes in across the offshore side and
+// goes out across the shoreward one, and the lateral side it comes in
+// across feeds it: as the wall's end (WallEndReflection) or beside the
+// strip's sea (Sides::wallReflectionIn). Where that side holds the strip's
+// sea alone, the reflection lacks there what the line's end would feed: a
+// full line at 45° met at -5° (flat 7 m, T 7 s, 90 x 90 cells of 2 m) stood
+// 2.38 high, 2.47 taking the incident wave apart at the shoreward side and
+// 2.63 feeding the offshore side as well.
+bool KnownReflectionRunsShoreward(const SolverState& s) {
+  const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
+  const bool high = known.ry < 0.0f, generating = Generating(s, high);
+  const bool fed = !s.SIDES.TakesStripSea(high ? 1 : 0, generating) || (generating && s.SIDES.wallReflectionIn);
+  return known.present && known.rx > kLeavesShoreward && fed;
+}
+// The wall's known reflection where it comes in across the offshore side at
+// row j (KnownReflectionRunsShoreward): from beyond the lateral side the line
+// runs out through, as that side feeds it. In an area that carried the line
+// on, it stands before the line there as everywhere; the side fed the
+// incident wave alone, and a full line at 50° met straight on (flat 7 m,
+// T 7 s, 90 x 90 cells of 2 m) lacked it in a wedge along the side (0.39 of
+// it there, and a wave 0.49 high ran out across the side at -100°).
+std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
+  if (!KnownReflectionRunsShoreward(s) || !KnownReflectionReaches(s, 1, j)) return std::nullopt;
+  return WallEndReflection(s, false, s.KNOWNREFLECTION.ry < 0.0f, 1, 1);
+}
+
 // The crossing cos θn at which the wall's known reflection (KNOWNREFLECTION)
-// leaves across the offshore side (`lateral` false) or the lateral side
+// leaves across the offshore or the shoreward side (`lateral` false, `high`
+// the shoreward) or the lateral side
 // `high` or low at water cell (i, j), where the wave number is k: none where
 // the reflection does not reach that cell (traced back along its direction,
 // it meets the line off the stretch its walls hold) or where it travels away
@@ -419,14 +467,10 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
 // ends spread.
 std::optional<float> KnownReflectionLeaving(const SolverState& s, float k, bool lateral, bool high, int i, int j) {
   const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
-  if (!known.present || s.IREPEAT <= 1 || s.DOMAIN.Strip() || !(k > 0.0f)) return std::nullopt;
-  const float dx = s.XCELL(i, j) - known.x0, dy = s.YCELL(i, j) - known.y0;
-  const float back = (dx * known.nx + dy * known.ny) / (known.rx * known.nx + known.ry * known.ny);
-  const float along = -(dx - back * known.rx) * known.ny + (dy - back * known.ry) * known.nx;
-  if (!(back > 0.0f) || along < known.from || along > known.to) return std::nullopt;
+  if (!KnownReflectionReaches(s, i, j) || !(k > 0.0f)) return std::nullopt;
   const float across = std::min(1.0f, std::fabs(known.ky) / k);
   if (!lateral) {
-    if (!(known.rx < kLeastCrossing)) return std::nullopt;
+    if (!(high ? KnownReflectionRunsShoreward(s) : known.rx < kLeastCrossing)) return std::nullopt;
     return std::max(kLeastCrossing, std::sqrt(1.0f - across * across));
   }
   if (!((high ? known.ky : -known.ky) > 0.0f)) return std::nullopt;
@@ -442,6 +486,13 @@ bool IncidentLeaves(const SolverState& s, bool high) { return (high ? s.LATERALK
 std::optional<float> KnownReflectionCrossing(const SolverState& s, float k, bool lateral, bool high, int i, int j) {
   if (lateral && IncidentLeaves(s, high)) return std::nullopt;
   return KnownReflectionLeaving(s, k, lateral, high, i, j);
+}
+
+// Wave `a` and a wave of `amplitude` at `phase` summed as one.
+IncidentWave SumWaves(const IncidentWave& a, float amplitude, float phase) {
+  const auto wave = [](float r, float p) { return r * std::complex<float>(std::cos(p), std::sin(p)); };
+  const std::complex<float> z = wave(a.amplitude, a.phase) + wave(amplitude, phase);
+  return IncidentWave{std::abs(z), std::arg(z)};
 }
 
 // The Fourier parts (cos, sin) over a period of a·sin(P + lag - ωt).
@@ -617,6 +668,19 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       if (wall->kx > 0.0f) terms.flux.amplitude = -terms.flux.amplitude;
       return terms;
     }
+    const float k = s.PI * 2.0f / length;
+    if (const std::optional<float> known = KnownReflectionLeaving(s, k, false, true, cell, j);
+        known && s.KNOWNREFLECTION.level) {
+      // The incident wave leaves at the component's crossing, taken apart;
+      // the rest, the wall's reflection, at its own.
+      const float x = s.XCELL(cell, j), kx = k * std::cos(theta0);
+      const IncidentWave surface{s.HCOMP * 0.5f, kx * x + k * std::sin(theta0) * s.YCELL(cell, j)};
+      const Outflow incident = OutflowAt(s, component, speed, length, s.DX);
+      OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, *known, speed, length, s.DX), incident, surface,
+                                      kx * (s.XFACEX(face, j) - x), *known);
+      terms.flux.amplitude = surface.amplitude * incident.impedance;  // out across the side
+      return terms;
+    }
     const float across = ShorewardCrossingAt(s, component, before, cell, j);
     return StripSmoothing(s, OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), {}, {}, 0.0f, across),
                           before);
@@ -664,10 +728,17 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   }
   // The wall's reflection leaves at its own crossing.
   across = KnownReflectionCrossing(s, k, false, false, 1, j).value_or(across);
-  return StripSmoothing(s,
-                        OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), in, surface,
-                                  kx * (s.XFACEX(1, j) - s.XCELL(1, j)), across, outgoing),
-                        before);
+  const float faceShift = s.XFACEX(1, j) - s.XCELL(1, j);
+  OpenFaceTerms terms =
+      OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), in, surface, kx * faceShift, across, outgoing);
+  if (const std::optional<KnownWave> wall = KnownReflectionIn(s, j)) {
+    // It comes in beside the incident wave, each at its own crossing.
+    const float x = s.XCELL(1, j), y = s.YCELL(1, j);
+    const float flux = wall->amplitude * OutflowAt(s, std::min(1.0f, std::fabs(wall->kx) / k), speed, length, s.DX).impedance;
+    terms.surface = SumWaves(terms.surface, wall->amplitude, wall->Phase(x, y));
+    terms.flux = SumWaves(terms.flux, flux, wall->Phase(x, y) + wall->kx * faceShift);
+  }
+  return StripSmoothing(s, terms, before);
 }
 
 float XOpenFlux(const SolverState& s, int i, int j, OpenFaceTerms& terms) {
@@ -913,7 +984,7 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float crossing = contours ? turned[i] : alongY(s.LATERALKY);
   const int side = high ? 1 : 0, inner = high ? cell - 1 : cell + 1;
   const bool squareInflow = s.SIDES.SquareInflow(side);
-  const bool generating = (high ? s.DIRCOMP < 0.0f : s.DIRCOMP > 0.0f) || squareInflow;
+  const bool generating = Generating(s, high);
   // Where the wall's known reflection leaves across a side the incident wave
   // leaves across too, that side takes the incident wave apart, the strip's
   // sea as the side it comes in across feeds it, and lets out what is not
@@ -1039,13 +1110,8 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   terms.flux.amplitude = sea.flux;
   if (back) {
     // Both waves at the cell and at the face, each summed as one.
-    const auto sum = [](const IncidentWave& a, float amplitude, float phase) {
-      const auto wave = [](float r, float p) { return r * std::complex<float>(std::cos(p), std::sin(p)); };
-      const std::complex<float> z = wave(a.amplitude, a.phase) + wave(amplitude, phase);
-      return IncidentWave{std::abs(z), std::arg(z)};
-    };
-    terms.surface = sum(terms.surface, back->amplitude, back->Phase(s.YCELL(i, cell)));
-    terms.flux = sum(terms.flux, back->flux, back->Phase(s.YCELL(i, cell)) + back->ky * faceShift);
+    terms.surface = SumWaves(terms.surface, back->amplitude, back->Phase(s.YCELL(i, cell)));
+    terms.flux = SumWaves(terms.flux, back->flux, back->Phase(s.YCELL(i, cell)) + back->ky * faceShift);
   }
   return terms;
 }
@@ -1459,15 +1525,29 @@ void PrepareKnownReflection(SolverState& s) {
   for (int i = 1; i <= s.NX; ++i)
     for (int j = 1; j <= s.NY; j += (i == 1 || i == s.NX) ? 1 : std::max(1, s.NY - 1))
       if (s.CELLMASK(i, j) == 0 && !SameBits(s.WAVELEN(i, j), level)) return;
+  bool throughout = true;
+  for (int i = 2; i < s.NX && throughout; ++i)
+    for (int j = 2; j < s.NY && throughout; ++j) throughout = s.CELLMASK(i, j) != 0 || SameBits(s.WAVELEN(i, j), level);
   const float norm = std::hypot(nx, ny);
   nx /= norm;
   ny /= norm;
   // The stretch the line's walls hold (those that face as it does), open
-  // at an end whose last wall lies on a side.
+  // at an end whose last wall lies on a side. A wall on a side faces as the
+  // line read inward from it (as above); one whose steps, cut off by the
+  // side, read no line there ends the line if it faces the wall's way at
+  // all. By their own readings the last few steps of a line at 40° read
+  // 26.6-35.5°, and the one on the side no line inward, so the line ended
+  // 10 m short of the high side and the offshore side, not knowing the
+  // reflection that comes from beyond, sent back 0.79 of it (flat 7 m, T 7 s,
+  // 90 x 90 cells of 2 m, met straight on: 2.36 high).
   float from = 0.0f, to = 0.0f;
   bool openFrom = true, openTo = true;
   for (const SolverState::WallCell& w : s.WALLCELLS) {
-    if (w.line.x * nx + w.line.y * ny < kSameLine || std::fabs(off(w, nx, ny)) > reach) continue;
+    const std::optional<WallLine> inward = onSide(w) ? StaircaseLine<kSideStepReach>(s, w.i, w.j) : std::nullopt;
+    const WallLine facing = inward.value_or(w.line);
+    const float same = facing.x * nx + facing.y * ny;
+    const bool cutOff = onSide(w) && !inward && same > 0.0f;
+    if ((same < kSameLine && !cutOff) || std::fabs(off(w, nx, ny)) > reach) continue;
     const float along = off(w, -ny, nx);
     if (along <= from) openFrom = along < from ? onSide(w) : openFrom || onSide(w);
     if (along >= to) openTo = along > to ? onSide(w) : openTo || onSide(w);
@@ -1477,8 +1557,17 @@ void PrepareKnownReflection(SolverState& s) {
   const float unbounded = std::numeric_limits<float>::infinity();
   // Its reflection there: the incident wave mirrored about the line.
   const MirroredWave in = MirrorAt(s, first->i, first->j, nx, ny);
-  s.KNOWNREFLECTION = {true,        s.XCELL(first->i, first->j), s.YCELL(first->i, first->j), nx, ny,
-                       openFrom ? -unbounded : from, openTo ? unbounded : to, in.rx / in.k, in.ry / in.k, in.ry};
+  s.KNOWNREFLECTION = {true,
+                       throughout,
+                       s.XCELL(first->i, first->j),
+                       s.YCELL(first->i, first->j),
+                       nx,
+                       ny,
+                       openFrom ? -unbounded : from,
+                       openTo ? unbounded : to,
+                       in.rx / in.k,
+                       in.ry / in.k,
+                       in.ry};
 }
 
 WallLine WallLineAt(const SolverState& s, int i, int j) {

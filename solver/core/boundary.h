@@ -121,12 +121,18 @@
 // reflection runs along it, takes that reflection in as the line beyond
 // the side sends it and lets out what is not it: letting it all out at the
 // incident wave's crossing, it drained the reflection, and a full line at
-// 45° met straight on stood 2.15 high, 2.06 now. Where the bed rises toward
-// the wall, it turns the reflection on its way: on a bed rising by 0.03
-// from 7 m to 3 m toward a 45° line met at 65° in the deep water, the area
-// whose sides let out the reflection at its crossing as it leaves the wall
-// lay 0.234 rms off one 60 cells wider (0.065 reading their crossings), and
-// no reflection is known there.
+// 45° met straight on stood 2.15 high, 2.06 now. A reflection that comes
+// in across the offshore side and goes out across the shoreward one, where
+// the lateral side it comes in across feeds it, the offshore side feeds
+// beside the incident wave, and the shoreward side takes the incident wave
+// apart on a bed level throughout and lets the rest out at the
+// reflection's crossing: a full line at 50° met straight on stood 2.40
+// high, 2.21 so.
+// Where the bed rises toward the wall, it turns the reflection on its way:
+// on a bed rising by 0.03 from 7 m to 3 m toward a 45° line met at 65° in
+// the deep water, the area whose sides let out the reflection at its
+// crossing as it leaves the wall lay 0.234 rms off one 60 cells wider
+// (0.065 reading their crossings), and no reflection is known there.
 //
 // Walls: a wall takes its flux from its own water cell's level, the flux
 // of the wave that leaves the cell through the wall face:

@@ -200,9 +200,11 @@ struct SolverState {
   // wall, the stretch of it the walls hold, from `from` to `to` along
   // (-ny, nx) from that point (the ends where the line runs out through a
   // side infinite), the reflection's direction (rx, ry) and its wave number
-  // along y. Fixed for a component.
+  // along y; whether the bed is level throughout (so the incident wave
+  // reaches the shoreward side as the offshore side feeds it). Fixed for a
+  // component.
   struct KnownReflection {
-    bool present = false;
+    bool present = false, level = false;
     float x0 = 0.0f, y0 = 0.0f, nx = 0.0f, ny = 0.0f, from = 0.0f, to = 0.0f, rx = 0.0f, ry = 0.0f, ky = 0.0f;
   };
   KnownReflection KNOWNREFLECTION;

@@ -645,6 +645,18 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // at (0.87 of the incident wave within 13 rows of it), and the sea further
 // in stands up to 0.06-0.08 above the straight wall over three placements
 // of the line a cell apart, hence the bound of those rows.
+//
+// Lines at 40° and 50° met straight on, 40° and 50° off their normal (the
+// straight wall met alike 1.995). A 40° line's last steps before the high
+// side read no line of their own, so the line seemed to end 10 m short of the
+// side and the offshore side, not knowing the reflection that comes from
+// beyond, sent 0.79 of it back: 2.36 high, now 2.15. A 50° line sends its
+// reflection in across the offshore side (cos θn 0.17) and out across the
+// shoreward one, which let it out at the incident wave's crossing (1.0) and
+// sent 0.80 of it back, while the offshore side fed none of it: 2.40, now
+// 2.21. Both reflections run within 10-15° of the shoreward or the offshore
+// side, which lets out part of one running along it as at 45° met straight on
+// (2.15); hence their wider bound.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   constexpr int kCells = 90, kMore = 60;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
@@ -686,7 +698,9 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.25},
                         Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
-                        Case{0.5f, 45.0, 0.0, kHigh, 0.06}}) {
+                        Case{0.5f, 45.0, 0.0, kHigh, 0.06},
+                        Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.25},
+                        Case{1.0f, -50.0, 0.0, kLow, 0.25}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
