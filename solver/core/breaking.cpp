@@ -347,11 +347,12 @@ double RoughAtan2Degrees(double y, double x) {
 // the line through the points held by the breaking lines within a wavelength
 // of it on either side whose points lie within half a wavelength of its own
 // across the crest: its slope the median of the slopes between every two of
-// them, its point the median of what each point lies off the slope
-// (BreakingLineAt). Runs narrower than a wavelength are overruled,
-// no point moves by more than half a wavelength, and a breaking line that
-// moves steadily along the coast, as over a beach at an angle to the grid,
-// or steps, as into a breakwater's lee, is kept as it is. Taken over every
+// them, its point the median of what each point lies off the slope, of the
+// two middle ones the one nearer its own (BreakingLineAt). Runs narrower
+// than a wavelength are overruled, no point moves by more than half a
+// wavelength, and a breaking line that moves steadily along the coast, as
+// over a beach at an angle to the grid, or steps, as into a breakwater's
+// lee, is kept as it is. Taken over every
 // neighbour, the points that the lines behind a detached breakwater held at
 // its face pulled the median of the lines in its lee 4-5 cells seaward.
 //
@@ -369,7 +370,18 @@ double RoughAtan2Degrees(double y, double x) {
 // the two wider areas. The mean of the middle half of the offsets, for the
 // point, took 10 / 17 / 0 there, but a plane beach square to the grid met
 // at -20° on 5 m cells, whose lines hold runs of a cell off, varied along
-// its surf-zone rows by 0.037 against 0.007. A line that has not broken
+// its surf-zone rows by 0.037 against 0.007. Half way between the two
+// middle offsets puts a line whose window holds as many points a cell off
+// as on its own row half a cell off its own: on that beach at -20° on 5 m
+// cells, with a shore that lets the wave out, five lines by one side held
+// their points a cell shoreward, the lines from them to the side, whose
+// windows the side cuts short, took that cell, and one of the five lay
+// half way; so placed, none of the five broke a cell seaward again, and the
+// rows 50-52 varied by 0.105 / 0.127 / 0.091. Taking of the two middle ones
+// the one nearer its own, as the median of the points did, the last of the
+// five broke a cell seaward a period later and every line came to the
+// others' row: 0.006 / 0.005 / 0.006, at most 0.006-0.010 over the surf
+// zones of the four cases. A line that has not broken
 // takes none, and a line whose cell on the line is not water keeps its own.
 struct BreakingLine {
   int cell;
@@ -395,7 +407,8 @@ BreakingLine BreakingLineAt(const SolverState& s, int j, std::vector<int>& lines
   work.clear();
   for (const int n : lines) work.push_back(static_cast<float>(own[n]) - slope * static_cast<float>(n - j));
   std::sort(work.begin(), work.end());
-  const float row = count % 2 == 1 ? work[count / 2] : 0.5f * (work[count / 2 - 1] + work[count / 2]);
+  const float row =
+      count % 2 == 1 ? work[count / 2] : std::clamp(static_cast<float>(point), work[count / 2 - 1], work[count / 2]);
   const int cell = std::clamp(static_cast<int>(std::lround(row)), 1, s.NX);
   if (s.CELLMASK(cell, j) != 0 || s.WAVELEN(cell, j) == 0.0f) return {point, static_cast<float>(point)};
   return {cell, row};

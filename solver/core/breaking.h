@@ -84,8 +84,8 @@ bool WAVEDIRECTION(SolverState& s);
 // on the line through the points held by the breaking columns within a
 // wavelength of it along the crest whose points lie within half a wavelength
 // of its own (the median of their slopes, the median of their offsets from
-// it), between cells: XBREAK there, IBREAK the cell nearest it, where that
-// cell is water.
+// it, of the two middle ones the one nearer its own), between cells: XBREAK
+// there, IBREAK the cell nearest it, where that cell is water.
 void FINDBREAKPOINTS(SolverState& s);
 
 // Dissipation coefficients DAMPX, DAMPY of the faces of breaking columns, from a

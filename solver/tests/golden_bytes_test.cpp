@@ -59,9 +59,9 @@ std::uint64_t ComponentDigest(float directionDegrees, int threads) {
 TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0x6dab956c6f74c263ull},    // regular: straight on
-          {20.0f, 0x5262d422008d6022ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0xa31818d4b4a85defull},  // oblique: from the high side
+          {0.0f, 0x42ab55ce1fbe8bc4ull},    // regular: straight on
+          {20.0f, 0x821310d375701033ull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0x7b7cecfc70531038ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }
