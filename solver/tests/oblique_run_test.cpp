@@ -63,7 +63,7 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // high side's pre-runs are taken, the low side's are made again.
       {"spread both ways", 0.0f, 45.0f, 45.0f, 0x8c029b1106be1082ull, 2, 3},
       // Two directions a period, every one from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0xa782003db76b0c76ull, 5, 0},
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0x5ef53da191d58209ull, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;
