@@ -12,6 +12,7 @@
 #include "solver/core/crossing.h"
 #include "solver/core/direction.h"
 #include "solver/core/same_bits.h"
+#include "solver/core/timestep.h"
 
 namespace brel::solver {
 namespace {
@@ -400,8 +401,13 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     const float c = s.WAVELEN(w->i, w->j) / s.TCOMP;
     const FluxParts q = MeanFluxParts(s, w->i, w->j);
     const std::complex<float> level(s.ETACOS(w->i, w->j), s.ETASIN(w->i, w->j));
-    const std::complex<float> across(nx * q.pc + ny * q.qc, nx * q.ps + ny * q.qs);
-    // a·exp(iP) of a wave whose parts are z is i·z.
+    const std::complex<float> flux = FluxAtLevelTime(s, {nx * q.ps + ny * q.qs, nx * q.pc + ny * q.qc});
+    const std::complex<float> across(flux.imag(), flux.real());
+    // a·exp(iP) of a wave whose parts are z is i·z. The flux at the level's
+    // time: as summed, half a step early, the staircases of the tests stood
+    // within 0.005 of the incident height of where they stand now (a full
+    // line at 50° met straight on stood 2.205 high where a straight wall
+    // stands 2.008, now 2.200).
     const std::complex<float> incident = std::complex<float>(0.0f, 0.5f) * (level + across / (c * facing));
     const float offset = MeanLineOffset(s, w->i, w->j, n);
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;

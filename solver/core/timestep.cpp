@@ -276,6 +276,10 @@ float ModelTime(const SolverState& s, int r, int k, float back) {
   return static_cast<float>(r - 1) * s.TCOMP + static_cast<float>(k) * s.DT - back;
 }
 
+std::complex<float> FluxAtLevelTime(const SolverState& s, std::complex<float> sinCos) {
+  return sinCos * std::polar(1.0f, s.PI / s.TCOMP * s.DT);
+}
+
 void AdvanceOneStep(SolverState& s, int r, int k) {
   // The new level becomes the old one; then two passes over the rows: the
   // momentum sweep, and after the boundary handlers continuity and the

@@ -38,6 +38,7 @@
 // changing a bit; the boundary handlers run serially in their order.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -193,6 +194,11 @@ void NoteDivergedComponent(const SolverState& s);
 // Model time at step k of period r, less `back` (half a step while the
 // fluxes are advanced).
 float ModelTime(const SolverState& s, int r, int k, float back);
+// The Fourier parts (sin, cos) of a flux at the level's time. A step sums
+// its new fluxes with the weights of its end, the level's time, though they
+// are those of the half step before: the summed parts lag by ωΔt/2 and are
+// turned on by it here.
+std::complex<float> FluxAtLevelTime(const SolverState& s, std::complex<float> sinCos);
 // Step k of period r: the new level becomes the old one (the levels are
 // swapped, so that until continuity writes it ETANEW holds the level before,
 // which the open faces read); the fluxes are advanced at the half step,

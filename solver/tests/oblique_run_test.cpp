@@ -63,7 +63,7 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // high side's pre-runs are taken, the low side's are made again.
       {"spread both ways", 0.0f, 45.0f, 45.0f, 0x21841ae12436f620ull, 2, 3},
       // Two directions a period, every one from the high side.
-      {"from the high side", -25.0f, 20.0f, 10.0f, 0xb592255e478f93a7ull, 5, 0},
+      {"from the high side", -25.0f, 20.0f, 10.0f, 0x80fcf4683613f142ull, 5, 0},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.principal;
