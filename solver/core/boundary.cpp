@@ -1084,14 +1084,15 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // component at 0.08) sent back about half of that reflection: with the
   // strip's incoming wave alone it still stood 2.85 high on the side, rms
   // 0.114 off the harbour with its contours and quay run on beyond the side;
-  // at the reflection's crossing, 2.70 inside, rms 0.055. Read from the incoming wave's, which runs
-  // along the side (cos θn 0), the side began closed to the wall's reflection,
-  // which crosses it square before a wall at 45°; what the side sent back stood
-  // before it, and the crossing its cells showed settled at 0.4-0.9, 0.1 at the
-  // wall's foot: a full wall at 45° whose root lies beyond the side stood 3.36
-  // high at its foot on the side (2.18 with the sides 100 columns further out,
-  // 2.42 from the reflection's crossing), rms 0.045 beyond 1 L and 0.13 within
-  // 5 columns, against 0.022 and 0.057 from the reflection's crossing.
+  // at the reflection's crossing, 2.70 inside, rms 0.055. Read from the
+  // incoming wave's, which runs along the side (cos θn 0), the side began
+  // closed to the wall's reflection, which crosses it square before a wall at
+  // 45°; what the side sent back stood before it, and the crossing its cells
+  // showed settled at 0.4-0.9, 0.1 at the wall's foot: a full wall at 45°
+  // whose root lies beyond the side stood 3.36 high at its foot on the side
+  // (2.18 with the sides 100 columns further out, 2.42 from the reflection's
+  // crossing), rms 0.045 beyond 1 L and 0.13 within 5 columns, against 0.022
+  // and 0.057 from the reflection's crossing.
   //
   // Where the wall's reflection comes in across the side instead
   // (Sides::wallReflectionIn), the side the strip comes in across feeds it

@@ -353,14 +353,14 @@ double RoughAtan2Degrees(double y, double x) {
 // the line through the points held by the breaking lines within a wavelength
 // of it on either side whose points lie within half a wavelength of its own
 // across the crest: its slope the median of the slopes between every two of
-// them, its point the median of what each point lies off the slope, of the
-// two middle ones the one nearer its own (BreakingLineAt). Runs narrower
-// than a wavelength are overruled, no point moves by more than half a
-// wavelength, and a breaking line that moves steadily along the coast, as
-// over a beach at an angle to the grid, or steps, as into a breakwater's
-// lee, is kept as it is. Taken over every
-// neighbour, the points that the lines behind a detached breakwater held at
-// its face pulled the median of the lines in its lee 4-5 cells seaward.
+// them, its point the median of what each point lies off the slope, of the two
+// middle ones the one nearer its own (BreakingLineAt). Runs narrower than a
+// wavelength are overruled, no point moves by more than half a wavelength, and
+// a breaking line that moves steadily along the coast, as over a beach at an
+// angle to the grid, or steps, as into a breakwater's lee, is kept as it is.
+// Taken over every neighbour, the points that the lines behind a detached
+// breakwater held at its face pulled the median of the lines in its lee 4-5
+// cells seaward.
 //
 // The point lies between cells (XBREAK), as the line does. Over a straight
 // coast at 45° to the grid (12 m, then 1/30) a line's cell lies 0.12 m
@@ -383,12 +383,12 @@ double RoughAtan2Degrees(double y, double x) {
 // their points a cell shoreward, the lines from them to the side, whose
 // windows the side cuts short, took that cell, and one of the five lay
 // half way; so placed, none of the five broke a cell seaward again, and the
-// rows 50-52 varied by 0.105 / 0.127 / 0.091. Taking of the two middle ones
-// the one nearer its own, as the median of the points did, the last of the
-// five broke a cell seaward a period later and every line came to the
-// others' row: 0.006 / 0.005 / 0.006, at most 0.006-0.010 over the surf
-// zones of the four cases. A line that has not broken
-// takes none, and a line whose cell on the line is not water keeps its own.
+// rows 50-52 varied by 0.105 / 0.127 / 0.091. Taking of the two middle ones the
+// one nearer its own, as the median of the points did, the last of the five
+// broke a cell seaward a period later and every line came to the others' row:
+// 0.006 / 0.005 / 0.006, at most 0.006-0.010 over the surf zones of the four
+// cases. A line that has not broken takes none, and a line whose cell on the
+// line is not water keeps its own.
 struct BreakingLine {
   int cell;
   float row;  // the point in rows, between cells
