@@ -89,13 +89,6 @@ Outflow OutflowAt(const SolverState& s, float across, float speed, float length,
   return {speed * across * Sinc(normal * spacing * 0.5f) / Sinc(halfTurn), spacing * 0.5f * across / speed};
 }
 
-// The Fourier parts of water cell (i, j)'s flux over the last period, each
-// the mean of its two faces'.
-FluxParts MeanFluxParts(const SolverState& s, int i, int j) {
-  return {0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j)),
-          0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1))};
-}
-
 // The crossing of the period before of a face that had terms then.
 std::optional<float> Before(const OpenFaceTerms* before) {
   return before != nullptr ? std::optional<float>(before->across) : std::nullopt;
@@ -398,17 +391,13 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     if (!s.KNOWNREFLECTION.present && (!retraces(kx, rx) || (ky != 0.0f && !retraces(ky, ry)))) continue;
     const int steps = std::abs(m - here);
     if (nearest && steps >= nearestSteps) continue;
-    const float c = s.WAVELEN(w->i, w->j) / s.TCOMP;
-    const FluxParts q = MeanFluxParts(s, w->i, w->j);
-    const std::complex<float> level(s.ETACOS(w->i, w->j), s.ETASIN(w->i, w->j));
-    const std::complex<float> flux = FluxAtLevelTime(s, {nx * q.ps + ny * q.qs, nx * q.pc + ny * q.qc});
-    const std::complex<float> across(flux.imag(), flux.real());
-    // a·exp(iP) of a wave whose parts are z is i·z. The flux at the level's
-    // time: as summed, half a step early, the staircases of the tests stood
-    // within 0.005 of the incident height of where they stand now (a full
-    // line at 50° met straight on stood 2.205 high where a straight wall
+    // The part of the wall cell's wave that runs toward the line. a·exp(iP)
+    // of a wave whose parts (sin, cos) are z is -conj(z). The flux at the
+    // level's time: as summed, half a step early, the staircases of the tests
+    // stood within 0.005 of the incident height of where they stand now (a
+    // full line at 50° met straight on stood 2.205 high where a straight wall
     // stands 2.008, now 2.200).
-    const std::complex<float> incident = std::complex<float>(0.0f, 0.5f) * (level + across / (c * facing));
+    const std::complex<float> incident = -std::conj(RunningPart(s, w->i, w->j, nx, ny, facing, 1.0f, FluxTime::Level));
     const float offset = MeanLineOffset(s, w->i, w->j, n);
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
     const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j));
