@@ -548,11 +548,12 @@ SideParts OffshorePartsAt(const SolverState& s, int j, const IncidentWave& surfa
               {phase(s.XCELL(1, j)), phase(s.XCELL(2, j)), phase(s.XFACEX(2, j)), phase(s.XFACEX(3, j))});
 }
 
-// The phase at the water cell of row j inside the offshore side of a wave of
-// wave number k running at `direction` across it, whose wave number along the
-// side is `alongShare` of its own at the component's direction, plus `drift`.
-float OffshorePhase(const SolverState& s, int j, float k, float direction, float alongShare, float drift) {
-  return k * (std::cos(direction) * s.XCELL(1, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(1, j)) + drift;
+// The phase at water cell (i, j) of a plane wave of wave number k running at
+// `direction`, whose wave number along y is `alongShare` of its own at the
+// component's direction, plus `drift`.
+float PlaneWavePhase(const SolverState& s, int i, int j, float k, float direction, float alongShare = 1.0f,
+                     float drift = 0.0f) {
+  return k * (std::cos(direction) * s.XCELL(i, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(i, j)) + drift;
 }
 
 // A level smoothed step by step, y(n) = y(n-1) + α·(η(n) - y(n-1)), that
@@ -669,7 +670,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       // The incident wave leaves at the component's crossing, taken apart;
       // the rest, the wall's reflection, at its own.
       const float x = s.XCELL(cell, j), kx = k * std::cos(theta0);
-      const IncidentWave surface{s.HCOMP * 0.5f, kx * x + k * std::sin(theta0) * s.YCELL(cell, j)};
+      const IncidentWave surface{s.HCOMP * 0.5f, PlaneWavePhase(s, cell, j, k, theta0)};
       const Outflow incident = OutflowAt(s, component, speed, length, s.DX);
       OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, *known, speed, length, s.DX), incident, surface,
                                       kx * (s.XFACEX(face, j) - x), *known);
@@ -686,7 +687,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float component = std::fabs(std::cos(wave.direction));
   const Outflow in = OutflowAt(s, component, speed, length, s.DX);
   const float k = s.PI * 2.0f / length, kx = k * std::cos(wave.direction);
-  const float phase = turned ? wave.phase : OffshorePhase(s, j, k, travel, 1.0f, 0.0f);
+  const float phase = turned ? wave.phase : PlaneWavePhase(s, 1, j, k, travel);
   const IncidentWave surface{s.HCOMP * 0.5f * wave.height, phase};
   // What is not the incident wave leaves at the crossing it shows, as on a
   // lateral side (LateralCrossing): a wall line turned φ against the grid
@@ -882,9 +883,9 @@ float PrepareOffshoreInflow(SolverState& s) {
     started = true;
     lastExcess = excess;
     lastY = y;
-    wave.phase = OffshorePhase(s, j, k, wave.direction, kRef / k, drift);
+    wave.phase = PlaneWavePhase(s, 1, j, k, wave.direction, kRef / k, drift);
   }
-  const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
+  const float shift = PlaneWavePhase(s, 1, corner, twoPi / s.WAVELENX(1, corner), theta0) - s.OFFSHOREWAVE[corner].phase;
   for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
   ShadeBehindWalls(s);
   return kRef;
