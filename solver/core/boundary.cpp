@@ -89,13 +89,6 @@ Outflow OutflowAt(const SolverState& s, float across, float speed, float length,
   return {speed * across * Sinc(normal * spacing * 0.5f) / Sinc(halfTurn), spacing * 0.5f * across / speed};
 }
 
-// The Fourier parts of water cell (i, j)'s flux over the last period, each
-// the mean of its two faces'.
-FluxParts MeanFluxParts(const SolverState& s, int i, int j) {
-  return {0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j)),
-          0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1))};
-}
-
 // The crossing of the period before of a face that had terms then.
 std::optional<float> Before(const OpenFaceTerms* before) {
   return before != nullptr ? std::optional<float>(before->across) : std::nullopt;
@@ -398,17 +391,13 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     if (!s.KNOWNREFLECTION.present && (!retraces(kx, rx) || (ky != 0.0f && !retraces(ky, ry)))) continue;
     const int steps = std::abs(m - here);
     if (nearest && steps >= nearestSteps) continue;
-    const float c = s.WAVELEN(w->i, w->j) / s.TCOMP;
-    const FluxParts q = MeanFluxParts(s, w->i, w->j);
-    const std::complex<float> level(s.ETACOS(w->i, w->j), s.ETASIN(w->i, w->j));
-    const std::complex<float> flux = FluxAtLevelTime(s, {nx * q.ps + ny * q.qs, nx * q.pc + ny * q.qc});
-    const std::complex<float> across(flux.imag(), flux.real());
-    // a·exp(iP) of a wave whose parts are z is i·z. The flux at the level's
-    // time: as summed, half a step early, the staircases of the tests stood
-    // within 0.005 of the incident height of where they stand now (a full
-    // line at 50° met straight on stood 2.205 high where a straight wall
+    // The part of the wall cell's wave that runs toward the line. a·exp(iP)
+    // of a wave whose parts (sin, cos) are z is -conj(z). The flux at the
+    // level's time: as summed, half a step early, the staircases of the tests
+    // stood within 0.005 of the incident height of where they stand now (a
+    // full line at 50° met straight on stood 2.205 high where a straight wall
     // stands 2.008, now 2.200).
-    const std::complex<float> incident = std::complex<float>(0.0f, 0.5f) * (level + across / (c * facing));
+    const std::complex<float> incident = -std::conj(RunningPart(s, w->i, w->j, nx, ny, facing, 1.0f, FluxTime::Level));
     const float offset = MeanLineOffset(s, w->i, w->j, n);
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
     const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j));
@@ -559,11 +548,12 @@ SideParts OffshorePartsAt(const SolverState& s, int j, const IncidentWave& surfa
               {phase(s.XCELL(1, j)), phase(s.XCELL(2, j)), phase(s.XFACEX(2, j)), phase(s.XFACEX(3, j))});
 }
 
-// The phase at the water cell of row j inside the offshore side of a wave of
-// wave number k running at `direction` across it, whose wave number along the
-// side is `alongShare` of its own at the component's direction, plus `drift`.
-float OffshorePhase(const SolverState& s, int j, float k, float direction, float alongShare, float drift) {
-  return k * (std::cos(direction) * s.XCELL(1, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(1, j)) + drift;
+// The phase at water cell (i, j) of a plane wave of wave number k running at
+// `direction`, whose wave number along y is `alongShare` of its own at the
+// component's direction, plus `drift`.
+float PlaneWavePhase(const SolverState& s, int i, int j, float k, float direction, float alongShare = 1.0f,
+                     float drift = 0.0f) {
+  return k * (std::cos(direction) * s.XCELL(i, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(i, j)) + drift;
 }
 
 // A level smoothed step by step, y(n) = y(n-1) + α·(η(n) - y(n-1)), that
@@ -680,7 +670,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       // The incident wave leaves at the component's crossing, taken apart;
       // the rest, the wall's reflection, at its own.
       const float x = s.XCELL(cell, j), kx = k * std::cos(theta0);
-      const IncidentWave surface{s.HCOMP * 0.5f, kx * x + k * std::sin(theta0) * s.YCELL(cell, j)};
+      const IncidentWave surface{s.HCOMP * 0.5f, PlaneWavePhase(s, cell, j, k, theta0)};
       const Outflow incident = OutflowAt(s, component, speed, length, s.DX);
       OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, *known, speed, length, s.DX), incident, surface,
                                       kx * (s.XFACEX(face, j) - x), *known);
@@ -697,7 +687,7 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const float component = std::fabs(std::cos(wave.direction));
   const Outflow in = OutflowAt(s, component, speed, length, s.DX);
   const float k = s.PI * 2.0f / length, kx = k * std::cos(wave.direction);
-  const float phase = turned ? wave.phase : OffshorePhase(s, j, k, travel, 1.0f, 0.0f);
+  const float phase = turned ? wave.phase : PlaneWavePhase(s, 1, j, k, travel);
   const IncidentWave surface{s.HCOMP * 0.5f * wave.height, phase};
   // What is not the incident wave leaves at the crossing it shows, as on a
   // lateral side (LateralCrossing): a wall line turned φ against the grid
@@ -893,9 +883,9 @@ float PrepareOffshoreInflow(SolverState& s) {
     started = true;
     lastExcess = excess;
     lastY = y;
-    wave.phase = OffshorePhase(s, j, k, wave.direction, kRef / k, drift);
+    wave.phase = PlaneWavePhase(s, 1, j, k, wave.direction, kRef / k, drift);
   }
-  const float shift = OffshorePhase(s, corner, twoPi / s.WAVELENX(1, corner), theta0, 1.0f, 0.0f) - s.OFFSHOREWAVE[corner].phase;
+  const float shift = PlaneWavePhase(s, 1, corner, twoPi / s.WAVELENX(1, corner), theta0) - s.OFFSHOREWAVE[corner].phase;
   for (SolverState::OffshoreWave& wave : s.OFFSHOREWAVE) wave.phase += shift;
   ShadeBehindWalls(s);
   return kRef;

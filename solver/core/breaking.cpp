@@ -107,24 +107,15 @@ float PhaseGradient(bool lowWater, bool highWater, float low, float own, float h
   return (second - first) / spacing;
 }
 
-// The wave a cell's flux carries along α (cos α, sin α) split into the part
-// that runs along α and the part that runs back: with the level η and the
-// flux along α, q, as complex amplitudes and C the phase speed of a free
-// wave in the cell's depth, the part running along α is A = (η + q/C)/2 (a
-// wave running one way carries q = ±C·η), q at the level's time
-// (FluxAtLevelTime). Taken as summed, half a step early, the incident ratio
+// The Fourier parts (sin, cos) of the part of cell (i, j)'s wave that runs
+// along α (cos α, sin α), the way the flux runs (RunningPart), the flux at
+// the level's time. Taken as summed, half a step early, the incident ratio
 // read over the beaches, surf zones and standing waves of the tests moved
 // by -1.7 % to +1.2 % (under 1 % where the lines broke) and no line broke
-// elsewhere. False where the cell carries no wave.
-bool RunningPartAt(const SolverState& s, int i, int j, float ca, float sa, float& cosPart, float& sinPart) {
-  if (i < 1 || i > s.NX || j < 1 || j > s.NY || s.CELLMASK(i, j) != 0 || s.WAVELEN(i, j) == 0.0f) return false;
-  const float c = s.WAVELEN(i, j) / s.TCOMP;
-  const float pc = (s.QXCOS(i, j) + s.QXCOS(i + 1, j)) * 0.5f, ps = (s.QXSIN(i, j) + s.QXSIN(i + 1, j)) * 0.5f;
-  const float qc = (s.QYCOS(i, j) + s.QYCOS(i, j + 1)) * 0.5f, qs = (s.QYSIN(i, j) + s.QYSIN(i, j + 1)) * 0.5f;
-  const std::complex<float> along = FluxAtLevelTime(s, {ca * ps + sa * qs, ca * pc + sa * qc});
-  cosPart = (s.ETACOS(i, j) + along.imag() / c) * 0.5f;
-  sinPart = (s.ETASIN(i, j) + along.real() / c) * 0.5f;
-  return true;
+// elsewhere. None where the cell carries no wave.
+std::optional<std::complex<float>> RunningPartAt(const SolverState& s, int i, int j, float ca, float sa) {
+  if (i < 1 || i > s.NX || j < 1 || j > s.NY || s.CELLMASK(i, j) != 0 || s.WAVELEN(i, j) == 0.0f) return std::nullopt;
+  return RunningPart(s, i, j, ca, sa, 1.0f, 1.0f, FluxTime::Level);
 }
 
 // The crest particle speed over the phase speed of the part of cell (i, j)'s
@@ -135,20 +126,21 @@ bool RunningPartAt(const SolverState& s, int i, int j, float ca, float sa, float
 // before a wall or a reflecting beach, the incident wave's, whatever the
 // place in the standing pattern. 0 where it cannot be read.
 float IncidentRatio(const SolverState& s, int i, int j, float ca, float sa) {
-  float c0 = 0.0f, s0 = 0.0f;
-  if (!RunningPartAt(s, i, j, ca, sa, c0, s0)) return 0.0f;
-  float phase[4] = {}, c = 0.0f, sn = 0.0f;
+  const std::optional<std::complex<float>> part = RunningPartAt(s, i, j, ca, sa);
+  if (!part) return 0.0f;
+  float phase[4] = {};
   bool water[4] = {};
   const int di[4] = {-1, 1, 0, 0}, dj[4] = {0, 0, -1, 1};
   for (int n = 0; n < 4; ++n) {
-    water[n] = RunningPartAt(s, i + di[n], j + dj[n], ca, sa, c, sn);
-    if (water[n]) phase[n] = std::atan2(c, sn);
+    const std::optional<std::complex<float>> next = RunningPartAt(s, i + di[n], j + dj[n], ca, sa);
+    water[n] = next.has_value();
+    if (water[n]) phase[n] = std::atan2(next->imag(), next->real());
   }
-  const float own = std::atan2(c0, s0);
+  const float own = std::atan2(part->imag(), part->real());
   const float gx = PhaseGradient(water[0], water[1], phase[0], own, phase[1], s.PI, s.DX);
   const float gy = PhaseGradient(water[2], water[3], phase[2], own, phase[3], s.PI, s.DY);
   const float k = s.PI * 2.0f / s.WAVELEN(i, j), h = -s.ZCELL(i, j);
-  return std::hypot(c0, s0) / std::tanh(k * h) * (std::fabs(ca * gx) + std::fabs(sa * gy));
+  return std::hypot(part->imag(), part->real()) / std::tanh(k * h) * (std::fabs(ca * gx) + std::fabs(sa * gy));
 }
 
 // The arrays of cell row i that the breaking search reads, each from column

@@ -147,11 +147,10 @@ void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, Strip
   const float twoPi = s.PI * 2.0f, c = std::cos(turn), sn = std::sin(turn), across = std::cos(s.DIRCOMP);
   const auto wet = [&](int m) { return m >= 1 && m <= s.NX && s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
   // The Fourier parts (sin, cos) at cell m of the wave that runs toward the
-  // shore alone, (η + Q/(C·cos θ))/2, or of the one that runs back,
-  // (η - Q/(C·cos θ))/2, Q the cell's flux along the strip, the mean of its
-  // two faces'. Else the level's own. The flux a step sums is that of the
-  // half step before, so for the incoming wave its parts are brought to the
-  // level's time first (FluxAtLevelTime). Taken as summed, a wall's reflection ran
+  // shore alone, or of the one that runs back (RunningPart along the strip).
+  // Else the level's own. The flux a step sums is that of the half step
+  // before, so for the incoming wave its parts are brought to the level's
+  // time first (FluxAtLevelTime). Taken as summed, a wall's reflection ran
   // into the incoming wave by about ωΔt/4 of its height (2.6 % at 60 steps),
   // standing with it along the side: before a full wall at 45° met square
   // (flat 10 m, 8 s, 3 m cells) the side the wave comes in across read
@@ -166,12 +165,8 @@ void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, Strip
   // within 5 columns (0.149 and 0.140 with the incoming wave's turned
   // alone); what in that feed answers to the half step is not traced.
   const float sign = part == StripPart::Reflected ? -1.0f : 1.0f;
-  const auto apart = [&](int m) {
-    const std::complex<float> level(s.ETASIN(m, 1), s.ETACOS(m, 1));
-    const std::complex<float> summed(s.QXSIN(m, 1) + s.QXSIN(m + 1, 1), s.QXCOS(m, 1) + s.QXCOS(m + 1, 1));
-    const std::complex<float> flux = part == StripPart::Incoming ? FluxAtLevelTime(s, summed) : summed;
-    return 0.5f * (level + sign * flux * (0.5f * s.TCOMP / (s.WAVELEN(m, 1) * across)));
-  };
+  const FluxTime time = part == StripPart::Incoming ? FluxTime::Level : FluxTime::Summed;
+  const auto apart = [&](int m) { return RunningPart(s, m, 1, 1.0f, 0.0f, across, sign, time); };
   const bool whole = part == StripPart::Whole;
   const auto amplitudeAt = [&](int m) { return whole ? s.AMP(m, 1) : std::abs(apart(m)); };
   const auto phaseAt = [&](int m) { return s.PI - (whole ? s.PHASE(m, 1) : std::arg(apart(m))) - kt * s.YCELL(m, 1); };

@@ -280,6 +280,20 @@ std::complex<float> FluxAtLevelTime(const SolverState& s, std::complex<float> si
   return sinCos * std::polar(1.0f, s.PI / s.TCOMP * s.DT);
 }
 
+FluxParts MeanFluxParts(const SolverState& s, int i, int j) {
+  return {0.5f * (s.QXCOS(i, j) + s.QXCOS(i + 1, j)), 0.5f * (s.QXSIN(i, j) + s.QXSIN(i + 1, j)),
+          0.5f * (s.QYCOS(i, j) + s.QYCOS(i, j + 1)), 0.5f * (s.QYSIN(i, j) + s.QYSIN(i, j + 1))};
+}
+
+std::complex<float> RunningPart(const SolverState& s, int i, int j, float nx, float ny, float crossing, float sign,
+                                FluxTime time) {
+  const FluxParts q = MeanFluxParts(s, i, j);
+  const std::complex<float> summed(nx * q.ps + ny * q.qs, nx * q.pc + ny * q.qc);
+  const std::complex<float> flux = time == FluxTime::Level ? FluxAtLevelTime(s, summed) : summed;
+  const std::complex<float> level(s.ETASIN(i, j), s.ETACOS(i, j));
+  return 0.5f * (level + sign * flux / (s.WAVELEN(i, j) / s.TCOMP * crossing));
+}
+
 void AdvanceOneStep(SolverState& s, int r, int k) {
   // The new level becomes the old one; then two passes over the rows: the
   // momentum sweep, and after the boundary handlers continuity and the

@@ -44,6 +44,7 @@
 #include <functional>
 #include <vector>
 
+#include "solver/core/crossing.h"
 #include "solver/core/state.h"
 
 namespace brel::solver {
@@ -199,6 +200,21 @@ float ModelTime(const SolverState& s, int r, int k, float back);
 // are those of the half step before: the summed parts lag by ωΔt/2 and are
 // turned on by it here.
 std::complex<float> FluxAtLevelTime(const SolverState& s, std::complex<float> sinCos);
+// The Fourier parts of water cell (i, j)'s flux over the last period, each
+// the mean of its two faces'.
+FluxParts MeanFluxParts(const SolverState& s, int i, int j);
+// Which of a cell's flux parts RunningPart reads: those at the level's time
+// (FluxAtLevelTime), or as summed, half a step early.
+enum class FluxTime { Level, Summed };
+// The Fourier parts (sin, cos) of the part of water cell (i, j)'s wave that
+// runs along the unit vector (nx, ny) (`sign` 1) or back against it (-1):
+// with the level η and the cell's flux along (nx, ny) Q (MeanFluxParts) as
+// complex amplitudes, and C the phase speed of a free wave in the cell's
+// depth, (η ± Q/(C·cos θ))/2, θ the angle between the wave's own direction
+// and (nx, ny) (`crossing` cos θ): a wave that runs one way carries
+// Q = ±C·cos θ·η.
+std::complex<float> RunningPart(const SolverState& s, int i, int j, float nx, float ny, float crossing, float sign,
+                                FluxTime time);
 // Step k of period r: the new level becomes the old one (the levels are
 // swapped, so that until continuity writes it ETANEW holds the level before,
 // which the open faces read); the fluxes are advanced at the half step,

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 #include "solver/core/boundary.h"
+#include "solver/core/timestep.h"
 #include "solver/tests/physics_basin.h"
 
 namespace brel::solver {
@@ -102,6 +104,48 @@ TEST(Walls, FindTheAngleTheWaveComesInAtFromTheFieldBeforeThem) {
     EXPECT_NEAR(later.gain, first.gain, 1e-4f * speed);
     EXPECT_NEAR(later.lag, first.lag, 1e-4f * s.TCOMP);
     EXPECT_GE(later.gain, 0.0f) << "out of the cell through its high face";
+  }
+}
+
+// A cell before a wall along y: a wave of parts zi (sin, cos) comes in at θ
+// to x and its reflection zr runs back mirrored, so that the cell's level is
+// zi + zr, its flux C·cos θ·(zi - zr) along x and C·sin θ·(zi + zr) along y,
+// the faces either side unequal about that, and a step's sums hold the flux
+// half a step early (ωΔt/2 behind the level). Split along x at cos θ, the
+// cell gives back each wave; a wave alone, split along its own direction,
+// is all running part, and with its flux as summed off it by sin(ωΔt/4) of
+// its height.
+TEST(RunningPart, TakesTheWavesThatRunEachWayApart) {
+  Basin b(3, 3, 5.0f, 5.0f);
+  b.Fill(10.0f);
+  ASSERT_EQ(b.SetUp(8.0f, 40), 0);
+  SolverState& s = b.s;
+  const int i = 2, j = 2;
+  const float c = s.WAVELEN(i, j) / s.TCOMP, halfStep = kPi / s.TCOMP * s.DT;
+  const std::complex<float> zi(0.6f, -0.3f), zr(-0.2f, 0.25f);
+  const auto set = [&](std::complex<float> level, std::complex<float> qx, std::complex<float> qy) {
+    s.ETASIN(i, j) = level.real();
+    s.ETACOS(i, j) = level.imag();
+    const std::complex<float> early = std::polar(1.0f, -halfStep), x = qx * early, y = qy * early;
+    s.QXSIN(i, j) = 1.3f * x.real();
+    s.QXSIN(i + 1, j) = 0.7f * x.real();
+    s.QXCOS(i, j) = 0.6f * x.imag();
+    s.QXCOS(i + 1, j) = 1.4f * x.imag();
+    s.QYSIN(i, j) = 1.2f * y.real();
+    s.QYSIN(i, j + 1) = 0.8f * y.real();
+    s.QYCOS(i, j) = 0.9f * y.imag();
+    s.QYCOS(i, j + 1) = 1.1f * y.imag();
+  };
+  for (const float degrees : {0.0f, 30.0f, 60.0f}) {
+    SCOPED_TRACE(degrees);
+    const float theta = degrees * kPi / 180.0f, cx = std::cos(theta), sy = std::sin(theta);
+    set(zi + zr, c * cx * (zi - zr), c * sy * (zi + zr));
+    EXPECT_NEAR(std::abs(RunningPart(s, i, j, 1.0f, 0.0f, cx, 1.0f, FluxTime::Level) - zi), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(RunningPart(s, i, j, 1.0f, 0.0f, cx, -1.0f, FluxTime::Level) - zr), 0.0f, 1e-5f);
+    set(zi, c * cx * zi, c * sy * zi);
+    EXPECT_NEAR(std::abs(RunningPart(s, i, j, cx, sy, 1.0f, 1.0f, FluxTime::Level) - zi), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(RunningPart(s, i, j, cx, sy, 1.0f, 1.0f, FluxTime::Summed) - zi),
+                std::abs(zi) * std::sin(halfStep / 2.0f), 1e-5f);
   }
 }
 
