@@ -298,10 +298,11 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // (KNOWNREFLECTION): those sides let it out at its own crossing
 // (KnownReflectionCrossing), and it is fed at any angle. On flat 7 m, T 7 s,
 // 90 x 90 cells of 2 m, a full line at 45° met straight on stood 2.15 (2.54
-// within kRetrace), met at 25° and 65° 2.11 and 2.10 (2.54 and 2.48), at 38°
-// and 52° 2.03 and 2.04 (2.15 and 2.13); a 30° line met at 10°, 15° and 50°
-// 2.11, 2.10 and 2.14 (2.66, 2.38 and 2.51), a 26.6° one met at 6.6° 2.04
-// (2.74); a straight wall 1.995. Against an area 60 rows and columns wider
+// within kRetrace), met at 25° and 65° 2.11 and 2.10 (2.54 and 2.48; at
+// 25° 2.04 since the high side's end is fed the component's wave,
+// WallEndReflection), at 38° and 52° 2.03 and 2.04 (2.15 and 2.13); a 30°
+// line met at 10°, 15° and 50° 2.11, 2.10 and 2.14 (2.66, 2.38 and 2.51),
+// a 26.6° one met at 6.6° 2.04 (2.74); a straight wall 1.995. Against an area 60 rows and columns wider
 // on the sides the reflection leaves across, rms 0.006-0.020 where it was
 // 0.05-0.29.
 //
@@ -397,7 +398,31 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     // stood within 0.005 of the incident height of where they stand now (a
     // full line at 50° met straight on stood 2.205 high where a straight wall
     // stands 2.008, now 2.200).
-    const std::complex<float> incident = -std::conj(RunningPart(s, w->i, w->j, nx, ny, facing, 1.0f, FluxTime::Level));
+    //
+    // Where the line's reflection is known (KNOWNREFLECTION: the sides'
+    // staircases lie on one line and the bed lies level along the sides),
+    // the wave a lateral side's end of it reflects is the component's own
+    // there, as the known reflection takes it. Read off the water cell in
+    // the corner, whose faces toward the line are closed, it came out 0.55-
+    // 1.10 of it and up to 0.55 rad off (flat 7 m, T 7 s, 90 x 90 cells of
+    // 2 m: 0.68 for a line at 45° met at 25°, 0.55 at 50° met straight on),
+    // and the reflection fed from beyond the side, unlike the line's own,
+    // sent a wave back along the line (0.18 of the incident wave within 15
+    // cells of the side) whose beat with the sea before the line raised it
+    // to 2.11 and 2.20 (a straight wall 1.995), now 2.04 and 2.12. At the
+    // shoreward side's end the reading stays: fed the component's wave
+    // there, lines met 20° beyond their normal stood higher (45° met at 65°
+    // 2.15, 2.09 read). So does it before the wave has come to the corner
+    // (its level under the weakest a lateral side reads, CrossingParameters):
+    // fed the component's wave from the second period on, before the wave
+    // had come, a line of R 0.5 at 26.6° met at 46.6° settled at 1.60, where
+    // it stands at 1.52 (a straight wall 1.499).
+    const bool own = s.KNOWNREFLECTION.present && !alongY &&
+                     std::hypot(s.ETACOS(w->i, w->j), s.ETASIN(w->i, w->j)) >=
+                         CrossingParameters{}.weakest * 0.5f * s.HCOMP;
+    const std::complex<float> incident =
+        own ? std::polar(s.HCOMP * 0.5f, kx * s.XCELL(w->i, w->j) + ky * s.YCELL(w->i, w->j))
+            : -std::conj(RunningPart(s, w->i, w->j, nx, ny, facing, 1.0f, FluxTime::Level));
     const float offset = MeanLineOffset(s, w->i, w->j, n);
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
     const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j));

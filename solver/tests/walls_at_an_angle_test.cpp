@@ -79,19 +79,22 @@ struct Staircase {
 // its highest ratio does not grow over the last ten periods, and swings from
 // period to period no more than over the full staircase, whose walls pass
 // nothing (the grid's open sides, meeting the wave it turns along them, let
-// it settle slowly: over the last five periods it still falls by some 0.01,
-// from 2.50 to 2.49). What a staircase sends back
-// grows with its reflectivity as linear theory says: it raises the sea by at
-// most R times what the full staircase raises it by. The full staircase
-// stands at 2.5 rather than the 1 + R = 2 of an open sea, as the open sides
-// send part of the wave it turns along them back (80 cells from it the sea
-// stands at up to 1.6). Partial walls on two faces of a cell blew up here within
-// ten periods at R 0.5 and 0.9 at every step count: the face along which the
-// reflected wave runs passed it on from behind the wall.
+// it settle slowly). What a staircase sends back grows with its
+// reflectivity as linear theory says: it raises the sea by at most R times
+// what the full staircase raises it by. The full staircase stands at 2.11,
+// swinging by 0.0005 over the last five periods, rather than the 1 + R = 2
+// of an open sea, as the sides send a little of the wave it turns along
+// them back. It stood at 2.5 (swinging by 0.01) before the sides knew the
+// line's reflection, and at 2.18 while the lateral sides' ends read the
+// wave the line reflects off the water cell in the corner. Partial walls
+// on two faces of a cell blew up here within ten periods at R 0.5 and 0.9
+// at every step count: the face along which the reflected wave runs passed
+// it on from behind the wall.
 TEST(Staircase, WallsOfAnyReflectivityAreSteadyAndReflectByTheirReflectivity) {
-  // Forty periods: the open sides take some thirty periods to find the
-  // crossing of the wave the staircase turns along them (the full staircase
-  // stands at 3.3 after seven periods, 2.7 at twenty and 2.5 at forty).
+  // Forty periods: the open sides took some thirty periods to find the
+  // crossing of the wave the staircase turns along them (when they read the
+  // line's reflection off the corner cells, the full staircase stood at 3.3
+  // after seven periods, 2.7 at twenty and 2.5 at forty).
   constexpr int kPeriods = 40;
 #ifdef BREL_SANITIZED_BUILD
   const std::vector<int> stepCounts = {64};
@@ -657,22 +660,37 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 2.21. Both reflections run within 10-15° of the shoreward or the offshore
 // side, which lets out part of one running along it as at 45° met straight on
 // (2.15); hence their wider bound.
+//
+// Where a line runs out through the lateral side its reflection comes in
+// across, the side feeds the reflection of the line beyond it. Read off the
+// water cell in the corner of the line and the side, the wave the line's end
+// reflects came out 0.68 of the incident wave at 45° met at 25° and 0.55 at
+// 50° met straight on; the reflection fed from beyond the side, unlike the
+// line's own, sent a wave back along the line (0.18 of the incident wave
+// within 15 cells of the side, 0.08 across the middle), whose beat with the
+// sea before the line stood it 2.11 and 2.20 high, 1-1.5 L before it: 0.130
+// rms off an area 60 columns wider on that side. Fed the component's own
+// wave there, 2.04 and 2.12, and 0.021 rms off the wider area; what the
+// shoreward side's end still sends along a 50° line, within 10° of which
+// its reflection runs, keeps that row's wider bound.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   constexpr int kCells = 90, kMore = 60;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
   const double length = ReferenceWavelength(kDepth, kPeriod);
   // The heights of the line at `degrees` met at `direction` (degrees)
   // through (kX0, y0), in an area `more` rows and columns wider on the
-  // offshore and the low side, over the narrow area's cells.
-  const auto run = [&](double degrees, double direction, float r, double y0, int more) {
-    Basin b(kCells + more, kCells + more, kPitch, kPitch);
-    EXPECT_EQ(RunBeforeWallLine(b, degrees, r, kDepth, kX0 + more * kPitch, y0 + more * kPitch, kPeriod,
+  // offshore and the low side (`high`: `more` columns wider on the high
+  // side), over the narrow area's cells.
+  const auto run = [&](double degrees, double direction, float r, double y0, int more, bool high = false) {
+    const int rows = high ? 0 : more, columns = more, low = high ? 0 : more;
+    Basin b(kCells + rows, kCells + columns, kPitch, kPitch);
+    EXPECT_EQ(RunBeforeWallLine(b, degrees, r, kDepth, kX0 + rows * kPitch, y0 + low * kPitch, kPeriod,
                                 direction * M_PI / 180.0),
               0);
     std::vector<float> heights(kCells * kCells, -1.0f);
     for (int i = 1; i <= kCells; ++i)
       for (int j = 1; j <= kCells; ++j)
-        if (b.s.CELLMASK(i + more, j + more) == 0) heights[(i - 1) * kCells + j - 1] = b.Ratio(i + more, j + more);
+        if (b.s.CELLMASK(i + rows, j + low) == 0) heights[(i - 1) * kCells + j - 1] = b.Ratio(i + rows, j + low);
     return heights;
   };
   // The highest within 1 L of the line's middle, out to 2.2 L before it.
@@ -692,15 +710,19 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
     double degrees, direction, y0 = kHigh;
     double above = 0.16;
   };
-  for (const Case& c : {Case{1.0f, 45.0, 25.0}, Case{1.0f, 45.0, 65.0}, Case{1.0f, 30.0, 10.0}, Case{1.0f, 30.0, 50.0},
-                        Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow}, Case{1.0f, -30.0, -10.0, kLow},
+  // A line at 45° met at 25° (mirrored: -25°) within 0.06 of the straight
+  // wall: beyond the line's end at the high (low) side, the side feeds the
+  // mirror of the component's own wave, as the line sends it.
+  for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.06}, Case{1.0f, 45.0, 65.0}, Case{1.0f, 30.0, 10.0},
+                        Case{1.0f, 30.0, 50.0}, Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow, 0.06},
+                        Case{1.0f, -30.0, -10.0, kLow},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.25},
                         Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
-                        Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.25},
-                        Case{1.0f, -50.0, 0.0, kLow, 0.25}}) {
+                        Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
+                        Case{1.0f, -50.0, 0.0, kLow, 0.15}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
@@ -710,13 +732,20 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // offshore and the low side: 0.125 off the wider area when that side let it
   // out with the incident wave, 0.058 now, while areas 60 and 120 rows and
   // columns wider differ by 0.029 between them.
+  // The line at 45° met at 25° against an area that carries it 60 columns
+  // on beyond the high side: 0.130 rms off while the side fed the line's
+  // end what its corner read.
   struct Wider {
     double degrees, direction, y0, rms = 0.03;
+    bool high = false;
   };
-  for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.08}}) {
+  for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.08},
+                         Wider{45.0, 25.0, kHigh, 0.03, true}}) {
     const double degrees = c.degrees, direction = c.direction;
-    SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area");
-    const std::vector<float> area = run(degrees, direction, 1.0f, c.y0, 0), wider = run(degrees, direction, 1.0f, c.y0, kMore);
+    SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
+                                      << (c.high ? " on the high side" : ""));
+    const std::vector<float> area = run(degrees, direction, 1.0f, c.y0, 0),
+                             wider = run(degrees, direction, 1.0f, c.y0, kMore, c.high);
     double squares = 0.0;
     int n = 0;
     for (std::size_t k = 0; k < area.size(); ++k)
