@@ -467,6 +467,8 @@ std::pair<int, int> DeepestCell(const SolverState& s) {
 // hold it where the pre-run looks for them (first for a wave from the low
 // side, last otherwise) and one more column the deepest cell alone.
 void LayStripGrid(const SolverState& s, SolverState& strip, bool fromLowSide, std::pair<int, int> deepest) {
+  // The band and the deepest cell's column lie within the strip's columns, all its arrays hold.
+  static_assert(kWallLines < kStripColumns);
   const int band = s.CALCOLUMNS < 3 ? 1 : std::min(s.CALCOLUMNS, kWallLines);
   const int from = fromLowSide ? 1 : s.CALCOLUMNS - band + 1, own = fromLowSide ? 1 : 2;
   const int alone = fromLowSide ? band + 1 : 1;

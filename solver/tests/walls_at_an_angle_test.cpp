@@ -654,9 +654,16 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // reflection in across the offshore side (cos θn 0.17) and out across the
 // shoreward one, which let it out at the incident wave's crossing (1.0) and
 // sent 0.80 of it back, while the offshore side fed none of it: 2.40, now
-// 2.21. Both reflections run within 10-15° of the shoreward or the offshore
-// side, which lets out part of one running along it as at 45° met straight on
-// (2.15); hence their wider bound.
+// 2.21. The strip runs along the normal the wall cells on the side's column
+// and the next inward read: their runs' middles shifted from the first to the
+// last of six columns read the 40° line (0.84 cells a column) as 38.7° or 45°
+// by where it met the side, and the line through (149.6, 121) and
+// (149.6, 123) m, fed the reflection 5° off, stood 2.32 and 2.33; the
+// middles' least-squares shift over twelve columns reads 39.9-41.3° over five
+// placements 2 m apart, which stand 2.11-2.15 where they stood 2.06-2.33
+// (the 50° line moves by less than 0.01). Both reflections run within
+// 10-15° of the shoreward or the offshore side, which lets out part of one
+// running along it as at 45° met straight on (2.15); hence their wider bound.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   constexpr int kCells = 90, kMore = 60;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
@@ -699,7 +706,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
-                        Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.25},
+                        Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 40.0, 0.0, 121.0, 0.25},
+                        Case{1.0f, 40.0, 0.0, 123.0, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.25},
                         Case{1.0f, -50.0, 0.0, kLow, 0.25}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
