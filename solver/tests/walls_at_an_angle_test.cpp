@@ -736,6 +736,47 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   }
 }
 
+// A full wall line that runs out through the lateral side the wave comes in
+// across, its reflection coming in across that side as well (flat 7 m, T 7 s,
+// 90 x 90 cells of 2 m, the line through (149.6, 119) m, or mirrored through
+// (149.6, 61) m). Beyond the side the line runs on and sends back the whole
+// wave: the incident wave and the reflection fitted over the water within
+// 1 L of the line's middle, out to 2.2 L before it, stand in the ratio R. The
+// side took the strip's whole sea, the two standing along the strip's
+// normal, as one wave at the incident wave's number along the side, and the
+// reflection fitted 0.67-0.74 of the incident wave at R 1 (0.44-0.52 over the
+// whole area), 0.37 at R 0.5; taken apart, each at its own wave number,
+// 1.00-1.06 (0.85-0.99) and 0.51.
+TEST(StaircaseWalls, ThatRunOutThroughTheSideTheWaveComesInAcrossSendTheWholeWaveBack) {
+  constexpr int kCells = 90;
+  constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
+  const double length = ReferenceWavelength(kDepth, kPeriod);
+  struct Case {
+    float r;
+    double degrees, direction, y0;
+  };
+  for (const Case& c : {Case{1.0f, 45.0, -5.0, kHigh}, Case{1.0f, 45.0, -10.0, kHigh}, Case{1.0f, 50.0, -10.0, kHigh},
+                        Case{1.0f, -45.0, 5.0, kLow}, Case{0.5f, 45.0, -5.0, kHigh}}) {
+    SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
+    const double phi = c.degrees * M_PI / 180.0, theta = c.direction * M_PI / 180.0;
+    const double nx = std::cos(phi), ny = std::sin(phi);
+    Basin b(kCells, kCells, kPitch, kPitch);
+    ASSERT_EQ(RunBeforeWallLine(b, c.degrees, c.r, kDepth, kX0, c.y0, kPeriod, theta), 0);
+    std::vector<WallPoint> points;
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) {
+        if (b.s.CELLMASK(i, j) != 0) continue;
+        const double x = (i - 0.5) * kPitch - kX0, y = (j - 0.5) * kPitch - c.y0;
+        const double s = x * nx + y * ny, along = y * nx - x * ny;
+        if (s > -kPitch || s < -2.2 * length || std::fabs(along) > length) continue;
+        points.push_back({s, along, std::conj(std::complex<double>(b.s.ETASIN(i, j), b.s.ETACOS(i, j))) / (0.5 * b.s.HCOMP)});
+      }
+    // Directions from the line's normal: the incident wave and the wall's reflection.
+    const std::array<double, 2> waves = FitPlaneWaves<2>(points, length, {theta - phi, M_PI - (theta - phi)});
+    EXPECT_NEAR(waves[1] / waves[0], c.r, 0.1);
+  }
+}
+
 // A staircase on the grid's diagonal met obliquely: a wall line whose normal
 // runs at φ to the grid sends a wave at θ back at 2φ + 180° - θ, which
 // leaves across the offshore side at |2φ - θ| to its normal, not at θ as the
