@@ -1688,15 +1688,21 @@ std::optional<InwardWallLine> WallLineInward(const std::function<bool(int, int)>
   };
   const std::optional<float> first = runMiddle(line, static_cast<float>(position));
   if (!first) return std::nullopt;
-  float last = *first;
-  int held = 1;
-  for (; held < kWallLines; ++held) {
-    const std::optional<float> next = runMiddle(line + held * step, last);
-    if (!next) break;
-    last = *next;
+  // The middles' least-squares shift per line: a staircase whose steps hold
+  // no whole number of cells rounds each middle by up to half a cell, so the
+  // shift from the first middle to the last of six lines read a 40° line
+  // (0.84 cells a line) as 0.8 or 1 (38.7° or 45°) by where it met the side;
+  // over twelve, 39.9-41.3°.
+  float sumL = 0.0f, sumM = 0.0f, sumLL = 0.0f, sumLM = 0.0f;
+  int held = 0;
+  for (std::optional<float> middle = first; middle && held < kWallLines; ++held) {
+    const float l = static_cast<float>(held), m = *middle - *first;
+    sumL += l, sumM += m, sumLL += l * l, sumLM += l * m;
+    if (held + 1 < kWallLines) middle = runMiddle(line + (held + 1) * step, *middle);
   }
   if (held < 3) return std::nullopt;
-  return InwardWallLine{*first, (last - *first) / static_cast<float>(held - 1)};
+  const float n = static_cast<float>(held);
+  return InwardWallLine{*first, (n * sumLM - sumL * sumM) / (n * sumLL - sumL * sumL)};
 }
 
 }  // namespace brel::solver

@@ -284,9 +284,9 @@ bool IsWallCell(const SolverState& s, int i, int j);
 // line (row `line` where `rows`, else column `line`), then on each line
 // inward (`step` +1 or -1) the run nearest the one before within as many
 // cells, over kWallLines lines at most. Gives the middle of the run on the
-// side's line and the mean shift of the middles per line inward (in cells);
-// none where fewer than three lines hold the wall.
-inline constexpr int kWallDrift = 4, kWallLines = 6;
+// side's line and the shift of the middles per line inward (in cells, their
+// least-squares slope); none where fewer than three lines hold the wall.
+inline constexpr int kWallDrift = 4, kWallLines = 12;
 struct InwardWallLine {
   float middle, shift;
 };

@@ -331,10 +331,16 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // which runs along the side, the strip's sea came in as a pattern standing
   // along the side that carried none of the reflection's flux in, and a full
   // wall at 45° rooted beyond the side departed from the wider area by
-  // rms 0.34 beyond 1 L of the side, 0.175 fed apart. A component that comes
-  // in across the side obliquely keeps its whole sea: fed apart, a wave at
-  // 15° before the same wall came off 0.203 beyond 1 L (0.226 whole) but
-  // 0.310 within 5 columns (0.285).
+  // rms 0.34 beyond 1 L of the side, 0.175 fed apart. So for a component
+  // that comes in across the side obliquely: fed whole, a full line at 45°
+  // running out through the shoreward and the high side (flat 7 m, T 7 s,
+  // 90 x 90 cells of 2 m) met at -5° and -10° took in half its reflection,
+  // 0.52 and 0.51 of the incident wave fitted over the water before it, and
+  // stood 2.28 and 2.57 high; apart, 0.99 and 0.98, 2.25 and 2.45 (a 50° line
+  // met at -10°: 0.44, now 0.85, and 2.49, now 2.59, where the low side
+  // sends back part of the incident wave that leaves along it). Before the
+  // wall rooted beyond the side, a wave at 15° came off 0.203 beyond 1 L fed
+  // apart (0.226 whole), 0.310 within 5 columns (0.285).
   const bool outward = (fromLowSide ? 1.0f : -1.0f) * std::sin(s.DIRCOMP - turn) < 0.0f;
   // Along contours, only where the wall's reflection crosses the side
   // clearly: the contours of a bed drawn along the grid read a turn of some
@@ -343,7 +349,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   constexpr float kClearCrossing = 0.1f;
   const bool clear = side.wall || std::fabs(std::sin(turn - s.DIRCOMP)) >= kClearCrossing;
   const bool incomingOnly = endsAtWall && clear && turn != 0.0f && outward;
-  const bool split = side.wall && turn != 0.0f && !outward && direction.grid == 0.0f;
+  const bool split = side.wall && turn != 0.0f && !outward;
   const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
   if (!BuildStrip(s, referenceColumn, turn, strip, report)) {
     errflag = 1;
@@ -462,6 +468,8 @@ std::pair<int, int> DeepestCell(const SolverState& s) {
 // hold it where the pre-run looks for them (first for a wave from the low
 // side, last otherwise) and one more column the deepest cell alone.
 void LayStripGrid(const SolverState& s, SolverState& strip, bool fromLowSide, std::pair<int, int> deepest) {
+  // The band and the deepest cell's column lie within the strip's columns, all its arrays hold.
+  static_assert(kWallLines < kStripColumns);
   const int band = s.CALCOLUMNS < 3 ? 1 : std::min(s.CALCOLUMNS, kWallLines);
   const int from = fromLowSide ? 1 : s.CALCOLUMNS - band + 1, own = fromLowSide ? 1 : 2;
   const int alone = fromLowSide ? band + 1 : 1;

@@ -174,7 +174,7 @@ TEST(PreRunAheadTest, LeavesWhatThePreRunInPlaceLeaves) {
     for (std::size_t i = 0; i < a.EDGEKY.size(); ++i) EXPECT_EQ(bits(a.EDGEKY[i]), bits(p.EDGEKY[i])) << i;
     // The wall's reflection is kept apart where it comes in across the side.
     EXPECT_EQ(a.SIDES.wallReflectionIn, p.SIDES.wallReflectionIn);
-    EXPECT_EQ(a.SIDES.wallReflectionIn, c.wall && c.direction == 0.0f && c.wallRise > 0.0f);
+    EXPECT_EQ(a.SIDES.wallReflectionIn, c.wall && c.wallRise > 0.0f);
     ASSERT_EQ(a.EDGEREFLECTION.size(), p.EDGEREFLECTION.size());
     EXPECT_EQ(a.EDGEREFLECTION.empty(), !a.SIDES.wallReflectionIn);
     for (std::size_t i = 0; i < a.EDGEREFLECTION.size(); ++i) {

@@ -657,9 +657,16 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // reflection in across the offshore side (cos θn 0.17) and out across the
 // shoreward one, which let it out at the incident wave's crossing (1.0) and
 // sent 0.80 of it back, while the offshore side fed none of it: 2.40, now
-// 2.21. Both reflections run within 10-15° of the shoreward or the offshore
-// side, which lets out part of one running along it as at 45° met straight on
-// (2.15); hence their wider bound.
+// 2.21. The strip runs along the normal the wall cells on the side's column
+// and the next inward read: their runs' middles shifted from the first to the
+// last of six columns read the 40° line (0.84 cells a column) as 38.7° or 45°
+// by where it met the side, and the line through (149.6, 121) and
+// (149.6, 123) m, fed the reflection 5° off, stood 2.32 and 2.33; the
+// middles' least-squares shift over twelve columns reads 39.9-41.3° over five
+// placements 2 m apart, which stand 2.11-2.15 where they stood 2.06-2.33
+// (the 50° line moves by less than 0.01). Both reflections run within
+// 10-15° of the shoreward or the offshore side, which lets out part of one
+// running along it as at 45° met straight on (2.15); hence their wider bound.
 //
 // Where a line runs out through the lateral side its reflection comes in
 // across, the side feeds the reflection of the line beyond it. Read off the
@@ -721,7 +728,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
-                        Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
+                        Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 40.0, 0.0, 121.0, 0.25},
+                        Case{1.0f, 40.0, 0.0, 123.0, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
                         Case{1.0f, -50.0, 0.0, kLow, 0.15}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
@@ -754,6 +762,47 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
         ++n;
       }
     EXPECT_LT(std::sqrt(squares / n), c.rms);
+  }
+}
+
+// A full wall line that runs out through the lateral side the wave comes in
+// across, its reflection coming in across that side as well (flat 7 m, T 7 s,
+// 90 x 90 cells of 2 m, the line through (149.6, 119) m, or mirrored through
+// (149.6, 61) m). Beyond the side the line runs on and sends back the whole
+// wave: the incident wave and the reflection fitted over the water within
+// 1 L of the line's middle, out to 2.2 L before it, stand in the ratio R. The
+// side took the strip's whole sea, the two standing along the strip's
+// normal, as one wave at the incident wave's number along the side, and the
+// reflection fitted 0.67-0.74 of the incident wave at R 1 (0.44-0.52 over the
+// whole area), 0.37 at R 0.5; taken apart, each at its own wave number,
+// 1.00-1.06 (0.85-0.99) and 0.51.
+TEST(StaircaseWalls, ThatRunOutThroughTheSideTheWaveComesInAcrossSendTheWholeWaveBack) {
+  constexpr int kCells = 90;
+  constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
+  const double length = ReferenceWavelength(kDepth, kPeriod);
+  struct Case {
+    float r;
+    double degrees, direction, y0;
+  };
+  for (const Case& c : {Case{1.0f, 45.0, -5.0, kHigh}, Case{1.0f, 45.0, -10.0, kHigh}, Case{1.0f, 50.0, -10.0, kHigh},
+                        Case{1.0f, -45.0, 5.0, kLow}, Case{0.5f, 45.0, -5.0, kHigh}}) {
+    SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
+    const double phi = c.degrees * M_PI / 180.0, theta = c.direction * M_PI / 180.0;
+    const double nx = std::cos(phi), ny = std::sin(phi);
+    Basin b(kCells, kCells, kPitch, kPitch);
+    ASSERT_EQ(RunBeforeWallLine(b, c.degrees, c.r, kDepth, kX0, c.y0, kPeriod, theta), 0);
+    std::vector<WallPoint> points;
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) {
+        if (b.s.CELLMASK(i, j) != 0) continue;
+        const double x = (i - 0.5) * kPitch - kX0, y = (j - 0.5) * kPitch - c.y0;
+        const double s = x * nx + y * ny, along = y * nx - x * ny;
+        if (s > -kPitch || s < -2.2 * length || std::fabs(along) > length) continue;
+        points.push_back({s, along, std::conj(std::complex<double>(b.s.ETASIN(i, j), b.s.ETACOS(i, j))) / (0.5 * b.s.HCOMP)});
+      }
+    // Directions from the line's normal: the incident wave and the wall's reflection.
+    const std::array<double, 2> waves = FitPlaneWaves<2>(points, length, {theta - phi, M_PI - (theta - phi)});
+    EXPECT_NEAR(waves[1] / waves[0], c.r, 0.1);
   }
 }
 
