@@ -88,6 +88,27 @@ Outflow OutflowAt(const SolverState& s, float across, float speed, float length,
   const float normal = s.PI * 2.0f / length * across, halfTurn = Omega(s) * s.DT * 0.5f;
   return {speed * across * Sinc(normal * spacing * 0.5f) / Sinc(halfTurn), spacing * 0.5f * across / speed};
 }
+// The same for a wave whose amplitude grows by `growth` (1/m) toward the face,
+// as one shoaling over a bed that rises across the face does. With
+// η = A·e^(i(k_n·n - ωt)), the momentum equation ∂Q/∂t = -C²·∂η/∂n gives
+//
+//   Q_n = C²/ω·(k_n - i·A'/A)·η,
+//
+// the flux of the plane wave and a part a quarter period ahead of the level,
+// C²/ω·A'/A: the face passes the flux on that much larger and that much
+// earlier. Letting out the plane wave's flux alone, the high side of a plane
+// beach (flat 12 m, then 1/20 to dry land) turned 35° on 2.5 m cells, the
+// wave square to its contours, sent back 0.3 % of the wave in 3-8 m and more
+// toward the shore, where A'/A over k_n is 2-5 %, as a wave mirrored across
+// the side; against the same beach square to the grid, the three cells off
+// by more than 0.05 (up to 0.058, 1.0-1.1 m deep, 8-9 columns from that side)
+// stood within 0.036.
+Outflow GrowingOutflowAt(const SolverState& s, float across, float growth, float speed, float length,
+                         float spacing) {
+  const Outflow out = OutflowAt(s, across, speed, length, spacing);
+  const float ahead = speed * length / (s.PI * 2.0f) * growth / Sinc(Omega(s) * s.DT * 0.5f);
+  return {std::hypot(out.impedance, ahead), out.halfTravel - std::atan2(ahead, out.impedance) / Omega(s)};
+}
 
 // The crossing of the period before of a face that had terms then.
 std::optional<float> Before(const OpenFaceTerms* before) {
@@ -941,16 +962,33 @@ void PrepareLateralCrossings(SolverState& s, float kRef) {
     return alongY ? std::sin(direction) : std::cos(direction);
   };
   const auto crossingOf = [](std::optional<float> share) { return share ? std::fabs(*share) : -1.0f; };
+  // The logarithm of the amplitude of that wave at water cell (i, j), but for
+  // a constant, as its energy flux cg·A² is kept along its rays. The rays'
+  // spacing is left out: it changes fastest where the wave runs nearly along
+  // the contours, where no ray describes it (what the shallows carry there
+  // diffracts off the flat water's edge), and read from Snell's law it made
+  // the diagonal coast at -30° and -45° diverge (growth up to 0.43 of k where
+  // its low side crosses the slope's foot).
+  const auto logAmplitude = [&](int i, int j) -> std::optional<float> {
+    if (!Water(s, i, j) || !(s.WAVELEN(i, j) > 0.0f)) return std::nullopt;
+    return -0.5f * std::log(s.NCELL(i, j) * s.WAVELEN(i, j) / s.TCOMP);
+  };
   for (int side = 0; side < 2; ++side) {
     std::vector<float>& crossing = s.LATERALCROSSING[side];
     std::vector<bool>& leaves = s.LATERALLEAVES[side];
+    std::vector<float>& growth = s.LATERALGROWTH[side];
     crossing.assign(static_cast<std::size_t>(s.NX) + 2, -1.0f);
     leaves.assign(static_cast<std::size_t>(s.NX) + 2, false);
+    growth.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
     if (!(kRef > 0.0f)) continue;
+    const int cell = side == 0 ? 1 : s.NY, inner = side == 0 ? 2 : s.NY - 1;
     for (int i = 1; i <= s.NX; ++i) {
-      const std::optional<float> share = turnedAt(i, side == 0 ? 1 : s.NY, true);
+      const std::optional<float> share = turnedAt(i, cell, true);
       crossing[static_cast<std::size_t>(i)] = crossingOf(share);
       leaves[static_cast<std::size_t>(i)] = share && (side == 0 ? -*share : *share) > kLeastLeaving;
+      const std::optional<float> outer = logAmplitude(i, cell), before = logAmplitude(i, inner);
+      if (leaves[static_cast<std::size_t>(i)] && outer && before)
+        growth[static_cast<std::size_t>(i)] = (*outer - *before) / s.DY;
     }
   }
   s.SHOREWARDCROSSING.assign(static_cast<std::size_t>(s.NY) + 2, -1.0f);
@@ -1067,9 +1105,22 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     // stays too: with a full wall at 45° running out through a side, every side
     // let out by its surface departed from an area 100 columns wider by rms
     // 0.053 beyond 1 L, against 0.022 with the copy.
+    //
+    // Let out by its surface, the wave's flux is the plane wave's and what its
+    // shoaling toward the side adds (GrowingOutflowAt), up to the point the
+    // side's line breaks from: in the surf zone the depth holds the height,
+    // not the energy flux, and the shoaling's part there took the diagonal
+    // coast's high side on 2.5 m cells (a wave of 1 m at 0°) 0.102 below the
+    // wider area at the side's last lines, against 0.086 without it and 0.096
+    // with it up to the break.
     const std::vector<bool>& leaves = s.LATERALLEAVES[side];
-    OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), {}, {}, 0.0f, across);
-    terms.fromInner = !(static_cast<std::size_t>(i) < leaves.size() && leaves[i]);
+    const bool leaving = static_cast<std::size_t>(i) < leaves.size() && leaves[i];
+    const bool broken = s.IBREAK(cell) != 0 && i >= s.IBREAK(cell);
+    const float growth = leaving && !broken ? s.LATERALGROWTH[side][i] : 0.0f;
+    const Outflow out =
+        leaving ? GrowingOutflowAt(s, across, growth, speed, length, s.DY) : OutflowAt(s, across, speed, length, s.DY);
+    OpenFaceTerms terms = OpenTerms(s, high, out, {}, {}, 0.0f, across);
+    terms.fromInner = !leaving;
     return terms;
   }
   // The wave the strip carries along the side: its heights and phases, what

@@ -261,7 +261,8 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 // wave along x, but the high one where the contours turn it in across that
 // side), the crossing of the lateral sides' cells over their contours
 // (LATERALCROSSING) and whether the wave leaves across them there
-// (LATERALLEAVES), that of the shoreward side's cells over theirs
+// (LATERALLEAVES) and how fast it grows toward them (LATERALGROWTH), that of
+// the shoreward side's cells over theirs
 // (SHOREWARDCROSSING) and the wave the offshore side feeds each column
 // (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);

@@ -168,6 +168,10 @@ struct SolverState {
   // The same per side and row: whether that wave leaves across the side there,
   // turned out across it by the contours (boundary.cpp's kLeastLeaving).
   std::array<std::vector<bool>, 2> LATERALLEAVES;
+  // The same per side and row where that wave leaves: how fast its amplitude
+  // grows toward the side at the side's cell, 1/m, as it shoals from the cell
+  // one inward to the side's (0 elsewhere).
+  std::array<std::vector<float>, 2> LATERALGROWTH;
   // Per column (0..NY+1), the same at the shoreward side's cell, where the bed
   // rises along the side; -1 where it does not (LATERALKY gives it).
   std::vector<float> SHOREWARDCROSSING;

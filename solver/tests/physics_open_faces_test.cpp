@@ -351,10 +351,15 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // 0.013 (0 / 88 / 0, rms 0.007 / 0.012 / 0.011). What is left at +20° is
 // the wider area's own (16 on 5 m cells, 94 on 2.5 m against the sides 3 L0
 // out; at 0° none). At 0° nine of the 16 lie in the last three lines by the
-// high side, whose points stand two cells seaward: that side lets the wave
-// out at Snell's crossing (0.41-0.455 in 2.4-1.8 m, where the wider area's
-// wave crosses at 0.45-0.49) and stands 2-4 % high before the break, as with
-// the small wave.
+// high side, whose points stand two cells seaward. They are found while the
+// wave arrives (periods 5-6, against 8-9 in the wider area): that side
+// reads its crossing off a field not yet steady (0.33-0.39 in 2.4 m where
+// Snell's law gives 0.41, reached in 10-14 periods), its cells stand up to
+// 7 % high (the small wave 1.29 against the wider area's 1.20, each in the
+// first period after its wave arrives; 1-2 % settled), and a line keeps the
+// most seaward point it found. Held at Snell's crossing through period 8, those lines
+// break where the wider area's do (5 m cells: 10 cells off), but on 2.5 m
+// cells 4 more cells stand off.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
