@@ -220,6 +220,49 @@ void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, StripPa
   });
 }
 
+// How far the strip's phase runs ahead of the grid's along x, at each row
+// of its first column (0..NX + 1) from its offshore face: a wave of the same
+// alongshore wave number ky steps differently along y on the two. The
+// difference equations see ky² as (2/Δy·sin(kyΔy/2))², on the strip's
+// columns (Δy a fifteenth of the wave's length along y) 1.5 % short of ky²,
+// on the grid's (`gridSpacing`) far less; what they see less of along y
+// they see more of along x, (2/Δx·sin(kxΔx/2))² = K² - that, K² the
+// scheme's (2/(cΔt)·sin(ωΔt/2))² at the face's speed c. Flat 7 m, 7 s,
+// 2 m cells and 64 steps, the strip's kx at 65° is 0.05226 to the grid's
+// 0.05105, and the side fed a wave drifting 0.2 rad off the grid's own by
+// 170 m from the offshore side (0.09 at 45°, 0.03 at 25°), the side's
+// interior cells with it. Summed face by face over the rows whose cells
+// carry a wave; a row beyond the first dry one keeps the lead found there.
+std::vector<float> StripPhaseLead(const SolverState& s, float ky, float gridSpacing) {
+  const float omega = s.PI * 2.0f / s.TCOMP, time = 2.0f * std::sin(omega * s.DT * 0.5f) / s.DT;
+  const float strip = s.DOMAIN.alongshore * s.DOMAIN.alongshore;
+  const float onGrid = std::pow(2.0f / gridSpacing * std::sin(ky * gridSpacing * 0.5f), 2.0f);
+  // The wave number along x whose (2/Δx·sin(kxΔx/2))² is `d` (0 where no
+  // wave runs along x).
+  const auto alongX = [&](float d) {
+    return d > 0.0f ? 2.0f / s.DX * std::asin(std::min(1.0f, std::sqrt(d) * s.DX * 0.5f)) : 0.0f;
+  };
+  // The lead gained over x face f's cell length.
+  const auto gained = [&](int f) {
+    const float c = s.CXFACE(f, 1);
+    if (!(c > 0.0f)) return 0.0f;
+    const float k2 = (time / c) * (time / c);
+    return alongX(k2 - strip) - alongX(k2 - onGrid);
+  };
+  const auto wet = [&](int m) { return s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
+  std::vector<float> lead(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+  float sum = gained(1) * s.DX * 0.5f;
+  bool carried = true;
+  lead[0] = -sum;
+  lead[1] = sum;
+  for (int i = 2; i <= s.NX + 1; ++i) {
+    carried = carried && wet(i - 1) && (i > s.NX || wet(i));
+    if (carried) sum += gained(i) * s.DX;
+    lead[static_cast<std::size_t>(i)] = sum;
+  }
+  return lead;
+}
+
 // The deepest water of the .cal grid's offshore row (with its offsets), 0
 // where it has none: where the component has its direction.
 float OffshoreDepth(const SolverState& s) {
@@ -351,6 +394,7 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   const bool incomingOnly = endsAtWall && clear && turn != 0.0f && outward;
   const bool split = side.wall && turn != 0.0f && !outward;
   const Domain strip = StripDomain(s.DISPLENGTH, s.DIRCOMP, s.PI);
+  const float gridSpacing = s.DY;
   if (!BuildStrip(s, referenceColumn, turn, strip, report)) {
     errflag = 1;
     return;
@@ -376,9 +420,10 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
               s.EDGEKY.clear();
               s.EDGEREFLECTION.clear();
               s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+              const std::vector<float> lead = StripPhaseLead(s, alongshore, gridSpacing);
               for (int i = 0; i <= s.NX + 1; ++i) {
                 s.EDGEH(i) = 2.0f * s.AMP(i, 1);
-                s.EDGEPHASE[i] = s.PI - s.PHASE(i, 1) - alongshore * s.YCELL(i, 1);
+                s.EDGEPHASE[i] = s.PI - s.PHASE(i, 1) - alongshore * s.YCELL(i, 1) - lead[static_cast<std::size_t>(i)];
               }
             }
             if (AmplitudesFinite(s)) return true;

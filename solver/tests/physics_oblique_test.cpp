@@ -56,6 +56,52 @@ TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
   }
 }
 
+// Flat 7 m, 2 m cells, 7 s (L = 52.4 m), 64 steps, 40 periods, 150 rows:
+// along the lateral side the wave comes in across, the phase the grid
+// carries is its own plane wave's, that of the staggered scheme,
+// (2/Δt·sin(ωΔt/2))² = c²·((2/Δx·sin(kxΔx/2))² + (2/Δy·sin(kyΔy/2))²),
+// c = L/T and ky = k·sin θ by linear theory. The strip, whose columns are a
+// fifteenth of the wave's length along y, sees 1.5 % less of ky² and ran its
+// wave ahead along x by that: the side fed a phase that drifted off the
+// grid's linearly toward the shore, and the cells along the side with it,
+// 0.049 rad over the 290 m at 25°, 0.150 at 45°, 0.352 at 65° (now 0.002 at
+// most). At 65° the strip still rings by some 2 % in height and 0.05 rad in
+// phase after 40 periods.
+TEST(ObliqueBasin, CarriesTheGridsOwnPlaneWaveAlongTheSideItComesIn) {
+  constexpr int kRows = 150, kColumns = 90, kSteps = 64;
+  constexpr double kDepth = 7.0, kPeriod = 7.0, kCell = 2.0;
+  const double length = ReferenceWavelength(kDepth, kPeriod), k = 2.0 * M_PI / length, c = length / kPeriod;
+  const double dt = kPeriod / kSteps, omega = 2.0 * M_PI / kPeriod;
+  const auto square = [](double v) { return v * v; };
+  for (const float direction : {25.0f, 45.0f, 65.0f}) {
+    SCOPED_TRACE(::testing::Message() << direction << "°");
+    Basin b(kRows, kColumns, static_cast<float>(kCell), static_cast<float>(kCell));
+    b.Fill(static_cast<float>(kDepth));
+    const WaveComponent w{.period = static_cast<float>(kPeriod), .height = 0.01f,
+                          .direction = static_cast<float>(Radians(direction)), .stepsPerPeriod = kSteps,
+                          .repetitions = 40};
+    ASSERT_EQ(b.Run(w), 0);
+    const double ky = k * std::sin(w.direction);
+    const double alongX = square(2.0 / (c * dt) * std::sin(omega * dt / 2.0)) -
+                          square(2.0 / kCell * std::sin(ky * kCell / 2.0));
+    const double kx = 2.0 / kCell * std::asin(std::sqrt(alongX) * kCell / 2.0);
+    // The phase of the cells next to the side, off the plane wave's from the
+    // offshore row on, and the straight line fitted through it.
+    constexpr int kColumn = 2;
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, worst = 0.0;
+    for (int i = 1; i <= kRows - 5; ++i) {
+      const double x = (i - 1) * kCell;
+      const double off = std::remainder(b.s.PHASE(1, kColumn) - b.s.PHASE(i, kColumn) - kx * x, 2.0 * M_PI);
+      worst = std::max(worst, std::fabs(off));
+      sx += x, sy += off, sxx += x * x, sxy += x * off;
+    }
+    const double n = kRows - 5, x = (kRows - 6) * kCell;
+    const double drift = (n * sxy - sx * sy) / (n * sxx - sx * sx) * x;
+    EXPECT_NEAR(drift, 0.0, 0.01);
+    EXPECT_LT(worst, 0.06);
+  }
+}
+
 // A flat 12 m strip, then a 1/50 slope to 2 m (8 s, 64 steps) or a 1/20 one
 // (6 s, down to the least step the checks accept, 41: Courant 0.498 in 12 m),
 // 2.5 m cells: across the middle columns the height follows Snell's law and
