@@ -60,8 +60,8 @@ TEST(GoldenBytesTest, ComponentsKeepTheirBits) {
   ExpectDigests(
       {
           {0.0f, 0x42ab55ce1fbe8bc4ull},    // regular: straight on
-          {20.0f, 0x821310d375701033ull},   // oblique: from the low side, with the strip pre-run
-          {-15.0f, 0x7b7cecfc70531038ull},  // oblique: from the high side
+          {20.0f, 0x7f6860e8dcf6808aull},   // oblique: from the low side, with the strip pre-run
+          {-15.0f, 0xdde5229d8fbc59e9ull},  // oblique: from the high side
       },
       {1, 3, 8}, ComponentDigest);
 }

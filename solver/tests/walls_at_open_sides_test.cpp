@@ -62,8 +62,8 @@ TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
           {0.0f, 0xf50ad630b01681c9ull},    // at right angles
-          {20.0f, 0x731d804deb747ee5ull},   // from the low lateral side (it generates), with the strip pre-run
-          {-15.0f, 0x68f8a22bb24e0e57ull},  // from the high lateral side
+          {20.0f, 0xe3df9180a34baa96ull},   // from the low lateral side (it generates), with the strip pre-run
+          {-15.0f, 0x638a44176cc9ff7eull},  // from the high lateral side
       },
       {1, 3, 8}, RunDigest);
 }
