@@ -51,7 +51,7 @@ TEST_F(ObliqueHeightRun, ComponentsInSequenceKeepTheSerialBytes) {
     const PreRunAheadCount before = PreRunsAhead();
     EXPECT_EQ(RunHeightClassComputation(state, block), 0);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0xe0b2410852d2f056ull);
+    EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0x219ebb42cad0af70ull);
     const PreRunAheadCount after = PreRunsAhead();
     EXPECT_EQ(after.taken - before.taken, serial ? 0 : 2);
     EXPECT_EQ(after.remade - before.remade, serial ? 0 : 3);

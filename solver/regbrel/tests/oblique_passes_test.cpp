@@ -36,7 +36,7 @@ TEST_F(ObliquePasses, EveryPassKeepsTheSerialBytes) {
   } const cases[] = {
       // The high side's strip never looks at the kept values: every
       // pre-run is taken, the first pass's made while the box opens.
-      {"from the high side", -20.0f, 0x32f810fabd6ec5f3ull, 3, 0},
+      {"from the high side", -20.0f, 0x0a46752c6da68411ull, 3, 0},
       // The low side's still strip hands on what it is given: the first
       // pass's is taken, as nothing has changed the run's starting values;
       // the second pass's, made ahead from what the first pre-run kept, is

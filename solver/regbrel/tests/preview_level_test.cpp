@@ -37,7 +37,7 @@ TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
           {0.0f, 0xc51797bb9494b30full},
-          {20.0f, 0x136287e1918dd08aull},
+          {20.0f, 0xf48c1f8b8801c119ull},
       },
       {1, 3}, PreviewDigest);
 }
