@@ -768,20 +768,81 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                : component;
     across = ShorewardCrossing(component, Before(before), shown, false, true);
   }
-  // The wall's reflection leaves at its own crossing.
-  across = KnownReflectionCrossing(s, k, false, false, 1, j).value_or(across);
+  // The wall's reflection leaves at its own crossing; where it crosses more
+  // obliquely than the incident wave, what does not at the incident wave's
+  // as well, and the reflection at its very crossing, however near the side
+  // it runs (PassedBeyondKnown). Not where it comes in across the side
+  // (a 45° line met 5° off its normal, cos θn 0.09 inward, which the side
+  // does not feed): r would carry it outward, and the line stood 2.36 high
+  // (2.28 let out at the one crossing). Nor where it crosses more steeply
+  // than the incident wave, which the one crossing holds well (a 30° line
+  // met at 50°, 0.98 against 0.64: 2.156 against 2.141).
+  const std::optional<float> known = KnownReflectionCrossing(s, k, false, false, 1, j);
+  const float along = std::min(1.0f, std::fabs(s.KNOWNREFLECTION.ky) / k), own = std::sqrt(1.0f - along * along);
+  const bool both = known && own < component && !(s.KNOWNREFLECTION.rx > kLeavesShoreward) && carried &&
+                    s.IREPEAT > 1 && s.XFACEMASK(2, j) == 0;
+  across = both ? own : known.value_or(across);
   const float faceShift = s.XFACEX(1, j) - s.XCELL(1, j);
   OpenFaceTerms terms =
       OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DX), in, surface, kx * faceShift, across, outgoing);
+  if (both) {
+    terms.passTravel = 2.0f * in.halfTravel;
+    terms.innerSurface = {surface.amplitude, surface.phase + kx * (s.XCELL(2, j) - s.XCELL(1, j))};
+    terms.innerFlux = {terms.flux.amplitude, terms.flux.phase + kx * (s.XFACEX(2, j) - s.XFACEX(1, j))};
+  }
   if (const std::optional<KnownWave> wall = KnownReflectionIn(s, j)) {
     // It comes in beside the incident wave, each at its own crossing.
     const float x = s.XCELL(1, j), y = s.YCELL(1, j);
     const float flux = wall->amplitude * OutflowAt(s, std::min(1.0f, std::fabs(wall->kx) / k), speed, length, s.DX).impedance;
     terms.surface = SumWaves(terms.surface, wall->amplitude, wall->Phase(x, y));
     terms.flux = SumWaves(terms.flux, flux, wall->Phase(x, y) + wall->kx * faceShift);
+    terms.innerSurface = SumWaves(terms.innerSurface, wall->amplitude, wall->Phase(s.XCELL(2, j), y));
+    terms.innerFlux = SumWaves(terms.innerFlux, flux, wall->Phase(s.XFACEX(2, j), y));
   }
   return StripSmoothing(s, terms, before);
 }
+
+namespace {
+
+// What offshore face (1, j) lets out beside the wall's known reflection
+// (OpenFaceTerms::passTravel): a wave crossing at cos θn = b leaves the face
+// with the flux q = -Z_b·η of its outgoing part (OutflowAt), so
+// r = q + Z_b·η is nil for it, and r of a wave crossing at a reaches the
+// face from face 2 the time 2·τ_a/2 later. The face takes r at face 2 (the
+// flux the momentum step gives it and the mean of cells 1 and 2, less the
+// incident wave's), that much earlier, beside -Z_b·η at its own cell
+// (OpenFlux): a side let out exactly at b and at a, here the known
+// reflection's crossing and the incident wave's, which sends back
+// (c - a)(c - b)/((c + a)(c + b)) of what crosses at c. With b = 0 r is
+// the flux, which a wave running along the side does not carry. Cell 2's
+// level before the step is still there: continuity writes row 2 after
+// row 1, which waits for every open x face (AdvanceGridStep).
+//
+// A side let out at the known reflection's crossing alone sends back
+// (c - b)/(c + b), and where the reflection runs along it (b at its least,
+// kLeastCrossing) it drained that reflection: a full staircase at 45° met
+// straight on (flat 7 m, T 7 s, 90 x 90 cells of 2 m) kept 0.87 of it
+// within 13 rows of the side, and further in, where what it lacked there
+// spread, 1.02-1.05. Letting out r, the reflection stands 1.00-1.01 within
+// those rows, and four plane waves fitted over the area leave rms
+// 0.033-0.054 of the incident wave where they left 0.063-0.075 (three
+// placements of the line a cell apart).
+float PassedBeyondKnown(const SolverState& s, int j, const OpenFaceTerms& terms) {
+  const float omega = Omega(s), t = s.TIME, dt = s.DT, at = t - dt * 0.5f, speed = s.CXFACE(2, j);
+  const float flux = (s.QXOLD(2, j) - dt / s.DX * speed * speed * (s.ETAOLD(2, j) - s.ETAOLD(1, j))) /
+                     (1.0f + 0.5f * dt * s.DAMPX(2, j));
+  const FluxFit q = FitFlux(s.QXOLD(2, j) - Incident(s, terms.innerFlux, t - dt), flux - Incident(s, terms.innerFlux, t),
+                            omega, dt, s.PI, t, terms.turnCos, terms.turnSin);
+  const auto level = [&](float cell, float inner, float time) {
+    return 0.5f * (cell + inner - Incident(s, terms.surface, time) - Incident(s, terms.innerSurface, time));
+  };
+  const FluxFit eta = FitFlux(level(s.ETANEW(1, j), s.ETANEW(2, j), at - dt), level(s.ETAOLD(1, j), s.ETAOLD(2, j), at),
+                              omega, dt, s.PI, at, terms.turnCos, terms.turnSin);
+  const float then = t - terms.passTravel;
+  return q.q0 * std::sin(q.psi - omega * then) - terms.impedance * eta.q0 * std::sin(eta.psi - omega * then);
+}
+
+}  // namespace
 
 float XOpenFlux(const SolverState& s, int i, int j, OpenFaceTerms& terms) {
   const int cell = s.XOPENCODE(i, j) == 1 ? 1 : s.NX;
@@ -790,7 +851,8 @@ float XOpenFlux(const SolverState& s, int i, int j, OpenFaceTerms& terms) {
     terms.smoothed += terms.smoothing * (out - terms.smoothed);
     return Incident(s, terms.flux, s.TIME) + terms.impedance * terms.smoothedGain * terms.smoothed;
   }
-  return OpenFlux(s, terms, s.ETANEW(cell, j), s.ETAOLD(cell, j), 0.0f, 0.0f);
+  const float flux = OpenFlux(s, terms, s.ETANEW(cell, j), s.ETAOLD(cell, j), 0.0f, 0.0f);
+  return terms.passTravel > 0.0f ? flux + PassedBeyondKnown(s, j, terms) : flux;
 }
 
 void ApplyXOpen(SolverState& s, int i, int j, OpenFaceTerms& terms) {

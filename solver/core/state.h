@@ -105,6 +105,13 @@ struct OpenFaceTerms {
   // the gain that makes it up at the component's period, and the smoothed
   // level, carried from period to period.
   float smoothing = 0.0f, smoothedGain = 1.0f, smoothed = 0.0f;
+  // The offshore side where the wall's known reflection crosses it more
+  // obliquely than the incident wave (boundary.cpp, XOpenTerms): the time
+  // 2·τ/2 the incident wave's crossing takes across a cell (0: none), over
+  // which the face takes from face 2 what is not the known reflection, and
+  // the incident wave's surface at cell 2 and flux at face 2.
+  float passTravel = 0.0f;
+  IncidentWave innerSurface, innerFlux;
 };
 
 struct SolverState {

@@ -471,8 +471,15 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
 // straight unbroken wall has no part of it; and the far side, which sent back some 0.12 of the reflection it lets
 // out across it square (0.01-0.02 in the wider area). Letting the wall's
 // known reflection out at its own crossing there and across the offshore
-// side (KNOWNREFLECTION, boundary.h): 0.109 and 0.114. The bounds hold the
-// feeding apart and that, not the wider area.
+// side (KNOWNREFLECTION, boundary.h): 0.109 and 0.114. The offshore side,
+// which the reflection runs along, let it out at the least crossing it lets
+// a known reflection out at and drained it: within 1 L of that side 0.134.
+// Let out at its own crossing and at the incident wave's (boundary.cpp,
+// PassedBeyondKnown): 0.097 and 0.095, 0.083 within 1 L of the offshore
+// side; against Sommerfeld's solution for the wall run on for ever, 0.117
+// beyond 1 L where it was 0.149, 0.16 within 26 rows of the offshore side
+// where it was 0.23. The bounds hold the feeding apart and that, not the
+// wider area.
 TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
   constexpr float kStep = 3.0f;
   constexpr int kRows = 130, kColumns = 120, kMore = 100, kRoot = 50, kTip = 10, kLength = 24, kNear = 5;
@@ -507,19 +514,26 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
       return heights;
     };
     const std::vector<float> area = run(0), wider = run(kMore);
-    // The rms difference over columns `first` to `last` from the side.
-    const auto rms = [&](int first, int last) {
+    // The rms difference over columns `first` to `last` from the side, rows
+    // 1 to `rows`.
+    const auto rms = [&](int first, int last, int rows) {
       double squares = 0.0;
       int n = 0;
-      for (int i = 1; i <= kRows; ++i)
+      for (int i = 1; i <= rows; ++i)
         for (int from = first; from <= last; ++from, ++n) {
           const std::size_t k = static_cast<std::size_t>((i - 1) * kColumns + from - 1);
           squares += (area[k] - wider[k]) * (area[k] - wider[k]);
         }
       return std::sqrt(squares / n);
     };
-    EXPECT_LT(rms(kLength + 1, kColumns), c.far);
-    EXPECT_LT(rms(1, kNear), c.near);
+    EXPECT_LT(rms(kLength + 1, kColumns, kRows), c.far);
+    EXPECT_LT(rms(1, kNear, kRows), c.near);
+    // The mirrored wall's reflection runs along the offshore side: within
+    // 1 L of it (beyond 1 L from the lateral side) 0.134 off the wider area
+    // when the side let it out at its least crossing, 0.083 now.
+    if (c.mirrored) {
+      EXPECT_LT(rms(kLength + 1, kColumns, kLength), 0.11);
+    }
   }
 }
 

@@ -643,30 +643,42 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // incident wave, at the incident wave's crossing, and drained it (0.60 of
 // the incident wave within 13 rows of that side): the line stood 2.15 high
 // (mirrored alike), at R 0.95 2.09, at R 0.5 1.58; taking it in as the line
-// beyond the side sends it, 2.06, 2.01 and 1.55. The offshore side still
-// lets it out slowly, at the least crossing it lets a known reflection out
-// at (0.87 of the incident wave within 13 rows of it), and the sea further
-// in stands up to 0.06-0.08 above the straight wall over three placements
-// of the line a cell apart, hence the bound of those rows.
+// beyond the side sends it, 2.06, 2.01 and 1.55. The offshore side let it
+// out slowly, at the least crossing it let a known reflection out at (0.87
+// of the incident wave within 13 rows of it; 1.02-1.05 further in, where
+// what it lacked there spread): 2.057. Let out at its own crossing and at
+// the incident wave's, it stands 1.00 there, and the line 2.055 (R 0.95
+// 2.00, R 0.5 1.54). What is left lies where the line meets the high side:
+// the reflection the side feeds from beyond it, mirrored about the line the
+// steps are drawn for, meets the steps' own, and the reflection stands
+// 1.03-1.09 of the incident wave along the rows where they meet; over two
+// more placements of the line a cell apart the line stands 2.085 (2.076
+// and 2.069 draining it). Hence the bound of those rows.
 //
 // Lines at 40° and 50° met straight on, 40° and 50° off their normal (the
-// straight wall met alike 1.995). A 40° line's last steps before the high
-// side read no line of their own, so the line seemed to end 10 m short of the
-// side and the offshore side, not knowing the reflection that comes from
-// beyond, sent 0.79 of it back: 2.36 high, now 2.15. A 50° line sends its
-// reflection in across the offshore side (cos θn 0.17) and out across the
-// shoreward one, which let it out at the incident wave's crossing (1.0) and
-// sent 0.80 of it back, while the offshore side fed none of it: 2.40, now
-// 2.21. The strip runs along the normal the wall cells on the side's column
-// and the next inward read: their runs' middles shifted from the first to the
-// last of six columns read the 40° line (0.84 cells a column) as 38.7° or 45°
-// by where it met the side, and the line through (149.6, 121) and
-// (149.6, 123) m, fed the reflection 5° off, stood 2.32 and 2.33; the
-// middles' least-squares shift over twelve columns reads 39.9-41.3° over five
-// placements 2 m apart, which stand 2.11-2.15 where they stood 2.06-2.33
-// (the 50° line moves by less than 0.01). Both reflections run within
-// 10-15° of the shoreward or the offshore side, which lets out part of one
-// running along it as at 45° met straight on (2.15); hence their wider bound.
+// straight wall met alike 1.995). A 40° line's last steps before the high side
+// read no line of their own, so the line seemed to end 10 m short of the side
+// and the offshore side, not knowing the reflection that comes from beyond,
+// sent 0.79 of it back: 2.36 high, then 2.14. Its reflection leaves across the
+// offshore side at cos θn 0.17, which the side let out alone, sending back
+// what crosses more steeply (the incident wave's misfit, what the line's ends
+// spread) by up to (1 - 0.17)/(1 + 0.17) = 0.71: let out at the incident
+// wave's crossing as well, 2.09. A 50° line sends its reflection in across the
+// offshore side (cos θn 0.17) and out across the shoreward one, which let it
+// out at the incident wave's crossing (1.0) and sent 0.80 of it back, while
+// the offshore side fed none of it: 2.40, now 2.21; its reflection runs within
+// 10° of the shoreward side, which lets out part of one running along it.
+// Hence its wider bound. The strip runs along the normal the wall cells on the
+// side's column and the next inward read: their runs' middles shifted from the
+// first to the last of six columns read the 40° line (0.84 cells a column) as
+// 38.7° or 45° by where it met the side, and the line through (149.6, 121) and
+// (149.6, 123) m, fed the reflection 5° off, stood 2.32 and 2.33; the middles'
+// least-squares shift over twelve columns reads 39.9-41.3° over five
+// placements 2 m apart, which stand 2.11-2.15 where they stood 2.06-2.33 (the
+// 50° line moves by less than 0.01). With the offshore side letting out at
+// both crossings (above), the line through y 119 and 121 stands within 0.12
+// of the straight wall, through 123 at 2.18, its peak not traced: hence the
+// wider bound of that row.
 //
 // Where a line runs out through the lateral side its reflection comes in
 // across, the side feeds the reflection of the line beyond it. Read off the
@@ -728,10 +740,10 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
-                        Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 40.0, 0.0, 121.0, 0.25},
-                        Case{1.0f, 40.0, 0.0, 123.0, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
+                        Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.12},
+                        Case{1.0f, 40.0, 0.0, 123.0, 0.2}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
                         Case{1.0f, -50.0, 0.0, kLow, 0.15}}) {
-    SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
+    SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "° through y " << c.y0);
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     EXPECT_LT(highest(run(c.degrees, c.direction, c.r, c.y0, 0), c.degrees, c.y0), straight + c.above);
