@@ -680,6 +680,23 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // wave there, 2.04 and 2.12, and 0.021 rms off the wider area; what the
 // shoreward side's end still sends along a 50° line, within 10° of which
 // its reflection runs, keeps that row's wider bound.
+//
+// A line at 45° met at -5° (mirrored: 5°) runs out through the high side the
+// wave comes in across, and the strip, run along the line's normal, ends at
+// it: from row 45 on the strip's column is land, while the low side the
+// incident wave leaves across (cos θn 0.087) is open sea there, and its
+// reflection leaves across it nearly square. Taking no incident wave there,
+// the side let that wave out at the reflection's crossing: it fell to 0.77 of
+// its height along the last 30 rows, a wave mirrored about the side rose to
+// 0.36-0.61, and the line stood 2.26 high (the straight wall met alike
+// 2.008); 0.124 rms off the area 60 rows and columns wider on the offshore
+// and the low side. With the incident wave run on past the strip's shore,
+// 2.05 and 0.045. Met at -10°, 2.48, now 2.13 (straight 2.011; the wider
+// area stands 2.20 within the same reach of the line's middle, hence the
+// row's bound), and the 50° line 2.40, now 2.20 (straight 2.015, the wider
+// area 2.23, and the 50° line met straight on stands 0.11 above its straight
+// wall too); off the wider areas 0.200 and 0.152, now 0.059 and 0.042, what
+// is left mostly near the offshore side, which lets the reflection out slowly.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   constexpr int kCells = 90, kMore = 60;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
@@ -730,7 +747,9 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.25}, Case{1.0f, 40.0, 0.0, 121.0, 0.25},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.25}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
-                        Case{1.0f, -50.0, 0.0, kLow, 0.15}}) {
+                        Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
+                        Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.16},
+                        Case{1.0f, 50.0, -10.0, kHigh, 0.25}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "°");
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
@@ -748,7 +767,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
     bool high = false;
   };
   for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.08},
-                         Wider{45.0, 25.0, kHigh, 0.03, true}}) {
+                         Wider{45.0, 25.0, kHigh, 0.03, true}, Wider{45.0, -5.0, kHigh, 0.06},
+                         Wider{50.0, -10.0, kHigh, 0.06}}) {
     const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
                                       << (c.high ? " on the high side" : ""));
