@@ -219,9 +219,11 @@ struct StripSea {
 };
 // A wave of height `height`, kept phase `kept` and wave number `ky` along y
 // at that face, as the strip's sea.
-StripSea SideSeaAt(const SolverState& s, int i, int face, float height, float kept, float ky, bool turned) {
-  const float speed = s.CYFACE(i, face);
-  const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(ky) / s.LATERALK[i]), speed, s.PI * 2.0f / s.LATERALK[i], s.DY);
+// The crossing is that of wave number `k` (the column's, LATERALK, where not given).
+StripSea SideSeaAt(const SolverState& s, int i, int face, float height, float kept, float ky, bool turned,
+                   std::optional<float> wavenumber = std::nullopt) {
+  const float speed = s.CYFACE(i, face), k = wavenumber.value_or(s.LATERALK[i]);
+  const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(ky) / k), speed, s.PI * 2.0f / k, s.DY);
   float phase = kept;
   if (turned) phase += (s.LATERALKY - ky) * s.YCELL(i, face == 1 ? 1 : s.NY);
   const float amplitude = height * 0.5f;
@@ -231,6 +233,44 @@ StripSea StripSeaAt(const SolverState& s, int i, int face) {
   const bool turned = s.SIDES.stripSea == Sides::StripSea::Turned;
   return SideSeaAt(s, i, face, s.EDGEH(i), s.SIDES.stripSea != Sides::StripSea::None ? s.EDGEPHASE[i] : 0.0f,
                    turned ? s.EDGEKY[i] : s.LATERALKY, turned);
+}
+// The strip's sea at lateral face (i, `face`) of a side the incident wave
+// leaves across beside the known reflection of a wall line (YOpenTerms takes
+// them apart there). Where that line runs out through the side the strip
+// comes in across, the strip ends at it: from some row on the strip's side
+// is land (no wavelength, LATERALK 0), while this side's cells may still be
+// open sea before the line, which the incident wave crosses as it came. There
+// the incident wave runs on past the strip's last row m that carried it: its
+// wave number along y kept (Snell's law over contours along the rows), across
+// them the rest of the side's own, k_x = √(k² - k_y²), its phase gathering
+// k_x over the rows by the trapezoid rule, its height the strip's at m
+// shoaled as its flux toward the shore, Cg·k_x/k, holds. Taken as no wave
+// there, a full wall at 45° met at -5° (flat 7 m, T 7 s, 90 x 90 cells of
+// 2 m), whose reflection leaves across the low side nearly square while the
+// incident wave runs along it at cos θn 0.087, let the incident wave out at
+// the reflection's crossing: over the last 12 rows it fell to 0.77-0.78 of
+// its height and a wave mirrored about the side rose to 0.36-0.61, and the
+// sea before the wall stood 2.26 high, where a straight wall met alike
+// stands 2.01; run on, 0.95-1.00 and under 0.06 from the strip's end on, and
+// 2.05.
+StripSea LeavingSeaAt(const SolverState& s, int i, int face) {
+  const int cell = face == 1 ? 1 : s.NY;
+  int m = i;
+  while (m > 1 && !(s.EDGEH(m) > 0.0f)) --m;
+  if (m == i || !(s.EDGEH(m) > 0.0f) || !(s.WAVELEN(m, cell) > 0.0f)) return StripSeaAt(s, i, face);
+  const bool turned = s.SIDES.stripSea == Sides::StripSea::Turned;
+  const float ky = turned ? s.EDGEKY[static_cast<std::size_t>(m)] : s.LATERALKY, twoPi = s.PI * 2.0f;
+  const auto numberAt = [&](int r) { return twoPi / s.WAVELEN(r, cell); };
+  const auto acrossAt = [&](int r) { return std::sqrt(std::max(0.0f, numberAt(r) * numberAt(r) - ky * ky)); };
+  const auto fluxAt = [&](int r) { return s.NCELL(r, cell) * s.WAVELEN(r, cell) * acrossAt(r) / numberAt(r); };
+  float kept = s.EDGEPHASE[static_cast<std::size_t>(m)];
+  for (int r = m + 1; r <= i; ++r) {
+    if (!(s.WAVELEN(r, cell) > 0.0f) || s.LATERALK[r] != 0.0f) return StripSeaAt(s, i, face);
+    kept += 0.5f * (acrossAt(r - 1) + acrossAt(r)) * (s.XCELL(r, cell) - s.XCELL(r - 1, cell));
+  }
+  if (!(fluxAt(i) > 0.0f)) return StripSeaAt(s, i, face);
+  const float height = s.EDGEH(m) * std::sqrt(fluxAt(m) / fluxAt(i));
+  return SideSeaAt(s, i, face, height, kept, ky, turned, numberAt(i));
 }
 // The wall's reflection the strip kept apart (Sides::wallReflectionIn) at
 // that face, where it kept one.
@@ -1226,7 +1266,7 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // (Sides::wallReflectionIn), the side the strip comes in across feeds it
   // beside the incoming wave, each at its own wave number along the side,
   // and lets out what is neither.
-  const StripSea sea = StripSeaAt(s, i, face);
+  const StripSea sea = apart ? LeavingSeaAt(s, i, face) : StripSeaAt(s, i, face);
   const std::optional<StripSea> back = generating ? WallReflectionAt(s, i, face) : std::nullopt;
   const float component = s.SIDES.stripSea == Sides::StripSea::Turned ? alongY(sea.ky) : crossing;
   const bool fixed = generating && !squareInflow;

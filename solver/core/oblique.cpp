@@ -380,8 +380,9 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
   // 90 x 90 cells of 2 m) met at -5° and -10° took in half its reflection,
   // 0.52 and 0.51 of the incident wave fitted over the water before it, and
   // stood 2.28 and 2.57 high; apart, 0.99 and 0.98, 2.25 and 2.45 (a 50° line
-  // met at -10°: 0.44, now 0.85, and 2.49, now 2.59, where the low side
-  // sends back part of the incident wave that leaves along it). Before the
+  // met at -10°: 0.44, now 0.85, and 2.49, now 2.59, where the low side sent
+  // back part of the incident wave that leaves along it past the strip's
+  // end; 2.20 with that wave run on there, LeavingSeaAt). Before the
   // wall rooted beyond the side, a wave at 15° came off 0.203 beyond 1 L fed
   // apart (0.226 whole), 0.310 within 5 columns (0.285).
   const bool outward = (fromLowSide ? 1.0f : -1.0f) * std::sin(s.DIRCOMP - turn) < 0.0f;

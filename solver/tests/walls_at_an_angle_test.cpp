@@ -692,16 +692,36 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // wave there, 2.04 and 2.12, and 0.021 rms off the wider area; what the
 // shoreward side's end still sends along a 50° line, within 10° of which
 // its reflection runs, keeps that row's wider bound.
+//
+// A line at 45° met at -5° (mirrored: 5°) runs out through the high side the
+// wave comes in across, and the strip, run along the line's normal, ends at
+// it: from row 45 on the strip's column is land, while the low side the
+// incident wave leaves across (cos θn 0.087) is open sea there, and the
+// line's reflection leaves across it nearly square. Taking no incident wave
+// there, the side let that wave out at the reflection's crossing: over the
+// last 12 rows it fell to 0.77-0.78 of its height and a wave mirrored about
+// the side rose to 0.36-0.61, and the line stood 2.26 high (the straight wall
+// met alike 2.008), 0.118 rms off an area 60 columns wider on the low side.
+// With the incident wave run on past the strip's end, 2.05 and 0.019. Met at
+// -10°, 2.48, now 2.13 (straight 2.011), and the 50° line 2.40, now 2.20
+// (straight 2.015): 0.224 and 0.157 off the wider areas, now 0.018 both. What
+// is left above the straight wall there is the offshore side's: areas 60 rows
+// wider on that side stand 2.18 and 2.23 within the same reach of the line's
+// middle (and the 50° line met straight on stands 0.11 above its straight
+// wall too), hence those rows' bounds.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   constexpr int kCells = 90, kMore = 60;
   constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
   const double length = ReferenceWavelength(kDepth, kPeriod);
   // The heights of the line at `degrees` met at `direction` (degrees)
   // through (kX0, y0), in an area `more` rows and columns wider on the
-  // offshore and the low side (`high`: `more` columns wider on the high
-  // side), over the narrow area's cells.
-  const auto run = [&](double degrees, double direction, float r, double y0, int more, bool high = false) {
-    const int rows = high ? 0 : more, columns = more, low = high ? 0 : more;
+  // offshore and the low side (or `more` columns wider on the high side, or
+  // on the low side alone), over the narrow area's cells.
+  enum class Beyond { OffshoreAndLow, High, Low };
+  const auto run = [&](double degrees, double direction, float r, double y0, int more,
+                       Beyond beyond = Beyond::OffshoreAndLow) {
+    const int rows = beyond == Beyond::OffshoreAndLow ? more : 0, columns = more,
+              low = beyond == Beyond::High ? 0 : more;
     Basin b(kCells + rows, kCells + columns, kPitch, kPitch);
     EXPECT_EQ(RunBeforeWallLine(b, degrees, r, kDepth, kX0 + rows * kPitch, y0 + low * kPitch, kPeriod,
                                 direction * M_PI / 180.0),
@@ -742,8 +762,11 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.12},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.2}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
-                        Case{1.0f, -50.0, 0.0, kLow, 0.15}}) {
-    SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction << "° through y " << c.y0);
+                        Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
+                        Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.16},
+                        Case{1.0f, 50.0, -10.0, kHigh, 0.25}}) {
+    SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
+                                      << "° through y " << c.y0);
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     EXPECT_LT(highest(run(c.degrees, c.direction, c.r, c.y0, 0), c.degrees, c.y0), straight + c.above);
@@ -757,15 +780,18 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // end what its corner read.
   struct Wider {
     double degrees, direction, y0, rms = 0.03;
-    bool high = false;
+    Beyond beyond = Beyond::OffshoreAndLow;
   };
   for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.08},
-                         Wider{45.0, 25.0, kHigh, 0.03, true}}) {
+                         Wider{45.0, 25.0, kHigh, 0.03, Beyond::High}, Wider{45.0, -5.0, kHigh, 0.03, Beyond::Low},
+                         Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low}}) {
     const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
-                                      << (c.high ? " on the high side" : ""));
+                                      << (c.beyond == Beyond::High  ? " on the high side"
+                                          : c.beyond == Beyond::Low ? " on the low side"
+                                                                    : ""));
     const std::vector<float> area = run(degrees, direction, 1.0f, c.y0, 0),
-                             wider = run(degrees, direction, 1.0f, c.y0, kMore, c.high);
+                             wider = run(degrees, direction, 1.0f, c.y0, kMore, c.beyond);
     double squares = 0.0;
     int n = 0;
     for (std::size_t k = 0; k < area.size(); ++k)
