@@ -614,7 +614,8 @@ void FINDBREAKPOINTS(SolverState& s) {
   // damping that a breaking point brings begins a quarter wave before it and
   // lowers the wave there, so a point searched afresh on that field is not
   // found, the next period runs undamped and finds it again: the answer
-  // would flip with the parity of the run's length.
+  // would flip with the parity of the run's length. (The points found while
+  // the wave arrives are forgotten once, by the run: BreakPointsForgottenAt.)
   //
   // Each line j searches on its own; the lines go in bands to the threads
   // (four a thread), and a band walks its rows in order, each row along its
@@ -643,6 +644,11 @@ void FINDBREAKPOINTS(SolverState& s) {
     }
   });
   AlongTheCrest(s);
+}
+
+int BreakPointsForgottenAt(int fromRest, int repeats) {
+  const int period = 2 * fromRest;
+  return fromRest >= 1 && period + fromRest <= repeats ? period : 0;
 }
 
 void BREAKINGDISSIPATION(SolverState& s) {

@@ -80,13 +80,41 @@ bool WAVEDIRECTION(SolverState& s);
 // cell's own ratio reads up to 2·(1 + R) times the incident's): the column's
 // own point (OWNBREAK). A column keeps the point it holds unless a
 // cell seaward of it breaks: its own points of a component only move
-// seaward. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
+// seaward, but for once, when the wave has settled (BreakPointsForgottenAt),
+// when they are forgotten and searched afresh. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
 // on the line through the points held by the breaking columns within a
 // wavelength of it along the crest whose points lie within half a wavelength
 // of its own (the median of their slopes, the median of their offsets from
 // it, of the two middle ones the one nearer its own), between cells: XBREAK
 // there, IBREAK the cell nearest it, where that cell is water.
 void FINDBREAKPOINTS(SolverState& s);
+
+// The period of a component's run on the grid before whose search every
+// line forgets the points it has found (OWNBREAK), 0 for none: twice the
+// periods the wave takes from rest to reach every water cell (`fromRest`,
+// PeriodsFromRest), where the run goes on for as many again after it. The
+// front of a wave from rest is no steady wave: it stands higher than the
+// wave behind it, and the sides read their crossing off a field that has
+// not settled. A line that breaks while the front passes keeps that point,
+// as it may only move seaward, and the steady answer hung on the start from
+// rest: over a straight coast at 45° to the grid (12 m, then 1/30) met by a
+// wave of 1 m, the last three lines by one side of a 400 m area broke two
+// rows seaward of those of the same coast with its sides 2 L0 out, found in
+// periods 5-6 while the wave arrived (its cells stood 1.29 where the wider
+// area's stood 1.20 in the first period after the wave arrived, 1-2 %
+// apart settled), and the wider area's own lines stood in stairs where the
+// coast runs straight. Once the wave has come in and what the coast sends
+// back has gone out, the lines search afresh, on the field the old points
+// damped: each finds its point again within two periods, from the
+// shoreward side, and holds the most seaward it finds from then on. The
+// two areas' heights over the seaward cells more than 1 m deep then stood
+// apart by rms 0.0054 / 0.0114 / 0.0135 at 0 / +20 / -20° on 5 m cells
+// (0.0133 / 0.0124 / 0.0130 before; cells off by more than 0.1: 0 / 7 / 0,
+// before 15 / 17 / 0) and 0.0051 / 0.0043 / 0.0104 on 2.5 m cells (0.0071 /
+// 0.0119 / 0.0113; 0 / 0 / 0, before 0 / 89 / 0). Forgotten after the
+// periods from rest alone, the front had not passed (10 cells off at 0° on
+// 5 m cells); after three times them, alike (0 / 4 / 2 and 0 / 0 / 0).
+int BreakPointsForgottenAt(int fromRest, int repeats);
 
 // Dissipation coefficients DAMPX, DAMPY of the faces of breaking columns, from a
 // quarter wavelength before the breaking point on: ramped from 0 to 2.5 over

@@ -344,7 +344,8 @@ struct SolverState {
   std::vector<float> OVERLIMITDAMP;
 
   // Per line j (index j), the most seaward breaking point its own search has
-  // found in the current component, 0 where none; IBREAK is the point the
+  // found in the current component since the wave settled (before, since it
+  // started; BreakPointsForgottenAt), 0 where none; IBREAK is the point the
   // line breaks from, taken along the crest from these (FINDBREAKPOINTS,
   // breaking.h). Cleared with the work arrays.
   std::vector<int> OWNBREAK;

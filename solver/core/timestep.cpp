@@ -1105,7 +1105,8 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
   PrepareKnownReflection(s);
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
-  std::future<int> fromRest = PeriodsFromRestAside(s);
+  const std::shared_future<int> fromRest = PeriodsFromRestAside(s).share();
+  int forgetBreakPoints = 0;  // the period (BreakPointsForgottenAt)
   // For the verdict: the highest height of every period, and the mean
   // square change of the cells' heights from the period before (the first
   // from rest); the heights of the period before and of this one, and the
@@ -1141,6 +1142,8 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
               squareChange.push_back(change.meanSquare / (s.HCOMP * s.HCOMP));
               std::swap(before, heights);
             }
+            if (r == 1) forgetBreakPoints = BreakPointsForgottenAt(fromRest.get(), repeats);
+            if (r == forgetBreakPoints) s.OWNBREAK.clear();
             if (r == repeats && s.HCOMP > 0.0f) {
               const double change = RecentChange(squareChange);
               switch (JudgeRunEnd(TrendOf(highest, change, fromRest.get()))) {

@@ -61,8 +61,9 @@ void RUNCOMPONENT(SolverState& s, const float& h, const float& w, const std::int
 
 // The time loop of the current component: NREPEAT periods of NSTEPS steps with
 // their bars and cancel checks (RunPeriods), after each period the field
-// checked (FieldDiverged), and at the end the run's trend judged
-// (JudgeRunEnd). The preview shows HCOMB / previewScale before the first
+// checked (FieldDiverged), before the breaking search of the period
+// BreakPointsForgottenAt names the lines' own breaking points forgotten, and
+// at the end the run's trend judged (JudgeRunEnd). The preview shows HCOMB / previewScale before the first
 // period and after each one; `fillPreview` sets HCOMB once a period's amplitudes
 // are formed. Stops as RUNCOMPONENT does.
 void RunComponentLoop(SolverState& s, float previewScale, const std::function<void()>& fillPreview);

@@ -348,18 +348,19 @@ TEST(OpenFaces, TheOffshoreSideCarriesTheSeaTheBedBeyondItTurns) {
 // 0.020 / 0.022 / 0.014 (12 / 240 / 33, rms 0.011 / 0.019 / 0.014). Each
 // line breaks now from the line through its neighbours' points, between
 // cells (AlongTheCrest, breaking.cpp): 16 / 17 / 0, rms 0.013 / 0.012 /
-// 0.013 (0 / 88 / 0, rms 0.007 / 0.012 / 0.011). What is left at +20° is
-// the wider area's own (16 on 5 m cells, 94 on 2.5 m against the sides 3 L0
-// out; at 0° none). At 0° nine of the 16 lie in the last three lines by the
-// high side, whose points stand two cells seaward. They are found while the
-// wave arrives (periods 5-6, against 8-9 in the wider area): that side
-// reads its crossing off a field not yet steady (0.33-0.39 in 2.4 m where
-// Snell's law gives 0.41, reached in 10-14 periods), its cells stand up to
-// 7 % high (the small wave 1.29 against the wider area's 1.20, each in the
-// first period after its wave arrives; 1-2 % settled), and a line keeps the
-// most seaward point it found. Held at Snell's crossing through period 8, those lines
-// break where the wider area's do (5 m cells: 10 cells off), but on 2.5 m
-// cells 4 more cells stand off.
+// 0.013 (0 / 88 / 0, rms 0.007 / 0.012 / 0.011). At 0° nine of the 16 lay
+// in the last three lines by the high side, whose points stood two cells
+// seaward: found while the wave arrived (periods 5-6, against 8-9 in the
+// wider area), when that side read its crossing off a field not yet steady
+// (0.33-0.39 in 2.4 m where Snell's law gives 0.41, reached in 10-14
+// periods) and its cells stood up to 7 % high (the small wave 1.29 against
+// the wider area's 1.20, each in the first period after its wave arrived;
+// 1-2 % settled), and a line kept the most seaward point it found. At +20°
+// the wider area's own lines stood in stairs that way. The lines now forget
+// the points found while the wave arrives (BreakPointsForgottenAt,
+// breaking.h): 0 / 7 / 0 cells off, rms 0.0054 / 0.0114 / 0.0135 (0 / 0 /
+// 0, rms 0.0051 / 0.0043 / 0.0104 on 2.5 m cells). What is left at +20° on
+// 5 m cells lies in the surf zone, 1.5-1.7 m deep, worst 0.11.
 TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
   const struct {
     float step;
@@ -376,10 +377,10 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
                // Along the contours and away from the shore: the slope lit by diffraction alone.
                {5.0f, 30, -45.0f, 0.13f, 2100, false, 0.25f}, {5.0f, 30, 45.0f, 0.13f, 2100, true, 0.25f},
                {5.0f, 30, -50.0f, 0.15f, 2300, false, 0.25f}, {5.0f, 30, 50.0f, 0.15f, 2300, true, 0.25f},
-               // Breaking (above): at +20° the wider area's own scatter, at 0° on 5 m cells the high side's lines.
-               {5.0f, 30, 0.0f, 0.015f, 16, false, INFINITY, true}, {5.0f, 30, 20.0f, 0.015f, 20, false, INFINITY, true},
-               {5.0f, 30, -20.0f, 0.015f, 0, false, INFINITY, true}, {2.5f, 60, 0.0f, 0.015f, 0, false, INFINITY, true},
-               {2.5f, 60, 20.0f, 0.015f, 95, false, INFINITY, true}, {2.5f, 60, -20.0f, 0.015f, 0, false, INFINITY, true}};
+               // Breaking (above): at +20° on 5 m cells the surf zone's scatter.
+               {5.0f, 30, 0.0f, 0.008f, 0, false, INFINITY, true}, {5.0f, 30, 20.0f, 0.015f, 10, false, INFINITY, true},
+               {5.0f, 30, -20.0f, 0.015f, 0, false, INFINITY, true}, {2.5f, 60, 0.0f, 0.008f, 0, false, INFINITY, true},
+               {2.5f, 60, 20.0f, 0.008f, 0, false, INFINITY, true}, {2.5f, 60, -20.0f, 0.015f, 0, false, INFINITY, true}};
   constexpr double kSurfZone = 2.5;  // m: the deepest a wave of 1 m breaks here (2.2 m) and a little
   const double upTheSlope = 12.0 - ReferenceWavelength(12.0, 8.0) / 30.0;  // the depth 1 L up the slope
   for (const auto& c : cases) {
