@@ -117,6 +117,64 @@ bool BuildStrip(SolverState& s, int referenceColumn, float turn, const Domain& s
   return true;
 }
 
+// How far the strip's phase runs ahead of the grid's along its run, at each
+// row of its first column (0..NX + 1) from its offshore face, the strip run
+// `turn` against the grid: a wave of the same wave number kt along the
+// strip's columns steps differently across them on the two. The difference
+// equations see kt² as (2/Δy·sin(ktΔy/2))², on the strip's columns (Δy a
+// fifteenth of the wave's length along them) 1.5 % short of kt²; what they
+// see less of across they see more of along the run, kn from
+// (2/Δx·sin(knΔx/2))² = K² - that, K² the scheme's (2/(cΔt)·sin(ωΔt/2))² at
+// the face's speed c. The grid (`gridSpacing` along y, Δx the strip's) carries
+// the wave that runs at turn + asin(kt/k) to x, k = ω/c, with that direction's
+// wave number ky along y, and its own kx from (2/Δx·sin(kxΔx/2))² =
+// K² - (2/Δy·sin(kyΔy/2))²; the side's cell at x takes the strip's phase at
+// x·cos(turn) less kt·x·sin(turn), so the strip runs ahead by
+// kn - (kx + kt·sin(turn))/cos(turn) a metre of its run. Along the grid, flat
+// 7 m, 7 s, 2 m cells and 64 steps, the strip's kn at 65° is 0.05226 to the
+// grid's 0.05105, and the side fed a wave drifting 0.2 rad off the grid's own
+// by 170 m from the offshore side (0.09 at 45°, 0.03 at 25°), the side's
+// interior cells with it; run along the normal of a wall line at 45° met at
+// -10° and -20°, 0.20 and 0.41 rad over 380 m. Summed face by face over the
+// rows whose cells carry a wave; a row beyond the first dry one keeps the
+// lead found there.
+std::vector<float> StripPhaseLead(const SolverState& s, float kt, float turn, float gridSpacing) {
+  const float omega = s.PI * 2.0f / s.TCOMP, time = 2.0f * std::sin(omega * s.DT * 0.5f) / s.DT;
+  const float strip = s.DOMAIN.alongshore * s.DOMAIN.alongshore;
+  const float c = std::cos(turn), sn = std::sin(turn);
+  // The wave number along the run whose (2/Δx·sin(kΔx/2))² is `d` (0 where no
+  // wave runs along it).
+  const auto alongX = [&](float d) {
+    return d > 0.0f ? 2.0f / s.DX * std::asin(std::min(1.0f, std::sqrt(d) * s.DX * 0.5f)) : 0.0f;
+  };
+  const auto onGrid = [&](float ky) { return std::pow(2.0f / gridSpacing * std::sin(ky * gridSpacing * 0.5f), 2.0f); };
+  // The grid's wave number along y of the wave at face speed `speed`.
+  const auto acrossGrid = [&](float speed) {
+    if (turn == 0.0f) return kt;
+    const float k = omega / speed;
+    return AlongshoreWaveNumber(k, turn + std::asin(std::clamp(kt / k, -1.0f, 1.0f)));
+  };
+  // The lead gained over x face f's cell length.
+  const auto gained = [&](int f) {
+    const float speed = s.CXFACE(f, 1);
+    if (!(speed > 0.0f)) return 0.0f;
+    const float k2 = (time / speed) * (time / speed);
+    return alongX(k2 - strip) - (alongX(k2 - onGrid(acrossGrid(speed))) + kt * sn) / c;
+  };
+  const auto wet = [&](int m) { return s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
+  std::vector<float> lead(static_cast<std::size_t>(s.NX) + 2, 0.0f);
+  float sum = gained(1) * s.DX * 0.5f;
+  bool carried = true;
+  lead[0] = -sum;
+  lead[1] = sum;
+  for (int i = 2; i <= s.NX + 1; ++i) {
+    carried = carried && wet(i - 1) && (i > s.NX || wet(i));
+    if (carried) sum += gained(i) * s.DX;
+    lead[static_cast<std::size_t>(i)] = sum;
+  }
+  return lead;
+}
+
 // Which of the strip's sea a lateral side's cells take: the whole of it, the
 // wave that runs toward the shore alone, or what the wall line it runs along
 // the normal of sends back alone.
@@ -139,11 +197,16 @@ enum class StripPart { Whole, Incoming, Reflected };
 // k·sin(turn + asin(kt / k)), k the strip's at d; that of the wave the wall
 // sends back, which runs at π - asin(kt / k) to the normal,
 // k·sin(turn + π - asin(kt / k)). The heights are the strip's times `gain`,
-// the shoaling of its incident wave from the component's. `keep(i, height,
-// phase, ky)` takes row i's (ky 0 and the phase unset where the row's cells
-// carry no wave).
+// the shoaling of its incident wave from the component's. The strip's wave
+// toward the shore (the whole sea as well) runs ahead of the grid's along the
+// run (StripPhaseLead, the grid's cells `gridSpacing` along y): its phase
+// is taken less that lead. The wall's reflection fed apart keeps the strip's
+// phase: its lead, gained to the wall and back, is not traced. `keep(i,
+// height, phase, ky)` takes row i's (ky 0 and the phase unset where the
+// row's cells carry no wave).
 template <typename Keep>
-void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, StripPart part, Keep keep) {
+void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, float gridSpacing, StripPart part,
+                   Keep keep) {
   const float twoPi = s.PI * 2.0f, c = std::cos(turn), sn = std::sin(turn), across = std::cos(s.DIRCOMP);
   const auto wet = [&](int m) { return m >= 1 && m <= s.NX && s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
   // The Fourier parts (sin, cos) at cell m of the wave that runs toward the
@@ -169,7 +232,12 @@ void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, Strip
   const auto apart = [&](int m) { return RunningPart(s, m, 1, 1.0f, 0.0f, across, sign, time); };
   const bool whole = part == StripPart::Whole;
   const auto amplitudeAt = [&](int m) { return whole ? s.AMP(m, 1) : std::abs(apart(m)); };
-  const auto phaseAt = [&](int m) { return s.PI - (whole ? s.PHASE(m, 1) : std::arg(apart(m))) - kt * s.YCELL(m, 1); };
+  const std::vector<float> lead =
+      part == StripPart::Reflected ? std::vector<float>(static_cast<std::size_t>(s.NX) + 2, 0.0f)
+                                   : StripPhaseLead(s, kt, turn, gridSpacing);
+  const auto phaseAt = [&](int m) {
+    return s.PI - (whole ? s.PHASE(m, 1) : std::arg(apart(m))) - kt * s.YCELL(m, 1) - lead[static_cast<std::size_t>(m)];
+  };
   for (int i = 0; i <= s.NX + 1; ++i) {
     const float x = (static_cast<float>(i) - 0.5f) * s.DX, u = x * c / s.DX + 0.5f;
     const int a = std::clamp(static_cast<int>(std::floor(u)), 1, s.NX), b = std::min(a + 1, s.NX);
@@ -199,10 +267,11 @@ void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, Strip
 // The strip's sea (`part` of it) kept for the lateral side's cells (EDGEH,
 // EDGEPHASE, EDGEKY; TurnedSideSea); where `split`, the wall's reflection
 // apart as well (EDGEREFLECTION), `part` then the incoming wave.
-void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, StripPart part, bool split) {
+void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, float gridSpacing, StripPart part,
+                       bool split) {
   s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
   s.EDGEKY.assign(s.EDGEPHASE.size(), 0.0f);
-  TurnedSideSea(s, turn, kt, gain, part, [&](int i, float height, std::optional<float> phase, float ky) {
+  TurnedSideSea(s, turn, kt, gain, gridSpacing, part, [&](int i, float height, std::optional<float> phase, float ky) {
     s.EDGEH(i) = height;
     if (!phase) return;
     s.EDGEKY[static_cast<std::size_t>(i)] = ky;
@@ -211,56 +280,14 @@ void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, StripPa
   s.EDGEREFLECTION.clear();
   if (!split) return;
   s.EDGEREFLECTION.resize(s.EDGEPHASE.size());
-  TurnedSideSea(s, turn, kt, gain, StripPart::Reflected, [&](int i, float height, std::optional<float> phase, float ky) {
+  TurnedSideSea(s, turn, kt, gain, gridSpacing, StripPart::Reflected,
+                [&](int i, float height, std::optional<float> phase, float ky) {
     SolverState::EdgeWave& wave = s.EDGEREFLECTION[static_cast<std::size_t>(i)];
     wave.height = height;
     if (!phase) return;
     wave.phase = *phase;
     wave.ky = ky;
   });
-}
-
-// How far the strip's phase runs ahead of the grid's along x, at each row
-// of its first column (0..NX + 1) from its offshore face: a wave of the same
-// alongshore wave number ky steps differently along y on the two. The
-// difference equations see ky² as (2/Δy·sin(kyΔy/2))², on the strip's
-// columns (Δy a fifteenth of the wave's length along y) 1.5 % short of ky²,
-// on the grid's (`gridSpacing`) far less; what they see less of along y
-// they see more of along x, (2/Δx·sin(kxΔx/2))² = K² - that, K² the
-// scheme's (2/(cΔt)·sin(ωΔt/2))² at the face's speed c. Flat 7 m, 7 s,
-// 2 m cells and 64 steps, the strip's kx at 65° is 0.05226 to the grid's
-// 0.05105, and the side fed a wave drifting 0.2 rad off the grid's own by
-// 170 m from the offshore side (0.09 at 45°, 0.03 at 25°), the side's
-// interior cells with it. Summed face by face over the rows whose cells
-// carry a wave; a row beyond the first dry one keeps the lead found there.
-std::vector<float> StripPhaseLead(const SolverState& s, float ky, float gridSpacing) {
-  const float omega = s.PI * 2.0f / s.TCOMP, time = 2.0f * std::sin(omega * s.DT * 0.5f) / s.DT;
-  const float strip = s.DOMAIN.alongshore * s.DOMAIN.alongshore;
-  const float onGrid = std::pow(2.0f / gridSpacing * std::sin(ky * gridSpacing * 0.5f), 2.0f);
-  // The wave number along x whose (2/Δx·sin(kxΔx/2))² is `d` (0 where no
-  // wave runs along x).
-  const auto alongX = [&](float d) {
-    return d > 0.0f ? 2.0f / s.DX * std::asin(std::min(1.0f, std::sqrt(d) * s.DX * 0.5f)) : 0.0f;
-  };
-  // The lead gained over x face f's cell length.
-  const auto gained = [&](int f) {
-    const float c = s.CXFACE(f, 1);
-    if (!(c > 0.0f)) return 0.0f;
-    const float k2 = (time / c) * (time / c);
-    return alongX(k2 - strip) - alongX(k2 - onGrid);
-  };
-  const auto wet = [&](int m) { return s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
-  std::vector<float> lead(static_cast<std::size_t>(s.NX) + 2, 0.0f);
-  float sum = gained(1) * s.DX * 0.5f;
-  bool carried = true;
-  lead[0] = -sum;
-  lead[1] = sum;
-  for (int i = 2; i <= s.NX + 1; ++i) {
-    carried = carried && wet(i - 1) && (i > s.NX || wet(i));
-    if (carried) sum += gained(i) * s.DX;
-    lead[static_cast<std::size_t>(i)] = sum;
-  }
-  return lead;
 }
 
 // The deepest water of the .cal grid's offshore row (with its offsets), 0
@@ -415,13 +442,13 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
             s.SIDES.wallReflectionCrossing = incomingOnly ? std::fabs(std::sin(turn - s.DIRCOMP)) : -1.0f;
             s.SIDES.wallReflectionIn = split;
             if (turn != 0.0f) {
-              KeepTurnedSideSea(s, turn, alongshore, gain,
+              KeepTurnedSideSea(s, turn, alongshore, gain, gridSpacing,
                                 incomingOnly || split ? StripPart::Incoming : StripPart::Whole, split);
             } else {
               s.EDGEKY.clear();
               s.EDGEREFLECTION.clear();
               s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
-              const std::vector<float> lead = StripPhaseLead(s, alongshore, gridSpacing);
+              const std::vector<float> lead = StripPhaseLead(s, alongshore, 0.0f, gridSpacing);
               for (int i = 0; i <= s.NX + 1; ++i) {
                 s.EDGEH(i) = 2.0f * s.AMP(i, 1);
                 s.EDGEPHASE[i] = s.PI - s.PHASE(i, 1) - alongshore * s.YCELL(i, 1) - lead[static_cast<std::size_t>(i)];

@@ -13,6 +13,7 @@ namespace brel::solver {
 namespace {
 
 using testing::Basin;
+using testing::DrawWallLine;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 
@@ -61,43 +62,67 @@ TEST(ObliqueBasin, KeepsTheIncidentHeightAtEveryDirectionAndShape) {
 // carries is its own plane wave's, that of the staggered scheme,
 // (2/Δt·sin(ωΔt/2))² = c²·((2/Δx·sin(kxΔx/2))² + (2/Δy·sin(kyΔy/2))²),
 // c = L/T and ky = k·sin θ by linear theory. The strip, whose columns are a
-// fifteenth of the wave's length along y, sees 1.5 % less of ky² and ran its
-// wave ahead along x by that: the side fed a phase that drifted off the
-// grid's linearly toward the shore, and the cells along the side with it,
-// 0.049 rad over the 290 m at 25°, 0.150 at 45°, 0.352 at 65° (now 0.002 at
-// most). At 65° the strip still rings by some 2 % in height and 0.05 rad in
-// phase after 40 periods.
+// fifteenth of the wave's length along them, sees 1.5 % less of the wave
+// number along them squared and ran its wave ahead along its run by that:
+// the side fed a phase that drifted off the grid's linearly toward the
+// shore, and the cells along the side with it, 0.049 rad over the 290 m at
+// 25°, 0.150 at 45°, 0.352 at 65° (now 0.002 at most). At 65° the strip
+// still rings by some 2 % in height and 0.05 rad in phase after 40 periods.
+//
+// So where a full wall line that runs out through the side (through the
+// side's column at x 200 m, out through the shoreward side) turns the strip
+// along the line's normal: the wave the side takes in toward the shore,
+// apart from the wall's reflection, drifted 0.09 / 0.21 rad over 190 m met
+// at 55° / 65° off the normal of a line at 45° (-10° / -20°, mirrored
+// alike), 0.15 at 60° off one at 35°; now 0.00 / 0.02 / 0.02. Next to the
+// side the cells carry the wall's reflection as well: there the phase
+// checked is the one fed (EDGEPHASE).
 TEST(ObliqueBasin, CarriesTheGridsOwnPlaneWaveAlongTheSideItComesIn) {
   constexpr int kRows = 150, kColumns = 90, kSteps = 64;
-  constexpr double kDepth = 7.0, kPeriod = 7.0, kCell = 2.0;
+  constexpr double kDepth = 7.0, kPeriod = 7.0, kCell = 2.0, kRoot = 200.0;
   const double length = ReferenceWavelength(kDepth, kPeriod), k = 2.0 * M_PI / length, c = length / kPeriod;
   const double dt = kPeriod / kSteps, omega = 2.0 * M_PI / kPeriod;
   const auto square = [](double v) { return v * v; };
-  for (const float direction : {25.0f, 45.0f, 65.0f}) {
-    SCOPED_TRACE(::testing::Message() << direction << "°");
+  struct Case {
+    float direction;
+    double line = 0.0;  // the wall line's normal from +x, degrees (0: none)
+    double drift = 0.01;
+  };
+  for (const Case& t : {Case{25.0f}, Case{45.0f}, Case{65.0f}, Case{-10.0f, 45.0, 0.03}, Case{10.0f, -45.0, 0.03},
+                        Case{-20.0f, 45.0, 0.03}, Case{-25.0f, 35.0, 0.03}}) {
+    SCOPED_TRACE(::testing::Message() << t.direction << "°, a wall line at " << t.line << "°");
     Basin b(kRows, kColumns, static_cast<float>(kCell), static_cast<float>(kCell));
     b.Fill(static_cast<float>(kDepth));
+    const bool wall = t.line != 0.0, fromLow = t.direction > 0.0f;
+    if (wall) DrawWallLine(b, t.line, -99.0f, static_cast<float>(kDepth), kRoot, fromLow ? 0.0 : kColumns * kCell);
     const WaveComponent w{.period = static_cast<float>(kPeriod), .height = 0.01f,
-                          .direction = static_cast<float>(Radians(direction)), .stepsPerPeriod = kSteps,
+                          .direction = static_cast<float>(Radians(t.direction)), .stepsPerPeriod = kSteps,
                           .repetitions = 40};
     ASSERT_EQ(b.Run(w), 0);
     const double ky = k * std::sin(w.direction);
     const double alongX = square(2.0 / (c * dt) * std::sin(omega * dt / 2.0)) -
                           square(2.0 / kCell * std::sin(ky * kCell / 2.0));
     const double kx = 2.0 / kCell * std::asin(std::sqrt(alongX) * kCell / 2.0);
-    // The phase of the cells next to the side, off the plane wave's from the
-    // offshore row on, and the straight line fitted through it.
+    // The phase of the cells next to the side (or the one fed along it), off
+    // the plane wave's from the offshore row on, and the straight line
+    // fitted through it, out to 5 rows before the basin's end or 6 before
+    // the line.
     constexpr int kColumn = 2;
+    const auto phase = [&](int i) {
+      return wall ? b.s.EDGEPHASE[static_cast<std::size_t>(i)] - b.s.EDGEPHASE[1]
+                  : b.s.PHASE(1, kColumn) - b.s.PHASE(i, kColumn);
+    };
+    const int rows = wall ? static_cast<int>(kRoot / kCell) - 6 : kRows - 5;
     double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, worst = 0.0;
-    for (int i = 1; i <= kRows - 5; ++i) {
+    for (int i = 1; i <= rows; ++i) {
       const double x = (i - 1) * kCell;
-      const double off = std::remainder(b.s.PHASE(1, kColumn) - b.s.PHASE(i, kColumn) - kx * x, 2.0 * M_PI);
+      const double off = std::remainder(phase(i) - kx * x, 2.0 * M_PI);
       worst = std::max(worst, std::fabs(off));
       sx += x, sy += off, sxx += x * x, sxy += x * off;
     }
-    const double n = kRows - 5, x = (kRows - 6) * kCell;
+    const double n = rows, x = (rows - 1) * kCell;
     const double drift = (n * sxy - sx * sy) / (n * sxx - sx * sx) * x;
-    EXPECT_NEAR(drift, 0.0, 0.01);
+    EXPECT_NEAR(drift, 0.0, t.drift);
     EXPECT_LT(worst, 0.06);
   }
 }

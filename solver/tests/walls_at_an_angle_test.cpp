@@ -26,6 +26,7 @@ namespace brel::solver {
 namespace {
 
 using testing::Basin;
+using testing::DrawWallLine;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 
@@ -241,25 +242,6 @@ TEST(ReportedHarbour, EndsNormallyAndAlikeAtAnyStepCountAndRunLength) {
     EXPECT_LT(*high - *low, 0.15f);
   }
 #endif
-}
-
-// A wall line at `degrees` to the grid's y axis (its normal at that angle
-// from +x) through the point (x0, y0) m, drawn as the staircase of the cells
-// beyond it that touch the water on a face, coded `wall`; land beyond them,
-// `depth` m of water before.
-void DrawWallLine(Basin& b, double degrees, float wall, float depth, double x0, double y0) {
-  const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t), dx = b.s.CALSPACING1, dy = b.s.CALSPACING2;
-  const int rows = b.s.CALROWS, columns = b.s.CALCOLUMNS;
-  const auto beyond = [&](int i, int j) { return ((i - 0.5) * dx - x0) * nx + ((j - 0.5) * dy - y0) * ny > 0.0; };
-  for (int i = 1; i <= rows; ++i)
-    for (int j = 1; j <= columns; ++j) {
-      bool touches = false;
-      for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-        const int a = i + di, c = j + dj;
-        touches = touches || (a >= 1 && a <= rows && c >= 1 && c <= columns && !beyond(a, c));
-      }
-      b.Node(i, j) = !beyond(i, j) ? depth : touches ? wall : -9999.0f;
-    }
 }
 
 // Draws a wall line of reflectivity r (a full wall at 1) at `degrees` through
