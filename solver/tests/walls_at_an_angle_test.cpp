@@ -534,6 +534,14 @@ TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
   }
 }
 
+// The flat basin the full lines below stand in: 7 m deep, 90 x 90 cells of
+// 2 m, a wave of 7 s; the line through (149.6, 119) m, or mirrored through
+// (149.6, 61) m.
+namespace full_line_basin {
+constexpr int kCells = 90;
+constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
+}  // namespace full_line_basin
+
 // A wall line square to the wave that runs out through the shoreward and the
 // high lateral side, across the corner between them (flat 7 m, T 7 s: L 52 m,
 // 26 cells of 2 m; 90 x 90 cells, the line through (149.6, 119) m, 64 steps,
@@ -562,8 +570,7 @@ TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
 // for 7, 3 for 5) stands 2.04-2.05, and at 1 m cells the 30° line 2.033
 // (straight 1.999). So the full 30° line is held within 0.10.
 TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightWall) {
-  constexpr int kCells = 90;
-  constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
+  using namespace full_line_basin;
   const double length = ReferenceWavelength(kDepth, kPeriod);
   struct Case {
     float r;
@@ -692,8 +699,8 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // middle (and the 50° line met straight on stands 0.11 above its straight
 // wall too), hence those rows' bounds.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
-  constexpr int kCells = 90, kMore = 60;
-  constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
+  using namespace full_line_basin;
+  constexpr int kMore = 60;
   const double length = ReferenceWavelength(kDepth, kPeriod);
   // The heights of the line at `degrees` met at `direction` (degrees)
   // through (kX0, y0), in an area `more` rows and columns wider on the
@@ -797,8 +804,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
 // whole area), 0.37 at R 0.5; taken apart, each at its own wave number,
 // 1.00-1.06 (0.85-0.99) and 0.51.
 TEST(StaircaseWalls, ThatRunOutThroughTheSideTheWaveComesInAcrossSendTheWholeWaveBack) {
-  constexpr int kCells = 90;
-  constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
+  using namespace full_line_basin;
   const double length = ReferenceWavelength(kDepth, kPeriod);
   struct Case {
     float r;
