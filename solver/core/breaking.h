@@ -80,9 +80,9 @@ bool WAVEDIRECTION(SolverState& s);
 // cell's own ratio reads up to 2·(1 + R) times the incident's): the column's
 // own point (OWNBREAK). A column keeps the point it holds unless a
 // cell seaward of it breaks: its own points of a component only move
-// seaward, but for once, when the wave has settled (BreakPointsForgottenAt),
-// when they are forgotten and searched afresh. The point it breaks from, IBREAK, XBREAK, YBREAK (0 when none), is
-// on the line through the points held by the breaking columns within a
+// seaward, but once, when the wave has settled (BreakPointsForgottenAt),
+// they are forgotten and searched afresh. The point it breaks from, IBREAK,
+// XBREAK, YBREAK (0 when none), is on the line through the points held by the breaking columns within a
 // wavelength of it along the crest whose points lie within half a wavelength
 // of its own (the median of their slopes, the median of their offsets from
 // it, of the two middle ones the one nearer its own), between cells: XBREAK
