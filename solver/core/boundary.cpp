@@ -868,9 +868,8 @@ namespace {
 // 0.033-0.054 of the incident wave where they left 0.063-0.075 (three
 // placements of the line a cell apart).
 float PassedBeyondKnown(const SolverState& s, int j, const OpenFaceTerms& terms) {
-  const float omega = Omega(s), t = s.TIME, dt = s.DT, at = t - dt * 0.5f, speed = s.CXFACE(2, j);
-  const float flux = (s.QXOLD(2, j) - dt / s.DX * speed * speed * (s.ETAOLD(2, j) - s.ETAOLD(1, j))) /
-                     (1.0f + 0.5f * dt * s.DAMPX(2, j));
+  const float omega = Omega(s), t = s.TIME, dt = s.DT, at = t - dt * 0.5f;
+  const float flux = XFaceMomentum(s, 2, j);
   const FluxFit q = FitFlux(s.QXOLD(2, j) - Incident(s, terms.innerFlux, t - dt), flux - Incident(s, terms.innerFlux, t),
                             omega, dt, s.PI, t, terms.turnCos, terms.turnSin);
   const auto level = [&](float cell, float inner, float time) {

@@ -294,6 +294,15 @@ std::complex<float> RunningPart(const SolverState& s, int i, int j, float nx, fl
   return 0.5f * (level + sign * flux / (s.WAVELEN(i, j) / s.TCOMP * crossing));
 }
 
+float XFaceMomentum(const SolverState& s, int i, int j) {
+  const StepConstants c(s);
+  const float speed = s.CXFACE(i, j), q = s.QXOLD(i, j), f = s.DAMPX(i, j), high = s.ETAOLD(i, j),
+              low = s.ETAOLD(i - 1, j);
+  float next = 0.0f;
+  MomentumLine<Damping::Read>(c.dtx, c.halfDt, &speed, &q, &f, &high, &low, &next, 1);
+  return next;
+}
+
 void AdvanceOneStep(SolverState& s, int r, int k) {
   // The new level becomes the old one; then two passes over the rows: the
   // momentum sweep, and after the boundary handlers continuity and the

@@ -216,6 +216,10 @@ enum class FluxTime { Level, Summed };
 // Q = ±C·cos θ·η.
 std::complex<float> RunningPart(const SolverState& s, int i, int j, float nx, float ny, float crossing, float sign,
                                 FluxTime time);
+// The flux the momentum sweep gives x face (i, j) (2..NX) this step, from
+// the old levels and flux: for a face read before the sweep has written it
+// (the open faces are written alongside the sweep's rows).
+float XFaceMomentum(const SolverState& s, int i, int j);
 // Step k of period r: the new level becomes the old one (the levels are
 // swapped, so that until continuity writes it ETANEW holds the level before,
 // which the open faces read); the fluxes are advanced at the half step,
