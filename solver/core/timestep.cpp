@@ -1,6 +1,7 @@
 #include "solver/core/timestep.h"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -1089,12 +1090,26 @@ int PeriodsFromRest(const SolverState& s) {
   return std::max(1, static_cast<int>(std::ceil(longest / s.TCOMP)));
 }
 
+int PeriodsFromRestAtLeast(const SolverState& s) {
+  if (s.NX < 1 || s.NY < 1 || !(s.TCOMP > 0.0f)) return 1;
+  double fastest = 0.0, farthest = 0.0;
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; ++j) {
+      const double v = static_cast<double>(s.NCELL(i, j)) * s.WAVELEN(i, j) / s.TCOMP;
+      if (s.CELLMASK(i, j) != 0 || !(v > 0.0)) continue;
+      fastest = std::max(fastest, v);
+      farthest = std::max(farthest, std::min({(i - 1) * static_cast<double>(s.DX), (s.NX - i) * static_cast<double>(s.DX),
+                                               (j - 1) * static_cast<double>(s.DY), (s.NY - j) * static_cast<double>(s.DY)}));
+    }
+  return fastest > 0.0 ? std::max(1, static_cast<int>(std::floor(farthest / fastest / s.TCOMP))) : 1;
+}
+
 namespace {
 
-// The periods from rest are read by the verdict alone, at the end: where the
-// run has threads to spare and one is to be had, they are searched on it
-// beside the periods (the grid they read stays as it is while the component
-// steps), else when the verdict asks.
+// The periods from rest are read by the breaking points (BreakPointsForgottenAt)
+// and the verdict at the end: where the run has threads to spare and one is
+// to be had, they are searched on it beside the periods (the grid they read
+// stays as it is while the component steps), else when first asked.
 std::future<int> PeriodsFromRestAside(const SolverState& s) {
   const auto search = [&s] { return PeriodsFromRest(s); };
   if (s.THREADS > 1) {
@@ -1115,7 +1130,14 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
   DRAWPREVIEW(s, previewScale);
   const int repeats = s.NREPEAT, steps = s.NSTEPS;
   const std::shared_future<int> fromRest = PeriodsFromRestAside(s).share();
-  int forgetBreakPoints = 0;  // the period (BreakPointsForgottenAt)
+  // The period before whose search every line forgets its breaking point
+  // (BreakPointsForgottenAt; -1 until known). Read once the search is done,
+  // and waited for no later than the first period it can be, twice the
+  // periods from rest at least: so the periods go on beside the search, and
+  // the period is the same whenever the search ends. Waited for after the
+  // first period, the sample on all threads took 10 % longer.
+  int forgetBreakPoints = -1;
+  const int waitFrom = 2 * PeriodsFromRestAtLeast(s);
   // For the verdict: the highest height of every period, and the mean
   // square change of the cells' heights from the period before (the first
   // from rest); the heights of the period before and of this one, and the
@@ -1151,7 +1173,9 @@ void RunComponentLoop(SolverState& s, float previewScale, const std::function<vo
               squareChange.push_back(change.meanSquare / (s.HCOMP * s.HCOMP));
               std::swap(before, heights);
             }
-            if (r == 1) forgetBreakPoints = BreakPointsForgottenAt(fromRest.get(), repeats);
+            if (forgetBreakPoints < 0 &&
+                (r >= waitFrom || fromRest.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+              forgetBreakPoints = BreakPointsForgottenAt(fromRest.get(), repeats);
             if (r == forgetBreakPoints) s.OWNBREAK.clear();
             if (r == repeats && s.HCOMP > 0.0f) {
               const double change = RecentChange(squareChange);

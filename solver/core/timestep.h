@@ -166,6 +166,10 @@ FieldTrend TrendOf(const std::vector<double>& highest, double change, int fromRe
 // grid set up: the longest travel at the group speed from the rectangle's
 // edge, through the water. At least 1.
 int PeriodsFromRest(const SolverState& s);
+// At most PeriodsFromRest, read without the search: the farthest a water
+// cell lies from the rectangle's edge in a straight line, at the fastest
+// group speed of the grid. At least 1.
+int PeriodsFromRestAtLeast(const SolverState& s);
 
 // The verdict on a field at the end of its run, from the periods after its
 // start from rest. Diverged, from at least kGrowthPeriods such periods: its

@@ -179,6 +179,8 @@ TEST(RunVerdict, AWaveFrontStillCrossingTheGridIsNoDivergence) {
     EXPECT_EQ(b.s.UNSETTLED.size(), 1u);  // too short to settle
     b.s.UNSETTLED.clear();
     EXPECT_EQ(PeriodsFromRest(b.s), 23);  // to the grid's farthest cell
+    // Read without the search: the middle lies 190 m from the nearest edge.
+    EXPECT_EQ(PeriodsFromRestAtLeast(b.s), 21);
   }
 }
 
