@@ -285,6 +285,15 @@ struct KnownWave {
   float amplitude, phase, x0, y0, kx, ky;
   float Phase(float x, float y) const { return phase + kx * (x - x0) + ky * (y - y0); }
 };
+// The reflection a wall line's end at a side feeds (WallEndReflection), the
+// line's unit normal (nx, ny) into the wall, through the wave's point
+// (x0, y0) on the line, and the reflection coefficient r of its walls.
+struct WallEnd {
+  KnownWave reflection;
+  float nx, ny, r;
+  // Whether the line carried on beyond the side covers the point (x, y).
+  bool Covers(float x, float y) const { return (x - reflection.x0) * nx + (y - reflection.y0) * ny > 0.0f; }
+};
 
 // How far the edge of the water runs beyond water cell (i, j) along the
 // wall line's normal n, on average along the line over the wall faces
@@ -411,7 +420,7 @@ constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
-std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j) {
+std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip()) return std::nullopt;
   const int side = alongY ? s.NX : high ? s.NY : 1, count = alongY ? s.NY : s.NX;
   const auto at = [&](int m) { return alongY ? std::pair{side, m} : std::pair{m, side}; };
@@ -432,7 +441,7 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
   const int here = alongY ? j : i;
   // The shoreward side where the line's known reflection runs along it.
   const bool along = alongY && s.KNOWNREFLECTION.present && std::fabs(s.KNOWNREFLECTION.rx) < kLeastCrossing;
-  std::optional<KnownWave> nearest;
+  std::optional<WallEnd> nearest;
   int nearestSteps = 0;
   for (const int step : {-1, 1}) {
     int m = here;
@@ -488,7 +497,8 @@ std::optional<KnownWave> WallEndReflection(const SolverState& s, bool alongY, bo
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
     const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j));
     const float height = along ? s.HCOMP * 0.5f : std::abs(incident);
-    nearest = KnownWave{WallReflection(s.ZCELL(bi, bj)) * height, phase, x, y, rx, ry};
+    const float r = WallReflection(s.ZCELL(bi, bj));
+    nearest = WallEnd{{r * height, phase, x, y, rx, ry}, nx, ny, r};
     nearestSteps = steps;
   }
   return nearest;
@@ -534,7 +544,9 @@ bool KnownReflectionRunsShoreward(const SolverState& s) {
 // it there, and a wave 0.49 high ran out across the side at -100°).
 std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
   if (!KnownReflectionRunsShoreward(s) || !KnownReflectionReaches(s, 1, j)) return std::nullopt;
-  return WallEndReflection(s, false, s.KNOWNREFLECTION.ry < 0.0f, 1, 1);
+  const std::optional<WallEnd> end = WallEndReflection(s, false, s.KNOWNREFLECTION.ry < 0.0f, 1, 1);
+  if (!end) return std::nullopt;
+  return end->reflection;
 }
 
 // The crossing cos θn at which the wall's known reflection (KNOWNREFLECTION)
@@ -722,6 +734,10 @@ float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, f
   return Incident(s, terms.flux, t) + terms.impedance * fit.q0 * std::sin(fit.psi - omega * (t - terms.halfTravel));
 }
 
+namespace {
+OpenFaceTerms CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end);
+}  // namespace
+
 OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
   const std::int32_t code = s.XOPENCODE(i, j);
   if (code != 1 && code != 2) return {};
@@ -739,8 +755,10 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const bool contours = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.SHOREWARDCROSSING.size() &&
                           s.SHOREWARDCROSSING[j] >= 0.0f;
     const float component = contours ? s.SHOREWARDCROSSING[j] : std::sqrt(std::max(0.0f, 1.0f - along * along));
-    const std::optional<KnownWave> wall = WallEndReflection(s, true, true, cell, j);
-    if (wall) {
+    const std::optional<WallEnd> end = WallEndReflection(s, true, true, cell, j);
+    if (end && end->Covers(s.XCELL(cell, j) + s.DX, s.YCELL(cell, j))) return CarriedWallFace(s, cell, j, *end);
+    if (end) {
+      const KnownWave* wall = &end->reflection;
       // The wall's reflection comes in; what is not it leaves at the component's crossing.
       const float x = s.XCELL(cell, j), y = s.YCELL(cell, j), k = s.PI * 2.0f / length;
       const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(wall->kx) / k), speed, length, s.DX);
@@ -1162,8 +1180,9 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   const bool apart = s.SIDES.stripSea != Sides::StripSea::None && IncidentLeaves(s, high) &&
                      KnownReflectionLeaving(s, s.PI * 2.0f / length, true, high, i, cell);
   if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
-    const std::optional<KnownWave> wall = WallEndReflection(s, false, high, i, j);
-    if (wall) {
+    const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j);
+    if (end) {
+      const KnownWave* wall = &end->reflection;
       // The wall's reflection comes in; what is not it leaves at the crossing it shows.
       const float k = s.PI * 2.0f / length, x = s.XCELL(i, cell);
       const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(wall->ky) / k), speed, length, s.DY);
@@ -1795,6 +1814,23 @@ ReflectionTerms AxisWallTerms(const SolverState& s, int i, int j, const WallLine
   if (r == 0.0f)
     if (const std::optional<ShoreRun> run = ShoreRunAt(s, i, j, alongY, side)) match = ShoreMatch(s, *run, c.projection, spacing);
   return WallTerms(s, r, c, spacing, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f, match);
+}
+
+// The shoreward face of water cell (i, j) whose cell beyond the side the
+// wall line carried on covers (WallEnd::Covers): a face of the wall, which
+// lets out what a wall face of its reflection coefficient lets out
+// (WallTerms), and no more. Fed the line's reflection, and letting out the
+// rest at the component's crossing as open sea, those faces (one next to the
+// corner at 45°, two at 26.6° and 30°, three at 18.4°) let out what the wall
+// sends back: on flat 7 m, T 7 s, 90 x 90 cells of 2 m, a full line at 45°
+// met at 65° stood 2.073 high, 0.059 rms off an area carrying it 60 rows on
+// beyond the side, now 2.023 and 0.020 (a straight wall 1.996). Shut at any
+// reflection coefficient, lines of R 0.5 stood up to 0.04 too high.
+OpenFaceTerms CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end) {
+  if (end.r >= 1.0f) return OpenTerms(s, true, {}, {}, {}, 0.0f);
+  const WallCrossing c = WallProjection(s, i, j, WallLine{end.nx, end.ny, true}, 0, end.r);
+  const ReflectionTerms wall = WallTerms(s, end.r, c, s.DX, s.WAVELEN(i, j), 1.0f);
+  return OpenTerms(s, true, {wall.gain, wall.lag}, {}, {}, 0.0f);
 }
 
 }  // namespace

@@ -553,8 +553,11 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // sending waves over the whole basin: within 1 L of the line's middle, out to
 // 2.2 L before it, the highest of a full staircase rose to 2.32-2.37 (straight
 // 1.995), of R 0.95 to 2.26-2.31 (1.946), of R 0.5 to 1.63-1.64 (1.499).
-// Fed the wall's reflection from where the line meets them: 2.015-2.03,
-// 1.97-1.98 and 1.51-1.53.
+// Fed the wall's reflection from where the line meets them: 2.00-2.04,
+// 1.95-1.98 and 1.50-1.52. The shoreward side's faces next to the corner
+// that the line carried on covers let out what the wall's faces do (see the
+// lines met obliquely below): open, the 18.4° and the 26.6° line stood 0.006
+// and 0.009 lower at R 1 (2.032 and 2.018).
 //
 // A line at 30° repeats nowhere exactly: its steps hold 4 cells across for 7
 // along over a stretch, then a notch. The sides' wall cells, whose faces run
@@ -626,6 +629,26 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // for 3 along) stand higher than the others': areas 60 and 120 rows and
 // columns wider on the offshore and the high side stand 2.19-2.23 there
 // themselves, hence its wider bound.
+//
+// A line met beyond its normal sends its reflection in across the shoreward
+// side, which the line runs out through. The side's cells next to the corner
+// whose cell beyond the side the line carried on covers (one at 45°, two at
+// 26.6° and 30°, three at 18.4°) face the wall there, not open sea: fed the
+// line's reflection and letting the rest out at the component's crossing,
+// such a face let out what the wall's face would send back, and the line at
+// 45° met at 65° stood 2.073 high (R 0.95 2.020; straight 1.996 and 1.945),
+// 0.059 rms off an area 60 rows wider on the shoreward side, at 30° met at
+// 50° 2.118 (0.053), at 26.6° met at 46.6° 2.084 (0.063). Letting out there
+// what a wall face of the line's reflectivity lets out, 2.023 (R 0.95 1.970),
+// 2.076 and 2.054, and 0.020, 0.029 and 0.050 off those areas. Shut whatever
+// the line's reflectivity, lines of R 0.5 stood up to 0.04 higher than they
+// do (30° met at 10° 1.562, 26.6° met at 46.6° 1.528; now 1.518 and 1.498,
+// straight 1.496-1.498). What the 30° line keeps above the straight wall is its
+// steps' own, as met straight on: the areas 60 rows or columns wider on each
+// side in turn stand 2.072-2.091 themselves. The 18.4° line, three of whose
+// faces there turn to the wall's, stands 2.20 (2.18 with them open), 0.204
+// rms off the area wider on the shoreward side and 0.165 off the one wider on
+// the low side (0.202 and 0.157 open): what lifts it is not that end's.
 //
 // A full line at 45° met straight on sends its reflection along the
 // offshore and the shoreward side. The shoreward side let it out with the
@@ -705,13 +728,15 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // The heights of the line at `degrees` met at `direction` (degrees)
   // through (kX0, y0), in an area `more` rows and columns wider on the
   // offshore and the low side (or `more` columns wider on the high side, or
-  // on the low side alone), over the narrow area's cells.
-  enum class Beyond { OffshoreAndLow, High, Low };
+  // on the low side alone, or `more` rows wider on the shoreward side), over
+  // the narrow area's cells.
+  enum class Beyond { OffshoreAndLow, High, Low, Shoreward };
   const auto run = [&](double degrees, double direction, float r, double y0, int more,
                        Beyond beyond = Beyond::OffshoreAndLow) {
-    const int rows = beyond == Beyond::OffshoreAndLow ? more : 0, columns = more,
-              low = beyond == Beyond::High ? 0 : more;
-    Basin b(kCells + rows, kCells + columns, kPitch, kPitch);
+    const bool shoreward = beyond == Beyond::Shoreward;
+    const int rows = beyond == Beyond::OffshoreAndLow ? more : 0, columns = shoreward ? 0 : more,
+              low = beyond == Beyond::High || shoreward ? 0 : more;
+    Basin b(kCells + (shoreward ? more : rows), kCells + columns, kPitch, kPitch);
     EXPECT_EQ(RunBeforeWallLine(b, degrees, r, kDepth, kX0 + rows * kPitch, y0 + low * kPitch, kPeriod,
                                 direction * M_PI / 180.0),
               0);
@@ -740,11 +765,13 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   };
   // A line at 45° met at 25° (mirrored: -25°) within 0.06 of the straight
   // wall: beyond the line's end at the high (low) side, the side feeds the
-  // mirror of the component's own wave, as the line sends it.
-  for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.06}, Case{1.0f, 45.0, 65.0}, Case{1.0f, 30.0, 10.0},
+  // mirror of the component's own wave, as the line sends it. So is one met
+  // at 65° (R 1 and 0.95: 0.027 and 0.025 above it), whose shoreward side's
+  // face next to the corner lets out as the wall's face it is (above).
+  for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.06}, Case{1.0f, 45.0, 65.0, kHigh, 0.06}, Case{1.0f, 30.0, 10.0},
                         Case{1.0f, 30.0, 50.0}, Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow, 0.06},
                         Case{1.0f, -30.0, -10.0, kLow},
-                        Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
+                        Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.25},
                         Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
@@ -766,19 +793,24 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // columns wider differ by 0.029 between them.
   // The line at 45° met at 25° against an area that carries it 60 columns
   // on beyond the high side: 0.130 rms off while the side fed the line's
-  // end what its corner read.
+  // end what its corner read. At 45° met at 65° and 30° met at 50°, against
+  // areas that carry it 60 rows on beyond the shoreward side: 0.059 and 0.053
+  // while the faces there that the line carried on covers let out as open
+  // ones, 0.020 and 0.029 now.
   struct Wider {
     double degrees, direction, y0, rms = 0.03;
     Beyond beyond = Beyond::OffshoreAndLow;
   };
   for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.08},
                          Wider{45.0, 25.0, kHigh, 0.03, Beyond::High}, Wider{45.0, -5.0, kHigh, 0.03, Beyond::Low},
-                         Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low}}) {
+                         Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low},
+                         Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.04, Beyond::Shoreward}}) {
     const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
-                                      << (c.beyond == Beyond::High  ? " on the high side"
-                                          : c.beyond == Beyond::Low ? " on the low side"
-                                                                    : ""));
+                                      << (c.beyond == Beyond::High        ? " on the high side"
+                                          : c.beyond == Beyond::Low       ? " on the low side"
+                                          : c.beyond == Beyond::Shoreward ? " on the shoreward side"
+                                                                          : ""));
     const std::vector<float> area = run(degrees, direction, 1.0f, c.y0, 0),
                              wider = run(degrees, direction, 1.0f, c.y0, kMore, c.beyond);
     double squares = 0.0;
