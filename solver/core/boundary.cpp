@@ -735,7 +735,8 @@ float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, f
 }
 
 namespace {
-OpenFaceTerms CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end);
+std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end, int normal,
+                                             bool high);
 }  // namespace
 
 OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
@@ -756,7 +757,8 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                           s.SHOREWARDCROSSING[j] >= 0.0f;
     const float component = contours ? s.SHOREWARDCROSSING[j] : std::sqrt(std::max(0.0f, 1.0f - along * along));
     const std::optional<WallEnd> end = WallEndReflection(s, true, true, cell, j);
-    if (end && end->Covers(s.XCELL(cell, j) + s.DX, s.YCELL(cell, j))) return CarriedWallFace(s, cell, j, *end);
+    if (const std::optional<OpenFaceTerms> wallFace = end ? CarriedWallFace(s, cell, j, *end, 0, true) : std::nullopt)
+      return *wallFace;
     if (end) {
       const KnownWave* wall = &end->reflection;
       // The wall's reflection comes in; what is not it leaves at the component's crossing.
@@ -1181,6 +1183,8 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                      KnownReflectionLeaving(s, s.PI * 2.0f / length, true, high, i, cell);
   if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
     const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j);
+    if (const std::optional<OpenFaceTerms> wallFace = end ? CarriedWallFace(s, i, cell, *end, 1, high) : std::nullopt)
+      return *wallFace;
     if (end) {
       const KnownWave* wall = &end->reflection;
       // The wall's reflection comes in; what is not it leaves at the crossing it shows.
@@ -1816,21 +1820,29 @@ ReflectionTerms AxisWallTerms(const SolverState& s, int i, int j, const WallLine
   return WallTerms(s, r, c, spacing, s.WAVELEN(i, j), side == 1 ? -1.0f : 1.0f, match);
 }
 
-// The shoreward face of water cell (i, j) whose cell beyond the side the
-// wall line carried on covers (WallEnd::Covers): a face of the wall, which
-// lets out what a wall face of its reflection coefficient lets out
-// (WallTerms), and no more. Fed the line's reflection, and letting out the
-// rest at the component's crossing as open sea, those faces (one next to the
-// corner at 45°, two at 26.6° and 30°, three at 18.4°) let out what the wall
-// sends back: on flat 7 m, T 7 s, 90 x 90 cells of 2 m, a full line at 45°
-// met at 65° stood 2.073 high, 0.059 rms off an area carrying it 60 rows on
-// beyond the side, now 2.023 and 0.020 (a straight wall 1.996). Shut at any
-// reflection coefficient, lines of R 0.5 stood up to 0.04 too high.
-OpenFaceTerms CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end) {
-  if (end.r >= 1.0f) return OpenTerms(s, true, {}, {}, {}, 0.0f);
-  const WallCrossing c = WallProjection(s, i, j, WallLine{end.nx, end.ny, true}, 0, end.r);
-  const ReflectionTerms wall = WallTerms(s, end.r, c, s.DX, s.WAVELEN(i, j), 1.0f);
-  return OpenTerms(s, true, {wall.gain, wall.lag}, {}, {}, 0.0f);
+// The side's face of water cell (i, j), across the x faces (`normal` 0) or
+// the y faces (1), on the high side of its axis or not: where the wall line
+// carried on beyond the side covers the cell beyond it (WallEnd::Covers), a
+// face of the wall, which lets out what a wall face of its reflection
+// coefficient lets out (WallTerms), and no more. Fed the line's reflection,
+// and letting out the rest as open sea, those faces (one next to the corner
+// at 45°, two at 26.6° and 30°, three at 18.4°) let out what the wall sends
+// back: on flat 7 m, T 7 s, 90 x 90 cells of 2 m, a full line at 45° met at
+// 65° stood 2.073 high, 0.059 rms off an area carrying it 60 rows on beyond
+// the shoreward side, now 2.020 and 0.020 (a straight wall 1.996); met at
+// 25°, 2.034 and 0.028 off one carrying it 60 columns on beyond the high
+// side, now 2.010 and 0.023 (2.000). Shut at any reflection coefficient,
+// lines of R 0.5 stood up to 0.04 too high.
+std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end, int normal,
+                                             bool high) {
+  const float outward = high ? 1.0f : -1.0f, spacing = normal == 0 ? s.DX : s.DY;
+  const float x = s.XCELL(i, j) + (normal == 0 ? outward * spacing : 0.0f);
+  const float y = s.YCELL(i, j) + (normal == 1 ? outward * spacing : 0.0f);
+  if (!end.Covers(x, y)) return std::nullopt;
+  if (end.r >= 1.0f) return OpenTerms(s, high, {}, {}, {}, 0.0f);
+  const WallCrossing c = WallProjection(s, i, j, WallLine{end.nx, end.ny, true}, normal, end.r);
+  const ReflectionTerms wall = WallTerms(s, end.r, c, spacing, s.WAVELEN(i, j), 1.0f);
+  return OpenTerms(s, high, {wall.gain, wall.lag}, {}, {}, 0.0f);
 }
 
 }  // namespace

@@ -554,10 +554,11 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // 2.2 L before it, the highest of a full staircase rose to 2.32-2.37 (straight
 // 1.995), of R 0.95 to 2.26-2.31 (1.946), of R 0.5 to 1.63-1.64 (1.499).
 // Fed the wall's reflection from where the line meets them: 2.00-2.04,
-// 1.95-1.98 and 1.50-1.52. The shoreward side's faces next to the corner
-// that the line carried on covers let out what the wall's faces do (see the
-// lines met obliquely below): open, the 18.4° and the 26.6° line stood 0.006
-// and 0.009 lower at R 1 (2.032 and 2.018).
+// 1.95-1.98 and 1.50-1.52. The shoreward and the lateral side's faces next
+// to the corner that the line carried on covers let out what the wall's
+// faces do (see the lines met obliquely below): the 18.4° and the 26.6° line
+// stand 2.033 and 2.024 at R 1 (open, 2.032 and 2.018; the shoreward side's
+// alone, 2.037 and 2.027).
 //
 // A line at 30° repeats nowhere exactly: its steps hold 4 cells across for 7
 // along over a stretch, then a notch. The sides' wall cells, whose faces run
@@ -565,7 +566,7 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // (33.69°) or, the line through (151.1, 120.3) m, 1 for 4 (14.04°) at the
 // high side, and the reflection fed about that line stood 2.38 high. Read off
 // the whole run (29.98-30.07°), it stands 2.05-2.09 over ten placements
-// of the line a fraction of a cell apart (2.08 at both here), as it does fed
+// of the line a fraction of a cell apart (2.08 and 2.085 here), as it does fed
 // the exact mirror: the highest lies in the corners of the steps (here
 // 0.05-0.07 above the cells with no wall face), the corners highest where the
 // steps' 44 m repeat (11 across for 19 along, near L) sets the deepest
@@ -703,7 +704,14 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // rms off an area 60 columns wider on that side. Fed the component's own
 // wave there, 2.04 and 2.12, and 0.021 rms off the wider area; what the
 // shoreward side's end still sends along a 50° line, within 10° of which
-// its reflection runs, keeps that row's wider bound.
+// its reflection runs, keeps that row's wider bound. The side's face next to
+// the corner whose cell beyond it the line carried on covers is the wall's
+// there, as on the shoreward side (above): fed the line's reflection and
+// letting the rest out as open sea, the 45° line met at 25° stood 2.034
+// (R 0.95 1.981, R 0.5 1.517; the straight wall met alike 2.000, 1.950 and
+// 1.498), 0.028 rms off the area wider on that side and 0.022 off one 60
+// rows and columns wider on all four; letting out what a wall face of the
+// line's reflectivity lets out, 2.010 (1.956, 1.498), 0.023 and 0.014.
 //
 // A line at 45° met at -5° (mirrored: 5°) runs out through the high side the
 // wave comes in across, and the strip, run along the line's normal, ends at
@@ -763,13 +771,17 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
     double degrees, direction, y0 = kHigh;
     double above = 0.16;
   };
-  // A line at 45° met at 25° (mirrored: -25°) within 0.06 of the straight
-  // wall: beyond the line's end at the high (low) side, the side feeds the
-  // mirror of the component's own wave, as the line sends it. So is one met
-  // at 65° (R 1 and 0.95: 0.027 and 0.025 above it), whose shoreward side's
-  // face next to the corner lets out as the wall's face it is (above).
-  for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.06}, Case{1.0f, 45.0, 65.0, kHigh, 0.06}, Case{1.0f, 30.0, 10.0},
-                        Case{1.0f, 30.0, 50.0}, Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow, 0.06},
+  // A line at 45° met at 25° (mirrored: -25°) within 0.025 of the straight
+  // wall at R 1, 0.95 and 0.5 (0.010, 0.006 and 0.000 above it): beyond the
+  // line's end at the high (low) side, the side feeds the mirror of the
+  // component's own wave, as the line sends it, and its face next to the
+  // corner lets out as the wall's face it is (above; open, 0.034, 0.031 and
+  // 0.019 above). Within 0.06 is one met at 65° (R 1 and 0.95: 0.024 and
+  // 0.021 above it), whose shoreward side's face next to the corner lets out
+  // as the wall's face too.
+  for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.025}, Case{0.95f, 45.0, 25.0, kHigh, 0.025},
+                        Case{0.5f, 45.0, 25.0, kHigh, 0.025}, Case{1.0f, 45.0, 65.0, kHigh, 0.06},
+                        Case{1.0f, 30.0, 10.0}, Case{1.0f, 30.0, 50.0}, Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, -30.0, -10.0, kLow},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.25},
