@@ -644,12 +644,23 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 2.076 and 2.054, and 0.020, 0.029 and 0.050 off those areas. Shut whatever
 // the line's reflectivity, lines of R 0.5 stood up to 0.04 higher than they
 // do (30° met at 10° 1.562, 26.6° met at 46.6° 1.528; now 1.518 and 1.498,
-// straight 1.496-1.498). What the 30° line keeps above the straight wall is its
-// steps' own, as met straight on: the areas 60 rows or columns wider on each
-// side in turn stand 2.072-2.091 themselves. The 18.4° line, three of whose
-// faces there turn to the wall's, stands 2.20 (2.18 with them open), 0.204
-// rms off the area wider on the shoreward side and 0.165 off the one wider on
-// the low side (0.202 and 0.157 open): what lifts it is not that end's.
+// straight 1.496-1.498). What the 30° line met at 50° keeps above the
+// straight wall is mostly its steps' own, as met straight on: the areas 60
+// rows or columns wider on each side in turn stand 2.072-2.091 themselves,
+// 60 and 120 rows and columns wider on all four sides at once 2.070 and
+// 2.097, and it shrinks with the cells: 0.080, 0.050 and 0.024 above the
+// straight wall on cells of 2, 1 and 0.5 m (64, 128 and 256 steps a period;
+// on 1 m cells the area 120 m wider on all four sides stands 2.023 against
+// the line's 2.050). Met at 10° it stands 2.104, of which the steps' is some
+// 0.06: areas 60 and 120 rows and columns wider on all four sides stand
+// 2.062 and 2.071, one 60 wider on the shoreward and the high side at once
+// 2.047 (either alone 2.079), the heights along the high side up to 0.09 off
+// those areas'. On 1 m cells it stands 2.028 (straight 2.003), areas 120 m
+// wider on all four sides and on those two 2.029 and 2.025; on 0.5 m cells
+// 2.011. The 18.4° line, three of whose faces there turn to the wall's,
+// stands 2.20 (2.18 with them open), 0.204 rms off the area wider on the
+// shoreward side and 0.165 off the one wider on the low side (0.202 and
+// 0.157 open): what lifts it is not that end's.
 //
 // A full line at 45° met straight on sends its reflection along the
 // offshore and the shoreward side. The shoreward side let it out with the
@@ -725,10 +736,19 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // With the incident wave run on past the strip's end, 2.05 and 0.019. Met at
 // -10°, 2.48, now 2.13 (straight 2.011), and the 50° line 2.40, now 2.20
 // (straight 2.015): 0.224 and 0.157 off the wider areas, now 0.018 both. What
-// is left above the straight wall there is the offshore side's: areas 60 rows
-// wider on that side stand 2.18 and 2.23 within the same reach of the line's
-// middle (and the 50° line met straight on stands 0.11 above its straight
-// wall too), hence those rows' bounds.
+// is left above the straight wall there (2.144 and 2.191) no wider area
+// shows as the sides': areas 60 rows wider on the offshore side stand 2.17
+// and 2.21 themselves within the same reach of the line's middle (0.059 and
+// 0.036 rms off), 60 columns wider on the low side 2.11 and 2.20, and 60 and
+// 120 rows and columns wider on all four sides 2.16 and 2.07 (the 45° line),
+// 2.13 and 2.34 (the 50° one): the wider areas scatter about the narrow one
+// by as much as they differ among themselves. It shrinks with the cells: on
+// 1 m cells 2.099 and 2.147, on 0.5 m 2.076 and 2.045 (the straight walls
+// 2.009 and 2.018, 2.010 and 2.019). On the finer cells the wider areas
+// settle below the 45° line: 120 m wider on all four sides, 2.087 on 1 m
+// cells and 2.031 on 0.5 m (0.055 and 0.044 rms off), so there some 0.04 of
+// it lies at the sides. The 50° line met straight on stands 0.11 above its
+// straight wall too; hence those rows' bounds.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
