@@ -181,8 +181,26 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // unchanged, the cell beside it kept no level at all, and the side sent back
 // with its sign turned all that the lee of a breakwater running out through
 // it spreads toward it (Sommerfeld's lee 0.077 off, 0.014 letting it out square). The parts may
-// be those of what is not the strip's sea (`scattered`): weak as that is where
-// little is spread sideways, its phase is its own.
+// be those of what is not the strip's sea (SideRead::Scattered): weak as that
+// is where little is spread sideways, its phase is its own.
+//
+// A side that passes the flux on beside a component that runs along it (a
+// wave square to the shore, crossing the side at 0 over the contours there)
+// takes at least the crossing the flux across shows (SideRead::FluxAcross).
+// There the level is mostly that wave, whose phase turns not at all across
+// the side, and the flux across is all of what the walls spread toward the
+// side, which crosses it at its own: 1.4 L beyond the tip of a breakwater
+// that runs out through the other side (flat 10 m, 2.5 m cells, T 8 s), the
+// tip's wave crosses the side at 0.4-1, and at the level's crossing weighed
+// by the flux across the side passed the flux on almost undelayed and sent
+// the tip's wave back: the lee, 1-4 L behind from the breakwater's side to
+// the tip's line, lay rms 0.024 off Sommerfeld's solution (0.015 with the
+// far side 4.2 L beyond the tip; T 6 s 0.021 and 0.018), 0.012 now (0.012;
+// 0.012 and 0.015). Where the breakwater meets the side that passes the
+// flux on, the sea standing before it came nearer Sommerfeld's (T 8 s, rms
+// 0.057 over the rows before it, 0.046 now) and the lee went from 0.013 to
+// 0.014 (T 6 s 0.015 to 0.017); taking the flux's crossing alone, where it
+// turns less than the weighed one, 0.020 at T 6 s.
 //
 // A side that sends a wave back makes the sea before it stand, and a
 // standing wave's phase turns toward neither side: before a full wall at 45°
@@ -201,9 +219,9 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
 // stands at 2.05 with the bound taken only where the level turns inward.
 template <typename PartsOf>
 float LateralCrossing(const SolverState& s, float component, const OpenFaceTerms* before, bool carried,
-                      PartsOf partsOf, float length, float spacing, bool scattered = false) {
+                      PartsOf partsOf, float length, float spacing, SideRead read = SideRead::Sea) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip() || !carried) return component;
-  return LateralCrossingOf(component, Before(before), partsOf(), {length, spacing, s.TCOMP, s.HCOMP, s.PI}, scattered);
+  return LateralCrossingOf(component, Before(before), partsOf(), {length, spacing, s.TCOMP, s.HCOMP, s.PI}, read);
 }
 
 // The strip's sea at lateral face (i, `face`) of row `cell` beside it:
@@ -1203,10 +1221,15 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, {wall->amplitude, wall->Phase(x, y)},
                        wall->ky * (s.YFACEY(i, face) - y), across);
     }
+    const std::vector<bool>& leaves = s.LATERALLEAVES[side];
+    const bool leaving = static_cast<std::size_t>(i) < leaves.size() && leaves[i];
+    // Beside a component that runs along the side, the flux it passes on
+    // reads its own crossing (LateralCrossing).
+    const SideRead read = !leaving && s.DIRCOMP == 0.0f && crossing == 0.0f ? SideRead::FluxAcross : SideRead::Sea;
     const std::optional<float> known = KnownReflectionCrossing(s, s.PI * 2.0f / length, true, high, i, cell);
     const float across = known ? *known
                                : LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner),
-                                                 [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY);
+                                                 [&] { return SidePartsAt(s, i, high, nullptr); }, length, s.DY, read);
     // The side passes on the flux one cell inward, which carries each wave that
     // crosses it at its own crossing. Where the contours turn the wave out
     // across the side (LATERALLEAVES), it lets out its own surface at the
@@ -1237,8 +1260,6 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     // coast's high side on 2.5 m cells (a wave of 1 m at 0°) 0.102 below the
     // wider area at the side's last lines, against 0.086 without it and 0.096
     // with it up to the break.
-    const std::vector<bool>& leaves = s.LATERALLEAVES[side];
-    const bool leaving = static_cast<std::size_t>(i) < leaves.size() && leaves[i];
     const bool broken = s.IBREAK(cell) != 0 && i >= s.IBREAK(cell);
     const float growth = leaving && !broken ? s.LATERALGROWTH[side][i] : 0.0f;
     const Outflow out =
@@ -1299,7 +1320,8 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       known ? *known
       : fixed ? outgoing
               : LateralCrossing(s, outgoing, before, Carried(s, i, cell, i, inner),
-                                [&] { return SidePartsAt(s, i, high, &sea, back ? &*back : nullptr); }, length, s.DY, true);
+                                [&] { return SidePartsAt(s, i, high, &sea, back ? &*back : nullptr); }, length, s.DY,
+                                SideRead::Scattered);
   const IncidentWave surface{sea.amplitude, sea.Phase(s.YCELL(i, cell))};
   const float faceShift = s.YFACEY(i, face) - s.YCELL(i, cell);
   OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), sea.in, surface,

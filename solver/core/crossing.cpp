@@ -35,8 +35,9 @@ float ShorewardCrossing(float component, std::optional<float> before, float loca
 }
 
 float LateralCrossingOf(float component, std::optional<float> before, const SideParts& parts, const SideWave& wave,
-                        bool scattered, const CrossingParameters& p) {
+                        SideRead read, const CrossingParameters& p) {
   const float amplitude = std::abs(parts.cell), levelFlux = amplitude * wave.length / wave.period;
+  const bool scattered = read == SideRead::Scattered;
   if (amplitude < (scattered ? 0.0f : p.weakest) * 0.5f * wave.height)
     return std::abs(parts.face) > p.heldDown * levelFlux ? Relaxed(1.0f, before, p) : before.value_or(component);
   const float most = wave.pi * 2.0f / wave.length * wave.spacing;
@@ -45,7 +46,10 @@ float LateralCrossingOf(float component, std::optional<float> before, const Side
   float measured = level;
   const float flux = PhaseTurn(parts.face, parts.faceInner, most);
   const float across = std::min(1.0f, std::abs(parts.face) / levelFlux);
-  if (flux >= 0.0f) measured = (1.0f - across) * level + across * flux;
+  if (flux >= 0.0f) {
+    measured = (1.0f - across) * level + across * flux;
+    if (read == SideRead::FluxAcross) measured = std::max(measured, flux);
+  }
   // Inward: the imaginary part of cell · conj(inner) below 0.
   if (scattered || !((parts.cell * std::conj(parts.inner)).imag() < 0.0f)) return Relaxed(measured, before, p);
   const float speed = wave.length / wave.period;

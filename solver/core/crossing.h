@@ -91,16 +91,22 @@ struct SideWave {
   float length, spacing, period, height, pi;
 };
 
+// What a lateral side reads a crossing from: the whole sea its cells show
+// (Sea), what is not the strip's sea (Scattered: the parts are then those
+// less the strip's), or the sea beside a component that runs along the side
+// whose flux across it the side passes on one cell inward (FluxAcross).
+enum class SideRead { Sea, Scattered, FluxAcross };
+
 // The crossing at which a lateral face that lets waves out passes the flux
-// on one cell inward (or lets out what is not the strip's sea, `scattered`:
-// the parts are then those less the strip's), from the second period on.
+// on one cell inward or lets out what `read` says, from the second period on.
 // With C = L/T, a = |η|, k = 2π/L and turn(u, v) = clamp(arg(u·conj v)/(kΔ), 0, 1):
 //
 //   a < w·H/2 (w = weakest, 0 when scattered):
 //       c = Relaxed(1)           where |Q| > heldDown·a·C (the side holds the level down)
 //       c = c_before, else component
 //   m = (1 - s)·turn(η, η') + s·turn(Q, Q'),  s = min(1, |Q|/(a·C))
-//       (the level's turn alone where the flux has no phase)
+//       (the level's turn alone where the flux has no phase;
+//        m = max(m, turn(Q, Q')) for FluxAcross)
 //   c = Relaxed(m)                                           where the phase turns outward, or scattered
 //   c = Relaxed(max(m, min(1, |Q|/(C·√((|η|² + (|Qa|² + |Q|²)/C²)/2)))))
 //                                                            where it turns inward (Im(η·conj η') < 0)
@@ -108,6 +114,6 @@ struct SideWave {
 // and the component's crossing where the level's phase is undefined. Why
 // each branch is there: boundary.cpp, LateralCrossing.
 float LateralCrossingOf(float component, std::optional<float> before, const SideParts& parts, const SideWave& wave,
-                        bool scattered, const CrossingParameters& p = {});
+                        SideRead read, const CrossingParameters& p = {});
 
 }  // namespace brel::solver

@@ -38,29 +38,42 @@ TEST(LateralCrossingTest, PlaneWaveGivesItsOwnCrossingEitherWay) {
     for (const bool out : {true, false}) {
       if (crossing == 0.0f && !out) continue;  // along the side: one wave
       SCOPED_TRACE(testing::Message() << "cos θn " << crossing << (out ? " out" : " in"));
-      EXPECT_NEAR(LateralCrossingOf(component, std::nullopt, PlaneWave(0.5f, crossing, out), kWave, false), crossing,
-                  1e-4f);
+      EXPECT_NEAR(LateralCrossingOf(component, std::nullopt, PlaneWave(0.5f, crossing, out), kWave, SideRead::Sea),
+                  crossing, 1e-4f);
       // The period before's crossing pulls it half way.
-      EXPECT_NEAR(LateralCrossingOf(component, 0.9f, PlaneWave(0.5f, crossing, out), kWave, false),
+      EXPECT_NEAR(LateralCrossingOf(component, 0.9f, PlaneWave(0.5f, crossing, out), kWave, SideRead::Sea),
                   0.5f * (crossing + 0.9f), 1e-4f);
     }
+}
+
+// A wave running along the side (the component square to the shore) and a
+// weaker one leaving across it at 0.6, as beyond a breakwater's tip: the
+// level turns by the first, the flux across by the second alone. Read for
+// the flux across, the crossing is the second's; read from the whole sea, the
+// flux's crossing weighs by its share of the level's flux.
+TEST(LateralCrossingTest, FluxPassedOnBesideAWaveAlongTheSideCrossesAsTheWaveThatCrosses) {
+  const SideParts along = PlaneWave(0.5f, 0.0f, true), crossing = PlaneWave(0.15f, 0.6f, true);
+  const SideParts both{along.cell + crossing.cell, along.inner + crossing.inner, along.face + crossing.face,
+                       along.faceInner + crossing.faceInner, along.along + crossing.along};
+  EXPECT_NEAR(LateralCrossingOf(0.0f, std::nullopt, both, kWave, SideRead::FluxAcross), 0.6f, 1e-4f);
+  EXPECT_LT(LateralCrossingOf(0.0f, std::nullopt, both, kWave, SideRead::Sea), 0.3f);
 }
 
 TEST(LateralCrossingTest, WeakLevelHoldsAndHeldDownLevelLetsOutSquare) {
   // A level under a tenth of the incident amplitude (0.05 m): the crossing
   // holds, the component's in the first period it is read, the one before after.
   const SideParts weak = PlaneWave(0.01f, 0.5f, true);
-  EXPECT_EQ(LateralCrossingOf(0.3f, std::nullopt, weak, kWave, false), 0.3f);
-  EXPECT_EQ(LateralCrossingOf(0.3f, 0.7f, weak, kWave, false), 0.7f);
+  EXPECT_EQ(LateralCrossingOf(0.3f, std::nullopt, weak, kWave, SideRead::Sea), 0.3f);
+  EXPECT_EQ(LateralCrossingOf(0.3f, 0.7f, weak, kWave, SideRead::Sea), 0.7f);
   // What is not the strip's sea is read however weak.
-  EXPECT_NEAR(LateralCrossingOf(0.3f, std::nullopt, weak, kWave, true), 0.5f, 1e-4f);
+  EXPECT_NEAR(LateralCrossingOf(0.3f, std::nullopt, weak, kWave, SideRead::Scattered), 0.5f, 1e-4f);
   // The first face inward carries over twice what the level could: square.
   SideParts held = weak;
   held.face *= 5.0f;
-  EXPECT_EQ(LateralCrossingOf(0.3f, std::nullopt, held, kWave, false), 1.0f);
-  EXPECT_EQ(LateralCrossingOf(0.3f, 0.6f, held, kWave, false), 0.8f);
+  EXPECT_EQ(LateralCrossingOf(0.3f, std::nullopt, held, kWave, SideRead::Sea), 1.0f);
+  EXPECT_EQ(LateralCrossingOf(0.3f, 0.6f, held, kWave, SideRead::Sea), 0.8f);
   // No level at all has no phase: the component's.
-  EXPECT_EQ(LateralCrossingOf(0.3f, 0.6f, SideParts{}, kWave, true), 0.3f);
+  EXPECT_EQ(LateralCrossingOf(0.3f, 0.6f, SideParts{}, kWave, SideRead::Scattered), 0.3f);
 }
 
 // The mean flux parts of a cell in a plane wave at θ to x, or in that wave

@@ -861,30 +861,41 @@ TEST(OpenFaces, TheSeaBeforeAResonantBasinSettles) {
 
 // A fully reflecting breakwater two cells thick that runs out through a
 // lateral side, its tip 3 L inside, in 10 m of water; 2.5 m cells, 6 s
-// (L = 50.6 m), 40 steps, 35 periods, the wave square to it. Its lee 1-4 L
+// (L = 48.4 m, 40 steps) and 8 s (L = 70.9 m, 48 steps), 35 periods, the
+// wave square to it, the far side 40 columns beyond the tip. Its lee 1-4 L
 // behind it, from the side to the tip's line, against Sommerfeld's exact
 // solution. Where the breakwater meets the low side, that side sees the
-// strip's sea: rms 0.023 (worst 0.063). Where it meets the high side, which
+// strip's sea: rms 0.023 (worst 0.063). The far side, which passes on the
+// flux, took the crossing of the wave that runs along it and sent the tip's
+// wave back: 0.021 at 6 s and 0.024 at 8 s (worst 0.064), 0.012 at the
+// crossing of the flux across it. Where it meets the high side, which
 // passes on the flux one cell inward, it was 0.077 off (worst 0.15): in the
 // lee the side's cells had no level of their own and took the component's
 // crossing, along the side, so the side passed the flux on unchanged and the
 // cells beside it kept no level at all, a side that sends everything back
 // with its sign turned. A side cell under a tenth of the incident level whose
 // first face inward carries more than twice what its level could now lets it
-// out square: 0.014 (worst 0.043).
+// out square: 0.014 (worst 0.043); 0.017 and 0.014 at 6 and 8 s now that
+// the sea standing before the breakwater comes nearer Sommerfeld's.
 TEST(OpenFaces, TheLeeOfABreakwaterThatMeetsASideFollowsSommerfeld) {
-  constexpr float kStep = 2.5f, kPeriod = 6.0f;
-  const double length = ReferenceWavelength(10.0, kPeriod);
-  const int wall = 20, rows = wall + 1 + static_cast<int>(4.4 * length / kStep);
-  const int tip = static_cast<int>(std::lround(3.0 * length / kStep)), columns = tip + 40;
-  for (const bool high : {false, true}) {
-    SCOPED_TRACE(high ? "the high side" : "the low side");
+  constexpr float kStep = 2.5f;
+  struct Case {
+    float period;
+    int steps;
+    bool high;  // the breakwater meets the high side
+  };
+  for (const Case c : {Case{6.0f, 40, false}, Case{6.0f, 40, true}, Case{8.0f, 48, false}, Case{8.0f, 48, true}}) {
+    const bool high = c.high;
+    SCOPED_TRACE(::testing::Message() << c.period << " s, " << (high ? "the high side" : "the low side"));
+    const double length = ReferenceWavelength(10.0, c.period);
+    const int wall = 20, rows = wall + 1 + static_cast<int>(4.4 * length / kStep);
+    const int tip = static_cast<int>(std::lround(3.0 * length / kStep)), columns = tip + 40;
     Basin b(rows, columns, kStep, kStep);
     // Column counted from the side the breakwater meets.
     const auto column = [&](int j) { return high ? columns + 1 - j : j; };
     for (int i = 1; i <= rows; ++i)
       for (int j = 1; j <= columns; ++j) b.Node(i, column(j)) = (i == wall || i == wall + 1) && j <= tip ? -99.0f : 10.0f;
-    const WaveComponent w{.period = kPeriod, .height = 0.01f, .stepsPerPeriod = 40, .repetitions = 35};
+    const WaveComponent w{.period = c.period, .height = 0.01f, .stepsPerPeriod = c.steps, .repetitions = 35};
     ASSERT_EQ(b.Run(w), 0);
     double squares = 0.0, worst = 0.0;
     int n = 0;
@@ -897,7 +908,8 @@ TEST(OpenFaces, TheLeeOfABreakwaterThatMeetsASideFollowsSommerfeld) {
         worst = std::max(worst, std::fabs(error));
         ++n;
       }
-    EXPECT_LT(std::sqrt(squares / n), 0.03);
+    // 0.02: a far side that sends the tip's wave back shows above it.
+    EXPECT_LT(std::sqrt(squares / n), 0.02);
     EXPECT_LT(worst, 0.07);
   }
 }

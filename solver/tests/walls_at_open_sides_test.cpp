@@ -61,7 +61,7 @@ std::uint64_t RunDigest(float directionDegrees, int threads) {
 TEST(WallsAtOpenSides, RunsKeepTheirBits) {
   ExpectDigests(
       {
-          {0.0f, 0xf50ad630b01681c9ull},    // at right angles
+          {0.0f, 0xd2b25950e259ce69ull},    // at right angles
           {20.0f, 0xe3df9180a34baa96ull},   // from the low lateral side (it generates), with the strip pre-run
           {-15.0f, 0x638a44176cc9ff7eull},  // from the high lateral side
       },

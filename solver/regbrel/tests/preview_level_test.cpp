@@ -36,7 +36,7 @@ std::uint64_t PreviewDigest(float directionDegrees, int threads) {
 TEST(RegularWavePreview, ShowsTheSameLevelBitForBit) {
   ExpectDigests(
       {
-          {0.0f, 0xc51797bb9494b30full},
+          {0.0f, 0x58f71b6dd0827bb4ull},
           {20.0f, 0xf48c1f8b8801c119ull},
       },
       {1, 3}, PreviewDigest);
