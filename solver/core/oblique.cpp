@@ -95,8 +95,10 @@ bool BuildStrip(SolverState& s, int referenceColumn, float turn, const Domain& s
   std::vector<float> column(static_cast<std::size_t>(s.NX) + 1);
   for (int i = 1; i <= s.NX; ++i) column[static_cast<std::size_t>(i)] = s.ZCELL(i, referenceColumn);
   const float stretch = 1.0f / std::cos(turn);
+  // Where along the column (in its cells) the strip's row i lies.
+  const auto at = [&](int i) { return (static_cast<float>(i) - 0.5f) * stretch + 0.5f; };
   const auto level = [&](int i) {
-    const float u = (static_cast<float>(i) - 0.5f) * stretch + 0.5f;
+    const float u = at(i);
     const int a = std::clamp(static_cast<int>(u), 1, s.NX), b = std::min(a + 1, s.NX);
     const float za = column[static_cast<std::size_t>(a)], zb = column[static_cast<std::size_t>(b)];
     const float f = std::clamp(u - static_cast<float>(a), 0.0f, 1.0f);
@@ -107,7 +109,19 @@ bool BuildStrip(SolverState& s, int referenceColumn, float turn, const Domain& s
   s.DY = dy;
   s.NY = kStripColumns;
   for (int i = 1; i <= s.NX; ++i) {
-    const float z = level(i);
+    float z = level(i);
+    // The first row past the water is the cell that ends the column's water,
+    // whose code is the wall's reflection coefficient. Stretched (1.31 cells
+    // of the column a row at 40°), the run stepped over a wall one cell thick
+    // onto the land behind it, which sends the whole wave back: a line of
+    // R 0.5 at 40° met straight on (flat 7 m, T 7 s, 90 x 90 cells of 2 m)
+    // stood 2.09 high where its strip read the land, 1.57 now (R 0.2: 2.13,
+    // now 1.22; a straight wall met alike 1.50 and 1.20).
+    if (!(z < 0.0f) && i > 1 && s.ZCELL(i - 1, 1) < 0.0f) {
+      int c = std::clamp(static_cast<int>(at(i - 1)), 1, s.NX);
+      while (c < s.NX && column[static_cast<std::size_t>(c)] < 0.0f) ++c;
+      z = column[static_cast<std::size_t>(c)];
+    }
     for (int j = 1; j <= kStripColumns; ++j) {
       s.XCELL(i, j) = static_cast<float>(i - 1) * s.DX + s.DX * 0.5f;
       s.YCELL(i, j) = static_cast<float>(j - 1) * dy + dy * 0.5f;

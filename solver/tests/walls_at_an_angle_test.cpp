@@ -702,7 +702,12 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 50° line moves by less than 0.01). With the offshore side letting out at
 // both crossings (above), the line through y 119 and 121 stands within 0.12
 // of the straight wall, through 123 at 2.18, its peak not traced: hence the
-// wider bound of that row.
+// wider bound of that row. A partly reflecting line there reflects by its
+// own cells' code: the strip, run along the line's normal 1.31 cells of the
+// side's column a row, stepped over the line's single wall cell onto the land
+// behind it, whose whole reflection the side fed, and the line of R 0.5 and
+// R 0.2 through (149.6, 121) m stood 2.09 and 2.13 high (the straight wall
+// met alike 1.50 and 1.20); reading the wall cell, 1.57 and 1.22.
 //
 // Where a line runs out through the lateral side its reflection comes in
 // across, the side feeds the reflection of the line beyond it. Read off the
@@ -809,7 +814,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.12},
-                        Case{1.0f, 40.0, 0.0, 123.0, 0.2}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
+                        Case{1.0f, 40.0, 0.0, 123.0, 0.2}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
+                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
                         Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
                         Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.16},
                         Case{1.0f, 50.0, -10.0, kHigh, 0.25}}) {
