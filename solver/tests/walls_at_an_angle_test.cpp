@@ -221,8 +221,12 @@ TEST(ReportedHarbour, EndsNormallyAndAlikeAtAnyStepCountAndRunLength) {
     // Partial walls made R 1 settle at 2.38–2.46, made R 0 at 2.12–2.13, on
     // a field that lines breaking at the nodes before the walls, in 9–12 m of
     // water, damped. Without that the highest, at the face of the R 1 quay's
-    // staircase in 7 m, stands at 2.98–3.03, as it does with no line breaking
-    // at all (3.04), within its own limiting height.
+    // staircase in 7 m (row 155, column 40, where the quay runs some 15° off
+    // the wave), stands at 3.02–3.07, within its own limiting height; the
+    // same harbour carried on 60 or 120 cells beyond its lateral and offshore
+    // sides stands at 3.08–3.09 there. While the low side passed the flux on
+    // almost undelayed beside the sea standing before the quay's arm, which
+    // runs out through it, 3.01–3.02.
     EXPECT_GT(ratios[0], 2.1f);
     EXPECT_LT(ratios[0], 3.1f);
     // A wave above its limit breaks where it stands, its cell's damping
