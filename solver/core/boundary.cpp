@@ -1556,11 +1556,11 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // the other, and its field stood 0.009 rms off the field of its mirror across
 // the basin (0.15 at worst at R 0); a harbour of R 0.4 arms at 30° 0.028.
 // Now 0.0002 and under met straight on or at 20°, the harbour met straight
-// on bit for bit. A stretch
-// of exactly two periods across a notch repeats with any p the notch shifts
-// the steps by (a 45° line's steps by one, any odd p): the stretch must hold
-// more than two periods, else a 45° line of R 0.95 met at 20° read 48.4° next
-// to a notch and let out what a straight wall of R 0.975 does.
+// on bit for bit. A stretch of exactly two periods across a notch repeats
+// with any p the notch shifts the steps by (a 45° line's steps by one, any
+// odd p): the stretch must hold more than two periods, else a 45° line of
+// R 0.95 met at 20° read 48.4° next to a notch and let out what a straight
+// wall of R 0.975 does.
 constexpr int kStepRun = 2 * kLineWindow;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
