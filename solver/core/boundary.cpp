@@ -1532,7 +1532,7 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // (water on the left) Reach faces each way, or to the grid's rim. Each
 // face moves along the edge by one cell along x or y. A staircase repeats its
 // moves: the period p that the moves around the cell's own repeat with
-// longest (the shortest of those), over at least two periods and kStepRun
+// longest (the shortest of those), over more than two periods and kStepRun
 // moves (a notch, where a line drawn through cell centres rounds the other
 // way, holds a short stretch of another slope), and that holds a move along
 // x and one along y, gives the line its exact slope (the moves of one
@@ -1544,6 +1544,23 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // stretch), or the cell's faces do not follow on (walls on both sides of
 // it), there is no staircase; a straight wall's moves repeat with one move
 // only, which needs no reading.
+//
+// The stretch is the longest of all that hold the cell's own moves and
+// repeat with p, wherever it lies about them; two alike, one on either
+// side, count together. Where the cell's own moves are fewer than p,
+// several stretches hold them, and grown from them ahead first (the way the
+// edge runs with the water on its left), the reading found the one that
+// reaches furthest ahead, which on the mirrored staircase is the one behind:
+// a lone breakwater of R 0.4 at 30° (flat 10 m, T 8 s, 2.5 m cells) read a
+// line near a third of its step cells one way and a square wall or a 45° line
+// the other, and its field stood 0.009 rms off the field of its mirror across
+// the basin (0.15 at worst at R 0); a harbour of R 0.4 arms at 30° 0.028.
+// Now 0.0002 and under met straight on or at 20°, the harbour met straight
+// on bit for bit. A stretch of exactly two periods across a notch repeats
+// with any p the notch shifts the steps by (a 45° line's steps by one, any
+// odd p): the stretch must hold more than two periods, else a 45° line of
+// R 0.95 met at 20° read 48.4° next to a notch and let out what a straight
+// wall of R 0.975 does.
 constexpr int kStepRun = 2 * kLineWindow;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
@@ -1597,32 +1614,42 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   const int last = n - 1;
   for (std::optional<Face> f = Face{i, j, own[owned - 1]}; n < first + owned + Reach && (f = next(*f, 1));)
     moves[n++] = (f->d + 1) % 4;
-  std::optional<WallLine> line;
-  int longest = 0;
-  for (int p = 1; 2 * p <= n; ++p) {
-    int l = first, r = last;
-    const auto repeats = [&](int k) { return moves[k] == moves[k + p]; };
-    bool holds = true;
-    for (int k = l; k + p <= r; ++k) holds = holds && repeats(k);
-    if (!holds) continue;
-    while (r + 1 < n && (r + 1 - p < l || repeats(r + 1 - p))) ++r;
-    while (l > 0 && (l - 1 + p > r || repeats(l - 1))) --l;
-    if (r - l + 1 < std::max(2 * p, kStepRun) || r - l + 1 <= longest) continue;
-    // One period's moves, in metres.
-    float x = 0.0f, y = 0.0f;
-    bool alongX = false, alongY = false;
-    for (int k = l; k < l + p; ++k) {
-      x += static_cast<float>(di[moves[k]]) * s.DX;
-      y += static_cast<float>(dj[moves[k]]) * s.DY;
-      alongX = alongX || di[moves[k]] != 0;
-      alongY = alongY || dj[moves[k]] != 0;
+  // Each stretch that repeats with p: a run [a, b] of moves equal to the
+  // move p on makes moves a .. b + p repeat. The longest of those that hold
+  // the cell's own moves; its period's moves in metres, summed over the
+  // stretches of that length (one on either side of the cell's own).
+  int longest = 0, period = 0;
+  float x = 0.0f, y = 0.0f;
+  for (int p = 1; 2 * p <= n; ++p)
+    for (int a = 0; a + p < n;) {
+      if (moves[a] != moves[a + p]) {
+        ++a;
+        continue;
+      }
+      int b = a;
+      while (b + 1 + p < n && moves[b + 1] == moves[b + 1 + p]) ++b;
+      const int l = a, stretch = b + p - a + 1;
+      a = b + 1;
+      if (l > first || b + p < last || stretch <= 2 * p || stretch < std::max(kStepRun, longest)) continue;
+      if (stretch == longest && p != period) continue;
+      float dx = 0.0f, dy = 0.0f;
+      bool alongX = false, alongY = false;
+      for (int k = l; k < l + p; ++k) {
+        dx += static_cast<float>(di[moves[k]]) * s.DX;
+        dy += static_cast<float>(dj[moves[k]]) * s.DY;
+        alongX = alongX || di[moves[k]] != 0;
+        alongY = alongY || dj[moves[k]] != 0;
+      }
+      if (!alongX || !alongY || !(std::hypot(dx, dy) > 0.0f)) continue;
+      if (stretch > longest) x = y = 0.0f;
+      x += dx;
+      y += dy;
+      longest = stretch;
+      period = p;
     }
-    const float length = std::hypot(x, y);
-    if (!alongX || !alongY || !(length > 0.0f)) continue;
-    line = WallLine{y / length, -x / length, true};  // turned right: into the wall
-    longest = r - l + 1;
-  }
-  return line;
+  const float length = std::hypot(x, y);
+  if (!(length > 0.0f)) return std::nullopt;
+  return WallLine{y / length, -x / length, true};  // turned right: into the wall
 }
 
 // The Fourier parts of the flux of water cell (i, j) before its walls: the

@@ -12,6 +12,7 @@
 #include <complex>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -950,6 +951,66 @@ TEST(StaircaseWalls, WhatTheyReflectObliquelyLeavesThroughTheOffshoreSide) {
           FitPlaneWaves<4>(points, length, {theta - phi, reflected - phi, side - phi, again - phi});
       EXPECT_NEAR(waves[1] / waves[0], r, 0.05);
       EXPECT_LT(waves[2], 0.05 * waves[1]);
+    }
+}
+
+// A breakwater in open water and its mirror across the basin's middle column
+// (j to n + 1 - j), met straight on: the field must mirror too. A staircase's
+// line is read from the run of its steps, and for a cell whose own faces are
+// fewer than the steps' period several stretches about them repeat; the
+// reading grew the one ahead of them along the edge (the water on its left),
+// which on the mirror is the one behind, so a third of a 30° breakwater's
+// step cells read a square wall or a 45° line one way and the staircase's
+// 29.7° the other. Flat 10 m, T 8 s (L 75 m, 30 cells of 2.5 m), 64 steps,
+// 10 periods, 64 × 64 cells; the breakwater 60 m long and 5 m thick about
+// the basin's middle, its normal at `turn` from x. Off by 0.006 rms and
+// 0.03 at worst at R 0.4 and 30°; a grid and its mirror round alike.
+TEST(StaircaseWalls, AMirroredBreakwaterMirrorsItsLinesAndItsField) {
+  constexpr int kCells = 64;
+  constexpr float kPitch = 2.5f;
+  struct Run {
+    std::vector<float> ratio;
+    std::vector<SolverState::WallCell> walls;
+  };
+  const auto run = [&](double turn, float wall, bool mirror) {
+    Basin b(kCells, kCells, kPitch, kPitch);
+    const double c = std::cos(turn * M_PI / 180.0), s = std::sin(turn * M_PI / 180.0), middle = kCells * kPitch / 2.0;
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j) {
+        const double x = (i - 0.5) * kPitch - middle, y = (j - 0.5) * kPitch - middle;
+        const bool in = std::fabs(x * c + y * s) <= 2.5 && std::fabs(y * c - x * s) <= 30.0;
+        b.Node(i, mirror ? kCells + 1 - j : j) = in ? wall : 10.0f;
+      }
+    EXPECT_EQ(b.Run({.period = 8.0f, .height = 0.01f, .stepsPerPeriod = 64, .repetitions = 10}), 0);
+    Run out{std::vector<float>(kCells * kCells, -1.0f), b.s.WALLCELLS};
+    for (int i = 1; i <= kCells; ++i)
+      for (int j = 1; j <= kCells; ++j)
+        if (b.s.CELLMASK(i, j) == 0) out.ratio[static_cast<std::size_t>((i - 1) * kCells + (mirror ? kCells - j : j - 1))] = b.Ratio(i, j);
+    return out;
+  };
+  for (const double turn : {30.0, 45.0})
+    for (const float wall : {-0.0f, -40.0f, -95.0f}) {
+      SCOPED_TRACE(::testing::Message() << "breakwater at " << turn << "°, code " << wall);
+      const Run a = run(turn, wall, false), m = run(turn, wall, true);
+      // Each wall cell's line: the mirror's, y turned.
+      std::map<std::pair<int, int>, WallLine> mirrored;
+      for (const SolverState::WallCell& w : m.walls) mirrored[{w.i, kCells + 1 - w.j}] = w.line;
+      ASSERT_EQ(mirrored.size(), a.walls.size());
+      int steps = 0;
+      for (const SolverState::WallCell& w : a.walls) {
+        const WallLine& o = mirrored.at({w.i, w.j});
+        EXPECT_TRUE(o.x == w.line.x && o.y == -w.line.y && o.steps == w.line.steps)
+            << "cell (" << w.i << ", " << w.j << "): (" << w.line.x << ", " << w.line.y << ") against the mirror's ("
+            << o.x << ", " << -o.y << ")";
+        steps += w.line.steps;
+      }
+      EXPECT_GT(steps, static_cast<int>(a.walls.size()) / 2);
+      float worst = 0.0f;
+      for (std::size_t k = 0; k < a.ratio.size(); ++k) {
+        ASSERT_EQ(a.ratio[k] < 0.0f, m.ratio[k] < 0.0f);
+        worst = std::max(worst, std::fabs(a.ratio[k] - m.ratio[k]));
+      }
+      EXPECT_LE(worst, 1e-5f);
     }
 }
 
