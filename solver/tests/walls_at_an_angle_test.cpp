@@ -223,11 +223,9 @@ TEST(ReportedHarbour, EndsNormallyAndAlikeAtAnyStepCountAndRunLength) {
     // a field that lines breaking at the nodes before the walls, in 9–12 m of
     // water, damped. Without that the highest, at the face of the R 1 quay's
     // staircase in 7 m (row 155, column 40, where the quay runs some 15° off
-    // the wave), stands at 3.02–3.07, within its own limiting height; the
+    // the wave), stands at 3.00–3.05, within its own limiting height; the
     // same harbour carried on 60 or 120 cells beyond its lateral and offshore
-    // sides stands at 3.08–3.09 there. While the low side passed the flux on
-    // almost undelayed beside the sea standing before the quay's arm, which
-    // runs out through it, 3.01–3.02.
+    // sides stands at 3.07 there.
     EXPECT_GT(ratios[0], 2.1f);
     EXPECT_LT(ratios[0], 3.1f);
     // A wave above its limit breaks where it stands, its cell's damping
