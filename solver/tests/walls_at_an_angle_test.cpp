@@ -710,7 +710,8 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // side's column a row, stepped over the line's single wall cell onto the land
 // behind it, whose whole reflection the side fed, and the line of R 0.5 and
 // R 0.2 through (149.6, 121) m stood 2.09 and 2.13 high (the straight wall
-// met alike 1.50 and 1.20); reading the wall cell, 1.57 and 1.22.
+// met alike 1.50 and 1.20); reading the wall cell, 1.57 and 1.22 (the R 0.5
+// line mirrored through y 59, its strip along the low side's column, alike).
 //
 // Where a line runs out through the lateral side its reflection comes in
 // across, the side feeds the reflection of the line beyond it. Read off the
@@ -799,8 +800,9 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
     double degrees, direction, y0 = kHigh;
     double above = 0.16;
   };
-  // A line at 45° met at 25° (mirrored: -25°) within 0.025 of the straight
-  // wall at R 1, 0.95 and 0.5 (0.010, 0.006 and 0.000 above it): beyond the
+  // A line at 45° met at 25° (mirrored: -25°, at R 1 and 0.5, the low
+  // side's wall faces and the strip's column there alike) within 0.025 of the
+  // straight wall at R 1, 0.95 and 0.5 (0.010, 0.006 and 0.000 above it): beyond the
   // line's end at the high (low) side, the side feeds the mirror of the
   // component's own wave, as the line sends it, and its face next to the
   // corner lets out as the wall's face it is (above; open, 0.034, 0.031 and
@@ -808,7 +810,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // 0.021 above it), whose shoreward side's face next to the corner lets out
   // as the wall's face too.
   for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.025}, Case{0.95f, 45.0, 25.0, kHigh, 0.025},
-                        Case{0.5f, 45.0, 25.0, kHigh, 0.025}, Case{1.0f, 45.0, 65.0, kHigh, 0.06},
+                        Case{0.5f, 45.0, 25.0, kHigh, 0.025}, Case{0.5f, -45.0, -25.0, kLow, 0.025},
+                        Case{1.0f, 45.0, 65.0, kHigh, 0.06},
                         Case{1.0f, 30.0, 10.0}, Case{1.0f, 30.0, 50.0}, Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, -30.0, -10.0, kLow},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
@@ -818,6 +821,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.12},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.2}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
+                        Case{0.5f, -40.0, 0.0, 59.0, 0.10},
                         Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
                         Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
                         Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.16},
