@@ -566,6 +566,24 @@ std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
   if (!end) return std::nullopt;
   return end->reflection;
 }
+// The wall's known reflection where it comes in across lateral side `high`
+// or low at row i from beyond the shoreward side the line runs out through:
+// as that side feeds it (WallEndReflection). The side the component comes in
+// across took the strip's incoming wave alone and let out what was not it,
+// and a full line at 18.4° met at 38.4° (flat 7 m, T 7 s, 90 x 90 cells of
+// 2 m), whose reflection comes in across the low side at cos θn 0.03, lacked
+// it along that side: 0.34 of it within 3 columns of the side and 0.47
+// within 10, where an area 60 columns wider on that side holds 0.87 and 0.90,
+// and the line stood 2.200 high (a straight wall 1.996), 0.165 rms off that
+// area. Fed it, 0.89 and 0.93, and the line stands 2.088, 0.011 rms off it.
+std::optional<KnownWave> KnownReflectionInAcross(const SolverState& s, bool high, int i) {
+  const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
+  const int cell = high ? s.NY : 1;
+  if (!known.present || !((high ? -known.ry : known.ry) > 0.0f) || !KnownReflectionReaches(s, i, cell)) return std::nullopt;
+  const std::optional<WallEnd> end = WallEndReflection(s, true, true, s.NX, cell);
+  if (!end) return std::nullopt;
+  return end->reflection;
+}
 
 // The crossing cos θn at which the wall's known reflection (KNOWNREFLECTION)
 // leaves across the offshore or the shoreward side (`lateral` false, `high`
@@ -1306,11 +1324,17 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // and 0.057 from the reflection's crossing.
   //
   // Where the wall's reflection comes in across the side instead
-  // (Sides::wallReflectionIn), the side the strip comes in across feeds it
-  // beside the incoming wave, each at its own wave number along the side,
-  // and lets out what is neither.
+  // (Sides::wallReflectionIn), or the known reflection of a line beyond the
+  // shoreward side does (KnownReflectionInAcross), the side the strip comes
+  // in across feeds it beside the incoming wave, each at its own wave number
+  // along the side, and lets out what is neither.
   const StripSea sea = apart ? LeavingSeaAt(s, i, face) : StripSeaAt(s, i, face);
-  const std::optional<StripSea> back = generating ? WallReflectionAt(s, i, face) : std::nullopt;
+  std::optional<StripSea> back = generating ? WallReflectionAt(s, i, face) : std::nullopt;
+  if (const std::optional<KnownWave> in = generating && !back ? KnownReflectionInAcross(s, high, i) : std::nullopt) {
+    const Outflow inflow = OutflowAt(s, alongY(in->ky), speed, length, s.DY);
+    back = StripSea{in->amplitude, in->Phase(s.XCELL(i, cell), 0.0f), std::copysign(in->amplitude * inflow.impedance, in->ky),
+                    in->ky, inflow};
+  }
   const float component = s.SIDES.stripSea == Sides::StripSea::Turned ? alongY(sea.ky) : crossing;
   const bool fixed = generating && !squareInflow;
   const float reflection = s.SIDES.wallReflectionCrossing;

@@ -629,10 +629,16 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 0.020. A line at 18.4° met at 20° sends its reflection back nearly along the
 // high lateral side (cos θn 0.03), which the incident wave leaves across
 // (0.62): the side let both out at the one crossing it read and the line stood
-// 2.43 high; taking the incident wave apart there, 2.19. Its steps (1 across
-// for 3 along) stand higher than the others': areas 60 and 120 rows and
-// columns wider on the offshore and the high side stand 2.19-2.23 there
-// themselves, hence its wider bound.
+// 2.43 high; taking the incident wave apart there, 2.19. The same reflection
+// comes in across the low side, from the line beyond the shoreward side, and
+// that side, the one the wave comes in across, fed the strip's incoming wave
+// alone: the reflection stood 0.34 and 0.47 of the incident wave within 3 and
+// 10 columns of it (0.87 and 0.90 in an area 60 columns wider on that side),
+// and the line 2.20 high. Fed it there as the shoreward side feeds it, 0.89
+// and 0.93, and the line stands 2.088 (straight 1.996), 0.011 rms off that
+// wider area; areas 60 and 120 rows and columns wider on the offshore and the
+// high side stand 2.065 and 2.068 themselves, on all four sides 2.074 and
+// 2.053.
 //
 // A line met beyond its normal sends its reflection in across the shoreward
 // side, which the line runs out through. The side's cells next to the corner
@@ -658,12 +664,28 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 0.06: areas 60 and 120 rows and columns wider on all four sides stand
 // 2.062 and 2.071, one 60 wider on the shoreward and the high side at once
 // 2.047 (either alone 2.079), the heights along the high side up to 0.09 off
-// those areas'. On 1 m cells it stands 2.028 (straight 2.003), areas 120 m
+// those areas' (that side reads the line off its last steps as 3 for 5,
+// 30.96°, and feeds the reflection about it: about the line at 30°, 0.034
+// rms off the area wider on that side where it stands 0.088, the highest
+// alike). On 1 m cells it stands 2.028 (straight 2.003), areas 120 m
 // wider on all four sides and on those two 2.029 and 2.025; on 0.5 m cells
-// 2.011. The 18.4° line, three of whose faces there turn to the wall's,
-// stands 2.20 (2.18 with them open), 0.204 rms off the area wider on the
-// shoreward side and 0.165 off the one wider on the low side (0.202 and
-// 0.157 open): what lifts it is not that end's.
+// 2.011. Its highest lies in a step's corner at the wall's foot, 23 m from
+// the line's middle toward the shoreward side's corner: the faces there that
+// turn to the wall's raise it by 0.012 (2.093 with them open), though the
+// reflection that side feeds comes nearer what crosses there in the area
+// wider on it (1.00 of the incident wave; 1.06 and 0.06 rad off it, now 1.03
+// and in phase) and the area nearer that area (rms 0.022, now 0.015). What
+// still parts the two at the highest is a wave running off the line at some
+// 150°, toward its end at the high side, the way the steps' 44 m repeat
+// scatters the incident wave (152°): within 20 m along the line of its
+// middle and 40 m before it the narrow area holds 0.035 of the incident wave
+// of it (0.020 with those faces open), the wider one 0.012, and the side
+// feeds none. The 18.4° line, three
+// of whose faces there turn to the wall's, stood 2.20 (2.18 with them open),
+// 0.204 rms off the area wider on the shoreward side and 0.165 off the one
+// wider on the low side: what lifted it was the low side's (above), and it
+// stands 2.088, 0.057 and 0.011 off those areas (the line runs out through
+// the low side of the one wider on the shoreward side).
 //
 // A full line at 45° met straight on sends its reflection along the
 // offshore and the shoreward side. The shoreward side let it out with the
@@ -815,8 +837,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 30.0, 10.0}, Case{1.0f, 30.0, 50.0}, Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, -30.0, -10.0, kLow},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
-                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.25},
-                        Case{1.0f, -18.43, -38.43, kLow, 0.25}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
+                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.12},
+                        Case{1.0f, -18.43, -38.43, kLow, 0.12}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.06},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.12},
@@ -834,8 +856,9 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   }
   // The mirrored 18.4° line met at 20° leaves its reflection across the
   // offshore and the low side: 0.125 off the wider area when that side let it
-  // out with the incident wave, 0.058 now, while areas 60 and 120 rows and
-  // columns wider differ by 0.029 between them.
+  // out with the incident wave, 0.060 while the high side fed the strip's
+  // incoming wave alone, 0.045 now, while areas 60 and 120 rows and columns
+  // wider differ by 0.021 between them.
   // The line at 45° met at 25° against an area that carries it 60 columns
   // on beyond the high side: 0.130 rms off while the side fed the line's
   // end what its corner read. At 45° met at 65° and 30° met at 50°, against
@@ -846,7 +869,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
     double degrees, direction, y0, rms = 0.03;
     Beyond beyond = Beyond::OffshoreAndLow;
   };
-  for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.08},
+  for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.06},
                          Wider{45.0, 25.0, kHigh, 0.03, Beyond::High}, Wider{45.0, -5.0, kHigh, 0.03, Beyond::Low},
                          Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low},
                          Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.04, Beyond::Shoreward}}) {
