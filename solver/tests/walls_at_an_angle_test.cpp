@@ -636,7 +636,8 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 10 columns of it (0.87 and 0.90 in an area 60 columns wider on that side),
 // and the line 2.20 high. Fed it there as the shoreward side feeds it, 0.89
 // and 0.93, and the line stands 2.088 (straight 1.996), 0.011 rms off that
-// wider area; areas 60 and 120 rows and columns wider on the offshore and the
+// wider area (through y 117-123 m, 2.087-2.129, where it stood 2.190-2.221);
+// areas 60 and 120 rows and columns wider on the offshore and the
 // high side stand 2.065 and 2.068 themselves, on all four sides 2.074 and
 // 2.053.
 //
