@@ -727,14 +727,32 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // placements 2 m apart, which stand 2.11-2.15 where they stood 2.06-2.33 (the
 // 50° line moves by less than 0.01). With the offshore side letting out at
 // both crossings (above), the line through y 119 and 121 stands within 0.12
-// of the straight wall, through 123 at 2.18, its peak not traced: hence the
-// wider bound of that row. A partly reflecting line there reflects by its
-// own cells' code: the strip, run along the line's normal 1.31 cells of the
-// side's column a row, stepped over the line's single wall cell onto the land
-// behind it, whose whole reflection the side fed, and the line of R 0.5 and
-// R 0.2 through (149.6, 121) m stood 2.09 and 2.13 high (the straight wall
-// met alike 1.50 and 1.20); reading the wall cell, 1.57 and 1.22 (the R 0.5
-// line mirrored through y 59, its strip along the low side's column, alike).
+// of the straight wall (2.081 and 2.077), through 123 at 2.171. There the
+// strip's wall, a whole row of its run, ends 1.3 m short of the line at the
+// side's column along the normal (0.1-0.4 m beyond it through 119 and 121), the
+// side feeds a reflection some 0.3 rad behind the line's own, and a wave
+// runs back along the line from that end: 0.08 of the incident wave fitted
+// over four stretches of the line, 0.03 through 119 and 121. A staircase
+// reflects as from a line some Δx·(1/cos θ - 1) beyond its faces, θ the
+// wave's angle to its normal, whatever its steps: fitted over the standing
+// wave 1 L deep, the mean over three stretches of the line's middle, on 2 m
+// cells 0.11-0.14 m at 20° (lines at 18.4-45°), 0.48-0.61 at 40° (four
+// placements), 0.71-0.74 at 45°, 1.04-1.18 at 50°, 1.9 at 60°, about half
+// that on 1 m cells; a straight wall 0.03-0.12. Fed in phase with that line,
+// the strip's lead to its wall and back traced, the wave along the line falls
+// to 0.03 through 123 (along the 50° line met at -10°, 0.05 where it is 0.11)
+// and the line stands 2.080, the 50° lines 0.016 and 0.061 lower, the 45°
+// line met at -5° 0.011 lower; but the 45° line met straight on stands 0.007
+// higher (R 0.95: 0.015) and met at -10° 0.024 higher, and a 45° breakwater
+// whose reflection comes in across its side (open faces) 0.125 off the wider
+// area within 1 L of the offshore side where it is 0.076: hence the wider bound
+// of that row. A partly reflecting line there reflects by its own cells' code:
+// the strip, run along the line's normal 1.31 cells of the side's column a row,
+// stepped over the line's single wall cell onto the land behind it, whose whole
+// reflection the side fed, and the line of R 0.5 and R 0.2 through
+// (149.6, 121) m stood 2.09 and 2.13 high (the straight wall met alike 1.50 and
+// 1.20); reading the wall cell, 1.57 and 1.22 (the R 0.5 line mirrored through
+// y 59, its strip along the low side's column, alike).
 //
 // Where a line runs out through the lateral side its reflection comes in
 // across, the side feeds the reflection of the line beyond it. Read off the
