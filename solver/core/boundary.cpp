@@ -1691,11 +1691,62 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
   return {s.QXCOS(x, j), s.QXSIN(x, j), s.QYCOS(i, y), s.QYSIN(i, y)};
 }
 
+// The energy flux of water cell (i, j) over the last period, x and y: the
+// mean of flux times level, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2 (without the
+// half), its flux that of its faces before the walls (WallCellFluxParts).
+std::array<float, 2> WallCellEnergyFlux(const SolverState& s, int i, int j) {
+  const auto [pc, ps, qc, qs] = WallCellFluxParts(s, i, j);
+  return {pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j)};
+}
+
+// The energy flux at water cell (i, j) before staircase `n`, where the cell
+// is listed on that line: summed over the line's listed wall cells within a
+// cell of it. A step's water faces carry the flux along the line round the
+// step: with both its walls letting nothing out, the flux of a step cell
+// runs along the grid's diagonal, which crosses a line at 30° to the grid
+// outward for a wave running one way along it. So a step that let nothing
+// out read the energy leaving its line and went on letting nothing out, one
+// that let out read it coming in and went on letting out, and the first
+// periods from rest chose which: a breakwater of R 0.4 at 30° to the grid,
+// met at 20°, stood 0.0081 rms (0.055 at worst) off its mirror image after
+// 40 periods, the steps of its lee letting out on the one and nothing on
+// the other. Summed over its neighbours on the line, the turns of the
+// steps cancel, and it stands 0.0001 off (0.0004 at worst). The cells on
+// the grid's rim, whose flux the sides feed, count in their own sum alone:
+// at the end of a line at 45° met square, where it runs out through the
+// high side, the side's cell, reading the energy leaving, shut the step
+// next to it, and the line of R 0.5 stood 1.564 high, now 1.531 (the
+// straight wall met alike 1.505). The sum is kept in double, so that a grid
+// and its mirror, adding the same cells in the other order, read the same.
+std::array<float, 2> LineEnergyFlux(const SolverState& s, int i, int j, const WallLine& n) {
+  const std::array<float, 2> own = WallCellEnergyFlux(s, i, j);
+  const auto rim = [&](int a, int b) { return a == 1 || a == s.NX || b == 1 || b == s.NY; };
+  const int rows = static_cast<int>(s.WALLROWSTART.size()) - 2;
+  double x = 0.0, y = 0.0;
+  bool listed = false;
+  for (int a = std::max(1, i - 1); a <= std::min(rows, i + 1); ++a) {
+    // A row's walls are listed by column.
+    const auto end = s.WALLCELLS.begin() + s.WALLROWSTART[a + 1];
+    auto w = std::lower_bound(s.WALLCELLS.begin() + s.WALLROWSTART[a], end, j - 1,
+                              [](const SolverState::WallCell& c, int column) { return c.j < column; });
+    for (; w != end && w->j <= j + 1; ++w) {
+      const bool self = w->i == i && w->j == j;
+      if (w->line.x != n.x || w->line.y != n.y || !w->line.steps || (rim(w->i, w->j) && !self)) continue;
+      const std::array<float, 2> e = self ? own : WallCellEnergyFlux(s, w->i, w->j);
+      x += e[0];
+      y += e[1];
+      listed = listed || self;
+    }
+  }
+  return listed ? std::array<float, 2>{static_cast<float>(x), static_cast<float>(y)} : own;
+}
+
 // How the wave at water cell (i, j) crosses a wall face of reflection
 // coefficient r along axis `normal` (0 x, 1 y), from the direction in which
 // the wave carries its energy over the last period: the mean of flux times
 // level, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2, the cell's flux that of its
-// faces before the walls (WallCellFluxParts). Before a wall the incident and
+// faces before the walls (WallCellFluxParts), on a staircase summed over the
+// line's cells about it (LineEnergyFlux). Before a wall the incident and
 // the reflected wave carry (1 - R²)·cos θ across its line and, where they
 // stand in phase at the wall, (1 + R)²·sin θ along it, θ the incident wave's
 // angle to the line's normal: the part along the line is taken back by
@@ -1727,8 +1778,11 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
 // along, the basin read 3.5 % low, rms 0.044, against the square grid),
 // then the faces shared the crossing's size whichever way it ran (2.7 %,
 // 0.036: the arms' inner faces 7.5-22.5 m from the heads let out 30 times
-// what the square grid's do); now 0.9 %, 0.029. The crossing goes to
-// nothing as the wave turns along the line, and the steps' outflow with it.
+// what the square grid's do); then 0.9 %, 0.029, and 0.2 % high, 0.026,
+// while a step that let nothing out could keep itself shut by what its own
+// faces read (LineEnergyFlux); read over the steps about each, 0.8 % low,
+// 0.033. The crossing goes to nothing as the wave turns along the line, and
+// the steps' outflow with it.
 //
 // The direction of largest flux (the open faces') can lie across the wave's
 // way where the flux sloshes sideways: a line of shallow cells between deeper
@@ -1738,8 +1792,7 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
 // and the pre-run's strip take the open faces' direction.
 WallCrossing WallProjection(const SolverState& s, int i, int j, const WallLine& n, int normal, float r) {
   if (!s.DOMAIN.Strip()) {
-    const auto [pc, ps, qc, qs] = WallCellFluxParts(s, i, j);
-    const float ex = pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), ey = qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j);
+    const auto [ex, ey] = n.steps ? LineEnergyFlux(s, i, j, n) : WallCellEnergyFlux(s, i, j);
     const float crossing = ex * n.x + ey * n.y, along = (ey * n.x - ex * n.y) * (1.0f - r) / (1.0f + r);
     const float energy = std::hypot(crossing, along);
     if (energy > 0.0f) {

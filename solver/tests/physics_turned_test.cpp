@@ -250,7 +250,15 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // times what the square grid's do. Letting nothing out where the energy
 // leaves the line, the basin differs by 0.082, 0.029 and 0.016, its mean
 // 2.3 %, 0.9 % and 0.9 % lower (the sea before the harbour 0.053, 0.037 and
-// 0.036). What is left is at the breakwater heads: drawn as
+// 0.036). A step that lets nothing out turns the flux along the line round
+// itself, so it could read the energy leaving and stay shut, whichever the
+// first periods chose: 0.082, 0.026 and 0.017, the mean 1.4 % lower, 0.2 %
+// higher and 0.8 % lower, and turned -30° the quays of R 0.4 stood 0.027.
+// Read over the steps about each face, 0.085, 0.033 and 0.019, the mean
+// 2.4 %, 0.8 % and 0.7 % lower (the sea 0.050, 0.037 and 0.036); turned 20°
+// to 40° the quays of R 0.4 stand 0.030-0.046 (0.026-0.042 before), so the
+// turn the bounds hold at is not the hardest. What is left is at the
+// breakwater heads: drawn as
 // staircases, the heads of R 0.4 take out 1.5-2.5 times the energy the
 // straight ones take out, and the quays of the basin take out 3-4 % less. The
 // staircase of a gap lets in what a straight one does: with the heads' last

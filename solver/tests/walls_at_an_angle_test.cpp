@@ -752,7 +752,14 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // reflection the side fed, and the line of R 0.5 and R 0.2 through
 // (149.6, 121) m stood 2.09 and 2.13 high (the straight wall met alike 1.50 and
 // 1.20); reading the wall cell, 1.57 and 1.22 (the R 0.5 line mirrored through
-// y 59, its strip along the low side's column, alike).
+// y 59, its strip along the low side's column, alike),
+// and with each step reading the line's crossing over the steps about it,
+// not off its own water faces alone, 1.535 and 1.219. There a step that let
+// nothing out, whose water faces turn the flux along the line round it,
+// could read the energy leaving and stay shut: the 40° line of R 0.5 stood
+// 1.57-1.61 through y 119-123, now 1.53-1.54, and the 50° lines of R 0.5
+// and R 0.2 1.92 and 1.45, now 1.71 and 1.26 (the straight wall met alike
+// 1.50 and 1.20).
 //
 // Where a line runs out through the lateral side its reflection comes in
 // across, the side feeds the reflection of the line beyond it. Read off the
@@ -864,6 +871,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 40.0, 0.0, 123.0, 0.2}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
                         Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
+                        Case{0.5f, 50.0, 0.0, kHigh, 0.25}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
                         Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.16},
                         Case{1.0f, 50.0, -10.0, kHigh, 0.25}}) {
@@ -1009,6 +1017,18 @@ TEST(StaircaseWalls, WhatTheyReflectObliquelyLeavesThroughTheOffshoreSide) {
 // 10 periods, 64 × 64 cells; the breakwater 60 m long and 5 m thick about
 // the basin's middle, its normal at `turn` from x. Off by 0.006 rms and
 // 0.03 at worst at R 0.4 and 30°; a grid and its mirror round alike.
+//
+// Met obliquely, the wave at θ and on the mirror at -θ, the two start a
+// part of a period apart (the incident phase runs from the low side), and
+// what differs from the start fades: after 40 periods the fields must
+// mirror. Each step of a staircase read the line's crossing off its own
+// water faces, which turn the flux along the line round the step, so that
+// a step that let nothing out read the energy leaving and kept letting
+// nothing out: which steps of the lee of a breakwater of R 0.4 at 30° let
+// out the first periods chose, and met at 20° the field stood 0.0081 rms
+// and 0.055 at worst off its mirror's (at -20° 0.0002 and 0.003, at 10°
+// 0.0017 and 0.013). Read over the steps about each, 0.0001 rms and 0.0005
+// at worst at each of the three.
 TEST(StaircaseWalls, AMirroredBreakwaterMirrorsItsLinesAndItsField) {
   constexpr int kCells = 64;
   constexpr float kPitch = 2.5f;
@@ -1016,7 +1036,7 @@ TEST(StaircaseWalls, AMirroredBreakwaterMirrorsItsLinesAndItsField) {
     std::vector<float> ratio;
     std::vector<SolverState::WallCell> walls;
   };
-  const auto run = [&](double turn, float wall, bool mirror) {
+  const auto run = [&](double turn, float wall, bool mirror, double direction = 0.0, int periods = 10) {
     Basin b(kCells, kCells, kPitch, kPitch);
     const double c = std::cos(turn * M_PI / 180.0), s = std::sin(turn * M_PI / 180.0), middle = kCells * kPitch / 2.0;
     for (int i = 1; i <= kCells; ++i)
@@ -1025,7 +1045,13 @@ TEST(StaircaseWalls, AMirroredBreakwaterMirrorsItsLinesAndItsField) {
         const bool in = std::fabs(x * c + y * s) <= 2.5 && std::fabs(y * c - x * s) <= 30.0;
         b.Node(i, mirror ? kCells + 1 - j : j) = in ? wall : 10.0f;
       }
-    EXPECT_EQ(b.Run({.period = 8.0f, .height = 0.01f, .stepsPerPeriod = 64, .repetitions = 10}), 0);
+    const double towards = (mirror ? -direction : direction) * M_PI / 180.0;
+    EXPECT_EQ(b.Run({.period = 8.0f,
+                     .height = 0.01f,
+                     .direction = static_cast<float>(towards),
+                     .stepsPerPeriod = 64,
+                     .repetitions = periods}),
+              0);
     Run out{std::vector<float>(kCells * kCells, -1.0f), b.s.WALLCELLS};
     for (int i = 1; i <= kCells; ++i)
       for (int j = 1; j <= kCells; ++j)
@@ -1056,6 +1082,22 @@ TEST(StaircaseWalls, AMirroredBreakwaterMirrorsItsLinesAndItsField) {
       }
       EXPECT_LE(worst, 1e-5f);
     }
+  for (const double direction : {20.0, -20.0, 10.0}) {
+    SCOPED_TRACE(::testing::Message() << "breakwater at 30°, code -40, met at " << direction << "°");
+    const Run a = run(30.0, -40.0f, false, direction, 40), m = run(30.0, -40.0f, true, direction, 40);
+    double squares = 0.0, worst = 0.0;
+    int cells = 0;
+    for (std::size_t k = 0; k < a.ratio.size(); ++k) {
+      ASSERT_EQ(a.ratio[k] < 0.0f, m.ratio[k] < 0.0f);
+      if (a.ratio[k] < 0.0f) continue;
+      const double off = a.ratio[k] - m.ratio[k];
+      squares += off * off;
+      worst = std::max(worst, std::fabs(off));
+      ++cells;
+    }
+    EXPECT_LT(std::sqrt(squares / cells), 0.0005);
+    EXPECT_LT(worst, 0.002);
+  }
 }
 
 }  // namespace
