@@ -366,7 +366,19 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // 3 (33.69°) or 1 for 4 (14.04°) by where the line met the side, and a full
 // line fed the reflection about a line 16° off stood 2.38 high (straight
 // 1.995); off the longer run, 29.98-30.07°, 2.05-2.09 over ten placements of
-// the line, as fed the exact mirror (its steps' corners).
+// the line, as fed the exact mirror (its steps' corners). The side's cell's
+// own moves lie at the run's end, and a stretch that holds them ends there
+// too, cut short by the last notch: the 30° line through (149.6, 119) m ends
+// at the high side past a notch, where 4 for 7 does not repeat up to the
+// end, 15 for 26 repeats over exactly two periods, and only 3 for 5 over
+// more (19 moves). Fed about that line (30.96°), the area stood 0.088 rms
+// off one 60 columns wider on the high side. So the side reads the line off
+// the run's longest stretch that lies within kSameLine of the line the
+// stretches holding its own moves give (StaircaseLine, `Own` false): here
+// 11 for 19 (30.07°) over 76 moves, and 0.037 rms off. Taken anywhere in
+// the run, the longest may lie on another wall past a corner: a harbour
+// whose walls run out through its sides stood 5.5 times its incident wave
+// high, where it stands 3.0.
 //
 // Nor where the reflection does not run back nearly the way the incident
 // wave came: the offshore side and the lateral one the wave comes in across
@@ -436,7 +448,7 @@ MirroredWave MirrorAt(const SolverState& s, int i, int j, float nx, float ny) {
 // line, and the most cells they lie off it.
 constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
-template <int Reach>
+template <int Reach, bool Own = true>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
 std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip()) return std::nullopt;
@@ -469,7 +481,7 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     if (!IsWallCell(s, bi, bj)) continue;
     const SolverState::WallCell* w = line(m);
     if (w == nullptr || s.WAVELEN(w->i, w->j) == 0.0f) continue;
-    const WallLine n = StaircaseLine<kSideStepReach>(s, w->i, w->j).value_or(w->line);
+    const WallLine n = StaircaseLine<kSideStepReach, false>(s, w->i, w->j).value_or(w->line);
     const float nx = n.x, ny = n.y;
     const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;
@@ -1571,7 +1583,9 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 //
 // The stretch is the longest of all that hold the cell's own moves and
 // repeat with p, wherever it lies about them; two alike, one on either
-// side, count together. Where the cell's own moves are fewer than p,
+// side, count together (`Own` false, a side's wall cell, WallEndReflection:
+// then the longest anywhere in the run whose line lies within kSameLine of
+// that one, where there is one). Where the cell's own moves are fewer than p,
 // several stretches hold them, and grown from them ahead first (the way the
 // edge runs with the water on its left), the reading found the one that
 // reaches furthest ahead, which on the mirrored staircase is the one behind:
@@ -1586,7 +1600,7 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // R 0.95 met at 20° read 48.4° next to a notch and let out what a straight
 // wall of R 0.975 does.
 constexpr int kStepRun = 2 * kLineWindow;
-template <int Reach>
+template <int Reach, bool Own>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   // Directions 0 +x, 1 +y, 2 -x, 3 -y; a face is the wall face of water cell
   // (a, b) toward d, and moves along the edge toward d + 1 (turned left).
@@ -1642,38 +1656,47 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   // move p on makes moves a .. b + p repeat. The longest of those that hold
   // the cell's own moves; its period's moves in metres, summed over the
   // stretches of that length (one on either side of the cell's own).
-  int longest = 0, period = 0;
-  float x = 0.0f, y = 0.0f;
-  for (int p = 1; 2 * p <= n; ++p)
-    for (int a = 0; a + p < n;) {
-      if (moves[a] != moves[a + p]) {
-        ++a;
-        continue;
+  // The stretches that hold the cell's own moves (`along` none), or any of
+  // the run's whose line lies within kSameLine of `along`.
+  const auto read = [&](const std::optional<WallLine>& along) -> std::optional<WallLine> {
+    int longest = 0, period = 0;
+    float x = 0.0f, y = 0.0f;
+    for (int p = 1; 2 * p <= n; ++p)
+      for (int a = 0; a + p < n;) {
+        if (moves[a] != moves[a + p]) {
+          ++a;
+          continue;
+        }
+        int b = a;
+        while (b + 1 + p < n && moves[b + 1] == moves[b + 1 + p]) ++b;
+        const int l = a, stretch = b + p - a + 1;
+        a = b + 1;
+        if ((!along && (l > first || b + p < last)) || stretch <= 2 * p || stretch < std::max(kStepRun, longest)) continue;
+        if (stretch == longest && p != period) continue;
+        float dx = 0.0f, dy = 0.0f;
+        bool alongX = false, alongY = false;
+        for (int k = l; k < l + p; ++k) {
+          dx += static_cast<float>(di[moves[k]]) * s.DX;
+          dy += static_cast<float>(dj[moves[k]]) * s.DY;
+          alongX = alongX || di[moves[k]] != 0;
+          alongY = alongY || dj[moves[k]] != 0;
+        }
+        const float chord = std::hypot(dx, dy);
+        if (!alongX || !alongY || !(chord > 0.0f)) continue;
+        if (along && !((dy * along->x - dx * along->y) / chord >= kSameLine)) continue;
+        if (stretch > longest) x = y = 0.0f;
+        x += dx;
+        y += dy;
+        longest = stretch;
+        period = p;
       }
-      int b = a;
-      while (b + 1 + p < n && moves[b + 1] == moves[b + 1 + p]) ++b;
-      const int l = a, stretch = b + p - a + 1;
-      a = b + 1;
-      if (l > first || b + p < last || stretch <= 2 * p || stretch < std::max(kStepRun, longest)) continue;
-      if (stretch == longest && p != period) continue;
-      float dx = 0.0f, dy = 0.0f;
-      bool alongX = false, alongY = false;
-      for (int k = l; k < l + p; ++k) {
-        dx += static_cast<float>(di[moves[k]]) * s.DX;
-        dy += static_cast<float>(dj[moves[k]]) * s.DY;
-        alongX = alongX || di[moves[k]] != 0;
-        alongY = alongY || dj[moves[k]] != 0;
-      }
-      if (!alongX || !alongY || !(std::hypot(dx, dy) > 0.0f)) continue;
-      if (stretch > longest) x = y = 0.0f;
-      x += dx;
-      y += dy;
-      longest = stretch;
-      period = p;
-    }
-  const float length = std::hypot(x, y);
-  if (!(length > 0.0f)) return std::nullopt;
-  return WallLine{y / length, -x / length, true};  // turned right: into the wall
+    const float length = std::hypot(x, y);
+    if (!(length > 0.0f)) return std::nullopt;
+    return WallLine{y / length, -x / length, true};  // turned right: into the wall
+  };
+  const std::optional<WallLine> held = read(std::nullopt);
+  if (Own || !held) return held;
+  return read(held).value_or(*held);
 }
 
 // The Fourier parts of the flux of water cell (i, j) before its walls: the
@@ -1829,7 +1852,7 @@ void PrepareKnownReflection(SolverState& s) {
   };
   for (const SolverState::WallCell& w : s.WALLCELLS) {
     if (!onSide(w) || s.WAVELEN(w.i, w.j) == 0.0f) continue;
-    const std::optional<WallLine> n = StaircaseLine<kSideStepReach>(s, w.i, w.j);
+    const std::optional<WallLine> n = StaircaseLine<kSideStepReach, false>(s, w.i, w.j);
     if (!n || n->x == 0.0f || n->y == 0.0f) continue;
     const MirroredWave in = MirrorAt(s, w.i, w.j, n->x, n->y);
     if (!(in.kx * n->x + in.ky * n->y > kLeastCrossing * in.k)) continue;
@@ -1866,7 +1889,7 @@ void PrepareKnownReflection(SolverState& s) {
   float from = 0.0f, to = 0.0f;
   bool openFrom = true, openTo = true;
   for (const SolverState::WallCell& w : s.WALLCELLS) {
-    const std::optional<WallLine> inward = onSide(w) ? StaircaseLine<kSideStepReach>(s, w.i, w.j) : std::nullopt;
+    const std::optional<WallLine> inward = onSide(w) ? StaircaseLine<kSideStepReach, false>(s, w.i, w.j) : std::nullopt;
     const WallLine facing = inward.value_or(w.line);
     const float same = facing.x * nx + facing.y * ny;
     const bool cutOff = onSide(w) && !inward && same > 0.0f;

@@ -891,7 +891,11 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // end what its corner read. At 45° met at 65° and 30° met at 50°, against
   // areas that carry it 60 rows on beyond the shoreward side: 0.059 and 0.053
   // while the faces there that the line carried on covers let out as open
-  // ones, 0.020 and 0.029 now.
+  // ones, 0.020 and 0.029 now. The 30° line met at 10° against an area 60
+  // columns wider on the high side: 0.088 rms off while the side read the
+  // line's end off its last steps alone (3 for 5, 30.96°; the line ends past
+  // a notch), 0.037 read off the longest stretch of the run along it (11 for
+  // 19, 30.07°).
   struct Wider {
     double degrees, direction, y0, rms = 0.03;
     Beyond beyond = Beyond::OffshoreAndLow;
@@ -899,7 +903,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.06},
                          Wider{45.0, 25.0, kHigh, 0.03, Beyond::High}, Wider{45.0, -5.0, kHigh, 0.03, Beyond::Low},
                          Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low},
-                         Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.04, Beyond::Shoreward}}) {
+                         Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.04, Beyond::Shoreward},
+                         Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}}) {
     const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
                                       << (c.beyond == Beyond::High        ? " on the high side"
