@@ -257,8 +257,27 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // Read over the steps about each face, 0.085, 0.033 and 0.019, the mean
 // 2.4 %, 0.8 % and 0.7 % lower (the sea 0.050, 0.037 and 0.036); turned 20°
 // to 40° the quays of R 0.4 stand 0.030-0.046 (0.026-0.042 before), so the
-// turn the bounds hold at is not the hardest. What is left is at the
-// breakwater heads: drawn as
+// turn the bounds hold at is not the hardest. The sum reaches neither
+// across an arm nor round its head (the heads' cells read no staircase);
+// what moved the basin is the arms' lee: read so there alone, the basin
+// differs by 0.032 (quays of R 0.4), read so everywhere but there, 0.027
+// (0.017 and 0.080 with quays of R 0 and R 0.95). The lee's steps at 30°
+// are two cells long, and each cell's sum holds two cells of the other kind
+// and one of its own: the steps' corner cells, which let out by their own
+// faces, let out nothing, and the cells beside them let out instead, where
+// the square grid's lee 8-25 m from the heads lets out next to nothing.
+// The lee 4-30 m from the heads lets out 1.9 times what the square grid's
+// does (its faces' gains times the level squared: 2.4 and 1.5 times on
+// the two arms); by their own faces, 2.3 times (4.4 times on the one arm
+// and a quarter on the other, as the first periods chose). With half the
+// weight on the cells about each it lets out 1.4 times, and the basin's
+// mean stands 0.3 % and 0.1 % low (quays of R 0.4 and R 0), but the basin
+// differs by 0.033 and 0.023, turned 20° to 40° by 0.033-0.046 (quays of
+// R 0.4), a line of R 0.5 at 50° met square stood 1.83 high and a
+// breakwater at 30° met at 10° 0.0033 at worst off its mirror; read over
+// the steps within two cells of each, the basin 0.031 and 0.021. The
+// basin's rms follows no one reading of the lee's steps.
+// What is left is at the breakwater heads: drawn as
 // staircases, the heads of R 0.4 take out 1.5-2.5 times the energy the
 // straight ones take out, and the quays of the basin take out 3-4 % less. The
 // staircase of a gap lets in what a straight one does: with the heads' last

@@ -752,14 +752,13 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // reflection the side fed, and the line of R 0.5 and R 0.2 through
 // (149.6, 121) m stood 2.09 and 2.13 high (the straight wall met alike 1.50 and
 // 1.20); reading the wall cell, 1.57 and 1.22 (the R 0.5 line mirrored through
-// y 59, its strip along the low side's column, alike),
-// and with each step reading the line's crossing over the steps about it,
-// not off its own water faces alone, 1.535 and 1.219. There a step that let
-// nothing out, whose water faces turn the flux along the line round it,
-// could read the energy leaving and stay shut: the 40° line of R 0.5 stood
-// 1.57-1.61 through y 119-123, now 1.53-1.54, and the 50° lines of R 0.5
-// and R 0.2 1.92 and 1.45, now 1.71 and 1.26 (the straight wall met alike
-// 1.50 and 1.20).
+// y 59, its strip along the low side's column, alike), and with each step
+// reading the line's crossing over the steps about it, not off its own water
+// faces alone, 1.535 and 1.219. There a step that let nothing out, whose water
+// faces turn the flux along the line round it, could read the energy leaving
+// and stay shut: the 40° line of R 0.5 stood 1.57-1.61 through y 119-123, now
+// 1.53-1.54, and the 50° lines of R 0.5 and R 0.2 1.92 and 1.45, now 1.71 and
+// 1.26 (the straight wall met alike 1.50 and 1.20).
 //
 // Where a line runs out through the lateral side its reflection comes in
 // across, the side feeds the reflection of the line beyond it. Read off the
