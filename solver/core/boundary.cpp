@@ -1741,6 +1741,17 @@ std::array<float, 2> WallCellEnergyFlux(const SolverState& s, int i, int j) {
 // next to it, and the line of R 0.5 stood 1.564 high, now 1.531 (the
 // straight wall met alike 1.505). The sum is kept in double, so that a grid
 // and its mirror, adding the same cells in the other order, read the same.
+// The three cells do not hold whole periods of the steps: on a 29.7° line
+// (seven cells a period, four of them a step's corner) a corner's sum holds
+// two plain cells and a plain cell's two corners, and the turn flips from
+// cell to cell in place of cancelling. Read over a whole period centred on
+// the cell (the cells at its ends at half weight where the period is even),
+// the turns cancel, but so does what held the steps: a wave running along
+// the line reads next to no crossing, and the first periods choose again.
+// Met at -20°, the breakwater stood 0.032 rms (0.18 at worst) off its
+// mirror, and a line of R 0.5 at 50° met square 1.83 high (1.71 as read
+// here); the step cells of each kind weighed by their share of a period
+// within the three cells, met at 10°, 0.0007 (0.009 at worst).
 std::array<float, 2> LineEnergyFlux(const SolverState& s, int i, int j, const WallLine& n) {
   const std::array<float, 2> own = WallCellEnergyFlux(s, i, j);
   const auto rim = [&](int a, int b) { return a == 1 || a == s.NX || b == 1 || b == s.NY; };

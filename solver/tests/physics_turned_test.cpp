@@ -275,7 +275,11 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // differs by 0.033 and 0.023, turned 20° to 40° by 0.033-0.046 (quays of
 // R 0.4), a line of R 0.5 at 50° met square stood 1.83 high and a
 // breakwater at 30° met at 10° 0.0033 at worst off its mirror; read over
-// the steps within two cells of each, the basin 0.031 and 0.021. The
+// the steps within two cells of each, the basin 0.031 and 0.021; over a
+// whole period of the steps centred on each (seven cells of the lee's
+// 29.7° line), the lee lets out 1.2 times (0.7 times with quays of R 0),
+// the mean stands 0.1 % low, but the basin differs by 0.031 and 0.021
+// (turned -30°, 0.030 and 0.019; 0.032 and 0.018 as read now). The
 // basin's rms follows no one reading of the lee's steps.
 // What is left is at the breakwater heads: drawn as
 // staircases, the heads of R 0.4 take out 1.5-2.5 times the energy the
