@@ -374,7 +374,8 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // more (19 moves). Fed about that line (30.96°), the area stood 0.088 rms
 // off one 60 columns wider on the high side. So the side reads the line off
 // the run's longest stretch that lies within kSameLine of the line the
-// stretches holding its own moves give (StaircaseLine, `Own` false): here
+// stretches holding its own moves give (StaircaseLine at the side's reach,
+// kSideStepReach): here
 // 11 for 19 (30.07°) over 76 moves, and 0.037 rms off. Taken anywhere in
 // the run, the longest may lie on another wall past a corner: a harbour
 // whose walls run out through its sides stood 5.5 times its incident wave
@@ -448,7 +449,7 @@ MirroredWave MirrorAt(const SolverState& s, int i, int j, float nx, float ny) {
 // line, and the most cells they lie off it.
 constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
-template <int Reach, bool Own = true>
+template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
 std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip()) return std::nullopt;
@@ -481,7 +482,7 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     if (!IsWallCell(s, bi, bj)) continue;
     const SolverState::WallCell* w = line(m);
     if (w == nullptr || s.WAVELEN(w->i, w->j) == 0.0f) continue;
-    const WallLine n = StaircaseLine<kSideStepReach, false>(s, w->i, w->j).value_or(w->line);
+    const WallLine n = StaircaseLine<kSideStepReach>(s, w->i, w->j).value_or(w->line);
     const float nx = n.x, ny = n.y;
     const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;
@@ -572,11 +573,17 @@ bool KnownReflectionRunsShoreward(const SolverState& s) {
 // incident wave alone, and a full line at 50° met straight on (flat 7 m,
 // T 7 s, 90 x 90 cells of 2 m) lacked it in a wedge along the side (0.39 of
 // it there, and a wave 0.49 high ran out across the side at -100°).
-std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
-  if (!KnownReflectionRunsShoreward(s) || !KnownReflectionReaches(s, 1, j)) return std::nullopt;
-  const std::optional<WallEnd> end = WallEndReflection(s, false, s.KNOWNREFLECTION.ry < 0.0f, 1, 1);
+// What the line's end beyond a side reflects (WallEndReflection), where
+// the known reflection comes in there.
+std::optional<KnownWave> EndReflectionIn(bool in, const SolverState& s, bool alongY, bool high, int i, int j) {
+  if (!in) return std::nullopt;
+  const std::optional<WallEnd> end = WallEndReflection(s, alongY, high, i, j);
   if (!end) return std::nullopt;
   return end->reflection;
+}
+std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
+  return EndReflectionIn(KnownReflectionRunsShoreward(s) && KnownReflectionReaches(s, 1, j), s, false,
+                         s.KNOWNREFLECTION.ry < 0.0f, 1, 1);
 }
 // The wall's known reflection where it comes in across lateral side `high`
 // or low at row i from beyond the shoreward side the line runs out through:
@@ -589,12 +596,9 @@ std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
 // and the line stood 2.200 high (a straight wall 1.996), 0.165 rms off that
 // area. Fed it, 0.89 and 0.93, and the line stands 2.088, 0.011 rms off it.
 std::optional<KnownWave> KnownReflectionInAcross(const SolverState& s, bool high, int i) {
-  const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
   const int cell = high ? s.NY : 1;
-  if (!known.present || !((high ? -known.ry : known.ry) > 0.0f) || !KnownReflectionReaches(s, i, cell)) return std::nullopt;
-  const std::optional<WallEnd> end = WallEndReflection(s, true, true, s.NX, cell);
-  if (!end) return std::nullopt;
-  return end->reflection;
+  const bool in = (high ? -s.KNOWNREFLECTION.ry : s.KNOWNREFLECTION.ry) > 0.0f && KnownReflectionReaches(s, i, cell);
+  return EndReflectionIn(in, s, true, high, s.NX, cell);
 }
 
 // The crossing cos θn at which the wall's known reflection (KNOWNREFLECTION)
@@ -1583,7 +1587,8 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 //
 // The stretch is the longest of all that hold the cell's own moves and
 // repeat with p, wherever it lies about them; two alike, one on either
-// side, count together (`Own` false, a side's wall cell, WallEndReflection:
+// side, count together (at the side's reach, kSideStepReach, a side's wall
+// cell:
 // then the longest anywhere in the run whose line lies within kSameLine of
 // that one, where there is one). Where the cell's own moves are fewer than p,
 // several stretches hold them, and grown from them ahead first (the way the
@@ -1600,7 +1605,7 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // R 0.95 met at 20° read 48.4° next to a notch and let out what a straight
 // wall of R 0.975 does.
 constexpr int kStepRun = 2 * kLineWindow;
-template <int Reach, bool Own>
+template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   // Directions 0 +x, 1 +y, 2 -x, 3 -y; a face is the wall face of water cell
   // (a, b) toward d, and moves along the edge toward d + 1 (turned left).
@@ -1695,7 +1700,7 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     return WallLine{y / length, -x / length, true};  // turned right: into the wall
   };
   const std::optional<WallLine> held = read(std::nullopt);
-  if (Own || !held) return held;
+  if (Reach != kSideStepReach || !held) return held;
   return read(held).value_or(*held);
 }
 
@@ -1713,6 +1718,9 @@ FluxParts WallCellFluxParts(const SolverState& s, int i, int j) {
   const int x = xLow ? i + 1 : i, y = yLow ? j + 1 : j;
   return {s.QXCOS(x, j), s.QXSIN(x, j), s.QYCOS(i, y), s.QYSIN(i, y)};
 }
+
+// Whether cell (i, j) lies on the grid's rim, next to a side.
+bool OnRim(const SolverState& s, int i, int j) { return i == 1 || i == s.NX || j == 1 || j == s.NY; }
 
 // The energy flux of water cell (i, j) over the last period, x and y: the
 // mean of flux times level, (Pc·ηc + Ps·ηs, Qc·ηc + Qs·ηs)/2 (without the
@@ -1754,7 +1762,6 @@ std::array<float, 2> WallCellEnergyFlux(const SolverState& s, int i, int j) {
 // within the three cells, met at 10°, 0.0007 (0.009 at worst).
 std::array<float, 2> LineEnergyFlux(const SolverState& s, int i, int j, const WallLine& n) {
   const std::array<float, 2> own = WallCellEnergyFlux(s, i, j);
-  const auto rim = [&](int a, int b) { return a == 1 || a == s.NX || b == 1 || b == s.NY; };
   const int rows = static_cast<int>(s.WALLROWSTART.size()) - 2;
   double x = 0.0, y = 0.0;
   bool listed = false;
@@ -1765,7 +1772,7 @@ std::array<float, 2> LineEnergyFlux(const SolverState& s, int i, int j, const Wa
                               [](const SolverState::WallCell& c, int column) { return c.j < column; });
     for (; w != end && w->j <= j + 1; ++w) {
       const bool self = w->i == i && w->j == j;
-      if (w->line.x != n.x || w->line.y != n.y || !w->line.steps || (rim(w->i, w->j) && !self)) continue;
+      if (w->line.x != n.x || w->line.y != n.y || !w->line.steps || (OnRim(s, w->i, w->j) && !self)) continue;
       const std::array<float, 2> e = self ? own : WallCellEnergyFlux(s, w->i, w->j);
       x += e[0];
       y += e[1];
@@ -1850,7 +1857,7 @@ WallCrossing WallProjection(const SolverState& s, int i, int j, const WallLine& 
 void PrepareKnownReflection(SolverState& s) {
   s.KNOWNREFLECTION = {};
   if (s.DOMAIN.Strip()) return;
-  const auto onSide = [&](const SolverState::WallCell& w) { return w.i == 1 || w.i == s.NX || w.j == 1 || w.j == s.NY; };
+  const auto onSide = [&](const SolverState::WallCell& w) { return OnRim(s, w.i, w.j); };
   // The staircases of the sides' listed walls that the wave meets (not the
   // lee face of a breakwater), each within kOnLine cells of the line through
   // the first and along its normal; their mean normal.
@@ -1863,7 +1870,7 @@ void PrepareKnownReflection(SolverState& s) {
   };
   for (const SolverState::WallCell& w : s.WALLCELLS) {
     if (!onSide(w) || s.WAVELEN(w.i, w.j) == 0.0f) continue;
-    const std::optional<WallLine> n = StaircaseLine<kSideStepReach, false>(s, w.i, w.j);
+    const std::optional<WallLine> n = StaircaseLine<kSideStepReach>(s, w.i, w.j);
     if (!n || n->x == 0.0f || n->y == 0.0f) continue;
     const MirroredWave in = MirrorAt(s, w.i, w.j, n->x, n->y);
     if (!(in.kx * n->x + in.ky * n->y > kLeastCrossing * in.k)) continue;
@@ -1900,7 +1907,7 @@ void PrepareKnownReflection(SolverState& s) {
   float from = 0.0f, to = 0.0f;
   bool openFrom = true, openTo = true;
   for (const SolverState::WallCell& w : s.WALLCELLS) {
-    const std::optional<WallLine> inward = onSide(w) ? StaircaseLine<kSideStepReach, false>(s, w.i, w.j) : std::nullopt;
+    const std::optional<WallLine> inward = onSide(w) ? StaircaseLine<kSideStepReach>(s, w.i, w.j) : std::nullopt;
     const WallLine facing = inward.value_or(w.line);
     const float same = facing.x * nx + facing.y * ny;
     const bool cutOff = onSide(w) && !inward && same > 0.0f;

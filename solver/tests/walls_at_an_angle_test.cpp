@@ -865,7 +865,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.12},
                         Case{1.0f, -18.43, -38.43, kLow, 0.12}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
-                        Case{0.5f, 45.0, 0.0, kHigh, 0.06},
+                        Case{0.5f, 45.0, 0.0, kHigh, 0.04},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.12},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.2}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
