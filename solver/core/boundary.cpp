@@ -2040,8 +2040,12 @@ std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, in
 std::optional<InwardWallLine> WallLineInward(const std::function<bool(int, int)>& isWall, bool rows, int line, int step,
                                              int position) {
   const auto wall = [&](int l, int p) { return rows ? isWall(l, p) : isWall(p, l); };
-  // The middle of the run of wall cells on line l nearest p, within the drift.
-  const auto runMiddle = [&](int l, float p) -> std::optional<float> {
+  // The run of wall cells on line l nearest p, within the drift: its first
+  // cell and its middle.
+  struct Run {
+    float first, middle;
+  };
+  const auto runAt = [&](int l, float p) -> std::optional<Run> {
     const int at = static_cast<int>(std::lround(p));
     for (int d = 0; d <= kWallDrift; ++d)
       for (const int c : {at - d, at + d}) {
@@ -2049,27 +2053,28 @@ std::optional<InwardWallLine> WallLineInward(const std::function<bool(int, int)>
         int a = c, b = c;
         while (wall(l, a - 1)) --a;
         while (wall(l, b + 1)) ++b;
-        return 0.5f * static_cast<float>(a + b);
+        return Run{static_cast<float>(a), 0.5f * static_cast<float>(a + b)};
       }
     return std::nullopt;
   };
-  const std::optional<float> first = runMiddle(line, static_cast<float>(position));
-  if (!first) return std::nullopt;
+  const std::optional<Run> side = runAt(line, static_cast<float>(position));
+  if (!side) return std::nullopt;
+  const float first = side->middle;
   // The middles' least-squares shift per line: a staircase whose steps hold
   // no whole number of cells rounds each middle by up to half a cell, so the
   // shift from the first middle to the last of six lines read a 40° line
   // (0.84 cells a line) as 0.8 or 1 (38.7° or 45°) by where it met the side;
   // over twelve, 39.9-41.3°.
-  float sumL = 0.0f, sumM = 0.0f, sumLL = 0.0f, sumLM = 0.0f;
+  float sumL = 0.0f, sumM = 0.0f, sumLL = 0.0f, sumLM = 0.0f, sumF = 0.0f;
   int held = 0;
-  for (std::optional<float> middle = first; middle && held < kWallLines; ++held) {
-    const float l = static_cast<float>(held), m = *middle - *first;
-    sumL += l, sumM += m, sumLL += l * l, sumLM += l * m;
-    if (held + 1 < kWallLines) middle = runMiddle(line + (held + 1) * step, *middle);
+  for (std::optional<Run> run = side; run && held < kWallLines; ++held) {
+    const float l = static_cast<float>(held), m = run->middle - first;
+    sumL += l, sumM += m, sumLL += l * l, sumLM += l * m, sumF += run->first - first;
+    if (held + 1 < kWallLines) run = runAt(line + (held + 1) * step, run->middle);
   }
   if (held < 3) return std::nullopt;
-  const float n = static_cast<float>(held);
-  return InwardWallLine{*first, (n * sumLM - sumL * sumM) / (n * sumLL - sumL * sumL)};
+  const float n = static_cast<float>(held), shift = (n * sumLM - sumL * sumM) / (n * sumLL - sumL * sumL);
+  return InwardWallLine{first, shift, first + (sumF - shift * sumL) / n};
 }
 
 }  // namespace brel::solver

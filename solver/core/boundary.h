@@ -285,11 +285,13 @@ bool IsWallCell(const SolverState& s, int i, int j);
 // line (row `line` where `rows`, else column `line`), then on each line
 // inward (`step` +1 or -1) the run nearest the one before within as many
 // cells, over kWallLines lines at most. Gives the middle of the run on the
-// side's line and the shift of the middles per line inward (in cells, their
-// least-squares slope); none where fewer than three lines hold the wall.
+// side's line, the shift of the middles per line inward (in cells, their
+// least-squares slope) and where the runs' first cells (the lowest index)
+// lie on the side's line on that slope (their least-squares fit); none where
+// fewer than three lines hold the wall.
 inline constexpr int kWallDrift = 4, kWallLines = 12;
 struct InwardWallLine {
-  float middle, shift;
+  float middle, shift, first;
 };
 std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position);
 // The same over any grid whose wall cells `wall` (row, column) tells.

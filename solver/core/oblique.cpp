@@ -51,6 +51,10 @@ void SpreadDissipation(SolverState& s, int sourceColumn) {
 struct SideTurn {
   float turn = 0.0f;
   bool wall = false;  // the normal of a wall line
+  // Where that line's mean face crosses the side's column: its distance
+  // from the offshore face (the faces before the runs' first cells, fitted
+  // over the runs).
+  float edge = 0.0f;
 };
 SideTurn SideContourTurn(const SolverState& s, int referenceColumn) {
   if (s.NY < 3 || s.NX < 3) return {};
@@ -64,7 +68,7 @@ SideTurn SideContourTurn(const SolverState& s, int referenceColumn) {
     if (!IsWallCell(s, i, side)) continue;
     const std::optional<InwardWallLine> wall = WallLineInward(s, false, side, inward, i);
     if (!wall || wall->shift == 0.0f) return {};
-    return {std::atan(-static_cast<float>(inward) * wall->shift * s.DX / s.DY), true};
+    return {std::atan(-static_cast<float>(inward) * wall->shift * s.DX / s.DY), true, (wall->first - 1.0f) * s.DX};
   }
   return {};
 }
@@ -214,10 +218,9 @@ enum class StripPart { Whole, Incoming, Reflected };
 // the shoaling of its incident wave from the component's. The strip's wave
 // toward the shore (the whole sea as well) runs ahead of the grid's along the
 // run (StripPhaseLead, the grid's cells `gridSpacing` along y): its phase
-// is taken less that lead. The wall's reflection fed apart keeps the strip's
-// phase: its lead, gained to the wall and back, is not traced. `keep(i,
-// height, phase, ky)` takes row i's (ky 0 and the phase unset where the
-// row's cells carry no wave).
+// is taken less that lead; the wall's reflection fed apart, less the lead it
+// gained to the wall and back. `keep(i, height, phase, ky)` takes row i's
+// (ky 0 and the phase unset where the row's cells carry no wave).
 template <typename Keep>
 void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, float gridSpacing, StripPart part,
                    Keep keep) {
@@ -235,20 +238,28 @@ void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, float
   // in, the reflection mirrored about the side, which runs along the wall at
   // 0.023 of the incident from end to end of an area 480 cells wide (now
   // 0.005); before the wall an area 120 cells wide stood 0.037 rms off one
-  // 240 cells wide (now 0.008). The wall's reflection fed apart
-  // (Sides::wallReflectionIn) keeps the flux as summed: turned as well, a
-  // wall whose reflection comes in across the side (OpenFaces) stood further
-  // off Sommerfeld's solution, 0.150 to 0.158 beyond 1 L and 0.142 to 0.166
-  // within 5 columns (0.149 and 0.140 with the incoming wave's turned
-  // alone); what in that feed answers to the half step is not traced.
+  // 240 cells wide (now 0.008). So for the wall's reflection fed apart
+  // (Sides::wallReflectionIn): taken as summed, it ran 0.03-0.06 rad ahead
+  // of what it is at the level's time, and with it fed in phase with the
+  // staircase's reflecting line (WallEdgeShift) a full breakwater at 45°
+  // whose reflection comes in across the side (flat 10 m, 8 s, 3 m cells)
+  // stood 0.125 rms off an area 200 columns wider within 1 L of the
+  // offshore side, 0.069 beyond 1 L of the lateral one and 0.094 within 5
+  // columns of it; brought to the level's time, 0.093, 0.064 and 0.081, and
+  // plane waves fitted over the sea it feeds 6-24 columns in leave 0.007 of
+  // the incident wave where they left 0.026.
   const float sign = part == StripPart::Reflected ? -1.0f : 1.0f;
-  const FluxTime time = part == StripPart::Incoming ? FluxTime::Level : FluxTime::Summed;
+  const FluxTime time = part == StripPart::Whole ? FluxTime::Summed : FluxTime::Level;
   const auto apart = [&](int m) { return RunningPart(s, m, 1, 1.0f, 0.0f, across, sign, time); };
   const bool whole = part == StripPart::Whole;
   const auto amplitudeAt = [&](int m) { return whole ? s.AMP(m, 1) : std::abs(apart(m)); };
-  const std::vector<float> lead =
-      part == StripPart::Reflected ? std::vector<float>(static_cast<std::size_t>(s.NX) + 2, 0.0f)
-                                   : StripPhaseLead(s, kt, turn, gridSpacing);
+  // The wall's reflection at row m has gained the lead to the wall and
+  // back: the wall's twice, less m's.
+  std::vector<float> lead = StripPhaseLead(s, kt, turn, gridSpacing);
+  if (part == StripPart::Reflected) {
+    const float wall = lead.back();
+    for (float& l : lead) l = 2.0f * wall - l;
+  }
   const auto phaseAt = [&](int m) {
     return s.PI - (whole ? s.PHASE(m, 1) : std::arg(apart(m))) - kt * s.YCELL(m, 1) - lead[static_cast<std::size_t>(m)];
   };
@@ -280,9 +291,10 @@ void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, float
 
 // The strip's sea (`part` of it) kept for the lateral side's cells (EDGEH,
 // EDGEPHASE, EDGEKY; TurnedSideSea); where `split`, the wall's reflection
-// apart as well (EDGEREFLECTION), `part` then the incoming wave.
+// apart as well (EDGEREFLECTION), its phase on by `reflectionShift`
+// (WallEdgeShift), `part` then the incoming wave.
 void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, float gridSpacing, StripPart part,
-                       bool split) {
+                       bool split, float reflectionShift) {
   s.EDGEPHASE.assign(static_cast<std::size_t>(s.NX) + 2, 0.0f);
   s.EDGEKY.assign(s.EDGEPHASE.size(), 0.0f);
   TurnedSideSea(s, turn, kt, gain, gridSpacing, part, [&](int i, float height, std::optional<float> phase, float ky) {
@@ -299,9 +311,34 @@ void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, float g
     SolverState::EdgeWave& wave = s.EDGEREFLECTION[static_cast<std::size_t>(i)];
     wave.height = height;
     if (!phase) return;
-    wave.phase = *phase;
+    wave.phase = *phase + reflectionShift;
     wave.ky = ky;
   });
+}
+
+// What the wall's reflection fed apart lacks in phase where the strip's
+// wall, at a whole row of its run, stands off the grid's line at the side:
+// the strip's first dry row ends its water at d_w along the run, where the
+// side's cell at x lies at x·cos(turn), and the grid's line at `edge` (its
+// mean face at the side's column, SideTurn, so carried onto the run); a
+// wave of wave number k_n along the run gains 2·k_n·(edge - d_w) going on
+// to that line and back. A staircase reflects as from a line some
+// Δx·(1/cos θ - 1) beyond its mean face, θ = acos(k_n/k) the wave's angle to
+// its normal, whatever its steps: fitted over the standing wave 1 L deep on
+// 2 m cells, 0.11-0.14 m at 20°, 0.48-0.61 at 40°, 0.71-0.74 at 45°,
+// 1.04-1.18 at 50°, 1.9 at 60°, about half that on 1 m cells (a straight
+// wall 0.03-0.12), so the wave gains 2·Δx·(k - k_n) more. A full line at 40°
+// met straight on (flat 7 m, 7 s, 2 m cells) through (149.6, 123) m, whose
+// strip's wall ended 1.1 m short of its mean face, was fed a reflection
+// 0.3 rad behind its own and stood 2.173 high (2.074 through 121 m, the
+// straight wall 2.000); fed in phase, 2.083, and 2.056-2.094 through
+// 115-125 m.
+float WallEdgeShift(const SolverState& s, float edge, float kt) {
+  int wet = 1;
+  while (wet <= s.NX && s.CELLMASK(wet, 1) == 0) ++wet;
+  if (wet == 1 || wet > s.NX || !(s.WAVELEN(wet - 1, 1) > 0.0f)) return 0.0f;
+  const float k = s.PI * 2.0f / s.WAVELEN(wet - 1, 1), kn = std::sqrt(std::max(0.0f, k * k - kt * kt));
+  return 2.0f * kn * (edge - static_cast<float>(wet - 1) * s.DX) + 2.0f * s.DX * (k - kn);
 }
 
 // The deepest water of the .cal grid's offshore row (with its offsets), 0
@@ -457,7 +494,8 @@ void PreRun(SolverState& s, const FloatArray& zoffset, float offshoreDepth, std:
             s.SIDES.wallReflectionIn = split;
             if (turn != 0.0f) {
               KeepTurnedSideSea(s, turn, alongshore, gain, gridSpacing,
-                                incomingOnly || split ? StripPart::Incoming : StripPart::Whole, split);
+                                incomingOnly || split ? StripPart::Incoming : StripPart::Whole, split,
+                                split ? WallEdgeShift(s, side.edge * std::cos(turn), alongshore) : 0.0f);
             } else {
               s.EDGEKY.clear();
               s.EDGEREFLECTION.clear();

@@ -479,8 +479,14 @@ TEST(OpenFaces, TheDiagonalCoastHoldsWhenAllFourSidesMoveOut) {
 // PassedBeyondKnown): 0.097 and 0.095, 0.083 within 1 L of the offshore
 // side; against Sommerfeld's solution for the wall run on for ever, 0.117
 // beyond 1 L where it was 0.149, 0.16 within 26 rows of the offshore side
-// where it was 0.23. The bounds hold the feeding apart and that, not the
-// wider area.
+// where it was 0.23. Since then 0.076 and 0.090, 0.076 within 1 L of the
+// offshore side; the reflection fed in phase with the staircase's
+// reflecting line (oblique.cpp, WallEdgeShift) and read at the level's
+// time, 0.064 and 0.081, 0.093 within 1 L of the offshore side, whose sea
+// the wider area's own offshore side shapes as well: plane waves fitted over
+// its first 12 rows 6-24 columns in leave 0.027 of the incident wave there,
+// 0.007 in the narrow area. The bounds hold the feeding apart and that, not
+// the wider area.
 TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
   constexpr float kStep = 3.0f;
   constexpr int kRows = 130, kColumns = 120, kMore = 100, kRoot = 50, kTip = 10, kLength = 24, kNear = 5;
@@ -531,7 +537,7 @@ TEST(OpenFaces, AWallThatRunsOutThroughASideLeavesTheAreaAsAWiderOne) {
     EXPECT_LT(rms(1, kNear, kRows), c.near);
     // The mirrored wall's reflection runs along the offshore side: within
     // 1 L of it (beyond 1 L from the lateral side) 0.134 off the wider area
-    // when the side let it out at its least crossing, 0.083 now.
+    // when the side let it out at its least crossing, 0.093 now.
     if (c.mirrored) {
       EXPECT_LT(rms(kLength + 1, kColumns, kLength), 0.11);
     }

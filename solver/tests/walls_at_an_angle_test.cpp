@@ -741,14 +741,18 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // that on 1 m cells; a straight wall 0.03-0.12. Fed in phase with that line,
 // the strip's lead to its wall and back traced, the wave along the line falls
 // to 0.03 through 123 (along the 50° line met at -10°, 0.05 where it is 0.11)
-// and the line stands 2.080, the 50° lines 0.016 and 0.061 lower, the 45°
-// line met at -5° 0.011 lower; but the 45° line met straight on stands 0.007
-// higher (R 0.95: 0.015) and met at -10° 0.024 higher, and a 45° breakwater
-// whose reflection comes in across its side (open faces) 0.125 off the wider
-// area within 1 L of the offshore side where it is 0.076: hence the wider bound
-// of that row. A partly reflecting line there reflects by its own cells' code:
-// the strip, run along the line's normal 1.31 cells of the side's column a row,
-// stepped over the line's single wall cell onto the land behind it, whose whole
+// and the line stands 2.077; but the 45° line met at -10° stood 0.024 higher,
+// and a 45° breakwater whose reflection comes in across its side (open faces)
+// 0.125 off the wider area within 1 L of the offshore side where it was
+// 0.076, while the strip's reflection was read with its flux as summed, half
+// a step early: 0.03-0.06 rad ahead of itself. Read at the level's time, the
+// 40° line stands 2.056-2.094 through y 115-125 (2.062-2.173 before), 2.083
+// through 123, the 50° lines 0.023 and 0.052 lower, the 45° line met
+// straight on 0.005 higher (R 0.95: 0.013) and met at -10° 0.021 higher, the
+// breakwater 0.093 off; hence that row's bound, the other placements'. A
+// partly reflecting line there reflects by its own cells' code: the strip,
+// run along the line's normal 1.31 cells of the side's column a row, stepped
+// over the line's single wall cell onto the land behind it, whose whole
 // reflection the side fed, and the line of R 0.5 and R 0.2 through
 // (149.6, 121) m stood 2.09 and 2.13 high (the straight wall met alike 1.50 and
 // 1.20); reading the wall cell, 1.57 and 1.22 (the R 0.5 line mirrored through
@@ -867,7 +871,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.04},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.12},
-                        Case{1.0f, 40.0, 0.0, 123.0, 0.2}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
+                        Case{1.0f, 40.0, 0.0, 123.0, 0.12}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
                         Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
                         Case{0.5f, 50.0, 0.0, kHigh, 0.25}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
