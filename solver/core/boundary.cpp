@@ -290,14 +290,6 @@ StripSea LeavingSeaAt(const SolverState& s, int i, int face) {
   const float height = s.EDGEH(m) * std::sqrt(fluxAt(m) / fluxAt(i));
   return SideSeaAt(s, i, face, height, kept, ky, turned, numberAt(i));
 }
-// The wall's reflection the strip kept apart (Sides::wallReflectionIn) at
-// that face, where it kept one.
-std::optional<StripSea> WallReflectionAt(const SolverState& s, int i, int face) {
-  if (!s.SIDES.wallReflectionIn || static_cast<std::size_t>(i) >= s.EDGEREFLECTION.size()) return std::nullopt;
-  const SolverState::EdgeWave& wave = s.EDGEREFLECTION[static_cast<std::size_t>(i)];
-  return SideSeaAt(s, i, face, wave.height, wave.phase, wave.ky, true);
-}
-
 // The reflection a wall line's end at a side feeds (WallEndReflection), the
 // line's unit normal (nx, ny) into the wall, through the wave's point
 // (x0, y0) on the line, and the reflection coefficient r of its walls.
@@ -591,6 +583,21 @@ std::optional<KnownWave> KnownReflectionInAcross(const SolverState& s, bool high
   const int cell = high ? s.NY : 1;
   const bool in = (high ? -s.KNOWNREFLECTION.ry : s.KNOWNREFLECTION.ry) > 0.0f && KnownReflectionReaches(s, i, cell);
   return in ? s.KNOWNENDS.shoreward : std::nullopt;
+}
+
+// The wall's reflection a side feeds beside the strip's sea at lateral face
+// (i, `face`): the one the strip kept apart (Sides::wallReflectionIn), where
+// it kept one, else the known reflection that comes in there from beyond the
+// shoreward side (KnownReflectionInAcross).
+std::optional<StripSea> WallReflectionAt(const SolverState& s, int i, int face) {
+  if (s.SIDES.wallReflectionIn && static_cast<std::size_t>(i) < s.EDGEREFLECTION.size()) {
+    const SolverState::EdgeWave& wave = s.EDGEREFLECTION[static_cast<std::size_t>(i)];
+    return SideSeaAt(s, i, face, wave.height, wave.phase, wave.ky, true);
+  }
+  const std::optional<KnownWave> in = KnownReflectionInAcross(s, face != 1, i);
+  if (!in) return std::nullopt;
+  const float x = s.XCELL(i, face == 1 ? 1 : s.NY);
+  return SideSeaAt(s, i, face, 2.0f * in->amplitude, in->Phase(x, 0.0f), in->ky, false);
 }
 
 // The crossing cos θn at which the wall's known reflection (KNOWNREFLECTION)
@@ -1333,16 +1340,12 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   //
   // Where the wall's reflection comes in across the side instead
   // (Sides::wallReflectionIn), or the known reflection of a line beyond the
-  // shoreward side does (KnownReflectionInAcross), the side the strip comes
-  // in across feeds it beside the incoming wave, each at its own wave number
-  // along the side, and lets out what is neither.
+  // shoreward side does (KnownReflectionInAcross; WallReflectionAt gives
+  // either), the side the strip comes in across feeds it beside the incoming
+  // wave, each at its own wave number along the side, and lets out what is
+  // neither.
   const StripSea sea = apart ? LeavingSeaAt(s, i, face) : StripSeaAt(s, i, face);
-  std::optional<StripSea> back = generating ? WallReflectionAt(s, i, face) : std::nullopt;
-  if (const std::optional<KnownWave> in = generating && !back ? KnownReflectionInAcross(s, high, i) : std::nullopt) {
-    const Outflow inflow = OutflowAt(s, alongY(in->ky), speed, length, s.DY);
-    back = StripSea{in->amplitude, in->Phase(s.XCELL(i, cell), 0.0f), std::copysign(in->amplitude * inflow.impedance, in->ky),
-                    in->ky, inflow};
-  }
+  const std::optional<StripSea> back = generating ? WallReflectionAt(s, i, face) : std::nullopt;
   const float component = s.SIDES.stripSea == Sides::StripSea::Turned ? alongY(sea.ky) : crossing;
   const bool fixed = generating && !squareInflow;
   const float reflection = s.SIDES.wallReflectionCrossing;
