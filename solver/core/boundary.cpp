@@ -434,6 +434,13 @@ MirroredWave MirrorAt(const SolverState& s, int i, int j, float nx, float ny) {
 // The least cosine between the normals of the sides' staircases that are one
 // line, and the most cells they lie off it.
 constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
+// The most the sine between two readings of one staircase's line lies off
+// nil: the same steps summed over another number of stretches may round
+// apart in the last bits, while readings of other steps lie 1e-3 or more
+// apart (3.4e-3 at the least, a side's reading against its cell's own, over
+// lines at 18-72° on cells of 2 by 1-3 m). Their cosine tells neither from
+// one.
+constexpr float kSameReading = 1e-5f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
@@ -1725,12 +1732,22 @@ std::array<float, 2> WallCellEnergyFlux(const SolverState& s, int i, int j) {
   return {pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j)};
 }
 
-// The energy flux at water cell (i, j) before staircase `n`, where the cell
-// is listed on that line: summed over the line's listed wall cells within a
-// cell of it. A step's water faces carry the flux along the line round the
-// step: with both its walls letting nothing out, the flux of a step cell
-// runs along the grid's diagonal, which crosses a line at 30° to the grid
-// outward for a wave running one way along it. So a step that let nothing
+// The energy flux at water cell (i, j) before staircase `n`, where the cell is
+// listed on that line (its own reading within kSameLine of it: a side's face,
+// where the wall is carried on beyond it, reads the line over the side's
+// longer reach, StaircaseLine): summed over the listed wall cells within a
+// cell of it that read the line as it does (kSameReading). Matched to the line
+// bit for bit, a side's cell whose own shorter run reads the line otherwise
+// summed nothing but itself, and a cell whose neighbour's reading rounds apart
+// from its own left that neighbour out: the 30° line met at 10° through the
+// high side (flat 7 m, T 7 s, 90 x 90 cells of 2 m) stood 2.0588 high at
+// R 0.95 and 1.5260 at R 0.5, now 2.0603 and 1.5256 (the straight wall met
+// alike 1.9495 and 1.4979).
+//
+// A step's water faces carry the flux along the line round the step: with
+// both its walls letting nothing out, the flux of a step cell runs along the
+// grid's diagonal, which crosses a line at 30° to the grid outward for a wave
+// running one way along it. So a step that let nothing
 // out read the energy leaving its line and went on letting nothing out, one
 // that let out read it coming in and went on letting out, and the first
 // periods from rest chose which: a breakwater of R 0.4 at 30° to the grid,
@@ -1758,23 +1775,32 @@ std::array<float, 2> WallCellEnergyFlux(const SolverState& s, int i, int j) {
 std::array<float, 2> LineEnergyFlux(const SolverState& s, int i, int j, const WallLine& n) {
   const std::array<float, 2> own = WallCellEnergyFlux(s, i, j);
   const int rows = static_cast<int>(s.WALLROWSTART.size()) - 2;
-  double x = 0.0, y = 0.0;
-  bool listed = false;
-  for (int a = std::max(1, i - 1); a <= std::min(rows, i + 1); ++a) {
-    // A row's walls are listed by column.
+  // The listed walls of row a within a column of j (a row's walls are listed by column).
+  const auto near = [&](int a) {
     const auto end = s.WALLCELLS.begin() + s.WALLROWSTART[a + 1];
-    auto w = std::lower_bound(s.WALLCELLS.begin() + s.WALLROWSTART[a], end, j - 1,
-                              [](const SolverState::WallCell& c, int column) { return c.j < column; });
-    for (; w != end && w->j <= j + 1; ++w) {
-      const bool self = w->i == i && w->j == j;
-      if (w->line.x != n.x || w->line.y != n.y || !w->line.steps || (OnRim(s, w->i, w->j) && !self)) continue;
+    const auto from = std::lower_bound(s.WALLCELLS.begin() + s.WALLROWSTART[a], end, j - 1,
+                                       [](const SolverState::WallCell& c, int column) { return c.j < column; });
+    return std::pair{from, std::find_if(from, end, [&](const SolverState::WallCell& c) { return c.j > j + 1; })};
+  };
+  if (i > rows) return own;
+  const auto [first, last] = near(i);
+  const auto cell = std::find_if(first, last, [&](const SolverState::WallCell& c) { return c.j == j; });
+  if (cell == last || !cell->line.steps || cell->line.x * n.x + cell->line.y * n.y < kSameLine) return own;
+  const WallLine& line = cell->line;
+  double x = 0.0, y = 0.0;
+  for (int a = std::max(1, i - 1); a <= std::min(rows, i + 1); ++a) {
+    const auto [from, to] = near(a);
+    for (auto w = from; w != to; ++w) {
+      const bool self = w == cell;
+      const bool same = w->line.x * line.x + w->line.y * line.y > 0.0f &&
+                        std::fabs(w->line.x * line.y - w->line.y * line.x) <= kSameReading;
+      if (!same || !w->line.steps || (OnRim(s, w->i, w->j) && !self)) continue;
       const std::array<float, 2> e = self ? own : WallCellEnergyFlux(s, w->i, w->j);
       x += e[0];
       y += e[1];
-      listed = listed || self;
     }
   }
-  return listed ? std::array<float, 2>{static_cast<float>(x), static_cast<float>(y)} : own;
+  return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 // How the wave at water cell (i, j) crosses a wall face of reflection
