@@ -1082,7 +1082,8 @@ TEST(StaircaseWalls, StepsReadTheirLineWithNeighboursWhoseReadingsRoundApart) {
 // 29.7° the other. Flat 10 m, T 8 s (L 75 m, 30 cells of 2.5 m), 64 steps,
 // 10 periods, 64 × 64 cells; the breakwater 60 m long and 5 m thick about
 // the basin's middle, its normal at `turn` from x. Off by 0.006 rms and
-// 0.03 at worst at R 0.4 and 30°; a grid and its mirror round alike.
+// 0.03 at worst at R 0.4 and 30°; a grid and its mirror round alike, and
+// their fields match bit for bit.
 //
 // Met obliquely, the wave at θ and on the mirror at -θ, the two start a
 // part of a period apart (the incident phase runs from the low side), and
@@ -1146,7 +1147,7 @@ TEST(StaircaseWalls, AMirroredBreakwaterMirrorsItsLinesAndItsField) {
         ASSERT_EQ(a.ratio[k] < 0.0f, m.ratio[k] < 0.0f);
         worst = std::max(worst, std::fabs(a.ratio[k] - m.ratio[k]));
       }
-      EXPECT_LE(worst, 1e-5f);
+      EXPECT_EQ(worst, 0.0f);
     }
   for (const double direction : {20.0, -20.0, 10.0}) {
     SCOPED_TRACE(::testing::Message() << "breakwater at 30°, code -40, met at " << direction << "°");
