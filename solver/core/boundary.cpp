@@ -290,19 +290,6 @@ StripSea LeavingSeaAt(const SolverState& s, int i, int face) {
   const float height = s.EDGEH(m) * std::sqrt(fluxAt(m) / fluxAt(i));
   return SideSeaAt(s, i, face, height, kept, ky, turned, numberAt(i));
 }
-// The wall's reflection the strip kept apart (Sides::wallReflectionIn) at
-// that face, where it kept one.
-std::optional<StripSea> WallReflectionAt(const SolverState& s, int i, int face) {
-  if (!s.SIDES.wallReflectionIn || static_cast<std::size_t>(i) >= s.EDGEREFLECTION.size()) return std::nullopt;
-  const SolverState::EdgeWave& wave = s.EDGEREFLECTION[static_cast<std::size_t>(i)];
-  return SideSeaAt(s, i, face, wave.height, wave.phase, wave.ky, true);
-}
-
-// A plane wave known over the area, amplitude·sin(Phase(x, y) - ωt).
-struct KnownWave {
-  float amplitude, phase, x0, y0, kx, ky;
-  float Phase(float x, float y) const { return phase + kx * (x - x0) + ky * (y - y0); }
-};
 // The reflection a wall line's end at a side feeds (WallEndReflection), the
 // line's unit normal (nx, ny) into the wall, through the wave's point
 // (x0, y0) on the line, and the reflection coefficient r of its walls.
@@ -360,26 +347,25 @@ float MeanLineOffset(const SolverState& s, int i, int j, const WallLine& n) {
 // in clearly across the side, or the wave runs nearly along the line.
 //
 // The line there is read off kSideStepReach faces of the edge inward
-// (StaircaseLine), as the side cuts off the faces on its own side: off the
-// kStepReach faces of the wall cells' own reading, the steps of a 30° line
-// (4 cells across for 7 along between notches) read 3 for 5 (30.96°), 2 for
-// 3 (33.69°) or 1 for 4 (14.04°) by where the line met the side, and a full
-// line fed the reflection about a line 16° off stood 2.38 high (straight
-// 1.995); off the longer run, 29.98-30.07°, 2.05-2.09 over ten placements of
-// the line, as fed the exact mirror (its steps' corners). The side's cell's
-// own moves lie at the run's end, and a stretch that holds them ends there
-// too, cut short by the last notch: the 30° line through (149.6, 119) m ends
-// at the high side past a notch, where 4 for 7 does not repeat up to the
-// end, 15 for 26 repeats over exactly two periods, and only 3 for 5 over
-// more (19 moves). Fed about that line (30.96°), the area stood 0.088 rms
-// off one 60 columns wider on the high side. So the side reads the line off
-// the run's longest stretch that lies within kSameLine of the line the
-// stretches holding its own moves give (StaircaseLine at the side's reach,
-// kSideStepReach): here
-// 11 for 19 (30.07°) over 76 moves, and 0.037 rms off. Taken anywhere in
-// the run, the longest may lie on another wall past a corner: a harbour
-// whose walls run out through its sides stood 5.5 times its incident wave
-// high, where it stands 3.0.
+// (StaircaseLine, once as the walls are listed: RIMLINES), as the side cuts
+// off the faces on its own side: off the kStepReach faces of the wall cells'
+// own reading, the steps of a 30° line (4 cells across for 7 along between
+// notches) read 3 for 5 (30.96°), 2 for 3 (33.69°) or 1 for 4 (14.04°) by
+// where the line met the side, and a full line fed the reflection about a line
+// 16° off stood 2.38 high (straight 1.995); off the longer run, 29.98-30.07°,
+// 2.05-2.09 over ten placements of the line, as fed the exact mirror (its
+// steps' corners). The side's cell's own moves lie at the run's end, and a
+// stretch that holds them ends there too, cut short by the last notch: the 30°
+// line through (149.6, 119) m ends at the high side past a notch, where 4 for
+// 7 does not repeat up to the end, 15 for 26 repeats over exactly two periods,
+// and only 3 for 5 over more (19 moves). Fed about that line (30.96°), the
+// area stood 0.088 rms off one 60 columns wider on the high side. So the side
+// reads the line off the run's longest stretch that lies within kSameLine of
+// the line the stretches holding its own moves give (StaircaseLine at the
+// side's reach, kSideStepReach): here 11 for 19 (30.07°) over 76 moves, and
+// 0.037 rms off. Taken anywhere in the run, the longest may lie on another
+// wall past a corner: a harbour whose walls run out through its sides stood
+// 5.5 times its incident wave high, where it stands 3.0.
 //
 // Nor where the reflection does not run back nearly the way the incident
 // wave came: the offshore side and the lateral one the wave comes in across
@@ -448,6 +434,13 @@ MirroredWave MirrorAt(const SolverState& s, int i, int j, float nx, float ny) {
 // The least cosine between the normals of the sides' staircases that are one
 // line, and the most cells they lie off it.
 constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
+// The most the sine between two readings of one staircase's line lies off
+// nil: the same steps summed over another number of stretches may round
+// apart in the last bits, while readings of other steps lie 1e-3 or more
+// apart (3.4e-3 at the least, a side's reading against its cell's own, over
+// lines at 18-72° on cells of 2 by 1-3 m). Their cosine tells neither from
+// one.
+constexpr float kSameReading = 1e-5f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
@@ -459,15 +452,18 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     const auto [a, b] = at(m);
     return m >= 1 && m <= count && s.CELLMASK(a, b) == 0;
   };
-  // The listed wall cell of the side's cell m, on a line turned against the grid.
-  const auto line = [&](int m) -> const SolverState::WallCell* {
+  // The listed wall of the side's cell m (its index in WALLCELLS), on a line
+  // turned against the grid.
+  const auto line = [&](int m) -> std::optional<std::size_t> {
     const auto [a, b] = at(m);
-    if (static_cast<std::size_t>(a) + 1 >= s.WALLROWSTART.size()) return nullptr;
+    if (static_cast<std::size_t>(a) + 1 >= s.WALLROWSTART.size()) return std::nullopt;
     for (std::int32_t k = s.WALLROWSTART[a]; k < s.WALLROWSTART[a + 1]; ++k) {
       const SolverState::WallCell& w = s.WALLCELLS[k];
-      if (w.j == b) return w.line.x != 0.0f && w.line.y != 0.0f ? &w : nullptr;
+      if (w.j != b) continue;
+      if (w.line.x == 0.0f || w.line.y == 0.0f) return std::nullopt;
+      return static_cast<std::size_t>(k);
     }
-    return nullptr;
+    return std::nullopt;
   };
   const int here = alongY ? j : i;
   // The shoreward side where the line's known reflection runs along it.
@@ -480,9 +476,11 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     if (m + step < 1 || m + step > count) continue;
     const auto [bi, bj] = at(m + step);
     if (!IsWallCell(s, bi, bj)) continue;
-    const SolverState::WallCell* w = line(m);
-    if (w == nullptr || s.WAVELEN(w->i, w->j) == 0.0f) continue;
-    const WallLine n = StaircaseLine<kSideStepReach>(s, w->i, w->j).value_or(w->line);
+    const std::optional<std::size_t> listed = line(m);
+    if (!listed) continue;
+    const SolverState::WallCell* w = &s.WALLCELLS[*listed];
+    if (s.WAVELEN(w->i, w->j) == 0.0f) continue;
+    const WallLine n = s.RIMLINES[*listed].value_or(w->line);
     const float nx = n.x, ny = n.y;
     const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;
@@ -573,21 +571,14 @@ bool KnownReflectionRunsShoreward(const SolverState& s) {
 // incident wave alone, and a full line at 50° met straight on (flat 7 m,
 // T 7 s, 90 x 90 cells of 2 m) lacked it in a wedge along the side (0.39 of
 // it there, and a wave 0.49 high ran out across the side at -100°).
-// What the line's end beyond a side reflects (WallEndReflection), where
-// the known reflection comes in there.
-std::optional<KnownWave> EndReflectionIn(bool in, const SolverState& s, bool alongY, bool high, int i, int j) {
-  if (!in) return std::nullopt;
-  const std::optional<WallEnd> end = WallEndReflection(s, alongY, high, i, j);
-  if (!end) return std::nullopt;
-  return end->reflection;
-}
+// What the line's end beyond that side reflects (KNOWNENDS).
 std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
-  return EndReflectionIn(KnownReflectionRunsShoreward(s) && KnownReflectionReaches(s, 1, j), s, false,
-                         s.KNOWNREFLECTION.ry < 0.0f, 1, 1);
+  if (!KnownReflectionRunsShoreward(s) || !KnownReflectionReaches(s, 1, j)) return std::nullopt;
+  return s.KNOWNENDS.lateral;
 }
 // The wall's known reflection where it comes in across lateral side `high`
 // or low at row i from beyond the shoreward side the line runs out through:
-// as that side feeds it (WallEndReflection). The side the component comes in
+// as that side feeds it (KNOWNENDS). The side the component comes in
 // across took the strip's incoming wave alone and let out what was not it,
 // and a full line at 18.4° met at 38.4° (flat 7 m, T 7 s, 90 x 90 cells of
 // 2 m), whose reflection comes in across the low side at cos θn 0.03, lacked
@@ -598,7 +589,22 @@ std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
 std::optional<KnownWave> KnownReflectionInAcross(const SolverState& s, bool high, int i) {
   const int cell = high ? s.NY : 1;
   const bool in = (high ? -s.KNOWNREFLECTION.ry : s.KNOWNREFLECTION.ry) > 0.0f && KnownReflectionReaches(s, i, cell);
-  return EndReflectionIn(in, s, true, high, s.NX, cell);
+  return in ? s.KNOWNENDS.shoreward : std::nullopt;
+}
+
+// The wall's reflection a side feeds beside the strip's sea at lateral face
+// (i, `face`): the one the strip kept apart (Sides::wallReflectionIn), where
+// it kept one, else the known reflection that comes in there from beyond the
+// shoreward side (KnownReflectionInAcross).
+std::optional<StripSea> WallReflectionAt(const SolverState& s, int i, int face) {
+  if (s.SIDES.wallReflectionIn && static_cast<std::size_t>(i) < s.EDGEREFLECTION.size()) {
+    const SolverState::EdgeWave& wave = s.EDGEREFLECTION[static_cast<std::size_t>(i)];
+    return SideSeaAt(s, i, face, wave.height, wave.phase, wave.ky, true);
+  }
+  const std::optional<KnownWave> in = KnownReflectionInAcross(s, face != 1, i);
+  if (!in) return std::nullopt;
+  const float x = s.XCELL(i, face == 1 ? 1 : s.NY);
+  return SideSeaAt(s, i, face, 2.0f * in->amplitude, in->Phase(x, 0.0f), in->ky, false);
 }
 
 // The crossing cos θn at which the wall's known reflection (KNOWNREFLECTION)
@@ -1341,16 +1347,12 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   //
   // Where the wall's reflection comes in across the side instead
   // (Sides::wallReflectionIn), or the known reflection of a line beyond the
-  // shoreward side does (KnownReflectionInAcross), the side the strip comes
-  // in across feeds it beside the incoming wave, each at its own wave number
-  // along the side, and lets out what is neither.
+  // shoreward side does (KnownReflectionInAcross; WallReflectionAt gives
+  // either), the side the strip comes in across feeds it beside the incoming
+  // wave, each at its own wave number along the side, and lets out what is
+  // neither.
   const StripSea sea = apart ? LeavingSeaAt(s, i, face) : StripSeaAt(s, i, face);
-  std::optional<StripSea> back = generating ? WallReflectionAt(s, i, face) : std::nullopt;
-  if (const std::optional<KnownWave> in = generating && !back ? KnownReflectionInAcross(s, high, i) : std::nullopt) {
-    const Outflow inflow = OutflowAt(s, alongY(in->ky), speed, length, s.DY);
-    back = StripSea{in->amplitude, in->Phase(s.XCELL(i, cell), 0.0f), std::copysign(in->amplitude * inflow.impedance, in->ky),
-                    in->ky, inflow};
-  }
+  const std::optional<StripSea> back = generating ? WallReflectionAt(s, i, face) : std::nullopt;
   const float component = s.SIDES.stripSea == Sides::StripSea::Turned ? alongY(sea.ky) : crossing;
   const bool fixed = generating && !squareInflow;
   const float reflection = s.SIDES.wallReflectionCrossing;
@@ -1730,12 +1732,22 @@ std::array<float, 2> WallCellEnergyFlux(const SolverState& s, int i, int j) {
   return {pc * s.ETACOS(i, j) + ps * s.ETASIN(i, j), qc * s.ETACOS(i, j) + qs * s.ETASIN(i, j)};
 }
 
-// The energy flux at water cell (i, j) before staircase `n`, where the cell
-// is listed on that line: summed over the line's listed wall cells within a
-// cell of it. A step's water faces carry the flux along the line round the
-// step: with both its walls letting nothing out, the flux of a step cell
-// runs along the grid's diagonal, which crosses a line at 30° to the grid
-// outward for a wave running one way along it. So a step that let nothing
+// The energy flux at water cell (i, j) before staircase `n`, where the cell is
+// listed on that line (its own reading within kSameLine of it: a side's face,
+// where the wall is carried on beyond it, reads the line over the side's
+// longer reach, StaircaseLine): summed over the listed wall cells within a
+// cell of it that read the line as it does (kSameReading). Matched to the line
+// bit for bit, a side's cell whose own shorter run reads the line otherwise
+// summed nothing but itself, and a cell whose neighbour's reading rounds apart
+// from its own left that neighbour out: the 30° line met at 10° through the
+// high side (flat 7 m, T 7 s, 90 x 90 cells of 2 m) stood 2.0588 high at
+// R 0.95 and 1.5260 at R 0.5, now 2.0603 and 1.5256 (the straight wall met
+// alike 1.9495 and 1.4979).
+//
+// A step's water faces carry the flux along the line round the step: with
+// both its walls letting nothing out, the flux of a step cell runs along the
+// grid's diagonal, which crosses a line at 30° to the grid outward for a wave
+// running one way along it. So a step that let nothing
 // out read the energy leaving its line and went on letting nothing out, one
 // that let out read it coming in and went on letting out, and the first
 // periods from rest chose which: a breakwater of R 0.4 at 30° to the grid,
@@ -1763,23 +1775,32 @@ std::array<float, 2> WallCellEnergyFlux(const SolverState& s, int i, int j) {
 std::array<float, 2> LineEnergyFlux(const SolverState& s, int i, int j, const WallLine& n) {
   const std::array<float, 2> own = WallCellEnergyFlux(s, i, j);
   const int rows = static_cast<int>(s.WALLROWSTART.size()) - 2;
-  double x = 0.0, y = 0.0;
-  bool listed = false;
-  for (int a = std::max(1, i - 1); a <= std::min(rows, i + 1); ++a) {
-    // A row's walls are listed by column.
+  // The listed walls of row a within a column of j (a row's walls are listed by column).
+  const auto near = [&](int a) {
     const auto end = s.WALLCELLS.begin() + s.WALLROWSTART[a + 1];
-    auto w = std::lower_bound(s.WALLCELLS.begin() + s.WALLROWSTART[a], end, j - 1,
-                              [](const SolverState::WallCell& c, int column) { return c.j < column; });
-    for (; w != end && w->j <= j + 1; ++w) {
-      const bool self = w->i == i && w->j == j;
-      if (w->line.x != n.x || w->line.y != n.y || !w->line.steps || (OnRim(s, w->i, w->j) && !self)) continue;
+    const auto from = std::lower_bound(s.WALLCELLS.begin() + s.WALLROWSTART[a], end, j - 1,
+                                       [](const SolverState::WallCell& c, int column) { return c.j < column; });
+    return std::pair{from, std::find_if(from, end, [&](const SolverState::WallCell& c) { return c.j > j + 1; })};
+  };
+  if (i > rows) return own;
+  const auto [first, last] = near(i);
+  const auto cell = std::find_if(first, last, [&](const SolverState::WallCell& c) { return c.j == j; });
+  if (cell == last || !cell->line.steps || cell->line.x * n.x + cell->line.y * n.y < kSameLine) return own;
+  const WallLine& line = cell->line;
+  double x = 0.0, y = 0.0;
+  for (int a = std::max(1, i - 1); a <= std::min(rows, i + 1); ++a) {
+    const auto [from, to] = near(a);
+    for (auto w = from; w != to; ++w) {
+      const bool self = w == cell;
+      const bool same = w->line.x * line.x + w->line.y * line.y > 0.0f &&
+                        std::fabs(w->line.x * line.y - w->line.y * line.x) <= kSameReading;
+      if (!same || !w->line.steps || (OnRim(s, w->i, w->j) && !self)) continue;
       const std::array<float, 2> e = self ? own : WallCellEnergyFlux(s, w->i, w->j);
       x += e[0];
       y += e[1];
-      listed = listed || self;
     }
   }
-  return listed ? std::array<float, 2>{static_cast<float>(x), static_cast<float>(y)} : own;
+  return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 // How the wave at water cell (i, j) crosses a wall face of reflection
@@ -1868,9 +1889,10 @@ void PrepareKnownReflection(SolverState& s) {
   const auto off = [&](const SolverState::WallCell& w, float ax, float ay) {
     return (s.XCELL(w.i, w.j) - s.XCELL(first->i, first->j)) * ax + (s.YCELL(w.i, w.j) - s.YCELL(first->i, first->j)) * ay;
   };
-  for (const SolverState::WallCell& w : s.WALLCELLS) {
+  for (std::size_t k = 0; k < s.WALLCELLS.size(); ++k) {
+    const SolverState::WallCell& w = s.WALLCELLS[k];
+    const std::optional<WallLine>& n = s.RIMLINES[k];
     if (!onSide(w) || s.WAVELEN(w.i, w.j) == 0.0f) continue;
-    const std::optional<WallLine> n = StaircaseLine<kSideStepReach>(s, w.i, w.j);
     if (!n || n->x == 0.0f || n->y == 0.0f) continue;
     const MirroredWave in = MirrorAt(s, w.i, w.j, n->x, n->y);
     if (!(in.kx * n->x + in.ky * n->y > kLeastCrossing * in.k)) continue;
@@ -1906,8 +1928,9 @@ void PrepareKnownReflection(SolverState& s) {
   // 90 x 90 cells of 2 m, met straight on: 2.36 high).
   float from = 0.0f, to = 0.0f;
   bool openFrom = true, openTo = true;
-  for (const SolverState::WallCell& w : s.WALLCELLS) {
-    const std::optional<WallLine> inward = onSide(w) ? StaircaseLine<kSideStepReach>(s, w.i, w.j) : std::nullopt;
+  for (std::size_t k = 0; k < s.WALLCELLS.size(); ++k) {
+    const SolverState::WallCell& w = s.WALLCELLS[k];
+    const std::optional<WallLine>& inward = s.RIMLINES[k];
     const WallLine facing = inward.value_or(w.line);
     const float same = facing.x * nx + facing.y * ny;
     const bool cutOff = onSide(w) && !inward && same > 0.0f;
@@ -1934,9 +1957,29 @@ void PrepareKnownReflection(SolverState& s) {
                        in.ry};
 }
 
+// The ends are the lateral side's and the shoreward side's the reflection
+// comes in across (KnownReflectionIn, KnownReflectionInAcross): the high
+// side where it runs toward the low one. Each row's face takes them alike.
+void PrepareKnownReflectionEnds(SolverState& s) {
+  s.KNOWNENDS = {};
+  if (!s.KNOWNREFLECTION.present) return;
+  const bool high = s.KNOWNREFLECTION.ry < 0.0f;
+  const auto reflection = [](const std::optional<WallEnd>& end) -> std::optional<KnownWave> {
+    if (!end) return std::nullopt;
+    return end->reflection;
+  };
+  s.KNOWNENDS = {reflection(WallEndReflection(s, false, high, 1, 1)),
+                 reflection(WallEndReflection(s, true, high, s.NX, high ? s.NY : 1))};
+}
+
 WallLine WallLineAt(const SolverState& s, int i, int j) {
   const std::optional<WallLine> staircase = StaircaseLine<kStepReach>(s, i, j);
   return staircase ? *staircase : WindowLine(s, i, j);
+}
+
+std::optional<WallLine> RimWallLineAt(const SolverState& s, int i, int j) {
+  if (s.DOMAIN.Strip() || !OnRim(s, i, j)) return std::nullopt;
+  return StaircaseLine<kSideStepReach>(s, i, j);
 }
 
 namespace {

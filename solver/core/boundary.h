@@ -251,6 +251,12 @@ ReflectionTerms YWallTerms(const SolverState& s, int i, int j, const WallLine& l
 // the walls are listed): on a staircase the slope its steps repeat, else the
 // faces of the wall cells a few cells round it.
 WallLine WallLineAt(const SolverState& s, int i, int j);
+// The line the steps of water cell (i, j) on the grid's rim read inward, off
+// a side's longer reach (the side cuts off the faces on its own side), as
+// the walls are listed: what the side reads where a wall line runs out
+// through it. None off the rim, on the pre-run's strip, or where no steps
+// repeat.
+std::optional<WallLine> RimWallLineAt(const SolverState& s, int i, int j);
 // The new flux of a listed wall: its gain times its cell's level its lag
 // earlier, from the walls' level history (WALLHISTORY, wall_history.h);
 // `wall` is the wall cell's slot there (its index in WALLCELLS).
@@ -275,6 +281,10 @@ void PrepareLateralInflow(SolverState& s);
 // sea bed along the sides is not level (every water cell of the sides of
 // the wall's wavelength). Fixed for the whole component.
 void PrepareKnownReflection(SolverState& s);
+// The reflection the known reflection's line sends in from its ends beyond
+// the sides (KNOWNENDS), from the period before; before each period's open
+// faces' terms.
+void PrepareKnownReflectionEnds(SolverState& s);
 
 // Whether cell (i, j) is a wall cell: 0 < ZCELL ≤ 100, a reflecting boundary
 // of any coefficient (false beyond the grid).

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ struct ReflectionTerms {
 struct WallLine {
   float x = 0.0f, y = 0.0f;
   bool steps = false;
+};
+
+// A plane wave known over the area, amplitude·sin(Phase(x, y) - ωt).
+struct KnownWave {
+  float amplitude, phase, x0, y0, kx, ky;
+  float Phase(float x, float y) const { return phase + kx * (x - x0) + ky * (y - y0); }
 };
 
 // An incident wave at a face: amplitude·sin(phase - ω·t).
@@ -219,6 +226,16 @@ struct SolverState {
     float x0 = 0.0f, y0 = 0.0f, nx = 0.0f, ny = 0.0f, from = 0.0f, to = 0.0f, rx = 0.0f, ry = 0.0f, ky = 0.0f;
   };
   KnownReflection KNOWNREFLECTION;
+  // The reflection the line's ends beyond the sides send in, where
+  // KNOWNREFLECTION comes in across a side: from beyond the lateral side the
+  // line runs out through, across the offshore side (`lateral`), and from
+  // beyond the shoreward side, across that lateral side (`shoreward`). Worked
+  // out once a period from the period before (PrepareKnownReflectionEnds,
+  // boundary.h); none where an end sends none.
+  struct KnownEnds {
+    std::optional<KnownWave> lateral, shoreward;
+  };
+  KnownEnds KNOWNENDS;
   // Per column (0..NY+1), the incident wave the offshore side feeds at the
   // water cell inside it, as the sea bed beyond the side turns and shoals it
   // (PrepareLateralInflow, boundary.h): its height over the component's, its
@@ -251,6 +268,10 @@ struct SolverState {
     WallLine line;
   };
   std::vector<WallCell> WALLCELLS;
+  // Per listed wall (as WALLCELLS) on the grid's rim, the line its steps read
+  // inward over a side's reach (RimWallLineAt, boundary.h), where they read
+  // one; none elsewhere.
+  std::vector<std::optional<WallLine>> RIMLINES;
   // The walls by line: those of row I are WALLCELLS[WALLROWSTART[I] ..
   // WALLROWSTART[I + 1]); XWALLS[XWALLSTART[J] .. XWALLSTART[J + 1]) index the
   // cells of column J with an x wall, rows in order.

@@ -384,12 +384,14 @@ void YOpenTermsOfColumn(SolverState& s, int i, const std::vector<OpenFaceTerms>&
 }  // namespace
 
 void PrepareOpenXFaceTerms(SolverState& s) {
+  PrepareKnownReflectionEnds(s);
   std::vector<OpenFaceTerms> before;
   RenewOpenTerms(s.XOPENTERMS, 2 * (static_cast<std::size_t>(s.NY) + 2), before);
   ForRows(s, 1, s.NY, [&](int j) { XOpenTermsOfLine(s, j, before); });
 }
 
 void PrepareOpenYFaceTerms(SolverState& s) {
+  PrepareKnownReflectionEnds(s);
   std::vector<OpenFaceTerms> before;
   RenewOpenTerms(s.YOPENTERMS, 2 * (static_cast<std::size_t>(s.NX) + 2), before);
   ForRows(s, 1, s.NX, [&](int i) { YOpenTermsOfColumn(s, i, before); });
@@ -433,6 +435,7 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
 void ListWalls(SolverState& s) {
   const int ny = s.NY;
   s.WALLCELLS.clear();
+  s.RIMLINES.clear();
   s.WALLROWSTART.assign(static_cast<std::size_t>(s.NX) + 2, 0);
   s.XWALLSTART.assign(static_cast<std::size_t>(ny) + 2, 0);
   for (int i = 1; i <= s.NX; ++i) {
@@ -443,7 +446,9 @@ void ListWalls(SolverState& s) {
     for (int k = 0; k < ny; ++k) {
       if (dry[k] != 0) continue;
       const std::int32_t sides = WallSides(xLow[k] != 0, xHigh[k] != 0, y[k] != 0, y[k + 1] != 0, s.DOMAIN);
-      if (sides != 0) s.WALLCELLS.push_back({i, k + 1, sides, {}, {}, WallLineAt(s, i, k + 1)});
+      if (sides == 0) continue;
+      s.WALLCELLS.push_back({i, k + 1, sides, {}, {}, WallLineAt(s, i, k + 1)});
+      s.RIMLINES.push_back(RimWallLineAt(s, i, k + 1));
     }
     s.WALLROWSTART[i + 1] = static_cast<std::int32_t>(s.WALLCELLS.size());
   }
@@ -496,11 +501,13 @@ void WallTermsOfRow(SolverState& s, int i) {
 // The terms of a period's walls and open faces (PrepareWallTerms,
 // PrepareOpenXFaceTerms and, but on the strip, PrepareOpenYFaceTerms) in one
 // pass: lines J = 1..NY their open x faces, then rows I their walls and open
-// y faces. Each term reads only the period before.
+// y faces. Each term reads only the period before, as do the known
+// reflection's ends the open faces share (PrepareKnownReflectionEnds).
 void PreparePeriodTerms(SolverState& s) {
   const int nx = s.NX, ny = s.NY;
   const bool lateral = !s.DOMAIN.Strip();
   std::vector<OpenFaceTerms> xBefore, yBefore;
+  PrepareKnownReflectionEnds(s);
   RenewOpenTerms(s.XOPENTERMS, 2 * (static_cast<std::size_t>(ny) + 2), xBefore);
   if (lateral) RenewOpenTerms(s.YOPENTERMS, 2 * (static_cast<std::size_t>(nx) + 2), yBefore);
   // The x lines hold two faces each, the rows their walls: small blocks.

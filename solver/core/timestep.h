@@ -104,14 +104,16 @@ bool RunPeriods(SolverState& s, const PeriodHooks& hooks);
 // (QY(I, 1) = QY(I, NY), QY(I, NY + 1) = QY(I, 2), where they are not
 // flagged), last, from the fluxes the walls leave.
 void ApplyBoundaryLines(SolverState& s);
-// Work out the open x or y faces' fixed terms for the period; run before
-// each period's steps (the y faces after PrepareLateralInflow), while the
-// Fourier sums still hold the period before.
+// Work out the open x or y faces' fixed terms for the period, and the known
+// reflection's ends they feed (PrepareKnownReflectionEnds, boundary.h); run
+// before each period's steps (the y faces after PrepareLateralInflow), while
+// the Fourier sums still hold the period before.
 void PrepareOpenXFaceTerms(SolverState& s);
 void PrepareOpenYFaceTerms(SolverState& s);
 // Lists the walls of the current masks in WALLCELLS: on the grid every wall
-// of every water cell, on the pre-run's strip only walls on the high-x side
-// of their water cell; and the runs of flagged faces and dry cells that the
+// of every water cell, with the lines those on its rim read inward
+// (RIMLINES), on the pre-run's strip only walls on the high-x side of their
+// water cell; and the runs of flagged faces and dry cells that the
 // time step keeps (XKEPT, YKEPT, DRYKEPT). Once per component, after its
 // set-up, before its first step.
 void ListWalls(SolverState& s);

@@ -1014,6 +1014,68 @@ TEST(StaircaseWalls, WhatTheyReflectObliquelyLeavesThroughTheOffshoreSide) {
     }
 }
 
+// A step reads the line's crossing over the line's cells about it, those
+// that read the line as it does, and a wall face the line is carried on to
+// beyond a side reads it so too, though the side reads the line over a
+// longer reach. Two readings of one line a rounding apart are still one line:
+// the cell's own reading against the line its face is given, and a
+// neighbour's against the cell's, each here nudged by the float's last bit.
+// A 40° line of R 0.5 on cells of 2 by 2.5 m (flat 7 m, T 7 s); the wave's
+// energy crosses the line inward at a neighbour on it and leaves, half as
+// strongly, at the cell itself (the level stands at the two alone): summed,
+// it comes in, and the cell's wall lets out its share of the line's
+// crossing; matched bit for bit, the cell read its own alone, the energy
+// leaving, and its wall let out nothing.
+TEST(StaircaseWalls, StepsReadTheirLineWithNeighboursWhoseReadingsRoundApart) {
+  constexpr int kCells = 90;
+  constexpr double kDegrees = 40.0;
+  Basin b(kCells, kCells, 2.0f, 2.5f);
+  DrawWallLine(b, kDegrees, -50.0f, 7.0f, 149.6, 125.0);
+  SolverState& s = b.s;
+  s.HCOMP = 0.01f;
+  s.DIRCOMP = 0.0f;
+  ASSERT_EQ(b.SetUp(7.0f, 64), 0);
+  ListWalls(s);
+  s.IREPEAT = 2;
+  const double t = kDegrees * M_PI / 180.0;
+  for (int i = 1; i <= kCells + 1; ++i)
+    for (int j = 1; j <= kCells + 1; ++j) {
+      s.QXSIN(i, j) = static_cast<float>(std::cos(t));
+      s.QYSIN(i, j) = static_cast<float>(std::sin(t));
+    }
+  s.ETASIN.Fill(0.0f);
+  const auto nudged = [](WallLine line) {
+    line.x = std::nextafter(line.x, 2.0f);
+    return line;
+  };
+  const auto inside = [&](const SolverState::WallCell& w) { return w.i > 1 && w.i < kCells && w.j > 1 && w.j < kCells; };
+  int pairs = 0;
+  for (SolverState::WallCell& u : s.WALLCELLS)
+    for (SolverState::WallCell& v : s.WALLCELLS) {
+      const bool near = std::abs(u.i - v.i) <= 1 && std::abs(u.j - v.j) <= 1 && &u != &v;
+      const bool same = u.line.steps && v.line.steps && u.line.x == v.line.x && u.line.y == v.line.y;
+      if (!near || !same || !inside(u) || !inside(v)) continue;
+      s.ETASIN(v.i, v.j) = 1.0f;
+      s.ETASIN(u.i, u.j) = -0.5f;
+      for (const bool neighbour : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "cell (" << u.i << ", " << u.j << "), its neighbour (" << v.i << ", " << v.j
+                                          << "), " << (neighbour ? "the neighbour's" : "the face's") << " reading nudged");
+        const WallLine own = v.line, line = neighbour ? u.line : nudged(u.line);
+        if (neighbour) v.line = nudged(v.line);
+        const bool xHigh = s.XFACEMASK(u.i + 1, u.j) != 0, yHigh = s.YFACEMASK(u.i, u.j + 1) != 0;
+        const ReflectionTerms terms = xHigh || s.XFACEMASK(u.i, u.j) != 0 ? XWallTerms(s, u.i, u.j, line, xHigh ? 2 : 1)
+                                                                        : YWallTerms(s, u.i, u.j, line, yHigh ? 2 : 1);
+        v.line = own;
+        EXPECT_FALSE(terms.closed);
+        EXPECT_NE(terms.gain, 0.0f);
+      }
+      s.ETASIN(v.i, v.j) = 0.0f;
+      s.ETASIN(u.i, u.j) = 0.0f;
+      ++pairs;
+    }
+  EXPECT_GT(pairs, 10);
+}
+
 // A breakwater in open water and its mirror across the basin's middle column
 // (j to n + 1 - j), met straight on: the field must mirror too. A staircase's
 // line is read from the run of its steps, and for a cell whose own faces are
@@ -1024,7 +1086,8 @@ TEST(StaircaseWalls, WhatTheyReflectObliquelyLeavesThroughTheOffshoreSide) {
 // 29.7° the other. Flat 10 m, T 8 s (L 75 m, 30 cells of 2.5 m), 64 steps,
 // 10 periods, 64 × 64 cells; the breakwater 60 m long and 5 m thick about
 // the basin's middle, its normal at `turn` from x. Off by 0.006 rms and
-// 0.03 at worst at R 0.4 and 30°; a grid and its mirror round alike.
+// 0.03 at worst at R 0.4 and 30°; a grid and its mirror round alike, and
+// their fields match bit for bit.
 //
 // Met obliquely, the wave at θ and on the mirror at -θ, the two start a
 // part of a period apart (the incident phase runs from the low side), and
@@ -1088,7 +1151,7 @@ TEST(StaircaseWalls, AMirroredBreakwaterMirrorsItsLinesAndItsField) {
         ASSERT_EQ(a.ratio[k] < 0.0f, m.ratio[k] < 0.0f);
         worst = std::max(worst, std::fabs(a.ratio[k] - m.ratio[k]));
       }
-      EXPECT_LE(worst, 1e-5f);
+      EXPECT_EQ(worst, 0.0f);
     }
   for (const double direction : {20.0, -20.0, 10.0}) {
     SCOPED_TRACE(::testing::Message() << "breakwater at 30°, code -40, met at " << direction << "°");
