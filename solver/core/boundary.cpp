@@ -2076,12 +2076,13 @@ bool IsWallCell(const SolverState& s, int i, int j) {
   return i >= 1 && i <= s.NX && j >= 1 && j <= s.NY && s.ZCELL(i, j) > 0.0f && s.ZCELL(i, j) <= 100.0f;
 }
 
-std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position) {
-  return WallLineInward([&](int i, int j) { return IsWallCell(s, i, j); }, rows, line, step, position);
+std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position,
+                                             int lines) {
+  return WallLineInward([&](int i, int j) { return IsWallCell(s, i, j); }, rows, line, step, position, lines);
 }
 
 std::optional<InwardWallLine> WallLineInward(const std::function<bool(int, int)>& isWall, bool rows, int line, int step,
-                                             int position) {
+                                             int position, int lines) {
   const auto wall = [&](int l, int p) { return rows ? isWall(l, p) : isWall(p, l); };
   // The run of wall cells on line l nearest p, within the drift: its first
   // cell and its middle.
@@ -2107,13 +2108,14 @@ std::optional<InwardWallLine> WallLineInward(const std::function<bool(int, int)>
   // no whole number of cells rounds each middle by up to half a cell, so the
   // shift from the first middle to the last of six lines read a 40° line
   // (0.84 cells a line) as 0.8 or 1 (38.7° or 45°) by where it met the side;
-  // over twelve, 39.9-41.3°.
+  // over twelve, 39.0-41.3° over eleven placements 2 m apart, over 24
+  // 39.85-40.19°.
   float sumL = 0.0f, sumM = 0.0f, sumLL = 0.0f, sumLM = 0.0f, sumF = 0.0f;
   int held = 0;
-  for (std::optional<Run> run = side; run && held < kWallLines; ++held) {
+  for (std::optional<Run> run = side; run && held < lines; ++held) {
     const float l = static_cast<float>(held), m = run->middle - first;
     sumL += l, sumM += m, sumLL += l * l, sumLM += l * m, sumF += run->first - first;
-    if (held + 1 < kWallLines) run = runAt(line + (held + 1) * step, run->middle);
+    if (held + 1 < lines) run = runAt(line + (held + 1) * step, run->middle);
   }
   if (held < 3) return std::nullopt;
   const float n = static_cast<float>(held), shift = (n * sumLM - sumL * sumM) / (n * sumLL - sumL * sumL);

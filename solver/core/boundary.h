@@ -294,7 +294,7 @@ bool IsWallCell(const SolverState& s, int i, int j);
 // it: the run of wall cells (IsWallCell) nearest `position` within kWallDrift cells on the side's own
 // line (row `line` where `rows`, else column `line`), then on each line
 // inward (`step` +1 or -1) the run nearest the one before within as many
-// cells, over kWallLines lines at most. Gives the middle of the run on the
+// cells, over `lines` lines at most. Gives the middle of the run on the
 // side's line, the shift of the middles per line inward (in cells, their
 // least-squares slope) and where the runs' first cells (the lowest index)
 // lie on the side's line on that slope (their least-squares fit); none where
@@ -303,9 +303,10 @@ inline constexpr int kWallDrift = 4, kWallLines = 12;
 struct InwardWallLine {
   float middle, shift, first;
 };
-std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position);
+std::optional<InwardWallLine> WallLineInward(const SolverState& s, bool rows, int line, int step, int position,
+                                             int lines = kWallLines);
 // The same over any grid whose wall cells `wall` (row, column) tells.
 std::optional<InwardWallLine> WallLineInward(const std::function<bool(int, int)>& wall, bool rows, int line, int step,
-                                             int position);
+                                             int position, int lines = kWallLines);
 
 }  // namespace brel::solver

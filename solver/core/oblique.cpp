@@ -48,6 +48,22 @@ void SpreadDissipation(SolverState& s, int sourceColumn) {
 // arm, and a gap whose arms cross the sides departed from the square one by
 // rms 0.48. 0 where the band has fewer than three columns, and where neither
 // contours nor a wall meet the side at an angle.
+//
+// The wall line's normal is read over kSideWallLines columns, twice the
+// columns that tell which side it runs out through (kWallLines): the strip
+// runs along it and the side feeds the line's reflection at twice its turn,
+// so a normal read 1.3° off feeds the reflection 2.6° off. Over twelve
+// columns a full line at 40° met straight on (flat 7 m, T 7 s, 90 x 90
+// cells of 2 m) read 39.0-41.3° over eleven placements 2 m apart, and the
+// three read at 41.2-41.3° stood highest (2.081-2.094, the others
+// 2.056-2.075; the straight wall 1.999); against an area 120 rows and
+// columns wider on all four sides the line through y 121 and 123 left a
+// wave of 0.13 and 0.11 of the incident wave crossing the high side near
+// square, through y 119 (40.35°) 0.04. Over 24 columns 39.85-40.19°, and
+// through y 119, 121 and 123 the line stands 2.060, 2.057 and 2.072 where
+// it stood 2.068, 2.094 and 2.083. A pre-run's own state holds that band
+// (LayStripGrid) beside the strip's columns.
+constexpr int kSideWallLines = 2 * kWallLines, kPreRunColumns = std::max(kStripColumns, kSideWallLines + 1);
 struct SideTurn {
   float turn = 0.0f;
   bool wall = false;  // the normal of a wall line
@@ -66,7 +82,7 @@ SideTurn SideContourTurn(const SolverState& s, int referenceColumn) {
   const int side = referenceColumn == 1 ? 1 : s.NY, inward = referenceColumn == 1 ? 1 : -1;
   for (int i = 1; i <= s.NX; ++i) {
     if (!IsWallCell(s, i, side)) continue;
-    const std::optional<InwardWallLine> wall = WallLineInward(s, false, side, inward, i);
+    const std::optional<InwardWallLine> wall = WallLineInward(s, false, side, inward, i, kSideWallLines);
     if (!wall || wall->shift == 0.0f) return {};
     return {std::atan(-static_cast<float>(inward) * wall->shift * s.DX / s.DY), true, (wall->first - 1.0f) * s.DX};
   }
@@ -589,13 +605,13 @@ std::pair<int, int> DeepestCell(const SolverState& s) {
 // The .cal grid of a pre-run's own state: of the grid it reads only the
 // reference column's band (the column and the two inward, where it reads
 // the contours; as far inward as it follows a wall line running out through
-// the side, kWallLines columns) and the largest depth, so the band's columns
+// the side, kSideWallLines columns) and the largest depth, so the band's columns
 // hold it where the pre-run looks for them (first for a wave from the low
 // side, last otherwise) and one more column the deepest cell alone.
 void LayStripGrid(const SolverState& s, SolverState& strip, bool fromLowSide, std::pair<int, int> deepest) {
-  // The band and the deepest cell's column lie within the strip's columns, all its arrays hold.
-  static_assert(kWallLines < kStripColumns);
-  const int band = s.CALCOLUMNS < 3 ? 1 : std::min(s.CALCOLUMNS, kWallLines);
+  // The band and the deepest cell's column lie within the columns a pre-run's own state holds.
+  static_assert(kSideWallLines < kPreRunColumns);
+  const int band = s.CALCOLUMNS < 3 ? 1 : std::min(s.CALCOLUMNS, kSideWallLines);
   const int from = fromLowSide ? 1 : s.CALCOLUMNS - band + 1, own = fromLowSide ? 1 : 2;
   const int alone = fromLowSide ? band + 1 : 1;
   strip.CALROWS = s.CALROWS;
@@ -657,9 +673,10 @@ bool PreRunAhead::Lay(const SolverState& s, float period, float height, float di
   const Sides sides = SidesOf(s, direction);
   if (!sides.preRun || !sides.stripFits) return false;
   if (!reserved_) {
-    // The strip's columns and the rim after them are all the pre-run uses.
+    // The strip's columns (or the band LayStripGrid lays, where wider) and
+    // the rim after them are all the pre-run uses.
     strip_.NXA = s.NXA;
-    strip_.NYA = kStripColumns + 1;
+    strip_.NYA = kPreRunColumns + 1;
     float estimate = 0.0f;
     reserved_ = ReserveWorkArrays(strip_, 0, estimate);
     if (!reserved_) return false;

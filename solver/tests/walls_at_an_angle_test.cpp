@@ -749,9 +749,20 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 40° line stands 2.056-2.094 through y 115-125 (2.062-2.173 before), 2.083
 // through 123, the 50° lines 0.023 and 0.052 lower, the 45° line met
 // straight on 0.005 higher (R 0.95: 0.013) and met at -10° 0.021 higher, the
-// breakwater 0.093 off; hence that row's bound, the other placements'. A
-// partly reflecting line there reflects by its own cells' code: the strip,
-// run along the line's normal 1.31 cells of the side's column a row, stepped
+// breakwater 0.093 off; hence that row's bound, the other placements'. The
+// placements scattered by the normal the side read: over twelve columns
+// 39.0-41.3° through y 115-125, and those read at 41.2-41.3° (y 116, 121
+// and 123) stood highest, 2.081-2.094, the rest 2.056-2.075; against an
+// area 120 rows and columns wider on all four sides the line through 121
+// and 123 left a wave of 0.13 and 0.11 of the incident wave crossing the
+// high side near square (rms 0.145 and 0.126 off it), through 119 (40.35°)
+// 0.04. Read over 24 columns (39.85-40.19°), 2.055-2.090 through 115-125,
+// 2.060, 2.057 and 2.072 through 119, 121 and 123, no plane wave of 0.03
+// left and 0.042, 0.033 and 0.033 rms off the wider areas; the 50° line met
+// straight on and at -10° 0.004 and 0.013 higher. Hence the bound of the
+// row through 121. A partly reflecting line there reflects by its own
+// cells' code: the strip, run along the line's normal 1.31 cells of the
+// side's column a row, stepped
 // over the line's single wall cell onto the land behind it, whose whole
 // reflection the side fed, and the line of R 0.5 and R 0.2 through
 // (149.6, 121) m stood 2.09 and 2.13 high (the straight wall met alike 1.50 and
@@ -809,6 +820,24 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // cells and 2.031 on 0.5 m (0.055 and 0.044 rms off), so there some 0.04 of
 // it lies at the sides. The 50° line met straight on stands 0.11 above its
 // straight wall too; hence those rows' bounds.
+//
+// Fed the reflection in phase with the staircase's reflecting line (above),
+// the 45° line met at -10° stands 2.165 (2.144 before). What lifts it comes
+// from the line's shoreward end: carried 60 rows on beyond the shoreward
+// side the area stands 2.102 (2.124 before), and 120 rows and columns wider
+// on all four sides 2.069. The narrow area differs from the one carried on
+// by a wave running offshore from the corner of the line and the shoreward
+// side, 0.07-0.09 of the incident wave fitted as one plane wave (at 160°),
+// which a wave spread from that corner fits as well; it stands 0.2 rms next
+// to the corner and under 0.08 over the 27 lowest columns, and the
+// reflection's phase at the high side does not move it. Shifted by a
+// constant, that phase sets the narrow area lowest 0.1 rad behind the
+// staircase's reflecting line (2.136), the one carried on 0.05 rad ahead
+// of it (2.079), the 40° line through y 119-123 0.1-0.2 rad ahead (over
+// twelve columns, above). Letting out at the
+// incident wave's crossing what the shoreward side there lets out at the
+// reflection's, 2.134, but 0.112 rms off the area carried on (0.074 now):
+// the corner's wave stays and the side sends the reflection back.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -870,7 +899,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, -18.43, -38.43, kLow, 0.12}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.04},
-                        Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.12},
+                        Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.08},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.12}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
                         Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
