@@ -1589,10 +1589,9 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 //
 // The stretch is the longest of all that hold the cell's own moves and
 // repeat with p, wherever it lies about them; two alike, one on either
-// side, count together (at the side's reach, kSideStepReach, a side's wall
-// cell:
-// then the longest anywhere in the run whose line lies within kSameLine of
-// that one, where there is one). Where the cell's own moves are fewer than p,
+// side, count together; at the side's reach (kSideStepReach, a side's wall
+// cell), then the longest anywhere in the run whose line lies within
+// kSameLine of that one, where there is one. Where the cell's own moves are fewer than p,
 // several stretches hold them, and grown from them ahead first (the way the
 // edge runs with the water on its left), the reading found the one that
 // reaches furthest ahead, which on the mirrored staircase is the one behind:
