@@ -2015,12 +2015,19 @@ std::optional<ShoreRun> ShoreRunAt(const SolverState& s, int i, int j, bool alon
   return run;
 }
 
+// The reflection coefficient of the wall on side 1 (low face) or 2 (high
+// face) of water cell (i, j) across the x faces (`alongY` false) or the y
+// faces: that of the cell behind it (WallReflection).
+float FaceReflection(const SolverState& s, int i, int j, int side, bool alongY) {
+  return WallReflection(alongY ? s.ZCELL(i, side == 1 ? j - 1 : j + 1) : s.ZCELL(side == 1 ? i - 1 : i + 1, j));
+}
+
 // The terms of the wall on side 1 or 2 of water cell (i, j) across the x
 // faces (`alongY` false) or the y faces. A shore that absorbs (R 0) lets out
 // the wave that comes in over the bed before it (ShoreMatch).
 ReflectionTerms AxisWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side, bool alongY) {
-  const float r = WallReflection(alongY ? s.ZCELL(i, side == 1 ? j - 1 : j + 1) : s.ZCELL(side == 1 ? i - 1 : i + 1, j));
-  if (r >= 1.0f || (!alongY && side == 1 && s.FULLREFLECT == 1)) return {.closed = true};
+  const float r = FaceReflection(s, i, j, side, alongY);
+  if (WallFaceShut(s, i, j, side, alongY)) return {.closed = true};
   const WallCrossing c = WallProjection(s, i, j, line, alongY ? 1 : 0, r);
   const float spacing = alongY ? s.DY : s.DX;
   std::complex<float> match = 1.0f;
@@ -2055,6 +2062,10 @@ std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j,
 }
 
 }  // namespace
+
+bool WallFaceShut(const SolverState& s, int i, int j, int side, bool alongY) {
+  return (!alongY && side == 1 && s.FULLREFLECT == 1) || FaceReflection(s, i, j, side, alongY) >= 1.0f;
+}
 
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side) {
   return AxisWallTerms(s, i, j, line, side, false);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -335,6 +336,71 @@ LetOut LetOutBy(double degrees, float r, double incidence, double x0, double y0)
 // straight wall, though on a staircase that flux is the line's normal flux
 // across the other faces: a staircase of R 0.4 at 45° let out 1.3 times too
 // much and reflected 0.29.
+// A full staircase reflects from the line its steps are drawn for, not from
+// each step's faces: a cell the line cuts holds the water beside the line,
+// Δx·Δy less what lies between each shut face and the line (the face's
+// offset along the normal times the length of line it spans, |n·e|·L).
+// Here the line is the faces' own mean over the middle of the staircase
+// (120 x 120 m, 2 m cells, the line through the middle), the normal the
+// drawn one: each cell within 30 m of the middle holds that surface within
+// 0.12 of a cell, where its steps alone stand up to half a cell off (the
+// cells read their line over a few steps, and the 4 for 7 of a 30° line
+// turns it by 0.26°). Lines that step evenly (45°) and straight walls stand
+// on their line; partly reflecting walls, whose gains take each face where
+// it stands, keep their cells whole.
+TEST(StaircaseWalls, FullLinesHoldTheWaterTheirLineLeavesTheirCells) {
+  struct Case {
+    double degrees;
+    float r;
+    bool cut;
+  };
+  for (const Case& c : {Case{30.0, 1.0f, true}, Case{-30.0, 1.0f, true}, Case{18.43, 1.0f, true},
+                        Case{26.57, 1.0f, true}, Case{40.0, 1.0f, true}, Case{60.0, 1.0f, true},
+                        Case{45.0, 1.0f, false}, Case{0.0, 1.0f, false}, Case{30.0, 0.5f, false}}) {
+    SCOPED_TRACE(::testing::Message() << "R " << c.r << " at " << c.degrees << "°");
+    constexpr int kCells = 60;
+    constexpr double kPitch = 2.0, x0 = 60.3, y0 = 60.1;
+    Basin b(kCells, kCells, kPitch, kPitch);
+    DrawWallLine(b, c.degrees, c.r >= 1.0f ? -99.0f : -100.0f * c.r, 7.0f, x0, y0);
+    ASSERT_EQ(b.SetUp(7.0f, 64), 0);
+    ListWalls(b.s);
+    const double t = c.degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
+    // Each facing wall face of cell w: its offset along the normal from
+    // the line through (x0, y0), and the length of line it spans.
+    const auto faces = [&](const SolverState::WallCell& w, auto&& visit) {
+      const double x = (w.i - 0.5) * kPitch - x0, y = (w.j - 0.5) * kPitch - y0;
+      for (const auto& [bit, ex, ey] : {std::tuple{1, -1.0, 0.0}, std::tuple{2, 1.0, 0.0}, std::tuple{4, 0.0, -1.0},
+                                        std::tuple{8, 0.0, 1.0}}) {
+        const double facing = ex * nx + ey * ny;
+        if ((w.sides & bit) && facing > 0.0)
+          visit((x + 0.5 * kPitch * ex) * nx + (y + 0.5 * kPitch * ey) * ny, facing * kPitch);
+      }
+    };
+    const auto along = [&](const SolverState::WallCell& w) {
+      return std::fabs((w.j - 0.5) * kPitch * nx - (w.i - 0.5) * kPitch * ny - (y0 * nx - x0 * ny));
+    };
+    double sum = 0.0, span = 0.0;
+    for (const SolverState::WallCell& w : b.s.WALLCELLS)
+      if (along(w) <= 50.0) faces(w, [&](double offset, double spans) {
+          sum += offset * spans;
+          span += spans;
+        });
+    const double line = sum / span;
+    int cells = 0, cut = 0;
+    for (const SolverState::WallCell& w : b.s.WALLCELLS) {
+      if (along(w) > 30.0) continue;
+      double water = kPitch * kPitch;
+      faces(w, [&](double offset, double spans) { water -= (offset - line) * spans; });
+      ++cells;
+      cut += w.surface != 1.0f;
+      SCOPED_TRACE(::testing::Message() << "cell (" << w.i << ", " << w.j << ")");
+      EXPECT_NEAR(w.surface, c.cut ? water / (kPitch * kPitch) : 1.0, c.cut ? 0.12 : 0.0);
+    }
+    EXPECT_GT(cells, 20);
+    EXPECT_GT(cut, c.cut ? cells / 2 : -1);
+  }
+}
+
 TEST(StaircaseWalls, LetOutWhatAStraightWallOfTheirReflectivityLetsOut) {
   for (const double degrees : {0.0, 18.43, 26.57, 45.0, 63.43})
     for (const float r : {0.2f, 0.4f, 0.7f, 0.95f})
@@ -575,7 +641,16 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // steps' 44 m repeat (11 across for 19 along, near L) sets the deepest
 // corner. The steps' own, not the feed's: a line the steps hold exactly (4
 // for 7, 3 for 5) stands 2.04-2.05, and at 1 m cells the 30° line 2.033
-// (straight 1.999). So the full 30° line is held within 0.10.
+// (straight 1.999). So the full 30° line was held within 0.10 (2.083 and
+// 2.080 here). The steps' faces stand off the line by up to half a cell, and
+// along a line whose slope is no ratio of small numbers their offsets make a
+// grating: its strongest period the wave can leave by is 56 m along the line
+// (the 4 for 7 that runs 0.26° off it), 0.04 m of offset, which sends the
+// wave off at 70° to the reflection. Each cell the line cuts holding the
+// water beside the line (FullLinesHoldTheWaterTheirLineLeavesTheirCells),
+// the 30° line stands 2.021 and 2.020 (mirrored, 2.021), the 18.4° and the
+// 26.6° line 2.014 and 2.023, where they stood 2.033 and 2.024 (mirrored
+// alike).
 TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightWall) {
   using namespace full_line_basin;
   const double length = ReferenceWavelength(kDepth, kPeriod);
@@ -585,9 +660,9 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
     double y0 = kHigh, x0 = kX0;
     float above = 0.05f;
   };
-  for (const Case& c : {Case{1.0f, {18.43, 26.57, 45.0}}, Case{1.0f, {-18.43, -26.57, -45.0}, kLow},
+  for (const Case& c : {Case{1.0f, {18.43, 26.57, 30.0, 45.0}}, Case{1.0f, {-18.43, -26.57, -30.0, -45.0}, kLow},
                         Case{0.95f, {18.43, 26.57, 45.0}}, Case{0.5f, {18.43, 26.57, 30.0, 45.0}},
-                        Case{1.0f, {30.0}, kHigh, kX0, 0.10f}, Case{1.0f, {30.0}, 120.3, 151.1, 0.10f}}) {
+                        Case{1.0f, {30.0}, 120.3, 151.1}}) {
     // The highest within 1 L of the line's middle, out to 2.2 L before it.
     const auto highest = [&](double degrees) {
       const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
@@ -838,6 +913,19 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // incident wave's crossing what the shoreward side there lets out at the
 // reflection's, 2.134, but 0.112 rms off the area carried on (0.074 now):
 // the corner's wave stays and the side sends the reflection back.
+//
+// Each cell a full line cuts holds the water beside the line, not what its
+// steps' faces bound (FullLinesHoldTheWaterTheirLineLeavesTheirCells), and
+// the lines stand nearer the straight wall met alike: the 30° line met at
+// 10° and 50° 0.104 and 0.080 above it, now 0.052 and 0.032 (mirrored, met
+// at -10°, 0.103, now 0.052), the 26.6° line met at 6.6° 0.018, now 0.011,
+// the 18.4° line met at 38.4° 0.092, now 0.083 (mirrored alike), the 40°
+// line met straight on through y 119, 121 and 123 0.061, 0.058 and 0.073,
+// now 0.042, 0.033 and 0.039, the 50° line met at -10° 0.139, now 0.127.
+// Lines of R 0.95 keep their cells whole and stand as they did (30° met at
+// 10°, 0.111). The 50° line met straight on, 50° off its normal, whose
+// reflection runs within 10° of the shoreward side, stands 0.102 above,
+// where it stood 0.089 (mirrored alike).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -892,15 +980,16 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.025}, Case{0.95f, 45.0, 25.0, kHigh, 0.025},
                         Case{0.5f, 45.0, 25.0, kHigh, 0.025}, Case{0.5f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, 45.0, 65.0, kHigh, 0.06},
-                        Case{1.0f, 30.0, 10.0}, Case{1.0f, 30.0, 50.0}, Case{1.0f, 26.57, 6.57}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
-                        Case{1.0f, -30.0, -10.0, kLow},
+                        Case{1.0f, 30.0, 10.0, kHigh, 0.07}, Case{1.0f, 30.0, 50.0, kHigh, 0.05},
+                        Case{1.0f, 26.57, 6.57, kHigh, 0.03}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
+                        Case{1.0f, -30.0, -10.0, kLow, 0.07},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
-                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.12},
-                        Case{1.0f, -18.43, -38.43, kLow, 0.12}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
+                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.10},
+                        Case{1.0f, -18.43, -38.43, kLow, 0.10}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.04},
-                        Case{1.0f, 40.0, 0.0, kHigh, 0.12}, Case{1.0f, 40.0, 0.0, 121.0, 0.08},
-                        Case{1.0f, 40.0, 0.0, 123.0, 0.12}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
+                        Case{1.0f, 40.0, 0.0, kHigh, 0.06}, Case{1.0f, 40.0, 0.0, 121.0, 0.05},
+                        Case{1.0f, 40.0, 0.0, 123.0, 0.06}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
                         Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
                         Case{0.5f, 50.0, 0.0, kHigh, 0.25}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
