@@ -434,6 +434,15 @@ MirroredWave MirrorAt(const SolverState& s, int i, int j, float nx, float ny) {
 // The least cosine between the normals of the sides' staircases that are one
 // line, and the most cells they lie off it.
 constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
+// The most a side's reading of a straight line turns off it (its tangent):
+// read off kSideStepReach faces, a line at 50° reads 49.87-50.19°, and in
+// an area of 1 m cells 660 m square (flat 7 m, T 7 s, met straight on) its
+// wall at the shoreward side lay 3.1 cells off the line the high side read
+// 823 m away. Taken for two lines, whose reflection
+// the sides neither fed nor let out, it stood 2.93-3.14 high through four
+// placements a metre apart (2.06-2.13 through those between; the straight
+// wall 2.01), and diverged after 80 periods; now 2.07.
+constexpr float kReadingTurn = 0.01f;
 // The most the sine between two readings of one staircase's line lies off
 // nil: the same steps summed over another number of stretches may round
 // apart in the last bits, while readings of other steps lie 1e-3 or more
@@ -1880,13 +1889,17 @@ void PrepareKnownReflection(SolverState& s) {
   const auto onSide = [&](const SolverState::WallCell& w) { return OnRim(s, w.i, w.j); };
   // The staircases of the sides' listed walls that the wave meets (not the
   // lee face of a breakwater), each within kOnLine cells of the line through
-  // the first and along its normal; their mean normal.
+  // the first and along its normal, and further along within what the
+  // reading may turn off the line (kReadingTurn); their mean normal.
   float nx = 0.0f, ny = 0.0f;
   const SolverState::WallCell* first = nullptr;
   WallLine line;
   const float reach = kOnLine * std::max(s.DX, s.DY);
   const auto off = [&](const SolverState::WallCell& w, float ax, float ay) {
     return (s.XCELL(w.i, w.j) - s.XCELL(first->i, first->j)) * ax + (s.YCELL(w.i, w.j) - s.YCELL(first->i, first->j)) * ay;
+  };
+  const auto onLine = [&](const SolverState::WallCell& w, float ax, float ay) {
+    return std::fabs(off(w, ax, ay)) <= reach + kReadingTurn * std::fabs(off(w, -ay, ax));
   };
   for (std::size_t k = 0; k < s.WALLCELLS.size(); ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
@@ -1899,7 +1912,7 @@ void PrepareKnownReflection(SolverState& s) {
       first = &w;
       line = *n;
     }
-    if (n->x * line.x + n->y * line.y < kSameLine || std::fabs(off(w, line.x, line.y)) > reach) return;
+    if (n->x * line.x + n->y * line.y < kSameLine || !onLine(w, line.x, line.y)) return;
     nx += n->x;
     ny += n->y;
   }
@@ -1933,7 +1946,7 @@ void PrepareKnownReflection(SolverState& s) {
     const WallLine facing = inward.value_or(w.line);
     const float same = facing.x * nx + facing.y * ny;
     const bool cutOff = onSide(w) && !inward && same > 0.0f;
-    if ((same < kSameLine && !cutOff) || std::fabs(off(w, nx, ny)) > reach) continue;
+    if ((same < kSameLine && !cutOff) || !onLine(w, nx, ny)) continue;
     const float along = off(w, -ny, nx);
     if (along <= from) openFrom = along < from ? onSide(w) : openFrom || onSide(w);
     if (along >= to) openTo = along > to ? onSide(w) : openTo || onSide(w);

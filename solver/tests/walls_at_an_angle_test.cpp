@@ -956,6 +956,35 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   }
 }
 
+// The sides read a long line as one: the full 50° line met straight on
+// through (149.6, 119) m of the area above, carried on 240 rows and columns
+// beyond all four of its sides (570 x 570 cells of 2 m), runs 1,485 m from
+// the offshore side to the shoreward one, which read it as 50.19° and
+// 49.96°: its wall at the shoreward side lay 2.2 cells off the line the
+// offshore side read, more than a wall of one line may, the sides took it
+// for two lines, fed and let out no reflection of it, and within 1 L of the
+// line's middle, out to 2.2 L before it, it stood 2.69 high (2.66-2.76
+// through y 117-121, where the placements between stand 2.24-2.26; on 1 m
+// cells, 3 cells off, 2.93-3.14, diverging after 80 periods). Allowing for
+// what a reading may turn off the line over its length, 2.22 (1 m cells
+// 2.07). The straight wall met alike stands 1.995.
+TEST(StaircaseWalls, ThatRunLongThroughTwoSidesAreOneLineToThem) {
+  using namespace full_line_basin;
+  constexpr int kMore = 240;
+  const double length = ReferenceWavelength(kDepth, kPeriod), t = 50.0 * M_PI / 180.0;
+  const double x0 = kX0 + kMore * kPitch, y0 = kHigh + kMore * kPitch;
+  Basin b(kCells + 2 * kMore, kCells + 2 * kMore, kPitch, kPitch);
+  ASSERT_EQ(RunBeforeWallLine(b, 50.0, 1.0f, kDepth, x0, y0, kPeriod, 0.0), 0);
+  float top = 0.0f;
+  for (int i = 1; i <= b.s.NX; ++i)
+    for (int j = 1; j <= b.s.NY; ++j) {
+      const double x = (i - 0.5) * kPitch - x0, y = (j - 0.5) * kPitch - y0;
+      const double s = x * std::cos(t) + y * std::sin(t), along = y * std::cos(t) - x * std::sin(t);
+      if (b.s.CELLMASK(i, j) == 0 && s > -2.2 * length && std::fabs(along) <= length) top = std::max(top, b.Ratio(i, j));
+    }
+  EXPECT_LT(top, 2.3f);
+}
+
 // A full wall line that runs out through the lateral side the wave comes in
 // across, its reflection coming in across that side as well (flat 7 m, T 7 s,
 // 90 x 90 cells of 2 m, the line through (149.6, 119) m, or mirrored through
