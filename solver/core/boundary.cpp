@@ -453,7 +453,13 @@ constexpr float kSameReading = 1e-5f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
-std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j) {
+// What a wall line's end at a side is sought for: the reflection the side
+// feeds from it, which comes in across the side or runs along it, or the
+// side's faces the line carried on covers, which are the wall's whichever
+// way its reflection crosses the side (CarriedWallFace).
+enum class WallEndFor { Feeding, Covering };
+std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j,
+                                         WallEndFor use = WallEndFor::Feeding) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip()) return std::nullopt;
   const int side = alongY ? s.NX : high ? s.NY : 1, count = alongY ? s.NY : s.NX;
   const auto at = [&](int m) { return alongY ? std::pair{side, m} : std::pair{m, side}; };
@@ -493,7 +499,8 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     const float nx = n.x, ny = n.y;
     const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;
-    if (!((alongY ? rx : high ? ry : -ry) < (along ? kLeastCrossing : -kLeastCrossing) * k)) continue;
+    const bool crossesIn = (alongY ? rx : high ? ry : -ry) < (along ? kLeastCrossing : -kLeastCrossing) * k;
+    if (use == WallEndFor::Feeding && !crossesIn) continue;
     const auto retraces = [](float incident, float reflected) {
       return std::fabs(std::fabs(reflected) - std::fabs(incident)) <= kRetrace * (std::fabs(reflected) + std::fabs(incident));
     };
@@ -824,7 +831,15 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                           s.SHOREWARDCROSSING[j] >= 0.0f;
     const float component = contours ? s.SHOREWARDCROSSING[j] : std::sqrt(std::max(0.0f, 1.0f - along * along));
     const std::optional<WallEnd> end = WallEndReflection(s, true, true, cell, j);
-    if (const std::optional<OpenFaceTerms> wallFace = end ? CarriedWallFace(s, cell, j, *end, 0, true) : std::nullopt)
+    // The faces the line carried on beyond the side covers are the wall's
+    // whichever way its reflection runs. A full line at 45° met at -10°
+    // reflects at -80°, which the side does not feed, and the face next to
+    // the corner, left open, drained the standing wave at the wall's foot
+    // (flat 7 m, T 7 s, 90 x 90 cells of 2 m): 2.165 high, 0.074 rms off an
+    // area carrying the line 60 rows on beyond the side; shut, 2.114 and
+    // 0.042 (a straight wall 2.008).
+    const std::optional<WallEnd> line = end ? end : WallEndReflection(s, true, true, cell, j, WallEndFor::Covering);
+    if (const std::optional<OpenFaceTerms> wallFace = line ? CarriedWallFace(s, cell, j, *line, 0, true) : std::nullopt)
       return *wallFace;
     if (end) {
       const KnownWave* wall = &end->reflection;
