@@ -434,6 +434,15 @@ MirroredWave MirrorAt(const SolverState& s, int i, int j, float nx, float ny) {
 // The least cosine between the normals of the sides' staircases that are one
 // line, and the most cells they lie off it.
 constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
+// The most a side's reading of a straight line turns off it (its tangent):
+// read off kSideStepReach faces, a line at 50° reads 49.87-50.19°, and in
+// an area of 1 m cells 660 m square (flat 7 m, T 7 s, met straight on) its
+// wall at the shoreward side lay 3.1 cells off the line the high side read
+// 823 m away. Taken for two lines, whose reflection
+// the sides neither fed nor let out, it stood 2.93-3.14 high through four
+// placements a metre apart (2.06-2.13 through those between; the straight
+// wall 2.01), and diverged after 80 periods; now 2.07.
+constexpr float kReadingTurn = 0.01f;
 // The most the sine between two readings of one staircase's line lies off
 // nil: the same steps summed over another number of stretches may round
 // apart in the last bits, while readings of other steps lie 1e-3 or more
@@ -444,7 +453,13 @@ constexpr float kSameReading = 1e-5f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
-std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j) {
+// What a wall line's end at a side is sought for: the reflection the side
+// feeds from it, which comes in across the side or runs along it, or the
+// side's faces the line carried on covers, which are the wall's whichever
+// way its reflection crosses the side (CarriedWallFace).
+enum class WallEndFor { Feeding, Covering };
+std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j,
+                                         WallEndFor use = WallEndFor::Feeding) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip()) return std::nullopt;
   const int side = alongY ? s.NX : high ? s.NY : 1, count = alongY ? s.NY : s.NX;
   const auto at = [&](int m) { return alongY ? std::pair{side, m} : std::pair{m, side}; };
@@ -484,7 +499,8 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     const float nx = n.x, ny = n.y;
     const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;
-    if (!((alongY ? rx : high ? ry : -ry) < (along ? kLeastCrossing : -kLeastCrossing) * k)) continue;
+    const bool crossesIn = (alongY ? rx : high ? ry : -ry) < (along ? kLeastCrossing : -kLeastCrossing) * k;
+    if (use == WallEndFor::Feeding && !crossesIn) continue;
     const auto retraces = [](float incident, float reflected) {
       return std::fabs(std::fabs(reflected) - std::fabs(incident)) <= kRetrace * (std::fabs(reflected) + std::fabs(incident));
     };
@@ -815,7 +831,15 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                           s.SHOREWARDCROSSING[j] >= 0.0f;
     const float component = contours ? s.SHOREWARDCROSSING[j] : std::sqrt(std::max(0.0f, 1.0f - along * along));
     const std::optional<WallEnd> end = WallEndReflection(s, true, true, cell, j);
-    if (const std::optional<OpenFaceTerms> wallFace = end ? CarriedWallFace(s, cell, j, *end, 0, true) : std::nullopt)
+    // The faces the line carried on beyond the side covers are the wall's
+    // whichever way its reflection runs. A full line at 45° met at -10°
+    // reflects at -80°, which the side does not feed, and the face next to
+    // the corner, left open, drained the standing wave at the wall's foot
+    // (flat 7 m, T 7 s, 90 x 90 cells of 2 m): 2.165 high, 0.074 rms off an
+    // area carrying the line 60 rows on beyond the side; shut, 2.114 and
+    // 0.042 (a straight wall 2.008).
+    const std::optional<WallEnd> line = end ? end : WallEndReflection(s, true, true, cell, j, WallEndFor::Covering);
+    if (const std::optional<OpenFaceTerms> wallFace = line ? CarriedWallFace(s, cell, j, *line, 0, true) : std::nullopt)
       return *wallFace;
     if (end) {
       const KnownWave* wall = &end->reflection;
@@ -1880,13 +1904,17 @@ void PrepareKnownReflection(SolverState& s) {
   const auto onSide = [&](const SolverState::WallCell& w) { return OnRim(s, w.i, w.j); };
   // The staircases of the sides' listed walls that the wave meets (not the
   // lee face of a breakwater), each within kOnLine cells of the line through
-  // the first and along its normal; their mean normal.
+  // the first and along its normal, and further along within what the
+  // reading may turn off the line (kReadingTurn); their mean normal.
   float nx = 0.0f, ny = 0.0f;
   const SolverState::WallCell* first = nullptr;
   WallLine line;
   const float reach = kOnLine * std::max(s.DX, s.DY);
   const auto off = [&](const SolverState::WallCell& w, float ax, float ay) {
     return (s.XCELL(w.i, w.j) - s.XCELL(first->i, first->j)) * ax + (s.YCELL(w.i, w.j) - s.YCELL(first->i, first->j)) * ay;
+  };
+  const auto onLine = [&](const SolverState::WallCell& w, float ax, float ay) {
+    return std::fabs(off(w, ax, ay)) <= reach + kReadingTurn * std::fabs(off(w, -ay, ax));
   };
   for (std::size_t k = 0; k < s.WALLCELLS.size(); ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
@@ -1899,7 +1927,7 @@ void PrepareKnownReflection(SolverState& s) {
       first = &w;
       line = *n;
     }
-    if (n->x * line.x + n->y * line.y < kSameLine || std::fabs(off(w, line.x, line.y)) > reach) return;
+    if (n->x * line.x + n->y * line.y < kSameLine || !onLine(w, line.x, line.y)) return;
     nx += n->x;
     ny += n->y;
   }
@@ -1933,7 +1961,7 @@ void PrepareKnownReflection(SolverState& s) {
     const WallLine facing = inward.value_or(w.line);
     const float same = facing.x * nx + facing.y * ny;
     const bool cutOff = onSide(w) && !inward && same > 0.0f;
-    if ((same < kSameLine && !cutOff) || std::fabs(off(w, nx, ny)) > reach) continue;
+    if ((same < kSameLine && !cutOff) || !onLine(w, nx, ny)) continue;
     const float along = off(w, -ny, nx);
     if (along <= from) openFrom = along < from ? onSide(w) : openFrom || onSide(w);
     if (along >= to) openTo = along > to ? onSide(w) : openTo || onSide(w);

@@ -912,7 +912,22 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // twelve columns, above). Letting out at the
 // incident wave's crossing what the shoreward side there lets out at the
 // reflection's, 2.134, but 0.112 rms off the area carried on (0.074 now):
-// the corner's wave stays and the side sends the reflection back.
+// the corner's wave stays and the side sends the reflection back. In the
+// area carried on, the cell beyond the corner cell's shoreward face is the
+// wall's, and so the face is shut; here it stayed open and drained the
+// standing wave at the wall's foot (1.55-1.59 where the area carried on
+// stands 1.84-1.90), since the side sought the line's end only where its
+// reflection comes in across the side or runs along it, and met at -10° it
+// leaves at -80°. Shut whichever way the reflection runs, 2.114 (2.104-2.121
+// through y 115-123), 0.042 rms off the area carried on. The 50° line met
+// straight on, whose reflection runs at -80° too, rises with it from 2.099 to
+// 2.170 (the straight wall 2.010): its open face had drained the wall's foot
+// as well. Areas that carry it 60 and 120 rows and columns on beyond the
+// shoreward and the low side, its corner outside the narrow area, stand 2.128
+// and 2.159 (2.155 and 2.159 with the face open), the wider at the same cell,
+// 50 m along the line from its middle, where the heights along the wall's
+// foot rise every 30 m: 0.057 and 0.047 rms off the narrow area with the
+// face open, 0.028 and 0.033 shut. Hence the 50° rows' bound.
 //
 // Each cell a full line cuts holds the water beside the line, not what its
 // steps' faces bound (FullLinesHoldTheWaterTheirLineLeavesTheirCells), and
@@ -933,14 +948,14 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // The heights of the line at `degrees` met at `direction` (degrees)
   // through (kX0, y0), in an area `more` rows and columns wider on the
   // offshore and the low side (or `more` columns wider on the high side, or
-  // on the low side alone, or `more` rows wider on the shoreward side), over
-  // the narrow area's cells.
-  enum class Beyond { OffshoreAndLow, High, Low, Shoreward };
+  // on the low side alone, or `more` rows wider on the shoreward side, or
+  // on the shoreward and the low side), over the narrow area's cells.
+  enum class Beyond { OffshoreAndLow, High, Low, Shoreward, ShorewardAndLow };
   const auto run = [&](double degrees, double direction, float r, double y0, int more,
                        Beyond beyond = Beyond::OffshoreAndLow) {
-    const bool shoreward = beyond == Beyond::Shoreward;
-    const int rows = beyond == Beyond::OffshoreAndLow ? more : 0, columns = shoreward ? 0 : more,
-              low = beyond == Beyond::High || shoreward ? 0 : more;
+    const bool shoreward = beyond == Beyond::Shoreward || beyond == Beyond::ShorewardAndLow;
+    const int rows = beyond == Beyond::OffshoreAndLow ? more : 0, columns = beyond == Beyond::Shoreward ? 0 : more,
+              low = beyond == Beyond::High || beyond == Beyond::Shoreward ? 0 : more;
     Basin b(kCells + (shoreward ? more : rows), kCells + columns, kPitch, kPitch);
     EXPECT_EQ(RunBeforeWallLine(b, degrees, r, kDepth, kX0 + rows * kPitch, y0 + low * kPitch, kPeriod,
                                 direction * M_PI / 180.0),
@@ -991,10 +1006,10 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 40.0, 0.0, kHigh, 0.06}, Case{1.0f, 40.0, 0.0, 121.0, 0.05},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.06}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
-                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
+                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.17},
                         Case{0.5f, 50.0, 0.0, kHigh, 0.25}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
-                        Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
-                        Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.16},
+                        Case{1.0f, -50.0, 0.0, kLow, 0.17}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
+                        Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.12},
                         Case{1.0f, 50.0, -10.0, kHigh, 0.25}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
                                       << "° through y " << c.y0);
@@ -1016,7 +1031,11 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // columns wider on the high side: 0.088 rms off while the side read the
   // line's end off its last steps alone (3 for 5, 30.96°; the line ends past
   // a notch), 0.037 read off the longest stretch of the run along it (11 for
-  // 19, 30.07°).
+  // 19, 30.07°). The 45° line met at -10° against the area that carries it
+  // 60 rows on beyond the shoreward side, and the 50° line met straight on
+  // against one 60 rows and columns wider on the shoreward and the low side:
+  // 0.074 and 0.057 while the face next to the corner stayed open (above),
+  // 0.042 and 0.028 now.
   struct Wider {
     double degrees, direction, y0, rms = 0.03;
     Beyond beyond = Beyond::OffshoreAndLow;
@@ -1025,13 +1044,15 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                          Wider{45.0, 25.0, kHigh, 0.03, Beyond::High}, Wider{45.0, -5.0, kHigh, 0.03, Beyond::Low},
                          Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low},
                          Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.04, Beyond::Shoreward},
-                         Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}}) {
+                         Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}, Wider{45.0, -10.0, kHigh, 0.05, Beyond::Shoreward},
+                         Wider{50.0, 0.0, kHigh, 0.04, Beyond::ShorewardAndLow}}) {
     const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
                                       << (c.beyond == Beyond::High        ? " on the high side"
                                           : c.beyond == Beyond::Low       ? " on the low side"
                                           : c.beyond == Beyond::Shoreward ? " on the shoreward side"
-                                                                          : ""));
+                                          : c.beyond == Beyond::ShorewardAndLow ? " on the shoreward and the low side"
+                                                                                : ""));
     const std::vector<float> area = run(degrees, direction, 1.0f, c.y0, 0),
                              wider = run(degrees, direction, 1.0f, c.y0, kMore, c.beyond);
     double squares = 0.0;
@@ -1043,6 +1064,35 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
       }
     EXPECT_LT(std::sqrt(squares / n), c.rms);
   }
+}
+
+// The sides read a long line as one: the full 50° line met straight on
+// through (149.6, 119) m of the area above, carried on 240 rows and columns
+// beyond all four of its sides (570 x 570 cells of 2 m), runs 1,485 m from
+// the offshore side to the shoreward one, which read it as 50.19° and
+// 49.96°: its wall at the shoreward side lay 2.2 cells off the line the
+// offshore side read, more than a wall of one line may, the sides took it
+// for two lines, fed and let out no reflection of it, and within 1 L of the
+// line's middle, out to 2.2 L before it, it stood 2.69 high (2.66-2.76
+// through y 117-121, where the placements between stand 2.24-2.26; on 1 m
+// cells, 3 cells off, 2.93-3.14, diverging after 80 periods). Allowing for
+// what a reading may turn off the line over its length, 2.20 (1 m cells
+// 2.06). The straight wall met alike stands 1.995.
+TEST(StaircaseWalls, ThatRunLongThroughTwoSidesAreOneLineToThem) {
+  using namespace full_line_basin;
+  constexpr int kMore = 240;
+  const double length = ReferenceWavelength(kDepth, kPeriod), t = 50.0 * M_PI / 180.0;
+  const double x0 = kX0 + kMore * kPitch, y0 = kHigh + kMore * kPitch;
+  Basin b(kCells + 2 * kMore, kCells + 2 * kMore, kPitch, kPitch);
+  ASSERT_EQ(RunBeforeWallLine(b, 50.0, 1.0f, kDepth, x0, y0, kPeriod, 0.0), 0);
+  float top = 0.0f;
+  for (int i = 1; i <= b.s.NX; ++i)
+    for (int j = 1; j <= b.s.NY; ++j) {
+      const double x = (i - 0.5) * kPitch - x0, y = (j - 0.5) * kPitch - y0;
+      const double s = x * std::cos(t) + y * std::sin(t), along = y * std::cos(t) - x * std::sin(t);
+      if (b.s.CELLMASK(i, j) == 0 && s > -2.2 * length && std::fabs(along) <= length) top = std::max(top, b.Ratio(i, j));
+    }
+  EXPECT_LT(top, 2.3f);
 }
 
 // A full wall line that runs out through the lateral side the wave comes in
