@@ -560,8 +560,9 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // 1.95-1.98 and 1.50-1.52. The shoreward and the lateral side's faces next
 // to the corner that the line carried on covers let out what the wall's
 // faces do (see the lines met obliquely below): the 18.4° and the 26.6° line
-// stand 2.033 and 2.024 at R 1 (open, 2.032 and 2.018; the shoreward side's
-// alone, 2.037 and 2.027).
+// stood 2.033 and 2.024 at R 1 (open, 2.032 and 2.018; the shoreward side's
+// alone, 2.037 and 2.027); fed the component's wave at the shoreward
+// side's end (WallEndReflection), they stand 2.030 and 2.009.
 //
 // A line at 30° repeats nowhere exactly: its steps hold 4 cells across for 7
 // along over a stretch, then a notch. The sides' wall cells, whose faces run
@@ -569,7 +570,7 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // (33.69°) or, the line through (151.1, 120.3) m, 1 for 4 (14.04°) at the
 // high side, and the reflection fed about that line stood 2.38 high. Read off
 // the whole run (29.98-30.07°), it stands 2.05-2.09 over ten placements
-// of the line a fraction of a cell apart (2.08 and 2.085 here), as it does fed
+// of the line a fraction of a cell apart (2.083 and 2.076 here), as it does fed
 // the exact mirror: the highest lies in the corners of the steps (here
 // 0.05-0.07 above the cells with no wall face), the corners highest where the
 // steps' 44 m repeat (11 across for 19 along, near L) sets the deepest
