@@ -481,8 +481,14 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     return std::nullopt;
   };
   const int here = alongY ? j : i;
-  // The shoreward side where the line's known reflection runs along it.
-  const bool along = alongY && s.KNOWNREFLECTION.present && std::fabs(s.KNOWNREFLECTION.rx) < kLeastCrossing;
+  // The side the line's known reflection runs along. A lateral side's face
+  // next to the corner that the line carried on covers lets out as the
+  // wall's face there too (CarriedWallFace): open, a full line at 18.4° met
+  // at 38.4° (flat 7 m, T 7 s, 90 x 90 cells of 2 m), whose reflection runs
+  // out along the high side at cos θn 0.03, stood 2.088 high (a straight
+  // wall 1.996), 2.063 with that face shut.
+  const bool along = s.KNOWNREFLECTION.present &&
+                     std::fabs(alongY ? s.KNOWNREFLECTION.rx : s.KNOWNREFLECTION.ry) < kLeastCrossing;
   std::optional<WallEnd> nearest;
   int nearestSteps = 0;
   for (const int step : {-1, 1}) {
@@ -524,19 +530,30 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     // and the reflection fed from beyond the side, unlike the line's own,
     // sent a wave back along the line (0.18 of the incident wave within 15
     // cells of the side) whose beat with the sea before the line raised it
-    // to 2.11 and 2.20 (a straight wall 1.995), now 2.04 and 2.12. At the
-    // shoreward side's end the reading stays: fed the component's wave
-    // there, lines met 20° beyond their normal stood higher (45° met at 65°
-    // 2.15, 2.09 read). So does it before the wave has come to the corner
+    // to 2.11 and 2.20 (a straight wall 1.995), now 2.04 and 2.12. So is the
+    // wave the shoreward side's end reflects, at the phase the strip's sea
+    // has on the corner's row: the grid carries the incident wave a little
+    // ahead of linear theory's phase, 0.024-0.065 rad at the shoreward corner
+    // of the lines below, as the strip's own rows carry it. Read off the
+    // corner cell, a full line at 18.4° met at 38.4° reflected 0.926 of it
+    // there, 0.11 rad behind, and its reflection stood 0.90 of the incident
+    // wave 0.12 rad behind along the low side, sending a wave off at 160-170°
+    // (0.08 of the incident wave within 30 columns of that side): 0.045 rms
+    // off an area 60 rows wider on the shoreward side, now 0.006; the
+    // component's wave at linear theory's phase, 0.010 (45° met at 65°:
+    // read 0.018, at theory's phase 0.038, now 0.016; 30° met at 50°: 0.029,
+    // 0.017, now 0.009). Not before the wave has come to the corner
     // (its level under the weakest a lateral side reads, CrossingParameters):
     // fed the component's wave from the second period on, before the wave
     // had come, a line of R 0.5 at 26.6° met at 46.6° settled at 1.60, where
-    // it stands at 1.52 (a straight wall 1.499).
-    const bool own = s.KNOWNREFLECTION.present && !alongY &&
-                     std::hypot(s.ETACOS(w->i, w->j), s.ETASIN(w->i, w->j)) >=
-                         CrossingParameters{}.weakest * 0.5f * s.HCOMP;
+    // it stands at 1.505 (a straight wall 1.496).
+    const bool own = s.KNOWNREFLECTION.present && std::hypot(s.ETACOS(w->i, w->j), s.ETASIN(w->i, w->j)) >=
+                                                      CrossingParameters{}.weakest * 0.5f * s.HCOMP;
+    const bool stripRow = alongY && s.SIDES.stripSea != Sides::StripSea::None && s.EDGEH(w->i) > 0.0f;
+    const float ownPhase = stripRow ? StripSeaAt(s, w->i, 1).Phase(s.YCELL(w->i, w->j))
+                                    : kx * s.XCELL(w->i, w->j) + ky * s.YCELL(w->i, w->j);
     const std::complex<float> incident =
-        own ? std::polar(s.HCOMP * 0.5f, kx * s.XCELL(w->i, w->j) + ky * s.YCELL(w->i, w->j))
+        own ? std::polar(s.HCOMP * 0.5f, ownPhase)
             : -std::conj(RunningPart(s, w->i, w->j, nx, ny, facing, 1.0f, FluxTime::Level));
     const float offset = MeanLineOffset(s, w->i, w->j, n);
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
@@ -601,7 +618,8 @@ std::optional<KnownWave> KnownReflectionIn(const SolverState& s, int j) {
 // it along that side: 0.34 of it within 3 columns of the side and 0.47
 // within 10, where an area 60 columns wider on that side holds 0.87 and 0.90,
 // and the line stood 2.200 high (a straight wall 1.996), 0.165 rms off that
-// area. Fed it, 0.89 and 0.93, and the line stands 2.088, 0.011 rms off it.
+// area. Fed it, 0.89 and 0.93, and the line stood 2.088, 0.011 rms off it
+// (now 2.039: WallEndReflection).
 std::optional<KnownWave> KnownReflectionInAcross(const SolverState& s, bool high, int i) {
   const int cell = high ? s.NY : 1;
   const bool in = (high ? -s.KNOWNREFLECTION.ry : s.KNOWNREFLECTION.ry) > 0.0f && KnownReflectionReaches(s, i, cell);

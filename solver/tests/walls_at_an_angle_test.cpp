@@ -626,8 +626,9 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // 1.95-1.98 and 1.50-1.52. The shoreward and the lateral side's faces next
 // to the corner that the line carried on covers let out what the wall's
 // faces do (see the lines met obliquely below): the 18.4° and the 26.6° line
-// stand 2.033 and 2.024 at R 1 (open, 2.032 and 2.018; the shoreward side's
-// alone, 2.037 and 2.027).
+// stood 2.033 and 2.024 at R 1 (open, 2.032 and 2.018; the shoreward side's
+// alone, 2.037 and 2.027); fed the component's wave at the shoreward
+// side's end (WallEndReflection), they stand 2.030 and 2.009.
 //
 // A line at 30° repeats nowhere exactly: its steps hold 4 cells across for 7
 // along over a stretch, then a notch. The sides' wall cells, whose faces run
@@ -635,7 +636,7 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // (33.69°) or, the line through (151.1, 120.3) m, 1 for 4 (14.04°) at the
 // high side, and the reflection fed about that line stood 2.38 high. Read off
 // the whole run (29.98-30.07°), it stands 2.05-2.09 over ten placements
-// of the line a fraction of a cell apart (2.08 and 2.085 here), as it does fed
+// of the line a fraction of a cell apart (2.083 and 2.076 here), as it does fed
 // the exact mirror: the highest lies in the corners of the steps (here
 // 0.05-0.07 above the cells with no wall face), the corners highest where the
 // steps' 44 m repeat (11 across for 19 along, near L) sets the deepest
@@ -710,7 +711,7 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // alone: the reflection stood 0.34 and 0.47 of the incident wave within 3 and
 // 10 columns of it (0.87 and 0.90 in an area 60 columns wider on that side),
 // and the line 2.20 high. Fed it there as the shoreward side feeds it, 0.89
-// and 0.93, and the line stands 2.088 (straight 1.996), 0.011 rms off that
+// and 0.93, and the line stood 2.088 (straight 1.996), 0.011 rms off that
 // wider area (through y 117-123 m, 2.087-2.129, where it stood 2.190-2.221);
 // areas 60 and 120 rows and columns wider on the offshore and the
 // high side stand 2.065 and 2.068 themselves, on all four sides 2.074 and
@@ -760,8 +761,22 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // of whose faces there turn to the wall's, stood 2.20 (2.18 with them open),
 // 0.204 rms off the area wider on the shoreward side and 0.165 off the one
 // wider on the low side: what lifted it was the low side's (above), and it
-// stands 2.088, 0.057 and 0.011 off those areas (the line runs out through
-// the low side of the one wider on the shoreward side).
+// stood 2.088, 0.057 and 0.011 off those areas (the line runs out through
+// the low side of the one wider on the shoreward side). The rest was the
+// shoreward and the high side's, not the steps' (an area 120 rows and
+// columns wider on all four sides stands 2.048, 0.065 rms off; 60 wider on
+// the offshore side 0.003, on the shoreward and the high side at once 2.053
+// and 0.019). The shoreward side fed the reflection it read off its corner
+// cell, 0.93 of the incident wave 0.11 rad behind, and a wave ran off at
+// 160-170° along the low side (0.08 of the incident wave within 30 columns
+// of it); the high side's face next to the corner the line carried on
+// covers, which its reflection runs out along (cos θn 0.03), let out as open
+// sea, and a wave spread from that corner (0.05-0.12 within 15 columns of
+// the side). Feeding the component's wave there at the strip's phase and
+// letting that face out as the wall's, it stands 2.039 (through y 117-123
+// m 2.029-2.082, where it stood 2.087-2.129), 0.019 rms off the area wider
+// on all four sides, 0.006 and 0.011 off those wider on the shoreward and
+// on the high side alone.
 //
 // A full line at 45° met straight on sends its reflection along the
 // offshore and the shoreward side. The shoreward side let it out with the
@@ -985,12 +1000,12 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   };
   // A line at 45° met at 25° (mirrored: -25°, at R 1 and 0.5, the low
   // side's wall faces and the strip's column there alike) within 0.025 of the
-  // straight wall at R 1, 0.95 and 0.5 (0.010, 0.006 and 0.000 above it): beyond the
+  // straight wall at R 1, 0.95 and 0.5 (0.009, 0.006 and -0.001 above it): beyond the
   // line's end at the high (low) side, the side feeds the mirror of the
   // component's own wave, as the line sends it, and its face next to the
   // corner lets out as the wall's face it is (above; open, 0.034, 0.031 and
-  // 0.019 above). Within 0.06 is one met at 65° (R 1 and 0.95: 0.024 and
-  // 0.021 above it), whose shoreward side's face next to the corner lets out
+  // 0.019 above). Within 0.06 is one met at 65° (R 1 and 0.95: 0.023 and
+  // 0.020 above it), whose shoreward side's face next to the corner lets out
   // as the wall's face too.
   for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.025}, Case{0.95f, 45.0, 25.0, kHigh, 0.025},
                         Case{0.5f, 45.0, 25.0, kHigh, 0.025}, Case{0.5f, -45.0, -25.0, kLow, 0.025},
@@ -999,8 +1014,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 26.57, 6.57, kHigh, 0.03}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, -30.0, -10.0, kLow, 0.07},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
-                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.10},
-                        Case{1.0f, -18.43, -38.43, kLow, 0.10}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
+                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.06},
+                        Case{1.0f, -18.43, -38.43, kLow, 0.06}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.04},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.06}, Case{1.0f, 40.0, 0.0, 121.0, 0.05},
@@ -1020,18 +1035,23 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // The mirrored 18.4° line met at 20° leaves its reflection across the
   // offshore and the low side: 0.125 off the wider area when that side let it
   // out with the incident wave, 0.060 while the high side fed the strip's
-  // incoming wave alone, 0.045 now, while areas 60 and 120 rows and columns
-  // wider differ by 0.021 between them.
+  // incoming wave alone, 0.045 while the shoreward side fed the reflection
+  // it read off its corner cell, 0.012 now, while areas 60 and 120 rows and
+  // columns wider differ by 0.021 between them. The line itself against areas
+  // 60 columns wider on the high side and 60 rows wider on the shoreward
+  // side: 0.045 both before, 0.011 and 0.006 now.
   // The line at 45° met at 25° against an area that carries it 60 columns
   // on beyond the high side: 0.130 rms off while the side fed the line's
   // end what its corner read. At 45° met at 65° and 30° met at 50°, against
   // areas that carry it 60 rows on beyond the shoreward side: 0.059 and 0.053
   // while the faces there that the line carried on covers let out as open
-  // ones, 0.020 and 0.029 now. The 30° line met at 10° against an area 60
-  // columns wider on the high side: 0.088 rms off while the side read the
-  // line's end off its last steps alone (3 for 5, 30.96°; the line ends past
-  // a notch), 0.037 read off the longest stretch of the run along it (11 for
-  // 19, 30.07°). The 45° line met at -10° against the area that carries it
+  // ones, 0.018 and 0.029 while the side fed the reflection it read off its
+  // corner cell, 0.016 and 0.009 now. The 30° line met at 10° against an
+  // area 60 columns wider on the high side: 0.088 rms off while the side read
+  // the line's end off its last steps alone (3 for 5, 30.96°; the line ends
+  // past a notch), 0.037 read off the longest stretch of the run along it
+  // (11 for 19, 30.07°).
+  // The 45° line met at -10° against the area that carries it
   // 60 rows on beyond the shoreward side, and the 50° line met straight on
   // against one 60 rows and columns wider on the shoreward and the low side:
   // 0.074 and 0.057 while the face next to the corner stayed open (above),
@@ -1040,10 +1060,11 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
     double degrees, direction, y0, rms = 0.03;
     Beyond beyond = Beyond::OffshoreAndLow;
   };
-  for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow, 0.06},
+  for (const Wider& c : {Wider{30.0, 10.0, kHigh}, Wider{45.0, 65.0, kHigh}, Wider{-18.43, -38.43, kLow},
                          Wider{45.0, 25.0, kHigh, 0.03, Beyond::High}, Wider{45.0, -5.0, kHigh, 0.03, Beyond::Low},
                          Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low},
-                         Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.04, Beyond::Shoreward},
+                         Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.02, Beyond::Shoreward},
+                         Wider{18.43, 38.43, kHigh, 0.02, Beyond::High}, Wider{18.43, 38.43, kHigh, 0.02, Beyond::Shoreward},
                          Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}, Wider{45.0, -10.0, kHigh, 0.05, Beyond::Shoreward},
                          Wider{50.0, 0.0, kHigh, 0.04, Beyond::ShorewardAndLow}}) {
     const double degrees = c.degrees, direction = c.direction;
