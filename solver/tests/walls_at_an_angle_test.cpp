@@ -942,20 +942,21 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // and 2.159 (2.155 and 2.159 with the face open), the wider at the same cell,
 // 50 m along the line from its middle, where the heights along the wall's
 // foot rise every 30 m: 0.057 and 0.047 rms off the narrow area with the
-// face open, 0.028 and 0.033 shut. Hence the 50° rows' bound.
+// face open, 0.028 and 0.033 shut.
 //
 // Each cell a full line cuts holds the water beside the line, not what its
 // steps' faces bound (FullLinesHoldTheWaterTheirLineLeavesTheirCells), and
 // the lines stand nearer the straight wall met alike: the 30° line met at
 // 10° and 50° 0.104 and 0.080 above it, now 0.052 and 0.032 (mirrored, met
 // at -10°, 0.103, now 0.052), the 26.6° line met at 6.6° 0.018, now 0.011,
-// the 18.4° line met at 38.4° 0.092, now 0.083 (mirrored alike), the 40°
+// the 18.4° line met at 38.4° 0.043, now 0.024 (mirrored alike), the 40°
 // line met straight on through y 119, 121 and 123 0.061, 0.058 and 0.073,
 // now 0.042, 0.033 and 0.039, the 50° line met at -10° 0.139, now 0.127.
 // Lines of R 0.95 keep their cells whole and stand as they did (30° met at
 // 10°, 0.111). The 50° line met straight on, 50° off its normal, whose
-// reflection runs within 10° of the shoreward side, stands 0.102 above,
-// where it stood 0.089 (mirrored alike).
+// reflection runs within 10° of the shoreward side, stood 0.102 above with
+// its cells cut and the face next to the shoreward corner open (0.089 whole
+// and open, 0.160 whole and shut); cut and shut, 0.107 (mirrored alike).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -1014,16 +1015,16 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 26.57, 6.57, kHigh, 0.03}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, -30.0, -10.0, kLow, 0.07},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
-                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.06},
-                        Case{1.0f, -18.43, -38.43, kLow, 0.06}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
+                        Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.04},
+                        Case{1.0f, -18.43, -38.43, kLow, 0.04}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.04},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.06}, Case{1.0f, 40.0, 0.0, 121.0, 0.05},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.06}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
-                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.17},
+                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
                         Case{0.5f, 50.0, 0.0, kHigh, 0.25}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
-                        Case{1.0f, -50.0, 0.0, kLow, 0.17}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
+                        Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
                         Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.12},
                         Case{1.0f, 50.0, -10.0, kHigh, 0.25}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
