@@ -956,7 +956,7 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 10°, 0.111). The 50° line met straight on, 50° off its normal, whose
 // reflection runs within 10° of the shoreward side, stood 0.102 above with
 // its cells cut and the face next to the shoreward corner open (0.089 whole
-// and open, 0.160 whole and shut); cut and shut, 0.107 (mirrored alike).
+// and open, 0.160 whole and shut); cut and shut, 0.097 (mirrored alike).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
