@@ -2072,8 +2072,8 @@ float FaceReflection(const SolverState& s, int i, int j, int side, bool alongY) 
 // faces (`alongY` false) or the y faces. A shore that absorbs (R 0) lets out
 // the wave that comes in over the bed before it (ShoreMatch).
 ReflectionTerms AxisWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side, bool alongY) {
-  const float r = FaceReflection(s, i, j, side, alongY);
-  if (WallFaceShut(s, i, j, side, alongY)) return {.closed = true};
+  const float r = WallFaceReflection(s, i, j, side, alongY);
+  if (r >= 1.0f) return {.closed = true};
   const WallCrossing c = WallProjection(s, i, j, line, alongY ? 1 : 0, r);
   const float spacing = alongY ? s.DY : s.DX;
   std::complex<float> match = 1.0f;
@@ -2109,8 +2109,8 @@ std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j,
 
 }  // namespace
 
-bool WallFaceShut(const SolverState& s, int i, int j, int side, bool alongY) {
-  return (!alongY && side == 1 && s.FULLREFLECT == 1) || FaceReflection(s, i, j, side, alongY) >= 1.0f;
+float WallFaceReflection(const SolverState& s, int i, int j, int side, bool alongY) {
+  return !alongY && side == 1 && s.FULLREFLECT == 1 ? 1.0f : FaceReflection(s, i, j, side, alongY);
 }
 
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side) {

@@ -247,9 +247,10 @@ float WallReflection(float level);
 // `line` is the wall line the cell lies on (WallLineAt).
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side);
-// Whether wall side 1 (low face) or 2 (high face) of water cell (i, j) across
-// the x faces (`alongY` false) or the y faces reflects fully (carries no flux).
-bool WallFaceShut(const SolverState& s, int i, int j, int side, bool alongY);
+// The reflection coefficient of wall side 1 (low face) or 2 (high face) of
+// water cell (i, j) across the x faces (`alongY` false) or the y faces: that
+// of the cell behind it, 1 where FULLREFLECT shuts it. R ≥ 1 carries no flux.
+float WallFaceReflection(const SolverState& s, int i, int j, int side, bool alongY);
 // The line the walls of water cell (i, j) lie on, from the masks (once, as
 // the walls are listed): on a staircase the slope its steps repeat, else the
 // faces of the wall cells a few cells round it.

@@ -266,8 +266,8 @@ struct SolverState {
     std::int32_t i, j, sides;
     ReflectionTerms x, y;  // of its x and its y wall, for the current period
     WallLine line;
-    // The share of the cell's surface that holds water where a full
-    // staircase's line cuts it (CutByStaircaseLines); 1 elsewhere.
+    // The share of the cell's surface that holds water where the line of a
+    // staircase of R 0.9 or more cuts it (CutByStaircaseLines); 1 elsewhere.
     float surface = 1.0f;
   };
   std::vector<WallCell> WALLCELLS;

@@ -238,8 +238,8 @@ void ContinuityRow(SolverState& s, const StepConstants& c, int i, const float* q
   else
     Continuity<false>(c, &s.NCELL(i, 1), eta, &s.NYFACE(i, 1), &s.QYNEW(i, 1), &s.NXFACE(i, 1), &s.QXNEW(i, 1),
                       &s.NXFACE(i + 1, 1), qxHigh, next, ny);
-  // A cell a full staircase's line cuts rises by what its faces carry over
-  // the surface that holds water (CutByStaircaseLines).
+  // A cell the line of a staircase of R 0.9 or more cuts rises by what its
+  // faces carry over the surface that holds water (CutByStaircaseLines).
   for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
     const SolverState::WallCell& w = s.WALLCELLS[k];
     if (w.surface != 1.0f) next[w.j - 1] = eta[w.j - 1] + (next[w.j - 1] - eta[w.j - 1]) / w.surface;
@@ -436,37 +436,54 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
   }
 }
 
-// The surface of each listed cell that a full staircase's line cuts, as the
-// water beside the line holds it. Each step of a staircase reflects from its
-// own faces, which stand off the line the steps are drawn for by up to half
-// a cell either way, and that offset runs along the line with the steps'
-// pattern: a line whose slope is no ratio of small numbers (30°) holds no
-// repeat of a few cells, and its offsets scatter the wave as a grating (on
-// 2 m cells the strongest period a wave of 52 m leaves a 30° line by is
-// 56 m along it, 0.04 m of offset, at 70° to the reflection). The line
-// lies where the shut faces of the cells about the cell that read it stand
-// on average, each weighed by the length of line it spans (an x face
-// |n_x|·Δy): over kCutReach rows and columns either way, the faces of cells
-// whose line lies within 3° of the cell's own (kSameCutLine). Between the line and
-// a face lies the water the cell lacks (the face short of the line, in the
-// wall cell beyond) or holds beyond the line (the face past it): the face's
-// offset d along the normal times the length it spans, so the cell holds
-// Δx·Δy - Σ d·|n·e|·L of water, and its level moves by what its faces carry
-// over that. No wall cell stores water, and what the faces carry stays in
-// the water: the sea holds Σ surface·η throughout. A cell's centre lies on
-// the water's side of the line, which leaves it at least half its surface.
-// Partial walls let the wave out at their faces, by gains that already take
-// each face where it stands; they and straight walls keep their cells whole.
+// The surface of each listed cell that the line of a staircase reflecting
+// nearly fully cuts, as the water beside the line holds it. Each step of a
+// staircase reflects from its own faces, which stand off the line the steps
+// are drawn for by up to half a cell either way, and that offset runs along
+// the line with the steps' pattern: a line whose slope is no ratio of small
+// numbers (30°) holds no repeat of a few cells, and its offsets scatter the
+// wave as a grating (on 2 m cells the strongest period a wave of 52 m leaves
+// a 30° line by is 56 m along it, 0.04 m of offset, at 70° to the
+// reflection). The line lies where the reflecting faces of the cells about
+// the cell that read it stand on average, each weighed by the length of
+// line it spans (an x face |n_x|·Δy): over kCutReach rows and columns either
+// way, the faces of cells whose line lies within 3° of the cell's own
+// (kSameCutLine). Between the line and a face lies the water the cell lacks
+// (the face short of the line, in the wall cell beyond) or holds beyond the
+// line (the face past it): the face's offset d along the normal times the
+// length it spans, so the cell holds Δx·Δy - Σ d·|n·e|·L of water, and its
+// level moves by what its faces carry over that. No wall cell stores water,
+// and what the faces carry stays in the water: the sea holds Σ surface·η
+// throughout. A cell's centre lies on the water's side of the line, which
+// leaves it at least half its surface.
+//
+// Faces of R ≥ kCutReflection count: they let out at most β = 0.053 of the
+// wave, so the line still reflects from where it stands, and the R 0.95 30°
+// line met at 10° (flat 7 m, T 7 s, 90 x 90 cells of 2 m) stands 0.061
+// above the straight wall met alike, 0.105 with its cells whole. Lower, a
+// face lets out by a gain and a lag that take the face where it stands and
+// a whole cell's storage: cut down to R 0.5, the 50° line of R 0.5 met
+// straight on stood 1.90 (whole, 1.68; the straight wall 1.50); cut at any
+// reflectivity, a harbour's walls of R 0.1, letting out over half a cell
+// what they let out over a whole one, diverged, and a plane beach turned
+// 26.6° sent back 0.094. A line along the grid is a straight wall: steps
+// that go out a whole cell and back along it are bumps of the wall, not
+// offsets of a line, and the faces' mean between the bumps' faces and the
+// recesses' left the recesses' cells half their surface and those before
+// the bumps 1.3-1.4 of theirs (a small harbour whose breakwaters of R 0.9
+// stood so grew at the end of a recess, from 1.6 to 2.7, over 150 periods).
+// It and the walls below kCutReflection keep their cells whole.
+constexpr float kCutReflection = 0.9f;
 constexpr int kCutReach = 8;
 constexpr float kSameCutLine = 0.9986f;
 void CutByStaircaseLines(SolverState& s) {
   if (s.DOMAIN.Strip()) return;
-  // The shut faces of listed cell w facing along the normal (nx, ny): each
-  // visited with its midpoint from the cell's centre and the length of line
-  // it spans.
-  const auto shutFaces = [&](const SolverState::WallCell& w, double nx, double ny, auto&& visit) {
+  // The reflecting faces (R ≥ kCutReflection) of listed cell w facing along
+  // the normal (nx, ny): each visited with its midpoint from the cell's
+  // centre and the length of line it spans.
+  const auto reflectingFaces = [&](const SolverState::WallCell& w, double nx, double ny, auto&& visit) {
     const auto face = [&](std::int32_t bit, bool alongY, int side) {
-      if (!(w.sides & bit) || !WallFaceShut(s, w.i, w.j, side, alongY)) return;
+      if (!(w.sides & bit) || !(WallFaceReflection(s, w.i, w.j, side, alongY) >= kCutReflection)) return;
       const double out = side == kLowSide ? -1.0 : 1.0;
       const double facing = out * (alongY ? ny : nx), length = alongY ? s.DX : s.DY;
       if (!(facing > 0.0)) return;
@@ -481,7 +498,7 @@ void CutByStaircaseLines(SolverState& s) {
     face(kWallYHigh, true, kHighSide);
   };
   for (SolverState::WallCell& w : s.WALLCELLS) {
-    if (!w.line.steps) continue;
+    if (!w.line.steps || w.line.x == 0.0f || w.line.y == 0.0f) continue;
     const double nx = w.line.x, ny = w.line.y, x = s.XCELL(w.i, w.j), y = s.YCELL(w.i, w.j);
     double sum = 0.0, span = 0.0;
     for (int a = std::max(1, w.i - kCutReach); a <= std::min(s.NX, w.i + kCutReach); ++a)
@@ -490,7 +507,7 @@ void CutByStaircaseLines(SolverState& s) {
         const bool sameLine = v.line.steps && v.line.x * w.line.x + v.line.y * w.line.y >= kSameCutLine;
         if (std::abs(v.j - w.j) > kCutReach || !sameLine) continue;
         const double vx = s.XCELL(v.i, v.j) - x, vy = s.YCELL(v.i, v.j) - y;
-        shutFaces(v, nx, ny, [&](double fx, double fy, double spans) {
+        reflectingFaces(v, nx, ny, [&](double fx, double fy, double spans) {
           sum += spans * ((vx + fx) * nx + (vy + fy) * ny);
           span += spans;
         });
@@ -498,7 +515,7 @@ void CutByStaircaseLines(SolverState& s) {
     if (!(span > 0.0)) continue;
     const double line = sum / span;
     double lacks = 0.0;
-    shutFaces(w, nx, ny, [&](double fx, double fy, double spans) { lacks += (fx * nx + fy * ny - line) * spans; });
+    reflectingFaces(w, nx, ny, [&](double fx, double fy, double spans) { lacks += (fx * nx + fy * ny - line) * spans; });
     if (lacks != 0.0) w.surface = static_cast<float>(std::max(0.5, 1.0 - lacks / (static_cast<double>(s.DX) * s.DY)));
   }
 }

@@ -346,8 +346,9 @@ LetOut LetOutBy(double degrees, float r, double incidence, double x0, double y0)
 // 0.12 of a cell, where its steps alone stand up to half a cell off (the
 // cells read their line over a few steps, and the 4 for 7 of a 30° line
 // turns it by 0.26°). Lines that step evenly (45°) and straight walls stand
-// on their line; partly reflecting walls, whose gains take each face where
-// it stands, keep their cells whole.
+// on their line. Lines of R 0.9 and more are cut alike; walls that let out
+// more (R 0.85, 0.5), whose gains take each face where it stands and a
+// whole cell's storage, keep their cells whole.
 TEST(StaircaseWalls, FullLinesHoldTheWaterTheirLineLeavesTheirCells) {
   struct Case {
     double degrees;
@@ -356,7 +357,8 @@ TEST(StaircaseWalls, FullLinesHoldTheWaterTheirLineLeavesTheirCells) {
   };
   for (const Case& c : {Case{30.0, 1.0f, true}, Case{-30.0, 1.0f, true}, Case{18.43, 1.0f, true},
                         Case{26.57, 1.0f, true}, Case{40.0, 1.0f, true}, Case{60.0, 1.0f, true},
-                        Case{45.0, 1.0f, false}, Case{0.0, 1.0f, false}, Case{30.0, 0.5f, false}}) {
+                        Case{45.0, 1.0f, false}, Case{0.0, 1.0f, false}, Case{30.0, 0.95f, true},
+                        Case{-30.0, 0.9f, true}, Case{30.0, 0.85f, false}, Case{30.0, 0.5f, false}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << " at " << c.degrees << "°");
     constexpr int kCells = 60;
     constexpr double kPitch = 2.0, x0 = 60.3, y0 = 60.1;
@@ -399,6 +401,38 @@ TEST(StaircaseWalls, FullLinesHoldTheWaterTheirLineLeavesTheirCells) {
     EXPECT_GT(cells, 20);
     EXPECT_GT(cut, c.cut ? cells / 2 : -1);
   }
+}
+
+// A wall along the grid whose front steps out a whole cell and back, again
+// and again (a breakwater's face with bumps), repeats its steps as a
+// staircase does, but its line runs along the grid and its bumps are the
+// wall's own: the faces' mean lay between the bumps' faces and the recesses',
+// which left the recesses' cells half their surface and those before the
+// bumps 1.3-1.4 of theirs, and a harbour whose 0.9 breakwater stood so grew
+// at the end of a recess. Every cell stays whole, at any reflectivity that
+// cuts a line at an angle.
+TEST(StaircaseWalls, BumpsOnAWallAlongTheGridKeepTheirCellsWhole) {
+  for (const float wall : {-99.0f, -90.0f})
+    for (const int bump : {1, 3}) {
+      SCOPED_TRACE(::testing::Message() << "walls of " << wall << ", bumps " << bump << " cells long every 6");
+      constexpr int kCells = 40, kFront = 30;
+      Basin b(kCells, kCells, 2.0, 2.0);
+      b.Fill(7.0f);
+      for (int j = 1; j <= kCells; ++j) {
+        if (j % 6 < bump) b.Node(kFront, j) = wall;
+        b.Node(kFront + 1, j) = wall;
+        for (int i = kFront + 2; i <= kCells; ++i) b.Node(i, j) = -9999.0f;
+      }
+      ASSERT_EQ(b.SetUp(7.0f, 64), 0);
+      ListWalls(b.s);
+      int steps = 0;
+      for (const SolverState::WallCell& w : b.s.WALLCELLS) {
+        SCOPED_TRACE(::testing::Message() << "cell (" << w.i << ", " << w.j << ")");
+        steps += w.line.steps;
+        EXPECT_EQ(w.surface, 1.0f);
+      }
+      EXPECT_GT(steps, kCells / 2);  // read as a staircase along the grid
+    }
 }
 
 TEST(StaircaseWalls, LetOutWhatAStraightWallOfTheirReflectivityLetsOut) {
@@ -651,7 +685,8 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // water beside the line (FullLinesHoldTheWaterTheirLineLeavesTheirCells),
 // the 30° line stands 2.021 and 2.020 (mirrored, 2.021), the 18.4° and the
 // 26.6° line 2.014 and 2.023, where they stood 2.033 and 2.024 (mirrored
-// alike).
+// alike); at R 0.95 1.958 and 1.956, where they stood 1.978 and 1.959
+// (straight 1.946).
 TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightWall) {
   using namespace full_line_basin;
   const double length = ReferenceWavelength(kDepth, kPeriod);
@@ -952,11 +987,12 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // the 18.4° line met at 38.4° 0.043, now 0.024 (mirrored alike), the 40°
 // line met straight on through y 119, 121 and 123 0.061, 0.058 and 0.073,
 // now 0.042, 0.033 and 0.039, the 50° line met at -10° 0.139, now 0.127.
-// Lines of R 0.95 keep their cells whole and stand as they did (30° met at
-// 10°, 0.111). The 50° line met straight on, 50° off its normal, whose
-// reflection runs within 10° of the shoreward side, stood 0.102 above with
-// its cells cut and the face next to the shoreward corner open (0.089 whole
-// and open, 0.160 whole and shut); cut and shut, 0.097 (mirrored alike).
+// Lines of R 0.95 have their cells cut alike: the 30° line met at 10° stood
+// 0.105 above with its cells whole, now 0.061. The 50° line met straight on,
+// 50° off its normal, whose reflection runs within 10° of the shoreward
+// side, stood 0.102 above with its cells cut and the face next to the
+// shoreward corner open (0.089 whole and open, 0.160 whole and shut); cut
+// and shut, 0.097 (mirrored alike).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -1014,7 +1050,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 30.0, 10.0, kHigh, 0.07}, Case{1.0f, 30.0, 50.0, kHigh, 0.05},
                         Case{1.0f, 26.57, 6.57, kHigh, 0.03}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, -30.0, -10.0, kLow, 0.07},
-                        Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
+                        Case{0.95f, 30.0, 10.0, kHigh, 0.08}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.04},
                         Case{1.0f, -18.43, -38.43, kLow, 0.04}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
