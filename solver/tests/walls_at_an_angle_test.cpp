@@ -957,6 +957,23 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // reflection runs within 10° of the shoreward side, stood 0.102 above with
 // its cells cut and the face next to the shoreward corner open (0.089 whole
 // and open, 0.160 whole and shut); cut and shut, 0.107 (mirrored alike).
+//
+// A line's end beyond a side reflects as its staircase does, from beyond
+// its mean face (StaircaseReflectionLag). Reflected at the mean face, the
+// wave the offshore side fed from the 45° line's end beyond the high side,
+// met at -10°, ran 0.28 rad off the line's own: the sea along that side lay
+// 0.15-0.23 off the straight wall's field (incident and reflected wave of
+// the incident height), and the line stood 0.105 above the straight wall
+// met alike (1 m cells, 128 steps a period: 0.051). Fed with the lag, 0.07
+// rad off, the sea there 0.03-0.11 off that field, and the line 0.073 above
+// it (1 m: 0.034); what is left spreads from where the line meets the high
+// side (a wave spread from that corner, fitted over the area with the
+// incident and the reflected wave, takes what they leave from 0.054 rms to
+// 0.040). The 50° line met at -10° stood 0.126
+// above, now 0.080; the 30° line met at 10° (mirrored alike) 0.052, now
+// 0.042; the 45° line met straight on 0.045, now 0.036; the 40° line through
+// y 121 and 123 0.040 both, now 0.026 and 0.029; no row rises by more than
+// 0.002.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -1011,9 +1028,9 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.025}, Case{0.95f, 45.0, 25.0, kHigh, 0.025},
                         Case{0.5f, 45.0, 25.0, kHigh, 0.025}, Case{0.5f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, 45.0, 65.0, kHigh, 0.06},
-                        Case{1.0f, 30.0, 10.0, kHigh, 0.07}, Case{1.0f, 30.0, 50.0, kHigh, 0.05},
+                        Case{1.0f, 30.0, 10.0, kHigh, 0.05}, Case{1.0f, 30.0, 50.0, kHigh, 0.05},
                         Case{1.0f, 26.57, 6.57, kHigh, 0.03}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
-                        Case{1.0f, -30.0, -10.0, kLow, 0.07},
+                        Case{1.0f, -30.0, -10.0, kLow, 0.05},
                         Case{0.95f, 30.0, 10.0}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.04},
                         Case{1.0f, -18.43, -38.43, kLow, 0.04}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
@@ -1025,8 +1042,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
                         Case{0.5f, 50.0, 0.0, kHigh, 0.25}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
                         Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
-                        Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.12},
-                        Case{1.0f, 50.0, -10.0, kHigh, 0.25}}) {
+                        Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.08},
+                        Case{1.0f, 50.0, -10.0, kHigh, 0.10}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
                                       << "° through y " << c.y0);
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
