@@ -1294,6 +1294,19 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // of R 0.5 stood 2.04, against 1.77 before and 1.78 at the crossing shown.
   const bool apart = s.SIDES.stripSea != Sides::StripSea::None && IncidentLeaves(s, high) &&
                      KnownReflectionLeaving(s, s.PI * 2.0f / length, true, high, i, cell);
+  // The face next to the corner whose cell beyond the side the line carried
+  // on covers is the wall's (CarriedWallFace) on the side the component
+  // comes in across too, where that side feeds the wall's reflection beside
+  // the strip's sea (Sides::wallReflectionIn). Fed that sea there, a wave
+  // spread from where a full line at 45° met at -10° meets the high side
+  // (flat 7 m, T 7 s, 90 x 90 cells of 2 m; fitted over the area with the
+  // incident and the reflected wave, 0.13/√(kr) of the incident wave), and
+  // the line stood 2.082 high (the straight wall met alike 2.008), met
+  // straight on 2.044 (2.008), the 50° line met at -10° 2.094 (2.014); the
+  // wall's face there, 0.017/√(kr), and 2.063, 2.007 and 2.053.
+  if (s.SIDES.wallReflectionIn && generating)
+    if (const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j, WallEndFor::Covering))
+      if (const std::optional<OpenFaceTerms> wallFace = CarriedWallFace(s, i, cell, *end, 1, high)) return *wallFace;
   if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
     const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j);
     if (const std::optional<OpenFaceTerms> wallFace = end ? CarriedWallFace(s, i, cell, *end, 1, high) : std::nullopt)
