@@ -555,9 +555,20 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     const std::complex<float> incident =
         own ? std::polar(s.HCOMP * 0.5f, ownPhase)
             : -std::conj(RunningPart(s, w->i, w->j, nx, ny, facing, 1.0f, FluxTime::Level));
+    // The line's end reflects as the staircase does, from beyond its mean
+    // face (StaircaseReflectionLag), as the strip's wall fed beside its sea
+    // is shifted to (WallEdgeShift). Reflected at the mean face, a full line
+    // at 45° met at -10° (flat 7 m, T 7 s, 90 x 90 cells of 2 m), whose high
+    // side's end the offshore side feeds, was fed a reflection 0.28 rad off
+    // the line's own (0.2 the lag): it stood 0.2 off the straight wall's
+    // field along that side and a wave spread from where the line meets the
+    // high side, and the line stood 2.114 high (the straight wall met alike
+    // 2.008), 0.082 rms off that field over the area; with the lag, 0.07 rad
+    // off, 2.082 and 0.057.
     const float offset = MeanLineOffset(s, w->i, w->j, n);
     const float x = s.XCELL(w->i, w->j) + offset * nx, y = s.YCELL(w->i, w->j) + offset * ny;
-    const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j));
+    const float phase = std::arg(incident) + kx * (x - s.XCELL(w->i, w->j)) + ky * (y - s.YCELL(w->i, w->j)) +
+                        StaircaseReflectionLag(s.DX, k, k * facing);
     const float height = along ? s.HCOMP * 0.5f : std::abs(incident);
     const float r = WallReflection(s.ZCELL(bi, bj));
     nearest = WallEnd{{r * height, phase, x, y, rx, ry}, nx, ny, r};
@@ -804,6 +815,8 @@ OpenFaceTerms StripSmoothing(const SolverState& s, OpenFaceTerms terms, const Op
 }  // namespace
 
 float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0f; }
+
+float StaircaseReflectionLag(float spacing, float k, float kn) { return 2.0f * spacing * (k - kn); }
 
 FluxFit ABSORBINGFLUX(float a, float b, float omega, float dt, float pi, float t) {
   const float turn = omega * dt;
@@ -1281,6 +1294,19 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // of R 0.5 stood 2.04, against 1.77 before and 1.78 at the crossing shown.
   const bool apart = s.SIDES.stripSea != Sides::StripSea::None && IncidentLeaves(s, high) &&
                      KnownReflectionLeaving(s, s.PI * 2.0f / length, true, high, i, cell);
+  // The face next to the corner whose cell beyond the side the line carried
+  // on covers is the wall's (CarriedWallFace) on the side the component
+  // comes in across too, where that side feeds the wall's reflection beside
+  // the strip's sea (Sides::wallReflectionIn). Fed that sea there, a wave
+  // spread from where a full line at 45° met at -10° meets the high side
+  // (flat 7 m, T 7 s, 90 x 90 cells of 2 m; fitted over the area with the
+  // incident and the reflected wave, 0.13/√(kr) of the incident wave), and
+  // the line stood 2.082 high (the straight wall met alike 2.008), met
+  // straight on 2.044 (2.008), the 50° line met at -10° 2.094 (2.014); the
+  // wall's face there, 0.017/√(kr), and 2.063, 2.007 and 2.053.
+  if (s.SIDES.wallReflectionIn && generating)
+    if (const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j, WallEndFor::Covering))
+      if (const std::optional<OpenFaceTerms> wallFace = CarriedWallFace(s, i, cell, *end, 1, high)) return *wallFace;
   if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
     const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j);
     if (const std::optional<OpenFaceTerms> wallFace = end ? CarriedWallFace(s, i, cell, *end, 1, high) : std::nullopt)

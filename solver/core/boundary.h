@@ -239,6 +239,14 @@ float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, f
 // The reflection coefficient R of a wall from the level v of the cell behind
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
 float WallReflection(float level);
+// The phase a staircase's reflection lags one from its mean face by: it
+// reflects as from a line some Δx·(1/cos θ - 1) beyond that face, θ the
+// wave's angle to its normal, whatever its steps (fitted over the standing
+// wave 1 L deep on 2 m cells, 0.71-0.74 m at 45°, 1.04-1.18 at 50°, 1.9 at
+// 60°, about half that on 1 m cells), so a wave of wave number k, k_n of it
+// along the normal, gains 2·Δx·(k - k_n) going there and back. `spacing` is
+// the grid's Δx.
+float StaircaseReflectionLag(float spacing, float k, float kn);
 // The terms of wall side 1 (low face) or 2 (high face) of water cell (i, j)
 // from the last period's wave (its Fourier sums), R that of the cell behind
 // the wall (WallReflection); R ≥ 1 reflects fully (closed, zero flux), and so

@@ -338,12 +338,10 @@ void KeepTurnedSideSea(SolverState& s, float turn, float kt, float gain, float g
 // side's cell at x lies at x·cos(turn), and the grid's line at `edge` (its
 // mean face at the side's column, SideTurn, so carried onto the run); a
 // wave of wave number k_n along the run gains 2·k_n·(edge - d_w) going on
-// to that line and back. A staircase reflects as from a line some
-// Δx·(1/cos θ - 1) beyond its mean face, θ = acos(k_n/k) the wave's angle to
-// its normal, whatever its steps: fitted over the standing wave 1 L deep on
-// 2 m cells, 0.11-0.14 m at 20°, 0.48-0.61 at 40°, 0.71-0.74 at 45°,
-// 1.04-1.18 at 50°, 1.9 at 60°, about half that on 1 m cells (a straight
-// wall 0.03-0.12), so the wave gains 2·Δx·(k - k_n) more. A full line at 40°
+// to that line and back, and the staircase's own lag beyond its mean face
+// more (StaircaseReflectionLag; fitted over the standing wave 1 L deep on
+// 2 m cells, 0.11-0.14 m at 20°, 0.48-0.61 at 40°, a straight wall
+// 0.03-0.12). A full line at 40°
 // met straight on (flat 7 m, 7 s, 2 m cells) through (149.6, 123) m, whose
 // strip's wall ended 1.1 m short of its mean face, was fed a reflection
 // 0.3 rad behind its own and stood 2.173 high (2.074 through 121 m, the
@@ -354,7 +352,7 @@ float WallEdgeShift(const SolverState& s, float edge, float kt) {
   while (wet <= s.NX && s.CELLMASK(wet, 1) == 0) ++wet;
   if (wet == 1 || wet > s.NX || !(s.WAVELEN(wet - 1, 1) > 0.0f)) return 0.0f;
   const float k = s.PI * 2.0f / s.WAVELEN(wet - 1, 1), kn = std::sqrt(std::max(0.0f, k * k - kt * kt));
-  return 2.0f * kn * (edge - static_cast<float>(wet - 1) * s.DX) + 2.0f * s.DX * (k - kn);
+  return 2.0f * kn * (edge - static_cast<float>(wet - 1) * s.DX) + StaircaseReflectionLag(s.DX, k, kn);
 }
 
 // The deepest water of the .cal grid's offshore row (with its offsets), 0

@@ -993,6 +993,29 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // side, stood 0.102 above with its cells cut and the face next to the
 // shoreward corner open (0.089 whole and open, 0.160 whole and shut); cut
 // and shut, 0.097 (mirrored alike).
+//
+// A line's end beyond a side reflects as its staircase does, from beyond
+// its mean face (StaircaseReflectionLag). Reflected at the mean face, the
+// wave the offshore side fed from the 45° line's end beyond the high side,
+// met at -10°, ran 0.28 rad off the line's own: the sea along that side lay
+// 0.15-0.23 off the straight wall's field (incident and reflected wave of
+// the incident height), and the line stood 0.105 above the straight wall
+// met alike (1 m cells, 128 steps a period: 0.051). Fed with the lag, 0.07
+// rad off, the sea there 0.03-0.11 off that field, and the line 0.073 above
+// it. What was left spread from where the line meets the high side, whose
+// face next to the corner, fed the strip's sea, let out as open sea (a wave
+// spread from that corner, fitted over the area with the incident and the
+// reflected wave, took what they leave from 0.054 rms to 0.040): letting
+// out as the wall's face there, the line stands 0.055 above (1 m: 0.026),
+// 0.034 rms off that field. The 45° line met straight on stood 0.045
+// above, now -0.001 (R 0.95 0.043, now -0.003; R 0.5 0.030, now -0.004),
+// met at -5° 0.042, now 0.007; the 50° line met at -10° 0.126, now 0.038,
+// met straight on 0.097, now 0.072 (R 0.5 0.172, now 0.121); the 30° line
+// met at 10° (mirrored alike) 0.052, now 0.042; the 40° line through y 121
+// and 123 0.040 both, now 0.026 and 0.024; no row rises by more than 0.002.
+// Through y 117, 121 and 123 the 45° line met straight on stands within
+// 0.002 of its straight wall (0.043-0.045 above before), met at -10° 0.068,
+// 0.044 and 0.036 above (0.114, 0.099 and 0.097).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -1047,22 +1070,22 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.025}, Case{0.95f, 45.0, 25.0, kHigh, 0.025},
                         Case{0.5f, 45.0, 25.0, kHigh, 0.025}, Case{0.5f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, 45.0, 65.0, kHigh, 0.06},
-                        Case{1.0f, 30.0, 10.0, kHigh, 0.07}, Case{1.0f, 30.0, 50.0, kHigh, 0.05},
+                        Case{1.0f, 30.0, 10.0, kHigh, 0.05}, Case{1.0f, 30.0, 50.0, kHigh, 0.05},
                         Case{1.0f, 26.57, 6.57, kHigh, 0.03}, Case{1.0f, -45.0, -25.0, kLow, 0.025},
-                        Case{1.0f, -30.0, -10.0, kLow, 0.07},
+                        Case{1.0f, -30.0, -10.0, kLow, 0.05},
                         Case{0.95f, 30.0, 10.0, kHigh, 0.08}, Case{0.95f, 45.0, 65.0, kHigh, 0.06}, Case{0.5f, 30.0, 10.0, kHigh, 0.05},
                         Case{0.5f, 26.57, 46.57, kHigh, 0.05}, Case{1.0f, 18.43, 38.43, kHigh, 0.04},
-                        Case{1.0f, -18.43, -38.43, kLow, 0.04}, Case{1.0f, 45.0, 0.0, kHigh, 0.10},
-                        Case{1.0f, -45.0, 0.0, kLow, 0.10}, Case{0.95f, 45.0, 0.0, kHigh, 0.10},
-                        Case{0.5f, 45.0, 0.0, kHigh, 0.04},
+                        Case{1.0f, -18.43, -38.43, kLow, 0.04}, Case{1.0f, 45.0, 0.0, kHigh, 0.03},
+                        Case{1.0f, -45.0, 0.0, kLow, 0.03}, Case{0.95f, 45.0, 0.0, kHigh, 0.03},
+                        Case{0.5f, 45.0, 0.0, kHigh, 0.02},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.06}, Case{1.0f, 40.0, 0.0, 121.0, 0.05},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.06}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
-                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.15},
-                        Case{0.5f, 50.0, 0.0, kHigh, 0.25}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
-                        Case{1.0f, -50.0, 0.0, kLow, 0.15}, Case{1.0f, 45.0, -5.0, kHigh, 0.06},
-                        Case{1.0f, -45.0, 5.0, kLow, 0.06}, Case{1.0f, 45.0, -10.0, kHigh, 0.12},
-                        Case{1.0f, 50.0, -10.0, kHigh, 0.25}}) {
+                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.10},
+                        Case{0.5f, 50.0, 0.0, kHigh, 0.15}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
+                        Case{1.0f, -50.0, 0.0, kLow, 0.10}, Case{1.0f, 45.0, -5.0, kHigh, 0.03},
+                        Case{1.0f, -45.0, 5.0, kLow, 0.03}, Case{1.0f, 45.0, -10.0, kHigh, 0.07},
+                        Case{1.0f, 50.0, -10.0, kHigh, 0.06}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
                                       << "° through y " << c.y0);
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
