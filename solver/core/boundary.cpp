@@ -431,9 +431,8 @@ MirroredWave MirrorAt(const SolverState& s, int i, int j, float nx, float ny) {
   const float facing = (kx * nx + ky * ny) / k;
   return {k, kx, ky, facing, kx - 2.0f * facing * k * nx, ky - 2.0f * facing * k * ny};
 }
-// The least cosine between the normals of the sides' staircases that are one
-// line, and the most cells they lie off it.
-constexpr float kSameLine = 0.9986f, kOnLine = 2.0f;
+// The most cells the sides' staircases that are one line lie off it.
+constexpr float kOnLine = 2.0f;
 // The most a side's reading of a straight line turns off it (its tangent):
 // read off kSideStepReach faces, a line at 50° reads 49.87-50.19°, and in
 // an area of 1 m cells 660 m square (flat 7 m, T 7 s, met straight on) its
@@ -2087,13 +2086,6 @@ std::optional<ShoreRun> ShoreRunAt(const SolverState& s, int i, int j, bool alon
   return run;
 }
 
-// The reflection coefficient of the wall on side 1 (low face) or 2 (high
-// face) of water cell (i, j) across the x faces (`alongY` false) or the y
-// faces: that of the cell behind it (WallReflection).
-float FaceReflection(const SolverState& s, int i, int j, int side, bool alongY) {
-  return WallReflection(alongY ? s.ZCELL(i, side == 1 ? j - 1 : j + 1) : s.ZCELL(side == 1 ? i - 1 : i + 1, j));
-}
-
 // The terms of the wall on side 1 or 2 of water cell (i, j) across the x
 // faces (`alongY` false) or the y faces. A shore that absorbs (R 0) lets out
 // the wave that comes in over the bed before it (ShoreMatch).
@@ -2136,7 +2128,8 @@ std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j,
 }  // namespace
 
 float WallFaceReflection(const SolverState& s, int i, int j, int side, bool alongY) {
-  return !alongY && side == 1 && s.FULLREFLECT == 1 ? 1.0f : FaceReflection(s, i, j, side, alongY);
+  if (!alongY && side == 1 && s.FULLREFLECT == 1) return 1.0f;
+  return WallReflection(alongY ? s.ZCELL(i, side == 1 ? j - 1 : j + 1) : s.ZCELL(side == 1 ? i - 1 : i + 1, j));
 }
 
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side) {

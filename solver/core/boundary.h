@@ -255,6 +255,10 @@ float StaircaseReflectionLag(float spacing, float k, float kn);
 // `line` is the wall line the cell lies on (WallLineAt).
 ReflectionTerms XWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side);
 ReflectionTerms YWallTerms(const SolverState& s, int i, int j, const WallLine& line, int side);
+// The least cosine between the normals of two readings of one wall line
+// (within 3°): the sides' staircases that are one line, the walls about a
+// cell that one line cuts.
+inline constexpr float kSameLine = 0.9986f;
 // The reflection coefficient of wall side 1 (low face) or 2 (high face) of
 // water cell (i, j) across the x faces (`alongY` false) or the y faces: that
 // of the cell behind it, 1 where FULLREFLECT shuts it. R ≥ 1 carries no flux.

@@ -448,7 +448,7 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
 // the cell that read it stand on average, each weighed by the length of
 // line it spans (an x face |n_x|·Δy): over kCutReach rows and columns either
 // way, the faces of cells whose line lies within 3° of the cell's own
-// (kSameCutLine). Between the line and a face lies the water the cell lacks
+// (kSameLine). Between the line and a face lies the water the cell lacks
 // (the face short of the line, in the wall cell beyond) or holds beyond the
 // line (the face past it): the face's offset d along the normal times the
 // length it spans, so the cell holds Δx·Δy - Σ d·|n·e|·L of water, and its
@@ -475,7 +475,6 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
 // It and the walls below kCutReflection keep their cells whole.
 constexpr float kCutReflection = 0.9f;
 constexpr int kCutReach = 8;
-constexpr float kSameCutLine = 0.9986f;
 void CutByStaircaseLines(SolverState& s) {
   if (s.DOMAIN.Strip()) return;
   // The reflecting faces (R ≥ kCutReflection) of listed cell w facing along
@@ -504,7 +503,7 @@ void CutByStaircaseLines(SolverState& s) {
     for (int a = std::max(1, w.i - kCutReach); a <= std::min(s.NX, w.i + kCutReach); ++a)
       for (std::int32_t k = s.WALLROWSTART[a]; k < s.WALLROWSTART[a + 1]; ++k) {
         const SolverState::WallCell& v = s.WALLCELLS[k];
-        const bool sameLine = v.line.steps && v.line.x * w.line.x + v.line.y * w.line.y >= kSameCutLine;
+        const bool sameLine = v.line.steps && v.line.x * w.line.x + v.line.y * w.line.y >= kSameLine;
         if (std::abs(v.j - w.j) > kCutReach || !sameLine) continue;
         const double vx = s.XCELL(v.i, v.j) - x, vy = s.YCELL(v.i, v.j) - y;
         reflectingFaces(v, nx, ny, [&](double fx, double fy, double spans) {
