@@ -291,9 +291,41 @@ TEST(TurnedSeaBed, AgreesWithTheSeaBedSquareToTheGrid) {
 // Moving the square grid half a cell costs 0.017 and 1.3 %, and the quays
 // of R 0.4 are held to about twice that; a basin closed by quays of R 0.95
 // is a resonator: half a cell costs rms 0.049 there.
+// The harbour's lines now lie on the square grid's faces (whole cells):
+// between faces, the square grid drew the back quay and the breakwaters'
+// front a third of a cell beyond their lines and the gap a third of a cell
+// narrower on each side, where the turned grid's staircases stand on their
+// lines on average. So drawn alike, the basin differs by 0.089, 0.029 and
+// 0.012 (quays of R 0.95, 0.4 and 0; 0.080, 0.033 and 0.019 before), its
+// mean 2.2 %, 1.3 % and 0.6 % lower (2.2 %, 0.8 % and 0.7 %), the sea 0.054,
+// 0.028 and 0.021; turned 20° to 40° the quays of R 0.4 stand 0.029-0.048
+// with the mean 1.3-4.2 % lower, where the square grid's narrower gap had
+// let less into its basin and the means scattered from 1.6 % lower to 1.9 %
+// higher. A quarter of a cell moves the square grid's walls off their lines
+// by as much and costs the basin closed by quays of R 0.95 0.034 (along the
+// wave) or 0.016 (across it), a whole cell of its back quay 0.14 and of its
+// side quays 0.09-0.12; turned 1°, 2° and 5°, where long runs of wall stand
+// off their lines by up to half a cell, it differs by 0.102, 0.040 and 0.047.
+// A staircase met obliquely reflects from beyond its line: met at α from its
+// normal, the 30° line of R 0.95 reflects from 0.04, 0.17, 0.25 and 0.55
+// cells beyond it at 20°, 40°, 50° and 55° (R 0.4 alike; a straight wall
+// of R 0.95 from within 0.05 of its face at any of them), a quarter to
+// half a cell times tan²α, the same with its cells whole: its steps hold
+// the water the line leaves them but not the flow along it. The basin's
+// side quays, met obliquely by the wave spreading from the gap, stand as if
+// 0.7 cells further out: the square grid's field with its side quays moved
+// so fits the turned one within 0.053 (0.087 as drawn), and the turned grid
+// with its side lines half a cell further in differs by 0.057, its mean
+// 1.1 % lower.
+// With the back or the side quays of R 0 the basin differs by 0.022 or
+// 0.026. On cells of 1.25 m (128 steps) the offsets shrink with the cell:
+// the basin of quays of R 0.95 differs by 0.042 turned 30° (the mean still
+// 2.2 % lower), a quarter of a cell costs 0.018 and 0.010.
 TEST(TurnedHarbour, KeepsTheSeaBeforeItAndItsBasinWhenTheGridTurns) {
   const double length = ReferenceWavelength(kDepth, kPeriod), cell = kStep, turn = 30.0;
-  const double mouth = 0.8 * length, back = 2.0 * length, side = 1.2 * length, gap = 0.4 * length;
+  const auto whole = [](double m) { return std::round(m / kStep) * kStep; };  // on the square grid's faces
+  const double mouth = whole(0.8 * length), back = whole(2.0 * length), side = whole(1.2 * length),
+               gap = whole(0.4 * length);
   const double thick = 3.0 * cell;
   const struct {
     float quay;
@@ -301,9 +333,9 @@ TEST(TurnedHarbour, KeepsTheSeaBeforeItAndItsBasinWhenTheGridTurns) {
   } cases[] = {
 #ifndef BREL_SANITIZED_BUILD
       {-95.0f, 0.06, 0.1, 0.05},
-      {-0.0f, 0.045, 0.02, 0.02},
+      {-0.0f, 0.035, 0.015, 0.02},
 #endif
-      {-40.0f, 0.045, 0.035, 0.02},
+      {-40.0f, 0.035, 0.035, 0.02},
   };
   for (const auto& h : cases) {
     SCOPED_TRACE(::testing::Message() << "quays of " << h.quay);
