@@ -839,8 +839,7 @@ float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, f
 }
 
 namespace {
-std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end, int normal,
-                                             bool high);
+std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, int normal, bool high);
 }  // namespace
 
 OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
@@ -860,18 +859,8 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const bool contours = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.SHOREWARDCROSSING.size() &&
                           s.SHOREWARDCROSSING[j] >= 0.0f;
     const float component = contours ? s.SHOREWARDCROSSING[j] : std::sqrt(std::max(0.0f, 1.0f - along * along));
-    const std::optional<WallEnd> end = WallEndReflection(s, true, true, cell, j);
-    // The faces the line carried on beyond the side covers are the wall's
-    // whichever way its reflection runs. A full line at 45° met at -10°
-    // reflects at -80°, which the side does not feed, and the face next to
-    // the corner, left open, drained the standing wave at the wall's foot
-    // (flat 7 m, T 7 s, 90 x 90 cells of 2 m): 2.165 high, 0.074 rms off an
-    // area carrying the line 60 rows on beyond the side; shut, 2.114 and
-    // 0.042 (a straight wall 2.008).
-    const std::optional<WallEnd> line = end ? end : WallEndReflection(s, true, true, cell, j, WallEndFor::Covering);
-    if (const std::optional<OpenFaceTerms> wallFace = line ? CarriedWallFace(s, cell, j, *line, 0, true) : std::nullopt)
-      return *wallFace;
-    if (end) {
+    if (const std::optional<OpenFaceTerms> wallFace = CarriedWallFace(s, cell, j, 0, true)) return *wallFace;
+    if (const std::optional<WallEnd> end = WallEndReflection(s, true, true, cell, j)) {
       const KnownWave* wall = &end->reflection;
       // The wall's reflection comes in; what is not it leaves at the component's crossing.
       const float x = s.XCELL(cell, j), y = s.YCELL(cell, j), k = s.PI * 2.0f / length;
@@ -1293,24 +1282,9 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // of R 0.5 stood 2.04, against 1.77 before and 1.78 at the crossing shown.
   const bool apart = s.SIDES.stripSea != Sides::StripSea::None && IncidentLeaves(s, high) &&
                      KnownReflectionLeaving(s, s.PI * 2.0f / length, true, high, i, cell);
-  // The face next to the corner whose cell beyond the side the line carried
-  // on covers is the wall's (CarriedWallFace) on the side the component
-  // comes in across too, where that side feeds the wall's reflection beside
-  // the strip's sea (Sides::wallReflectionIn). Fed that sea there, a wave
-  // spread from where a full line at 45° met at -10° meets the high side
-  // (flat 7 m, T 7 s, 90 x 90 cells of 2 m; fitted over the area with the
-  // incident and the reflected wave, 0.13/√(kr) of the incident wave), and
-  // the line stood 2.082 high (the straight wall met alike 2.008), met
-  // straight on 2.044 (2.008), the 50° line met at -10° 2.094 (2.014); the
-  // wall's face there, 0.017/√(kr), and 2.063, 2.007 and 2.053.
-  if (s.SIDES.wallReflectionIn && generating)
-    if (const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j, WallEndFor::Covering))
-      if (const std::optional<OpenFaceTerms> wallFace = CarriedWallFace(s, i, cell, *end, 1, high)) return *wallFace;
+  if (const std::optional<OpenFaceTerms> wallFace = CarriedWallFace(s, i, cell, 1, high)) return *wallFace;
   if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
-    const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j);
-    if (const std::optional<OpenFaceTerms> wallFace = end ? CarriedWallFace(s, i, cell, *end, 1, high) : std::nullopt)
-      return *wallFace;
-    if (end) {
+    if (const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j)) {
       const KnownWave* wall = &end->reflection;
       // The wall's reflection comes in; what is not it leaves at the crossing it shows.
       const float k = s.PI * 2.0f / length, x = s.XCELL(i, cell);
@@ -2113,15 +2087,33 @@ ReflectionTerms AxisWallTerms(const SolverState& s, int i, int j, const WallLine
 // 25°, 2.034 and 0.028 off one carrying it 60 columns on beyond the high
 // side, now 2.010 and 0.023 (2.000). Shut at any reflection coefficient,
 // lines of R 0.5 stood up to 0.04 too high.
-std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end, int normal,
-                                             bool high) {
+//
+// The nearest line's end that covers the cell is sought whichever way its
+// reflection crosses the side and whatever the side takes in besides: the
+// face is the wall's, not the sea's. Sought only where the side fed the
+// end's reflection, the shoreward side's face next to the corner of a full
+// line at 45° met at -10°, which reflects at -80°, stayed open and drained
+// the standing wave at the wall's foot: 2.165 high, 0.074 rms off an area
+// carrying the line 60 rows on beyond the side; shut, 2.114 and 0.042 (a
+// straight wall 2.008). Nor may the strip's sea stand in the face: on the
+// high side that line's wave comes in across, fed the strip's sea beside
+// the wall's reflection (Sides::wallReflectionIn), a wave spread from the
+// corner (fitted over the area with the incident and the reflected wave,
+// 0.13/√(kr) of the incident wave), and the line stood 2.082 high, met
+// straight on 2.044 (2.008), the 50° line met at -10° 2.094 (2.014); the
+// wall's face there, 0.017/√(kr), and 2.063, 2.007 and 2.053. Sought on
+// every open side alike, with the nearest end that covers the cell in place
+// of the nearest the side feeds, the lines' figures hold to 1e-4.
+std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, int normal, bool high) {
+  const std::optional<WallEnd> end = WallEndReflection(s, normal == 0, high, i, j, WallEndFor::Covering);
+  if (!end) return std::nullopt;
   const float outward = high ? 1.0f : -1.0f, spacing = normal == 0 ? s.DX : s.DY;
   const float x = s.XCELL(i, j) + (normal == 0 ? outward * spacing : 0.0f);
   const float y = s.YCELL(i, j) + (normal == 1 ? outward * spacing : 0.0f);
-  if (!end.Covers(x, y)) return std::nullopt;
-  if (end.r >= 1.0f) return OpenTerms(s, high, {}, {}, {}, 0.0f);
-  const WallCrossing c = WallProjection(s, i, j, WallLine{end.nx, end.ny, true}, normal, end.r);
-  const ReflectionTerms wall = WallTerms(s, end.r, c, spacing, s.WAVELEN(i, j), 1.0f);
+  if (!end->Covers(x, y)) return std::nullopt;
+  if (end->r >= 1.0f) return OpenTerms(s, high, {}, {}, {}, 0.0f);
+  const WallCrossing c = WallProjection(s, i, j, WallLine{end->nx, end->ny, true}, normal, end->r);
+  const ReflectionTerms wall = WallTerms(s, end->r, c, spacing, s.WAVELEN(i, j), 1.0f);
   return OpenTerms(s, high, {wall.gain, wall.lag}, {}, {}, 0.0f);
 }
 
