@@ -756,6 +756,25 @@ float PlaneWavePhase(const SolverState& s, int i, int j, float k, float directio
   return k * (std::cos(direction) * s.XCELL(i, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(i, j)) + drift;
 }
 
+// The phase at water cell (i, j) of the component's plane wave of wave
+// number k running at `direction` over a level bed as the grid carries it
+// from the offshore side's phase there: along x at the wave number the
+// difference equations give it, kx from (2/Δx·sin(kxΔx/2))² = K² -
+// (2/Δy·sin(kyΔy/2))², K² the scheme's (2/(cΔt)·sin(ωΔt/2))² at face speed
+// `speed` (as StripPhaseLead takes it). On flat 7 m, T 7 s, 2 m cells and
+// 64 steps a period the grid's wave at -10° runs 0.054 rad ahead of linear
+// theory's by the shoreward side 178 m on (1 m cells, 128 steps: 0.023),
+// this kx 0.040 of it.
+float GridPlaneWavePhase(const SolverState& s, int i, int j, float k, float direction, float speed) {
+  const float omega = s.PI * 2.0f / s.TCOMP, scheme = 2.0f * std::sin(omega * s.DT * 0.5f) / (s.DT * speed);
+  const float alongY = 2.0f / s.DY * std::sin(s.LATERALKY * s.DY * 0.5f);
+  const float across = std::sqrt(std::max(0.0f, scheme * scheme - alongY * alongY)) * s.DX * 0.5f;
+  const float kx = 2.0f / s.DX * std::asin(std::min(1.0f, across));
+  const float first = static_cast<std::size_t>(j) < s.OFFSHOREWAVE.size() ? s.OFFSHOREWAVE[j].phase
+                                                                          : PlaneWavePhase(s, 1, j, k, direction);
+  return first + kx * (s.XCELL(i, j) - s.XCELL(1, j));
+}
+
 // A level smoothed step by step, y(n) = y(n-1) + α·(η(n) - y(n-1)), that
 // lags the level at the component's frequency by `steps` time steps more
 // than its last value (θ = ωΔt, φ = ω·steps·Δt, steps ≥ 0):
@@ -875,9 +894,16 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     if (const std::optional<float> known = KnownReflectionLeaving(s, k, false, true, cell, j);
         known && s.KNOWNREFLECTION.level) {
       // The incident wave leaves at the component's crossing, taken apart;
-      // the rest, the wall's reflection, at its own.
+      // the rest, the wall's reflection, at its own. Taken apart at linear
+      // theory's phase, what the grid carries ahead of it left at the
+      // reflection's crossing and came back off the side: a full line at
+      // 45° met at -10° (flat 7 m, T 7 s, 90 x 90 cells of 2 m), whose
+      // reflection leaves at cos θn 0.17, held a wave of 0.023 running
+      // offshore over the low half of the area, and stood 0.055 above the
+      // straight wall met alike, the 50° line met straight on 0.072; taken
+      // at the grid's phase (GridPlaneWavePhase), 0.042 and 0.031.
       const float x = s.XCELL(cell, j), kx = k * std::cos(theta0);
-      const IncidentWave surface{s.HCOMP * 0.5f, PlaneWavePhase(s, cell, j, k, theta0)};
+      const IncidentWave surface{s.HCOMP * 0.5f, GridPlaneWavePhase(s, cell, j, k, theta0, speed)};
       const Outflow incident = OutflowAt(s, component, speed, length, s.DX);
       OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, *known, speed, length, s.DX), incident, surface,
                                       kx * (s.XFACEX(face, j) - x), *known);

@@ -1016,6 +1016,27 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // Through y 117, 121 and 123 the 45° line met straight on stands within
 // 0.002 of its straight wall (0.043-0.045 above before), met at -10° 0.068,
 // 0.044 and 0.036 above (0.114, 0.099 and 0.097).
+//
+// What the 45° line met at -10° kept above its straight wall lay all over
+// the area (0.031 rms off the incident and the reflected plane wave fitted
+// over it, 0.016 on 1 m cells, the two fields' misfits alike where they
+// overlap: correlation 0.85), the reflection the high side feeds within
+// 0.005 rad and 0.009 of the line's own. Over the low half of the area ran
+// a wave of 0.023 offshore (165-195°): where the line's reflection runs
+// out across the shoreward side (cos θn 0.17), that side takes the incident
+// wave apart and lets out the rest at the reflection's crossing, and it
+// took it apart at linear theory's phase, while the grid carries the wave
+// 0.054 rad ahead of it there (1 m cells: 0.023); the difference, let out at
+// 0.17 where it crosses at 0.98, came back. Taken apart at the phase the
+// difference equations carry it to (0.040 of that lead), the wave running
+// offshore falls to 0.013, the misfit to 0.026 rms, and the line stands
+// 0.042 above its straight wall (1 m cells 0.022, 0.026 before), the 50°
+// line met at -10° 0.030 (0.038), met straight on 0.031 (0.072; R 0.2
+// -0.008, 0.042 before; R 0.5 0.119, 0.121); against the area carried on
+// beyond the shoreward and the low side the 50° line met straight on stands
+// 0.016 rms off (0.028), the 45° line met at -10° against the area carried
+// on beyond the shoreward side 0.037 (0.040); no row rises by more than
+// 0.002.
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -1081,11 +1102,11 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 40.0, 0.0, kHigh, 0.06}, Case{1.0f, 40.0, 0.0, 121.0, 0.05},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.06}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
-                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.10},
-                        Case{0.5f, 50.0, 0.0, kHigh, 0.15}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
-                        Case{1.0f, -50.0, 0.0, kLow, 0.10}, Case{1.0f, 45.0, -5.0, kHigh, 0.03},
-                        Case{1.0f, -45.0, 5.0, kLow, 0.03}, Case{1.0f, 45.0, -10.0, kHigh, 0.07},
-                        Case{1.0f, 50.0, -10.0, kHigh, 0.06}}) {
+                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.04},
+                        Case{0.5f, 50.0, 0.0, kHigh, 0.15}, Case{0.2f, 50.0, 0.0, kHigh, 0.02},
+                        Case{1.0f, -50.0, 0.0, kLow, 0.04}, Case{1.0f, 45.0, -5.0, kHigh, 0.03},
+                        Case{1.0f, -45.0, 5.0, kLow, 0.03}, Case{1.0f, 45.0, -10.0, kHigh, 0.05},
+                        Case{1.0f, 50.0, -10.0, kHigh, 0.04}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
                                       << "° through y " << c.y0);
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
@@ -1126,7 +1147,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                          Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.02, Beyond::Shoreward},
                          Wider{18.43, 38.43, kHigh, 0.02, Beyond::High}, Wider{18.43, 38.43, kHigh, 0.02, Beyond::Shoreward},
                          Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}, Wider{45.0, -10.0, kHigh, 0.05, Beyond::Shoreward},
-                         Wider{50.0, 0.0, kHigh, 0.04, Beyond::ShorewardAndLow}}) {
+                         Wider{50.0, 0.0, kHigh, 0.025, Beyond::ShorewardAndLow}}) {
     const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
                                       << (c.beyond == Beyond::High        ? " on the high side"
