@@ -762,9 +762,9 @@ float PlaneWavePhase(const SolverState& s, int i, int j, float k, float directio
 // difference equations give it, kx from (2/Δx·sin(kxΔx/2))² = K² -
 // (2/Δy·sin(kyΔy/2))², K² the scheme's (2/(cΔt)·sin(ωΔt/2))² at face speed
 // `speed` (as StripPhaseLead takes it). On flat 7 m, T 7 s, 2 m cells and
-// 64 steps a period the grid's wave at -10° runs 0.054 rad ahead of linear
-// theory's by the shoreward side 178 m on (1 m cells, 128 steps: 0.023),
-// this kx 0.040 of it.
+// 64 steps a period the grid's wave at -10° runs 0.041 rad ahead of linear
+// theory's (at the cells' wavelength) by the shoreward side 178 m on (1 m
+// cells, 128 steps: 0.010), this kx 0.040 (0.010).
 float GridPlaneWavePhase(const SolverState& s, int i, int j, float k, float direction, float speed) {
   const float omega = s.PI * 2.0f / s.TCOMP, scheme = 2.0f * std::sin(omega * s.DT * 0.5f) / (s.DT * speed);
   const float alongY = 2.0f / s.DY * std::sin(s.LATERALKY * s.DY * 0.5f);

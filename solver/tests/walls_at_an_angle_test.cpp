@@ -1026,9 +1026,9 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // out across the shoreward side (cos θn 0.17), that side takes the incident
 // wave apart and lets out the rest at the reflection's crossing, and it
 // took it apart at linear theory's phase, while the grid carries the wave
-// 0.054 rad ahead of it there (1 m cells: 0.023); the difference, let out at
+// 0.041 rad ahead of it there (1 m cells: 0.010); the difference, let out at
 // 0.17 where it crosses at 0.98, came back. Taken apart at the phase the
-// difference equations carry it to (0.040 of that lead), the wave running
+// difference equations carry it to (0.040 ahead), the wave running
 // offshore falls to 0.013, the misfit to 0.026 rms, and the line stands
 // 0.042 above its straight wall (1 m cells 0.022, 0.026 before), the 50°
 // line met at -10° 0.030 (0.038), met straight on 0.031 (0.072; R 0.2
