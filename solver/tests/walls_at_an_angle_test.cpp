@@ -1037,6 +1037,26 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // 0.016 rms off (0.028), the 45° line met at -10° against the area carried
 // on beyond the shoreward side 0.037 (0.040); no row rises by more than
 // 0.002.
+//
+// Of what was left, the low side held the most: carried 60 columns on
+// beyond it, the area stood 0.017 above the straight wall, 0.020 rms off the
+// plane waves. Where the strip ends at the line, that side's last row took
+// the strip's last wet cell's phase, 0.093 rad behind the grid's, and ran
+// the incident wave on from there to the shoreward corner, taking it apart
+// that far off and letting the rest out at the reflection's crossing. Run on
+// at the strip's own step (TurnedSideSea), the side's sea lies within 0.001
+// of the grid's, and the 45° line met at -10° stands 0.014 above its
+// straight wall (1 m cells: 0.008), met at -5° 0.003 (0.007); against the
+// areas carried on beyond the low side and beyond the shoreward one, 0.020
+// and 0.025 rms off (0.024 and 0.037). The 50° line met at -10° rises from 0.030 to 0.039 (it
+// stood 0.038 before either), its highest moved toward the high side, but
+// stands nearer the areas carried on: 0.020 rms off the one beyond the low
+// side (0.023), 0.028 off one 60 rows and columns wider on all four sides
+// (0.035). The 40° line met straight on through y 121, whose high side's
+// last row the strip's end had fed 0.057 rad behind the grid, rises from
+// 0.026 to 0.032, the change within 10 columns of that side's corner (0.026
+// rms off the area 60 rows and columns wider on all four sides, 0.024
+// before); through y 119 and 123 it stays (0.037 and 0.024).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -1105,8 +1125,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.04},
                         Case{0.5f, 50.0, 0.0, kHigh, 0.15}, Case{0.2f, 50.0, 0.0, kHigh, 0.02},
                         Case{1.0f, -50.0, 0.0, kLow, 0.04}, Case{1.0f, 45.0, -5.0, kHigh, 0.03},
-                        Case{1.0f, -45.0, 5.0, kLow, 0.03}, Case{1.0f, 45.0, -10.0, kHigh, 0.05},
-                        Case{1.0f, 50.0, -10.0, kHigh, 0.04}}) {
+                        Case{1.0f, -45.0, 5.0, kLow, 0.03}, Case{1.0f, 45.0, -10.0, kHigh, 0.02},
+                        Case{1.0f, 50.0, -10.0, kHigh, 0.05}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
                                       << "° through y " << c.y0);
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
@@ -1146,7 +1166,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                          Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low},
                          Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.02, Beyond::Shoreward},
                          Wider{18.43, 38.43, kHigh, 0.02, Beyond::High}, Wider{18.43, 38.43, kHigh, 0.02, Beyond::Shoreward},
-                         Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}, Wider{45.0, -10.0, kHigh, 0.05, Beyond::Shoreward},
+                         Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}, Wider{45.0, -10.0, kHigh, 0.035, Beyond::Shoreward},
                          Wider{50.0, 0.0, kHigh, 0.025, Beyond::ShorewardAndLow}}) {
     const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
