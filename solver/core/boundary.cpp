@@ -252,6 +252,16 @@ StripSea StripSeaAt(const SolverState& s, int i, int face) {
   return SideSeaAt(s, i, face, s.EDGEH(i), s.SIDES.stripSea != Sides::StripSea::None ? s.EDGEPHASE[i] : 0.0f,
                    turned ? s.EDGEKY[i] : s.LATERALKY, turned);
 }
+// The wave number along x the difference equations give a wave of wave
+// number ky along y at face speed `speed`: kx from (2/Δx·sin(kxΔx/2))² =
+// K² - (2/Δy·sin(kyΔy/2))², K² the scheme's (2/(cΔt)·sin(ωΔt/2))² (as
+// StripPhaseLead takes it).
+float GridWaveNumberX(const SolverState& s, float speed, float ky) {
+  const float omega = s.PI * 2.0f / s.TCOMP, scheme = 2.0f * std::sin(omega * s.DT * 0.5f) / (s.DT * speed);
+  const float alongY = 2.0f / s.DY * std::sin(ky * s.DY * 0.5f);
+  const float across = std::sqrt(std::max(0.0f, scheme * scheme - alongY * alongY)) * s.DX * 0.5f;
+  return 2.0f / s.DX * std::asin(std::min(1.0f, across));
+}
 // The strip's sea at lateral face (i, `face`) of a side the incident wave
 // leaves across beside the known reflection of a wall line (YOpenTerms takes
 // them apart there). Where that line runs out through the side the strip
@@ -259,10 +269,14 @@ StripSea StripSeaAt(const SolverState& s, int i, int face) {
 // is land (no wavelength, LATERALK 0), while this side's cells may still be
 // open sea before the line, which the incident wave crosses as it came. There
 // the incident wave runs on past the strip's last row m that carried it: its
-// wave number along y kept (Snell's law over contours along the rows), across
-// them the rest of the side's own, k_x = √(k² - k_y²), its phase gathering
-// k_x over the rows by the trapezoid rule, its height the strip's at m
-// shoaled as its flux toward the shore, Cg·k_x/k, holds. Taken as no wave
+// wave number along y kept (Snell's law over contours along the rows), its
+// phase gathering over the rows the wave number along x the difference
+// equations give it at each face (GridWaveNumberX), its height the strip's
+// at m shoaled as its flux toward the shore, Cg·k_x/k with k_x = √(k² -
+// k_y²), holds. Gathering linear theory's k_x, the low side's sea before a
+// full line at 45° met at -10° (flat 7 m, T 7 s, 90 x 90 cells of 2 m) fell
+// 0.018 rad behind the grid's over 40 rows, and the line stood 0.0137 above
+// the straight wall met alike, now 0.0125. Taken as no wave
 // there, a full wall at 45° met at -5° (flat 7 m, T 7 s, 90 x 90 cells of
 // 2 m), whose reflection leaves across the low side nearly square while the
 // incident wave runs along it at cos θn 0.087, let the incident wave out at
@@ -284,7 +298,7 @@ StripSea LeavingSeaAt(const SolverState& s, int i, int face) {
   float kept = s.EDGEPHASE[static_cast<std::size_t>(m)];
   for (int r = m + 1; r <= i; ++r) {
     if (!(s.WAVELEN(r, cell) > 0.0f) || s.LATERALK[r] != 0.0f) return StripSeaAt(s, i, face);
-    kept += 0.5f * (acrossAt(r - 1) + acrossAt(r)) * (s.XCELL(r, cell) - s.XCELL(r - 1, cell));
+    kept += GridWaveNumberX(s, s.CXFACE(r, cell), ky) * (s.XCELL(r, cell) - s.XCELL(r - 1, cell));
   }
   if (!(fluxAt(i) > 0.0f)) return StripSeaAt(s, i, face);
   const float height = s.EDGEH(m) * std::sqrt(fluxAt(m) / fluxAt(i));
@@ -759,17 +773,13 @@ float PlaneWavePhase(const SolverState& s, int i, int j, float k, float directio
 // The phase at water cell (i, j) of the component's plane wave of wave
 // number k running at `direction` over a level bed as the grid carries it
 // from the offshore side's phase there: along x at the wave number the
-// difference equations give it, kx from (2/Δx·sin(kxΔx/2))² = K² -
-// (2/Δy·sin(kyΔy/2))², K² the scheme's (2/(cΔt)·sin(ωΔt/2))² at face speed
-// `speed` (as StripPhaseLead takes it). On flat 7 m, T 7 s, 2 m cells and
-// 64 steps a period the grid's wave at -10° runs 0.041 rad ahead of linear
-// theory's (at the cells' wavelength) by the shoreward side 178 m on (1 m
-// cells, 128 steps: 0.010), this kx 0.040 (0.010).
+// difference equations give it at face speed `speed` (GridWaveNumberX).
+// On flat 7 m, T 7 s, 2 m cells and 64 steps a period the grid's wave at
+// -10° runs 0.041 rad ahead of linear theory's (at the cells' wavelength)
+// by the shoreward side 178 m on (1 m cells, 128 steps: 0.010), this kx
+// 0.040 (0.010).
 float GridPlaneWavePhase(const SolverState& s, int i, int j, float k, float direction, float speed) {
-  const float omega = s.PI * 2.0f / s.TCOMP, scheme = 2.0f * std::sin(omega * s.DT * 0.5f) / (s.DT * speed);
-  const float alongY = 2.0f / s.DY * std::sin(s.LATERALKY * s.DY * 0.5f);
-  const float across = std::sqrt(std::max(0.0f, scheme * scheme - alongY * alongY)) * s.DX * 0.5f;
-  const float kx = 2.0f / s.DX * std::asin(std::min(1.0f, across));
+  const float kx = GridWaveNumberX(s, speed, s.LATERALKY);
   const float first = static_cast<std::size_t>(j) < s.OFFSHOREWAVE.size() ? s.OFFSHOREWAVE[j].phase
                                                                           : PlaneWavePhase(s, 1, j, k, direction);
   return first + kx * (s.XCELL(i, j) - s.XCELL(1, j));

@@ -1044,19 +1044,21 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // the strip's last wet cell's phase, 0.093 rad behind the grid's, and ran
 // the incident wave on from there to the shoreward corner, taking it apart
 // that far off and letting the rest out at the reflection's crossing. Run on
-// at the strip's own step (TurnedSideSea), the side's sea lies within 0.001
-// of the grid's, and the 45° line met at -10° stands 0.014 above its
+// at the strip's own step (TurnedSideSea), and on past the strip's end at
+// the grid's wave number (LeavingSeaAt), the side's sea lies within 0.001
+// of the grid's, and the 45° line met at -10° stands 0.013 above its
 // straight wall (1 m cells: 0.008), met at -5° 0.003 (0.007); against the
 // areas carried on beyond the low side and beyond the shoreward one, 0.020
-// and 0.025 rms off (0.024 and 0.037). The 50° line met at -10° rises from 0.030 to 0.039 (it
-// stood 0.038 before either), its highest moved toward the high side, but
-// stands nearer the areas carried on: 0.020 rms off the one beyond the low
-// side (0.023), 0.028 off one 60 rows and columns wider on all four sides
-// (0.035). The 40° line met straight on through y 121, whose high side's
-// last row the strip's end had fed 0.057 rad behind the grid, rises from
-// 0.026 to 0.032, the change within 10 columns of that side's corner (0.026
-// rms off the area 60 rows and columns wider on all four sides, 0.024
-// before); through y 119 and 123 it stays (0.037 and 0.024).
+// and 0.025 rms off (0.024 and 0.037). The 50° line met at -10° rises from
+// 0.030 to 0.039 (it stood 0.038 before either), its highest moved toward
+// the high side, but stands nearer the areas carried on: 0.020 rms off the
+// one beyond the low side (0.023), 0.028 off one 60 rows and columns wider
+// on all four sides (0.035). The 40° line met straight on through y 121,
+// whose high side's last row the strip's end had fed 0.057 rad behind the
+// grid, rises from 0.026 to 0.032, the change within 10 columns of that
+// side's corner (0.026 rms off the area 60 rows and columns wider on all
+// four sides, 0.024 before); through y 119 and 123 it stays (0.037 and
+// 0.024).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
