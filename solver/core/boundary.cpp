@@ -252,6 +252,16 @@ StripSea StripSeaAt(const SolverState& s, int i, int face) {
   return SideSeaAt(s, i, face, s.EDGEH(i), s.SIDES.stripSea != Sides::StripSea::None ? s.EDGEPHASE[i] : 0.0f,
                    turned ? s.EDGEKY[i] : s.LATERALKY, turned);
 }
+// The wave number along x the difference equations give a wave of wave
+// number ky along y at face speed `speed`: kx from (2/Δx·sin(kxΔx/2))² =
+// K² - (2/Δy·sin(kyΔy/2))², K² the scheme's (2/(cΔt)·sin(ωΔt/2))² (as
+// StripPhaseLead takes it).
+float GridWaveNumberX(const SolverState& s, float speed, float ky) {
+  const float omega = s.PI * 2.0f / s.TCOMP, scheme = 2.0f * std::sin(omega * s.DT * 0.5f) / (s.DT * speed);
+  const float alongY = 2.0f / s.DY * std::sin(ky * s.DY * 0.5f);
+  const float across = std::sqrt(std::max(0.0f, scheme * scheme - alongY * alongY)) * s.DX * 0.5f;
+  return 2.0f / s.DX * std::asin(std::min(1.0f, across));
+}
 // The strip's sea at lateral face (i, `face`) of a side the incident wave
 // leaves across beside the known reflection of a wall line (YOpenTerms takes
 // them apart there). Where that line runs out through the side the strip
@@ -259,10 +269,14 @@ StripSea StripSeaAt(const SolverState& s, int i, int face) {
 // is land (no wavelength, LATERALK 0), while this side's cells may still be
 // open sea before the line, which the incident wave crosses as it came. There
 // the incident wave runs on past the strip's last row m that carried it: its
-// wave number along y kept (Snell's law over contours along the rows), across
-// them the rest of the side's own, k_x = √(k² - k_y²), its phase gathering
-// k_x over the rows by the trapezoid rule, its height the strip's at m
-// shoaled as its flux toward the shore, Cg·k_x/k, holds. Taken as no wave
+// wave number along y kept (Snell's law over contours along the rows), its
+// phase gathering over the rows the wave number along x the difference
+// equations give it at each face (GridWaveNumberX), its height the strip's
+// at m shoaled as its flux toward the shore, Cg·k_x/k with k_x = √(k² -
+// k_y²), holds. Gathering linear theory's k_x, the low side's sea before a
+// full line at 45° met at -10° (flat 7 m, T 7 s, 90 x 90 cells of 2 m) fell
+// 0.018 rad behind the grid's over 40 rows, and the line stood 0.0137 above
+// the straight wall met alike, now 0.0125. Taken as no wave
 // there, a full wall at 45° met at -5° (flat 7 m, T 7 s, 90 x 90 cells of
 // 2 m), whose reflection leaves across the low side nearly square while the
 // incident wave runs along it at cos θn 0.087, let the incident wave out at
@@ -284,7 +298,7 @@ StripSea LeavingSeaAt(const SolverState& s, int i, int face) {
   float kept = s.EDGEPHASE[static_cast<std::size_t>(m)];
   for (int r = m + 1; r <= i; ++r) {
     if (!(s.WAVELEN(r, cell) > 0.0f) || s.LATERALK[r] != 0.0f) return StripSeaAt(s, i, face);
-    kept += 0.5f * (acrossAt(r - 1) + acrossAt(r)) * (s.XCELL(r, cell) - s.XCELL(r - 1, cell));
+    kept += GridWaveNumberX(s, s.CXFACE(r, cell), ky) * (s.XCELL(r, cell) - s.XCELL(r - 1, cell));
   }
   if (!(fluxAt(i) > 0.0f)) return StripSeaAt(s, i, face);
   const float height = s.EDGEH(m) * std::sqrt(fluxAt(m) / fluxAt(i));
@@ -756,6 +770,21 @@ float PlaneWavePhase(const SolverState& s, int i, int j, float k, float directio
   return k * (std::cos(direction) * s.XCELL(i, j) + alongShare * std::sin(s.DIRCOMP) * s.YCELL(i, j)) + drift;
 }
 
+// The phase at water cell (i, j) of the component's plane wave of wave
+// number k running at `direction` over a level bed as the grid carries it
+// from the offshore side's phase there: along x at the wave number the
+// difference equations give it at face speed `speed` (GridWaveNumberX).
+// On flat 7 m, T 7 s, 2 m cells and 64 steps a period the grid's wave at
+// -10° runs 0.041 rad ahead of linear theory's (at the cells' wavelength)
+// by the shoreward side 178 m on (1 m cells, 128 steps: 0.010), this kx
+// 0.040 (0.010).
+float GridPlaneWavePhase(const SolverState& s, int i, int j, float k, float direction, float speed) {
+  const float kx = GridWaveNumberX(s, speed, s.LATERALKY);
+  const float first = static_cast<std::size_t>(j) < s.OFFSHOREWAVE.size() ? s.OFFSHOREWAVE[j].phase
+                                                                          : PlaneWavePhase(s, 1, j, k, direction);
+  return first + kx * (s.XCELL(i, j) - s.XCELL(1, j));
+}
+
 // A level smoothed step by step, y(n) = y(n-1) + α·(η(n) - y(n-1)), that
 // lags the level at the component's frequency by `steps` time steps more
 // than its last value (θ = ωΔt, φ = ω·steps·Δt, steps ≥ 0):
@@ -839,8 +868,7 @@ float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, f
 }
 
 namespace {
-std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end, int normal,
-                                             bool high);
+std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, int normal, bool high);
 }  // namespace
 
 OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms* before) {
@@ -860,18 +888,8 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const bool contours = !s.DOMAIN.Strip() && static_cast<std::size_t>(j) < s.SHOREWARDCROSSING.size() &&
                           s.SHOREWARDCROSSING[j] >= 0.0f;
     const float component = contours ? s.SHOREWARDCROSSING[j] : std::sqrt(std::max(0.0f, 1.0f - along * along));
-    const std::optional<WallEnd> end = WallEndReflection(s, true, true, cell, j);
-    // The faces the line carried on beyond the side covers are the wall's
-    // whichever way its reflection runs. A full line at 45° met at -10°
-    // reflects at -80°, which the side does not feed, and the face next to
-    // the corner, left open, drained the standing wave at the wall's foot
-    // (flat 7 m, T 7 s, 90 x 90 cells of 2 m): 2.165 high, 0.074 rms off an
-    // area carrying the line 60 rows on beyond the side; shut, 2.114 and
-    // 0.042 (a straight wall 2.008).
-    const std::optional<WallEnd> line = end ? end : WallEndReflection(s, true, true, cell, j, WallEndFor::Covering);
-    if (const std::optional<OpenFaceTerms> wallFace = line ? CarriedWallFace(s, cell, j, *line, 0, true) : std::nullopt)
-      return *wallFace;
-    if (end) {
+    if (const std::optional<OpenFaceTerms> wallFace = CarriedWallFace(s, cell, j, 0, true)) return *wallFace;
+    if (const std::optional<WallEnd> end = WallEndReflection(s, true, true, cell, j)) {
       const KnownWave* wall = &end->reflection;
       // The wall's reflection comes in; what is not it leaves at the component's crossing.
       const float x = s.XCELL(cell, j), y = s.YCELL(cell, j), k = s.PI * 2.0f / length;
@@ -886,9 +904,16 @@ OpenFaceTerms XOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     if (const std::optional<float> known = KnownReflectionLeaving(s, k, false, true, cell, j);
         known && s.KNOWNREFLECTION.level) {
       // The incident wave leaves at the component's crossing, taken apart;
-      // the rest, the wall's reflection, at its own.
+      // the rest, the wall's reflection, at its own. Taken apart at linear
+      // theory's phase, what the grid carries ahead of it left at the
+      // reflection's crossing and came back off the side: a full line at
+      // 45° met at -10° (flat 7 m, T 7 s, 90 x 90 cells of 2 m), whose
+      // reflection leaves at cos θn 0.17, held a wave of 0.023 running
+      // offshore over the low half of the area, and stood 0.055 above the
+      // straight wall met alike, the 50° line met straight on 0.072; taken
+      // at the grid's phase (GridPlaneWavePhase), 0.042 and 0.031.
       const float x = s.XCELL(cell, j), kx = k * std::cos(theta0);
-      const IncidentWave surface{s.HCOMP * 0.5f, PlaneWavePhase(s, cell, j, k, theta0)};
+      const IncidentWave surface{s.HCOMP * 0.5f, GridPlaneWavePhase(s, cell, j, k, theta0, speed)};
       const Outflow incident = OutflowAt(s, component, speed, length, s.DX);
       OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, *known, speed, length, s.DX), incident, surface,
                                       kx * (s.XFACEX(face, j) - x), *known);
@@ -1293,24 +1318,9 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   // of R 0.5 stood 2.04, against 1.77 before and 1.78 at the crossing shown.
   const bool apart = s.SIDES.stripSea != Sides::StripSea::None && IncidentLeaves(s, high) &&
                      KnownReflectionLeaving(s, s.PI * 2.0f / length, true, high, i, cell);
-  // The face next to the corner whose cell beyond the side the line carried
-  // on covers is the wall's (CarriedWallFace) on the side the component
-  // comes in across too, where that side feeds the wall's reflection beside
-  // the strip's sea (Sides::wallReflectionIn). Fed that sea there, a wave
-  // spread from where a full line at 45° met at -10° meets the high side
-  // (flat 7 m, T 7 s, 90 x 90 cells of 2 m; fitted over the area with the
-  // incident and the reflected wave, 0.13/√(kr) of the incident wave), and
-  // the line stood 2.082 high (the straight wall met alike 2.008), met
-  // straight on 2.044 (2.008), the 50° line met at -10° 2.094 (2.014); the
-  // wall's face there, 0.017/√(kr), and 2.063, 2.007 and 2.053.
-  if (s.SIDES.wallReflectionIn && generating)
-    if (const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j, WallEndFor::Covering))
-      if (const std::optional<OpenFaceTerms> wallFace = CarriedWallFace(s, i, cell, *end, 1, high)) return *wallFace;
+  if (const std::optional<OpenFaceTerms> wallFace = CarriedWallFace(s, i, cell, 1, high)) return *wallFace;
   if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
-    const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j);
-    if (const std::optional<OpenFaceTerms> wallFace = end ? CarriedWallFace(s, i, cell, *end, 1, high) : std::nullopt)
-      return *wallFace;
-    if (end) {
+    if (const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j)) {
       const KnownWave* wall = &end->reflection;
       // The wall's reflection comes in; what is not it leaves at the crossing it shows.
       const float k = s.PI * 2.0f / length, x = s.XCELL(i, cell);
@@ -2113,15 +2123,33 @@ ReflectionTerms AxisWallTerms(const SolverState& s, int i, int j, const WallLine
 // 25°, 2.034 and 0.028 off one carrying it 60 columns on beyond the high
 // side, now 2.010 and 0.023 (2.000). Shut at any reflection coefficient,
 // lines of R 0.5 stood up to 0.04 too high.
-std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, const WallEnd& end, int normal,
-                                             bool high) {
+//
+// The nearest line's end that covers the cell is sought whichever way its
+// reflection crosses the side and whatever the side takes in besides: the
+// face is the wall's, not the sea's. Sought only where the side fed the
+// end's reflection, the shoreward side's face next to the corner of a full
+// line at 45° met at -10°, which reflects at -80°, stayed open and drained
+// the standing wave at the wall's foot: 2.165 high, 0.074 rms off an area
+// carrying the line 60 rows on beyond the side; shut, 2.114 and 0.042 (a
+// straight wall 2.008). Nor may the strip's sea stand in the face: on the
+// high side that line's wave comes in across, fed the strip's sea beside
+// the wall's reflection (Sides::wallReflectionIn), a wave spread from the
+// corner (fitted over the area with the incident and the reflected wave,
+// 0.13/√(kr) of the incident wave), and the line stood 2.082 high, met
+// straight on 2.044 (2.008), the 50° line met at -10° 2.094 (2.014); the
+// wall's face there, 0.017/√(kr), and 2.063, 2.007 and 2.053. Sought on
+// every open side alike, with the nearest end that covers the cell in place
+// of the nearest the side feeds, the lines' figures hold to 1e-4.
+std::optional<OpenFaceTerms> CarriedWallFace(const SolverState& s, int i, int j, int normal, bool high) {
+  const std::optional<WallEnd> end = WallEndReflection(s, normal == 0, high, i, j, WallEndFor::Covering);
+  if (!end) return std::nullopt;
   const float outward = high ? 1.0f : -1.0f, spacing = normal == 0 ? s.DX : s.DY;
   const float x = s.XCELL(i, j) + (normal == 0 ? outward * spacing : 0.0f);
   const float y = s.YCELL(i, j) + (normal == 1 ? outward * spacing : 0.0f);
-  if (!end.Covers(x, y)) return std::nullopt;
-  if (end.r >= 1.0f) return OpenTerms(s, high, {}, {}, {}, 0.0f);
-  const WallCrossing c = WallProjection(s, i, j, WallLine{end.nx, end.ny, true}, normal, end.r);
-  const ReflectionTerms wall = WallTerms(s, end.r, c, spacing, s.WAVELEN(i, j), 1.0f);
+  if (!end->Covers(x, y)) return std::nullopt;
+  if (end->r >= 1.0f) return OpenTerms(s, high, {}, {}, {}, 0.0f);
+  const WallCrossing c = WallProjection(s, i, j, WallLine{end->nx, end->ny, true}, normal, end->r);
+  const ReflectionTerms wall = WallTerms(s, end->r, c, spacing, s.WAVELEN(i, j), 1.0f);
   return OpenTerms(s, high, {wall.gain, wall.lag}, {}, {}, 0.0f);
 }
 

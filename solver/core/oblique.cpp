@@ -289,9 +289,24 @@ void TurnedSideSea(const SolverState& s, float turn, float kt, float gain, float
       phase = phaseAt(a) + f * std::remainder(phaseAt(b) - phaseAt(a), twoPi);
       length = f < 0.5f ? s.WAVELEN(a, 1) : s.WAVELEN(b, 1);
     } else if (wet(a) || wet(b)) {
-      const int m = wet(a) ? a : b;
+      // At the strip's end the side's cell lies f of a cell on from its last
+      // wet one (or 1 - f short of its first): the phase runs on there at
+      // the step to that cell from its neighbour. Held at the wet cell's, the
+      // high side's last row before a full line at 40° met straight on (flat
+      // 7 m, T 7 s, 90 x 90 cells of 2 m) took the wave 0.057 rad behind the
+      // grid's, and the low side's last before the 45° line met at -10°
+      // 0.093, which the low side's sea run on past the strip's end
+      // (LeavingSeaAt) kept to the shoreward corner: the incident wave the
+      // side took apart there lay that far off the grid's, and the rest, let
+      // out at the line's reflection's crossing, came back. Run on, both
+      // within 0.001.
+      const int m = wet(a) ? a : b, next = wet(a) ? a - 1 : b + 1;
       amplitude = amplitudeAt(m);
       phase = phaseAt(m);
+      if (wet(next)) {
+        const float step = wet(a) ? phaseAt(a) - phaseAt(next) : phaseAt(next) - phaseAt(b);
+        phase += (wet(a) ? f : f - 1.0f) * std::remainder(step, twoPi);
+      }
       length = s.WAVELEN(m, 1);
     }
     const float height = 2.0f * gain * amplitude;

@@ -1016,6 +1016,49 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // Through y 117, 121 and 123 the 45° line met straight on stands within
 // 0.002 of its straight wall (0.043-0.045 above before), met at -10° 0.068,
 // 0.044 and 0.036 above (0.114, 0.099 and 0.097).
+//
+// What the 45° line met at -10° kept above its straight wall lay all over
+// the area (0.031 rms off the incident and the reflected plane wave fitted
+// over it, 0.016 on 1 m cells, the two fields' misfits alike where they
+// overlap: correlation 0.85), the reflection the high side feeds within
+// 0.005 rad and 0.009 of the line's own. Over the low half of the area ran
+// a wave of 0.023 offshore (165-195°): where the line's reflection runs
+// out across the shoreward side (cos θn 0.17), that side takes the incident
+// wave apart and lets out the rest at the reflection's crossing, and it
+// took it apart at linear theory's phase, while the grid carries the wave
+// 0.041 rad ahead of it there (1 m cells: 0.010); the difference, let out at
+// 0.17 where it crosses at 0.98, came back. Taken apart at the phase the
+// difference equations carry it to (0.040 ahead), the wave running
+// offshore falls to 0.013, the misfit to 0.026 rms, and the line stands
+// 0.042 above its straight wall (1 m cells 0.022, 0.026 before), the 50°
+// line met at -10° 0.030 (0.038), met straight on 0.031 (0.072; R 0.2
+// -0.008, 0.042 before; R 0.5 0.119, 0.121); against the area carried on
+// beyond the shoreward and the low side the 50° line met straight on stands
+// 0.016 rms off (0.028), the 45° line met at -10° against the area carried
+// on beyond the shoreward side 0.037 (0.040); no row rises by more than
+// 0.002.
+//
+// Of what was left, the low side held the most: carried 60 columns on
+// beyond it, the area stood 0.017 above the straight wall, 0.020 rms off the
+// plane waves. Where the strip ends at the line, that side's last row took
+// the strip's last wet cell's phase, 0.093 rad behind the grid's, and ran
+// the incident wave on from there to the shoreward corner, taking it apart
+// that far off and letting the rest out at the reflection's crossing. Run on
+// at the strip's own step (TurnedSideSea), and on past the strip's end at
+// the grid's wave number (LeavingSeaAt), the side's sea lies within 0.001
+// of the grid's, and the 45° line met at -10° stands 0.013 above its
+// straight wall (1 m cells: 0.008), met at -5° 0.003 (0.007); against the
+// areas carried on beyond the low side and beyond the shoreward one, 0.020
+// and 0.025 rms off (0.024 and 0.037). The 50° line met at -10° rises from
+// 0.030 to 0.039 (it stood 0.038 before either), its highest moved toward
+// the high side, but stands nearer the areas carried on: 0.020 rms off the
+// one beyond the low side (0.023), 0.028 off one 60 rows and columns wider
+// on all four sides (0.035). The 40° line met straight on through y 121,
+// whose high side's last row the strip's end had fed 0.057 rad behind the
+// grid, rises from 0.026 to 0.032, the change within 10 columns of that
+// side's corner (0.026 rms off the area 60 rows and columns wider on all
+// four sides, 0.024 before); through y 119 and 123 it stays (0.037 and
+// 0.024).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -1081,11 +1124,11 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, 40.0, 0.0, kHigh, 0.06}, Case{1.0f, 40.0, 0.0, 121.0, 0.05},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.06}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
-                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.10},
-                        Case{0.5f, 50.0, 0.0, kHigh, 0.15}, Case{0.2f, 50.0, 0.0, kHigh, 0.10},
-                        Case{1.0f, -50.0, 0.0, kLow, 0.10}, Case{1.0f, 45.0, -5.0, kHigh, 0.03},
-                        Case{1.0f, -45.0, 5.0, kLow, 0.03}, Case{1.0f, 45.0, -10.0, kHigh, 0.07},
-                        Case{1.0f, 50.0, -10.0, kHigh, 0.06}}) {
+                        Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.04},
+                        Case{0.5f, 50.0, 0.0, kHigh, 0.15}, Case{0.2f, 50.0, 0.0, kHigh, 0.02},
+                        Case{1.0f, -50.0, 0.0, kLow, 0.04}, Case{1.0f, 45.0, -5.0, kHigh, 0.03},
+                        Case{1.0f, -45.0, 5.0, kLow, 0.03}, Case{1.0f, 45.0, -10.0, kHigh, 0.02},
+                        Case{1.0f, 50.0, -10.0, kHigh, 0.05}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
                                       << "° through y " << c.y0);
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
@@ -1125,8 +1168,8 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                          Wider{45.0, -10.0, kHigh, 0.03, Beyond::Low}, Wider{50.0, -10.0, kHigh, 0.03, Beyond::Low},
                          Wider{45.0, 65.0, kHigh, 0.03, Beyond::Shoreward}, Wider{30.0, 50.0, kHigh, 0.02, Beyond::Shoreward},
                          Wider{18.43, 38.43, kHigh, 0.02, Beyond::High}, Wider{18.43, 38.43, kHigh, 0.02, Beyond::Shoreward},
-                         Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}, Wider{45.0, -10.0, kHigh, 0.05, Beyond::Shoreward},
-                         Wider{50.0, 0.0, kHigh, 0.04, Beyond::ShorewardAndLow}}) {
+                         Wider{30.0, 10.0, kHigh, 0.05, Beyond::High}, Wider{45.0, -10.0, kHigh, 0.035, Beyond::Shoreward},
+                         Wider{50.0, 0.0, kHigh, 0.025, Beyond::ShorewardAndLow}}) {
     const double degrees = c.degrees, direction = c.direction;
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << direction << "°, a wider area"
                                       << (c.beyond == Beyond::High        ? " on the high side"
