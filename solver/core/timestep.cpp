@@ -1,6 +1,7 @@
 #include "solver/core/timestep.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <atomic>
 #include <bit>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <system_error>
 #include <thread>
@@ -446,7 +448,7 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
 // a 30° line by is 56 m along it, 0.04 m of offset, at 70° to the
 // reflection). The line lies where the reflecting faces of the cells about
 // the cell that read it stand on average, each weighed by the length of
-// line it spans (an x face |n_x|·Δy): over kCutReach rows and columns either
+// line it spans (an x face |n_x|·Δy): over CutReach rows and columns either
 // way, the faces of cells whose line lies within 3° of the cell's own
 // (kSameLine). Between the line and a face lies the water the cell lacks
 // (the face short of the line, in the wall cell beyond) or holds beyond the
@@ -475,6 +477,59 @@ void ListKeptRuns(const MaskArray& mask, int i0, int i1, int j0, int j1, SolverS
 // It and the walls below kCutReflection keep their cells whole.
 constexpr float kCutReflection = 0.9f;
 constexpr int kCutReach = 8;
+// The rows (first) and the columns either way over which a cell reads the
+// line of normal (nx, ny): kCutReach, or along a line whose steps run longer
+// (within 7.1° of the grid on square cells, a step 1/tan θ cells long) one
+// step's length, so that the window holds two whole steps: a window that
+// holds part of a step reads the line off that part's faces, toward the
+// cell's own step. Steeper lines read as before.
+std::array<int, 2> CutReach(const SolverState& s, double nx, double ny) {
+  const double alongI = std::fabs(ny) / s.DX, alongJ = std::fabs(nx) / s.DY;
+  const int step = static_cast<int>(std::ceil(std::max(alongI, alongJ) / std::min(alongI, alongJ)));
+  const int reach = std::max(kCutReach, step);
+  return alongI > alongJ ? std::array<int, 2>{reach, kCutReach} : std::array<int, 2>{kCutReach, reach};
+}
+
+// Where a cell reads a line: its normal and where the line stands along it
+// from the cell's centre (m), and the reach it was read over.
+struct CutLine {
+  double nx, ny, line;
+  std::array<int, 2> reach;
+};
+
+// A line whose steps run longer than kCutReach is read off more than two of
+// them (StaircaseLine), which the cells within some two steps of where the
+// grid ends the line cannot hold: they read no staircase, or a window's
+// line, and kept whole cells (a 3.5° line's last 8-12 cells at either side,
+// which the line leaves 0.52-0.74 or 1.27-1.49 of theirs). Each such cell
+// takes the line that the nearest cell that read it, within that cell's
+// reach, reads, carried on straight, where its faces stand within half a
+// cell of it. On the 90 x 90 cells of 2 m of flat 7 m, T 7 s, the 3.5° line
+// met straight on, at 10° and at -10° stood 0.146, 0.165 and 0.096 above
+// the straight wall met alike (its highest beside the whole cells; read
+// over two steps, 0.152, 0.146 and 0.084), now 0.015, 0.028 and 0.033. The
+// unread ends of steeper lines are the last few cells by the side, whose
+// reflection the side feeds off the line it reads itself: cut as well, the
+// 40° line met at 0° stood 0.024 higher.
+std::optional<CutLine> CarriedLine(const SolverState& s, const SolverState::WallCell& w,
+                                   const std::vector<std::optional<CutLine>>& read, int widest) {
+  const double x = s.XCELL(w.i, w.j), y = s.YCELL(w.i, w.j);
+  int nearest = std::numeric_limits<int>::max();
+  std::optional<CutLine> carried;
+  for (int a = std::max(1, w.i - widest); a <= std::min(s.NX, w.i + widest); ++a)
+    for (std::int32_t k = s.WALLROWSTART[a]; k < s.WALLROWSTART[a + 1]; ++k) {
+      const std::optional<CutLine>& r = read[static_cast<std::size_t>(k)];
+      const SolverState::WallCell& v = s.WALLCELLS[static_cast<std::size_t>(k)];
+      const int apart = std::abs(v.i - w.i) + std::abs(v.j - w.j);
+      if (!r || std::max(r->reach[0], r->reach[1]) <= kCutReach || std::abs(v.i - w.i) > r->reach[0] ||
+          std::abs(v.j - w.j) > r->reach[1] || apart >= nearest)
+        continue;
+      nearest = apart;
+      carried = CutLine{r->nx, r->ny, r->line + (s.XCELL(v.i, v.j) - x) * r->nx + (s.YCELL(v.i, v.j) - y) * r->ny, r->reach};
+    }
+  return carried;
+}
+
 void CutByStaircaseLines(SolverState& s) {
   if (s.DOMAIN.Strip()) return;
   // The reflecting faces (R ≥ kCutReflection) of listed cell w facing along
@@ -496,15 +551,25 @@ void CutByStaircaseLines(SolverState& s) {
     face(kWallYLow, true, kLowSide);
     face(kWallYHigh, true, kHighSide);
   };
-  for (SolverState::WallCell& w : s.WALLCELLS) {
+  // The share of its surface that cell w holds before the line l.
+  const auto holds = [&](const SolverState::WallCell& w, const CutLine& l) {
+    double lacks = 0.0;
+    reflectingFaces(w, l.nx, l.ny, [&](double fx, double fy, double spans) { lacks += (fx * l.nx + fy * l.ny - l.line) * spans; });
+    return 1.0 - lacks / (static_cast<double>(s.DX) * s.DY);
+  };
+  std::vector<std::optional<CutLine>> read(s.WALLCELLS.size());
+  int widest = kCutReach;
+  for (std::size_t n = 0; n < s.WALLCELLS.size(); ++n) {
+    SolverState::WallCell& w = s.WALLCELLS[n];
     if (!w.line.steps || w.line.x == 0.0f || w.line.y == 0.0f) continue;
     const double nx = w.line.x, ny = w.line.y, x = s.XCELL(w.i, w.j), y = s.YCELL(w.i, w.j);
+    const std::array<int, 2> reach = CutReach(s, nx, ny);
     double sum = 0.0, span = 0.0;
-    for (int a = std::max(1, w.i - kCutReach); a <= std::min(s.NX, w.i + kCutReach); ++a)
+    for (int a = std::max(1, w.i - reach[0]); a <= std::min(s.NX, w.i + reach[0]); ++a)
       for (std::int32_t k = s.WALLROWSTART[a]; k < s.WALLROWSTART[a + 1]; ++k) {
-        const SolverState::WallCell& v = s.WALLCELLS[k];
+        const SolverState::WallCell& v = s.WALLCELLS[static_cast<std::size_t>(k)];
         const bool sameLine = v.line.steps && v.line.x * w.line.x + v.line.y * w.line.y >= kSameLine;
-        if (std::abs(v.j - w.j) > kCutReach || !sameLine) continue;
+        if (std::abs(v.j - w.j) > reach[1] || !sameLine) continue;
         const double vx = s.XCELL(v.i, v.j) - x, vy = s.YCELL(v.i, v.j) - y;
         reflectingFaces(v, nx, ny, [&](double fx, double fy, double spans) {
           sum += spans * ((vx + fx) * nx + (vy + fy) * ny);
@@ -512,10 +577,17 @@ void CutByStaircaseLines(SolverState& s) {
         });
       }
     if (!(span > 0.0)) continue;
-    const double line = sum / span;
-    double lacks = 0.0;
-    reflectingFaces(w, nx, ny, [&](double fx, double fy, double spans) { lacks += (fx * nx + fy * ny - line) * spans; });
-    if (lacks != 0.0) w.surface = static_cast<float>(std::max(0.5, 1.0 - lacks / (static_cast<double>(s.DX) * s.DY)));
+    read[n] = CutLine{nx, ny, sum / span, reach};
+    widest = std::max({widest, reach[0], reach[1]});
+    const double surface = holds(w, *read[n]);
+    if (surface != 1.0) w.surface = static_cast<float>(std::max(0.5, surface));
+  }
+  for (std::size_t n = 0; n < s.WALLCELLS.size(); ++n) {
+    SolverState::WallCell& w = s.WALLCELLS[n];
+    if (read[n] || widest == kCutReach) continue;
+    const std::optional<CutLine> carried = CarriedLine(s, w, read, widest);
+    const double surface = carried ? holds(w, *carried) : 1.0;
+    if (surface >= 0.5 && surface <= 1.5) w.surface = static_cast<float>(surface);
   }
 }
 

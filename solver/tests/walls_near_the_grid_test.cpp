@@ -1,0 +1,119 @@
+// Full staircase walls drawn a few degrees off the grid: their steps run
+// many cells along it (1/tan θ: 16 cells at 3.5°, 8 at 7°), longer than the
+// window a cell reads its line over, and the cells within some two steps of
+// where the grid ends the line read no staircase of their own. Each cell the
+// line cuts must still hold the water the line leaves it, and the wave
+// before the line must stand as before a straight wall met alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "solver/core/timestep.h"
+#include "solver/tests/physics_basin.h"
+
+namespace brel::solver {
+namespace {
+
+using testing::Basin;
+using testing::DrawWallLine;
+using testing::ReferenceWavelength;
+
+// Flat 7 m, 90 x 90 cells of 2 m, a wave of 7 s (L 52 m); the line through
+// (149.6, 119) m.
+constexpr int kCells = 90;
+constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kY0 = 119.0;
+
+double Radians(double degrees) { return degrees * M_PI / 180.0; }
+
+// Every cell the drawn line cuts, to both of the grid's sides, holds the
+// water the line leaves it: Δx·Δy less each facing wall face's offset past
+// the line times the length of line it spans. Before, a 3.5° line's last
+// 8-12 cells at either side, which read no staircase, kept their whole
+// surface where the line leaves them 0.52-0.74 or 1.27-1.49 of it, and the
+// cells within a step of them read the line off part of a step. (The last
+// cells by the side of a 7° and a 10° line, which read it off part of a
+// window, stand up to 0.13 and 0.15 off.) The 86.5° line runs along the
+// grid's other axis.
+TEST(StaircaseWallsNearTheGrid, CellsToTheGridsEndHoldTheWaterTheirLineLeavesThem) {
+  for (const double degrees : {3.5, -3.5, 5.0, 86.5}) {
+    SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "°");
+    Basin b(kCells, kCells, kPitch, kPitch);
+    const double nx = std::cos(Radians(degrees)), ny = std::sin(Radians(degrees)), y0 = degrees > 45.0 ? 61.0 : kY0;
+    DrawWallLine(b, degrees, -99.0f, static_cast<float>(kDepth), kX0, y0);
+    ASSERT_EQ(b.SetUp(static_cast<float>(kPeriod), 64), 0);
+    ListWalls(b.s);
+    int cells = 0;
+    for (const SolverState::WallCell& w : b.s.WALLCELLS) {
+      const double x = (w.i - 0.5) * kPitch - kX0, y = (w.j - 0.5) * kPitch - y0;
+      double water = kPitch * kPitch;
+      for (const auto& [bit, ex, ey] : {std::tuple{1, -1.0, 0.0}, std::tuple{2, 1.0, 0.0}, std::tuple{4, 0.0, -1.0},
+                                        std::tuple{8, 0.0, 1.0}})
+        if ((w.sides & bit) && ex * nx + ey * ny > 0.0)
+          water -= ((x + 0.5 * kPitch * ex) * nx + (y + 0.5 * kPitch * ey) * ny) * (ex * nx + ey * ny) * kPitch;
+      ++cells;
+      SCOPED_TRACE(::testing::Message() << "cell (" << w.i << ", " << w.j << ")");
+      // The line a cell reads from the faces about it stands off the
+      // drawn one by a fraction of a cell: the steps hold whole cells.
+      EXPECT_NEAR(w.surface, water / (kPitch * kPitch), 0.12);
+    }
+    EXPECT_GE(cells, kCells);
+  }
+}
+
+// The highest height before the line within 1 L of its middle, out to 2.2 L
+// before it, the line at `degrees` (0: the straight wall) met at `incidence`
+// to its normal.
+float HighestBeforeLine(double degrees, double incidence, float r) {
+  Basin b(kCells, kCells, kPitch, kPitch);
+  DrawWallLine(b, degrees, r >= 1.0f ? -99.0f : -100.0f * r, static_cast<float>(kDepth), kX0, kY0);
+  EXPECT_EQ(b.Run({.period = static_cast<float>(kPeriod),
+                   .height = 0.01f,
+                   .direction = static_cast<float>(Radians(degrees + incidence)),
+                   .stepsPerPeriod = 64,
+                   .repetitions = 40}),
+            0);
+  const double length = ReferenceWavelength(kDepth, kPeriod), nx = std::cos(Radians(degrees)), ny = std::sin(Radians(degrees));
+  float top = 0.0f;
+  for (int i = 1; i <= kCells; ++i)
+    for (int j = 1; j <= kCells; ++j) {
+      const double x = (i - 0.5) * kPitch - kX0, y = (j - 0.5) * kPitch - kY0;
+      const double s = x * nx + y * ny, along = y * nx - x * ny;
+      if (b.s.CELLMASK(i, j) == 0 && s > -2.2 * length && std::fabs(along) <= length) top = std::max(top, b.Ratio(i, j));
+    }
+  return top;
+}
+
+// A plane wave before an endless straight wall of R stands 1 + R high at
+// any incidence, and a full staircase reflects from the line its steps are
+// drawn for: the highest before it within 0.05 of the straight wall's met
+// alike. The 3.5° line met straight on stood 0.146 above it (R 0.95:
+// 0.128), at 10° 0.165 (0.157), at -10° 0.096 (0.091); now 0.015, 0.028 and
+// 0.033 (R 0.95: 0.006, 0.032 and 0.032). Lines of 7° and 14° stand
+// 0.017-0.040 above it. Left out: the 5° line met straight on and at -10°
+// (0.068 and 0.053; R 0.95 0.045 and 0.051) and the 10° line met at -10°
+// (0.062), whose highest stands at the line by the high side; and lines
+// within 2° of the grid, whose steps of 29 cells and more no cell reads as
+// a staircase (0.21-0.30 above).
+TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
+  struct Case {
+    float r;
+    double incidence;
+    std::initializer_list<double> degrees;
+  };
+  for (const Case& c : {Case{1.0f, 0.0, {3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 10.0, {3.5, 5.0, 7.0, 10.0, 14.0}},
+                        Case{1.0f, -10.0, {3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {3.5, 5.0, 7.0, 14.0}},
+                        Case{0.95f, 10.0, {3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {3.5, 7.0, 14.0}}}) {
+    const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
+    EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
+    for (const double degrees : c.degrees) {
+      SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << degrees << "° met at " << c.incidence
+                                        << "° to its normal");
+      EXPECT_LT(HighestBeforeLine(degrees, c.incidence, c.r), straight + 0.05f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brel::solver
