@@ -147,6 +147,20 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
   return s.WAVELEN(i1, j1) != 0.0f && s.WAVELEN(i2, j2) != 0.0f;
 }
 
+// Whether water cell (i, j) lies against the lee face of a staircase: a wall
+// on one of its faces whose line steps across the grid and faces away from
+// the component (the wall's line, taken into the wall, against the wave's
+// direction).
+bool AgainstStaircaseLee(const SolverState& s, int i, int j) {
+  if (static_cast<std::size_t>(i) + 1 >= s.WALLROWSTART.size()) return false;
+  const float dx = std::cos(s.DIRCOMP), dy = std::sin(s.DIRCOMP);
+  for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
+    const SolverState::WallCell& w = s.WALLCELLS[k];
+    if (w.j == j && w.line.steps && w.line.x * dx + w.line.y * dy < 0.0f) return true;
+  }
+  return false;
+}
+
 // The crossing cos θn at which a lateral face of column i that lets waves out
 // (LateralCrossingOf, crossing.h, which has its equation)
 // passes on the flux one cell inward (or lets out its surface where the
@@ -1382,7 +1396,26 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
     const Outflow out =
         leaving ? GrowingOutflowAt(s, across, growth, speed, length, s.DY) : OutflowAt(s, across, speed, length, s.DY);
     OpenFaceTerms terms = OpenTerms(s, high, out, {}, {}, 0.0f, across);
-    terms.fromInner = !leaving;
+    // It lets out its surface as well in the pocket between the side and the
+    // lee face of a staircase that runs out through it, where the incident
+    // wave leaves across the side: there the cell beside the face or the one
+    // inward lies against that face, whose corners shape the flux one cell
+    // inward, and no wave crossing the side carries it. Passed on, a full
+    // breakwater 8 m thick at 50° whose root lies on the high side (flat 7 m,
+    // T 7 s, 90 x 90 cells of 2 m), met at 15°, stood 2.236 high for 80
+    // periods, then a mode at the grid's scale grew along its lee face and
+    // ran away within five (7.4 at period 85); alike met at 5-45°, at 40 or
+    // 128 steps a period, 4 or 12 m thick, rooted a cell or two further
+    // along, mirrored on the low side met at -15°, two breakwaters to a side,
+    // on a sloping bed, and at R 0.95 beside a jetty out through the
+    // shoreward side. Let out by their surface, the pocket's faces hold them
+    // for 200 periods: 2.239 at 15°, 2.260 at 5°, 2.283 at 30°, 2.418 the low
+    // side's; met at 0° or from the other side, as before. Beside a wall that
+    // is no staircase the copy stays: a single wall cell a cell from the low
+    // side met at -15°, the cell between stood 0.93 (0.88 with the side 40
+    // columns further out), let out by its surface 0.69.
+    terms.fromInner = !leaving && !(IncidentLeaves(s, high) &&
+                                    (AgainstStaircaseLee(s, i, cell) || AgainstStaircaseLee(s, i, inner)));
     return terms;
   }
   // The wave the strip carries along the side: its heights and phases, what
