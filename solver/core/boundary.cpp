@@ -480,6 +480,19 @@ constexpr float kSameReading = 1e-5f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
 template <int Reach>
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
+// The line a side's listed wall WALLCELLS[k] lies on, as the side reads it
+// (RIMLINES). Where the side cuts its steps off so that they read no line
+// inward, the line the sides' staircases share (KNOWNREFLECTION), which
+// PrepareKnownReflection takes that wall to end; else its own reading.
+WallLine SideCellLine(const SolverState& s, std::size_t k) {
+  const SolverState::WallCell& w = s.WALLCELLS[k];
+  if (s.RIMLINES[k]) return *s.RIMLINES[k];
+  const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
+  if (!known.present || !(w.line.x * known.nx + w.line.y * known.ny > 0.0f)) return w.line;
+  const float off = (s.XCELL(w.i, w.j) - known.x0) * known.nx + (s.YCELL(w.i, w.j) - known.y0) * known.ny;
+  if (!(std::fabs(off) <= kOnLine * std::max(s.DX, s.DY))) return w.line;
+  return {known.nx, known.ny, w.line.steps};
+}
 // What a wall line's end at a side is sought for: the reflection the side
 // feeds from it, which comes in across the side or runs along it, or the
 // side's faces the line carried on covers, which are the wall's whichever
@@ -528,7 +541,7 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     if (!listed) continue;
     const SolverState::WallCell* w = &s.WALLCELLS[*listed];
     if (s.WAVELEN(w->i, w->j) == 0.0f) continue;
-    const WallLine n = s.RIMLINES[*listed].value_or(w->line);
+    const WallLine n = SideCellLine(s, *listed);
     const float nx = n.x, ny = n.y;
     const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;

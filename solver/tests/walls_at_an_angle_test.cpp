@@ -687,6 +687,14 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // 26.6° line 2.014 and 2.023, where they stood 2.033 and 2.024 (mirrored
 // alike); at R 0.95 1.958 and 1.956, where they stood 1.978 and 1.959
 // (straight 1.946).
+//
+// The 40° line meets the high side where the side's wall cell, its steps
+// cut off by the side, reads no line inward (its own few steps read 26.6°):
+// that side fed the line's end the reflection about 26.6°, which runs off at
+// 193° where the line's own runs at 220°, and the line stood 2.151 high
+// (0.155 above the straight wall; mirrored alike). Fed the reflection about
+// the line the sides' staircases share (read at the shoreward side, 39.8°),
+// 0.046 above.
 TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightWall) {
   using namespace full_line_basin;
   const double length = ReferenceWavelength(kDepth, kPeriod);
@@ -696,7 +704,7 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
     double y0 = kHigh, x0 = kX0;
     float above = 0.05f;
   };
-  for (const Case& c : {Case{1.0f, {18.43, 26.57, 30.0, 45.0}}, Case{1.0f, {-18.43, -26.57, -30.0, -45.0}, kLow},
+  for (const Case& c : {Case{1.0f, {18.43, 26.57, 30.0, 40.0, 45.0}}, Case{1.0f, {-18.43, -26.57, -30.0, -40.0, -45.0}, kLow},
                         Case{0.95f, {18.43, 26.57, 45.0}}, Case{0.5f, {18.43, 26.57, 30.0, 45.0}},
                         Case{1.0f, {30.0}, 120.3, 151.1}}) {
     // The highest within 1 L of the line's middle, out to 2.2 L before it.
@@ -1059,6 +1067,15 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
 // side's corner (0.026 rms off the area 60 rows and columns wider on all
 // four sides, 0.024 before); through y 119 and 123 it stays (0.037 and
 // 0.024).
+//
+// The 40° line met 10° either side of its normal (at 50° and 30°), whose
+// high side's wall cell reads no line inward (the lines that run out through
+// the shoreward and the far side, above): fed its end's reflection about
+// that cell's own steps (26.6°), it stood 0.366 and 0.140 above the straight
+// wall met alike; about the line the sides share, 0.041 and 0.036. Met at
+// 0°, through y 119 and 121, where that cell reads no line inward either, it
+// stands 0.011 and 0.029 above (0.037 and 0.032), at R 0.5 through y 121
+// (mirrored through y 59 alike) -0.003 (0.027), at R 0.2 -0.005 (0.006).
 TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   using namespace full_line_basin;
   constexpr int kMore = 60;
@@ -1122,6 +1139,7 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{1.0f, -45.0, 0.0, kLow, 0.03}, Case{0.95f, 45.0, 0.0, kHigh, 0.03},
                         Case{0.5f, 45.0, 0.0, kHigh, 0.02},
                         Case{1.0f, 40.0, 0.0, kHigh, 0.06}, Case{1.0f, 40.0, 0.0, 121.0, 0.05},
+                        Case{1.0f, 40.0, 50.0, kHigh, 0.05}, Case{1.0f, 40.0, 30.0, kHigh, 0.05},
                         Case{1.0f, 40.0, 0.0, 123.0, 0.06}, Case{0.5f, 40.0, 0.0, 121.0, 0.10},
                         Case{0.5f, -40.0, 0.0, 59.0, 0.10},
                         Case{0.2f, 40.0, 0.0, 121.0, 0.10}, Case{1.0f, 50.0, 0.0, kHigh, 0.04},
