@@ -147,18 +147,25 @@ bool Carried(const SolverState& s, int i1, int j1, int i2, int j2) {
   return s.WAVELEN(i1, j1) != 0.0f && s.WAVELEN(i2, j2) != 0.0f;
 }
 
+// The index in WALLCELLS of cell (i, j)'s listed wall, if it has one (a
+// row's walls are listed by column).
+std::optional<std::size_t> ListedWall(const SolverState& s, int i, int j) {
+  if (i < 0 || static_cast<std::size_t>(i) + 1 >= s.WALLROWSTART.size()) return std::nullopt;
+  const auto first = s.WALLCELLS.begin() + s.WALLROWSTART[i], end = s.WALLCELLS.begin() + s.WALLROWSTART[i + 1];
+  const auto at = std::lower_bound(first, end, j, [](const SolverState::WallCell& c, int column) { return c.j < column; });
+  if (at == end || at->j != j) return std::nullopt;
+  return static_cast<std::size_t>(at - s.WALLCELLS.begin());
+}
+
 // Whether water cell (i, j) lies against the lee face of a staircase: a wall
 // on one of its faces whose line steps across the grid and faces away from
 // the component (the wall's line, taken into the wall, against the wave's
 // direction).
 bool AgainstStaircaseLee(const SolverState& s, int i, int j) {
-  if (static_cast<std::size_t>(i) + 1 >= s.WALLROWSTART.size()) return false;
-  const float dx = std::cos(s.DIRCOMP), dy = std::sin(s.DIRCOMP);
-  for (std::int32_t k = s.WALLROWSTART[i]; k < s.WALLROWSTART[i + 1]; ++k) {
-    const SolverState::WallCell& w = s.WALLCELLS[k];
-    if (w.j == j && w.line.steps && w.line.x * dx + w.line.y * dy < 0.0f) return true;
-  }
-  return false;
+  const std::optional<std::size_t> k = ListedWall(s, i, j);
+  if (!k) return false;
+  const WallLine& line = s.WALLCELLS[*k].line;
+  return line.steps && line.x * std::cos(s.DIRCOMP) + line.y * std::sin(s.DIRCOMP) < 0.0f;
 }
 
 // The crossing cos θn at which a lateral face of column i that lets waves out
@@ -267,14 +274,11 @@ StripSea StripSeaAt(const SolverState& s, int i, int face) {
                    turned ? s.EDGEKY[i] : s.LATERALKY, turned);
 }
 // The wave number along x the difference equations give a wave of wave
-// number ky along y at face speed `speed`: kx from (2/Δx·sin(kxΔx/2))² =
-// K² - (2/Δy·sin(kyΔy/2))², K² the scheme's (2/(cΔt)·sin(ωΔt/2))² (as
-// StripPhaseLead takes it).
+// number ky along y at face speed `speed` on the grid's cells
+// (SchemeWaveNumberX).
 float GridWaveNumberX(const SolverState& s, float speed, float ky) {
-  const float omega = s.PI * 2.0f / s.TCOMP, scheme = 2.0f * std::sin(omega * s.DT * 0.5f) / (s.DT * speed);
   const float alongY = 2.0f / s.DY * std::sin(ky * s.DY * 0.5f);
-  const float across = std::sqrt(std::max(0.0f, scheme * scheme - alongY * alongY)) * s.DX * 0.5f;
-  return 2.0f / s.DX * std::asin(std::min(1.0f, across));
+  return SchemeWaveNumberX(s, speed, alongY * alongY);
 }
 // The strip's sea at lateral face (i, `face`) of a side the incident wave
 // leaves across beside the known reflection of a wall line (YOpenTerms takes
@@ -511,14 +515,9 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
   // turned against the grid.
   const auto line = [&](int m) -> std::optional<std::size_t> {
     const auto [a, b] = at(m);
-    if (static_cast<std::size_t>(a) + 1 >= s.WALLROWSTART.size()) return std::nullopt;
-    for (std::int32_t k = s.WALLROWSTART[a]; k < s.WALLROWSTART[a + 1]; ++k) {
-      const SolverState::WallCell& w = s.WALLCELLS[k];
-      if (w.j != b) continue;
-      if (w.line.x == 0.0f || w.line.y == 0.0f) return std::nullopt;
-      return static_cast<std::size_t>(k);
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> k = ListedWall(s, a, b);
+    if (!k || s.WALLCELLS[*k].line.x == 0.0f || s.WALLCELLS[*k].line.y == 0.0f) return std::nullopt;
+    return k;
   };
   const int here = alongY ? j : i;
   // The side the line's known reflection runs along. A lateral side's face
@@ -870,6 +869,12 @@ OpenFaceTerms StripSmoothing(const SolverState& s, OpenFaceTerms terms, const Op
 }  // namespace
 
 float WallReflection(float level) { return level == 99.0f ? 1.0f : level / 100.0f; }
+
+float SchemeWaveNumberX(const SolverState& s, float speed, float along) {
+  const float omega = s.PI * 2.0f / s.TCOMP, time = 2.0f * std::sin(omega * s.DT * 0.5f) / s.DT;
+  const float d = (time / speed) * (time / speed) - along;
+  return d > 0.0f ? 2.0f / s.DX * std::asin(std::min(1.0f, std::sqrt(d) * s.DX * 0.5f)) : 0.0f;
+}
 
 float StaircaseReflectionLag(float spacing, float k, float kn) { return 2.0f * spacing * (k - kn); }
 

@@ -239,6 +239,10 @@ float OpenFlux(const SolverState& s, const OpenFaceTerms& terms, float before, f
 // The reflection coefficient R of a wall from the level v of the cell behind
 // it: 1 for v = 99, else v/100; R ≥ 1 reflects fully.
 float WallReflection(float level);
+// The wave number along x the difference equations give a wave at face
+// speed `speed` whose part along the other axis is `along`, (2/Δ·sin(kΔ/2))²
+// of its wave number along it on cells Δ long (0 where none runs along x).
+float SchemeWaveNumberX(const SolverState& s, float speed, float along);
 // The phase a staircase's reflection lags one from its mean face by: it
 // reflects as from a line some Δx·(1/cos θ - 1) beyond that face, θ the
 // wave's angle to its normal, whatever its steps (fitted over the standing

@@ -173,14 +173,9 @@ bool BuildStrip(SolverState& s, int referenceColumn, float turn, const Domain& s
 // rows whose cells carry a wave; a row beyond the first dry one keeps the
 // lead found there.
 std::vector<float> StripPhaseLead(const SolverState& s, float kt, float turn, float gridSpacing) {
-  const float omega = s.PI * 2.0f / s.TCOMP, time = 2.0f * std::sin(omega * s.DT * 0.5f) / s.DT;
+  const float omega = s.PI * 2.0f / s.TCOMP;
   const float strip = s.DOMAIN.alongshore * s.DOMAIN.alongshore;
   const float c = std::cos(turn), sn = std::sin(turn);
-  // The wave number along the run whose (2/Δx·sin(kΔx/2))² is `d` (0 where no
-  // wave runs along it).
-  const auto alongX = [&](float d) {
-    return d > 0.0f ? 2.0f / s.DX * std::asin(std::min(1.0f, std::sqrt(d) * s.DX * 0.5f)) : 0.0f;
-  };
   const auto onGrid = [&](float ky) { return std::pow(2.0f / gridSpacing * std::sin(ky * gridSpacing * 0.5f), 2.0f); };
   // The grid's wave number along y of the wave at face speed `speed`.
   const auto acrossGrid = [&](float speed) {
@@ -192,8 +187,7 @@ std::vector<float> StripPhaseLead(const SolverState& s, float kt, float turn, fl
   const auto gained = [&](int f) {
     const float speed = s.CXFACE(f, 1);
     if (!(speed > 0.0f)) return 0.0f;
-    const float k2 = (time / speed) * (time / speed);
-    return alongX(k2 - strip) - (alongX(k2 - onGrid(acrossGrid(speed))) + kt * sn) / c;
+    return SchemeWaveNumberX(s, speed, strip) - (SchemeWaveNumberX(s, speed, onGrid(acrossGrid(speed))) + kt * sn) / c;
   };
   const auto wet = [&](int m) { return s.CELLMASK(m, 1) == 0 && s.WAVELEN(m, 1) > 0.0f; };
   std::vector<float> lead(static_cast<std::size_t>(s.NX) + 2, 0.0f);
