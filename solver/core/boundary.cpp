@@ -1829,6 +1829,27 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     return WallLine{y / length, -x / length, true};  // turned right: into the wall
   };
   const std::optional<WallLine> held = read(std::nullopt);
+  // A run the grid's rim cuts short holds too few moves for a line whose
+  // slope is no ratio of small numbers: the cells within a few steps of
+  // where a full line at 25° runs out through the shoreward side (flat 7 m,
+  // T 7 s, 90 x 90 cells of 2 m) read 26.6° and 23.2° off stretches of 1
+  // for 2 and 3 for 7, cut their cells by those lines to 0.80 of their
+  // surface where carried on beyond the side they hold 0.53, and the line
+  // stood 0.066 above the straight wall met alike, its highest at the foot
+  // of those steps, 0.025 with the area carried on 60 rows beyond the side.
+  // Such a cell reads its line as the side's cells do, over their reach,
+  // where that reading lies within kSameLine of its own: 0.028 (met at 10°
+  // and -10°, 0.061 and 0.078 before, 0.018 and 0.019). Not a line whose
+  // steps run longer than the window (within 8.1° of the grid), whose ends
+  // the cut carries on (CarriedLine): read so, a 3.5° line's cells by the
+  // side read 3.55° where the rest read 3.38°, and a step's corner cell among
+  // them kept its whole surface where the line leaves it 0.55.
+  if constexpr (Reach == kStepReach)
+    if (held && (first < Reach || n < first + owned + Reach) &&
+        std::max(std::fabs(held->x), std::fabs(held->y)) <= kLineWindow * std::min(std::fabs(held->x), std::fabs(held->y)))
+      if (const std::optional<WallLine> side = StaircaseLine<kSideStepReach>(s, i, j);
+          side && side->x * held->x + side->y * held->y >= kSameLine)
+        return side;
   if (Reach != kSideStepReach || !held) return held;
   return read(held).value_or(*held);
 }

@@ -509,10 +509,18 @@ struct CutLine {
 // the straight wall met alike (its highest beside the whole cells; read
 // over two steps, 0.152, 0.146 and 0.084), now 0.015, 0.028 and 0.033. The
 // unread ends of steeper lines are the last few cells by the side, whose
-// reflection the side feeds off the line it reads itself: cut as well, the
+// reflection the side feeds off the line it reads itself: cut as well
+// while the rim cell's face out across the side did not count (below), the
 // 40° line met at 0° stood 0.024 higher.
+//
+// At any slope the cells by a side the line runs out through, whose steps
+// the side cuts off, may read no line of their own, and the one on the rim
+// reads none: a 35° line's corner cell read a window's 45°, a 42.5° line's
+// cell next to it too, and both kept their whole surface where the line
+// leaves them 0.53 and 1.25. Those within kCutReach of the rim (`byRim`)
+// take the nearest reading within kCutReach alike.
 std::optional<CutLine> CarriedLine(const SolverState& s, const SolverState::WallCell& w,
-                                   const std::vector<std::optional<CutLine>>& read, int widest) {
+                                   const std::vector<std::optional<CutLine>>& read, int widest, bool byRim) {
   const double x = s.XCELL(w.i, w.j), y = s.YCELL(w.i, w.j);
   int nearest = std::numeric_limits<int>::max();
   std::optional<CutLine> carried;
@@ -521,7 +529,7 @@ std::optional<CutLine> CarriedLine(const SolverState& s, const SolverState::Wall
       const std::optional<CutLine>& r = read[static_cast<std::size_t>(k)];
       const SolverState::WallCell& v = s.WALLCELLS[static_cast<std::size_t>(k)];
       const int apart = std::abs(v.i - w.i) + std::abs(v.j - w.j);
-      if (!r || std::max(r->reach[0], r->reach[1]) <= kCutReach || std::abs(v.i - w.i) > r->reach[0] ||
+      if (!r || (std::max(r->reach[0], r->reach[1]) <= kCutReach && !byRim) || std::abs(v.i - w.i) > r->reach[0] ||
           std::abs(v.j - w.j) > r->reach[1] || apart >= nearest)
         continue;
       nearest = apart;
@@ -582,12 +590,38 @@ void CutByStaircaseLines(SolverState& s) {
     const double surface = holds(w, *read[n]);
     if (surface != 1.0) w.surface = static_cast<float>(std::max(0.5, surface));
   }
+  // A rim cell's face out across the side is the wall's where the line
+  // carried on beyond the side covers the cell beyond it: the side shuts it
+  // as the wall's face (CarriedWallFace), and it bounds the cell's water as
+  // the wall's faces do. Left whole, the corner cell of a full line at 35°
+  // and the shoreward side (flat 7 m, T 7 s, 90 x 90 cells of 2 m), which
+  // carried on beyond the side holds 0.53 of its surface, stood highest:
+  // 0.060 above the straight wall met alike; cut, 0.031, and with the unread
+  // cells next to it 0.024 (the 40° line 0.050, now 0.043; the 17.5° line
+  // met at 7.5° 0.051, now 0.028).
+  const auto sideFaces = [&](const SolverState::WallCell& w, const CutLine& l) {
+    double lacks = 0.0;
+    const auto face = [&](bool on, std::int32_t bit, double fx, double fy, double length) {
+      const double facing = (fx * l.nx + fy * l.ny) / std::hypot(fx, fy);
+      if (on && !(w.sides & bit) && facing > 0.0 && 2.0 * (fx * l.nx + fy * l.ny) > l.line)
+        lacks += (fx * l.nx + fy * l.ny - l.line) * facing * length;
+    };
+    face(w.i == 1, kWallXLow, -0.5 * s.DX, 0.0, s.DY);
+    face(w.i == s.NX, kWallXHigh, 0.5 * s.DX, 0.0, s.DY);
+    face(w.j == 1, kWallYLow, 0.0, -0.5 * s.DY, s.DX);
+    face(w.j == s.NY, kWallYHigh, 0.0, 0.5 * s.DY, s.DX);
+    return lacks / (static_cast<double>(s.DX) * s.DY);
+  };
   for (std::size_t n = 0; n < s.WALLCELLS.size(); ++n) {
     SolverState::WallCell& w = s.WALLCELLS[n];
-    if (read[n] || widest == kCutReach) continue;
-    const std::optional<CutLine> carried = CarriedLine(s, w, read, widest);
-    const double surface = carried ? holds(w, *carried) : 1.0;
-    if (surface >= 0.5 && surface <= 1.5) w.surface = static_cast<float>(surface);
+    const bool byRim = std::min({w.i - 1, s.NX - w.i, w.j - 1, s.NY - w.j}) < kCutReach;
+    if (read[n] || (widest == kCutReach && !byRim)) continue;
+    const std::optional<CutLine> carried = CarriedLine(s, w, read, widest, byRim);
+    const double surface = carried ? holds(w, *carried) - (byRim ? sideFaces(w, *carried) : 0.0) : 1.0;
+    if (byRim && carried)
+      w.surface = static_cast<float>(std::max(0.5, surface));
+    else if (surface >= 0.5 && surface <= 1.5)
+      w.surface = static_cast<float>(surface);
   }
 }
 

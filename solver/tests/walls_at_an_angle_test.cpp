@@ -645,6 +645,47 @@ constexpr int kCells = 90;
 constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh = 119.0, kLow = 61.0;
 }  // namespace full_line_basin
 
+// Where a full line runs out through the shoreward side its last steps are
+// cut off by the grid: the cells within a few steps of the side read their
+// line off a stretch the side cuts short, and the corner cell, whose face
+// out across the side the wall carried on beyond it covers, reads none. Each
+// must still hold the water the drawn line leaves it, that face counted as
+// the wall's where the cell beyond the side lies beyond the line. (Flat 7 m,
+// 90 x 90 cells of 2 m, the line through (149.6, 119) m.) Read off the short
+// stretches, the 25° line's cells next to the side read 26.6° and 23.2° and
+// held 0.80 and 0.59 of their surface where the line leaves them 0.53 and
+// 0.89; the 35° line's corner cell, read as a window's 45°, stayed whole
+// where the line leaves it 0.53.
+TEST(StaircaseWalls, CellsByTheSideTheLineRunsOutThroughHoldTheWaterTheLineLeavesThem) {
+  using namespace full_line_basin;
+  for (const double degrees : {25.0, 32.5, 35.0, 42.5}) {
+    SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "°");
+    Basin b(kCells, kCells, kPitch, kPitch);
+    DrawWallLine(b, degrees, -99.0f, static_cast<float>(kDepth), kX0, kHigh);
+    ASSERT_EQ(b.SetUp(static_cast<float>(kPeriod), 64), 0);
+    ListWalls(b.s);
+    const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
+    const auto offset = [&](double x, double y) { return (x - kX0) * nx + (y - kHigh) * ny; };
+    int cells = 0;
+    for (const SolverState::WallCell& w : b.s.WALLCELLS) {
+      if (w.i <= kCells - 6) continue;
+      const double x = (w.i - 0.5) * kPitch, y = (w.j - 0.5) * kPitch;
+      double water = kPitch * kPitch;
+      for (const auto& [bit, ex, ey] : {std::tuple{1, -1.0, 0.0}, std::tuple{2, 1.0, 0.0}, std::tuple{4, 0.0, -1.0},
+                                        std::tuple{8, 0.0, 1.0}}) {
+        const double facing = ex * nx + ey * ny;
+        const bool side = bit == 2 && w.i == kCells && offset(x + kPitch, y) > 0.0;
+        if (((w.sides & bit) || side) && facing > 0.0)
+          water -= offset(x + 0.5 * kPitch * ex, y + 0.5 * kPitch * ey) * facing * kPitch;
+      }
+      ++cells;
+      SCOPED_TRACE(::testing::Message() << "cell (" << w.i << ", " << w.j << ")");
+      EXPECT_NEAR(w.surface, water / (kPitch * kPitch), 0.12);
+    }
+    EXPECT_GE(cells, 6);
+  }
+}
+
 // A wall line square to the wave that runs out through the shoreward and the
 // high lateral side, across the corner between them (flat 7 m, T 7 s: L 52 m,
 // 26 cells of 2 m; 90 x 90 cells, the line through (149.6, 119) m, 64 steps,
