@@ -1838,8 +1838,12 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   // stood 0.066 above the straight wall met alike, its highest at the foot
   // of those steps, 0.025 with the area carried on 60 rows beyond the side.
   // Such a cell reads its line as the side's cells do, over their reach,
-  // where that reading lies within kSameLine of its own: 0.028 (met at 10°
-  // and -10°, 0.061 and 0.078 before, 0.018 and 0.019). Not a line whose
+  // where that reading lies within kSameLine of its own and turns off it by
+  // more than a reading of one line may (kReadingTurn): 0.029 (met at 10°
+  // and -10°, 0.061 and 0.078 before, 0.019 and 0.018). A 50° line's
+  // cells by the sides read 50.19° (5 for 6) as the rest do, the side's
+  // reach 49.9°: taken at any turn, the line of R 0.5 met at 0° stood 0.145
+  // above the straight wall met alike where it stands 0.119. Not a line whose
   // steps run longer than the window (within 8.1° of the grid), whose ends
   // the cut carries on (CarriedLine): read so, a 3.5° line's cells by the
   // side read 3.55° where the rest read 3.38°, and a step's corner cell among
@@ -1848,7 +1852,8 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     if (held && (first < Reach || n < first + owned + Reach) &&
         std::max(std::fabs(held->x), std::fabs(held->y)) <= kLineWindow * std::min(std::fabs(held->x), std::fabs(held->y)))
       if (const std::optional<WallLine> side = StaircaseLine<kSideStepReach>(s, i, j);
-          side && side->x * held->x + side->y * held->y >= kSameLine)
+          side && side->x * held->x + side->y * held->y >= kSameLine &&
+          std::fabs(side->x * held->y - side->y * held->x) > kReadingTurn)
         return side;
   if (Reach != kSideStepReach || !held) return held;
   return read(held).value_or(*held);

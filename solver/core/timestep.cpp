@@ -596,9 +596,9 @@ void CutByStaircaseLines(SolverState& s) {
   // the wall's faces do. Left whole, the corner cell of a full line at 35°
   // and the shoreward side (flat 7 m, T 7 s, 90 x 90 cells of 2 m), which
   // carried on beyond the side holds 0.53 of its surface, stood highest:
-  // 0.060 above the straight wall met alike; cut, 0.031, and with the unread
-  // cells next to it 0.024 (the 40° line 0.050, now 0.043; the 17.5° line
-  // met at 7.5° 0.051, now 0.028).
+  // 0.060 above the straight wall met alike; cut, with the unread cells
+  // next to it, 0.029 (the 40° line 0.050, now 0.043; the 17.5° line met at
+  // 7.5° 0.051, now 0.028).
   const auto sideFaces = [&](const SolverState::WallCell& w, const CutLine& l) {
     double lacks = 0.0;
     const auto face = [&](bool on, std::int32_t bit, double fx, double fy, double length) {

@@ -652,10 +652,11 @@ constexpr double kPitch = 2.0, kDepth = 7.0, kPeriod = 7.0, kX0 = 149.6, kHigh =
 // must still hold the water the drawn line leaves it, that face counted as
 // the wall's where the cell beyond the side lies beyond the line. (Flat 7 m,
 // 90 x 90 cells of 2 m, the line through (149.6, 119) m.) Read off the short
-// stretches, the 25° line's cells next to the side read 26.6° and 23.2° and
-// held 0.80 and 0.59 of their surface where the line leaves them 0.53 and
-// 0.89; the 35° line's corner cell, read as a window's 45°, stayed whole
-// where the line leaves it 0.53.
+// stretches, the 25° line's cells next to the side read 26.6° and 23.2°,
+// and one held 0.80 of its surface where the line leaves it 0.53; the cells
+// next to the corner of the 32.5° and the 42.5° line, which read no line,
+// and the 35° line's corner cell stayed whole where the line leaves them
+// 1.32, 1.25 and 0.53.
 TEST(StaircaseWalls, CellsByTheSideTheLineRunsOutThroughHoldTheWaterTheLineLeavesThem) {
   using namespace full_line_basin;
   for (const double degrees : {25.0, 32.5, 35.0, 42.5}) {
@@ -736,6 +737,20 @@ TEST(StaircaseWalls, CellsByTheSideTheLineRunsOutThroughHoldTheWaterTheLineLeave
 // (0.155 above the straight wall; mirrored alike). Fed the reflection about
 // the line the sides' staircases share (read at the shoreward side, 39.8°),
 // 0.046 above.
+//
+// Lines at 25°, 32.5°, 35° and 42.5° stood 0.066, 0.051, 0.047 and 0.061
+// above the straight wall (met at ±10°: 0.061/0.078, 0.041/0.046,
+// 0.036/0.055, 0.044/0.053), their highest by the corner of the line and the
+// shoreward side, at 25° at the foot of the steps 50 m along the line from
+// its middle. Against an area that carries the line 60 rows on beyond that
+// side, the 25° line stood 0.025 above, and the two differed by a wave
+// spread from the corner (0.058 of the incident wave within 40 m of it,
+// 0.02 rms over the reach of the highest): the cells by the side
+// (CellsByTheSideTheLineRunsOutThroughHoldTheWaterTheLineLeavesThem) held
+// up to 0.27 of their surface more or less water than the area carried on
+// gives them. Holding what their line leaves them, 0.029, 0.029, 0.029 and
+// 0.027 above (met at ±10°: 0.019/0.018, 0.028/0.030, 0.024/0.017,
+// 0.017/0.019); the 40° line 0.043 (0.046 before).
 TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightWall) {
   using namespace full_line_basin;
   const double length = ReferenceWavelength(kDepth, kPeriod);
@@ -745,7 +760,8 @@ TEST(StaircaseWalls, ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightW
     double y0 = kHigh, x0 = kX0;
     float above = 0.05f;
   };
-  for (const Case& c : {Case{1.0f, {18.43, 26.57, 30.0, 40.0, 45.0}}, Case{1.0f, {-18.43, -26.57, -30.0, -40.0, -45.0}, kLow},
+  for (const Case& c : {Case{1.0f, {18.43, 25.0, 26.57, 30.0, 32.5, 35.0, 40.0, 42.5, 45.0}},
+                        Case{1.0f, {-18.43, -26.57, -30.0, -40.0, -45.0}, kLow},
                         Case{0.95f, {18.43, 26.57, 45.0}}, Case{0.5f, {18.43, 26.57, 30.0, 45.0}},
                         Case{1.0f, {30.0}, 120.3, 151.1}}) {
     // The highest within 1 L of the line's middle, out to 2.2 L before it.
@@ -1167,7 +1183,10 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
   // corner lets out as the wall's face it is (above; open, 0.034, 0.031 and
   // 0.019 above). Within 0.06 is one met at 65° (R 1 and 0.95: 0.023 and
   // 0.020 above it), whose shoreward side's face next to the corner lets out
-  // as the wall's face too.
+  // as the wall's face too. Lines at 25°, 32.5°, 35° and 42.5° met 10° either
+  // side of their normal within 0.05 (0.017-0.030 above; up to 0.078 while
+  // their cells by the shoreward side held other water than their line
+  // leaves them: ThatRunOutThroughTheShorewardAndTheFarSideStandAsAStraightWall).
   for (const Case& c : {Case{1.0f, 45.0, 25.0, kHigh, 0.025}, Case{0.95f, 45.0, 25.0, kHigh, 0.025},
                         Case{0.5f, 45.0, 25.0, kHigh, 0.025}, Case{0.5f, -45.0, -25.0, kLow, 0.025},
                         Case{1.0f, 45.0, 65.0, kHigh, 0.06},
@@ -1187,7 +1206,11 @@ TEST(StaircaseWalls, MetObliquelyStandAsAStraightWallMetAlike) {
                         Case{0.5f, 50.0, 0.0, kHigh, 0.15}, Case{0.2f, 50.0, 0.0, kHigh, 0.02},
                         Case{1.0f, -50.0, 0.0, kLow, 0.04}, Case{1.0f, 45.0, -5.0, kHigh, 0.03},
                         Case{1.0f, -45.0, 5.0, kLow, 0.03}, Case{1.0f, 45.0, -10.0, kHigh, 0.02},
-                        Case{1.0f, 50.0, -10.0, kHigh, 0.05}}) {
+                        Case{1.0f, 50.0, -10.0, kHigh, 0.05}, Case{1.0f, 25.0, 35.0, kHigh, 0.05},
+                        Case{1.0f, 25.0, 15.0, kHigh, 0.05}, Case{1.0f, 32.5, 42.5, kHigh, 0.05},
+                        Case{1.0f, 32.5, 22.5, kHigh, 0.05}, Case{1.0f, 35.0, 45.0, kHigh, 0.05},
+                        Case{1.0f, 35.0, 25.0, kHigh, 0.05}, Case{1.0f, 42.5, 52.5, kHigh, 0.05},
+                        Case{1.0f, 42.5, 32.5, kHigh, 0.05}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
                                       << "° through y " << c.y0);
     const float straight = highest(run(0.0, c.direction - c.degrees, c.r, c.y0, 0), 0.0, c.y0);
