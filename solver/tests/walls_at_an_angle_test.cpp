@@ -23,6 +23,7 @@
 #include "solver/core/cal_input.h"
 #include "solver/tests/physics_basin.h"
 #include "solver/tests/test_support.h"
+#include "solver/tests/wave_fit.h"
 
 namespace brel::solver {
 namespace {
@@ -31,6 +32,8 @@ using testing::Basin;
 using testing::DrawWallLine;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
+using testing::FitWaves;
+using testing::WallPoint;
 
 // What a run of a basin leaves: whether it ended normally, and per period the
 // highest ratio over its water.
@@ -506,43 +509,6 @@ TEST(StaircaseWalls, NearGrazingLetOutWhatAStraightWallLetsOut) {
 struct WallWaves {
   double incident = 0.0, reflected = 0.0, alongMost = 0.0;
 };
-struct WallPoint {
-  double s, along;
-  std::complex<double> z;
-};
-// The N waves of `basis` (their e^(i·phase) at a point) that fit the points'
-// parts by least squares, and what is left over.
-template <std::size_t N, typename Basis>
-std::pair<std::array<std::complex<double>, N>, double> FitWaves(const std::vector<WallPoint>& points, Basis basis) {
-  std::complex<double> m[N][N + 1] = {};
-  for (const WallPoint& p : points) {
-    const auto f = basis(p);
-    for (std::size_t a = 0; a < N; ++a) {
-      for (std::size_t c = 0; c < N; ++c) m[a][c] += std::conj(f[a]) * f[c];
-      m[a][N] += std::conj(f[a]) * p.z;
-    }
-  }
-  for (std::size_t a = 0; a < N; ++a)
-    for (std::size_t c = a + 1; c < N; ++c) {
-      const std::complex<double> g = m[c][a] / m[a][a];
-      for (std::size_t e = a; e <= N; ++e) m[c][e] -= g * m[a][e];
-    }
-  std::array<std::complex<double>, N> x{};
-  for (std::size_t a = N; a-- > 0;) {
-    std::complex<double> v = m[a][N];
-    for (std::size_t c = a + 1; c < N; ++c) v -= m[a][c] * x[c];
-    x[a] = v / m[a][a];
-  }
-  double residual = 0.0;
-  for (const WallPoint& p : points) {
-    const auto f = basis(p);
-    std::complex<double> left = p.z;
-    for (std::size_t a = 0; a < N; ++a) left -= x[a] * f[a];
-    residual += std::norm(left);
-  }
-  return {x, residual};
-}
-
 // The amplitudes of the N plane waves running at `directions` (radians from
 // the line's normal) whose sum fits the points best, for the k within 8 %
 // of linear theory's that fits best.
