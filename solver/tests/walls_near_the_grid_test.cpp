@@ -37,7 +37,7 @@ double Radians(double degrees) { return degrees * M_PI / 180.0; }
 // window, stand up to 0.13 and 0.15 off.) The 86.5° line runs along the
 // grid's other axis.
 TEST(StaircaseWallsNearTheGrid, CellsToTheGridsEndHoldTheWaterTheirLineLeavesThem) {
-  for (const double degrees : {3.5, -3.5, 5.0, 86.5}) {
+  for (const double degrees : {3.5, -3.5, 5.0, 86.5, 1.5, 2.0, -2.0, 88.0}) {
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "°");
     Basin b(kCells, kCells, kPitch, kPitch);
     const double nx = std::cos(Radians(degrees)), ny = std::sin(Radians(degrees)), y0 = degrees > 45.0 ? 61.0 : kY0;
@@ -91,20 +91,26 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // alike. The 3.5° line met straight on stood 0.146 above it (R 0.95:
 // 0.128), at 10° 0.165 (0.157), at -10° 0.096 (0.091); now 0.015, 0.028 and
 // 0.033 (R 0.95: 0.006, 0.032 and 0.032). Lines of 7° and 14° stand
-// 0.017-0.040 above it. Left out: the 5° line met straight on and at -10°
+// 0.017-0.040 above it. Lines at 1.5° and 2°, whose steps of 38 and 29
+// cells no cell read as a staircase, stood 0.172 and 0.225 above it met
+// straight on, the 2° one 0.224 at -10°; now 0.023, 0.026 and 0.042 (R 0.95:
+// 0.024, 0.023 and 0.043). Left out: the 5° line met straight on and at -10°
 // (0.068 and 0.053; R 0.95 0.045 and 0.051) and the 10° line met at -10°
-// (0.062), whose highest stands at the line by the high side; and lines
-// within 2° of the grid, whose steps of 29 cells and more no cell reads as
-// a staircase (0.21-0.30 above).
+// (0.062), whose highest stands at the line by the high side; the 1.5° line
+// met at ±10° and the 2° one at 10° (0.061, 0.068 and 0.049); and the 1°
+// line, whose steps of 57 cells the area holds less than two of (0.300):
+// steps longer than a wavelength are a grating that sends the wave off at
+// other angles than the line's reflection as well.
 TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   struct Case {
     float r;
     double incidence;
     std::initializer_list<double> degrees;
   };
-  for (const Case& c : {Case{1.0f, 0.0, {3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 10.0, {3.5, 5.0, 7.0, 10.0, 14.0}},
-                        Case{1.0f, -10.0, {3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {3.5, 5.0, 7.0, 14.0}},
-                        Case{0.95f, 10.0, {3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {3.5, 7.0, 14.0}}}) {
+  for (const Case& c :
+       {Case{1.0f, 0.0, {1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 10.0, {3.5, 5.0, 7.0, 10.0, 14.0}},
+        Case{1.0f, -10.0, {2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {1.5, 2.0, 3.5, 5.0, 7.0, 14.0}},
+        Case{0.95f, 10.0, {3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     for (const double degrees : c.degrees) {
