@@ -1745,7 +1745,11 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // offsets half as large, 2° met straight on 0.073). Such a cell reads the
 // line again over its own step and two more each way, as far as the edge
 // runs on as their staircase (moves along the steps, and lone moves across
-// them the same way): now 0.023 and 0.026, 0.061 and 0.049, 0.068 and 0.042.
+// them all one way): now 0.032 and 0.026, 0.068 and 0.049, 0.068 and 0.042.
+// Steps of 57 cells (1°), of which that area holds one whole, still read
+// none (0.300 above): within a reach of the line's own steps nothing tells
+// them from a straight wall's run between two jogs, which, read as a line
+// through its corners, turned a harbour's quays off the grid's axis.
 constexpr int kStepRun = 2 * kLineWindow;
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool side) {
   // Directions 0 +x, 1 +y, 2 -x, 3 -y; a face is the wall face of water cell
@@ -1788,15 +1792,17 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool s
   }
   // The moves, behind the cell's own faces first: `reach` each way, or,
   // given the direction `along` that long steps run, each way as far as the
-  // edge goes on as their staircase: moves along, and lone moves across
-  // (`across`), up to the second step past the cell's own.
+  // edge goes on as their staircase: moves along, and lone moves across it
+  // all one way, up to the second step past the cell's own.
   std::vector<int> moves;
   int first = 0, last = 0, n = 0;
-  const auto gather = [&](int reach, int along, int across) {
+  const auto gather = [&](int reach, int along) {
+    int across = -1;  // the first lone move across sets it
     const auto goesOn = [&](int walked, int move, int before, int& crossed) {
       if (along < 0) return walked < reach;
       if (move == along) return true;
-      if (move != across || before != along || crossed == 2) return false;
+      if (move % 2 == along % 2 || (across >= 0 && move != across) || before != along || crossed == 2) return false;
+      across = move;
       ++crossed;
       return true;
     };
@@ -1820,7 +1826,7 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool s
     }
     n = static_cast<int>(moves.size());
   };
-  gather(side ? kSideStepReach : kStepReach, -1, -1);
+  gather(side ? kSideStepReach : kStepReach, -1);
   // Each stretch that repeats with p: a run [a, b] of moves equal to the
   // move p on makes moves a .. b + p repeat. The longest of those that hold
   // the cell's own moves; its period's moves in metres, summed over the
@@ -1868,18 +1874,17 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool s
   if (held) return held;
   // Steps as long as the reach or longer, whose period no window of the
   // reach holds more than twice: the longest run of one move runs along
-  // them, and the move across it seen crosses them. Read again over the
-  // cell's step and two more each way, where those hold two steps.
+  // them. Read again over the cell's step and two more each way.
   int along = -1, run = 0;
   for (int k = 0, length = 0; k < n; ++k) {
     length = k > 0 && moves[k] == moves[k - 1] ? length + 1 : 1;
-    if (length > run) run = length, along = moves[k];
+    if (length > run) {
+      run = length;
+      along = moves[k];
+    }
   }
   if (run < kStepReach) return std::nullopt;
-  const bool turnsLeft = std::find(moves.begin(), moves.end(), (along + 1) % 4) != moves.end();
-  const int across = (along + (turnsLeft ? 1 : 3)) % 4;
-  gather(0, along, across);
-  if (std::count(moves.begin(), moves.end(), across) < 2) return std::nullopt;
+  gather(0, along);
   return read(std::nullopt);
 }
 

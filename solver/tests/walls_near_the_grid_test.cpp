@@ -93,11 +93,11 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // 0.033 (R 0.95: 0.006, 0.032 and 0.032). Lines of 7° and 14° stand
 // 0.017-0.040 above it. Lines at 1.5° and 2°, whose steps of 38 and 29
 // cells no cell read as a staircase, stood 0.172 and 0.225 above it met
-// straight on, the 2° one 0.224 at -10°; now 0.023, 0.026 and 0.042 (R 0.95:
-// 0.024, 0.023 and 0.043). Left out: the 5° line met straight on and at -10°
+// straight on, the 2° one 0.224 at -10°; now 0.032, 0.026 and 0.042 (R 0.95:
+// 0.031, 0.023 and 0.043). Left out: the 5° line met straight on and at -10°
 // (0.068 and 0.053; R 0.95 0.045 and 0.051) and the 10° line met at -10°
 // (0.062), whose highest stands at the line by the high side; the 1.5° line
-// met at ±10° and the 2° one at 10° (0.061, 0.068 and 0.049); and the 1°
+// met at ±10° and the 2° one at 10° (0.068, 0.068 and 0.049); and the 1°
 // line, whose steps of 57 cells the area holds less than two of (0.300):
 // steps longer than a wavelength are a grating that sends the wave off at
 // other angles than the line's reflection as well.
