@@ -1746,10 +1746,14 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // line again over its own step and two more each way, as far as the edge
 // runs on as their staircase (moves along the steps, and lone moves across
 // them all one way): now 0.032 and 0.026, 0.068 and 0.049, 0.068 and 0.042.
-// Steps of 57 cells (1°), of which that area holds one whole, still read
-// none (0.300 above): within a reach of the line's own steps nothing tells
-// them from a straight wall's run between two jogs, which, read as a line
-// through its corners, turned a harbour's quays off the grid's axis.
+// Where they repeat over no more than two periods there either (1°, steps
+// of 57 cells, of which that area holds one whole), a staircase that runs
+// out through the grid's rim both ways reads the line through the corners
+// of its first step and its last: the 1° line met straight on, at 10° and
+// at -10° stands 0.032, 0.039 and 0.132 above (0.300, 0.263 and 0.276).
+// Within the grid nothing tells such steps from a straight wall's run
+// between two jogs: read so, a harbour's quays along the grid turned off
+// its axis, and its basin stood 0.120 rms off the turned grid's (0.1).
 constexpr int kStepRun = 2 * kLineWindow;
 std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool side) {
   // Directions 0 +x, 1 +y, 2 -x, 3 -y; a face is the wall face of water cell
@@ -1793,9 +1797,10 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool s
   // The moves, behind the cell's own faces first: `reach` each way, or,
   // given the direction `along` that long steps run, each way as far as the
   // edge goes on as their staircase: moves along, and lone moves across it
-  // all one way, up to the second step past the cell's own.
+  // all one way, up to the second step past the cell's own. `rims` counts
+  // the ways that end at the grid's rim.
   std::vector<int> moves;
-  int first = 0, last = 0, n = 0;
+  int first = 0, last = 0, n = 0, rims = 0;
   const auto gather = [&](int reach, int along) {
     int across = -1;  // the first lone move across sets it
     const auto goesOn = [&](int walked, int move, int before, int& crossed) {
@@ -1808,7 +1813,12 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool s
     };
     std::vector<int> behind;
     int crossed = 0;
-    for (std::optional<Face> f = Face{i, j, own[0]}; (f = next(*f, 3));) {
+    rims = 0;
+    for (std::optional<Face> f = Face{i, j, own[0]};;) {
+      if (!(f = next(*f, 3))) {
+        ++rims;
+        break;
+      }
       const int move = (f->d + 1) % 4;
       const int before = behind.empty() ? (own[0] + 1) % 4 : behind.back();
       if (!goesOn(static_cast<int>(behind.size()), move, before, crossed)) break;
@@ -1819,7 +1829,11 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool s
     for (int k = 0; k < owned; ++k) moves.push_back((own[k] + 1) % 4);
     last = static_cast<int>(moves.size()) - 1;
     crossed = 0;
-    for (std::optional<Face> f = Face{i, j, own[owned - 1]}; (f = next(*f, 1));) {
+    for (std::optional<Face> f = Face{i, j, own[owned - 1]};;) {
+      if (!(f = next(*f, 1))) {
+        ++rims;
+        break;
+      }
       const int move = (f->d + 1) % 4;
       if (!goesOn(static_cast<int>(moves.size()) - last - 1, move, moves.back(), crossed)) break;
       moves.push_back(move);
@@ -1874,7 +1888,9 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool s
   if (held) return held;
   // Steps as long as the reach or longer, whose period no window of the
   // reach holds more than twice: the longest run of one move runs along
-  // them. Read again over the cell's step and two more each way.
+  // them. Read again over the cell's step and two more each way, or, where
+  // those run out through the rim both ways and repeat no more than twice,
+  // through the corners of the first step and the last.
   int along = -1, run = 0;
   for (int k = 0, length = 0; k < n; ++k) {
     length = k > 0 && moves[k] == moves[k - 1] ? length + 1 : 1;
@@ -1885,7 +1901,19 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool s
   }
   if (run < kStepReach) return std::nullopt;
   gather(0, along);
-  return read(std::nullopt);
+  if (const std::optional<WallLine> repeated = read(std::nullopt)) return repeated;
+  if (rims < 2) return std::nullopt;
+  const auto crosses = [&](int move) { return move != along; };
+  const auto from = std::find_if(moves.begin(), moves.end(), crosses);
+  const auto to = std::find_if(moves.rbegin(), moves.rend(), crosses).base();
+  if (from + 1 >= to) return std::nullopt;
+  float x = 0.0f, y = 0.0f;
+  for (auto m = from; m != to - 1; ++m) {
+    x += static_cast<float>(di[static_cast<std::size_t>(*m)]) * s.DX;
+    y += static_cast<float>(dj[static_cast<std::size_t>(*m)]) * s.DY;
+  }
+  const float length = std::hypot(x, y);
+  return WallLine{y / length, -x / length, true};
 }
 
 // The Fourier parts of the flux of water cell (i, j) before its walls: the
