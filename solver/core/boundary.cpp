@@ -482,8 +482,7 @@ constexpr float kReadingTurn = 0.01f;
 // one.
 constexpr float kSameReading = 1e-5f;
 constexpr int kStepReach = 24, kSideStepReach = 4 * kStepReach;
-template <int Reach>
-std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j);
+std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool side);
 // The line a side's listed wall WALLCELLS[k] lies on, as the side reads it
 // (RIMLINES). Where the side cuts its steps off so that they read no line
 // inward, the line the sides' staircases share (KNOWNREFLECTION), which
@@ -1699,7 +1698,8 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // lets out at 60, 75 and 85° of incidence.
 //
 // The faces of the water's edge are followed from the cell's own wall faces
-// (water on the left) Reach faces each way, or to the grid's rim. Each
+// (water on the left) kStepReach faces each way (kSideStepReach at a side's
+// wall cell), or to the grid's rim. Each
 // face moves along the edge by one cell along x or y. A staircase repeats its
 // moves: the period p that the moves around the cell's own repeat with
 // longest (the shortest of those), over more than two periods and kStepRun
@@ -1733,9 +1733,29 @@ WallLine WindowLine(const SolverState& s, int i, int j) {
 // odd p): the stretch must hold more than two periods, else a 45° line of
 // R 0.95 met at 20° read 48.4° next to a notch and let out what a straight
 // wall of R 0.975 does.
+//
+// Steps of kStepReach cells or longer (a line within 2.4° of the grid on
+// square cells) repeat over no more than two periods within the reach, and
+// their cells read no staircase: they took the window's line (the grid's
+// axis, or 8.1° by a step's corner) and kept whole cells, and the staircase
+// reflected from its steps' faces, each offset from the line by up to a
+// cell. On flat 7 m, T 7 s, 90 x 90 cells of 2 m, lines at 1.5° and 2° met
+// straight on stood 0.172 and 0.225 above the straight wall met alike, met
+// at 10° 0.200 and 0.269, at -10° 0.212 and 0.224 (their cells of 1 m,
+// offsets half as large, 2° met straight on 0.073). Such a cell reads the
+// line again over its own step and two more each way, as far as the edge
+// runs on as their staircase (moves along the steps, and lone moves across
+// them all one way): now 0.032 and 0.026, 0.068 and 0.049, 0.068 and 0.042.
+// Where they repeat over no more than two periods there either (1°, steps
+// of 57 cells, of which that area holds one whole), a staircase that runs
+// out through the grid's rim both ways reads the line through the corners
+// of its first step and its last: the 1° line met straight on, at 10° and
+// at -10° stands 0.032, 0.039 and 0.132 above (0.300, 0.263 and 0.276).
+// Within the grid nothing tells such steps from a straight wall's run
+// between two jogs: read so, a harbour's quays along the grid turned off
+// its axis, and its basin stood 0.120 rms off the turned grid's (0.1).
 constexpr int kStepRun = 2 * kLineWindow;
-template <int Reach>
-std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
+std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j, bool side) {
   // Directions 0 +x, 1 +y, 2 -x, 3 -y; a face is the wall face of water cell
   // (a, b) toward d, and moves along the edge toward d + 1 (turned left).
   constexpr std::array<int, 4> di{1, 0, -1, 0}, dj{0, 1, 0, -1};
@@ -1774,18 +1794,53 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     if (own[1] == own[0] + 2) return std::nullopt;
     if (own[1] == own[0] + 3) std::swap(own[0], own[1]);  // +x after -y
   }
-  // The moves, behind the cell's own faces first.
-  std::array<int, 2 * Reach + 2> moves{};
-  std::array<int, Reach> behind{};
-  int back = 0;
-  for (std::optional<Face> f = Face{i, j, own[0]}; back < Reach && (f = next(*f, 3));) behind[back++] = (f->d + 1) % 4;
-  int n = 0;
-  while (back > 0) moves[n++] = behind[--back];
-  const int first = n;
-  for (int k = 0; k < owned; ++k) moves[n++] = (own[k] + 1) % 4;
-  const int last = n - 1;
-  for (std::optional<Face> f = Face{i, j, own[owned - 1]}; n < first + owned + Reach && (f = next(*f, 1));)
-    moves[n++] = (f->d + 1) % 4;
+  // The moves, behind the cell's own faces first: `reach` each way, or,
+  // given the direction `along` that long steps run, each way as far as the
+  // edge goes on as their staircase: moves along, and lone moves across it
+  // all one way, up to the second step past the cell's own. `rims` counts
+  // the ways that end at the grid's rim.
+  std::vector<int> moves;
+  int first = 0, last = 0, n = 0, rims = 0;
+  const auto gather = [&](int reach, int along) {
+    int across = -1;  // the first lone move across sets it
+    const auto goesOn = [&](int walked, int move, int before, int& crossed) {
+      if (along < 0) return walked < reach;
+      if (move == along) return true;
+      if (move % 2 == along % 2 || (across >= 0 && move != across) || before != along || crossed == 2) return false;
+      across = move;
+      ++crossed;
+      return true;
+    };
+    std::vector<int> behind;
+    int crossed = 0;
+    rims = 0;
+    for (std::optional<Face> f = Face{i, j, own[0]};;) {
+      if (!(f = next(*f, 3))) {
+        ++rims;
+        break;
+      }
+      const int move = (f->d + 1) % 4;
+      const int before = behind.empty() ? (own[0] + 1) % 4 : behind.back();
+      if (!goesOn(static_cast<int>(behind.size()), move, before, crossed)) break;
+      behind.push_back(move);
+    }
+    moves.assign(behind.rbegin(), behind.rend());
+    first = static_cast<int>(moves.size());
+    for (int k = 0; k < owned; ++k) moves.push_back((own[k] + 1) % 4);
+    last = static_cast<int>(moves.size()) - 1;
+    crossed = 0;
+    for (std::optional<Face> f = Face{i, j, own[owned - 1]};;) {
+      if (!(f = next(*f, 1))) {
+        ++rims;
+        break;
+      }
+      const int move = (f->d + 1) % 4;
+      if (!goesOn(static_cast<int>(moves.size()) - last - 1, move, moves.back(), crossed)) break;
+      moves.push_back(move);
+    }
+    n = static_cast<int>(moves.size());
+  };
+  gather(side ? kSideStepReach : kStepReach, -1);
   // Each stretch that repeats with p: a run [a, b] of moves equal to the
   // move p on makes moves a .. b + p repeat. The longest of those that hold
   // the cell's own moves; its period's moves in metres, summed over the
@@ -1829,6 +1884,7 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
     return WallLine{y / length, -x / length, true};  // turned right: into the wall
   };
   const std::optional<WallLine> held = read(std::nullopt);
+  if (side) return held ? read(held).value_or(*held) : held;
   // A run the grid's rim cuts short holds too few moves for a line whose
   // slope is no ratio of small numbers: the cells within a few steps of
   // where a full line at 25° runs out through the shoreward side (flat 7 m,
@@ -1848,15 +1904,41 @@ std::optional<WallLine> StaircaseLine(const SolverState& s, int i, int j) {
   // the cut carries on (CarriedLine): read so, a 3.5° line's cells by the
   // side read 3.55° where the rest read 3.38°, and a step's corner cell among
   // them kept its whole surface where the line leaves it 0.55.
-  if constexpr (Reach == kStepReach)
-    if (held && (first < Reach || n < first + owned + Reach) &&
-        std::max(std::fabs(held->x), std::fabs(held->y)) <= kLineWindow * std::min(std::fabs(held->x), std::fabs(held->y)))
-      if (const std::optional<WallLine> side = StaircaseLine<kSideStepReach>(s, i, j);
-          side && side->x * held->x + side->y * held->y >= kSameLine &&
-          std::fabs(side->x * held->y - side->y * held->x) > kReadingTurn)
-        return side;
-  if (Reach != kSideStepReach || !held) return held;
-  return read(held).value_or(*held);
+  if (held && (first < kStepReach || n < first + owned + kStepReach) &&
+      std::max(std::fabs(held->x), std::fabs(held->y)) <= kLineWindow * std::min(std::fabs(held->x), std::fabs(held->y)))
+    if (const std::optional<WallLine> wide = StaircaseLine(s, i, j, true);
+        wide && wide->x * held->x + wide->y * held->y >= kSameLine &&
+        std::fabs(wide->x * held->y - wide->y * held->x) > kReadingTurn)
+      return wide;
+  if (held) return held;
+  // Steps as long as the reach or longer, whose period no window of the
+  // reach holds more than twice: the longest run of one move runs along
+  // them. Read again over the cell's step and two more each way, or, where
+  // those run out through the rim both ways and repeat no more than twice,
+  // through the corners of the first step and the last.
+  int along = -1, run = 0;
+  for (int k = 0, length = 0; k < n; ++k) {
+    length = k > 0 && moves[k] == moves[k - 1] ? length + 1 : 1;
+    if (length > run) {
+      run = length;
+      along = moves[k];
+    }
+  }
+  if (run < kStepReach) return std::nullopt;
+  gather(0, along);
+  if (const std::optional<WallLine> repeated = read(std::nullopt)) return repeated;
+  if (rims < 2) return std::nullopt;
+  const auto crosses = [&](int move) { return move != along; };
+  const auto from = std::find_if(moves.begin(), moves.end(), crosses);
+  const auto to = std::find_if(moves.rbegin(), moves.rend(), crosses).base();
+  if (from + 1 >= to) return std::nullopt;
+  float x = 0.0f, y = 0.0f;
+  for (auto m = from; m != to - 1; ++m) {
+    x += static_cast<float>(di[static_cast<std::size_t>(*m)]) * s.DX;
+    y += static_cast<float>(dj[static_cast<std::size_t>(*m)]) * s.DY;
+  }
+  const float length = std::hypot(x, y);
+  return WallLine{y / length, -x / length, true};
 }
 
 // The Fourier parts of the flux of water cell (i, j) before its walls: the
@@ -2130,13 +2212,13 @@ void PrepareKnownReflectionEnds(SolverState& s) {
 }
 
 WallLine WallLineAt(const SolverState& s, int i, int j) {
-  const std::optional<WallLine> staircase = StaircaseLine<kStepReach>(s, i, j);
+  const std::optional<WallLine> staircase = StaircaseLine(s, i, j, false);
   return staircase ? *staircase : WindowLine(s, i, j);
 }
 
 std::optional<WallLine> RimWallLineAt(const SolverState& s, int i, int j) {
   if (s.DOMAIN.Strip() || !OnRim(s, i, j)) return std::nullopt;
-  return StaircaseLine<kSideStepReach>(s, i, j);
+  return StaircaseLine(s, i, j, true);
 }
 
 namespace {

@@ -34,10 +34,11 @@ double Radians(double degrees) { return degrees * M_PI / 180.0; }
 // surface where the line leaves them 0.52-0.74 or 1.27-1.49 of it, and the
 // cells within a step of them read the line off part of a step. (The last
 // cells by the side of a 7° and a 10° line, which read it off part of a
-// window, stand up to 0.13 and 0.15 off.) The 86.5° line runs along the
-// grid's other axis.
+// window, stand up to 0.13 and 0.15 off.) Lines at 1-2°, whose steps of 29
+// cells and more no cell read, kept every cell whole. The 86.5° and 88°
+// lines run along the grid's other axis.
 TEST(StaircaseWallsNearTheGrid, CellsToTheGridsEndHoldTheWaterTheirLineLeavesThem) {
-  for (const double degrees : {3.5, -3.5, 5.0, 86.5}) {
+  for (const double degrees : {3.5, -3.5, 5.0, 86.5, 1.0, 1.5, 2.0, -2.0, 88.0}) {
     SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "°");
     Basin b(kCells, kCells, kPitch, kPitch);
     const double nx = std::cos(Radians(degrees)), ny = std::sin(Radians(degrees)), y0 = degrees > 45.0 ? 61.0 : kY0;
@@ -91,20 +92,28 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // alike. The 3.5° line met straight on stood 0.146 above it (R 0.95:
 // 0.128), at 10° 0.165 (0.157), at -10° 0.096 (0.091); now 0.015, 0.028 and
 // 0.033 (R 0.95: 0.006, 0.032 and 0.032). Lines of 7° and 14° stand
-// 0.017-0.040 above it. Left out: the 5° line met straight on and at -10°
-// (0.068 and 0.053; R 0.95 0.045 and 0.051) and the 10° line met at -10°
-// (0.062), whose highest stands at the line by the high side; and lines
-// within 2° of the grid, whose steps of 29 cells and more no cell reads as
-// a staircase (0.21-0.30 above).
+// 0.017-0.040 above it. Lines at 1°, 1.5° and 2°, whose steps of 57, 38
+// and 29 cells no cell read as a staircase, stood 0.300, 0.172 and 0.225
+// above it met straight on, the 1° one 0.263 at 10°, the 2° one 0.224 at
+// -10°: the steps' faces, a cell off one another, sent the wave back as a
+// grating whose period, longer than a wavelength, sends some of it off at
+// other angles (on cells of 1 m, the 2° line 0.073). Now 0.032, 0.032,
+// 0.026, 0.039 and 0.042 (R 0.95: 0.031, 0.031, 0.023, 0.040 and 0.043).
+// Left out: the 5° line met straight on and at -10° (0.068 and 0.053; R 0.95
+// 0.045 and 0.051) and the 10° line met at -10° (0.062), whose highest
+// stands at the line by the high side; the 1.5° line met at ±10°, the 2°
+// one at 10° and the 1° one at -10° (0.068, 0.068, 0.049 and 0.132; in an
+// area 60 columns wider on the high side 0.032, 0.029, 0.046 and 0.052).
 TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   struct Case {
     float r;
     double incidence;
     std::initializer_list<double> degrees;
   };
-  for (const Case& c : {Case{1.0f, 0.0, {3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 10.0, {3.5, 5.0, 7.0, 10.0, 14.0}},
-                        Case{1.0f, -10.0, {3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {3.5, 5.0, 7.0, 14.0}},
-                        Case{0.95f, 10.0, {3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {3.5, 7.0, 14.0}}}) {
+  for (const Case& c :
+       {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}},
+        Case{1.0f, -10.0, {2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 5.0, 7.0, 14.0}},
+        Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     for (const double degrees : c.degrees) {
