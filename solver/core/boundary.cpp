@@ -511,11 +511,22 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     return m >= 1 && m <= count && s.CELLMASK(a, b) == 0;
   };
   // The listed wall of the side's cell m (its index in WALLCELLS), on a line
-  // turned against the grid.
+  // turned against the grid as the side reads it (SideCellLine). The cell's
+  // own reading is no guide there: a line a few degrees off the grid runs
+  // along it for a whole step of many cells, and the cell by the side, on
+  // such a step, reads the grid's axis. So read, a full line at 5° met
+  // straight on (flat 7 m, T 7 s, 90 x 90 cells of 2 m), whose last cell
+  // by the high side read 0° where the side read 5.04°, had no end there:
+  // the side was fed no reflection and none of its faces were the carried
+  // wall's, and the line stood 2.064 high by that side (a straight wall met
+  // alike 1.995; 2.006 in an area 60 columns wider on it); by the side's
+  // reading, 2.010 (R 0.95: 1.991, now 1.958; straight 1.946).
   const auto line = [&](int m) -> std::optional<std::size_t> {
     const auto [a, b] = at(m);
     const std::optional<std::size_t> k = ListedWall(s, a, b);
-    if (!k || s.WALLCELLS[*k].line.x == 0.0f || s.WALLCELLS[*k].line.y == 0.0f) return std::nullopt;
+    if (!k) return std::nullopt;
+    const WallLine n = SideCellLine(s, *k);
+    if (n.x == 0.0f || n.y == 0.0f) return std::nullopt;
     return k;
   };
   const int here = alongY ? j : i;

@@ -99,9 +99,11 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // grating whose period, longer than a wavelength, sends some of it off at
 // other angles (on cells of 1 m, the 2° line 0.073). Now 0.032, 0.032,
 // 0.026, 0.039 and 0.042 (R 0.95: 0.031, 0.031, 0.023, 0.040 and 0.043).
-// Left out: the 5° line met straight on and at -10° (0.068 and 0.053; R 0.95
-// 0.045 and 0.051) and the 10° line met at -10° (0.062), whose highest
-// stands at the line by the high side; the 1.5° line met at ±10°, the 2°
+// The 5° line met straight on, whose last cell by the high side lies on a
+// step along the grid, stood 0.068 above it there (R 0.95 0.045), now 0.014
+// (0.012). Left out: the 5° line met at -10° (0.053; R 0.95 0.051), which
+// stands 0.049 above it in an area 60 columns wider on the high side too,
+// and the 10° line met at -10° (0.062); the 1.5° line met at ±10°, the 2°
 // one at 10° and the 1° one at -10° (0.068, 0.068, 0.049 and 0.132; in an
 // area 60 columns wider on the high side 0.032, 0.029, 0.046 and 0.052).
 TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
@@ -111,7 +113,7 @@ TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
     std::initializer_list<double> degrees;
   };
   for (const Case& c :
-       {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}},
+       {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 5.0, 7.0, 10.0, 14.0}}, Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}},
         Case{1.0f, -10.0, {2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 5.0, 7.0, 14.0}},
         Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
