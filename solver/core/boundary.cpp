@@ -554,7 +554,15 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     const float nx = n.x, ny = n.y;
     const auto [k, kx, ky, facing, rx, ry] = MirrorAt(s, w->i, w->j, nx, ny);
     if (!(facing > kLeastCrossing)) continue;
-    const bool crossesIn = (alongY ? rx : high ? ry : -ry) < (along ? kLeastCrossing : -kLeastCrossing) * k;
+    // A reflection that runs along the side is fed whichever way it crosses
+    // it, but not from a cell on a step along the grid, whose line the side
+    // alone reads: there only one that comes in. Fed one that leaves across
+    // the high side at cos θn 0.087, the full 5° line met at 10° (flat 7 m,
+    // T 7 s, 90 x 90 cells of 2 m) stood 2.080 high (a straight wall met
+    // alike 1.997), 2.016 not fed.
+    const bool onStep = w->line.x == 0.0f || w->line.y == 0.0f;
+    const float alongShare = onStep ? 0.0f : kLeastCrossing;
+    const bool crossesIn = (alongY ? rx : high ? ry : -ry) < (along ? alongShare : -kLeastCrossing) * k;
     if (use == WallEndFor::Feeding && !crossesIn) continue;
     const auto retraces = [](float incident, float reflected) {
       return std::fabs(std::fabs(reflected) - std::fabs(incident)) <= kRetrace * (std::fabs(reflected) + std::fabs(incident));
