@@ -101,27 +101,30 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // 0.026, 0.039 and 0.042 (R 0.95: 0.031, 0.031, 0.023, 0.040 and 0.043).
 // The 5° line met straight on, whose last cell by the high side lies on a
 // step along the grid, stood 0.068 above it there (R 0.95 0.045), now 0.014
-// (0.012). Left out: the 5° line met at -10° (0.053; R 0.95 0.051), which
-// stands 0.049 above it in an area 60 columns wider on the high side too,
-// and the 10° line met at -10° (0.062); the 1.5° line met at ±10°, the 2°
-// one at 10° and the 1° one at -10° (0.068, 0.068, 0.049 and 0.132; in an
-// area 60 columns wider on the high side 0.032, 0.029, 0.046 and 0.052).
+// (0.012): within 0.025 of it. Left out: the 5° line met at -10° (0.053;
+// R 0.95 0.051), which stands 0.049 above it in an area 60 columns wider on
+// the high side too, and the 10° line met at -10° (0.062); the 1.5° line
+// met at ±10°, the 2° one at 10° and the 1° one at -10° (0.068, 0.068,
+// 0.049 and 0.132; in an area 60 columns wider on the high side 0.032,
+// 0.029, 0.046 and 0.052).
 TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   struct Case {
     float r;
     double incidence;
     std::initializer_list<double> degrees;
+    float above = 0.05f;
   };
   for (const Case& c :
-       {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 5.0, 7.0, 10.0, 14.0}}, Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}},
-        Case{1.0f, -10.0, {2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 5.0, 7.0, 14.0}},
+       {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 0.0, {5.0}, 0.025f},
+        Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}}, Case{1.0f, -10.0, {2.0, 3.5, 7.0, 14.0}},
+        Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {5.0}, 0.025f},
         Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     for (const double degrees : c.degrees) {
       SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << degrees << "° met at " << c.incidence
                                         << "° to its normal");
-      EXPECT_LT(HighestBeforeLine(degrees, c.incidence, c.r), straight + 0.05f);
+      EXPECT_LT(HighestBeforeLine(degrees, c.incidence, c.r), straight + c.above);
     }
   }
 }
