@@ -98,10 +98,11 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // -10°: the steps' faces, a cell off one another, sent the wave back as a
 // grating whose period, longer than a wavelength, sends some of it off at
 // other angles (on cells of 1 m, the 2° line 0.073). Now 0.032, 0.032,
-// 0.026, 0.039 and 0.042 (R 0.95: 0.031, 0.031, 0.023, 0.040 and 0.043).
-// The 5° line met straight on, whose last cell by the high side lies on a
-// step along the grid, stood 0.068 above it there (R 0.95 0.045), now 0.014
-// (0.012): within 0.025 of it. Left out: the 5° line met at -10° (0.053;
+// 0.041, 0.039 and 0.042 (R 0.95: 0.031, 0.031, 0.037, 0.040 and 0.043;
+// the 2° line met straight on 0.026 and 0.023 while its end at the high
+// side went unfed, below). The 5° line met straight on, whose last cell by
+// the high side lies on a step along the grid, stood 0.068 above it there
+// (R 0.95 0.045), now 0.014 (0.012): within 0.025 of it. Left out: the 5° line met at -10° (0.053;
 // R 0.95 0.051), which stands 0.049 above it in an area 60 columns wider on
 // the high side too, and the 10° line met at -10° (0.062); the 1.5° line
 // met at ±10°, the 2° one at 10° and the 1° one at -10° (0.068, 0.068,
