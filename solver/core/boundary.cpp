@@ -501,10 +501,13 @@ WallLine SideCellLine(const SolverState& s, std::size_t k) {
 // side's faces the line carried on covers, which are the wall's whichever
 // way its reflection crosses the side (CarriedWallFace).
 enum class WallEndFor { Feeding, Covering };
+// The end nearest water cell (i, j) along the side: the shoreward side
+// (`alongY`, `high`) or the offshore one (`alongY` alone), or lateral side
+// `high` or low.
 std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool high, int i, int j,
                                          WallEndFor use = WallEndFor::Feeding) {
   if (s.IREPEAT <= 1 || s.DOMAIN.Strip()) return std::nullopt;
-  const int side = alongY ? s.NX : high ? s.NY : 1, count = alongY ? s.NY : s.NX;
+  const int side = high ? (alongY ? s.NX : s.NY) : 1, count = alongY ? s.NY : s.NX;
   const auto at = [&](int m) { return alongY ? std::pair{side, m} : std::pair{m, side}; };
   const auto water = [&](int m) {
     const auto [a, b] = at(m);
@@ -562,7 +565,8 @@ std::optional<WallEnd> WallEndReflection(const SolverState& s, bool alongY, bool
     // alike 1.997), 2.016 not fed.
     const bool onStep = w->line.x == 0.0f || w->line.y == 0.0f;
     const float alongShare = onStep ? 0.0f : kLeastCrossing;
-    const bool crossesIn = (alongY ? rx : high ? ry : -ry) < (along ? alongShare : -kLeastCrossing) * k;
+    const float outward = high ? (alongY ? rx : ry) : (alongY ? -rx : -ry);
+    const bool crossesIn = outward < (along ? alongShare : -kLeastCrossing) * k;
     if (use == WallEndFor::Feeding && !crossesIn) continue;
     const auto retraces = [](float incident, float reflected) {
       return std::fabs(std::fabs(reflected) - std::fabs(incident)) <= kRetrace * (std::fabs(reflected) + std::fabs(incident));
@@ -654,15 +658,17 @@ bool Generating(const SolverState& s, bool high) {
 // Whether the wall's known reflection comes in across the offshore side and
 // goes out across the shoreward one, and the lateral side it comes in
 // across feeds it: as the wall's end (WallEndReflection) or beside the
-// strip's sea (Sides::wallReflectionIn). Where that side holds the strip's
-// sea alone, the reflection lacks there what the line's end would feed: a
-// full line at 45° met at -5° (flat 7 m, T 7 s, 90 x 90 cells of 2 m) stood
-// 2.38 high, 2.47 taking the incident wave apart at the shoreward side and
-// 2.63 feeding the offshore side as well.
+// strip's sea (Sides::wallReflectionIn); or the line runs out through the
+// offshore side, whose end there feeds it (KNOWNENDS). Where that side holds
+// the strip's sea alone, the reflection lacks there what the line's end would
+// feed: a full line at 45° met at -5° (flat 7 m, T 7 s, 90 x 90 cells of 2 m)
+// stood 2.38 high, 2.47 taking the incident wave apart at the shoreward side
+// and 2.63 feeding the offshore side as well.
 bool KnownReflectionRunsShoreward(const SolverState& s) {
   const SolverState::KnownReflection& known = s.KNOWNREFLECTION;
   const bool high = known.ry < 0.0f, generating = Generating(s, high);
-  const bool fed = !s.SIDES.TakesStripSea(high ? 1 : 0, generating) || (generating && s.SIDES.wallReflectionIn);
+  const bool fed = !s.SIDES.TakesStripSea(high ? 1 : 0, generating) || (generating && s.SIDES.wallReflectionIn) ||
+                   s.KNOWNENDS.offshore;
   return known.present && known.rx > kLeavesShoreward && fed;
 }
 // The wall's known reflection where it comes in across the offshore side at
@@ -2218,6 +2224,13 @@ void PrepareKnownReflection(SolverState& s) {
 // The ends are the lateral side's and the shoreward side's the reflection
 // comes in across (KnownReflectionIn, KnownReflectionInAcross): the high
 // side where it runs toward the low one. Each row's face takes them alike.
+// A line that runs out through the offshore side ends there, not at the
+// lateral side, all of whose cells lie beyond it: fed no reflection from
+// that end, the 50° full line met straight on (flat 7 m, T 7 s, 90 x 150
+// cells of 2 m), which meets the offshore side at y 244 m, stood 2.49 high
+// within 1 L before it, 1.46 by the offshore side (2.08 in an area 60 rows
+// wider offshore, where it runs out through the high side), the two areas
+// 0.347 rms apart; fed it, 2.07, 1.94 and 0.032.
 void PrepareKnownReflectionEnds(SolverState& s) {
   s.KNOWNENDS = {};
   if (!s.KNOWNREFLECTION.present) return;
@@ -2226,8 +2239,11 @@ void PrepareKnownReflectionEnds(SolverState& s) {
     if (!end) return std::nullopt;
     return end->reflection;
   };
-  s.KNOWNENDS = {reflection(WallEndReflection(s, false, high, 1, 1)),
-                 reflection(WallEndReflection(s, true, high, s.NX, high ? s.NY : 1))};
+  std::optional<WallEnd> lateral = WallEndReflection(s, false, high, 1, 1);
+  const bool offshore = !lateral;
+  if (offshore) lateral = WallEndReflection(s, true, false, 1, high ? 1 : s.NY);
+  s.KNOWNENDS = {reflection(lateral), reflection(WallEndReflection(s, true, true, s.NX, high ? s.NY : 1)),
+                 offshore && lateral};
 }
 
 WallLine WallLineAt(const SolverState& s, int i, int j) {

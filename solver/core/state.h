@@ -228,12 +228,14 @@ struct SolverState {
   KnownReflection KNOWNREFLECTION;
   // The reflection the line's ends beyond the sides send in, where
   // KNOWNREFLECTION comes in across a side: from beyond the lateral side the
-  // line runs out through, across the offshore side (`lateral`), and from
-  // beyond the shoreward side, across that lateral side (`shoreward`). Worked
-  // out once a period from the period before (PrepareKnownReflectionEnds,
-  // boundary.h); none where an end sends none.
+  // line runs out through, or beyond the offshore side where it runs out
+  // through that one instead (`offshore`), across the offshore side
+  // (`lateral`), and from beyond the shoreward side, across that lateral
+  // side (`shoreward`). Worked out once a period from the period before
+  // (PrepareKnownReflectionEnds, boundary.h); none where an end sends none.
   struct KnownEnds {
     std::optional<KnownWave> lateral, shoreward;
+    bool offshore = false;
   };
   KnownEnds KNOWNENDS;
   // Per column (0..NY+1), the incident wave the offshore side feeds at the

@@ -1267,6 +1267,72 @@ TEST(StaircaseWalls, ThatRunLongThroughTwoSidesAreOneLineToThem) {
   EXPECT_LT(top, 2.3f);
 }
 
+// A full wall line that runs out through the offshore side, the side the wave
+// comes in across: beyond it the line runs on, and its reflection comes in
+// across that side beside the incident wave, as it does from beyond a
+// lateral side the line runs out through. The area of the lines above
+// (flat 7 m, T 7 s, cells of 2 m) 60 columns wider on the high side (90 x 150
+// cells), where the 50° line met straight on through (149.6, 119) m meets
+// the offshore side at y 244 m, or mirrored (60 columns wider on the low
+// side, the line through (149.6, 181) m); against an area that many rows
+// wider on the offshore side as well (60, or 120 for the 60° line), where
+// the line runs out through the lateral side instead. The offshore side,
+// fed only a lateral side's end of the line, fed no reflection: within 1 L
+// before the line the 50° line stood 2.49 high (the carried-on area 2.08),
+// the areas 0.347 rms apart (mirrored 2.52, 0.356), the 60° line 2.52 (2.04)
+// and 0.447, met at 10° 2.43 (2.07) and 0.378, the 50° line of R 0.5 2.00
+// (1.67) and 0.170. Fed the reflection of the line's end at the offshore
+// side: 2.07 and 0.032 (mirrored alike), 2.15 and 0.043, 2.14 and 0.051,
+// 1.65 and 0.037.
+TEST(StaircaseWalls, ThatRunOutThroughTheOffshoreSideStandAsInAnAreaThatCarriesThemOn) {
+  using namespace full_line_basin;
+  constexpr int kWider = 60;
+  const double length = ReferenceWavelength(kDepth, kPeriod);
+  struct Case {
+    float r;
+    double degrees, direction;
+    int offshore;
+  };
+  for (const Case& c : {Case{1.0f, 50.0, 0.0, 60}, Case{1.0f, -50.0, 0.0, 60}, Case{1.0f, 60.0, 0.0, 120},
+                        Case{1.0f, 60.0, 10.0, 120}, Case{0.5f, 50.0, 0.0, 60}}) {
+    SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
+                                      << "°");
+    const bool low = c.degrees < 0.0;
+    const double y0 = low ? kLow + kWider * kPitch : kHigh, t = c.degrees * M_PI / 180.0;
+    // The heights over the area `rows` rows out from the offshore side of
+    // the one that carries the line on, and the highest within 1 L before
+    // the line.
+    const auto run = [&](int rows) {
+      Basin b(kCells + rows, kCells + kWider, kPitch, kPitch);
+      EXPECT_EQ(
+          RunBeforeWallLine(b, c.degrees, c.r, kDepth, kX0 + rows * kPitch, y0, kPeriod, c.direction * M_PI / 180.0),
+          0);
+      std::vector<float> heights;
+      float top = 0.0f;
+      for (int i = 1; i <= kCells; ++i)
+        for (int j = 1; j <= kCells + kWider; ++j) {
+          const bool water = b.s.CELLMASK(i + rows, j) == 0;
+          heights.push_back(water ? b.Ratio(i + rows, j) : -1.0f);
+          const double s = ((i - 0.5) * kPitch - kX0) * std::cos(t) + ((j - 0.5) * kPitch - y0) * std::sin(t);
+          if (water && s > -length) top = std::max(top, heights.back());
+        }
+      return std::pair{heights, top};
+    };
+    const auto [area, top] = run(0);
+    const auto [carried, carriedTop] = run(c.offshore);
+    double squares = 0.0;
+    int n = 0;
+    for (std::size_t k = 0; k < area.size(); ++k)
+      if (area[k] >= 0.0f && carried[k] >= 0.0f) {
+        squares += (area[k] - carried[k]) * (area[k] - carried[k]);
+        ++n;
+      }
+    EXPECT_NEAR(carriedTop, 1.0f + c.r, 0.2f);
+    EXPECT_LT(top, carriedTop + 0.15f);
+    EXPECT_LT(std::sqrt(squares / n), 0.06);
+  }
+}
+
 // A full wall line that runs out through the lateral side the wave comes in
 // across, its reflection coming in across that side as well (flat 7 m, T 7 s,
 // 90 x 90 cells of 2 m, the line through (149.6, 119) m, or mirrored through
