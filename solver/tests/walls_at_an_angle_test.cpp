@@ -33,6 +33,7 @@ using testing::DrawWallLine;
 using testing::ReferenceWavelength;
 using testing::WaveComponent;
 using testing::FitWaves;
+using testing::PointsBeforeLine;
 using testing::WallPoint;
 
 // What a run of a basin leaves: whether it ended normally, and per period the
@@ -576,15 +577,10 @@ TEST(StaircaseWalls, ReflectByTheirReflectivityAtAnyAngle) {
       const double t = degrees * M_PI / 180.0, nx = std::cos(t), ny = std::sin(t);
       Basin b(kRows, kColumns, kPitch, kPitch);
       ASSERT_EQ(RunBeforeWallLine(b, degrees, r, kDepth, x0, y0, kPeriod, t), 0);
-      std::vector<WallPoint> points;
-      for (int i = 1; i <= kRows; ++i)
-        for (int j = 1; j <= kColumns; ++j) {
-          if (b.s.CELLMASK(i, j) != 0) continue;
-          const double x = (i - 0.5) * kPitch - x0, y = (j - 0.5) * kPitch - y0;
-          const double s = x * nx + y * ny, along = y * nx - x * ny;
-          if (s > -kPitch || s < -2.2 * length || std::fabs(along) > length) continue;
-          points.push_back({s, along, std::complex<double>(b.s.ETASIN(i, j), b.s.ETACOS(i, j)) / (0.5 * b.s.HCOMP)});
-        }
+      const std::vector<WallPoint> points =
+          PointsBeforeLine(b.s, x0, y0, nx, ny, 2.2 * length, length, [&](int i, int j) {
+            return std::complex<double>(b.s.ETASIN(i, j), b.s.ETACOS(i, j)) / (0.5 * b.s.HCOMP);
+          });
       const WallWaves w = FitWallWaves(points, length);
       EXPECT_NEAR(w.reflected / w.incident, r, 0.05);
       EXPECT_NEAR(w.incident, 1.0, 0.05);

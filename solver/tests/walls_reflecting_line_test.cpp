@@ -20,6 +20,7 @@ namespace {
 using testing::Basin;
 using testing::DrawWallLine;
 using testing::FitWaves;
+using testing::PointsBeforeLine;
 using testing::ReferenceWavelength;
 using testing::WallPoint;
 
@@ -49,16 +50,11 @@ Reflecting ReflectingLine(double degrees, float r, double alpha, double x0, doub
                    .stepsPerPeriod = 64,
                    .repetitions = 40}),
             0);
-  std::vector<WallPoint> points;
-  for (int i = 1; i <= kCells; ++i)
-    for (int j = 1; j <= kCells; ++j) {
-      if (b.s.CELLMASK(i, j) != 0) continue;
-      const double x = (i - 0.5) * kPitch - x0, y = (j - 0.5) * kPitch - y0;
-      const double s = x * nx + y * ny, along = y * nx - x * ny;
-      if (s > -kPitch || s < -1.5 * length || std::fabs(along) > 0.75 * length) continue;
-      // η = ETASIN·sin ωt + ETACOS·cos ωt = Re(z·e^(-iωt)).
-      points.push_back({s, along, std::complex<double>(b.s.ETACOS(i, j), b.s.ETASIN(i, j)) / (0.5 * b.s.HCOMP)});
-    }
+  // η = ETASIN·sin ωt + ETACOS·cos ωt = Re(z·e^(-iωt)).
+  const std::vector<WallPoint> points =
+      PointsBeforeLine(b.s, x0, y0, nx, ny, 1.5 * length, 0.75 * length, [&](int i, int j) {
+        return std::complex<double>(b.s.ETACOS(i, j), b.s.ETASIN(i, j)) / (0.5 * b.s.HCOMP);
+      });
   EXPECT_GT(points.size(), 300U);
   double least = 1e30;
   Reflecting best{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <cstddef>
 #include <utility>
@@ -46,6 +47,26 @@ std::pair<std::array<std::complex<double>, N>, double> FitWaves(const std::vecto
     residual += std::norm(left);
   }
   return {x, residual};
+}
+
+// The water cells of the run's state `s` from one cell to `deepest` metres
+// before the line through (x0, y0) whose normal into the wall is (nx, ny),
+// within `halfWidth` along it either way, each with its complex level as
+// `level(i, j)` gives it.
+template <typename State, typename Level>
+std::vector<WallPoint> PointsBeforeLine(const State& s, double x0, double y0, double nx, double ny, double deepest,
+                                        double halfWidth, Level level) {
+  std::vector<WallPoint> points;
+  const double pitch = s.DX;
+  for (int i = 1; i <= s.NX; ++i)
+    for (int j = 1; j <= s.NY; ++j) {
+      if (s.CELLMASK(i, j) != 0) continue;
+      const double x = (i - 0.5) * pitch - x0, y = (j - 0.5) * pitch - y0;
+      const double across = x * nx + y * ny, along = y * nx - x * ny;
+      if (across > -pitch || across < -deepest || std::fabs(along) > halfWidth) continue;
+      points.push_back({across, along, level(i, j)});
+    }
+  return points;
 }
 
 }  // namespace brel::solver::testing
