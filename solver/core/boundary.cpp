@@ -303,11 +303,21 @@ float GridWaveNumberX(const SolverState& s, float speed, float ky) {
 // sea before the wall stood 2.26 high, where a straight wall met alike
 // stands 2.01; run on, 0.95-1.00 and under 0.06 from the strip's end on, and
 // 2.05.
+// Where the strip carried no wave at all (the side it comes in across holds
+// no water: a wall line that runs out through the offshore side has that
+// side wholly beyond it), the incident wave is the one the offshore side
+// feeds this side's column, as the grid carries it on along x
+// (GridPlaneWavePhase). Taken as no wave, the low side let the whole
+// incident wave out as what is not it: the 50° line met at -10° (below,
+// PrepareLateralInflow) stood 2.18 high, rms 0.67 off the area carried on;
+// fed it, 2.045 and 0.040.
+StripSea OffshoreSeaAt(const SolverState& s, int i, int face);
 StripSea LeavingSeaAt(const SolverState& s, int i, int face) {
   const int cell = face == 1 ? 1 : s.NY;
   int m = i;
   while (m > 1 && !(s.EDGEH(m) > 0.0f)) --m;
-  if (m == i || !(s.EDGEH(m) > 0.0f) || !(s.WAVELEN(m, cell) > 0.0f)) return StripSeaAt(s, i, face);
+  if (!(s.EDGEH(m) > 0.0f)) return OffshoreSeaAt(s, i, face);
+  if (m == i || !(s.WAVELEN(m, cell) > 0.0f)) return StripSeaAt(s, i, face);
   const bool turned = s.SIDES.stripSea == Sides::StripSea::Turned;
   const float ky = turned ? s.EDGEKY[static_cast<std::size_t>(m)] : s.LATERALKY, twoPi = s.PI * 2.0f;
   const auto numberAt = [&](int r) { return twoPi / s.WAVELEN(r, cell); };
@@ -835,6 +845,15 @@ float GridPlaneWavePhase(const SolverState& s, int i, int j, float k, float dire
   return first + kx * (s.XCELL(i, j) - s.XCELL(1, j));
 }
 
+StripSea OffshoreSeaAt(const SolverState& s, int i, int face) {
+  const int cell = face == 1 ? 1 : s.NY;
+  if (!(s.WAVELEN(i, cell) > 0.0f) || !(s.WAVELENX(1, cell) > 0.0f)) return StripSeaAt(s, i, face);
+  const float k = s.PI * 2.0f / s.WAVELEN(i, cell);
+  const float height = static_cast<std::size_t>(cell) < s.OFFSHOREWAVE.size() ? s.OFFSHOREWAVE[cell].height : 1.0f;
+  const float phase = GridPlaneWavePhase(s, i, cell, s.PI * 2.0f / s.WAVELENX(1, cell), s.DIRCOMP, s.CXFACE(i, cell));
+  return SideSeaAt(s, i, face, s.HCOMP * height, phase - s.LATERALKY * s.YCELL(i, cell), s.LATERALKY, false, k);
+}
+
 // A level smoothed step by step, y(n) = y(n-1) + α·(η(n) - y(n-1)), that
 // lags the level at the component's frequency by `steps` time steps more
 // than its last value (θ = ωΔt, φ = ω·steps·Δt, steps ≥ 0):
@@ -1329,13 +1348,27 @@ void PrepareLateralInflow(SolverState& s) {
   // A column that does not take part has no wavelength. Before the side's
   // first water column (a side that starts on land) the sea of that column
   // runs on to the offshore edge, as in the pre-run's strip: the alongshore
-  // wave number is that column's.
-  for (int i = 1; i <= s.NX; ++i) {
-    const float length = s.WAVELENY(i, jb);
-    s.LATERALK[i] = length > 0.0f ? twoPi / length : 0.0f;
-  }
-  int first = 1;
-  while (first < s.NX && s.LATERALK[first] == 0.0f) ++first;
+  // wave number is that column's. A side that holds no water at all (a wall
+  // line that runs out through the offshore side has it wholly beyond it)
+  // reads the other side's columns: the wave still comes in at θ0 across
+  // the offshore side before the line. Read as none, a full line at 50° met
+  // at -10°, running out through the offshore side with the high side wholly
+  // beyond it (flat 7 m, T 7 s, 90 x 150 cells of 2 m), had the sides take
+  // the wave as square to them, and the wall's known reflection ran at 280°,
+  // not 290°: within 1 L before the line it stood 3.00 high, rms 0.39 off an
+  // area 60 rows wider offshore (2.05), where the line runs out through
+  // the high side instead.
+  const auto read = [&](int face) {
+    for (int i = 1; i <= s.NX; ++i) {
+      const float length = s.WAVELENY(i, face);
+      s.LATERALK[i] = length > 0.0f ? twoPi / length : 0.0f;
+    }
+    int first = 1;
+    while (first < s.NX && s.LATERALK[first] == 0.0f) ++first;
+    return first;
+  };
+  int first = read(jb);
+  if (s.LATERALK[first] == 0.0f) first = read(s.NY + 2 - jb);
   for (int i = 1; i < first; ++i) s.LATERALK[i] = s.LATERALK[first];
   s.LATERALKY = AlongshoreWaveNumber(s.LATERALK[1], theta0);
 }

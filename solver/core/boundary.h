@@ -285,12 +285,12 @@ float WallFlux(const SolverState& s, std::size_t wall, const ReflectionTerms& te
 // The component's alongshore wave number LATERALKY (0 along x), the wave
 // numbers of the lateral side it comes from (LATERALK; the low side for a
 // wave along x, but the high one where the contours turn it in across that
-// side), the crossing of the lateral sides' cells over their contours
-// (LATERALCROSSING) and whether the wave leaves across them there
-// (LATERALLEAVES) and how fast it grows toward them (LATERALGROWTH), that of
-// the shoreward side's cells over theirs
-// (SHOREWARDCROSSING) and the wave the offshore side feeds each column
-// (OFFSHOREWAVE), fixed for the whole component.
+// side; the other side's where that one holds no water), the crossing of
+// the lateral sides' cells over their contours (LATERALCROSSING) and whether
+// the wave leaves across them there (LATERALLEAVES) and how fast it grows
+// toward them (LATERALGROWTH), that of the shoreward side's cells over
+// theirs (SHOREWARDCROSSING) and the wave the offshore side feeds each
+// column (OFFSHOREWAVE), fixed for the whole component.
 void PrepareLateralInflow(SolverState& s);
 
 // The reflection of the wall line that runs out through the sides

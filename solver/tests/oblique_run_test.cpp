@@ -61,7 +61,7 @@ TEST_F(ObliqueRun, ComponentsInSequenceKeepTheSerialBytes) {
       // -30, 0 and +30 degrees in each of the three periods: the first
       // component has nothing before it, the 0 degree ones no pre-run; the
       // high side's pre-runs are taken, the low side's are made again.
-      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x751d6b090eba4c36ull, 2, 3},
+      {"spread both ways", 0.0f, 45.0f, 45.0f, 0x44ab49211a1f02a6ull, 2, 3},
       // Two directions a period, every one from the high side.
       {"from the high side", -25.0f, 20.0f, 10.0f, 0x3acc8ebb2bbcdd36ull, 5, 0},
   };

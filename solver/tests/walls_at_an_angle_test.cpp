@@ -1279,7 +1279,18 @@ TEST(StaircaseWalls, ThatRunLongThroughTwoSidesAreOneLineToThem) {
 // and 0.447, met at 10° 2.43 (2.07) and 0.378, the 50° line of R 0.5 2.00
 // (1.67) and 0.170. Fed the reflection of the line's end at the offshore
 // side: 2.07 and 0.032 (mirrored alike), 2.15 and 0.043, 2.14 and 0.051,
-// 1.65 and 0.037.
+// 1.65 and 0.037. Met at -10° the wave comes in across the high side as
+// well, which holds no water: the sides read no wave number along them,
+// took the wave as square to them and the line's reflection as running at
+// 280°, not 290°, and the low side, whose strip carried nothing, let the
+// whole incident wave out. The line stood 3.00 high (the carried-on area
+// 2.05), 0.394 rms off (mirrored 2.99 and 0.384); reading the low side's
+// wave number and fed the offshore side's wave run on, 2.045 and 0.040
+// (mirrored alike), the reflection fitted 0.996 of the incident wave (the
+// carried-on area 1.014). Met at 10°, the wave leaving across the side beyond
+// the line: 2.12 (2.03) and 0.052, R 0.5 1.54 (1.52) and 0.014. (R 0.5 met
+// at -10°, 60° off the line's normal, reflects 0.66 of the wave in both
+// areas, not 0.5, and stands 1.90 and 1.87.)
 TEST(StaircaseWalls, ThatRunOutThroughTheOffshoreSideStandAsInAnAreaThatCarriesThemOn) {
   using namespace full_line_basin;
   constexpr int kWider = 60;
@@ -1290,7 +1301,8 @@ TEST(StaircaseWalls, ThatRunOutThroughTheOffshoreSideStandAsInAnAreaThatCarriesT
     int offshore;
   };
   for (const Case& c : {Case{1.0f, 50.0, 0.0, 60}, Case{1.0f, -50.0, 0.0, 60}, Case{1.0f, 60.0, 0.0, 120},
-                        Case{1.0f, 60.0, 10.0, 120}, Case{0.5f, 50.0, 0.0, 60}}) {
+                        Case{1.0f, 60.0, 10.0, 120}, Case{0.5f, 50.0, 0.0, 60}, Case{1.0f, 50.0, -10.0, 60},
+                        Case{1.0f, -50.0, 10.0, 60}, Case{1.0f, 50.0, 10.0, 60}, Case{0.5f, 50.0, 10.0, 60}}) {
     SCOPED_TRACE(::testing::Message() << "R " << c.r << ", the line at " << c.degrees << "° met at " << c.direction
                                       << "°");
     const bool low = c.degrees < 0.0;
