@@ -72,6 +72,50 @@ struct SideTurn {
   // over the runs).
   float edge = 0.0f;
 };
+SideTurn WallTurn(const SolverState& s, int inward, float shift, float first) {
+  return {std::atan(-static_cast<float>(inward) * shift * s.DX / s.DY), true, (first - 1.0f) * s.DX};
+}
+// A wall line whose steps run as long as the band or longer (within 2.4° of
+// the grid on square cells) jogs once at most within it, and the runs' fit
+// reads that jog as its slope: on flat 7 m, 90 x 90 cells of 2 m, a full
+// line at 1° read 3.56° at the high side and 2.37° at the low one, 1.5°
+// 2.37° and none, 2° 1.10° and 3.56°, and the side fed the line's
+// reflection turned twice that off and shifted up to a metre (the 1° line
+// met at -10°, T 7 s, stood 2.129 high where the straight wall met alike
+// stands 1.997). Such a line is read through its jogs instead, followed
+// inward as long as each column's run starts a row on from the last one's
+// or on it, the jogs all one way: the line through the first jog and the
+// last, the water's edge at a jog halfway between the runs' first cells
+// either side (a line drawn through cell centres crosses the centre of the
+// cell between them there). The 1° line reads 0.99° at either side, and
+// stands 2.031 high. None where the steps run shorter than the band, or
+// fewer than two jogs lie within the grid.
+std::optional<SideTurn> LongStepTurn(const SolverState& s, int side, int inward, int i) {
+  struct Jog {
+    float at, first;
+  };
+  std::vector<Jog> jogs;
+  int row = i, step = 0;
+  while (IsWallCell(s, row - 1, side)) --row;
+  for (int n = 1, column = side + inward; column >= 1 && column <= s.NY; ++n, column += inward) {
+    int next = 0;
+    for (const int r : {row, row - 1, row + 1})
+      if (IsWallCell(s, r, column)) {
+        next = r;
+        break;
+      }
+    if (next == 0) break;
+    while (IsWallCell(s, next - 1, column)) --next;
+    if (next == row) continue;
+    if (std::abs(next - row) != 1 || (step != 0 && next - row != step)) break;
+    step = next - row;
+    jogs.push_back({static_cast<float>(n) - 0.5f, 0.5f * static_cast<float>(row + next)});
+    row = next;
+  }
+  if (jogs.size() < 2 || jogs[1].at - jogs[0].at < static_cast<float>(kSideWallLines)) return std::nullopt;
+  const float shift = (jogs.back().first - jogs.front().first) / (jogs.back().at - jogs.front().at);
+  return WallTurn(s, inward, shift, jogs.front().first - shift * jogs.front().at);
+}
 SideTurn SideContourTurn(const SolverState& s, int referenceColumn) {
   if (s.NY < 3 || s.NX < 3) return {};
   const float contours = ContourTurn(s.NX, referenceColumn == 1 ? 1 : s.NY - 2, s.DX, s.DY,
@@ -83,8 +127,10 @@ SideTurn SideContourTurn(const SolverState& s, int referenceColumn) {
   for (int i = 1; i <= s.NX; ++i) {
     if (!IsWallCell(s, i, side)) continue;
     const std::optional<InwardWallLine> wall = WallLineInward(s, false, side, inward, i, kSideWallLines);
-    if (!wall || wall->shift == 0.0f) return {};
-    return {std::atan(-static_cast<float>(inward) * wall->shift * s.DX / s.DY), true, (wall->first - 1.0f) * s.DX};
+    if (!wall) return {};
+    if (const std::optional<SideTurn> jogged = LongStepTurn(s, side, inward, i)) return *jogged;
+    if (wall->shift == 0.0f) return {};
+    return WallTurn(s, inward, wall->shift, wall->first);
   }
   return {};
 }

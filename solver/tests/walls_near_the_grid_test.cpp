@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <tuple>
 
 #include "solver/core/timestep.h"
@@ -63,18 +64,50 @@ TEST(StaircaseWallsNearTheGrid, CellsToTheGridsEndHoldTheWaterTheirLineLeavesThe
   }
 }
 
+// Runs a wave of 0.01 m at `incidence` to the normal of the line at
+// `degrees` of R `r`, 64 steps a period, for `repetitions` periods; the
+// run's stop flag.
+int RunBeforeLine(Basin& b, double degrees, double incidence, float r, int repetitions) {
+  DrawWallLine(b, degrees, r >= 1.0f ? -99.0f : -100.0f * r, static_cast<float>(kDepth), kX0, kY0);
+  return b.Run({.period = static_cast<float>(kPeriod),
+                .height = 0.01f,
+                .direction = static_cast<float>(Radians(degrees + incidence)),
+                .stepsPerPeriod = 64,
+                .repetitions = repetitions});
+}
+
+// Met obliquely, the wall's reflection comes in across the side the wave
+// comes in across, which feeds it as the pre-run's strip, run along the
+// line's normal, sends it back: a straight line at θ sends a wave running
+// at θ + α back at 180° + θ - α. Read off that side's band of 24 columns,
+// which holds one jog of their steps at most, the 1°, 1.5° and 2° lines'
+// normals came out 0.9-2.6° off, and the reflection fed twice that off
+// (the 1° line met at -10°: 196.1° for 191°).
+TEST(StaircaseWallsNearTheGrid, TheSideTheWaveComesInAcrossFeedsTheReflectionAtTheLinesOwnAngle) {
+  for (const double degrees : {1.0, 1.5, 2.0})
+    for (const double incidence : {10.0, -10.0}) {
+      SCOPED_TRACE(::testing::Message() << "the line at " << degrees << "° met at " << incidence << "°");
+      Basin b(kCells, kCells, kPitch, kPitch);
+      ASSERT_EQ(RunBeforeLine(b, degrees, incidence, 1.0f, 2), 0);
+      const int side = incidence < 0.0 ? kCells : 1;
+      int rows = 0;
+      for (int i = 1; i <= kCells && static_cast<std::size_t>(i) < b.s.EDGEREFLECTION.size(); ++i) {
+        const SolverState::EdgeWave& wave = b.s.EDGEREFLECTION[static_cast<std::size_t>(i)];
+        if (b.s.CELLMASK(i, side) != 0 || !(wave.height > 0.0f)) continue;
+        const double k = 2.0 * M_PI / b.s.WAVELEN(i, side);
+        EXPECT_NEAR(180.0 - std::asin(wave.ky / k) * 180.0 / M_PI, 180.0 + degrees - incidence, 0.2) << "row " << i;
+        ++rows;
+      }
+      EXPECT_GE(rows, 60);
+    }
+}
+
 // The highest height before the line within 1 L of its middle, out to 2.2 L
 // before it, the line at `degrees` (0: the straight wall) met at `incidence`
 // to its normal.
 float HighestBeforeLine(double degrees, double incidence, float r) {
   Basin b(kCells, kCells, kPitch, kPitch);
-  DrawWallLine(b, degrees, r >= 1.0f ? -99.0f : -100.0f * r, static_cast<float>(kDepth), kX0, kY0);
-  EXPECT_EQ(b.Run({.period = static_cast<float>(kPeriod),
-                   .height = 0.01f,
-                   .direction = static_cast<float>(Radians(degrees + incidence)),
-                   .stepsPerPeriod = 64,
-                   .repetitions = 40}),
-            0);
+  EXPECT_EQ(RunBeforeLine(b, degrees, incidence, r, 40), 0);
   const double length = ReferenceWavelength(kDepth, kPeriod), nx = std::cos(Radians(degrees)), ny = std::sin(Radians(degrees));
   float top = 0.0f;
   for (int i = 1; i <= kCells; ++i)
@@ -102,12 +135,23 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // the 2° line met straight on 0.026 and 0.023 while its end at the high
 // side went unfed, below). The 5° line met straight on, whose last cell by
 // the high side lies on a step along the grid, stood 0.068 above it there
-// (R 0.95 0.045), now 0.014 (0.012): within 0.025 of it. Left out: the 5° line met at -10° (0.053;
-// R 0.95 0.051), which stands 0.049 above it in an area 60 columns wider on
-// the high side too, and the 10° line met at -10° (0.062); the 1.5° line
-// met at ±10°, the 2° one at 10° and the 1° one at -10° (0.068, 0.068,
-// 0.049 and 0.132; in an area 60 columns wider on the high side 0.032,
-// 0.029, 0.046 and 0.052).
+// (R 0.95 0.045), now 0.014 (0.012): within 0.025 of it.
+//
+// Met obliquely, the side the wave comes in across feeds the line's
+// reflection as the pre-run's strip, run along the line's normal, sends it
+// back; that side read the 1-2° lines' normal off its band of 24 columns,
+// which holds one jog of their steps at most, 0.9-2.6° off (the 1° line
+// 3.56° at the high side), and fed the reflection twice that off: the 1°
+// line met at -10° stood 0.132 above the straight wall, the 1.5° line at 10°
+// and -10° 0.068 and 0.068, the 2° one at 10° 0.049 (in an area 60 columns
+// wider on the high side 0.052, 0.032, 0.029 and 0.046). Read through the
+// steps' jogs, 0.034, 0.036, 0.038 and 0.042 (R 0.95 at -10°: the 1° and
+// 1.5° lines 0.030 and 0.033, 0.125 and 0.062 before), and the 1° line met
+// straight on stands 0.012 above (0.032 before). Left out: the 5° line met
+// at -10° (0.052; R 0.95 0.051), which stands 0.049 above it in an area 60
+// columns wider on the high side too, and the 10° line met at -10° (0.062);
+// at R 0.95 the 1.5° and 2° lines met at 10° (0.052 and 0.065, 0.072 and
+// 0.058 before; 0.048 and 0.057 in the wider area).
 TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   struct Case {
     float r;
@@ -117,9 +161,10 @@ TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   };
   for (const Case& c :
        {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 0.0, {5.0}, 0.025f},
-        Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}}, Case{1.0f, -10.0, {2.0, 3.5, 7.0, 14.0}},
-        Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {5.0}, 0.025f},
-        Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}}}) {
+        Case{1.0f, 10.0, {1.0, 1.5, 2.0, 3.5, 5.0, 7.0, 10.0, 14.0}},
+        Case{1.0f, -10.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}},
+        Case{0.95f, 0.0, {5.0}, 0.025f}, Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}},
+        Case{0.95f, -10.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     for (const double degrees : c.degrees) {
