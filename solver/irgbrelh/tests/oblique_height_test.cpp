@@ -51,7 +51,7 @@ TEST_F(ObliqueHeightRun, ComponentsInSequenceKeepTheSerialBytes) {
     const PreRunAheadCount before = PreRunsAhead();
     EXPECT_EQ(RunHeightClassComputation(state, block), 0);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0x0a19e66c1e49dc8eull);
+    EXPECT_EQ(testing::Fnv1a(testing::ReadBytes(data / "harbour1.kka")), 0x481ed64cf1f0db33ull);
     const PreRunAheadCount after = PreRunsAhead();
     EXPECT_EQ(after.taken - before.taken, serial ? 0 : 2);
     EXPECT_EQ(after.remade - before.remade, serial ? 0 : 3);

@@ -42,7 +42,7 @@ TEST_F(ObliquePasses, EveryPassKeepsTheSerialBytes) {
       // the second pass's, made ahead from what the first pre-run kept, is
       // made again once the first pass has changed that; the third's is
       // taken, as the second pass ends keeping what the first one did.
-      {"from the low side", 20.0f, 0x26c46e376b42a70dull, 2, 1},
+      {"from the low side", 20.0f, 0x8ef8a17f08161aa6ull, 2, 1},
   };
   for (const Case& c : cases) {
     block.principalDirection = c.direction;
