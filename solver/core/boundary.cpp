@@ -1378,7 +1378,17 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
     if (const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j)) {
       const KnownWave* wall = &end->reflection;
-      // The wall's reflection comes in; what is not it leaves at the crossing it shows.
+      // The wall's reflection comes in; what is not it leaves at the crossing
+      // it shows. Beside a component that runs along the side (crossing 0),
+      // that is the component's wave, which carries nothing across the side:
+      // the side holds it. Read off the sea as it settled, the crossing was
+      // slow to follow: the high side of a full line at 10° met at -10°
+      // (flat 7 m, T 7 s, 90 x 90 cells of 2 m), fed the line's reflection
+      // beside the incident wave, read 0.13-0.19 from the fourth period on,
+      // 0.02 after 40 (0.18 by the line), and the line stood 2.059 high after
+      // 40 periods, 2.046 after 120 (the straight wall met alike 1.997; an
+      // area 60 rows and columns wider on the three open sides 2.034); held,
+      // 2.032 after either.
       const float k = s.PI * 2.0f / length, x = s.XCELL(i, cell);
       const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(wall->ky) / k), speed, length, s.DY);
       // The parts SidePartsAt reads, less the wall's reflection.
@@ -1389,7 +1399,9 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
                     {wall->Phase(x, s.YCELL(i, cell)), wall->Phase(x, s.YCELL(i, inner)),
                      wall->Phase(x, s.YFACEY(i, first)), wall->Phase(x, s.YFACEY(i, second))});
       };
-      const float across = LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner), parts, length, s.DY);
+      const float across = crossing == 0.0f ? crossing
+                                            : LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner), parts,
+                                                              length, s.DY);
       const float y = s.YCELL(i, cell);
       return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, {wall->amplitude, wall->Phase(x, y)},
                        wall->ky * (s.YFACEY(i, face) - y), across);

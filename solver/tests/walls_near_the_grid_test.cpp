@@ -102,12 +102,17 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // the 2° line met straight on 0.026 and 0.023 while its end at the high
 // side went unfed, below). The 5° line met straight on, whose last cell by
 // the high side lies on a step along the grid, stood 0.068 above it there
-// (R 0.95 0.045), now 0.014 (0.012): within 0.025 of it. Left out: the 5° line met at -10° (0.053;
-// R 0.95 0.051), which stands 0.049 above it in an area 60 columns wider on
-// the high side too, and the 10° line met at -10° (0.062); the 1.5° line
-// met at ±10°, the 2° one at 10° and the 1° one at -10° (0.068, 0.068,
-// 0.049 and 0.132; in an area 60 columns wider on the high side 0.032,
-// 0.029, 0.046 and 0.052).
+// (R 0.95 0.045), now 0.014 (0.012): within 0.025 of it. The 10° line met
+// at -10°, whose high side is fed its reflection beside the incident wave
+// running along that side, stood 0.062 above it after 40 periods (0.048
+// after 120) while the crossing that side read settled; now 0.035 (an area
+// 60 rows and columns wider on the three open sides 0.037). Left out: that
+// line at R 0.95 (0.055; the wider area 0.049), the 5° line met at -10°
+// (0.052; R 0.95 0.051), which stands 0.049 above it in an area 60 columns
+// wider on the high side too and 0.019 in one 60 rows wider offshore; the
+// 1.5° line met at ±10°, the 2° one at 10° and the 1° one at -10° (0.068,
+// 0.068, 0.049 and 0.132; in an area 60 columns wider on the high side
+// 0.032, 0.029, 0.046 and 0.052).
 TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   struct Case {
     float r;
@@ -117,7 +122,7 @@ TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   };
   for (const Case& c :
        {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 0.0, {5.0}, 0.025f},
-        Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}}, Case{1.0f, -10.0, {2.0, 3.5, 7.0, 14.0}},
+        Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}}, Case{1.0f, -10.0, {2.0, 3.5, 7.0, 10.0, 14.0}},
         Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {5.0}, 0.025f},
         Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
