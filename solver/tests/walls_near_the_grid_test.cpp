@@ -106,13 +106,15 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // at -10°, whose high side is fed its reflection beside the incident wave
 // running along that side, stood 0.062 above it after 40 periods (0.048
 // after 120) while the crossing that side read settled; now 0.035 (an area
-// 60 rows and columns wider on the three open sides 0.037). Left out: that
-// line at R 0.95 (0.055; the wider area 0.049), the 5° line met at -10°
-// (0.052; R 0.95 0.051), which stands 0.049 above it in an area 60 columns
-// wider on the high side too and 0.019 in one 60 rows wider offshore; the
-// 1.5° line met at ±10°, the 2° one at 10° and the 1° one at -10° (0.068,
-// 0.068, 0.049 and 0.132; in an area 60 columns wider on the high side
-// 0.032, 0.029, 0.046 and 0.052).
+// 60 rows and columns wider on the three open sides 0.037); the 8° and 12°
+// lines met so 0.079 and 0.052 (R 0.95: 0.070 and 0.067), now 0.027 and
+// 0.019 (0.025 and 0.041). Left out: the 10° line at R 0.95 (0.055; the
+// wider area 0.049), the 14° line met at -14° (0.065; R 0.95 0.074), the 5°
+// line met at -10° (0.052; R 0.95 0.051), which stands 0.049 above it in an
+// area 60 columns wider on the high side too and 0.019 in one 60 rows wider
+// offshore; the 1.5° line met at ±10°, the 2° one at 10° and the 1° one at
+// -10° (0.068, 0.068, 0.049 and 0.132; in an area 60 columns wider on the
+// high side 0.032, 0.029, 0.046 and 0.052).
 TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   struct Case {
     float r;
@@ -124,7 +126,8 @@ TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
        {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 0.0, {5.0}, 0.025f},
         Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}}, Case{1.0f, -10.0, {2.0, 3.5, 7.0, 10.0, 14.0}},
         Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {5.0}, 0.025f},
-        Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}}}) {
+        Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}},
+        Case{1.0f, -8.0, {8.0}}, Case{1.0f, -12.0, {12.0}}, Case{0.95f, -8.0, {8.0}}, Case{0.95f, -12.0, {12.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     for (const double degrees : c.degrees) {
