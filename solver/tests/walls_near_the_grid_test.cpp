@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 
 #include "solver/core/timestep.h"
@@ -105,11 +106,11 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // (R 0.95 0.045), now 0.014 (0.012): within 0.025 of it. The 10° line met
 // at -10°, whose high side is fed its reflection beside the incident wave
 // running along that side, stood 0.062 above it after 40 periods (0.048
-// after 120) while the crossing that side read settled; now 0.035 (an area
-// 60 rows and columns wider on the three open sides 0.037); the 8° and 12°
-// lines met so 0.079 and 0.052 (R 0.95: 0.070 and 0.067), now 0.027 and
-// 0.019 (0.025 and 0.041). Left out: the 10° line at R 0.95 (0.055; the
-// wider area 0.049), the 14° line met at -14° (0.065; R 0.95 0.074), the 5°
+// after 120) while the crossing that side read settled, R 0.95 0.062; now
+// 0.028 and 0.034 (an area 60 columns wider on the high side 0.032 and
+// 0.030); the 8° and 12° lines met so 0.079 and 0.052 (R 0.95: 0.070 and
+// 0.067), now 0.021 and 0.019 (0.016 and 0.041). Left out: the 14° line
+// met at -14° (0.065; R 0.95 0.074, the wider area 0.066 and 0.077), the 5°
 // line met at -10° (0.052; R 0.95 0.051), which stands 0.049 above it in an
 // area 60 columns wider on the high side too and 0.019 in one 60 rows wider
 // offshore; the 1.5° line met at ±10°, the 2° one at 10° and the 1° one at
@@ -126,7 +127,7 @@ TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
        {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 0.0, {5.0}, 0.025f},
         Case{1.0f, 10.0, {1.0, 3.5, 5.0, 7.0, 10.0, 14.0}}, Case{1.0f, -10.0, {2.0, 3.5, 7.0, 10.0, 14.0}},
         Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {5.0}, 0.025f},
-        Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 14.0}},
+        Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}}, Case{0.95f, -10.0, {2.0, 3.5, 7.0, 10.0, 14.0}},
         Case{1.0f, -8.0, {8.0}}, Case{1.0f, -12.0, {12.0}}, Case{0.95f, -8.0, {8.0}}, Case{0.95f, -12.0, {12.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
@@ -136,6 +137,37 @@ TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
       EXPECT_LT(HighestBeforeLine(degrees, c.incidence, c.r), straight + c.above);
     }
   }
+}
+
+// The high side of the full 10° line met at -10° is fed the line's
+// reflection beside the incident wave, which runs along that side; a block
+// of walls (12 x 10 m, 1 L before the line) by that side scatters the wave
+// toward it. The side must hold the incident wave and let out what the block
+// sends it: the area off the side (beyond 20 m of it) within 0.05 rms of the
+// same area 60 columns wider on the high side. Holding all but the fed
+// reflection it stood 0.256 off, letting out all but it 0.163; now 0.029.
+TEST(StaircaseWallsNearTheGrid, ASideFedTheLinesReflectionLetsOutWhatABlockScattersTowardIt) {
+  const auto field = [](int columns) {
+    auto b = std::make_unique<Basin>(kCells, columns, kPitch, kPitch);
+    DrawWallLine(*b, 10.0, -99.0f, static_cast<float>(kDepth), kX0, kY0);
+    for (int i = 40; i <= 45; ++i)
+      for (int j = 82; j <= 86; ++j) b->Node(i, j) = -99.0f;
+    EXPECT_EQ(b->Run({.period = static_cast<float>(kPeriod), .height = 0.01f, .stepsPerPeriod = 64, .repetitions = 40}),
+              0);
+    return b;
+  };
+  const auto narrow = field(kCells), wide = field(kCells + 60);
+  double sum = 0.0;
+  int cells = 0;
+  for (int i = 1; i <= kCells; ++i)
+    for (int j = 1; j <= kCells - 10; ++j)
+      if (narrow->s.CELLMASK(i, j) == 0) {
+        const double d = narrow->Ratio(i, j) - wide->Ratio(i, j);
+        sum += d * d;
+        ++cells;
+      }
+  EXPECT_GT(cells, 6000);
+  EXPECT_LT(std::sqrt(sum / cells), 0.05);
 }
 
 }  // namespace
