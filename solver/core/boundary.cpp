@@ -1411,21 +1411,41 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
   if (!s.SIDES.TakesStripSea(side, generating) && !apart) {
     if (const std::optional<WallEnd> end = WallEndReflection(s, false, high, i, j)) {
       const KnownWave* wall = &end->reflection;
-      // The wall's reflection comes in; what is not it leaves at the crossing it shows.
+      // The wall's reflection comes in; what is not it leaves at the crossing
+      // it shows. Beside a component that runs along the side (crossing 0)
+      // the side holds the component's wave, which carries nothing across
+      // it, and lets out the rest. Read off the sea with that wave in it,
+      // the crossing was slow to follow: the high side of a full line at
+      // 10° met at -10° (flat 7 m, T 7 s, 90 x 90 cells of 2 m), fed the
+      // line's reflection beside the incident wave, read 0.13-0.19 from the
+      // fourth period on and let the incident wave out there; the line stood
+      // 2.059 high after 40 periods (the straight wall met alike 1.997). Held
+      // whole, 2.032, but the side sent back what the walls scatter toward
+      // it: with a block of 12 x 10 m by that side 1 L before the line, the
+      // area off the side stood rms 0.256 off one 60 columns wider on it
+      // (0.163 letting the incident wave out). Taken apart, 2.025 and 0.029.
       const float k = s.PI * 2.0f / length, x = s.XCELL(i, cell);
       const Outflow in = OutflowAt(s, std::min(1.0f, std::fabs(wall->ky) / k), speed, length, s.DY);
       // The parts SidePartsAt reads, less the wall's reflection.
       const int first = high ? cell : inner, second = first + (high ? -1 : 1);
+      // The component's wave beside the side, as the grid carries it from
+      // the offshore side (GridPlaneWavePhase).
+      const bool along = crossing == 0.0f && static_cast<std::size_t>(cell) < s.OFFSHOREWAVE.size();
+      const float alongAmplitude = along ? s.HCOMP * 0.5f * s.OFFSHOREWAVE[cell].height : 0.0f;
+      const auto alongPhase = [&](int row) { return GridPlaneWavePhase(s, i, row, k, s.DIRCOMP, s.CXFACE(i, cell)); };
       const auto parts = [&] {
         const float flux = std::copysign(wall->amplitude * in.impedance, wall->ky);
-        return Less(s, SidePartsAt(s, i, high, nullptr), wall->amplitude, flux,
-                    {wall->Phase(x, s.YCELL(i, cell)), wall->Phase(x, s.YCELL(i, inner)),
-                     wall->Phase(x, s.YFACEY(i, first)), wall->Phase(x, s.YFACEY(i, second))});
+        const SideParts less = Less(s, SidePartsAt(s, i, high, nullptr), wall->amplitude, flux,
+                                    {wall->Phase(x, s.YCELL(i, cell)), wall->Phase(x, s.YCELL(i, inner)),
+                                     wall->Phase(x, s.YFACEY(i, first)), wall->Phase(x, s.YFACEY(i, second))});
+        return along ? Less(s, less, alongAmplitude, 0.0f, {alongPhase(cell), alongPhase(inner), 0.0f, 0.0f}) : less;
       };
       const float across = LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner), parts, length, s.DY);
       const float y = s.YCELL(i, cell);
-      return OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in, {wall->amplitude, wall->Phase(x, y)},
-                       wall->ky * (s.YFACEY(i, face) - y), across);
+      OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in,
+                                      {wall->amplitude, wall->Phase(x, y)}, wall->ky * (s.YFACEY(i, face) - y), across);
+      if (along) terms.surface = SumWaves(terms.surface, alongAmplitude, alongPhase(cell));
+      return terms;
     }
     const std::vector<bool>& leaves = s.LATERALLEAVES[side];
     const bool leaving = static_cast<std::size_t>(i) < leaves.size() && leaves[i];

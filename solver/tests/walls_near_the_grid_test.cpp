@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <tuple>
 
 #include "solver/core/timestep.h"
@@ -135,7 +136,13 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // the 2° line met straight on 0.026 and 0.023 while its end at the high
 // side went unfed, below). The 5° line met straight on, whose last cell by
 // the high side lies on a step along the grid, stood 0.068 above it there
-// (R 0.95 0.045), now 0.014 (0.012): within 0.025 of it.
+// (R 0.95 0.045), now 0.014 (0.012): within 0.025 of it. The 10° line met
+// at -10°, whose high side is fed its reflection beside the incident wave
+// running along that side, stood 0.062 above it after 40 periods (0.048
+// after 120) while the crossing that side read settled, R 0.95 0.062; now
+// 0.028 and 0.034 (an area 60 columns wider on the high side 0.032 and
+// 0.030); the 8° and 12° lines met so 0.079 and 0.052 (R 0.95: 0.070 and
+// 0.067), now 0.021 and 0.019 (0.016 and 0.041).
 //
 // Met obliquely, the side the wave comes in across feeds the line's
 // reflection as the pre-run's strip, run along the line's normal, sends it
@@ -147,11 +154,12 @@ float HighestBeforeLine(double degrees, double incidence, float r) {
 // wider on the high side 0.052, 0.032, 0.029 and 0.046). Read through the
 // steps' jogs, 0.034, 0.036, 0.038 and 0.042 (R 0.95 at -10°: the 1° and
 // 1.5° lines 0.030 and 0.033, 0.125 and 0.062 before), and the 1° line met
-// straight on stands 0.012 above (0.032 before). Left out: the 5° line met
-// at -10° (0.052; R 0.95 0.051), which stands 0.049 above it in an area 60
-// columns wider on the high side too, and the 10° line met at -10° (0.062);
-// at R 0.95 the 1.5° and 2° lines met at 10° (0.052 and 0.065, 0.072 and
-// 0.058 before; 0.048 and 0.057 in the wider area).
+// straight on stands 0.012 above (0.032 before). Left out: the 14° line met
+// at -14° (0.065; R 0.95 0.074, the wider area 0.066 and 0.077), the 5° line
+// met at -10° (0.052; R 0.95 0.051), which stands 0.049 above it in an area
+// 60 columns wider on the high side too and 0.019 in one 60 rows wider
+// offshore; at R 0.95 the 1.5° and 2° lines met at 10° (0.052 and 0.065,
+// 0.072 and 0.058 before; 0.048 and 0.057 in the wider area).
 TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   struct Case {
     float r;
@@ -162,9 +170,10 @@ TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
   for (const Case& c :
        {Case{1.0f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, 0.0, {5.0}, 0.025f},
         Case{1.0f, 10.0, {1.0, 1.5, 2.0, 3.5, 5.0, 7.0, 10.0, 14.0}},
-        Case{1.0f, -10.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}, Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}},
+        Case{1.0f, -10.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{0.95f, 0.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}},
         Case{0.95f, 0.0, {5.0}, 0.025f}, Case{0.95f, 10.0, {1.0, 3.5, 5.0, 7.0, 14.0}},
-        Case{0.95f, -10.0, {1.0, 1.5, 2.0, 3.5, 7.0, 14.0}}}) {
+        Case{0.95f, -10.0, {1.0, 1.5, 2.0, 3.5, 7.0, 10.0, 14.0}}, Case{1.0f, -8.0, {8.0}}, Case{1.0f, -12.0, {12.0}},
+        Case{0.95f, -8.0, {8.0}}, Case{0.95f, -12.0, {12.0}}}) {
     const float straight = HighestBeforeLine(0.0, c.incidence, c.r);
     EXPECT_NEAR(straight, 1.0f + c.r, 0.06f);
     for (const double degrees : c.degrees) {
@@ -173,6 +182,37 @@ TEST(StaircaseWallsNearTheGrid, StandAsAStraightWallMetAlike) {
       EXPECT_LT(HighestBeforeLine(degrees, c.incidence, c.r), straight + c.above);
     }
   }
+}
+
+// The high side of the full 10° line met at -10° is fed the line's
+// reflection beside the incident wave, which runs along that side; a block
+// of walls (12 x 10 m, 1 L before the line) by that side scatters the wave
+// toward it. The side must hold the incident wave and let out what the block
+// sends it: the area off the side (beyond 20 m of it) within 0.05 rms of the
+// same area 60 columns wider on the high side. Holding all but the fed
+// reflection it stood 0.256 off, letting out all but it 0.163; now 0.029.
+TEST(StaircaseWallsNearTheGrid, ASideFedTheLinesReflectionLetsOutWhatABlockScattersTowardIt) {
+  const auto field = [](int columns) {
+    auto b = std::make_unique<Basin>(kCells, columns, kPitch, kPitch);
+    DrawWallLine(*b, 10.0, -99.0f, static_cast<float>(kDepth), kX0, kY0);
+    for (int i = 40; i <= 45; ++i)
+      for (int j = 82; j <= 86; ++j) b->Node(i, j) = -99.0f;
+    EXPECT_EQ(b->Run({.period = static_cast<float>(kPeriod), .height = 0.01f, .stepsPerPeriod = 64, .repetitions = 40}),
+              0);
+    return b;
+  };
+  const auto narrow = field(kCells), wide = field(kCells + 60);
+  double sum = 0.0;
+  int cells = 0;
+  for (int i = 1; i <= kCells; ++i)
+    for (int j = 1; j <= kCells - 10; ++j)
+      if (narrow->s.CELLMASK(i, j) == 0) {
+        const double d = narrow->Ratio(i, j) - wide->Ratio(i, j);
+        sum += d * d;
+        ++cells;
+      }
+  EXPECT_GT(cells, 6000);
+  EXPECT_LT(std::sqrt(sum / cells), 0.05);
 }
 
 }  // namespace
