@@ -88,12 +88,13 @@ struct Staircase {
 // nothing (the grid's open sides, meeting the wave it turns along them, let
 // it settle slowly). What a staircase sends back grows with its
 // reflectivity as linear theory says: it raises the sea by at most R times
-// what the full staircase raises it by. The full staircase stands at 2.11,
-// swinging by 0.0005 over the last five periods, rather than the 1 + R = 2
-// of an open sea, as the sides send a little of the wave it turns along
-// them back. It stood at 2.5 (swinging by 0.01) before the sides knew the
-// line's reflection, and at 2.18 while the lateral sides' ends read the
-// wave the line reflects off the water cell in the corner. Partial walls
+// what the full staircase raises it by. The full staircase stands at the
+// 1 + R = 2 of an open sea (2.000, swinging by 0.0003 over the last five
+// periods). It stood at 2.5 (swinging by 0.01) before the sides knew the
+// line's reflection, at 2.18 while the lateral sides' ends read the wave
+// the line reflects off the water cell in the corner, and at 2.11, then
+// 2.013, while the side the incident wave runs along let that wave out
+// with what it read crossing it. Partial walls
 // on two faces of a cell blew up here within ten periods at R 0.5 and 0.9
 // at every step count: the face along which the reflected wave runs passed
 // it on from behind the wall.
@@ -126,7 +127,7 @@ TEST(Staircase, WallsOfAnyReflectivityAreSteadyAndReflectByTheirReflectivity) {
       if (wall == -99.0f) {
         fullRise = rise;
         fullSwing = swing;
-        EXPECT_LT(top, 3.1f);
+        EXPECT_NEAR(top, 2.0f, 0.01f);
       } else {
         EXPECT_LE(swing, fullSwing + 0.03f);
         EXPECT_LE(rise, r * fullRise + 0.05f);
