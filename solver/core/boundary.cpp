@@ -845,13 +845,21 @@ float GridPlaneWavePhase(const SolverState& s, int i, int j, float k, float dire
   return first + kx * (s.XCELL(i, j) - s.XCELL(1, j));
 }
 
+// The component's wave at water cell (i, j) as the grid carries it from the
+// offshore side: the height that side feeds row j (the incident's where it
+// feeds none) at GridPlaneWavePhase.
+IncidentWave OffshoreWaveCarried(const SolverState& s, int i, int j, float k, float speed) {
+  const float height = static_cast<std::size_t>(j) < s.OFFSHOREWAVE.size() ? s.OFFSHOREWAVE[j].height : 1.0f;
+  return {s.HCOMP * 0.5f * height, GridPlaneWavePhase(s, i, j, k, s.DIRCOMP, speed)};
+}
+
 StripSea OffshoreSeaAt(const SolverState& s, int i, int face) {
   const int cell = face == 1 ? 1 : s.NY;
   if (!(s.WAVELEN(i, cell) > 0.0f) || !(s.WAVELENX(1, cell) > 0.0f)) return StripSeaAt(s, i, face);
   const float k = s.PI * 2.0f / s.WAVELEN(i, cell);
-  const float height = static_cast<std::size_t>(cell) < s.OFFSHOREWAVE.size() ? s.OFFSHOREWAVE[cell].height : 1.0f;
-  const float phase = GridPlaneWavePhase(s, i, cell, s.PI * 2.0f / s.WAVELENX(1, cell), s.DIRCOMP, s.CXFACE(i, cell));
-  return SideSeaAt(s, i, face, s.HCOMP * height, phase - s.LATERALKY * s.YCELL(i, cell), s.LATERALKY, false, k);
+  const IncidentWave wave = OffshoreWaveCarried(s, i, cell, s.PI * 2.0f / s.WAVELENX(1, cell), s.CXFACE(i, cell));
+  return SideSeaAt(s, i, face, 2.0f * wave.amplitude, wave.phase - s.LATERALKY * s.YCELL(i, cell), s.LATERALKY,
+                   false, k);
 }
 
 // A level smoothed step by step, y(n) = y(n-1) + α·(η(n) - y(n-1)), that
@@ -1431,20 +1439,21 @@ OpenFaceTerms YOpenTerms(const SolverState& s, int i, int j, const OpenFaceTerms
       // The component's wave beside the side, as the grid carries it from
       // the offshore side (GridPlaneWavePhase).
       const bool along = crossing == 0.0f && static_cast<std::size_t>(cell) < s.OFFSHOREWAVE.size();
-      const float alongAmplitude = along ? s.HCOMP * 0.5f * s.OFFSHOREWAVE[cell].height : 0.0f;
-      const auto alongPhase = [&](int row) { return GridPlaneWavePhase(s, i, row, k, s.DIRCOMP, s.CXFACE(i, cell)); };
+      const auto alongWave = [&](int row) { return OffshoreWaveCarried(s, i, row, k, s.CXFACE(i, cell)); };
+      const IncidentWave alongHere = along ? alongWave(cell) : IncidentWave{};
       const auto parts = [&] {
         const float flux = std::copysign(wall->amplitude * in.impedance, wall->ky);
         const SideParts less = Less(s, SidePartsAt(s, i, high, nullptr), wall->amplitude, flux,
                                     {wall->Phase(x, s.YCELL(i, cell)), wall->Phase(x, s.YCELL(i, inner)),
                                      wall->Phase(x, s.YFACEY(i, first)), wall->Phase(x, s.YFACEY(i, second))});
-        return along ? Less(s, less, alongAmplitude, 0.0f, {alongPhase(cell), alongPhase(inner), 0.0f, 0.0f}) : less;
+        return along ? Less(s, less, alongHere.amplitude, 0.0f, {alongHere.phase, alongWave(inner).phase, 0.0f, 0.0f})
+                     : less;
       };
       const float across = LateralCrossing(s, crossing, before, Carried(s, i, cell, i, inner), parts, length, s.DY);
       const float y = s.YCELL(i, cell);
       OpenFaceTerms terms = OpenTerms(s, high, OutflowAt(s, across, speed, length, s.DY), in,
                                       {wall->amplitude, wall->Phase(x, y)}, wall->ky * (s.YFACEY(i, face) - y), across);
-      if (along) terms.surface = SumWaves(terms.surface, alongAmplitude, alongPhase(cell));
+      if (along) terms.surface = SumWaves(terms.surface, alongHere.amplitude, alongHere.phase);
       return terms;
     }
     const std::vector<bool>& leaves = s.LATERALLEAVES[side];
